@@ -1,0 +1,56 @@
+# Compiler settings shared by every target of the project.
+
+add_library(lumeno_options INTERFACE)
+target_compile_options(lumeno_options INTERFACE -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Narrow text inside the program is code page 936: string literals in the
+  # sources (UTF-8) are compiled to code page 936 bytes.
+  target_compile_options(lumeno_options INTERFACE -finput-charset=UTF-8 -fexec-charset=CP936)
+endif()
+target_compile_definitions(lumeno_options INTERFACE _FILE_OFFSET_BITS=64)
+
+if(LUMENO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(LUMENO_FUZZ)
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every direct subfolder of DIR that holds a CMakeLists.txt, in name order.
+function(lumeno_add_subdirs dir)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  list(SORT children)
+  foreach(child ${children})
+    get_filename_component(sub ${child} DIRECTORY)
+    add_subdirectory(${dir}/${sub})
+  endforeach()
+endfunction()
+
+# lumeno_test(NAME SOURCES... LIBS ...): a GoogleTest program registered with CTest.
+function(lumeno_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE lumeno_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120)
+endfunction()
+
+# lumeno_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz build only).
+function(lumeno_fuzz name)
+  if(NOT LUMENO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE lumeno_options ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY LUMENO_FUZZ_TARGETS ${name})
+endfunction()

@@ -1,0 +1,28 @@
+// The process-wide logging interface of the main program and the A/V facade.
+#pragma once
+
+#include "base/BaseApi.h"
+
+#include <string>
+
+// Used as a chain: at(file, line), then a tag, then the message pieces, then
+// a line end. Every piece is written as a raw line.
+class BASEKIT_API ILogMgr {
+public:
+    virtual void init(const char* folder, const char* name) = 0;
+    virtual ILogMgr& at(const char* file, int line) = 0;
+    virtual ILogMgr& writeString(const std::string& text) = 0;
+    virtual ILogMgr& writeFloat(float value) = 0;
+    virtual ILogMgr& writeInt(int value) = 0;
+    virtual void printf(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+
+protected:
+    ~ILogMgr() = default;
+};
+
+extern "C" {
+BASEKIT_API ILogMgr* createLog();
+BASEKIT_API ILogMgr* getLog();
+BASEKIT_API void destroyLog(ILogMgr*& logger);
+BASEKIT_API extern ILogMgr* g_pLogMgr_lm;
+}

@@ -1,0 +1,31 @@
+// The program's own path, folders and files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Paths on this system use '/'; text that arrives with '\' separators is
+// turned into '/' by toNativePath.
+constexpr char kPathSep = '/';
+
+// Full path of the running program's file (/proc/self/exe); empty on failure.
+std::string exePath();
+
+// `path` with every '\' turned into '/'.
+std::string toNativePath(std::string path);
+
+bool fileExists(const std::string& path);      // a regular file
+bool folderExists(const std::string& path);    // a directory
+// Creates the last level of `path`; true when it exists afterwards.
+bool makeFolder(const std::string& path);
+bool removeFile(const std::string& path);
+
+// Appends to `names` the bare name of every entry of `folder` that matches
+// the shell-style `pattern` ('*' and '?'), "." and ".." excluded, in the order
+// the system lists them. A folder that cannot be listed appends nothing.
+void listFolder(const std::string& folder, const std::string& pattern,
+                std::vector<std::string>& names);
+
+}  // namespace plat

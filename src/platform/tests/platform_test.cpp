@@ -1,0 +1,85 @@
+#include "platform/CodePage.h"
+#include "platform/Library.h"
+#include "platform/Path.h"
+#include "platform/Sync.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(CodePage, Cp936RoundTripsThroughUtf16) {
+    // U+4E2D U+6587 ("zhongwen") is D6 D0 CE C4 in code page 936.
+    const char gbk[] = "\xD6\xD0\xCE\xC4";
+    std::u16string wide;
+    ASSERT_TRUE(plat::toUtf16(gbk, 4, plat::CodePage::Cp936, wide));
+    EXPECT_EQ(wide, u"\u4E2D\u6587");
+    std::string back;
+    ASSERT_TRUE(plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Cp936, back));
+    EXPECT_EQ(back, gbk);
+    std::string utf8;
+    ASSERT_TRUE(plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Utf8, utf8));
+    EXPECT_EQ(utf8, "\xE4\xB8\xAD\xE6\x96\x87");
+}
+
+TEST(CodePage, BadInputFailsAndMissingCharactersBecomeQuestionMarks) {
+    std::u16string wide = u"x";
+    EXPECT_FALSE(plat::toUtf16("\xC3\x28", 2, plat::CodePage::Utf8, wide));
+    EXPECT_TRUE(wide.empty());
+    const char16_t lone[] = {0xD800, 0};
+    std::string out = "x";
+    EXPECT_FALSE(plat::fromUtf16(lone, 1, plat::CodePage::Utf8, out));
+    EXPECT_TRUE(out.empty());
+    // U+0E01 (Thai) has no code page 936 form.
+    const char16_t thai[] = {u'a', 0x0E01, u'b'};
+    ASSERT_TRUE(plat::fromUtf16(thai, 3, plat::CodePage::Cp936, out));
+    EXPECT_EQ(out, "a?b");
+}
+
+TEST(CodePage, SourceLiteralsAreCompiledToCp936) {
+#if defined(__GNUC__) && !defined(__clang__)
+    EXPECT_STREQ("中文", "\xD6\xD0\xCE\xC4");
+#else
+    GTEST_SKIP() << "only GCC recodes literals";
+#endif
+}
+
+TEST(Event, AutoResetReleasesOneWaitAndManualStaysSet) {
+    plat::Event autoEv(false, true);
+    EXPECT_TRUE(autoEv.wait(0));
+    EXPECT_FALSE(autoEv.wait(0));
+    plat::Event manual(true, false);
+    EXPECT_FALSE(manual.wait(1));
+    std::thread t([&] { manual.set(); });
+    EXPECT_TRUE(manual.wait());
+    t.join();
+    EXPECT_TRUE(manual.wait(0));
+    manual.reset();
+    EXPECT_FALSE(manual.isSet());
+}
+
+TEST(Path, ExePathAndListing) {
+    std::string exe = plat::exePath();
+    ASSERT_FALSE(exe.empty());
+    std::string dir = exe.substr(0, exe.find_last_of('/'));
+    std::string name = exe.substr(exe.find_last_of('/') + 1);
+    std::vector<std::string> names;
+    plat::listFolder(dir, name, names);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], name);
+    plat::listFolder(dir + "/no-such-folder", "*", names);
+    EXPECT_EQ(names.size(), 1u);
+    EXPECT_EQ(plat::toNativePath("a\\b\\c"), "a/b/c");
+}
+
+TEST(Library, MissingLibraryReportsError) {
+    plat::Library lib;
+    EXPECT_FALSE(lib.open("NoSuchLibrary"));
+    EXPECT_FALSE(lib.error().empty());
+    EXPECT_EQ(lib.symbol("x"), nullptr);
+    EXPECT_TRUE(lib.open("libc.so.6", "/lib/x86_64-linux-gnu"));
+    EXPECT_NE(lib.symbol("strlen"), nullptr);
+}
+
+}  // namespace
