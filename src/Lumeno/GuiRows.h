@@ -1,0 +1,177 @@
+// Flat records with fixed-size text fields that the GUI library takes by
+// value: the level block, the friend, black-list, microphone-queue, room-player
+// and family rows and the user-information record. Offsets and sizes are fixed
+// (checked below); text fields are narrow code-page text, a field of N
+// characters carrying at most N - 1 and its terminating zero.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 1)
+
+// A wealth or singer level: a table entry, and the block inside the rows.
+struct GuiLevelInfo {
+    uint8_t isLowest;
+    uint8_t isHighest;
+    uint8_t pad0[2];
+    int32_t value;
+    int32_t exp;
+    char currentTitle[260];
+    char nextTitle[260];
+    char image[260];
+    char tooltip[1024];
+};
+
+struct GuiFriendItem {
+    int32_t userId;
+    char name[260];
+    uint8_t isMale;
+    uint8_t pad0[3];
+    int32_t lobbyId;
+    int32_t roomId;
+    char lobbyName[260];
+    char roomName[260];
+    char vipImage[1024];
+    char pathText[1024];
+    uint8_t isHidden;
+};
+
+struct GuiBlackItem {
+    int32_t userId;
+    char name[260];
+    uint8_t isMale;
+    char vipImage[1024];
+    char pathText[1024];
+};
+
+struct GuiMicOrderItem {
+    int32_t userId;
+    char name[260];
+    char songName[260];
+    int32_t songValue;  // the song part's int before its flag
+    uint8_t isPk;
+    uint8_t pad0[3];
+    int32_t songType;
+    char vipImage[1024];
+};
+
+struct GuiRoomPlayerItem {
+    int32_t userId;
+    char name[260];
+    uint8_t isMale;
+    uint8_t pad0[3];
+    int32_t userByte;
+    int32_t roomRole;
+    int32_t vipLevel;
+    int32_t reserved;
+    int32_t isVip;
+    char vipImage[1024];
+    GuiLevelInfo wealth;
+    GuiLevelInfo singer;
+    char province[260];
+    char city[260];
+    char pathText[1024];
+    uint8_t isHidden;
+};
+
+// The family row. Deviation from the 32-bit layout: the last field holds an
+// address, which is pointer-sized on this 64-bit build, so the row is 10536
+// bytes instead of 10532 (the offsets before it are unchanged).
+struct GuiFamilyItem {
+    int32_t familyId;
+    int32_t value2;
+    int32_t value3;
+    char name[260];
+    char text2[1024];
+    char text3[1024];
+    char text4[8192];
+    int32_t value4;
+    int32_t value5;
+    uint8_t flag;
+    uint8_t pad0[3];
+    int32_t roomCount;
+    int32_t* roomIds;  // newly allocated when roomCount > 0; the receiver frees it
+};
+
+struct GuiAvatarPart {
+    int32_t value1;
+    int32_t value2;
+    int32_t part;
+};
+
+// The user-information record of the user panel and the player card.
+struct GuiUserInfo {
+    int32_t userId;
+    char userText[260];
+    char name[260];
+    uint8_t isMale;
+    uint8_t pad0;
+    int16_t age;
+    int32_t userByte;
+    int32_t extraBlock3;
+    char province[260];
+    char city[260];
+    int32_t vipLevel;
+    int32_t vipSpecial;
+    int32_t isVip;
+    char userText2[260];
+    char avatarModel[260];
+    uint8_t pad1[4];
+    GuiAvatarPart avatarParts[20];
+    int32_t lobbyId;
+    char lobbyName[260];
+    int32_t roleRoomId;
+    char roleRoomName[260];
+    int32_t roomRole;
+    uint8_t pad2[260];
+    int32_t currentRoomRole;
+    char vipImage[1024];
+    GuiLevelInfo wealth;
+    GuiLevelInfo singer;
+    char pathText1[260];
+    char topSongName[260];
+    int32_t dataInt5;
+    int32_t songCount;
+    int32_t flowerCount;
+    uint8_t isHidden;
+    uint8_t hideOnEnter;
+    uint8_t pad3[2];
+    int32_t topScore;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(GuiLevelInfo) == 1816);
+static_assert(offsetof(GuiLevelInfo, tooltip) == 792);
+static_assert(sizeof(GuiFriendItem) == 2845);
+static_assert(offsetof(GuiFriendItem, pathText) == 1820 && offsetof(GuiFriendItem, isHidden) == 2844);
+static_assert(sizeof(GuiBlackItem) == 2313);
+static_assert(offsetof(GuiBlackItem, vipImage) == 265 && offsetof(GuiBlackItem, pathText) == 1289);
+static_assert(sizeof(GuiMicOrderItem) == 1560);
+static_assert(offsetof(GuiMicOrderItem, songType) == 532 && offsetof(GuiMicOrderItem, vipImage) == 536);
+static_assert(sizeof(GuiRoomPlayerItem) == 6489);
+static_assert(offsetof(GuiRoomPlayerItem, wealth) == 1312 && offsetof(GuiRoomPlayerItem, singer) == 3128);
+static_assert(offsetof(GuiRoomPlayerItem, province) == 4944 && offsetof(GuiRoomPlayerItem, isHidden) == 6488);
+static_assert(offsetof(GuiFamilyItem, text4) == 2320 && offsetof(GuiFamilyItem, roomIds) == 10528);
+static_assert(sizeof(GuiFamilyItem) == 10528 + sizeof(void*));
+static_assert(offsetof(GuiUserInfo, isMale) == 524 && offsetof(GuiUserInfo, age) == 526);
+static_assert(offsetof(GuiUserInfo, vipLevel) == 1056 && offsetof(GuiUserInfo, userText2) == 1068);
+static_assert(offsetof(GuiUserInfo, avatarParts) == 1592 && offsetof(GuiUserInfo, lobbyId) == 1832);
+static_assert(offsetof(GuiUserInfo, roleRoomId) == 2096 && offsetof(GuiUserInfo, roomRole) == 2360);
+static_assert(offsetof(GuiUserInfo, currentRoomRole) == 2624 && offsetof(GuiUserInfo, vipImage) == 2628);
+static_assert(offsetof(GuiUserInfo, wealth) == 3652 && offsetof(GuiUserInfo, singer) == 5468);
+static_assert(offsetof(GuiUserInfo, pathText1) == 7284 && offsetof(GuiUserInfo, topSongName) == 7544);
+static_assert(offsetof(GuiUserInfo, dataInt5) == 7804 && offsetof(GuiUserInfo, isHidden) == 7816);
+static_assert(sizeof(GuiUserInfo) == 7824);
+
+// Fills the record with zeros and sets its room role to 1005 (no role).
+void initGuiUserInfo(GuiUserInfo& info);
+
+// Copies text into a field of `size` characters: at most size - 1 bytes, never
+// splitting a double-byte character of the program's code page, terminated.
+void copyGuiText(char* field, size_t size, const char* text);
+template <size_t N>
+void copyGuiText(char (&field)[N], const char* text) {
+    copyGuiText(field, N, text);
+}

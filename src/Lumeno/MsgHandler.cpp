@@ -1,0 +1,3 @@
+#include "MsgHandler.h"
+
+void CMsgHandler::onMessage(int, CDataPack*) {}
