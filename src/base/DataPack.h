@@ -74,8 +74,10 @@ public:
     int capacity() const { return capacity_; }
 
 private:
-    void _write(const _eValueType& tag, const void* source, int size);
-    void _read(const _eValueType& tag, void* target, int size);
+    // Used inside the library only.
+    __attribute__((visibility("hidden"))) void _write(const _eValueType& tag, const void* source,
+                                                      int size);
+    __attribute__((visibility("hidden"))) void _read(const _eValueType& tag, void* target, int size);
 
     char* buffer_ = nullptr;
     int32_t readPos_ = 0;
