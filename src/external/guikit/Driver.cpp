@@ -1,0 +1,226 @@
+#include "Driver.h"
+
+#include "Forms.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace guikit {
+
+namespace {
+constexpr int kDefaultWithin = 300;
+
+bool isCommand(const std::string& w) {
+    static const char* const names[] = {"frames", "expect", "act",  "answer", "activate", "quit",
+                                        "end",    "fast",   "pace", "print"};
+    for (const char* n : names)
+        if (w == n)
+            return true;
+    return false;
+}
+}  // namespace
+
+bool splitWords(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (c == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < line.size())
+                    d = line[i++];
+                word += d;
+            }
+            if (!closed)
+                return false;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                   line[i] != '\n')
+                word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+bool Driver::loadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return loadText(text.str(), error);
+}
+
+bool Driver::loadText(const std::string& text, std::string& error) {
+    commands_.clear();
+    pc_ = 0;
+    entered_ = false;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        Command c;
+        c.line = number;
+        if (!splitWords(line, c.words)) {
+            error = "line " + std::to_string(number) + ": unclosed quote";
+            return false;
+        }
+        if (c.words.empty() || c.words[0][0] == '#')
+            continue;
+        if (!isCommand(c.words[0])) {
+            error = "line " + std::to_string(number) + ": unknown command " + c.words[0];
+            return false;
+        }
+        commands_.push_back(std::move(c));
+    }
+    return true;
+}
+
+void Driver::step(DriverHost& host) {
+    while (pc_ < commands_.size()) {
+        const Command& c = commands_[pc_];
+        if (!run(c, host))
+            return;
+        if (failed_)
+            return;
+        ++pc_;
+        entered_ = false;
+    }
+}
+
+void Driver::fail(const Command& c, const std::string& why, DriverHost& host) {
+    screen_.note("FAIL line " + std::to_string(c.line) + ": " + why);
+    screen_.note("shown at the failure:");
+    screen_.dump();
+    failed_ = true;
+    pc_ = commands_.size();
+    host.endLoop();
+}
+
+bool Driver::run(const Command& c, DriverHost& host) {
+    const auto& w = c.words;
+    const std::string& cmd = w[0];
+    bool first = !entered_;
+    entered_ = true;
+
+    if (cmd == "frames") {
+        if (first)
+            left_ = w.size() > 1 ? toInt(w[1]) : 1;
+        if (left_ <= 0)
+            return true;
+        --left_;
+        return false;
+    }
+    if (cmd == "expect") {
+        // expect KEY = VALUE | KEY ~ TEXT | KEY closed [within N]
+        std::vector<std::string> a(w.begin() + 1, w.end());
+        int within = kDefaultWithin;
+        if (a.size() >= 2 && a[a.size() - 2] == "within") {
+            within = toInt(a.back());
+            a.resize(a.size() - 2);
+        }
+        bool closedForm = a.size() == 2 && a[1] == "closed";
+        if (!closedForm && !(a.size() == 3 && (a[1] == "=" || a[1] == "~"))) {
+            fail(c, "expect needs KEY = VALUE, KEY ~ TEXT or KEY closed", host);
+            return true;
+        }
+        if (first)
+            left_ = within;
+        const std::string& key = a[0];
+        bool met;
+        if (closedForm)
+            met = !screen_.has(key);
+        else if (a[1] == "=")
+            met = screen_.has(key) && screen_.get(key) == a[2];
+        else
+            met = screen_.has(key) && screen_.get(key).find(a[2]) != std::string::npos;
+        if (met) {
+            screen_.note("ok " + key + (closedForm ? " closed" : " " + a[1] + " " + a[2]));
+            return true;
+        }
+        if (left_ <= 0) {
+            fail(c, "expected " + key + (closedForm ? " closed" : " " + a[1] + " " + a[2]) +
+                        (screen_.has(key) ? ", shown: " + screen_.get(key) : ", not shown"),
+                 host);
+            return true;
+        }
+        --left_;
+        return false;
+    }
+    if (cmd == "act") {
+        if (w.size() < 3) {
+            fail(c, "act needs FORM OP", host);
+            return true;
+        }
+        int form = toInt(w[1]);
+        Args args(w.begin() + 3, w.end());
+        screen_.note("> act " + w[1] + " " + w[2]);
+        std::string error;
+        if (!Actions::table().perform(form, w[2], host.listener(form), args, screen_, error))
+            fail(c, error, host);
+        return true;
+    }
+    if (cmd == "answer") {
+        std::string op = w.size() > 1 ? w[1] : "ok";
+        std::string box = screen_.has("msgbox.kind") ? "msgbox" : "tipbox";
+        if (!screen_.has(box + ".kind")) {
+            fail(c, "no box is open", host);
+            return true;
+        }
+        std::string kind = screen_.get(box + ".kind");
+        const char* name = op == "ok" ? "onClickBtnOK" : op == "2" ? "onClickBtn2" : "onClickBtnCancel";
+        screen_.note("> answer " + op + " to " + box + " kind " + kind);
+        // The box closes when it is answered, before the program hears of it.
+        for (const char* field : {".text", ".caption", ".style", ".kind"})
+            screen_.erase(box + field);
+        std::string error;
+        if (!Actions::table().perform(GUI_FORM_MESSAGE_BOX, name, host.listener(GUI_FORM_MESSAGE_BOX),
+                                      {kind}, screen_, error))
+            fail(c, error, host);
+        return true;
+    }
+    if (cmd == "activate" || cmd == "quit") {
+        screen_.note("> " + cmd);
+        std::string error;
+        if (!Actions::table().perform(GUI_FORM_APPLICATION, cmd == "quit" ? "onExitRequest" : "onActivate",
+                                      host.listener(GUI_FORM_APPLICATION), {}, screen_, error))
+            fail(c, error, host);
+        return true;
+    }
+    if (cmd == "end") {
+        screen_.note("> end");
+        host.endLoop();
+        return true;
+    }
+    if (cmd == "fast") {
+        host.setPace(0);
+        return true;
+    }
+    if (cmd == "pace") {
+        host.setPace(w.size() > 1 ? toInt(w[1]) : 30);
+        return true;
+    }
+    if (cmd == "print") {
+        screen_.dump();
+        return true;
+    }
+    return true;
+}
+
+}  // namespace guikit

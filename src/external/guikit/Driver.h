@@ -1,0 +1,74 @@
+// The script driver of the headless GUI: plays a user's actions and checks
+// what the user would see, one step per frame of the main loop.
+//
+// A script is a text file, one command a line; '#' starts a comment line,
+// words are separated by blanks and "double quotes" keep blanks in a word.
+//   frames N                 let N frames pass
+//   expect KEY = VALUE       wait until the item shows exactly VALUE
+//   expect KEY ~ TEXT        wait until the item's value contains TEXT
+//   expect KEY closed        wait until the item is no longer shown
+//     (each expect may end with "within N": at most N frames, default 300)
+//   act FORM OP ARGS...      call operation OP of form FORM's listener
+//   answer ok|2|cancel       answer the open message box (else the tip box)
+//                            through form 66's listener, with its kind
+//   activate                 the main window becomes active
+//   quit                     the user closes the main window
+//   end                      the main loop ends at once
+//   fast | pace N            frames as fast as possible | N frames a second
+//   print                    write every shown item to the console
+// A failed expectation or action writes a "FAIL" line and ends the loop.
+#pragma once
+
+#include "Screen.h"
+#include "guikit/Guikit.h"
+
+#include <string>
+#include <vector>
+
+namespace guikit {
+
+// What the driver needs of the GUI root.
+class DriverHost {
+public:
+    virtual ~DriverHost() = default;
+    virtual IGuiListener* listener(int formId) = 0;
+    virtual void endLoop() = 0;
+    virtual void setPace(int framesPerSecond) = 0;  // 0: as fast as possible
+};
+
+class Driver {
+public:
+    explicit Driver(Screen& screen) : screen_(screen) {}
+
+    // Reads the script; false (with `error`) when it cannot be read or holds
+    // a line that is not a command.
+    bool loadFile(const std::string& path, std::string& error);
+    bool loadText(const std::string& text, std::string& error);
+
+    // Runs the script up to its next wait; called once a frame.
+    void step(DriverHost& host);
+
+    bool active() const { return pc_ < commands_.size(); }
+    bool failed() const { return failed_; }
+
+private:
+    struct Command {
+        int line = 0;
+        std::vector<std::string> words;
+    };
+    // Runs one command; false while it waits for a later frame.
+    bool run(const Command& c, DriverHost& host);
+    void fail(const Command& c, const std::string& why, DriverHost& host);
+
+    Screen& screen_;
+    std::vector<Command> commands_;
+    size_t pc_ = 0;
+    bool entered_ = false;
+    int left_ = 0;
+    bool failed_ = false;
+};
+
+// Splits a script line into words ('"' quotes, '\' escapes inside quotes).
+bool splitWords(const std::string& line, std::vector<std::string>& words);
+
+}  // namespace guikit

@@ -1,0 +1,167 @@
+#include "Forms.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace guikit {
+
+int toInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+
+void LoginForm::setVersionState(int32_t state) { screen_.set("login.version", std::to_string(state)); }
+
+void LoginForm::showFailure(const char* text, int flag) {
+    screen_.set("login.failure", toUtf8(text) + (flag ? "" : " (quiet)"));
+}
+
+void LoginForm::setStatusText(const char* text) { screen_.set("login.status", toUtf8(text)); }
+
+void LoginForm::showNotice(const char* text) { screen_.set("login.notice", toUtf8(text)); }
+
+void LoginForm::applyFrameFlag() { screen_.set("login.flag", "applied"); }
+
+namespace {
+std::string rowText(const GuiLobbyItem& item) {
+    char name[sizeof item.lobbyName + 1];
+    std::memcpy(name, item.lobbyName, sizeof item.lobbyName);
+    name[sizeof item.lobbyName] = 0;
+    return toUtf8(name) + " (" + std::to_string(item.count) + ")";
+}
+}  // namespace
+
+void LobbyListForm::addItem(const GuiLobbyItem* item) {
+    if (!item)
+        return;
+    rows_[item->lobbyId] = *item;
+    screen_.set("lobbylist." + std::to_string(item->lobbyId), rowText(*item));
+    showCount();
+}
+
+void LobbyListForm::updateItem(const GuiLobbyItem* item) {
+    if (!item)
+        return;
+    // A row the list does not hold yet is added, as the list view does.
+    rows_[item->lobbyId] = *item;
+    screen_.set("lobbylist." + std::to_string(item->lobbyId), rowText(*item));
+    showCount();
+}
+
+void LobbyListForm::deleteItem(int32_t lobbyId) {
+    if (rows_.erase(lobbyId))
+        screen_.erase("lobbylist." + std::to_string(lobbyId));
+    showCount();
+}
+
+void LobbyListForm::showCount() { screen_.set("lobbylist.count", std::to_string(rows_.size())); }
+
+void FriendListForm::reset() { screen_.set("friendlist.reset", std::to_string(++resets_)); }
+
+void NoticeForm::addLine(const char* text) {
+    screen_.set("notice.line" + std::to_string(++lines_), toUtf8(text));
+    screen_.set("notice", "open");
+}
+
+void NoticeForm::close() {
+    for (int i = 1; i <= lines_; ++i)
+        screen_.erase("notice.line" + std::to_string(i));
+    lines_ = 0;
+    screen_.erase("notice");
+}
+
+template <class L>
+void Actions::add(int formId, const char* op, size_t argCount,
+                  std::function<void(L&, const Args&, Screen&)> call) {
+    Entry e;
+    e.argCount = argCount;
+    e.accepts = [](IGuiListener& l) { return dynamic_cast<L*>(&l) != nullptr; };
+    e.call = [call](IGuiListener& l, const Args& a, Screen& s) { call(dynamic_cast<L&>(l), a, s); };
+    entries_[formId][op] = std::move(e);
+}
+
+Actions::Actions() {
+    using App = IGuiApplicationListener;
+    add<App>(GUI_FORM_APPLICATION, "onFrame", 0, [](App& l, const Args&, Screen&) { l.onFrame(); });
+    add<App>(GUI_FORM_APPLICATION, "onActivate", 0,
+             [](App& l, const Args&, Screen&) { l.onActivate(); });
+    add<App>(GUI_FORM_APPLICATION, "onExitRequest", 0,
+             [](App& l, const Args&, Screen&) { l.onExitRequest(); });
+
+    using Login = IGuiLogin::IListener;
+    add<Login>(GUI_FORM_LOGIN, "onClickedLogin", 4, [](Login& l, const Args& a, Screen&) {
+        int line = toInt(a[2]);
+        uint8_t guest = toInt(a[3]) != 0;
+        l.onClickedLogin(fromUtf8(a[0]).c_str(), fromUtf8(a[1]).c_str(), &line, &guest);
+    });
+    add<Login>(GUI_FORM_LOGIN, "onClickedExit", 0, [](Login& l, const Args&, Screen&) { l.onClickedExit(); });
+    add<Login>(GUI_FORM_LOGIN, "onClicked3", 0, [](Login& l, const Args&, Screen&) { l.onClicked3(); });
+    add<Login>(GUI_FORM_LOGIN, "onClicked4", 0, [](Login& l, const Args&, Screen&) { l.onClicked4(); });
+    add<Login>(GUI_FORM_LOGIN, "onClickedRegister", 0,
+               [](Login& l, const Args&, Screen&) { l.onClickedRegister(); });
+    add<Login>(GUI_FORM_LOGIN, "onOpenUrl", 0, [](Login& l, const Args&, Screen&) { l.onOpenUrl(); });
+    add<Login>(GUI_FORM_LOGIN, "onSaveAccounts", 4, [](Login& l, const Args& a, Screen&) {
+        l.onSaveAccounts(fromUtf8(a[0]).c_str(), fromUtf8(a[1]).c_str(), toInt(a[2]), toInt(a[3]));
+    });
+    add<Login>(GUI_FORM_LOGIN, "onLoadAccounts", 0, [](Login& l, const Args&, Screen& s) {
+        char account[260] = {};
+        char password[260] = {};
+        int accountSize = sizeof account;
+        int passwordSize = sizeof password;
+        int a = 0;
+        int b = 0;
+        l.onLoadAccounts(account, &accountSize, password, &passwordSize, &a, &b);
+        account[sizeof account - 1] = 0;
+        s.set("login.account", toUtf8(account));
+        s.set("login.password", password[0] ? "(filled)" : "");
+        s.set("login.remember", std::to_string(a));
+        s.set("login.line", std::to_string(b));
+    });
+    add<Login>(GUI_FORM_LOGIN, "onPlaySound", 2, [](Login& l, const Args& a, Screen&) {
+        l.onPlaySound(fromUtf8(a[0]).c_str(), fromUtf8(a[1]).c_str());
+    });
+    add<Login>(GUI_FORM_LOGIN, "onCheckVersion", 0,
+               [](Login& l, const Args&, Screen&) { l.onCheckVersion(); });
+
+    using Lobbies = IGuiLobbyList::IListener;
+    add<Lobbies>(GUI_FORM_LOBBY_LIST, "onEnterLobby", 1,
+                 [](Lobbies& l, const Args& a, Screen&) { l.onEnterLobby(toInt(a[0])); });
+    add<Lobbies>(GUI_FORM_LOBBY_LIST, "onReturnLogin", 0,
+                 [](Lobbies& l, const Args&, Screen&) { l.onReturnLogin(); });
+
+    using Box = IGuiMessageBoxForm::IListener;
+    add<Box>(GUI_FORM_MESSAGE_BOX, "onClickBtnOK", 1,
+             [](Box& l, const Args& a, Screen&) { l.onClickBtnOK(toInt(a[0])); });
+    add<Box>(GUI_FORM_MESSAGE_BOX, "onClickBtn2", 1,
+             [](Box& l, const Args& a, Screen&) { l.onClickBtn2(toInt(a[0])); });
+    add<Box>(GUI_FORM_MESSAGE_BOX, "onClickBtnCancel", 1,
+             [](Box& l, const Args& a, Screen&) { l.onClickBtnCancel(toInt(a[0])); });
+}
+
+const Actions& Actions::table() {
+    static const Actions actions;
+    return actions;
+}
+
+bool Actions::perform(int formId, const std::string& op, IGuiListener* listener, const Args& args,
+                      Screen& screen, std::string& error) const {
+    auto form = entries_.find(formId);
+    if (form == entries_.end()) {
+        error = "form " + std::to_string(formId) + " has no operations";
+        return false;
+    }
+    auto entry = form->second.find(op);
+    if (entry == form->second.end()) {
+        error = "form " + std::to_string(formId) + " has no operation " + op;
+        return false;
+    }
+    if (args.size() != entry->second.argCount) {
+        error = op + " takes " + std::to_string(entry->second.argCount) + " arguments";
+        return false;
+    }
+    if (!listener || !entry->second.accepts(*listener)) {
+        error = "no listener of form " + std::to_string(formId);
+        return false;
+    }
+    entry->second.call(*listener, args, screen);
+    return true;
+}
+
+}  // namespace guikit

@@ -1,0 +1,168 @@
+#include "GuiApp.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace guikit {
+
+GuiApp::GuiApp(std::FILE* out)
+    : screen_(out),
+      driver_(screen_),
+      login_(screen_),
+      lobbyList_(screen_),
+      friendList_(screen_),
+      confirm_(screen_),
+      notice_(screen_),
+      loginFrame_(screen_) {}
+
+GuiApp::~GuiApp() = default;
+
+void GuiApp::configureFromEnvironment() {
+    if (const char* fast = std::getenv("GUIKIT_FAST"); fast && std::string(fast) == "1")
+        pace_ = 0;
+    std::string path;
+    if (const char* env = std::getenv("GUIKIT_SCRIPT"))
+        path = env;
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::string arg;
+    const std::string prefix = "guikit-script=";
+    while (std::getline(cmdline, arg, '\0'))
+        if (arg.compare(0, prefix.size(), prefix) == 0)
+            path = arg.substr(prefix.size());
+    if (!path.empty() && !loadScriptFile(path, scriptError_) && scriptError_.empty())
+        scriptError_ = "cannot read the script " + path;
+}
+
+bool GuiApp::loadScriptText(const std::string& text, std::string& error) {
+    return driver_.loadText(text, error);
+}
+
+bool GuiApp::loadScriptFile(const std::string& path, std::string& error) {
+    screen_.note("script " + path);
+    return driver_.loadFile(path, error);
+}
+
+void GuiApp::run() {
+    screen_.note("main loop starts");
+    if (!scriptError_.empty()) {
+        screen_.note("FAIL " + scriptError_);
+        quitRequested_ = true;
+    }
+    auto next = std::chrono::steady_clock::now();
+    while (!quitRequested_) {
+        ++frames_;
+        if (auto* app = dynamic_cast<IGuiApplicationListener*>(listener(GUI_FORM_APPLICATION)))
+            app->onFrame();
+        if (quitRequested_)
+            break;
+        driver_.step(*this);
+        if (pace_ > 0) {
+            next += std::chrono::microseconds(1000000 / pace_);
+            auto now = std::chrono::steady_clock::now();
+            if (next > now)
+                std::this_thread::sleep_until(next);
+            else
+                next = now;
+        } else {
+            next = std::chrono::steady_clock::now();
+        }
+    }
+    quitRequested_ = false;
+    screen_.note("main loop ends after " + std::to_string(frames_) + " frames");
+}
+
+void GuiApp::quit() { quitRequested_ = true; }
+
+GuiWindow GuiApp::getMainWindow() { return reinterpret_cast<GuiWindow>(&mainWindow_); }
+
+GuiWindow GuiApp::getRenderWindow() { return reinterpret_cast<GuiWindow>(&renderWindow_); }
+
+void GuiApp::showWaitBox(GuiWindow, const char* text, const char* caption) {
+    screen_.set("waitbox.caption", toUtf8(caption));
+    screen_.set("waitbox.text", toUtf8(text));
+}
+
+void GuiApp::hideWaitBox() {
+    screen_.erase("waitbox.caption");
+    screen_.erase("waitbox.text");
+}
+
+int GuiApp::showMessageBox(GuiWindow, const char* text, const char* caption, int style, int kind,
+                           int last) {
+    (void)last;
+    screen_.set("msgbox.caption", toUtf8(caption));
+    screen_.set("msgbox.style", std::to_string(style));
+    screen_.set("msgbox.kind", std::to_string(kind));
+    screen_.set("msgbox.text", toUtf8(text));
+    return 0;
+}
+
+void GuiApp::closeMessageBox() {
+    for (const char* field : {"msgbox.caption", "msgbox.style", "msgbox.kind", "msgbox.text"})
+        screen_.erase(field);
+}
+
+int GuiApp::showTipBox(GuiWindow, const char* text, const char* caption, int style, int kind) {
+    screen_.set("tipbox.caption", toUtf8(caption));
+    screen_.set("tipbox.style", std::to_string(style));
+    screen_.set("tipbox.kind", std::to_string(kind));
+    screen_.set("tipbox.text", toUtf8(text));
+    return 0;
+}
+
+void GuiApp::closeTipBox() {
+    for (const char* field : {"tipbox.caption", "tipbox.style", "tipbox.kind", "tipbox.text"})
+        screen_.erase(field);
+}
+
+void GuiApp::showFrame(const char* name) { screen_.set("frame", toUtf8(name)); }
+
+void GuiApp::update(uint32_t) {}
+
+void GuiApp::registerListener(int formId, IGuiListener* listener) {
+    if (listener)
+        listeners_[formId] = listener;
+    else
+        listeners_.erase(formId);
+}
+
+IGuiListener* GuiApp::listener(int formId) {
+    auto it = listeners_.find(formId);
+    return it == listeners_.end() ? nullptr : it->second;
+}
+
+void GuiApp::setConfigFolder(const char* folder) { screen_.set("config.folder", toUtf8(folder)); }
+
+void GuiApp::setRegisterInfo(const char* configFolder, const char* userPartial, const char* songUrl,
+                             const char* rankingUrl, const char* registerUrl, const char* registUrl) {
+    screen_.set("register.config", toUtf8(configFolder));
+    screen_.set("register.partial", toUtf8(userPartial));
+    screen_.set("register.song", toUtf8(songUrl));
+    screen_.set("register.ranking", toUtf8(rankingUrl));
+    screen_.set("register.url", toUtf8(registerUrl));
+    screen_.set("register.regist", toUtf8(registUrl));
+}
+
+}  // namespace guikit
+
+namespace {
+guikit::GuiApp* g_root = nullptr;
+}
+
+extern "C" {
+
+GUIKIT_API IGuiApplication* createGui() {
+    if (g_root)
+        return nullptr;
+    g_root = new guikit::GuiApp(stdout);
+    g_root->configureFromEnvironment();
+    return g_root;
+}
+
+GUIKIT_API void destroyGui() {
+    delete g_root;
+    g_root = nullptr;
+}
+}

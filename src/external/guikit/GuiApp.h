@@ -1,0 +1,80 @@
+// The root of the headless GUI.
+#pragma once
+
+#include "Driver.h"
+#include "Forms.h"
+#include "Screen.h"
+#include "guikit/Guikit.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace guikit {
+
+class GuiApp : public IGuiApplication, private DriverHost {
+public:
+    // `out` receives the console lines (null: none).
+    explicit GuiApp(std::FILE* out = stdout);
+    ~GuiApp() override;
+
+    // The script to play inside run(): from the file named by the
+    // environment's GUIKIT_SCRIPT or by a program argument
+    // "guikit-script=<file>"; GUIKIT_FAST=1 runs the frames without pause.
+    void configureFromEnvironment();
+    bool loadScriptText(const std::string& text, std::string& error);
+    bool loadScriptFile(const std::string& path, std::string& error);
+    bool scriptFailed() const { return driver_.failed(); }
+
+    Screen& screen() { return screen_; }
+    int frameCount() const { return frames_; }
+    void setPace(int framesPerSecond) override { pace_ = framesPerSecond; }
+
+    void run() override;
+    void quit() override;
+    GuiWindow getMainWindow() override;
+    GuiWindow getRenderWindow() override;
+    void showWaitBox(GuiWindow owner, const char* text, const char* caption) override;
+    void hideWaitBox() override;
+    int showMessageBox(GuiWindow owner, const char* text, const char* caption, int style, int kind,
+                       int last) override;
+    void closeMessageBox() override;
+    int showTipBox(GuiWindow owner, const char* text, const char* caption, int style, int kind) override;
+    void closeTipBox() override;
+    void showFrame(const char* name) override;
+    void update(uint32_t elapsedMs) override;
+    void registerListener(int formId, IGuiListener* listener) override;
+    IGuiLogin* getLogin() override { return &login_; }
+    IGuiLobbyList* getLobbyList() override { return &lobbyList_; }
+    IGuiFriendList* getFriendList() override { return &friendList_; }
+    IGuiMsgBoxConfirm* getMsgBoxConfirm() override { return &confirm_; }
+    IGuiNoticeForm* getNoticeForm() override { return &notice_; }
+    IGuiLoginFrame* getLoginFrame() override { return &loginFrame_; }
+    void setConfigFolder(const char* folder) override;
+    void setRegisterInfo(const char* configFolder, const char* userPartial, const char* songUrl,
+                         const char* rankingUrl, const char* registerUrl, const char* registUrl) override;
+    bool loginFrameFlag() override { return false; }
+
+    IGuiListener* listener(int formId) override;
+
+private:
+    void endLoop() override { quit(); }
+
+    Screen screen_;
+    Driver driver_;
+    std::string scriptError_;
+    std::map<int, IGuiListener*> listeners_;
+    LoginForm login_;
+    LobbyListForm lobbyList_;
+    FriendListForm friendList_;
+    MsgBoxConfirmForm confirm_;
+    NoticeForm notice_;
+    LoginFrameForm loginFrame_;
+    bool quitRequested_ = false;
+    int pace_ = 30;
+    int frames_ = 0;
+    char mainWindow_ = 0;
+    char renderWindow_ = 0;
+};
+
+}  // namespace guikit

@@ -1,0 +1,333 @@
+// The GUI library: its root object, the forms it hands out and the listener
+// interfaces through which it reports user actions to the program.
+//
+// The program loads libGuikit.so by name and resolves "createGui" and
+// "destroyGui". Everything is called on the thread that runs the main loop.
+// Texts are narrow strings in the program's code page (936).
+//
+// Slot order matters: the program and the library are built from this one
+// declaration. Operations the program does not call yet hold their place as
+// reserved slots; a later user gives the slot its name and arguments.
+#pragma once
+
+#include <cstdint>
+
+#define GUIKIT_API __attribute__((visibility("default")))
+
+// The interfaces keep default visibility, so that their type information is
+// one and the same on both sides of the library boundary.
+#pragma GCC visibility push(default)
+
+// A window of the GUI, opaque to the program (owner of boxes, parent of the
+// renderer's window).
+typedef struct GuiWindowObject* GuiWindow;
+
+// Base of every listener the program registers with the root.
+class IGuiListener {
+public:
+    virtual ~IGuiListener() = default;
+};
+
+// The application's own listener, registered under form id 71.
+class IGuiApplicationListener : public IGuiListener {
+public:
+    // Once per frame, from inside IGuiApplication::run.
+    virtual void onFrame() = 0;
+    // The main window became active.
+    virtual void onActivate() = 0;
+    // The user asked to close the main window.
+    virtual void onExitRequest() = 0;
+};
+
+// One row of the lobby list (268 bytes).
+struct GuiLobbyItem {
+    int32_t lobbyId;
+    char lobbyName[260];
+    int32_t count;
+};
+static_assert(sizeof(GuiLobbyItem) == 268, "lobby row layout");
+
+// Form 1: the login window.
+class IGuiLogin {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClickedLogin(const char* account, const char* password, int* line,
+                                   uint8_t* guest) = 0;
+        virtual int onClickedExit() = 0;
+        virtual int onClicked3() = 0;
+        virtual int onClicked4() = 0;
+        virtual int onClickedRegister() = 0;
+        virtual int onOpenUrl() = 0;
+        virtual int onSaveAccounts(const char* account, const char* password, int a, int b) = 0;
+        // Fills the buffers (sizes in and out) and the two values.
+        virtual int onLoadAccounts(char* account, int* accountSize, char* password,
+                                   int* passwordSize, int* a, int* b) = 0;
+        virtual int onPlaySound(const char* first, const char* second) = 0;
+        virtual int onCheckVersion() = 0;
+    };
+
+    virtual ~IGuiLogin() = default;
+    virtual void setVersionState(int32_t state) = 0;                // slot 2
+    virtual void reserved3() {}
+    virtual void showFailure(const char* text, int flag) = 0;       // slot 4
+    virtual void setStatusText(const char* text) = 0;               // slot 5
+    virtual void showNotice(const char* text) = 0;                  // slot 6
+    virtual void reserved7() {}
+    virtual void applyFrameFlag() = 0;                              // slot 8
+};
+
+// Form 2: the list of lobbies.
+class IGuiLobbyList {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onEnterLobby(int lobbyId) = 0;
+        virtual int onReturnLogin() = 0;
+    };
+
+    virtual ~IGuiLobbyList() = default;
+    virtual void addItem(const GuiLobbyItem* item) = 0;     // slot 1
+    virtual void updateItem(const GuiLobbyItem* item) = 0;  // slot 2
+    virtual void deleteItem(int32_t lobbyId) = 0;           // slot 3
+};
+
+// Form 3: the friend list.
+class IGuiFriendList {
+public:
+    virtual ~IGuiFriendList() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    virtual void reserved6() {}
+    virtual void reset() = 0;  // slot 7: back to the empty list of the login screen
+};
+
+// The confirmation box.
+class IGuiMsgBoxConfirm {
+public:
+    virtual ~IGuiMsgBoxConfirm() = default;
+    virtual void close() = 0;                  // slot 1
+    virtual void show(const char* text) = 0;   // slot 2
+};
+
+// The notice window.
+class IGuiNoticeForm {
+public:
+    virtual ~IGuiNoticeForm() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void addLine(const char* text) = 0;  // slot 3
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    virtual void reserved6() {}
+    virtual void reserved7() {}
+    virtual void reserved8() {}
+    virtual void reserved9() {}
+    virtual void reserved10() {}
+    virtual void reserved11() {}
+    virtual void close() = 0;  // slot 12
+};
+
+// The frame around the login window.
+class IGuiLoginFrame {
+public:
+    virtual ~IGuiLoginFrame() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void hide() = 0;  // slot 3: the login screen is left
+};
+
+// Form 66: answers to the boxes of showMessageBox and showTipBox, with the
+// kind the box was shown with.
+class IGuiMessageBoxForm {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClickBtnOK(int kind) = 0;
+        virtual int onClickBtn2(int kind) = 0;
+        virtual int onClickBtnCancel(int kind) = 0;
+    };
+};
+
+// Forms that later users declare in full; the root hands out none of them yet.
+class IGuiMyInfo;
+class IGuiRecentEnterRoom;
+class IGuiChat;
+class IGuiSpeaker;
+class IGuiRoomList;
+class IGuiCreateGreenRoom;
+class IGuiOffLine;
+class IGuiMasterVideo;
+class IGuiStage;
+class IGuiRoomControl;
+class IGuiPlayerVideo;
+class IGuiSetSound;
+class IGuiGifts;
+class IGuiPhrase;
+class IGuiChatInput;
+class IGuiToolTip;
+class IGuiTip;
+class IGuiRoomManager;
+class IGuiMyInfoCounters;
+class IGuiGiftPanel;
+class IGuiGreenRoomList;
+class IGuiRankingList;
+class IGuiSetup;
+class IGuiPlayerList;
+class IGuiGiftStat;
+class IGuiStampBox;
+class IGuiPrivateInvite;
+class IGuiReplaySong;
+struct GuiUserInfo;
+
+// The root of the GUI. Getters return a form or null; callers skip the step
+// when there is none.
+class IGuiApplication {
+public:
+    virtual ~IGuiApplication() = default;                                         // 0
+    virtual void reserved1() {}                                                   // 1
+    // Runs the main loop on the calling thread: form 71's listener gets
+    // onFrame once a frame. Returns after quit().
+    virtual void run() = 0;                                                       // 2
+    virtual void quit() = 0;                                                      // 3
+    virtual GuiWindow getMainWindow() = 0;                                        // 4
+    virtual GuiWindow getRenderWindow() = 0;                                      // 5
+    virtual void showWaitBox(GuiWindow owner, const char* text, const char* caption) = 0;  // 6
+    virtual void hideWaitBox() = 0;                                               // 7
+    virtual void reserved8() {}
+    virtual void reserved9() {}
+    virtual void reserved10() {}
+    // style: message-box bits (1 OK/Cancel, 16 error, 36 question Yes/No,
+    // 64 information); kind: the caller's number, returned with the answer.
+    virtual int showMessageBox(GuiWindow owner, const char* text, const char* caption,
+                               int style, int kind, int last) = 0;                // 11
+    virtual void closeMessageBox() = 0;                                           // 12
+    // kind 1000 and above
+    virtual int showTipBox(GuiWindow owner, const char* text, const char* caption, int style,
+                           int kind) = 0;                                         // 13
+    virtual void closeTipBox() = 0;                                               // 14
+    virtual void reserved15() {}
+    virtual void showFrame(const char* name) = 0;                                 // 16
+    virtual void update(uint32_t elapsedMs) = 0;                                  // 17
+    virtual void reserved18() {}
+    virtual void reserved19() {}
+    virtual void reserved20() {}
+    virtual void reserved21() {}
+    virtual void reserved22() {}
+    virtual void registerListener(int formId, IGuiListener* listener) = 0;       // 23
+    virtual void reserved24() {}
+    virtual IGuiLogin* getLogin() = 0;                                            // 25
+    virtual IGuiLobbyList* getLobbyList() = 0;                                    // 26
+    virtual IGuiFriendList* getFriendList() = 0;                                  // 27
+    virtual IGuiMyInfo* getMyInfo() { return nullptr; }                           // 28
+    virtual IGuiRecentEnterRoom* getRecentEnterRoom() { return nullptr; }         // 29
+    virtual IGuiChat* getChat() { return nullptr; }                               // 30
+    virtual IGuiSpeaker* getSpeaker() { return nullptr; }                         // 31
+    virtual IGuiRoomList* getRoomList() { return nullptr; }                       // 32
+    virtual IGuiCreateGreenRoom* getCreateGreenRoom() { return nullptr; }         // 33
+    virtual void reserved34() {}
+    virtual void reserved35() {}
+    virtual void reserved36() {}
+    virtual void reserved37() {}
+    virtual void reserved38() {}
+    virtual void reserved39() {}
+    virtual void reserved40() {}
+    virtual IGuiMsgBoxConfirm* getMsgBoxConfirm() = 0;                            // 41
+    virtual IGuiOffLine* getOffLine() { return nullptr; }                         // 42
+    virtual IGuiMasterVideo* getMasterVideo() { return nullptr; }                 // 43
+    virtual IGuiStage* getStage() { return nullptr; }                             // 44
+    virtual IGuiNoticeForm* getNoticeForm() = 0;                                  // 45
+    virtual IGuiRoomControl* getRoomControl() { return nullptr; }                 // 46
+    virtual IGuiPlayerVideo* getPlayerVideo() { return nullptr; }                 // 47
+    virtual IGuiSetSound* getSetSound() { return nullptr; }                       // 48
+    virtual IGuiGifts* getGifts() { return nullptr; }                             // 49
+    virtual IGuiPhrase* getPhrase() { return nullptr; }                           // 50
+    virtual void reserved51() {}
+    virtual void reserved52() {}
+    virtual IGuiChatInput* getChatInput() { return nullptr; }                     // 53
+    virtual void reserved54() {}
+    virtual void reserved55() {}
+    virtual IGuiToolTip* getPlayerCard() { return nullptr; }                      // 56
+    virtual void reserved57() {}
+    virtual void reserved58() {}
+    virtual IGuiTip* getTip() { return nullptr; }                                 // 59
+    virtual IGuiRoomManager* getRoomManager() { return nullptr; }                 // 60
+    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }           // 61
+    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }                     // 62
+    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }             // 63
+    virtual IGuiRankingList* getRankingList() { return nullptr; }                 // 64
+    virtual void reserved65() {}
+    virtual void reserved66() {}
+    virtual void reserved67() {}
+    virtual void reserved68() {}
+    virtual IGuiLoginFrame* getLoginFrame() = 0;                                  // 69
+    virtual void reserved70() {}
+    virtual void reserved71() {}
+    virtual void reserved72() {}
+    virtual void reserved73() {}
+    virtual void reserved74() {}
+    virtual void reserved75() {}
+    virtual IGuiSetup* getSetup() { return nullptr; }                             // 76
+    virtual IGuiPlayerList* getPlayerList() { return nullptr; }                   // 77
+    virtual IGuiGiftStat* getGiftStat() { return nullptr; }                       // 78
+    virtual IGuiStampBox* getStampBox() { return nullptr; }                       // 79
+    virtual IGuiPrivateInvite* getPrivateInvite() { return nullptr; }             // 80
+    virtual IGuiReplaySong* getReplaySong() { return nullptr; }                   // 81
+    virtual void reserved82() {}
+    virtual void setConfigFolder(const char* folder) = 0;                         // 83
+    virtual void setRegisterInfo(const char* configFolder, const char* userPartial,
+                                 const char* songUrl, const char* rankingUrl,
+                                 const char* registerUrl, const char* registUrl) = 0;  // 84
+    virtual void setUserInfo(const GuiUserInfo* info) { (void)info; }             // 85
+    virtual void reserved86() {}
+    virtual void reserved87() {}
+    virtual void reserved88() {}
+    virtual void reserved89() {}
+    virtual void reserved90() {}
+    virtual void reserved91() {}
+    virtual void reserved92() {}
+    virtual void reserved93() {}
+    virtual void reserved94() {}
+    virtual void reserved95() {}
+    virtual void reserved96() {}
+    virtual void reserved97() {}
+    virtual void reserved98() {}
+    virtual void reserved99() {}
+    virtual void reserved100() {}
+    virtual void reserved101() {}
+    virtual void reserved102() {}
+    virtual void reserved103() {}
+    virtual void reserved104() {}
+    virtual void reserved105() {}
+    virtual void reserved106() {}
+    virtual void reserved107() {}
+    virtual void reserved108() {}
+    virtual void reserved109() {}
+    virtual void reserved110() {}
+    // True when the login form is to take its remembered account at once
+    // (login form slot 8).
+    virtual bool loginFrameFlag() = 0;                                            // 111
+};
+
+// Form ids the root knows listeners by.
+enum GuiFormId {
+    GUI_FORM_LOGIN = 1,
+    GUI_FORM_LOBBY_LIST = 2,
+    GUI_FORM_FRIEND_LIST = 3,
+    GUI_FORM_MESSAGE_BOX = 66,
+    GUI_FORM_APPLICATION = 71,
+};
+
+extern "C" {
+// The root; one per process. Null when one exists already.
+GUIKIT_API IGuiApplication* createGui();
+GUIKIT_API void destroyGui();
+}
+
+typedef IGuiApplication* (*CreateGuiFn)();
+typedef void (*DestroyGuiFn)();
+
+#pragma GCC visibility pop

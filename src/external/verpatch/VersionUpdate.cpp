@@ -1,0 +1,128 @@
+// A stand-in for the version-update library. There is no update server: the
+// answer comes from a setting file, "Verpatch.ini" in the program folder (or
+// the file the environment's VERPATCH_INI names):
+//   [Verpatch]
+//   Result=1            the result code (default 1: no update)
+//   Packages=a.zip;b.zip the package table, ';' between entries
+//   Version=20240101    text of slot 5
+//   Value=full          text of slot 6
+//   Frames=1            per-frame steps after the start until the answer
+#include "verpatch/VersionUpdate.h"
+
+#include "platform/Path.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::map<std::string, std::string> readSettings() {
+    std::string path;
+    if (const char* env = std::getenv("VERPATCH_INI"))
+        path = env;
+    else {
+        path = plat::exePath();
+        path = path.substr(0, path.find_last_of('/') + 1) + "Verpatch.ini";
+    }
+    std::map<std::string, std::string> values;
+    std::ifstream in(path);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            inSection = trim(line.substr(1, line.find(']') - 1)) == "Verpatch";
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (inSection && eq != std::string::npos)
+            values[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+    }
+    return values;
+}
+
+class StandInUpdate final : public VersionUpdate {
+public:
+    void setListener(IListener* listener) override { listener_ = listener; }
+
+    void startCheck() override {
+        auto settings = readSettings();
+        auto value = [&](const char* key, const char* def) {
+            auto it = settings.find(key);
+            return it == settings.end() ? std::string(def) : it->second;
+        };
+        result_ = std::atoi(value("Result", "1").c_str());
+        version_ = value("Version", "");
+        value_ = value("Value", "");
+        framesLeft_ = std::atoi(value("Frames", "1").c_str());
+        if (framesLeft_ < 1)
+            framesLeft_ = 1;
+        table_.clear();
+        count_ = 0;
+        std::string packages = value("Packages", "");
+        size_t start = 0;
+        while (start < packages.size()) {
+            size_t end = packages.find(';', start);
+            if (end == std::string::npos)
+                end = packages.size();
+            std::string name = trim(packages.substr(start, end - start));
+            if (!name.empty()) {
+                std::vector<char> entry(kPackageNameSize, 0);
+                std::strncpy(entry.data(), name.c_str(), kPackageNameSize - 1);
+                table_.insert(table_.end(), entry.begin(), entry.end());
+                ++count_;
+            }
+            start = end + 1;
+        }
+        if (table_.empty())
+            table_.assign(kPackageNameSize, 0);
+        pending_ = true;
+    }
+
+    int32_t getResult() override { return result_; }
+    int32_t getPackageCount() override { return count_; }
+    const char* getPackageTable() override { return table_.empty() ? "" : table_.data(); }
+    const char* getNewVersion() override { return version_.c_str(); }
+    const char* getUpdateValue() override { return value_.c_str(); }
+
+    void update(uint32_t) override {
+        if (!pending_ || --framesLeft_ > 0)
+            return;
+        pending_ = false;
+        if (listener_)
+            listener_->onVersionResult();
+    }
+
+private:
+    IListener* listener_ = nullptr;
+    bool pending_ = false;
+    int framesLeft_ = 0;
+    int32_t result_ = -1;
+    int32_t count_ = 0;
+    std::vector<char> table_;
+    std::string version_;
+    std::string value_;
+};
+
+}  // namespace
+
+extern "C" {
+VERPATCH_API VersionUpdate* createVersionUpdate() { return new StandInUpdate; }
+VERPATCH_API void deleteVersionUpdate(VersionUpdate* update) {
+    delete static_cast<StandInUpdate*>(update);
+}
+}
