@@ -4,7 +4,9 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 enum LogLevel : int {
     LOG_STARTUP = 1,
@@ -14,7 +16,7 @@ enum LogLevel : int {
     LOG_TRACE = 16,
     LOG_ERROR = 32,
     LOG_DEBUG = 64,
-    LOG_RAW = 128,
+    LOG_RAW = 128,  // no prefixes, no line end added
 };
 
 enum LogOutput : uint32_t { LOG_TO_CONSOLE = 1, LOG_TO_FILE = 2, LOG_TO_MIRROR = 8, LOG_TO_DEBUGGER = 16 };
@@ -22,25 +24,46 @@ enum LogPrefix : uint32_t { LOG_PREFIX_TIME = 1, LOG_PREFIX_THREAD = 2, LOG_PREF
 
 struct LogState;  // defined in base/log/LogState.h
 
+// Milliseconds since 1970-01-01 00:00 UTC; lines carry its local time.
+using LogClock = std::function<int64_t()>;
+
+// A state with the default settings: outputs file, mirror and debugger;
+// prefixes time and thread; every level but Debug; files kept 7 days; the
+// folder "Log" beside the program (created here) and the mirror named after
+// the program.
 LogState* logInit();
+// Closes the file, releases the mirror and frees the state.
 void logClose(LogState* state);
+// The deliverable's own state, made on first use, kept until the process ends.
 LogState* logInstance();
 
 void logSetSource(LogState* state, const char* file, int line);
 void logSetSource(const char* file, int line);  // on logInstance()
 void logWriteV(LogState* state, int level, const char* format, va_list args);
+void logWrite(LogState* state, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logPrint(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 const char* logLevelName(int level);
 
+// The shared mirror of the last lines ("Global<name>.mem" and its event).
+void logOpenMirror(LogState* state, const char* name);
+void logCloseMirror(LogState* state);
+void logWriteMirror(LogState* state, const char* text, int level);
+
+// Deletes the module's daily files older than `keepDays` days.
+void logCleanup(LogState* state, int keepDays);
+// Appends the names of the entries of `folder` that match `pattern`.
+void logListFiles(const std::string& folder, const std::string& pattern, std::vector<std::string>& names);
+
 // The owner's settings (module name, folder, outputs, prefixes, level mask,
-// keep days).
+// keep days, clock).
 void logSetModule(LogState* state, const std::string& name);
 void logSetFolder(LogState* state, const std::string& folder);
 void logSetOutputs(LogState* state, uint32_t outputs);
 void logSetPrefixes(LogState* state, uint32_t prefixes);
 void logSetLevelMask(LogState* state, uint32_t mask);
 void logSetKeepDays(LogState* state, int days);
+void logSetClock(LogState* state, LogClock clock);  // empty: the system clock
 
 // Logs one line through the deliverable's logInstance with its source position.
 #define LOG_AT(level, ...)                        \

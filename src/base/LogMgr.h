@@ -9,6 +9,10 @@
 // a line end. Every piece is written as a raw line.
 class BASEKIT_API ILogMgr {
 public:
+    ILogMgr() = default;
+    ILogMgr(const ILogMgr&) = default;
+    ILogMgr& operator=(const ILogMgr&) = default;
+
     virtual void init(const char* folder, const char* name) = 0;
     virtual ILogMgr& at(const char* file, int line) = 0;
     virtual ILogMgr& writeString(const std::string& text) = 0;
@@ -21,8 +25,12 @@ protected:
 };
 
 extern "C" {
+// Creates the logger object and stores it in g_pLogMgr_lm (null when it
+// cannot be made).
 BASEKIT_API ILogMgr* createLog();
 BASEKIT_API ILogMgr* getLog();
+// Destroys the object made by createLog and nulls `logger` (and
+// g_pLogMgr_lm when it pointed at the same object).
 BASEKIT_API void destroyLog(ILogMgr*& logger);
 BASEKIT_API extern ILogMgr* g_pLogMgr_lm;
 }

@@ -1,0 +1,46 @@
+// The logger state record.
+#pragma once
+
+#include "base/Log.h"
+#include "base/log/LogMirror.h"
+#include "platform/SharedMemory.h"
+#include "platform/Sync.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+struct LogMirror {
+    plat::NamedEvent event;
+    plat::SharedMemory mapping;
+    void* view = nullptr;
+    LogMirrorBlock* header = nullptr;  // equal to view while open
+};
+
+struct LogState {
+    plat::CriticalSection lock;  // held while a line is made and written
+    uint32_t outputs = LOG_TO_FILE | LOG_TO_MIRROR | LOG_TO_DEBUGGER;  // 26
+    uint32_t prefixes = LOG_PREFIX_TIME | LOG_PREFIX_THREAD;          // 3
+    uint32_t levelMask = 191;  // every level but Debug
+    int32_t keepDays = 7;
+    std::string sourceFile;
+    int32_t sourceLine = 0;
+    std::string folder;
+    std::string moduleName;
+    std::string filePath;
+    LogMirror mirror;
+    char currentSuffix[128] = {};
+    char newSuffix[128] = {};
+    FILE* file = nullptr;
+    bool raw = false;
+    char line[2048];
+
+    // The clock of the lines (empty: the system clock).
+    LogClock clock;
+    // There is no debugger output channel here: lines for it go to stderr,
+    // and only when the program was started under a debugger or tracer.
+    bool debuggerAttached = false;
+    // Local time of the last second seen, to spare a conversion per line.
+    int64_t cachedSecond = INT64_MIN;
+    struct tm cachedTime {};
+};
