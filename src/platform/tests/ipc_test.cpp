@@ -1,0 +1,139 @@
+#include "platform/SharedMemory.h"
+#include "platform/ThreadMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string uniqueName(const char* what) {
+    return std::string("lumenotest_") + what + "_" + std::to_string(getpid());
+}
+
+struct Removed {
+    std::string name;
+    ~Removed() { plat::SharedMemory::remove(name); }
+};
+
+TEST(SharedMemory, TwoMappingsOfOneNameShareBytesAndOpeningChecksTheSize) {
+    Removed r{uniqueName("shm")};
+    plat::SharedMemory reader;
+    EXPECT_FALSE(reader.open(r.name, 4096, false));  // not there yet
+    plat::SharedMemory writer;
+    ASSERT_TRUE(writer.open(r.name, 4096, true));
+    ASSERT_TRUE(reader.open(r.name, 4096, false));
+    memcpy(writer.data(), "abc", 4);
+    EXPECT_STREQ(static_cast<const char*>(reader.data()), "abc");
+    plat::SharedMemory tooBig;
+    EXPECT_FALSE(tooBig.open(r.name, 8192, false));  // would fault past the end
+    EXPECT_FALSE(tooBig.open("a/b", 16, true));
+    writer.close();
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_STREQ(static_cast<const char*>(reader.data()), "abc");
+}
+
+TEST(NamedEvent, AutoResetAcrossHandlesAndThreads) {
+    Removed r{uniqueName("evt")};
+    plat::NamedEvent setter, waiter;
+    ASSERT_TRUE(setter.open(r.name, true));
+    ASSERT_TRUE(waiter.open(r.name, false));
+    EXPECT_FALSE(waiter.wait(0));
+    setter.set();
+    setter.set();
+    EXPECT_TRUE(waiter.wait(0));
+    EXPECT_FALSE(waiter.wait(0));  // sets before a wait collapse into one
+
+    auto start = Clock::now();
+    std::thread t([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        setter.set();
+    });
+    EXPECT_TRUE(waiter.wait(10000));
+    t.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(waiter.wait(1));
+}
+
+TEST(WaitableEvent, AutoAndManualReset) {
+    struct Case {
+        bool manual;
+        bool stillSetAfterWait;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        plat::WaitableEvent e(c.manual, false);
+        EXPECT_FALSE(e.wait(0));
+        e.set();
+        e.set();
+        EXPECT_TRUE(e.wait(0));
+        EXPECT_EQ(e.wait(0), c.stillSetAfterWait);
+        e.reset();
+        EXPECT_FALSE(e.wait(0));
+    }
+    plat::WaitableEvent initiallySet(false, true);
+    EXPECT_TRUE(initiallySet.wait(0));
+}
+
+TEST(ThreadMessage, QueueKeepsOrderAndRefusesThreadsWithoutOne) {
+    plat::ensureThreadQueue();
+    const uint32_t self = plat::currentThreadId();
+    ASSERT_TRUE(plat::postThreadMessage(self, 10, 1, -1));
+    ASSERT_TRUE(plat::postThreadMessage(self, 11, 2, -2));
+    plat::ThreadMessage m;
+    ASSERT_TRUE(plat::peekThreadMessage(&m, false));
+    EXPECT_EQ(m.message, 10u);
+    ASSERT_TRUE(plat::peekThreadMessage(&m));
+    EXPECT_EQ(m.message, 10u);
+    EXPECT_EQ(m.wparam, 1u);
+    EXPECT_EQ(m.lparam, -1);
+    ASSERT_TRUE(plat::getThreadMessage(&m, 0));
+    EXPECT_EQ(m.message, 11u);
+    EXPECT_FALSE(plat::getThreadMessage(&m, 0));
+    EXPECT_FALSE(plat::peekThreadMessage(&m));
+
+    uint32_t other = 0;
+    std::thread([&] { other = plat::currentThreadId(); }).join();
+    EXPECT_FALSE(plat::postThreadMessage(other, 1));  // ended thread (and it never had a queue)
+}
+
+TEST(ThreadMessage, WaitEndsForTheEventFirstThenForMessages) {
+    plat::WaitableEvent event;
+    plat::ensureThreadQueue();
+    const uint32_t self = plat::currentThreadId();
+    EXPECT_EQ(plat::waitForEventOrMessage(&event, 0), plat::WaitResult::Timeout);
+
+    event.set();
+    ASSERT_TRUE(plat::postThreadMessage(self, 5));
+    EXPECT_EQ(plat::waitForEventOrMessage(&event, 0), plat::WaitResult::Event);
+    EXPECT_EQ(plat::waitForEventOrMessage(&event, 0), plat::WaitResult::Message);
+    plat::ThreadMessage m;
+    ASSERT_TRUE(plat::peekThreadMessage(&m));
+    EXPECT_EQ(plat::waitForEventOrMessage(&event, 0), plat::WaitResult::Timeout);
+
+    // Woken from other threads, long before the time-out.
+    for (bool byMessage : {true, false}) {
+        auto start = Clock::now();
+        std::thread t([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (byMessage)
+                plat::postThreadMessage(self, 6);
+            else
+                event.set();
+        });
+        EXPECT_EQ(plat::waitForEventOrMessage(&event, 10000),
+                  byMessage ? plat::WaitResult::Message : plat::WaitResult::Event);
+        t.join();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+        while (plat::peekThreadMessage(&m)) {
+        }
+    }
+    EXPECT_EQ(plat::waitForEventOrMessage(nullptr, 0), plat::WaitResult::Timeout);
+}
+
+}  // namespace
