@@ -149,6 +149,8 @@ void NetApp::setupLog() {
 int NetApp::threadMain() {
     setupLog();
     tokenPresent = false;
+    lastKeepAlive_ = 0;
+    lastTimerCheck_ = 0;
     if (!keysSet) loadFixedKeys();
     schedule(kSweepTimerId, kSweepInterval);
     uint32_t stopSeen = 0;
