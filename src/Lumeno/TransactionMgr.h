@@ -30,6 +30,10 @@ public:
     // state) is copied and offered right after it, as a dispatch of its own.
     void dispatchEvent(CTransactionEvent* event);
 
+    // The manager's clock; a transaction that makes progress may restart its
+    // time-out by setting addedAt to this.
+    uint32_t now() const { return clock_(); }
+
     // Counts for callers and tests.
     size_t registeredCount() const;
     size_t pendingCount() const { return pending_.size(); }

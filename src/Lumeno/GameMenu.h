@@ -1,0 +1,21 @@
+// The context menus on players that the transactions open, and the clipboard.
+#pragma once
+
+#include "Netweave/INet.h"
+
+#include <string>
+
+class CGameMenu {
+public:
+    virtual ~CGameMenu() = default;
+
+    virtual void showFriendMenu(const Net::_tNetPlayerInfo& player) = 0;
+    virtual void showFriendMenu2(const Net::_tNetPlayerInfo& player) = 0;
+    virtual void showHundredPlayerMenu(const Net::_tNetPlayerInfo& player) = 0;
+    virtual void showHundredListMenu(const Net::_tNetPlayerInfo& player) = 0;
+    virtual void showGreenPlayerMenu(const Net::_tNetPlayerInfo& player) = 0;
+    virtual void showGreenListMenu(const Net::_tNetPlayerInfo& player) = 0;
+    virtual void showSingerVideoMenu(const Net::_tNetPlayerInfo& player) = 0;
+    virtual void showPrivateVideoMenu(const Net::_tNetPlayerInfo& player) = 0;
+    virtual void copyToClipboard(const std::string& text) = 0;
+};

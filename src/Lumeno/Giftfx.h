@@ -1,0 +1,42 @@
+// The gift-effect launcher's operations that the gift transactions call.
+#pragma once
+
+#include "Netweave/INet.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// One gift as the launcher announces it.
+struct GiftRecord {
+    int32_t giftId = 0;
+    int32_t total = 0;
+    int32_t senderId = 0;
+    int32_t receiverId = 0;
+    int32_t count = 0;
+    std::string senderName;
+    std::string receiverName;
+};
+
+using GiftTexts = std::array<std::string, 6>;
+
+class CGiftfx {
+public:
+    static constexpr int32_t kSpecialGift1 = 200001;
+    static constexpr int32_t kSpecialGift2 = 200002;
+
+    virtual ~CGiftfx() = default;
+
+    virtual void addUserInfoAddWealthAndSinger(const GiftRecord& gift, const Net::_tNetPlayerInfo& sender,
+                                               const Net::_tNetPlayerInfo& receiver, int value,
+                                               const GiftTexts& texts) = 0;
+    virtual void queueGiftfxFirst(const GiftRecord& gift, const GiftTexts& texts) = 0;
+    virtual void queueGiftfxSecond(const GiftRecord& gift, const GiftTexts& texts) = 0;
+    virtual void queueGiftfxSingle(const GiftRecord& gift, const GiftTexts& texts) = 0;
+    virtual void queueGiftfxFirstForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
+    virtual void queueGiftfxSecondForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
+    virtual void queueGiftfxSingleForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
+
+    // Set while the next effect in the room is the first one: it plays alone.
+    bool mFirstGiftInRoom = false;
+};
