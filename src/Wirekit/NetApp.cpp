@@ -514,16 +514,20 @@ void NetApp::handleInput(Tunnel& t) {
         onTunnelError(t, err);
         return;
     }
-    if (!t.rx.Append(buf, size_t(got))) {
+    int err = feed(t, buf, size_t(got));
+    if (err != 0) {
         close(t);
-        onTunnelError(t, kErrRecvOverflow);
-        return;
+        onTunnelError(t, err);
+    }
+}
+
+int NetApp::feed(Tunnel& t, const uint8_t* data, size_t n) {
+    if (!t.rx.Append(data, n)) {
+        t.rx.Clear();
+        return kErrRecvOverflow;
     }
     size_t minimum = t.kind == kAuth ? 10 : 3;
-    if (splitFrames(t.rx, minimum, frameSink, &t, &t.closed) < 0) {
-        close(t);
-        onTunnelError(t, kErrBadFrame);
-    }
+    return splitFrames(t.rx, minimum, frameSink, &t, &t.closed) < 0 ? kErrBadFrame : 0;
 }
 
 int NetApp::decodeFrame(Tunnel& t, const uint8_t* frame, size_t length) {
@@ -619,6 +623,26 @@ void NetApp::onClosed(Tunnel& t) {
 void NetApp::onTunnelError(Tunnel& t, int err) {
     WK_LOG(LOG_ERROR, "%s tunnel error, fd=%d, this=%p, error=%d", t.name, t.fd, static_cast<void*>(&t), err);
     if (ResponseBase* r = rb.load()) (r->*slotsOf(t.kind).tunnelError)(err);
+}
+
+}  // namespace wk
+
+namespace wk {
+
+int feedTunnel(int tunnel, const uint8_t* data, size_t n) {
+    NetApp& app = NetApp::instance();
+    Tunnel& t = app.tunnel(tunnel);
+    if (!data) {
+        t.rx.Clear();
+        return 0;
+    }
+    int err = app.feed(t, data, n);
+    if (err != 0) {
+        t.rx.Clear();
+        t.tokenLogged = false;
+        std::memset(t.key, 0, sizeof t.key);
+    }
+    return err;
 }
 
 }  // namespace wk

@@ -50,6 +50,8 @@ public:
     void close(Tunnel& t);
     int addBuf(Tunnel& t, const uint8_t* data, size_t n);
     int decodeFrame(Tunnel& t, const uint8_t* frame, size_t length);
+    // Received bytes: 0, or the tunnel error that closes the tunnel.
+    int feed(Tunnel& t, const uint8_t* data, size_t n);
 
     Tunnel& tunnel(int kind);
     uint32_t nextSeq();

@@ -245,5 +245,9 @@ void wake();
 void allowRestart();
 // Number of requests waiting in the queue.
 size_t queuedCount();
+// Hands received bytes to a tunnel's splitter and decoders as its socket
+// would (while the network thread is not running): 0, or the tunnel error
+// (9000000, 9000002) after which the buffer, the key and the flag are cleared.
+int feedTunnel(int tunnel, const uint8_t* data, size_t n);
 
 }  // namespace wk
