@@ -196,11 +196,8 @@ void CMD5::_release() {
 const std::string CMD5::binary() {
     _release();
     mReady = false;
-    std::string out(16, '\0');
-    for (int w = 0; w < 4; ++w)
-        for (int k = 0; k < 4; ++k)
-            out[static_cast<size_t>(4 * w + k)] = static_cast<char>(mState[w] >> (8 * k));
-    return out;
+    // The host is little-endian: the words' bytes are already in digest order.
+    return std::string(reinterpret_cast<const char*>(mState), sizeof mState);
 }
 
 const std::string CMD5::hex() {
