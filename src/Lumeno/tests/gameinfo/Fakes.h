@@ -1,0 +1,275 @@
+// Recording fakes of the network plug-in, the GUI, the chat, the menus and the
+// game machine, for the tests of the store, the message centre and the
+// transactions.
+#pragma once
+
+#include "Chat.h"
+#include "GameMachineLink.h"
+#include "GameMenu.h"
+#include "Giftfx.h"
+#include "GuiActions.h"
+#include "IMOperater.h"
+#include "Speaker.h"
+
+#include "Netweave/INet.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fakes {
+
+inline std::string vformat(const char* format, va_list args) {
+    char buf[1024];
+    std::vsnprintf(buf, sizeof buf, format, args);
+    return buf;
+}
+
+// Every call as one text line, e.g. "getPlayerInfo 7".
+struct Calls {
+    std::vector<std::string> lines;
+    void add(const std::string& s) { lines.push_back(s); }
+    std::string last() const { return lines.empty() ? std::string() : lines.back(); }
+    size_t count(const std::string& s) const {
+        size_t n = 0;
+        for (const auto& l : lines)
+            n += l == s;
+        return n;
+    }
+};
+
+class Net : public ::Net::INet {
+public:
+    Calls calls;
+    void update(uint32_t) override {}
+    void login(const ::Net::_tNetLoginParam&) override { calls.add("login"); }
+    void getLobbyList() override { calls.add("getLobbyList"); }
+    void loginLobby(const char*, uint16_t, int32_t) override { calls.add("loginLobby"); }
+    void logoutLobby() override { calls.add("logoutLobby"); }
+    void logoutRoom() override { calls.add("logoutRoom"); }
+    void addBlack(int32_t id) override { calls.add("addBlack " + std::to_string(id)); }
+    void giveupVjMic() override { calls.add("giveupVjMic"); }
+    void kickVjMic() override { calls.add("kickVjMic"); }
+    void setRoomPlayerPermissions(int32_t room, int32_t id, int32_t role) override {
+        calls.add("setRoomPlayerPermissions " + std::to_string(room) + " " + std::to_string(id) + " " +
+                  std::to_string(role));
+    }
+    void addRoomBlackListItem(int32_t id) override { calls.add("addRoomBlackListItem " + std::to_string(id)); }
+    void getPlayerInfo(int32_t id) override { calls.add("getPlayerInfo " + std::to_string(id)); }
+    void clearData() override { calls.add("clearData"); }
+    void getRoomListInGroup() override { calls.add("getRoomListInGroup"); }
+    void statisticsRoomMember() override { calls.add("statisticsRoomMember"); }
+    void getRankingListGiftInfo() override {}
+    void showRoomIncome() override {}
+    void getRoomIncome() override {}
+    void updateSong(int32_t v) override { calls.add("updateSong " + std::to_string(v)); }
+    void getKtvRoomInfo(int32_t) override {}
+};
+
+class NetGameInfo : public ::Net::INetGameInfo {
+public:
+    ::Net::_tNetRoomInfo myRoom;
+    std::map<int, ::Net::_tNetRoomInfo> rooms;
+    ::Net::_tNetPlayerInfo me;
+    bool hasMe = true;
+    std::vector<::Net::_tNetPlayerInfo> staff;
+
+    ::Net::_tNetRoomInfo cache;
+    ::Net::_tNetPlayerInfo playerCache;
+
+    ::Net::_tNetRoomInfo* getMyRoomInfo() override {
+        cache = myRoom;
+        return &cache;
+    }
+    void getRoomList(std::vector<::Net::_tNetRoomInfo>& out) override {
+        for (auto& kv : rooms)
+            out.push_back(kv.second);
+    }
+    ::Net::_tNetRoomInfo* getRoomInfo(int32_t id) override {
+        cache = rooms[id];
+        return &cache;
+    }
+    ::Net::_tNetPlayerInfo* getMyPlayerInfo() override {
+        if (!hasMe)
+            return nullptr;
+        playerCache = me;
+        return &playerCache;
+    }
+    ::Net::_tNetPlayerInfo* getMicPlayerInfo() override { return nullptr; }
+    void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>& out) override { out = staff; }
+};
+
+class Chat : public CChat {
+public:
+    Calls calls;
+    void showPromptInfo(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        calls.add("room: " + vformat(format, a));
+        va_end(a);
+    }
+    void showLobbyPromptInfo(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        calls.add("lobby: " + vformat(format, a));
+        va_end(a);
+    }
+    void showPrivatePromptInfo(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        calls.add("private: " + vformat(format, a));
+        va_end(a);
+    }
+    void showPromptInfoWithPlayerInfo(const std::string& text, const ::Net::_tNetPlayerInfo& p) override {
+        calls.add("prompt " + text + " " + p.nickName);
+    }
+    void sendChat(const ChatMessage& m) override { calls.add("sendChat " + m.text); }
+    void setChatTarget(const std::string& name, const ::Net::_tNetPlayerInfo&) override {
+        calls.add("setChatTarget " + name);
+    }
+};
+
+class Gui : public IGuiActions {
+public:
+    Calls calls;
+    GuiUserInfo card{};
+    bool noticeFormPresent = true;
+    void quit() override { calls.add("quit"); }
+    void showMessageBox(const char* text, const char*, int style, int kind) override {
+        calls.add("box " + std::to_string(style) + " " + std::to_string(kind) + " " + text);
+    }
+    void showTip(const char* text, const char* panel) override { calls.add(std::string("tip ") + panel + " " + text); }
+    void roomManagerSetResult(int v) override { calls.add("roomManagerSetResult " + std::to_string(v)); }
+    void roomManagerSetCounts(int a, int b) override {
+        calls.add("roomManagerSetCounts " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void roomManagerSetRefusals(const bool r[5]) override {
+        std::string s = "refusals";
+        for (int i = 0; i < 5; ++i)
+            s += r[i] ? " 1" : " 0";
+        calls.add(s);
+    }
+    void chatInputSetTarget(int32_t id, const char* name) override {
+        calls.add("chatInput " + std::to_string(id) + " " + name);
+    }
+    void showPlayerCard(const GuiUserInfo& info) override {
+        card = info;
+        calls.add("card " + std::to_string(info.userId));
+    }
+    void playerListSelect(int32_t id) override { calls.add("select " + std::to_string(id)); }
+    bool showNotice(const char* text) override {
+        if (!noticeFormPresent)
+            return false;
+        calls.add(std::string("notice ") + text);
+        return true;
+    }
+};
+
+class Menu : public CGameMenu {
+public:
+    Calls calls;
+    void showFriendMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("friend " + p.nickName); }
+    void showFriendMenu2(const ::Net::_tNetPlayerInfo& p) override { calls.add("friend2 " + p.nickName); }
+    void showHundredPlayerMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("hundredPlayer " + p.nickName); }
+    void showHundredListMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("hundredList " + p.nickName); }
+    void showGreenPlayerMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("greenPlayer " + p.nickName); }
+    void showGreenListMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("greenList " + p.nickName); }
+    void showSingerVideoMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("singerVideo " + p.nickName); }
+    void showPrivateVideoMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("privateVideo " + p.nickName); }
+    void copyToClipboard(const std::string& t) override { calls.add("clipboard " + t); }
+};
+
+class ChatOperator : public CIMOperater {
+public:
+    Calls calls;
+    void showWatchPrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("watch " + p.nickName); }
+    void showInvitePrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("invite " + p.nickName); }
+    void showRequestPrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("request " + p.nickName); }
+    void showSendGift(const GiftLineData& l, const ::Net::_tNetPlayerInfo& s, const ::Net::_tNetPlayerInfo& r) override {
+        calls.add("gift " + l.text + " " + s.nickName + ">" + r.nickName);
+    }
+    void showRoomPunlicChat(const ChatMessage& m, const ::Net::_tNetPlayerInfo& s, const ::Net::_tNetPlayerInfo& a) override {
+        calls.add("chat " + m.text + " " + s.nickName + ">" + a.nickName);
+    }
+};
+
+class Speaker : public CSpeaker {
+public:
+    Calls calls;
+    void onSystemSpeakLuck(const std::string& t, const ::Net::_tNetPlayerInfo& p) override {
+        calls.add("luck " + t + " " + p.nickName);
+    }
+};
+
+class Giftfx : public CGiftfx {
+public:
+    Calls calls;
+    void addUserInfoAddWealthAndSinger(const GiftRecord&, const ::Net::_tNetPlayerInfo& s,
+                                       const ::Net::_tNetPlayerInfo& r, int value, const GiftTexts&) override {
+        calls.add("line " + s.nickName + ">" + r.nickName + " " + std::to_string(value));
+    }
+    void queueGiftfxFirst(const GiftRecord& g, const GiftTexts&) override { calls.add("first " + g.senderName); }
+    void queueGiftfxSecond(const GiftRecord& g, const GiftTexts&) override { calls.add("second " + g.senderName); }
+    void queueGiftfxSingle(const GiftRecord& g, const GiftTexts&) override { calls.add("single " + g.senderName); }
+    void queueGiftfxFirstForCode(const GiftRecord& g, const GiftTexts&) override { calls.add("firstCode " + g.senderName); }
+    void queueGiftfxSecondForCode(const GiftRecord& g, const GiftTexts&) override { calls.add("secondCode " + g.senderName); }
+    void queueGiftfxSingleForCode(const GiftRecord& g, const GiftTexts&) override { calls.add("singleCode " + g.senderName); }
+};
+
+// The game machine: a current state name that tests set, and the raised events.
+class Machine : public IGameMachineLink {
+public:
+    Calls calls;
+    std::string state = "CStateInit";
+    Machine() { IGameMachineLink::set(this); }
+    ~Machine() override { IGameMachineLink::set(nullptr); }
+    std::string currentStateName() override { return state; }
+    void eventMainLogoutGame(const std::string& text, bool flag) override {
+        calls.add("logoutGame " + text + (flag ? " 1" : " 0"));
+    }
+    void eventMainUpdateVjWndBtnState(const ::Net::_tNetPlayerInfo& p) override {
+        calls.add("updateVjWndBtnState " + std::to_string(p.playerIdx));
+    }
+    void eventMainGetSingerMicState4GetMic(int v) override { calls.add("4GetMic " + std::to_string(v)); }
+    void eventMainGetSingerMicState4LoadSong(int v) override { calls.add("4LoadSong " + std::to_string(v)); }
+    void eventMainGetSingerMicState4Sing(int v) override { calls.add("4Sing " + std::to_string(v)); }
+    void eventMainGetSingerMicState4Score(int v) override { calls.add("4Score " + std::to_string(v)); }
+    void eventMainGetSingerMicState4OffMic(int v, int, int, const uint8_t*) override {
+        calls.add("4OffMic " + std::to_string(v));
+    }
+};
+
+inline ::Net::_tNetPlayerInfo player(int id, const std::string& nick = "", int role = 1005, int roleRoom = 0) {
+    ::Net::_tNetPlayerInfo p;
+    p.playerIdx = id;
+    p.nickName = nick;
+    p.roomRole = role;
+    p.roleRoomIdx = roleRoom;
+    return p;
+}
+
+// A temporary folder, removed with its files at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/lumeno_gameinfo_XXXXXX";
+        path_ = mkdtemp(tmpl);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::string p = path_ + "/" + name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace fakes
