@@ -485,8 +485,8 @@ void NetApp::handleOutput(Tunnel& t) {
     if (sent < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
         int err = errno;
-        close(t);
         WK_LOG(LOG_ERROR, "send error, fd=%d, this=%p, error=%d", t.fd, static_cast<void*>(&t), err);
+        close(t);
         onTunnelError(t, err);
         return;
     }
@@ -509,8 +509,8 @@ void NetApp::handleInput(Tunnel& t) {
     if (got < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
         int err = errno;
-        close(t);
         WK_LOG(LOG_ERROR, "recv error, fd=%d, this=%p, error=%d", t.fd, static_cast<void*>(&t), err);
+        close(t);
         onTunnelError(t, err);
         return;
     }

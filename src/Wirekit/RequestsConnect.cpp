@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "NetApp.h"
 #include "Wire.h"
 
 namespace {
@@ -61,10 +62,12 @@ int onDisconnect(wk::QueuedRequest& q) {
         case 2: wk::closeTunnel(wk::kAuth); break;
         case 8: wk::closeTunnel(wk::kLobby); break;
         case 10: wk::closeTunnel(wk::kChannel); break;
-        default:
-            WK_LOG(LOG_TRACE, "close room");
+        default: {
+            wk::Tunnel& room = wk::NetApp::instance().tunnel(wk::kRoom);
+            WK_LOG(LOG_TRACE, "close room, fd=%d tunnel=%p", room.fd, static_cast<void*>(&room));
             wk::closeTunnel(wk::kRoom);
             break;
+        }
     }
     return 0;
 }
@@ -90,7 +93,8 @@ int RequestBase::ConnectRoom(const char* host, short port, int kind, int timeout
     return -1;
 }
 int RequestBase::DisConnectRoom() {
-    WK_LOG(LOG_TRACE, "DisConnectRoom");
+    wk::Tunnel& room = wk::NetApp::instance().tunnel(wk::kRoom);
+    WK_LOG(LOG_TRACE, "DisConnectRoom, fd=%d tunnel=%p", room.fd, static_cast<void*>(&room));
     return queueClose(69);
 }
 
