@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "LoopServer.h"
 #include "RequestBase.h"
 #include "Wire.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -456,6 +459,28 @@ TEST_F(Transport, StopWhileConnectedEndsTheThread) {
     EXPECT_TRUE(rb().IsConnectLobby()) << "stopping does not close tunnels";
     wk::allowRestart();
     ASSERT_EQ(rb().StartClient(), 0);
+}
+
+TEST(FixedKeys, ComeFromTheEnvironmentOrTheIniBesideTheProgram) {
+    std::string exe = plat::exePath();
+    std::string ini = exe.substr(0, exe.rfind('/') + 1) + "wirekit.ini";
+    {
+        std::ofstream f(ini);
+        f << "[Keys]\r\nLobbyKey=IniLobbyKey13\r\nRoomKey=IniRoomKeyText5\r\n";
+    }
+    unsetenv("WIREKIT_LOBBY_KEY");
+    setenv("WIREKIT_ROOM_KEY", "EnvRoomKey12345", 1);
+    EXPECT_TRUE(wk::loadFixedKeys());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(wk::fixedKey(wk::kLobby)), 16),
+              std::string("IniLobbyKey13\0\0\0", 16));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(wk::fixedKey(wk::kChannel)), 16),
+              std::string("IniLobbyKey13\0\0\0", 16)) << "the channel list uses the lobby key";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(wk::fixedKey(wk::kRoom)), 16),
+              std::string("EnvRoomKey12345\0", 16)) << "the environment wins";
+    plat::removeFile(ini);
+    unsetenv("WIREKIT_ROOM_KEY");
+    EXPECT_FALSE(wk::loadFixedKeys()) << "no setting: reported, keys all zero";
+    EXPECT_EQ(wk::fixedKey(wk::kRoom)[0], 0);
 }
 
 TEST(Registrations, NoCommandOrCodeIsTakenTwice) { EXPECT_TRUE(wk::duplicateRegistrations().empty()); }
