@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <pthread.h>
+
 namespace {
 
 constexpr size_t kLineRoom = 2042;  // leaves room for a line end and the terminator
@@ -64,6 +66,21 @@ bool tracedAtStart() {
         }
     fclose(f);
     return pid != 0;
+}
+
+// The calling thread's id, asked of the system once per thread (and again in
+// a child process after fork, whose thread has a new id).
+thread_local uint32_t t_threadId = 0;
+
+void forgetThreadId() { t_threadId = 0; }
+
+uint32_t threadId() {
+    if (t_threadId == 0) {
+        static const int registered = pthread_atfork(nullptr, nullptr, forgetThreadId);
+        (void)registered;
+        t_threadId = plat::currentThreadId();
+    }
+    return t_threadId;
 }
 
 // Appends formatted text at `n`, never past the line room; returns the new end.
@@ -178,7 +195,7 @@ void logWriteV(LogState* st, int level, const char* format, va_list args) {
                         static_cast<unsigned>(lt.tm_min), static_cast<unsigned>(lt.tm_sec),
                         static_cast<unsigned>(ms - floorDiv(ms, 1000) * 1000));
         if (st->prefixes & LOG_PREFIX_THREAD)
-            n = appendf(buf, n, "[%04x]|", plat::currentThreadId());
+            n = appendf(buf, n, "[%04x]|", threadId());
         if (st->prefixes & LOG_PREFIX_SOURCE)
             n = appendf(buf, n, "[%s:%d]|", st->sourceFile.c_str(), st->sourceLine);
         n = appendf(buf, n, "[%s]|", logLevelName(level));

@@ -138,6 +138,32 @@ TEST_F(LogFixture, LinesCarryTheEnabledPrefixes) {
     }
 }
 
+TEST_F(LogFixture, TheThreadPrefixIsTheWritingThreads) {
+    state_->prefixes = LOG_PREFIX_THREAD;
+    state_->outputs = LOG_TO_FILE;
+    auto hex = [](uint32_t v) {
+        char b[32];
+        snprintf(b, sizeof b, "[%04x]|[Info]|", v);
+        return std::string(b);
+    };
+    logWrite(state_, LOG_INFO, "main");
+    uint32_t other = 0;
+    std::thread([&] {
+        other = plat::currentThreadId();
+        logWrite(state_, LOG_INFO, "thread");
+    }).join();
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        logWrite(state_, LOG_INFO, "child");
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(readFile(dayFile("2026-03-17")), hex(plat::currentThreadId()) + "main\n" + hex(other) + "thread\n" +
+                                                   hex(static_cast<uint32_t>(child)) + "child\n");
+}
+
 TEST_F(LogFixture, LongMessagesAreCutButKeepTheirLineEnd) {
     state_->prefixes = 0;
     const std::string longText(5000, 'x');
