@@ -179,6 +179,12 @@ void CParamManage::AttachWrite(uint8_t* block, uint32_t size) {
     capacity_ = block ? size : 0;
 }
 
+void CParamManage::AttachFilled(uint8_t* block, uint32_t size, uint32_t used) {
+    base_ = block;
+    capacity_ = block ? size : 0;
+    cursor_ = block ? block + (used < size ? used : size) : nullptr;
+}
+
 void CParamManage::Attach(const uint8_t* block, uint32_t size) {
     base_ = cursor_ = const_cast<uint8_t*>(block);
     capacity_ = block ? size : 0;

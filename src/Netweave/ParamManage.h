@@ -79,6 +79,9 @@ public:
     bool Allocate(uint32_t size);
     // A writing buffer over the caller's block of `size` bytes.
     void AttachWrite(uint8_t* block, uint32_t size);
+    // A writing buffer over the caller's block whose first `used` bytes are
+    // already written (the cursor stands behind them).
+    void AttachFilled(uint8_t* block, uint32_t size, uint32_t used);
     // A reading buffer over a received block; `size` 0 reads without bounds
     // checks, any other size makes a read past the end report and yield 0.
     void Attach(const uint8_t* block, uint32_t size = 0);
