@@ -237,6 +237,9 @@ struct _tNetSingScore {
 
 struct _tNetLoginParam;
 
+// The main program's report interface (its slots come with the plug-in's listener).
+class INetListener;
+
 // The plug-in's command interface. Every operation returns at once; answers
 // come back through the plug-in's listener on the main thread.
 // The slots used by the application core, in slot order; the full table is
