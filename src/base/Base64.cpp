@@ -81,19 +81,23 @@ const std::string CBase64::encode(const std::string& bytes) {
 
 const std::string CBase64::decode(const std::string& text) {
     const size_t n = text.size();
-    std::string out(((n + 3) / 4) * 3, '\0');
+    // One spare byte: whole groups are stored four bytes at a time.
+    std::string out(((n + 3) / 4) * 3 + 1, '\0');
     const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
     char* o = &out[0];
     size_t i = 0;
     // Whole groups without a pad character.
     for (; i + 4 <= n; i += 4) {
-        if (in[i + 2] == mPad || in[i + 3] == mPad)
+        uint32_t group;
+        std::memcpy(&group, in + i, 4);
+        const unsigned char c2 = static_cast<unsigned char>(group >> 16);
+        const unsigned char c3 = static_cast<unsigned char>(group >> 24);
+        if (c2 == mPad || c3 == mPad)
             break;
-        const uint32_t v = (kTable[in[i]] << 18) | (kTable[in[i + 1]] << 12) |
-                           (kTable[in[i + 2]] << 6) | kTable[in[i + 3]];
-        o[0] = static_cast<char>(v >> 16);
-        o[1] = static_cast<char>(v >> 8);
-        o[2] = static_cast<char>(v);
+        const uint32_t v = (kTable[group & 0xFF] << 18) | (kTable[(group >> 8) & 0xFF] << 12) |
+                           (kTable[c2] << 6) | kTable[c3];
+        const uint32_t bytes = __builtin_bswap32(v << 8);  // the three bytes in order, then 0
+        std::memcpy(o, &bytes, 4);
         o += 3;
     }
     // The group holding a pad character, or the short last group.
