@@ -1,0 +1,97 @@
+// The program's start-up settings: server addresses, switches and web
+// addresses, read from the configuration folder's three XML files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Deployment defaults.
+constexpr char kDefaultAuthHost[] = "127.0.0.1";
+constexpr char kDefaultLobbyListHost[] = "127.0.0.1";
+constexpr char kDefaultRoomAdminAddr[] = "http://127.0.0.1/roomadmin/";
+
+struct FrameConfig {
+    std::string authHost = kDefaultAuthHost;
+    uint16_t authPort = 8500;
+    std::string authBakHost = kDefaultAuthHost;
+    uint16_t authBakPort = 8500;
+    std::string lobbyListHost = kDefaultLobbyListHost;
+    uint16_t lobbyListPort = 30000;
+    std::string avDriver = "Qorv";
+    bool fullScreen = false;
+    bool autoLobby = false;
+    bool createFulldumpFile = false;
+    bool disableStage = false;
+    bool disableShop = false;
+    bool openGameCenter = false;
+    int32_t defaultLobbyId = 0;
+    int32_t frameLimit = 30;
+    std::string LoginPay;
+    std::string LoginShop;
+    std::string GetUserInfo;
+    std::string ModifyPwd;
+    std::string roomLogoServer;
+    std::string roomLogoObjectName;
+    std::string PreventIndulge;
+    std::string CodeEncryption;
+    std::string PasswdReSet;
+    std::string Register;
+    std::string Regis;
+    std::string AssetBundles;
+    std::string StageIdle;
+    std::string StageDisable;
+    std::string regist;
+    std::string Errorreg;
+    std::string Loading;
+    std::string RoomAdmin;
+    std::string Shop;
+    std::string Pack;
+    std::string Cart;
+    std::string Song;
+    std::string SongInfo;
+    std::string RankingList;
+    std::string GameCenter;
+    bool openDebug = false;
+    std::string debugPath;
+    bool openSoundEffect = false;
+    bool interpolation = true;
+    bool ktvLayout = true;
+    float ktvModelErrRegion = 10.0f;
+    float gameModelErrRegion = 10.0f;
+    int32_t gradeInterval = 1;
+    std::string replayName;
+};
+
+// Attribute readings: a switch is on when the leading decimal integer is
+// exactly 1; an integer is its leading decimal integer (0 when none); a float
+// its leading decimal number.
+bool configSwitch(const char* text);
+int32_t configInt(const char* text);
+float configFloat(const char* text);
+
+// Applies one settings file (main or user-change) to `config`: every value
+// the file holds replaces the field, and a value it lacks leaves the field as
+// it was. False when the file does not load or has no root Config.
+bool applyConfigFile(const std::string& path, FrameConfig& config);
+
+// Applies the network file: the three servers (a resolved host name, else the
+// Ip attribute, and the port in 16 bits) when `resolveNames`, and the Web
+// addresses. False when the file does not load.
+bool applyNetConfigFile(const std::string& path, FrameConfig& config, bool resolveNames);
+
+enum class SaveResult { Failed, Unchanged, Saved, NoNet };
+// Writes the current auth and lobby-list addresses into the network file's
+// Ip attributes where they differ. Failed when the file does not load.
+SaveResult saveNetConfigFile(const std::string& path, const FrameConfig& config);
+
+// True when neither file (user-change first, then main) holds all of
+// App/FrameLimit, App/DisableStage and Av/GradeInterval with the current
+// values, so the user-change file has to be written.
+bool configChangeNeeded(const std::string& changePath, const std::string& mainPath,
+                        const FrameConfig& config);
+// Writes the user-change file whole: frame limit, stage switch and grade
+// interval. False when it cannot be written.
+bool writeConfigChangeFile(const std::string& path, const FrameConfig& config);
+
+// The first IPv4 address of `host` in dotted form, or empty.
+std::string resolveHost(const std::string& host);

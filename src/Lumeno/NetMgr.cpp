@@ -1,0 +1,25 @@
+#include "NetMgr.h"
+
+#include "GameLog.h"
+
+namespace Net {
+
+void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& configFolder) {
+    if (m_bLoaded)
+        return;
+    auto* lib = new plat::Library;
+    if (!lib->open(pluginPath)) {
+        GAME_LOG(ERROR_NET_TAG, "CNetMgr-loadPlugin LoadLibrary ", pluginPath, " failed: ", lib->error());
+        delete lib;
+        return;
+    }
+    m_hModule = lib;
+    m_addLog = lib->function<AddLogFn>("addLog");
+    if (auto create = lib->function<CreateNetPluginFn>("createNetPlugin"))
+        m_pNet = create(configFolder.c_str(), listener());
+    if (auto gameInfo = lib->function<GetNetGameInfoFn>("getNetGameInfo"))
+        m_pGameInfo = gameInfo();
+    m_bLoaded = true;
+}
+
+}  // namespace Net

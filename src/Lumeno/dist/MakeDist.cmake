@@ -1,0 +1,28 @@
+# cmake -DBIN=<bin> -DPROGRAM=<program> -DSRC=<this folder> -DDIST=<tree> -P MakeDist.cmake
+set(program_dir ${DIST}/Program/Bin)
+set(media_dir ${DIST}/Media/Karavo)
+file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui)
+
+# The program is copied (it finds its folder through its own file), the
+# libraries are linked; a library not built yet is a dangling link, which
+# loads like a missing one.
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${program_dir}/)
+foreach(lib Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
+            Mixkit Gradex Micfx Soundport Feedsrc Vidset Scorepane Hevdec Vicodec downloader)
+  file(CREATE_LINK ${BIN}/lib${lib}.so ${program_dir}/lib${lib}.so SYMBOLIC)
+endforeach()
+
+# Default settings; files the program writes (the user-change settings,
+# UserData) are left alone.
+foreach(f config.xml netconfig.xml)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Media/Karavo/Config/${f}
+                  ${media_dir}/Config/${f})
+endforeach()
+file(COPY ${SRC}/Gui/ DESTINATION ${DIST}/Gui)
+
+# Media.dog: the descriptor's bytes as hexadecimal text.
+file(READ ${SRC}/Media/Karavo/Media.xml descriptor HEX)
+string(TOUPPER "${descriptor}" descriptor)
+file(WRITE ${media_dir}/Media.dog.tmp "${descriptor}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${media_dir}/Media.dog.tmp ${media_dir}/Media.dog)
+file(REMOVE ${media_dir}/Media.dog.tmp)

@@ -1,0 +1,155 @@
+#include "platform/Process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace plat {
+
+namespace {
+bool allDigits(const char* s) {
+    if (!*s)
+        return false;
+    for (; *s; ++s)
+        if (*s < '0' || *s > '9')
+            return false;
+    return true;
+}
+}  // namespace
+
+std::vector<std::string> runningProgramNames() {
+    std::vector<std::string> names;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return names;
+    while (dirent* e = ::readdir(proc)) {
+        if (!allDigits(e->d_name))
+            continue;
+        std::string base = std::string("/proc/") + e->d_name;
+        std::ifstream comm(base + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && !name.empty())
+            names.push_back(name);
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
+        if (n > 0) {
+            std::string path(buf, static_cast<size_t>(n));
+            std::string file = path.substr(path.find_last_of('/') + 1);
+            if (file != name)
+                names.push_back(file);
+        }
+    }
+    ::closedir(proc);
+    return names;
+}
+
+int startProcess(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty())
+        return -1;
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    // Descriptors of the program are opened close-on-exec; posix_spawnp
+    // passes the standard ones only.
+    int rc = argv[0].find('/') == std::string::npos
+                 ? ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ)
+                 : ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0)
+        return -1;
+    return pid;
+}
+
+bool waitProcess(int pid) {
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    for (;;) {
+        pid_t r = ::waitpid(pid, &status, 0);
+        if (r == pid)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+std::string joinCommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i)
+            line += ' ';
+        if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) {
+            line += a;
+            continue;
+        }
+        line += '"';
+        size_t slashes = 0;
+        for (char c : a) {
+            if (c == '\\') {
+                ++slashes;
+                continue;
+            }
+            if (c == '"')
+                line.append(slashes * 2 + 1, '\\');
+            else
+                line.append(slashes, '\\');
+            slashes = 0;
+            line += c;
+        }
+        line.append(slashes * 2, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+std::string processCommandLine() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    std::string arg;
+    while (std::getline(in, arg, '\0'))
+        args.push_back(arg);
+    return joinCommandLine(args);
+}
+
+std::string runtimeFolder() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (dir && *dir)
+        return dir;
+    return "/tmp";
+}
+
+InstanceLock::Result InstanceLock::acquire(const std::string& path) {
+    release();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Result::Failed;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? Result::HeldElsewhere : Result::Failed;
+    }
+    fd_ = fd;
+    return Result::Acquired;
+}
+
+void InstanceLock::release() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+}  // namespace plat

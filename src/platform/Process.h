@@ -1,0 +1,52 @@
+// Processes: the list of running programs, starting programs, the process's
+// own command line, and a lock that only one process at a time can hold.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// For every running process: the program's name as the process list shows it
+// (/proc/<pid>/comm) and, where readable, the name of its program file.
+std::vector<std::string> runningProgramNames();
+
+// Starts the program `argv[0]` (a path, or a bare name searched in PATH) with
+// the arguments, no window, the caller's environment and folder, inheriting no
+// handle but the standard ones. Returns the process id, or -1 when it did not
+// start.
+int startProcess(const std::vector<std::string>& argv);
+// Waits until the process has ended; false when it is not our child.
+bool waitProcess(int pid);
+
+// The process's arguments joined into one command line the way the other
+// system hands a program its command line: blank-separated, an argument with
+// a blank, a tab or a quote (or an empty one) in double quotes, with the
+// backslashes and quotes inside escaped.
+std::string joinCommandLine(const std::vector<std::string>& args);
+// joinCommandLine of this process's own arguments (/proc/self/cmdline).
+std::string processCommandLine();
+
+// The folder for run-time files of the user: $XDG_RUNTIME_DIR, else /tmp.
+std::string runtimeFolder();
+
+// A named lock held by one process at a time: an flock on a file. It goes
+// when released, closed or when the process ends.
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock() { release(); }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    enum class Result { Acquired, HeldElsewhere, Failed };
+    // Takes the lock on the file `path`, creating it when missing.
+    Result acquire(const std::string& path);
+    void release();
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace plat
