@@ -120,6 +120,16 @@ TEST(Frames, UnwrapsServerFrames) {
     size_t w = wk::wrapEnciphered(out.data(), 6, kKey, wrapped, sizeof wrapped);
     EXPECT_EQ(Bytes(wrapped, wrapped + w), sessionFrame);
 
+    // Command 4, seq 0, "hello hello hello" deflated at the default level.
+    Bytes compressedFrame = {0x00, 0x17, 0x43, 0x78, 0x9c, 0x63, 0x60, 0x61, 0x00, 0x82, 0x8c, 0xd4,
+                             0x9c, 0x9c, 0x7c, 0x05, 0x24, 0x12, 0x00, 0x3a, 0x8c, 0x06, 0x81};
+    Bytes plain = {0, 4, 0, 0, 0, 0};
+    for (char ch : std::string("hello hello hello")) plain.push_back(uint8_t(ch));
+    n = wk::unwrapBody(compressedFrame.data(), compressedFrame.size(), kKey, kLobbyKey, out.data());
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + n), plain);
+    w = wk::wrapCompressed(plain.data(), plain.size(), wrapped, sizeof wrapped);
+    EXPECT_EQ(Bytes(wrapped, wrapped + w), compressedFrame);
+
     Bytes unknownType = sessionFrame;
     unknownType[2] = 'X';
     EXPECT_LT(wk::unwrapBody(unknownType.data(), unknownType.size(), kKey, kLobbyKey, out.data()), 0);
