@@ -67,6 +67,11 @@ TEST(DataPack, GrowsToSizePlusTwiceCapacityPlusFour) {
     q.writeDouble(2.5);
     EXPECT_EQ(q.capacity(), 28);  // 8 + 2 * 8 + 4
 
+    CDataPack negative(-5);  // taken as no capacity
+    EXPECT_EQ(negative.capacity(), 0);
+    negative.writeInt(1);
+    EXPECT_EQ(negative.capacity(), 8);
+
     CDataPack sized(64);
     EXPECT_EQ(sized.capacity(), 64);
     for (int i = 0; i < 8; ++i)
