@@ -86,7 +86,7 @@ void _MachineBase::start(const StartAlias& alias) {
     rattleOn();
 }
 
-void _MachineBase::rattleOn() {
+void _MachineBase::runPending() {
     if (!m_current) {
         detail::logError("Current state is null");
         // Nothing is entered to leave from: what waits is dropped.
@@ -151,10 +151,8 @@ _StateInstance::_StateInstance(_MachineBase* machine, _StateInstance* parent, co
 
 _StateInstance::~_StateInstance() { delete m_spec; }
 
-_StateSpecification* _StateInstance::specification() const {
-    if (!m_spec)
-        detail::logError("specification() : Specification is null");
-    return m_spec;
+void _StateInstance::logMissingSpecification() {
+    detail::logError("specification() : Specification is null");
 }
 
 void* _StateInstance::box() const {

@@ -166,7 +166,11 @@ public:
     _MachineBase& operator=(const _MachineBase&) = delete;
 
     // Carries out pending transitions (and a queued event) until none is left.
-    void rattleOn();
+    void rattleOn() {
+        if (m_current && !m_pending && !m_pendingEvent)
+            return;
+        runPending();
+    }
 
     // Makes Root current and runs the transition into the alias's top state.
     void start(const StartAlias& alias);
@@ -194,6 +198,8 @@ protected:
     _MachineBase() = default;
     ~_MachineBase();
 
+    void runPending();
+
     _StateInstance* m_current = nullptr;
     _StateInstance* m_pending = nullptr;
     _Initializer* m_pendingInit = nullptr;
@@ -220,7 +226,11 @@ public:
     virtual void createBox() = 0;
     virtual void deleteBox() = 0;
 
-    _StateSpecification* specification() const;
+    _StateSpecification* specification() const {
+        if (!m_spec)
+            logMissingSpecification();
+        return m_spec;
+    }
     void* box() const;
     void setBox(void* box);
     bool hasBox() const { return m_box != nullptr; }
@@ -241,6 +251,7 @@ public:
 protected:
     // Frees the memory reserved in place (the concrete instance knows its size).
     virtual void freePlace() = 0;
+    static void logMissingSpecification();
 
     _MachineBase* m_machine;
     _StateSpecification* m_spec = nullptr;
@@ -617,8 +628,8 @@ public:
     // (before the start, after shutdown) the top state's own object.
     T* state() const {
         _StateInstance* instance = m_current;
-        if (!instance || instance->stateId() == 0)
-            instance = instanceAt(T::kStateId);
+        if (!instance || instance == m_instances[0])
+            instance = m_instances[T::kStateId];
         return static_cast<T*>(instance->specification());
     }
 };
