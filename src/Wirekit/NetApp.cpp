@@ -87,6 +87,15 @@ NetApp::NetApp() : lobby_(kLobby, "lobby", 1), room_(kRoom, "room", 2), auth_(kA
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
+// At unload a client that was never stopped is stopped here, so that its
+// thread does not outlive the objects it uses.
+NetApp::~NetApp() {
+    running_ = false;
+    wake();
+    if (thread_.joinable()) thread_.join();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
 Tunnel& NetApp::tunnel(int kind) {
     switch (kind) {
         case kAuth: return auth_;

@@ -77,6 +77,7 @@ public:
 
 private:
     NetApp();
+    ~NetApp();
     int threadMain();
     void setupLog();
     void handleRequests();
