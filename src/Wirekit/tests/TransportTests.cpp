@@ -105,6 +105,17 @@ wk::DecoderRegistrar regLobbyKey(wk::Table::Lobby, {kCmdLobbyKey}, onKey);
 wk::DecoderRegistrar regRoomKey(wk::Table::Room, {kCmdRoomKey}, onKey);
 wk::DecoderRegistrar regLobbyEcho(wk::Table::Lobby, {kCmdEcho}, onEcho);
 wk::DecoderRegistrar regAuthEcho(wk::Table::Auth, {kCmdEcho}, onEcho);
+constexpr uint16_t kCmdRoomProbe = 9996;
+int onRoomFull(wk::Incoming&) {
+    static_cast<Recorder*>(wk::response())->add("room full handler");
+    return 0;
+}
+int onRoomQuery(wk::Incoming&) {
+    static_cast<Recorder*>(wk::response())->add("room query handler");
+    return 0;
+}
+wk::DecoderRegistrar regRoomFull(wk::Table::Room, {kCmdRoomProbe, kCmdEcho}, onRoomFull);
+wk::DecoderRegistrar regRoomQuery(wk::Table::RoomQuery, {kCmdRoomProbe}, onRoomQuery);
 
 std::string hex(const Bytes& b) {
     std::string s;
@@ -300,6 +311,42 @@ TEST_F(Transport, SplitAndCoalescedFramesFromTheServer) {
     auto ev = rec.snapshot();
     auto pos = [&](const std::string& e) { return std::find(ev.begin(), ev.end(), e) - ev.begin(); };
     EXPECT_LT(pos("echo one"), pos("echo two"));
+    EXPECT_TRUE(rb().IsConnectLobby());
+}
+
+TEST_F(Transport, DispatchByTunnelAndConnectKind) {
+    for (int kind : {2, 99}) {
+        loop::Server& room = server(loop::Role::Room);
+        ASSERT_EQ(rb().ConnectRoom("127.0.0.1", short(room.port()), kind, 5), 0);
+        ASSERT_TRUE(room.waitAccepted(1, 3000));
+        room.post([](loop::Conn& c) {
+            c.sendFixed(kCmdRoomProbe, 0, loop::Body());
+            c.sendFixed(kCmdEcho, 0, loop::Body());
+        });
+        if (kind == 2) {
+            EXPECT_TRUE(rec.waitFor("room query handler"));
+            EXPECT_TRUE(rec.waitFor("room full handler")) << "other commands go to the full handlers";
+        } else {
+            EXPECT_TRUE(rec.waitFor("room full handler"));
+            usleep(20000);
+            EXPECT_EQ(rec.count("room query handler"), 0u);
+        }
+        rb().DisConnectRoom();
+        waitQueueEmpty();
+        std::lock_guard<std::mutex> g(rec.m);
+        rec.events.clear();
+    }
+
+    // Lobby commands above 10026 (as signed 16-bit values) are ignored, not failed.
+    loop::Server& lobby = server(loop::Role::Lobby);
+    ASSERT_EQ(rb().ConnectLobby("127.0.0.1", short(lobby.port()), 5), 0);
+    ASSERT_TRUE(lobby.waitAccepted(1, 3000));
+    lobby.post([](loop::Conn& c) {
+        c.sendFixed(10027, 0, loop::Body().u8(1));
+        c.sendFixed(40000, 0, loop::Body().u8(1));
+        c.sendFixed(kCmdEcho, 0, loop::Body().str("after"));
+    });
+    EXPECT_TRUE(rec.waitFor("echo after"));
     EXPECT_TRUE(rb().IsConnectLobby());
 }
 
