@@ -234,7 +234,7 @@ void forEachMapLine(F line) {
     int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    static char buf[8192];
+    char buf[8192];
     size_t have = 0;
     for (;;) {
         ssize_t n = read(fd, buf + have, sizeof buf - 1 - have);
@@ -359,8 +359,8 @@ std::string CMiniDump::_buildMiniDumpFilename() {
 }
 
 bool CMiniDump::_writeMiniDumpImpl(int sig, const siginfo_t* info, const void* context) {
-    static char name[PATH_MAX + 64];
-    static char full[PATH_MAX + 64];
+    char name[PATH_MAX + 64];
+    char full[PATH_MAX + 64];
     buildName(name, sizeof name);
     int fd = createDumpFile(name);
     if (fd < 0)

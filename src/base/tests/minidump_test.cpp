@@ -134,9 +134,18 @@ struct MarkerListener : CMiniDump::IListener {
 void replacementHandler(int) { _exit(42); }
 
 volatile uintptr_t faultAddress = 16;
+volatile int depthLimit = 1 << 30;
+
+int recurse(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= depthLimit)
+        return frame[0];
+    return recurse(depth + 1) + frame[0];
+}
 
 TEST_F(MiniDumpTest, ACrashingChildWritesItsDumpAndTellsItsListener) {
-    enum class Crash { Fault, DivideRaised, Abort };
+    enum class Crash { Fault, DivideRaised, Abort, StackOverflow };
     enum class Replace { None, BySigaction, BySignal };
     struct Case {
         const char* what;
@@ -148,6 +157,7 @@ TEST_F(MiniDumpTest, ACrashingChildWritesItsDumpAndTellsItsListener) {
         {"fault", Crash::Fault, Replace::None, SIGSEGV, "reason: signal 11 (SIGSEGV), code 1, address 0x10\n"},
         {"raise", Crash::DivideRaised, Replace::None, SIGFPE, "reason: signal 8 (SIGFPE)"},
         {"abort", Crash::Abort, Replace::None, SIGABRT, "reason: signal 6 (SIGABRT)"},
+        {"stack overflow", Crash::StackOverflow, Replace::None, SIGSEGV, "reason: signal 11 (SIGSEGV)"},
         {"sigaction later", Crash::Fault, Replace::BySigaction, SIGSEGV, "(SIGSEGV)"},
         {"signal later", Crash::Abort, Replace::BySignal, SIGABRT, "(SIGABRT)"},
     };
@@ -183,6 +193,9 @@ TEST_F(MiniDumpTest, ACrashingChildWritesItsDumpAndTellsItsListener) {
                 break;
             case Crash::Abort:
                 abort();
+            case Crash::StackOverflow:
+                recurse(0);
+                break;
             }
             _exit(44);
         }
