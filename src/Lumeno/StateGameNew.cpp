@@ -2,6 +2,7 @@
 
 #include "StateInit.h"
 #include "StateReleaseNew.h"
+#include "TransactionEvent.h"
 
 void CStateGameNew::exit() { GAME_LOG(GAME_TAG, "CStateGame - exit()"); }
 
@@ -9,7 +10,12 @@ void CStateGameNew::entry() { GAME_LOG(GAME_TAG, "CStateGame - entry()"); }
 
 void CStateGameNew::init() { GAME_LOG(GAME_TAG, "CStateGame - init() "); }
 
-void CStateGameNew::onStateChanged() { GAME_LOG(GAME_TAG, "state change"); }
+// Tells the waiting transactions that the machine has finished a transition,
+// before the next pending one starts.
+void CStateGameNew::onStateChanged() {
+    GAME_LOG(GAME_TAG, "state change");
+    CTransactionEventEx changed(TRANS_EVT_STATE_CHANGE);
+}
 
 void CStateGameNew::eventMainStart() { setState<CStateInit>(); }
 

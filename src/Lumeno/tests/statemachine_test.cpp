@@ -17,6 +17,7 @@
 #include "StateStageScore.h"
 #include "StateStageSing.h"
 #include "StateVj.h"
+#include "TransactionMgr.h"
 
 #include "Netweave/INet.h"
 
@@ -551,6 +552,32 @@ TEST_F(GameMachineTest, StartUpAndQuitTrace) {
     game = nullptr;
     EXPECT_EQ(log.take(), (Trace{R("CStateReleaseNew"), "CStateRelease - exit()",
                                  "CStateGame - exit()"}));
+}
+
+// Notes the game machine's current state at every state-change event.
+class StateChangeWatcher : public CTransactionHandle {
+public:
+    StateChangeWatcher(GameMachine*& game, Trace& seen) : m_game(game), m_seen(seen) {
+        timeoutMs = 0;
+    }
+    void handle(CTransactionEvent* event) override {
+        if (event->name == "evt_static_shange")
+            m_seen.push_back(m_game ? m_game->current()->name() : "(building)");
+    }
+    bool isFinished() override { return false; }
+
+private:
+    GameMachine*& m_game;
+    Trace& m_seen;
+};
+
+TEST_F(GameMachineTest, ChangeHookReachesTheTransactionsAfterEachTransition) {
+    CTransactionMgr transactions([] { return 0u; });
+    Trace seen;
+    transactions.add(new StateChangeWatcher(game, seen));
+    game = createGameMachine();
+    (*game)->eventMainStart();
+    EXPECT_EQ(seen, (Trace{"(building)", "CStateInit", "CStateLoginNew"}));
 }
 
 TEST_F(GameMachineTest, EveryStateHasItsIdAndParent) {
