@@ -1,5 +1,6 @@
 #include "StateGameNew.h"
 
+#include "FrameApp.h"
 #include "StateInit.h"
 #include "StateReleaseNew.h"
 #include "TransactionEvent.h"
@@ -8,7 +9,15 @@ void CStateGameNew::exit() { GAME_LOG(GAME_TAG, "CStateGame - exit()"); }
 
 void CStateGameNew::entry() { GAME_LOG(GAME_TAG, "CStateGame - entry()"); }
 
-void CStateGameNew::init() { GAME_LOG(GAME_TAG, "CStateGame - init() "); }
+void CStateGameNew::init() {
+    GAME_LOG(GAME_TAG, "CStateGame - init() ");
+    CFrameApp* app = CFrameApp::existing();
+    GameBox* b = box();
+    if (app && b) {
+        b->netMgr = app->netMgr;
+        b->net = app->net;
+    }
+}
 
 // Tells the waiting transactions that the machine has finished a transition,
 // before the next pending one starts.
