@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Cipher.h"
@@ -49,10 +50,13 @@ struct Recorder : ResponseBase {
     std::condition_variable cv;
     std::vector<std::string> events;
 
+    std::vector<std::thread::id> threads;
+
     void add(const std::string& e) {
         {
             std::lock_guard<std::mutex> g(m);
             events.push_back(e);
+            threads.push_back(std::this_thread::get_id());
         }
         cv.notify_all();
     }
@@ -199,6 +203,11 @@ TEST_F(Transport, ConnectAndServerClose) {
     EXPECT_FALSE(rb().IsConnectAuth());
     EXPECT_EQ(rec.count("auth connected"), 1u);
     EXPECT_EQ(auth.accepted(), 1u);
+    std::lock_guard<std::mutex> g(rec.m);
+    for (auto id : rec.threads) {
+        EXPECT_NE(id, std::this_thread::get_id()) << "callbacks come on the network thread";
+        EXPECT_EQ(id, rec.threads[0]);
+    }
 }
 
 TEST_F(Transport, ConnectErrorsAndBadArguments) {
