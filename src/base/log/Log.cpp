@@ -297,9 +297,11 @@ void logCleanup(LogState* st, int keepDays) {
     const std::string pattern = st->moduleName + "*.log";
     std::string& folder = st->folder;
     std::replace(folder.begin(), folder.end(), '\\', '/');
+    // A file's path given as the folder stands for the file's folder; a
+    // folder whose own name holds a dot ("app-1.2", ".lumeno") stays.
     size_t dot = folder.rfind('.');
     size_t sep = folder.rfind('/');
-    if (dot != std::string::npos && sep != std::string::npos && dot > sep)
+    if (dot != std::string::npos && sep != std::string::npos && dot > sep && !plat::folderExists(folder))
         folder.resize(sep);
     std::vector<std::string> names;
     logListFiles(folder, pattern, names);

@@ -206,6 +206,30 @@ TEST_F(LogFixture, MidnightOpensTheNextDaysFileAndOldFilesGo) {
     EXPECT_EQ(readFile(dayFile("2026-03-18")), "[Info]|three\n");
 }
 
+TEST_F(LogFixture, AFilePathGivenAsTheFolderStandsForItsFolder) {
+    state_->outputs = LOG_TO_FILE;
+    const std::string dotted = dir_ + "/.app-1.2";
+    ASSERT_TRUE(plat::makeFolder(dotted));
+    ASSERT_TRUE(plat::makeFolder(dir_ + "/sub"));
+    struct Case {
+        std::string folder;
+        std::string written;
+    } cases[] = {
+        {dir_ + "/Lumeno.exe", dir_},
+        {dir_ + "\\sub\\..\\Lumeno.cfg", dir_ + "/sub/.."},
+        {dotted, dotted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        state_->folder = c.folder;
+        state_->currentSuffix[0] = 0;  // as at start: the next line opens the file
+        logWrite(state_, LOG_INFO, "x");
+        EXPECT_EQ(state_->folder, c.written);
+        EXPECT_EQ(state_->filePath, c.written + "/Mod(2026-03-17).log");
+        EXPECT_TRUE(plat::fileExists(c.written + "/Mod(2026-03-17).log"));
+    }
+}
+
 TEST_F(LogFixture, AFileThatCannotBeOpenedIsSkipped) {
     state_->folder = dir_ + "/missing";
     state_->prefixes = 0;
