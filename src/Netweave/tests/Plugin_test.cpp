@@ -1,0 +1,71 @@
+// The plug-in as the main program uses it: loaded by name with dlopen from
+// the program's folder, driven through its four exports.
+#include "Netweave/INet.h"
+#include "platform/Library.h"
+#include "platform/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using CreateFn = Net::INet* (*)(const char*, Net::INetListener*);
+using DestroyFn = void (*)();
+using GameInfoFn = Net::INetGameInfo* (*)();
+using AddLogFn = void (*)();
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+TEST(Plugin, LoadsByNameStartsOnceAndStops) {
+    plat::Library lib;
+    ASSERT_TRUE(lib.open("Netweave")) << lib.error();
+    auto create = lib.function<CreateFn>("createNetPlugin");
+    auto destroy = lib.function<DestroyFn>("destroyNetPlugin");
+    auto gameInfo = lib.function<GameInfoFn>("getNetGameInfo");
+    auto addLog = lib.function<AddLogFn>("addLog");
+    ASSERT_TRUE(create && destroy && gameInfo && addLog);
+
+    char tmpl[] = "/tmp/nwpluginXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl;
+    const std::string install = root + "/install/";  // a trailing separator: logs inside it
+    ASSERT_TRUE(plat::makeFolder(root + "/install"));
+    std::ofstream(install + "err_msg.ini") << "[HTTP]\nTEL_IP=1.2.3.4\n[MSG]\nAUTH_OK=ok\n";
+
+    int listenerStandIn = 0;  // never called: no server answers in this test
+    auto* listener = reinterpret_cast<Net::INetListener*>(&listenerStandIn);
+
+    EXPECT_EQ(create(install.c_str(), nullptr), nullptr);  // no listener: refused
+    Net::INet* net = create(install.c_str(), listener);
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(create(install.c_str(), listener), nullptr);  // the wire client runs already
+    net->update(16);
+    net->update(1000);
+    addLog();
+    Net::INetGameInfo* info = gameInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(gameInfo(), info);
+
+    std::vector<std::string> logs;
+    plat::listFolder(install + "UserData/log", "Netweave(*).log", logs);
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string text = readAll(install + "UserData/log/" + logs[0]);
+    EXPECT_NE(text.find("[Info]|netweave version:2, 0, 130703, 1"), std::string::npos) << text;
+
+    const time_t before = time(nullptr);
+    destroy();  // no tunnel connected: no wait
+    EXPECT_LE(time(nullptr) - before, 1);
+}
