@@ -5,8 +5,8 @@
 
 #include <string>
 
-// Used as a chain: at(file, line), then a tag, then the message pieces, then
-// a line end. Every piece is written as a raw line.
+// Used as a chain: at(file, line), then a tag, then the message fragments, then
+// a line end. Every fragment is written as a raw line.
 class BASEKIT_API ILogMgr {
 public:
     ILogMgr() = default;

@@ -116,7 +116,7 @@ TEST_F(LogFixture, LinesCarryTheEnabledPrefixes) {
         {4, LOG_TRACE, "/home/me/SRC/net/a.cpp", "t", "[/SRC/net/a.cpp:42]|[Trace]|t\n"},
         {4, LOG_SHUTDOWN, "lib/source/b.cpp", "s", "[lib/source/b.cpp:42]|[Shutdown]|s\n"},
         {0, 3, nullptr, "odd", "[Unkown]|odd\n"},
-        {7, LOG_RAW, "x/src/y.cpp", "piece", "piece"},
+        {7, LOG_RAW, "x/src/y.cpp", "frag", "frag"},
         {3, LOG_DEBUG, nullptr, "hidden", ""},
     };
     for (const Case& c : cases) {
@@ -344,19 +344,19 @@ TEST_F(LogFixture, AnotherProcessReadsTheMirror) {
     state_->outputs = LOG_TO_MIRROR;
     state_->prefixes = 0;
     logWrite(state_, LOG_INFO, "first");
-    logWrite(state_, LOG_RAW, "piece");
+    logWrite(state_, LOG_RAW, "frag");
     logWrite(state_, LOG_ERROR, "second");
     {
         Reader once({mirror_});
-        EXPECT_EQ(once.readUntil("\x01"), "[Info]|first\npiece[Error]|second\n");
+        EXPECT_EQ(once.readUntil("\x01"), "[Info]|first\nfrag[Error]|second\n");
         EXPECT_EQ(once.exitCode(), 0);
     }
     Reader follow({"-l", "-f", "5000", mirror_});
-    EXPECT_EQ(follow.readUntil("second\n"), "4\t[Info]|first\n128\tpiece\n32\t[Error]|second\n");
+    EXPECT_EQ(follow.readUntil("second\n"), "4\t[Info]|first\n128\tfrag\n32\t[Error]|second\n");
     logWrite(state_, LOG_WARNING, "third");
     logWrite(state_, LOG_RAW, "fourth");
     EXPECT_EQ(follow.readUntil("fourth\n"),
-              "4\t[Info]|first\n128\tpiece\n32\t[Error]|second\n8\t[Warning]|third\n128\tfourth\n");
+              "4\t[Info]|first\n128\tfrag\n32\t[Error]|second\n8\t[Warning]|third\n128\tfourth\n");
 
     Reader missing({uniqueName("absent")});
     EXPECT_EQ(missing.exitCode(), 1);
@@ -401,7 +401,7 @@ TEST(LogDefaults, InitStateAndTheLogManager) {
     log->printf("%d-%s", 7, "x");
     log->printf("%s", std::string(3000, 'p').c_str());
 
-    // Find the four pieces of the chained line in the mirror.
+    // Find the four fragments of the chained line in the mirror.
     uint32_t at = 127;
     for (uint32_t k = 0; k < 127; ++k)
         if (view.text(k) == message)
