@@ -127,7 +127,8 @@ LogState* logInit() {
     size_t sep = exe.rfind('/');
     std::string name = sep == std::string::npos ? exe : exe.substr(sep + 1);
     name = name.substr(0, std::min<size_t>(name.find('.'), 63));
-    st->folder = (sep == std::string::npos ? std::string() : exe.substr(0, sep)) + "/Log";
+    // An unknown program path leaves the folder beside the working folder.
+    st->folder = (sep == std::string::npos ? std::string(".") : exe.substr(0, sep)) + "/Log";
     plat::makeFolder(st->folder);
     logOpenMirror(st, name.c_str());
     st->debuggerAttached = tracedAtStart();
