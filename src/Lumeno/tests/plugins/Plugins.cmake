@@ -1,0 +1,16 @@
+# Libraries the tests load by name in place of the plug-ins that are not built here.
+foreach(variant netplugin netplugin_nocreate)
+  add_library(test_${variant} SHARED ${CMAKE_CURRENT_LIST_DIR}/FakeNetPlugin.cpp)
+  target_include_directories(test_${variant} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(test_${variant} PRIVATE lumeno_options)
+  set_target_properties(test_${variant} PROPERTIES CXX_VISIBILITY_PRESET hidden)
+endforeach()
+target_compile_definitions(test_netplugin_nocreate PRIVATE WITHOUT_CREATE)
+add_library(test_renderer SHARED ${CMAKE_CURRENT_LIST_DIR}/FakeRenderer.cpp)
+target_include_directories(test_renderer PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(test_renderer PRIVATE lumeno_options)
+set_target_properties(test_renderer PROPERTIES CXX_VISIBILITY_PRESET hidden)
+# The end-to-end tests run the program from an installation tree of their own.
+if(TARGET lumeno_tests)
+  add_dependencies(lumeno_tests test_netplugin test_netplugin_nocreate test_renderer Lumeno Guikit Verpatch)
+endif()

@@ -1,0 +1,127 @@
+// Helpers of the start-up tests: temporary installation trees, files, and a
+// logger that keeps its lines.
+#pragma once
+
+#include "base/LogMgr.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace startup_test {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::string dir = path.substr(0, path.find_last_of('/'));
+    std::string cmd = "mkdir -p '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0)
+        return;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+inline std::string hexOf(const std::string& bytes, bool upper) {
+    static const char* lo = "0123456789abcdef";
+    static const char* up = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += (upper ? up : lo)[c >> 4];
+        out += (upper ? up : lo)[c & 15];
+    }
+    return out;
+}
+
+// A folder under /tmp, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/lumeno-startup-XXXXXX";
+        path = mkdtemp(name) ? name : "";
+    }
+    ~TempDir() {
+        if (!path.empty()) {
+            std::string cmd = "rm -rf '" + path + "'";
+            if (std::system(cmd.c_str()) != 0) {
+            }
+        }
+    }
+    std::string path;
+};
+
+// An installation tree: program folder <root>/Program/Bin/, media root
+// <root>/Media/Karavo with a Media.dog naming Config and UserData folders.
+struct InstallTree {
+    TempDir dir;
+    std::string root = dir.path;
+    std::string program = root + "/Program/Bin/";
+    std::string media = root + "/Media/Karavo";
+    std::string config = media + "/Config";
+    std::string log = media + "/UserData/log";
+
+    static std::string mediaXml() {
+        return "<?xml version=\"1.0\"?><Media><Dir>"
+               "<DirConfig Path=\"Config\"/><DirUserLog Path=\"UserData/log\"/>"
+               "<DirUserConfig Path=\"UserData/config\"/><DirUserPhoto Path=\"UserData/photo\"/>"
+               "<DirUserSong Path=\"UserData/song\"/><DirUserRecord Path=\"UserData/record\"/>"
+               "</Dir><File><FileCfgConfig Name=\"config.xml\"/>"
+               "<FileCfgConfigChange Name=\"config_change.xml\"/>"
+               "<FileCfgNetConfig Name=\"netconfig.xml\"/></File></Media>";
+    }
+
+    explicit InstallTree(bool withMediaDog = true) {
+        writeFile(program + ".keep", "");
+        writeFile(config + "/.keep", "");
+        if (withMediaDog)
+            writeFile(media + "/Media.dog", hexOf(mediaXml(), true));
+    }
+    std::u16string programWide() const { return std::u16string(program.begin(), program.end()); }
+};
+
+// A logger that keeps each finished line (tag and message, line end cut).
+class RecordingLog : public ILogMgr {
+public:
+    RecordingLog() : previous_(g_pLogMgr_lm) { g_pLogMgr_lm = this; }
+    ~RecordingLog() { g_pLogMgr_lm = previous_; }
+    void init(const char*, const char*) override {}
+    ILogMgr& at(const char*, int) override { return *this; }
+    ILogMgr& writeString(const std::string& text) override {
+        if (text == "\n" || text == "\r\n") {
+            lines.push_back(current_);
+            current_.clear();
+        } else {
+            current_ += text;
+        }
+        return *this;
+    }
+    ILogMgr& writeFloat(float v) override { return writeString(std::to_string(v)); }
+    ILogMgr& writeInt(int v) override { return writeString(std::to_string(v)); }
+    void printf(const char* format, ...) override { lines.push_back(format); }
+
+    bool has(const std::string& line) const {
+        for (const auto& l : lines)
+            if (l == line)
+                return true;
+        return false;
+    }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (const auto& l : lines)
+            n += l.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+
+private:
+    ILogMgr* previous_;
+    std::string current_;
+};
+
+}  // namespace startup_test
