@@ -17,7 +17,11 @@ namespace ac {
     X(RoomInfoReply)           /* network view: room-information reply (kind 28) */ \
     X(RoomListListenerFirst)   /* listener view: after the room lists */            \
     X(RoomListListenerSecond)  /* listener view */                                  \
-    X(MachineUsageReport)      /* listener view: the machine-usage report */
+    X(MachineUsageReport)      /* listener view: the machine-usage report */       \
+    X(GroupInfoRequest)        /* request view: the room-group information */      \
+    X(GroupInfoReply)          /* network view: its reply (kind 57) */             \
+    X(LocationRequest)         /* request view: a user's location */               \
+    X(LocationReply)           /* network view: its reply (kind 20) */
 
 // The handlers of the response intake, named after the slot that queues them
 // (a slot with several steps: one per step, suffixed by its view; kinds 37 and

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "DebugOut.h"
+#include "SharedSteps.h"
 
 #include "base/Log.h"
 #include "platform/Path.h"
@@ -186,20 +187,14 @@ TEST_F(Transactions, HandlerlessWaitAbsorbsOneTimeOutAndLogsIt) {
     logSetPrefixes(log, 0);
     logSetLevelMask(log, 0xFF);
 
-    // A pause as the shared pause step builds it: a time-out set, then a
-    // handler-less wait for kind -1 that fires after 3 more ticks.
+    // A flow sets its time-out, then pauses: the pause step waits for kind -1
+    // without a handler, firing after 3 more ticks.
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
     CTransactionAdd::AddCallStep(t, [](CBaseTransaction& v, CParamManage*) { record("after", v); },
                                  View::UI, nullptr);
+    CTransactionAdd::AddCallStep(t, &PauseStep, View::UI, nullptr);
     CTransactionAdd::AddCallStep(
-        t,
-        [](CBaseTransaction& v, CParamManage*) {
-            v.SetTimeOut(30, 1);
-            v.PopStep();
-            v.PushWait(nullptr, View::Net, -1, nullptr, false);
-            v.SetTimeOutLeft(3);
-        },
-        View::UI, nullptr);
+        t, [](CBaseTransaction& v, CParamManage*) { v.SetTimeOut(30, 1); }, View::UI, nullptr);
     store.Submit(t);
     Pump();
     ASSERT_EQ(store.WaitingCount(-1), 1u);
