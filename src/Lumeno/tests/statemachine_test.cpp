@@ -163,10 +163,17 @@ public:
     virtual void eventPing() { note(std::string("ping at ") + stateName()); }
 };
 
+bool g_keepHistory = false;
+
 class A : public Traced<A, TTop> {
 public:
     static constexpr int kStateId = 2;
     static constexpr char kStateName[] = "A";
+    // The one state of the tree that keeps history (of its direct children).
+    void recordHistory(_StateInstance* self, _StateInstance* deep) override {
+        if (g_keepHistory)
+            self->setHistory(deep);
+    }
 };
 class A1 : public Traced<A1, A> {
 public:
@@ -383,6 +390,28 @@ TEST_F(FrameworkTest, DeepRequestCreatesTheMissingAncestorsFirst) {
         EXPECT_EQ(machine->instanceAt(B::kStateId), nullptr);
     });
     EXPECT_EQ(currentName(), "A11");
+}
+
+TEST_F(FrameworkTest, HistoryInitializerGoesToTheSavedChildOrRunsInit) {
+    startMachine();
+    run(go<A1>());
+    run(go<B>());
+    log.take();
+    machine->request(machine->instanceAt(A::kStateId), &historyInitializer());
+    machine->rattleOn();
+    EXPECT_EQ(log.take(), (Trace{R("B"), "B exit", "A entry", "A init", "hook A"}));
+
+    g_keepHistory = true;
+    run(go<A1>());
+    run(go<B>());
+    g_keepHistory = false;
+    EXPECT_EQ(machine->instanceAt(A::kStateId)->history(), machine->instanceAt(A1::kStateId));
+    log.take();
+    machine->request(machine->instanceAt(A::kStateId), &historyInitializer());
+    machine->rattleOn();
+    EXPECT_EQ(log.take(), (Trace{R("B"), "B exit", "A entry", "hook A", R("A"), "A1 entry",
+                                 "A1 init", "hook A1"}));
+    EXPECT_EQ(machine->instanceAt(A::kStateId)->history(), nullptr);
 }
 
 TEST_F(FrameworkTest, KeyPredicateAnswersForTheStateAndItsAncestors) {
