@@ -1,0 +1,582 @@
+#include "GameInfo.h"
+#include "PermissionManagerEx.h"
+#include "TransAddBlack.h"
+#include "TransClickBtnRoomBlackAdd.h"
+#include "TransClickBtnSetPermission.h"
+#include "TransClickMemberMgrItem.h"
+#include "TransCopyNickName.h"
+#include "TransGetSingerMicState4Sth.h"
+#include "TransGiftfx.h"
+#include "TransIsOnLine.h"
+#include "TransLogoutGame.h"
+#include "TransOffVjMic.h"
+#include "TransPrivateMic.h"
+#include "TransRoomPublicChat.h"
+#include "TransSelectPlayer.h"
+#include "TransSendGift.h"
+#include "TransShowFacebook.h"
+#include "TransShowMenu.h"
+#include "TransShowPlayerCard.h"
+#include "TransShowPrompInfo.h"
+#include "TransStageNotice2.h"
+#include "TransSystemSpeakLuck.h"
+#include "TransUpdateSong.h"
+#include "TransUpdateVjWndBtnState.h"
+#include "TransactionMgr.h"
+
+#include "gameinfo/Fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Option 9 and 12: the room owner (index 1) acts on users without a role
+// (index 0), and for 12 also on index 4 (role 1002). Options 20 to 24: the
+// room owner.
+const char* kRights = R"(<r>
+  <rightdetail type="2" optionid="9"><USER userid="1" property="1"><USER userid="0" property="1"/></USER></rightdetail>
+  <rightdetail type="2" optionid="12"><USER userid="1" property="1"><USER userid="0" property="1"/><USER userid="4" property="1"/></USER></rightdetail>
+  <rightdetail type="1" optionid="20"><USER userid="1" property="1"/></rightdetail>
+  <rightdetail type="1" optionid="21"><USER userid="1" property="1"/></rightdetail>
+  <rightdetail type="1" optionid="22"><USER userid="1" property="1"/></rightdetail>
+  <rightdetail type="1" optionid="23"><USER userid="1" property="1"/></rightdetail>
+  <rightdetail type="1" optionid="24"><USER userid="1" property="1"/></rightdetail>
+</r>)";
+
+constexpr int kRoom = 7;
+constexpr int kMe = 1;
+
+class Transactions : public ::testing::Test {
+protected:
+    Transactions() {
+        pm.loadFile(dir.write("rightEx.xml", kRights));
+        store.netGameInfo = &netInfo;
+        netInfo.myRoom.roomIdx = kRoom;
+        netInfo.me = fakes::player(kMe, "me", 1000, kRoom);
+    }
+
+    void reply(const Net::_tNetPlayerInfo& p, int result = 0) { raisePlayerInfoEvent(&p, result, p.playerIdx); }
+    void replyFailed(int userId) {
+        Net::_tNetPlayerInfo empty = fakes::player(0);
+        raisePlayerInfoEvent(&empty, 1, userId);
+    }
+    void stateChange(const char* state) {
+        machine.state = state;
+        CTransactionEventEx e(TRANS_EVT_STATE_CHANGE);
+    }
+    void raise(const char* name) { CTransactionEventEx e(name); }
+    void statistics(int a, int b, int c, int d) {
+        CTransactionEventEx e(TRANS_EVT_STATISTICS_ROOM_MEMBER);
+        for (int v : {a, b, c, d})
+            e.data.writeInt(v);
+    }
+    template <class T>
+    T* add(T* t) {
+        mgr.add(t);
+        return t;
+    }
+
+    uint32_t clock = 0;
+    CTransactionMgr mgr{[this] { return clock; }};
+    fakes::TempDir dir;
+    CPermissionManagerEx pm;
+    fakes::NetGameInfo netInfo;
+    CGameInfo store{&pm, ""};
+    fakes::Net net;
+    fakes::Chat chat;
+    fakes::Gui gui;
+    fakes::Menu menu;
+    fakes::Machine machine;
+};
+
+// ---- logout ---------------------------------------------------------------
+
+TEST_F(Transactions, LogoutStepsFromRoomToLobbyToLoginToQuit) {
+    machine.state = "CStateRoomHundredNew";
+    TransLogoutGame::add(&net, &gui, 1, 3);
+    EXPECT_EQ(net.calls.lines, (Lines{"logoutRoom"}));
+    stateChange("CStateRoomHundredNew");  // re-entered the same level: nothing
+    stateChange("CStateLobbyNew");
+    EXPECT_EQ(net.calls.lines, (Lines{"logoutRoom", "logoutLobby"}));
+    EXPECT_TRUE(gui.calls.lines.empty());
+    stateChange("CStateLoginNew");
+    EXPECT_EQ(gui.calls.lines, (Lines{"quit"}));
+    EXPECT_EQ(mgr.registeredCount(), 1u);
+    stateChange("CStateReleaseNew");
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+    EXPECT_TRUE(machine.calls.lines.empty());
+}
+
+TEST_F(Transactions, LogoutStepRanges) {
+    const struct {
+        const char* start;
+        int first, last;
+        std::vector<const char*> states;
+        Lines calls;
+    } cases[] = {
+        {"CStateLobbyNew", 2, 3, {"CStateTokenNew"}, {"logoutLobby", "quit"}},
+        {"CStateLobbyNew", 2, 2, {"CStateLoginNew"}, {"logoutLobby"}},
+        {"CStateRoomGreenNew", 1, 1, {"CStateLobbyNew", "CStateLoginNew"}, {"logoutRoom"}},
+        {"CStateRoomGreenNew", 1, 2, {"CStateShop", "CStateLoginNew"}, {"logoutRoom", "logoutLobby"}},
+        // Created in a state of level 4: waits until a matching state comes.
+        {"CStateInit", 2, 3, {"CStateStageIdle", "CStateCreateAvatarNew", "CStateLoginNew"}, {"logoutLobby", "quit"}},
+        {"CStateInit", 1, 3, {"CStateLobbyNew", "CStateLoginNew"}, {}},
+    };
+    for (const auto& c : cases) {
+        net.calls.lines.clear();
+        gui.calls.lines.clear();
+        machine.state = c.start;
+        TransLogoutGame::add(&net, &gui, c.first, c.last);
+        for (const char* s : c.states)
+            stateChange(s);
+        Lines all = net.calls.lines;
+        all.insert(all.end(), gui.calls.lines.begin(), gui.calls.lines.end());
+        EXPECT_EQ(all, c.calls) << c.start << " " << c.first << ".." << c.last;
+        // Clear the slot of the empty key for the next case.
+        clock += CTransactionHandle::kReplyTimeoutMs;
+        stateChange("CStateInit");
+    }
+}
+
+TEST_F(Transactions, LogoutWithTextRaisesTheNoticeAfterTheLobbyStep) {
+    machine.state = "CStateRoomGreenNew";
+    TransLogoutGame::addWithText(&net, &gui, "bye");
+    stateChange("CStateLobbyNew");
+    EXPECT_EQ(net.calls.lines, (Lines{"logoutRoom", "logoutLobby"}));
+    EXPECT_TRUE(machine.calls.lines.empty());
+    stateChange("CStateLoginNew");
+    EXPECT_EQ(machine.calls.lines, (Lines{"logoutGame bye 1"}));
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+}
+
+TEST_F(Transactions, UnkeyedTransactionsDoNotBlockEachOtherForever) {
+    machine.state = "CStateInit";
+    TransLogoutGame::add(&net, &gui, 1, 3);  // waits for a room state
+    add(new TransUpdateSong(&net, 5));       // same empty key: dropped
+    add(new TransAddBlack(9, &net, &chat));  // dropped too
+    raise(TRANS_EVT_UPDATE_SONG_OK);
+    reply(fakes::player(9));
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 9"}));
+
+    // The waiting logout keeps its key only for its time-out.
+    clock += CTransactionHandle::kReplyTimeoutMs;
+    add(new TransUpdateSong(&net, 5));
+    raise(TRANS_EVT_UPDATE_SONG_OK);
+    EXPECT_EQ(net.calls.last(), "updateSong 5");
+}
+
+TEST_F(Transactions, LogoutProgressRestartsItsTimeOut) {
+    machine.state = "CStateRoomGreenNew";
+    TransLogoutGame::add(&net, &gui, 1, 3);
+    clock += CTransactionHandle::kReplyTimeoutMs - 1;
+    stateChange("CStateLobbyNew");
+    clock += CTransactionHandle::kReplyTimeoutMs - 1;
+    stateChange("CStateLoginNew");
+    EXPECT_EQ(net.calls.lines, (Lines{"logoutRoom", "logoutLobby"}));
+    EXPECT_EQ(gui.calls.lines, (Lines{"quit"}));
+}
+
+TEST_F(Transactions, UploadSongAnswers) {
+    add(new TransUpdateSong(&net, 3));
+    raise(TRANS_EVT_UPDATE_SONG_CANCEL);
+    add(new TransUpdateSong(&net, 4));
+    raise(TRANS_EVT_UPDATE_SONG_OK);
+    EXPECT_EQ(net.calls.lines, (Lines{"updateSong 4"}));
+}
+
+// ---- player actions ---------------------------------------------------------
+
+TEST_F(Transactions, AddBlackAfterThePlayerReply) {
+    add(new TransAddBlack(9, &net, &chat));
+    reply(fakes::player(8));  // another user: ignored
+    reply(fakes::player(9));
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 9", "addBlack 9"}));
+
+    add(new TransAddBlack(10, &net, &chat));
+    replyFailed(10);  // the record of a failed query is empty; the id asked for counts
+    EXPECT_EQ(chat.calls.lines, (Lines{"lobby: 玩家不存在，无法加入黑名单。", "room: 玩家不存在，无法加入黑名单。"}));
+    EXPECT_EQ(net.calls.last(), "getPlayerInfo 10");
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+}
+
+TEST_F(Transactions, RoomBlackListRightsAndMessages) {
+    const struct {
+        int myRole, targetRole;
+        std::string box;
+    } cases[] = {
+        {1000, 1005, "box 1 10 你确定要将t(20)添加到黑名单吗？"},
+        {1000, 1007, "box 16 0 t(20) 是游戏管理员，\n无法添加到黑名单！"},
+        {1005, 1005, "box 16 0 t(20) 是皇冠用户，\n无法添加到黑名单！"},
+        {1000, 1002, "box 16 0 t(20) 是本房间会员，\n无法添加到黑名单！"},
+    };
+    for (const auto& c : cases) {
+        gui.calls.lines.clear();
+        netInfo.me.roomRole = c.myRole;
+        add(new CTransClickBtnRoomBlackAdd(&net, &store, &gui, 20, &pm));
+        reply(fakes::player(20, "t", c.targetRole, kRoom));
+        EXPECT_EQ(gui.calls.lines, (Lines{c.box})) << c.myRole << " " << c.targetRole;
+    }
+}
+
+TEST_F(Transactions, RoomBlackListSecondClickReplacesTheFirst) {
+    add(new CTransClickBtnRoomBlackAdd(&net, &store, &gui, 20, &pm));
+    reply(fakes::player(20));
+    add(new CTransClickBtnRoomBlackAdd(&net, &store, &gui, 21, &pm));
+    reply(fakes::player(21));
+    raise(TRANS_EVT_ADD_BLACK);
+    raise(TRANS_EVT_ADD_BLACK);
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 20", "getPlayerInfo 21", "addRoomBlackListItem 21"}));
+
+    add(new CTransClickBtnRoomBlackAdd(&net, &store, &gui, 0, &pm));
+    EXPECT_EQ(gui.calls.last(), "tip FormRoomManagerPanel 用户ID非法，无法添加到黑名单！");
+}
+
+TEST_F(Transactions, SetPermission) {
+    const struct {
+        int newRole;
+        int result;
+        std::vector<int> counts;  // empty: no statistics expected
+        std::string last;
+    } cases[] = {
+        {1004, 0, {}, "setRoomPlayerPermissions 7 30 1004"},
+        {1005, 0, {}, "setRoomPlayerPermissions 7 30 1005"},
+        {1001, 0, {3, 0, 0, 0}, "statisticsRoomMember"},  // three already hold 1001
+        {1001, 0, {2, 0, 0, 0}, "setRoomPlayerPermissions 7 30 1001"},
+        {1002, 0, {0, 50, 0, 0}, "statisticsRoomMember"},
+        {1003, 0, {0, 0, 49, 0}, "setRoomPlayerPermissions 7 30 1003"},
+        {1004, 1, {}, "getPlayerInfo 30"},
+    };
+    for (const auto& c : cases) {
+        net.calls.lines.clear();
+        gui.calls.lines.clear();
+        net.getPlayerInfo(30);
+        add(new CTransClickBtnSetPermission(&net, &gui, &store, 30, c.newRole, &pm, fakes::player(0)));
+        reply(fakes::player(30), c.result);
+        if (!c.counts.empty())
+            statistics(c.counts[0], c.counts[1], c.counts[2], c.counts[3]);
+        EXPECT_EQ(net.calls.last(), c.last) << c.newRole;
+        EXPECT_EQ(mgr.registeredCount(), 0u) << c.newRole;
+        EXPECT_EQ(gui.calls.lines, c.result == 1 ? Lines{"roomManagerSetResult 1"} : Lines{});
+    }
+}
+
+TEST_F(Transactions, MemberManagementChoices) {
+    const struct {
+        int myRole;
+        int a, b, c, d;
+        std::string refusals;
+    } cases[] = {
+        {1000, 0, 0, 0, 0, "refusals 0 0 0 0 0"},
+        {1000, 3, 50, 50, 0, "refusals 0 1 1 1 0"},
+        {1005, 0, 0, 0, 0, "refusals 1 1 1 1 1"},
+    };
+    for (const auto& c : cases) {
+        gui.calls.lines.clear();
+        netInfo.me.roomRole = c.myRole;
+        add(new CTransClickMemberMgrItem(&net, &gui, &store, kRoom, &pm));
+        statistics(c.a, c.b, c.c, 4);
+        EXPECT_EQ(gui.calls.lines, (Lines{"roomManagerSetCounts " + std::to_string(c.b) + " 4", c.refusals}));
+    }
+    EXPECT_EQ(net.calls.count("statisticsRoomMember"), 3u);
+}
+
+TEST_F(Transactions, CopyNickName) {
+    add(new CTransCopyNickName(&net, &menu, 0, 0, 0));
+    add(new CTransCopyNickName(&net, &menu, 0, 0, 12));
+    reply(fakes::player(12, ""));
+    add(new CTransCopyNickName(&net, &menu, 0, 0, 13));
+    reply(fakes::player(13, "nick"));
+    EXPECT_EQ(menu.calls.lines, (Lines{"clipboard 12", "clipboard nick"}));
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 12", "getPlayerInfo 13"}));
+}
+
+TEST_F(Transactions, PrivateMessageOnlyWhileTheAddresseeIsInARoom) {
+    ChatMessage m;
+    m.speakerId = kMe;
+    m.targetId = 40;
+    m.text = "hi";
+    add(new CTransIsOnLine(&net, &chat, 0, netInfo.me, m));
+    Net::_tNetPlayerInfo there = fakes::player(40, "x");
+    there.lobbyIdx = 3;
+    reply(there);
+    add(new CTransIsOnLine(&net, &chat, 0, netInfo.me, m));
+    reply(fakes::player(40, "x"));
+    const std::string gone = "用户x(40)已经离开房间，无法发送私聊消息。";
+    EXPECT_EQ(chat.calls.lines, (Lines{"sendChat hi", "room: " + gone, "lobby: " + gone, "private: " + gone}));
+}
+
+TEST_F(Transactions, OffHostMicrophone) {
+    add(new CTransOffVjMic(&net, &store, &chat, kMe, &pm));  // the local user: no rights asked
+    netInfo.me.roomRole = 1005;
+    reply(fakes::player(kMe));
+    netInfo.me.roomRole = 1000;
+    add(new CTransOffVjMic(&net, &store, &chat, 50, &pm));
+    reply(fakes::player(50, "", 1002, kRoom));
+    add(new CTransOffVjMic(&net, &store, &chat, 51, &pm));
+    reply(fakes::player(51, "", 1007));
+    EXPECT_EQ(net.calls.lines,
+              (Lines{"getPlayerInfo 1", "giveupVjMic", "getPlayerInfo 50", "kickVjMic", "getPlayerInfo 51"}));
+    EXPECT_EQ(chat.calls.lines, (Lines{"room: 您的权限不够，无法完成此操作！"}));
+}
+
+TEST_F(Transactions, OffHostMicrophoneEndsWhenThePlayerLeaves) {
+    add(new CTransOffVjMic(&net, &store, &chat, 52, &pm));
+    {
+        CTransactionEventEx left(TRANS_EVT_PLAYER_LEAVE_ROOM);
+        left.data.writeInt(53);
+    }
+    EXPECT_EQ(mgr.registeredCount(), 1u);
+    {
+        CTransactionEventEx left(TRANS_EVT_PLAYER_LEAVE_ROOM);
+        left.data.writeInt(52);
+    }
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+    reply(fakes::player(52));
+    EXPECT_EQ(net.calls.count("kickVjMic"), 0u);
+}
+
+TEST_F(Transactions, SelectPlayer) {
+    add(new CTransSelectPlayer(&net, &gui, &chat, 0, true, true));
+    add(new CTransSelectPlayer(&net, &gui, &chat, 60, true, true));
+    reply(fakes::player(60, ""));
+    add(new CTransSelectPlayer(&net, &gui, &chat, 61, false, false));
+    reply(fakes::player(61, "n"));
+    EXPECT_EQ(chat.calls.lines, (Lines{"room: 用户ID非法，无法完成此操作！", "setChatTarget 60"}));
+    EXPECT_EQ(gui.calls.lines, (Lines{"chatInput 60 60", "select 60", "select 61"}));
+}
+
+TEST_F(Transactions, MenuKinds) {
+    const struct {
+        int kind;
+        const char* menu;
+    } cases[] = {{0, "friend"},      {1, "friend2"},     {2, "hundredPlayer"}, {3, "hundredList"},
+                 {4, "hundredList"}, {5, "greenPlayer"}, {6, "greenList"},     {7, nullptr},
+                 {8, "singerVideo"}, {9, "privateVideo"}, {10, nullptr}};
+    for (const auto& c : cases) {
+        menu.calls.lines.clear();
+        add(new CTransShowMenu(&net, &menu, c.kind, 70));
+        reply(fakes::player(70, "p"));
+        EXPECT_EQ(menu.calls.lines, c.menu ? Lines{std::string(c.menu) + " p"} : Lines{}) << c.kind;
+        EXPECT_EQ(mgr.registeredCount(), 0u);
+    }
+}
+
+TEST_F(Transactions, PlayerCardShowsOnlyTheRequestedPlayer) {
+    add(new CTransShowPlayerCard(0, &gui, 80));
+    reply(fakes::player(81, "other"));
+    EXPECT_TRUE(gui.calls.lines.empty());
+    Net::_tNetPlayerInfo p = fakes::player(80, "card");
+    p.isMale = false;
+    reply(p);
+    EXPECT_EQ(gui.calls.lines, (Lines{"card 80"}));
+    EXPECT_STREQ(gui.card.name, "card");
+    EXPECT_STREQ(gui.card.pathText1, "woman1.png");
+
+    add(new CTransShowPlayerCard(0, &gui, 82));
+    Net::_tNetPlayerInfo q = fakes::player(82);
+    std::strcpy(q.pathText1, "own.png");
+    reply(q);
+    EXPECT_STREQ(gui.card.pathText1, "own.png");
+    add(new CTransShowPlayerCard(0, &gui, 83));
+    reply(fakes::player(83));
+    EXPECT_STREQ(gui.card.pathText1, "man1.png");
+}
+
+TEST_F(Transactions, PrivateMicrophoneNotices) {
+    fakes::ChatOperator op;
+    for (int kind : {0, 1, 2, 3}) {
+        auto* t = new CTransPrivateMic(&net, &op, 90 + kind, kind, fakes::player(0));
+        t->setKey(store.nextBroadcastSeq());
+        add(t);
+    }
+    for (int kind : {3, 2, 1, 0})
+        reply(fakes::player(90 + kind, "u" + std::to_string(kind)));
+    EXPECT_EQ(op.calls.lines, (Lines{"request u2", "invite u1", "watch u0"}));
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+}
+
+TEST_F(Transactions, HostMicrophoneButtons) {
+    add(new CTransUpdateVjWndBtnState(&net, 0));
+    EXPECT_EQ(machine.calls.lines, (Lines{"updateVjWndBtnState 0"}));
+    EXPECT_TRUE(net.calls.lines.empty());
+    add(new CTransUpdateVjWndBtnState(&net, 95));
+    reply(fakes::player(94));
+    reply(fakes::player(95));
+    EXPECT_EQ(machine.calls.lines, (Lines{"updateVjWndBtnState 0", "updateVjWndBtnState 95"}));
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 95"}));
+}
+
+TEST_F(Transactions, SingerMicrophoneStateByPurpose) {
+    auto* off = new CTransGetSingerMicState4Sth(0);
+    off->purpose = CTransGetSingerMicState4Sth::kOffMic;
+    add(off);
+    {
+        CTransactionEventEx e(TRANS_EVT_GET_SINGER_MIC_STATE);
+        e.data.writeInt(4);
+    }
+    EXPECT_EQ(machine.calls.lines, (Lines{"4OffMic 4"}));
+}
+
+TEST_F(Transactions, SingerMicrophoneStateAsTheStageCreatesIt) {
+    add(new CTransGetSingerMicState4Sth(0));
+    {
+        CTransactionEventEx e(TRANS_EVT_GET_SINGER_MIC_STATE);
+        e.data.writeInt(3);
+    }
+    EXPECT_EQ(machine.calls.lines, (Lines{"4LoadSong 3"}));
+}
+
+// ---- lines naming players -----------------------------------------------------
+
+TEST_F(Transactions, GiftLineWaitsForBothPlayersInEitherOrder) {
+    fakes::ChatOperator op;
+    GiftLineData line;
+    line.text = "rose";
+    for (bool senderFirst : {true, false}) {
+        op.calls.lines.clear();
+        auto* t = new CTransSendGift(&net, &op, line, 100, 101, fakes::player(0), fakes::player(0));
+        t->setKey(store.nextBroadcastSeq());
+        add(t);
+        reply(fakes::player(senderFirst ? 100 : 101, senderFirst ? "s" : "r"));
+        EXPECT_TRUE(op.calls.lines.empty());
+        reply(fakes::player(senderFirst ? 101 : 100, senderFirst ? "r" : "s"));
+        EXPECT_EQ(op.calls.lines, (Lines{"gift rose s>r"}));
+    }
+    // A receiver id of 0 needs no reply.
+    auto* t = new CTransSendGift(&net, &op, line, 100, 0, fakes::player(0), fakes::player(0, "nobody"));
+    t->setKey(store.nextBroadcastSeq());
+    add(t);
+    reply(fakes::player(100, "s"));
+    EXPECT_EQ(op.calls.last(), "gift rose s>nobody");
+}
+
+TEST_F(Transactions, RoomPublicChatLine) {
+    fakes::ChatOperator op;
+    ChatMessage m;
+    m.speakerId = 110;
+    m.targetId = 110;  // to oneself: one reply fills both
+    m.text = "hello";
+    auto* t = new CTransRoomPublicChat(&net, &op, m, fakes::player(0), fakes::player(0));
+    t->setKey(1);
+    add(t);
+    reply(fakes::player(110, "me2"));
+    EXPECT_EQ(op.calls.lines, (Lines{"chat hello me2>me2"}));
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 110"}));
+}
+
+TEST_F(Transactions, PromptAndLuckyLinesNameTheirPlayer) {
+    fakes::Speaker speaker;
+    auto* p = new CTransShowPrompInfo(&net, &chat, 120, "text", fakes::player(0));
+    p->setKey(1);
+    add(p);
+    auto* l = new CTransSystemSpeakLuck(&net, &speaker, "luck", 121, fakes::player(0));
+    l->setKey(2);
+    add(l);
+    reply(fakes::player(121, "b"));
+    reply(fakes::player(120, "a"));
+    EXPECT_EQ(chat.calls.lines, (Lines{"prompt text a"}));
+    EXPECT_EQ(speaker.calls.lines, (Lines{"luck luck b"}));
+}
+
+TEST_F(Transactions, StageNotice) {
+    const struct {
+        int kind;
+        bool receiverReply;
+        std::string line;
+    } cases[] = {
+        {0, true, "notice s(130) 在大厅房间赠送给 r(131) 3朵玫瑰 !"},
+        {1, false, "notice s(130) 在大厅房间赠送出 3朵玫瑰 !"},
+        {2, false, "notice s(130) 在大厅房间赠送出 3朵玫瑰 !"},
+    };
+    for (const auto& c : cases) {
+        gui.calls.lines.clear();
+        auto* t = new CTransStageNotice2(&net, &gui, 130, 131, 3, "大厅", "玫瑰", "朵", "!", c.kind);
+        t->setKey(store.nextBroadcastSeq());
+        add(t);
+        reply(fakes::player(130, "s"));
+        if (c.receiverReply) {
+            EXPECT_TRUE(gui.calls.lines.empty());
+            reply(fakes::player(131, "r"));
+        }
+        EXPECT_EQ(gui.calls.lines, (Lines{c.line})) << c.kind;
+    }
+    // Kinds without a line and missing ids end at once.
+    add(new CTransStageNotice2(&net, &gui, 130, 131, 3, "", "", "", "", 5));
+    add(new CTransStageNotice2(&net, &gui, 130, 0, 3, "", "", "", "", 0));
+    raise("any");
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+}
+
+TEST_F(Transactions, GiftEffectQueueing) {
+    fakes::Giftfx fx;
+    GiftRecord gift;
+    gift.giftId = 5;
+    GiftTexts texts;
+    fx.mFirstGiftInRoom = true;
+    auto* a = new CTransShowFacebook(&fx, &net, 0, gift, texts, 140, 141);
+    a->setKey(1);
+    add(a);
+    reply(fakes::player(141));
+    EXPECT_TRUE(fx.calls.lines.empty());
+    reply(fakes::player(140));
+    auto* b = new CTransShowFacebook(&fx, &net, 0, gift, texts, 140, 140);
+    b->setKey(2);
+    add(b);
+    reply(fakes::player(140));
+    EXPECT_EQ(fx.calls.lines, (Lines{"single ", "first ", "second "}));
+    EXPECT_FALSE(fx.mFirstGiftInRoom);
+
+    // Special codes: the sender's name, or "未知玩家" when the query failed.
+    fx.calls.lines.clear();
+    gift.giftId = CGiftfx::kSpecialGift1;
+    auto* c = new CTransShowFacebook(&fx, &net, 1, gift, texts, 142, 143);
+    c->setKey(3);
+    add(c);
+    replyFailed(142);
+    gift.giftId = 7;
+    auto* d = new CTransShowFacebook(&fx, &net, 2, gift, texts, 144, 0);
+    d->setKey(4);
+    add(d);
+    reply(fakes::player(144, "x"));
+    EXPECT_EQ(fx.calls.lines, (Lines{"firstCode 未知玩家", "secondCode 未知玩家"}));
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+}
+
+TEST_F(Transactions, GiftEffectLine) {
+    fakes::Giftfx fx;
+    GiftRecord gift;
+    GiftTexts texts;
+    auto* t = new CTransGiftfx(&fx, &net, gift, texts, 0, 150, 151);
+    t->setKey(1);
+    add(t);
+    reply(fakes::player(150, "s"));
+    reply(fakes::player(151, "r"));
+    EXPECT_EQ(fx.calls.lines, (Lines{"line s>r 0"}));
+
+    // Without the network plug-in or a sender: nothing is asked or written.
+    add(new CTransGiftfx(&fx, nullptr, gift, texts, 0, 150, 151));
+    add(new CTransGiftfx(&fx, &net, gift, texts, 0, 0, 151));
+    raise("any");
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 150", "getPlayerInfo 151"}));
+}
+
+TEST_F(Transactions, GiftEffectLineWithAnUnaskedReceiverEndsAfterItsTimeOut) {
+    fakes::Giftfx fx;
+    auto* t = new CTransGiftfx(&fx, &net, GiftRecord(), GiftTexts(), 1, 160, 161);
+    t->setKey(1);
+    add(t);
+    reply(fakes::player(160, "s"));
+    EXPECT_TRUE(fx.calls.lines.empty());
+    EXPECT_EQ(mgr.registeredCount(), 1u);
+    clock += CTransactionHandle::kReplyTimeoutMs;
+    raise("any");
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+    EXPECT_TRUE(fx.calls.lines.empty());
+}
+
+}  // namespace
