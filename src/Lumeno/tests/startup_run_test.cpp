@@ -1,0 +1,260 @@
+// The program itself, started from an installation tree of the test's own
+// under the headless GUI: start-up, single instance, update script, missing
+// GUI library, and the settings it writes back.
+#include "WinMain.h"
+#include "FrameMedia.h"
+#include "platform/Path.h"
+#include "platform/Process.h"
+#include "startup_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+using namespace startup_test;
+
+namespace {
+
+// An installation tree holding a copy of the program and links to the
+// libraries of the build.
+struct ProgramTree : InstallTree {
+    explicit ProgramTree(bool withGui = true) {
+        std::string bin = GetExeFolder();
+        std::string cmd = "cp '" + bin + "Lumeno' '" + program + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        for (const char* lib : {"Basekit", "Verpatch", "Guikit"}) {
+            if (!withGui && std::string(lib) == "Guikit")
+                continue;
+            std::string name = std::string("lib") + lib + ".so";
+            EXPECT_EQ(::symlink((bin + name).c_str(), (program + name).c_str()), 0);
+        }
+        writeFile(root + "/run/.keep", "");
+    }
+
+    struct Run {
+        int pid = -1;
+        std::string out;
+    };
+
+    // Starts the program with a GUI script; its console goes to `out`.
+    Run start(const std::string& script, const std::string& name) {
+        Run r;
+        r.out = root + "/" + name + ".out";
+        std::string scriptPath = root + "/" + name + ".gui";
+        writeFile(scriptPath, script);
+        std::vector<std::string> env = {"GUIKIT_SCRIPT=" + scriptPath, "XDG_RUNTIME_DIR=" + root + "/run"};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "GUIKIT_", 7) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+                env.push_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string exe = program + "Lumeno";
+        char* argv[] = {exe.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0)
+            r.pid = pid;
+        posix_spawn_file_actions_destroy(&actions);
+        return r;
+    }
+
+    // Waits for the end of the run (at most `seconds`); its exit code, or -1.
+    static int wait(Run& r, int seconds = 30) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            if (::waitpid(r.pid, &status, WNOHANG) == r.pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::kill(r.pid, SIGKILL);
+        ::waitpid(r.pid, &status, 0);
+        return -1;
+    }
+
+    static bool waitForOutput(const Run& r, const std::string& text, int seconds = 30) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (readFile(r.out).find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    std::string logText() const {
+        std::vector<std::string> names;
+        plat::listFolder(log, "*.log", names);
+        std::string all;
+        for (const auto& n : names)
+            all += readFile(log + "/" + n);
+        return all;
+    }
+};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(ProgramRun, StartsUnderTheHeadlessGuiAndWritesTheSettingsBack) {
+    ProgramTree tree;
+    writeFile(tree.config + "/config.xml",
+              "<Config><App><FrameLimit Frame=\"45\"/></App><Av><Replay Name=\"r.wav\"/></Av></Config>");
+    writeFile(tree.config + "/netconfig.xml",
+              "<Config><Net><Auth hostname=\"localhost\" Ip=\"10.1.1.1\" Port=\"8501\"/>"
+              "<Lobbylist Ip=\"10.1.1.2\" Port=\"30001\"/></Net></Config>");
+    auto run = tree.start("fast\nframes 5\nend\n", "first");
+    ASSERT_EQ(ProgramTree::wait(run), 0);
+    std::string out = readFile(run.out);
+    EXPECT_TRUE(contains(out, "guikit: main loop starts")) << out;
+    EXPECT_TRUE(contains(out, "guikit: main loop ends after 6 frames")) << out;
+
+    std::string log = tree.logText();
+    for (const char* line : {"game        : frame = 45", "game        : replay_name = r.wav",
+                             "game        : auth_ip = 127.0.0.1", "game        : auth_port = 8501",
+                             "game        : lobbylist_ip = 10.1.1.2", "game        : 网络模块创建完成",
+                             "game        : Create state machine.", "game        : Create state machine end.",
+                             "error-net   : CNetMgr-loadPlugin LoadLibrary",
+                             "error-game  : CRendererModule-load LoadLibrary"})
+        EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
+    EXPECT_FALSE(contains(log, "Guikit.dll failed")) << log;
+    EXPECT_LT(log.find("Create state machine end."), log.find("CRendererModule-load"));
+
+    // The main file lacks the stage switch and the grade interval: the
+    // user-change file is written with the values in force.
+    std::string change = readFile(tree.config + "/config_change.xml");
+    EXPECT_TRUE(contains(change, "<FrameLimit Frame=\"45\"/>")) << change;
+    EXPECT_TRUE(contains(change, "<DisableStage Value=\"0\"/>")) << change;
+    EXPECT_TRUE(contains(change, "<GradeInterval Value=\"1\"/>")) << change;
+    // The resolved address went into the network file.
+    EXPECT_TRUE(contains(readFile(tree.config + "/netconfig.xml"), "Ip=\"127.0.0.1\""));
+    // The user folders exist.
+    EXPECT_TRUE(plat::folderExists(tree.media + "/UserData/photo"));
+    EXPECT_TRUE(plat::folderExists(tree.media + "/UserData/song"));
+}
+
+TEST(ProgramRun, SecondInstanceIsRefusedUnlessSeveralAreAllowed) {
+    ProgramTree tree;
+    auto first = tree.start("pace 50\nframes 1500\nend\n", "first");
+    ASSERT_TRUE(ProgramTree::waitForOutput(first, "main loop starts"));
+
+    auto second = tree.start("fast\nend\n", "second");
+    EXPECT_EQ(ProgramTree::wait(second), 0);
+    EXPECT_EQ(readFile(second.out), "");  // refused before anything started
+
+    writeFile(tree.config + "/config.xml", "<Config><App><MultRun Value=\"1\"/></App></Config>");
+    auto third = tree.start("fast\nend\n", "third");
+    EXPECT_EQ(ProgramTree::wait(third), 0);
+    EXPECT_TRUE(contains(readFile(third.out), "main loop ends")) << readFile(third.out);
+
+    ::kill(first.pid, SIGKILL);
+    ProgramTree::wait(first);
+}
+
+TEST(ProgramRun, UpdateScriptRunsBeforeTheStartAndIsDeleted) {
+    ProgramTree tree;
+    std::string marker = tree.root + "/marker";
+    writeFile(tree.program + "update.bat", "sleep 0.1\necho ran > '" + marker + "'\n");
+    auto run = tree.start("fast\nend\n", "run");
+    ASSERT_EQ(ProgramTree::wait(run), 0);
+    EXPECT_EQ(readFile(marker), "ran\n");
+    EXPECT_FALSE(plat::fileExists(tree.program + "update.bat"));
+    EXPECT_TRUE(contains(readFile(run.out), "main loop ends"));
+}
+
+TEST(ProgramRun, WithoutTheGuiLibraryNothingStartsAndTheExitCodeIsZero) {
+    ProgramTree tree(false);
+    auto run = tree.start("fast\nend\n", "run");
+    ASSERT_EQ(ProgramTree::wait(run), 0);
+    EXPECT_EQ(readFile(run.out), "");
+    std::string log = tree.logText();
+    EXPECT_TRUE(contains(log, "error-game  : CFrameApp-createGui LoadLibrary Guikit.dll failed!!")) << log;
+    EXPECT_TRUE(contains(log, "error-game  : Last Error ")) << log;
+    EXPECT_TRUE(contains(log, "error-game  : CFrameApp-destroyGui LoadLibrary Guikit.dll failed!!")) << log;
+    EXPECT_FALSE(contains(log, "Create state machine")) << log;
+    EXPECT_TRUE(plat::fileExists(tree.config + "/config_change.xml"));
+}
+
+TEST(StartupGuardTest, OnlyTheUpdaterCopyStopsTheStart) {
+    struct Case {
+        std::vector<std::string> names;
+        bool running;
+    } cases[] = {
+        {{"bash", "_Uplift.exe"}, true},
+        {{"_Uplift.exe *32"}, true},
+        {{"_uplift.exe", "_UPLIFT.EXE *32"}, false},
+        {{"Uplift.exe", "_Uplift", "_Uplift.exe *64"}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isUpdaterRunning(c.names), c.running);
+}
+
+TEST(StartupGuardTest, ProcessListShowsRunningPrograms) {
+    TempDir dir;
+    std::string copy = dir.path + "/lumeno-probe.exe";
+    ASSERT_EQ(std::system(("cp /bin/sleep '" + copy + "'").c_str()), 0);
+    int pid = plat::startProcess({copy, "10"});
+    ASSERT_GT(pid, 0);
+    std::vector<std::string> names = plat::runningProgramNames();
+    ::kill(pid, SIGKILL);
+    plat::waitProcess(pid);
+    EXPECT_NE(std::find(names.begin(), names.end(), "lumeno-probe.exe"), names.end());
+    EXPECT_FALSE(isUpdaterRunning({"lumeno-probe.exe"}));
+}
+
+TEST(StartupSettings, MultRunValueOneOnly) {
+    TempDir dir;
+    std::string path = dir.path + "/config.xml";
+    struct Case {
+        const char* file;
+        bool several;
+    } cases[] = {
+        {"<Config><App><MultRun Value=\"1\"/></App></Config>", true},
+        {"<Config><App><MultRun Value=\"01\"/></App></Config>", true},
+        {"<Config><App><MultRun Value=\"2\"/></App></Config>", false},
+        {"<Config><App><MultRun Value=\"true\"/></App></Config>", false},
+        {"<Config><App><MultRun Value=\"\"/></App></Config>", false},
+        {"<Config><App><MultRun/></App></Config>", false},
+        {"<Config><Av><MultRun Value=\"1\"/></Av></Config>", false},
+        {"<Config><App><MultRun Value=\"1\"/>", false},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, c.file);
+        EXPECT_EQ(multipleInstancesAllowed(path), c.several) << c.file;
+    }
+    EXPECT_FALSE(multipleInstancesAllowed(dir.path + "/missing.xml"));
+}
+
+TEST(StartupSettings, CrashReporterCommandLine) {
+    EXPECT_EQ(crashReporterCommandLine("/p/_x.dmp", -1), "Crashsend.exe /p/_x.dmp");
+    EXPECT_EQ(crashReporterCommandLine("/p/_x.dmp", 12345), "Crashsend.exe /p/_x.dmp 12345");
+}
+
+TEST(StartupSettings, InstanceLockIsHeldByOneOwnerAtATime) {
+    TempDir dir;
+    std::string path = dir.path + "/" + kInstanceMutexName;
+    plat::InstanceLock a, b;
+    EXPECT_EQ(a.acquire(path), plat::InstanceLock::Result::Acquired);
+    EXPECT_EQ(b.acquire(path), plat::InstanceLock::Result::HeldElsewhere);
+    a.release();
+    EXPECT_EQ(b.acquire(path), plat::InstanceLock::Result::Acquired);
+    EXPECT_EQ(a.acquire(dir.path + "/no/such/folder/lock"), plat::InstanceLock::Result::Failed);
+}
+
+}  // namespace
