@@ -223,7 +223,7 @@ Action nothing() {
     return [](TTop&) {};
 }
 
-class FrameworkTest : public ::testing::Test {
+class StateFrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedLog = g_pLogMgr_lm;
@@ -253,7 +253,7 @@ private:
     ILogMgr* m_savedLog = nullptr;
 };
 
-TEST_F(FrameworkTest, StartEntersTheTopStateFromRoot) {
+TEST_F(StateFrameworkTest, StartEntersTheTopStateFromRoot) {
     startMachine();
     EXPECT_EQ(log.take(), (Trace{R("Root"), "TTop entry", "TTop init", "hook TTop"}));
     EXPECT_EQ(currentName(), "TTop");
@@ -262,7 +262,7 @@ TEST_F(FrameworkTest, StartEntersTheTopStateFromRoot) {
     EXPECT_EQ(TBox::live, 1);
 }
 
-TEST_F(FrameworkTest, StartCarriesTheAliasArgument) {
+TEST_F(StateFrameworkTest, StartCarriesTheAliasArgument) {
     machine.reset(new Machine<TTop>(TTop::startAlias(std::string("hello"))));
     EXPECT_EQ(log.take(), (Trace{R("Root"), "TTop entry", "TTop init hello", "hook TTop"}));
 }
@@ -275,7 +275,7 @@ struct TransitionCase {
     Trace trace;
 };
 
-TEST_F(FrameworkTest, TransitionsFollowTheCommonAncestorRule) {
+TEST_F(StateFrameworkTest, TransitionsFollowTheCommonAncestorRule) {
     Action pingWhilePending = [](TTop&) { (*g_machine)->eventPing(); };
     const std::vector<TransitionCase> cases = {
         {"to a sibling", go<A1>(), {}, go<A2>(),
@@ -341,7 +341,7 @@ TEST_F(FrameworkTest, TransitionsFollowTheCommonAncestorRule) {
     }
 }
 
-TEST_F(FrameworkTest, RefusedCarrierIsDestroyedAtOnceAndTakenOneAfterItsInit) {
+TEST_F(StateFrameworkTest, RefusedCarrierIsDestroyedAtOnceAndTakenOneAfterItsInit) {
     startMachine();
     run(go<A1>());
     run([](TTop& s) {
@@ -361,7 +361,7 @@ TEST_F(FrameworkTest, RefusedCarrierIsDestroyedAtOnceAndTakenOneAfterItsInit) {
     EXPECT_EQ(log.take(), (Trace{R("B"), "B exit", "A entry", "A2 entry", "A2 init counted", "hook A2"}));
 }
 
-TEST_F(FrameworkTest, CarrierCopiesTheArgumentsWhenTheRequestIsMade) {
+TEST_F(StateFrameworkTest, CarrierCopiesTheArgumentsWhenTheRequestIsMade) {
     startMachine();
     log.take();
     run([](TTop& s) {
@@ -372,7 +372,7 @@ TEST_F(FrameworkTest, CarrierCopiesTheArgumentsWhenTheRequestIsMade) {
     EXPECT_EQ(log.take(), (Trace{R("TTop"), "A entry", "A2 entry", "A2 init before", "hook A2"}));
 }
 
-TEST_F(FrameworkTest, DeepRequestCreatesTheMissingAncestorsFirst) {
+TEST_F(StateFrameworkTest, DeepRequestCreatesTheMissingAncestorsFirst) {
     startMachine();
     EXPECT_EQ(machine->instanceAt(A::kStateId), nullptr);
     EXPECT_EQ(machine->instanceAt(A1::kStateId), nullptr);
@@ -392,7 +392,7 @@ TEST_F(FrameworkTest, DeepRequestCreatesTheMissingAncestorsFirst) {
     EXPECT_EQ(currentName(), "A11");
 }
 
-TEST_F(FrameworkTest, HistoryInitializerGoesToTheSavedChildOrRunsInit) {
+TEST_F(StateFrameworkTest, HistoryInitializerGoesToTheSavedChildOrRunsInit) {
     startMachine();
     run(go<A1>());
     run(go<B>());
@@ -414,7 +414,7 @@ TEST_F(FrameworkTest, HistoryInitializerGoesToTheSavedChildOrRunsInit) {
     EXPECT_EQ(machine->instanceAt(A::kStateId)->history(), nullptr);
 }
 
-TEST_F(FrameworkTest, KeyPredicateAnswersForTheStateAndItsAncestors) {
+TEST_F(StateFrameworkTest, KeyPredicateAnswersForTheStateAndItsAncestors) {
     struct KeyCase {
         const StateKey* state;
         const StateKey* other;
@@ -434,7 +434,7 @@ TEST_F(FrameworkTest, KeyPredicateAnswersForTheStateAndItsAncestors) {
     EXPECT_STREQ(A11::key().stateName(), "A11");
 }
 
-TEST_F(FrameworkTest, TopBoxIsBuiltOnEveryEntryInTheSamePlace) {
+TEST_F(StateFrameworkTest, TopBoxIsBuiltOnEveryEntryInTheSamePlace) {
     startMachine();
     TBox* first = machine->box();
     first->value = 5;
@@ -447,7 +447,7 @@ TEST_F(FrameworkTest, TopBoxIsBuiltOnEveryEntryInTheSamePlace) {
     EXPECT_EQ(TBox::live, 1);
 }
 
-TEST_F(FrameworkTest, StateWithoutBoxKeepsTheEmptyBoxMarker) {
+TEST_F(StateFrameworkTest, StateWithoutBoxKeepsTheEmptyBoxMarker) {
     startMachine();
     run(go<A1>());
     run(go<B>());
@@ -458,7 +458,7 @@ TEST_F(FrameworkTest, StateWithoutBoxKeepsTheEmptyBoxMarker) {
         EXPECT_NE(line.substr(0, 2), "E:") << line;
 }
 
-TEST_F(FrameworkTest, LongClassNameLeavesTheInstanceNameEmpty) {
+TEST_F(StateFrameworkTest, LongClassNameLeavesTheInstanceNameEmpty) {
     startMachine();
     run(go<LongName>());
     const _StateInstance* instance = machine->instanceAt(LongName::kStateId);
@@ -469,7 +469,7 @@ TEST_F(FrameworkTest, LongClassNameLeavesTheInstanceNameEmpty) {
     EXPECT_EQ(log.take()[0], R(""));
 }
 
-TEST_F(FrameworkTest, DestructionLeavesDeepestFirstAndFreesFromTheHighestId) {
+TEST_F(StateFrameworkTest, DestructionLeavesDeepestFirstAndFreesFromTheHighestId) {
     startMachine();
     run(go<A2>());
     run(go<A11>());
@@ -480,7 +480,7 @@ TEST_F(FrameworkTest, DestructionLeavesDeepestFirstAndFreesFromTheHighestId) {
     EXPECT_EQ(TBox::live, 0);
 }
 
-TEST_F(FrameworkTest, MissingStateIsLoggedAndNeverTouched) {
+TEST_F(StateFrameworkTest, MissingStateIsLoggedAndNeverTouched) {
     startMachine();
     run(go<A1>());
     log.take();
@@ -499,7 +499,7 @@ TEST_F(FrameworkTest, MissingStateIsLoggedAndNeverTouched) {
     EXPECT_EQ(machine->pending(), nullptr);
 }
 
-TEST_F(FrameworkTest, InstanceOperationsLogTheirFaults) {
+TEST_F(StateFrameworkTest, InstanceOperationsLogTheirFaults) {
     startMachine();
     _StateInstance* top = machine->instanceAt(TTop::kStateId);
     _StateInstance* orphan = top->create(machine.get(), nullptr);
@@ -529,7 +529,7 @@ const _StateInstance* instanceOf(M& machine) {
     return S::obtainInstance(machine);
 }
 
-class GameMachineTest : public ::testing::Test {
+class StateTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedLog = g_pLogMgr_lm;
@@ -560,7 +560,7 @@ private:
     int m_tokens[4] = {};
 };
 
-TEST_F(GameMachineTest, StartUpAndQuitTrace) {
+TEST_F(StateTreeTest, StartUpAndQuitTrace) {
     game = createGameMachine();
     EXPECT_EQ(log.take(), (Trace{R("Root"), "CStateGame - entry()", "CStateGame - init() ",
                                  "state change"}));
@@ -600,7 +600,7 @@ private:
     Trace& m_seen;
 };
 
-TEST_F(GameMachineTest, ChangeHookReachesTheTransactionsAfterEachTransition) {
+TEST_F(StateTreeTest, ChangeHookReachesTheTransactionsAfterEachTransition) {
     CTransactionMgr transactions([] { return 0u; });
     Trace seen;
     transactions.add(new StateChangeWatcher(game, seen));
@@ -609,7 +609,7 @@ TEST_F(GameMachineTest, ChangeHookReachesTheTransactionsAfterEachTransition) {
     EXPECT_EQ(seen, (Trace{"(building)", "CStateInit", "CStateLoginNew"}));
 }
 
-TEST_F(GameMachineTest, EveryStateHasItsIdAndParent) {
+TEST_F(StateTreeTest, EveryStateHasItsIdAndParent) {
     startGame();
     StageMachine stage(CStateStage::startAlias(static_cast<CHostLinkHelp*>(nullptr)));
     VjMachine vj(CStateVj::startAlias(static_cast<CHostLinkHelp*>(nullptr)));
@@ -677,7 +677,7 @@ struct RoomCase {
     bool stage, vj, privateVj;  // which sub-machines the current room holds afterwards
 };
 
-TEST_F(GameMachineTest, RoomVisitsCreateAndDeleteTheSubMachines) {
+TEST_F(StateTreeTest, RoomVisitsCreateAndDeleteTheSubMachines) {
     const Net::_tNetLobbyInfo lobby;
     const Net::_tNetPlayerInfo player;
     Net::_tNetRoomInfo room;
@@ -763,7 +763,7 @@ TEST_F(GameMachineTest, RoomVisitsCreateAndDeleteTheSubMachines) {
     }
 }
 
-TEST_F(GameMachineTest, SubMachinesGetTheGameBoxServices) {
+TEST_F(StateTreeTest, SubMachinesGetTheGameBoxServices) {
     startGame();
     const Net::_tNetLobbyInfo lobby;
     const Net::_tNetPlayerInfo player;
@@ -793,7 +793,7 @@ TEST_F(GameMachineTest, SubMachinesGetTheGameBoxServices) {
     EXPECT_EQ(hundred->privateVjMachine()->box()->gui, box->gui);
 }
 
-TEST_F(GameMachineTest, QuitFromARoomDeletesItsSubMachines) {
+TEST_F(StateTreeTest, QuitFromARoomDeletesItsSubMachines) {
     startGame();
     const Net::_tNetLobbyInfo lobby;
     const Net::_tNetPlayerInfo player;
