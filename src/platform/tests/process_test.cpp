@@ -1,0 +1,71 @@
+#include "platform/Process.h"
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+TEST(CommandLine, JoinsArgumentsTheWayTheyAreSplitAgain) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{"/p/Lumeno", "id=alice", "pwd=x"}, "/p/Lumeno id=alice pwd=x"},
+        {{"/p/my prog", "a b"}, "\"/p/my prog\" \"a b\""},
+        {{"x", ""}, "x \"\""},
+        {{"say \"hi\""}, "\"say \\\"hi\\\"\""},
+        {{"a\\b c\\"}, "\"a\\b c\\\\\""},   // backslashes double only before a quote
+        {{"tab\there"}, "\"tab\there\""},
+        {{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::joinCommandLine(c.args), c.line);
+    EXPECT_NE(plat::processCommandLine().find("platform_tests"), std::string::npos);
+}
+
+TEST(Processes, StartWaitAndFailure) {
+    char dir[] = "/tmp/lumeno-process-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string marker = std::string(dir) + "/m";
+    int pid = plat::startProcess({"/bin/sh", "-c", "sleep 0.05; echo done > '" + marker + "'"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(plat::waitProcess(pid));
+    std::ifstream in(marker);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "done");
+    EXPECT_EQ(plat::startProcess({"/no/such/program"}), -1);
+    EXPECT_EQ(plat::startProcess({}), -1);
+    EXPECT_FALSE(plat::waitProcess(-1));
+    std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+TEST(Profile, ReadsKeysOfASection) {
+    char path[] = "/tmp/lumeno-profile-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path) << "; comment\n[Other]\nName=wrong\n[introducer]\n Name = alice \r\n"
+                           "SubName=\"quoted value\"\nLong=0123456789\nEmpty=\n";
+    struct Case {
+        const char* section;
+        const char* key;
+        size_t max;
+        const char* value;
+    } cases[] = {
+        {"Introducer", "Name", 0, "alice"},       {"INTRODUCER", "name", 0, "alice"},
+        {"Introducer", "SubName", 0, "quoted value"}, {"Introducer", "Long", 4, "0123"},
+        {"Introducer", "Empty", 0, ""},           {"Introducer", "MacAddr", 0, "-"},
+        {"Missing", "Name", 0, "-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::readProfileString(path, c.section, c.key, "-", c.max), c.value) << c.key;
+    EXPECT_EQ(plat::readProfileString("/no/such.ini", "A", "B", "fallback"), "fallback");
+    unlink(path);
+}
+
+}  // namespace
