@@ -70,9 +70,9 @@ TEST_F(Scenario, AuthenticationRepliesAndTheirCodes) {
     loop::Scenario s;
     loop::addAuth(s, account);
     loop::Server& a = server(loop::Role::Auth, std::move(s));
-    EXPECT_EQ(rb().GetNewestToken(), -1) << "no token stored yet";
     ASSERT_EQ(rb().ConnectAuth("127.0.0.1", short(a.port()), 5), 0);
     ASSERT_TRUE(rec.waitFor("connect auth"));
+    EXPECT_EQ(rb().GetNewestToken(), -1) << "no token stored yet";
 
     struct Case {
         std::function<int()> call;
