@@ -163,12 +163,13 @@ const char* CMngStr::GetRoleName() const {
 }
 
 bool CMngStr::Load(const std::string& folder) {
-    const std::string path = folder + "/err_msg.ini";
+    IniFile ini;
+    ini.Load(folder + "/err_msg.ini");
     for (const auto& span : kLoaded) {
         for (int code = span[0]; code <= span[1]; ++code) {
             const char* key = GetCodeName(code);
             if (!key) continue;  // no key to look up: the code stays without text
-            texts_[code] = ReadIniString(path, "MSG", key, key, 256);
+            texts_[code] = ini.Get("MSG", key, key, 256);
         }
     }
     return true;
