@@ -14,11 +14,11 @@ struct Box {
     uint64_t counter = 0;
 };
 
-class Top : public StateMachine::Link<Top, StateMachine::TopBase<Top>> {
+class BenchTop : public StateMachine::Link<BenchTop, StateMachine::TopBase<BenchTop>> {
 public:
     static constexpr int kStateId = 1;
     static constexpr int kStateCount = 4;
-    static constexpr char kStateName[] = "Top";
+    static constexpr char kStateName[] = "BenchTop";
     using Box = ::Box;
 
     virtual void eventTick(uint32_t elapsed);
@@ -28,37 +28,39 @@ public:
     uint64_t m_sum = 0;
 };
 
-class Left : public StateMachine::Link<Left, Top> {
+class Left : public StateMachine::Link<Left, BenchTop> {
 public:
     static constexpr int kStateId = 2;
     static constexpr char kStateName[] = "Left";
     void entry() override { ++m_entries; }
     void exit() override { ++m_exits; }
+    using Link::init;
     void init(const std::string& text) { m_length += text.size(); }
     uint64_t m_entries = 0, m_exits = 0, m_length = 0;
 };
 
-class Right : public StateMachine::Link<Right, Top> {
+class Right : public StateMachine::Link<Right, BenchTop> {
 public:
     static constexpr int kStateId = 3;
     static constexpr char kStateName[] = "Right";
     void entry() override { ++m_entries; }
     void exit() override { ++m_exits; }
+    using Link::init;
     void init(const std::string& text) { m_length += text.size(); }
     uint64_t m_entries = 0, m_exits = 0, m_length = 0;
 };
 
 // Out of line in both cases, so that neither call is inlined into the loop.
-__attribute__((noinline)) void Top::eventTick(uint32_t elapsed) { m_sum += elapsed; }
+__attribute__((noinline)) void BenchTop::eventTick(uint32_t elapsed) { m_sum += elapsed; }
 
-void Top::eventSwap() {
+void BenchTop::eventSwap() {
     if (stateMachine().current()->stateId() == Left::kStateId)
         setState<Right>();
     else
         setState<Left>();
 }
 
-void Top::eventSwapWithText(const std::string& text) {
+void BenchTop::eventSwapWithText(const std::string& text) {
     if (stateMachine().current()->stateId() == Left::kStateId)
         setState<Right>(text);
     else
@@ -90,7 +92,7 @@ void BM_PlainVirtualCall(benchmark::State& state) {
 BENCHMARK(BM_PlainVirtualCall);
 
 void BM_DeliverEvent(benchmark::State& state) {
-    StateMachine::Machine<Top> machine(Top::startAlias());
+    StateMachine::Machine<BenchTop> machine(BenchTop::startAlias());
     machine.state()->setState<Left>();
     machine.rattleOn();
     for (auto _ : state)
@@ -100,14 +102,14 @@ void BM_DeliverEvent(benchmark::State& state) {
 BENCHMARK(BM_DeliverEvent);
 
 void BM_Transition(benchmark::State& state) {
-    StateMachine::Machine<Top> machine(Top::startAlias());
+    StateMachine::Machine<BenchTop> machine(BenchTop::startAlias());
     for (auto _ : state)
         machine->eventSwap();
 }
 BENCHMARK(BM_Transition);
 
 void BM_TransitionWithArgument(benchmark::State& state) {
-    StateMachine::Machine<Top> machine(Top::startAlias());
+    StateMachine::Machine<BenchTop> machine(BenchTop::startAlias());
     const std::string text = "a text that does not fit the small buffer";
     for (auto _ : state)
         machine->eventSwapWithText(text);

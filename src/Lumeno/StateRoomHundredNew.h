@@ -15,6 +15,7 @@ public:
 
     void exit() override;
     void entry() override;
+    using Link::init;
     void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& hostMicHolder);
 
     VjMachine* vjMachine() const { return m_pVjMachine; }

@@ -28,6 +28,7 @@ public:
 
     void exit() override;
     void entry() override;
+    using Link::init;
     void init(CHostLinkHelp* channel);
 
     // Stage events.

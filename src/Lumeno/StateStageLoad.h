@@ -10,5 +10,6 @@ public:
 
     void exit() override;
     void entry() override;
+    using Link::init;
     void init(const Net::_tNetSingerMicInfo& mic);
 };

@@ -25,6 +25,7 @@ public:
 
     void exit() override;
     void entry() override;
+    using Link::init;
     void init(CHostLinkHelp* channel);
 
     // Host-microphone events. The first one arrives right after the room has
