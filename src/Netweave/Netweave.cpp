@@ -48,6 +48,9 @@ CGameApp& CGameApp::GetInstance() {
     CGameMsg::Instance();
     CMngData::GetInstance();
     CMngStr::GetInstance();
+    // The wire client's own state too: the application object's destructor
+    // stops it at exit, so it must be made (and thus destroyed) around ours.
+    GetRequestInstance().IsConnectLobby();
     static CGameApp app;
     return app;
 }

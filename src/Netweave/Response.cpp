@@ -11,6 +11,11 @@
 #include <mutex>
 #include <vector>
 
+// Records the wire client hands over are copied in its own layout
+// (Wirekit/Records.h), so that the handlers read them with the same
+// definitions; counts that index a record's fixed tables are clamped to what
+// the table holds.
+
 namespace ac {
 
 namespace {

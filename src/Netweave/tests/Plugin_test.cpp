@@ -69,3 +69,25 @@ TEST(Plugin, LoadsByNameStartsOnceAndStops) {
     destroy();  // no tunnel connected: no wait
     EXPECT_LE(time(nullptr) - before, 1);
 }
+
+TEST(Plugin, AProgramThatNeverStopsItExitsCleanly) {
+    // The main program never calls "destroyNetPlugin": unloading at exit
+    // stops the wire client. The child is a fresh run of this program, so
+    // that the wire client has not run in it before.
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            plat::Library lib;
+            if (!lib.open("Netweave")) std::exit(2);
+            auto create = lib.function<CreateFn>("createNetPlugin");
+            char tmpl[] = "/tmp/nwexitXXXXXX";
+            if (!mkdtemp(tmpl)) std::exit(3);
+            int standIn = 0;
+            Net::INet* net =
+                create((std::string(tmpl) + "/").c_str(), reinterpret_cast<Net::INetListener*>(&standIn));
+            if (!net) std::exit(4);
+            net->update(16);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
