@@ -1,0 +1,244 @@
+// Server messages decoded into ResponseBase calls: notices and replies sent by
+// the loopback servers over the session cipher, the pending-request rules, and
+// malformed messages that fail their frame.
+#include "MessagesFixture.h"
+
+#include <cctype>
+
+namespace wmtest {
+namespace {
+
+struct Msg {
+    const char* name;
+    uint16_t cmd;
+    Bytes body;
+    std::vector<std::string> calls;
+};
+
+Bytes repeat(int n, const std::function<void(B&, int)>& f)
+{
+    B b;
+    for (int i = 0; i < n; ++i) f(b, i);
+    return b.v;
+}
+Bytes cat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Bytes blockOf(const loop::LobbyUser& u) { return loop::userBlock(u).bytes(); }
+// A str field holding a stream of its own: u16 length, i32 count 0.
+Bytes emptyInnerList()
+{
+    Bytes inner = B().u16(6).u32(0).v;
+    return B().str(std::string(inner.begin(), inner.end())).v;
+}
+
+class Decode : public Client {
+protected:
+    // Sends the message and then a chat line as a marker; returns the calls
+    // made in between.
+    std::vector<std::string> deliver(loop::Server& s, uint16_t cmd, const Bytes& body, uint16_t markerCmd,
+                                     const Bytes& markerBody)
+    {
+        const std::string marker = "OnChatMessage 0 -1 'end' 0";
+        size_t before = rec.size();
+        s.post([&](loop::Conn& c) {
+            c.send(cmd, 0, loop::Body().raw(body.data(), body.size()));
+            c.send(markerCmd, 0, loop::Body().raw(markerBody.data(), markerBody.size()));
+        });
+        for (int i = 0; i < 300; ++i) {
+            auto lines = rec.since(before);
+            auto it = std::find(lines.begin(), lines.end(), marker);
+            if (it != lines.end()) return std::vector<std::string>(lines.begin(), it);
+            usleep(10000);
+        }
+        ADD_FAILURE() << "no marker after the message";
+        return {};
+    }
+    void expectCalls(loop::Server& s, const std::vector<Msg>& msgs, uint16_t markerCmd, const Bytes& markerBody)
+    {
+        for (const Msg& m : msgs) {
+            SCOPED_TRACE(m.name);
+            EXPECT_EQ(deliver(s, m.cmd, m.body, markerCmd, markerBody), m.calls);
+        }
+    }
+};
+
+TEST_F(Decode, LobbyNoticesAndReplies) {
+    loop::LobbyUser longList;
+    longList.list.assign(80, 1);
+    std::vector<Msg> msgs = {
+        {"chat", 7, B().u32(5).str("hi").u32(9).v, {"OnChatMessage 0 5 'hi' 9"}},
+        {"add friend ok", 11, B().u32(0).u32(42).v, {"OnAddFriend 0 2007 42"}},
+        {"add friend refused", 11, B().u32(uint32_t(-98)).u32(5).v, {"OnAddFriend -1 2016 5"}},
+        {"add friend ret 6", 11, B().u32(6).u32(5).v, {}},
+        {"friend request refused", 77, B().u32(8).v, {"OnAddFriend -1 2008 8"}},
+        {"rooms changed, equal counts", 1008, B().u16(2).u32(1).u32(2).u16(2).u32(3).u32(4).v,
+         {"OnItemNotice 3", "OnItemNotice 4"}},
+        {"rooms deleted", 1008, B().u16(1).u32(1).u16(0).v, {"OnRoomDeleted 1"}},
+        {"rooms added", 1008, B().u16(1).u32(1).u16(2).u32(3).u32(4).v,
+         {"OnLobbyRoomIdxNotice 3", "OnLobbyRoomIdxNotice 4"}},
+        {"rooms unchanged", 1008, B().u16(0).u16(0).v, {}},
+        {"broadcast without texts", 84, B().u8(0).u8(0).v, {"OnSystemBroadcast 0 null"}},
+        {"broadcast and announcement", 84, B().u8(1).str("b").u8(1).str("a").u32(5).v,
+         {"OnSystemBroadcast 1 'b'", "OnSystemAnnouncement 'a' 1 5"}},
+        {"bought packs", 59, B().u32(0).u32(10).u32(20).str("[3,5][7]").str("2026-01-01").v,
+         {"OnBuyPack 0 0 10 20 groups=2 [3,5] [0,7] 2026-01-01"}},
+        {"buy refused", 59, B().u32(uint32_t(-3)).v, {"OnBuyPack -1 2038 0 0 groups=0 null"}},
+        {"av servers split at bars", 94, B().u16(1).u16(2).str("1.1.1.1|2.2.2.2").u16(80).str("3.3.3.3").u16(81).v,
+         {"OnGetAvServerList 1.1.1.1:80 2.2.2.2:80 3.3.3.3:81"}},
+        {"room list ex", 68,
+         cat(B().u32(2).v, repeat(2, [](B& b, int i) {
+                 b.u32(uint32_t(i)).u8(8).str("1.2.3.4").u16(9).str("r").u8(0).u8(0).u8(0).u8(0).str("5.6.7.8");
+             })),
+         {"OnGetRoomListEx 0 2"}},
+        {"unknown user", 5, B().u32(uint32_t(-2)).u32(33).v, {"OnGetUserInfo -1 2005 33 0 0"}},
+        {"user with a long list keeps 75 entries", 5, cat(cat(B().u32(0).v, blockOf(longList)), B().u16(3).u16(4).v),
+         {"OnGetUserInfo 0 2000 700001 75 4"}},
+        {"login time limit", 37, B().u32(uint32_t(-3)).u32(120).v, {"OnLoginTimeLimit -3 2006 120"}},
+        {"channel list refused", 37, B().u32(10).v, {"OnGetChannellist -1 2002"}},
+        {"empty channel list", 37, B().u32(0).u16(0).v, {"OnGetChannellist 0 2000"}},
+        {"friend list no longer pending", 16, emptyInnerList(), {}},
+        {"command above 10026 ignored", 10030, B().u32(1).v, {}},
+        {"command without a handler", 4, {}, {}},
+    };
+    authenticate();
+    loop::Server& lobby = loginLobby(account.token);
+    expectCalls(lobby, msgs, 7, B().u32(0xFFFFFFFF).str("end").u32(0).v);
+}
+
+TEST_F(Decode, RoomNoticesAndReplies) {
+    std::string dice = "OnDiceStart 16";
+    for (int i = 1; i <= 16; ++i) dice += " " + std::to_string(i);
+    std::string queue = "OnGetWaitMicList 30";
+    for (int i = 0; i < 30; ++i) queue += " " + std::to_string(i);
+    std::vector<Msg> msgs = {
+        {"dice announcing 20", 1169, cat(B().u32(20).v, repeat(20, [](B& b, int i) { b.u8(uint8_t(i + 1)); })), {dice}},
+        {"wait mic list of 40", 1136, cat(B().u16(40).v, repeat(40, [](B& b, int i) { b.u32(uint32_t(i)); })), {queue}},
+        {"income of 8 rows", 1111, cat(B().u16(8).v, repeat(8, [](B& b, int i) { b.u32(uint32_t(i * 10)).str("d"); })),
+         {"OnShowRoomGetIncome 5 0 10 20 30 40"}},
+        {"close private mic ok", 1139, B().u32(0).v, {}},
+        {"close private mic error", 1139, B().u32(uint32_t(-1)).u32(4).u32(5).u32(6).v, {"OnClosePrivateMic 4 5 6"}},
+        {"watch accepted", 1145, B().u32(0).u32(2).u32(3).u16(1).u32(9).v, {"OnRequestWatchPrivateMic 9 1 2 3"}},
+        {"watch rejected", 1145, B().u32(3).u32(9).v, {"OnResponseWatchPrivateMicReject 9"}},
+        {"public chat", 1037, B().u32(1).u32(9).str("yo").u32(2).v, {"OnRoomPublicChat 0 3000 9 'yo' 2"}},
+        {"public chat refused", 1037, B().u32(0).v, {"OnRoomPublicChat -1 3044 0 null 0"}},
+        {"public chat ret 5", 1037, B().u32(5).v, {}},
+        {"wait mic name cut to its field", 1010, B().u32(9).u32(5001).u16(2).u8(1).str(std::string(200, 'x')).u8(3).v,
+         {"OnWaitMicAdded 0 9 5001 2 1 " + std::string(127, 'x') + " 3"}},
+        {"panel", 1092,
+         B().u32(0).u8(1).u8(0).u8(0).u8(0).u8(0).str("Name").str("notice").u8(1).str("hello").str("logo").str("pw")
+             .u8(0).u8(1).v,
+         {"OnGetRoomPanelInfo 0 3000 Name pwd=pw chat=1 private=1"}},
+        {"player left", 1006, B().u32(12345).v, {"OnRoomPlayerLeave 0 12345"}},
+        {"command without a handler", 1003, B().u32(1).v, {}},
+    };
+    authenticate();
+    loop::Server& r = confirmRoom();
+    expectCalls(r, msgs, 1036, B().u32(0xFFFFFFFF).str("end").v);
+}
+
+TEST_F(Decode, QueryConnectionReadsRoomInformationWithoutManagers) {
+    room.users = {5};
+    room.current = loop::RoomMic{6, 7, 0, 1, "Now"};
+    authenticate();
+    loop::Scenario s;
+    loop::addRoom(s, account.token, kRoomSession, room);
+    s.on(1007, [this](loop::Conn& c, const loop::Message& m) {
+        // The query form: no vj idx, no managers, no text.
+        loop::Body b;
+        b.u16(1).u32(5).u16(0);
+        b.u32(6).u32(7).u16(0).u8(2).u32(0).u32(0).u16(0).u8(0).u8(0).str("Now").u8(3);
+        b.str(room.telcom).u16(room.telcomPort).str(room.netcom).u16(room.netcomPort);
+        c.send(1007, m.seq, b);
+    });
+    loop::Server& r = server(loop::Role::Room, std::move(s));
+    ASSERT_EQ(rb().ConnectRoom("127.0.0.1", short(r.port()), 2, 5), 0);
+    ASSERT_TRUE(rec.waitFor("connect room"));
+    ASSERT_EQ(rb().ConfirmToken(), 0);
+    ASSERT_TRUE(rec.waitFor("OnConfirmToken 0 3000"));
+    ASSERT_EQ(rb().GetRoomAllInfomation(1), 0);
+    EXPECT_TRUE(rec.waitFor("OnGetRoomAllInfomation 0 3000 users 5 mics vj 0 current 6/Now state 2 managers text  "
+                            "telcom 10.0.0.1 10.0.0.2:7000 netcom 10.1.0.1:7001"));
+}
+
+TEST_F(Decode, PendingRepliesCarryTheKeyAndAreReleased) {
+    authenticate();
+    // A club-information table: one row of eight cells.
+    B table;
+    const char* cells[] = {"Club", "12", "Intro", "Notice", "About", "3", "Head", "2026"};
+    B rows;
+    for (const char* c : cells) rows.str(c);
+    table.u16(uint16_t(6 + rows.v.size())).u16(1).u16(8);
+    table.v.insert(table.v.end(), rows.v.begin(), rows.v.end());
+    Bytes tableBytes = table.v;
+    loginLobby(account.token, [tableBytes](loop::Scenario& s) {
+        s.on(30, [tableBytes](loop::Conn& c, const loop::Message& m) {
+            c.send(30, m.seq, loop::Body().u16(uint16_t(tableBytes.size())).raw(tableBytes.data(), tableBytes.size()));
+        });
+    });
+    ASSERT_EQ(rb().GetClubInfo(7, 21), 0);
+    EXPECT_TRUE(rec.waitFor("OnGetClubInfo 0 0 Club 12 Intro 3 2026 key=7"));
+
+    confirmRoom([](loop::Scenario& s) {
+        s.on(1055, [](loop::Conn& c, const loop::Message& m) { c.send(1055, m.seq, loop::Body().u32(uint32_t(-2))); });
+        // A flower reply of ret 4 reports nothing; the same reply again finds no
+        // pending request and fails the frame.
+        s.on(1049, [](loop::Conn& c, const loop::Message& m) {
+            c.send(1049, m.seq, loop::Body().u32(1).u32(2).u32(3).u32(4));
+            c.send(1049, m.seq, loop::Body().u32(1).u32(2).u32(3).u32(4));
+        });
+    });
+    ASSERT_EQ(rb().ApplyRoomMember(77), 0);
+    ASSERT_TRUE(rec.waitFor("OnApplyRoomMember -1 3034 77"));
+    ASSERT_EQ(rb().SendFlower(0, 1, 2, 3), 0);
+    ASSERT_TRUE(rec.waitFor("room tunnel error 9000002"));
+    EXPECT_EQ(rec.waitPrefix("OnSendFlower", 50), "");
+    EXPECT_EQ(rec.waitPrefix("OnApplyRoomMember -1").size(), std::string("OnApplyRoomMember -1 3034 77").size());
+}
+
+// Messages that do not fit their fields fail the frame: the tunnel closes with 9000002.
+struct Bad {
+    const char* name;
+    bool room;
+    uint16_t cmd;
+    Bytes body;
+};
+class Malformed : public Client, public ::testing::WithParamInterface<Bad> {};
+
+TEST_P(Malformed, FailsTheFrame) {
+    const Bad& bad = GetParam();
+    authenticate();
+    loop::Server& l = loginLobby(account.token);
+    loop::Server* target = &l;
+    if (bad.room) target = &confirmRoom();
+    size_t before = rec.size();
+    target->post([&](loop::Conn& c) { c.send(bad.cmd, 424242, loop::Body().raw(bad.body.data(), bad.body.size())); });
+    EXPECT_TRUE(rec.waitFor(std::string(bad.room ? "room" : "lobby") + " tunnel error 9000002"));
+    for (const std::string& line : rec.since(before))
+        EXPECT_TRUE(line.find("tunnel error") != std::string::npos) << "no call for a malformed message: " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Malformed,
+    ::testing::Values(
+        Bad{"string past the end", false, 7, B().u32(5).u16(10).u8('a').v},
+        Bad{"2001 rooms", false, 68, B().u32(2001).v},
+        Bad{"user record cut short", false, 5, B().u32(0).u32(1).str("x").v},
+        Bad{"more rooms announced than sent", false, 1008, B().u16(3).u32(1).v},
+        Bad{"login reply without a pending login", false, 1, B().u32(0).str("k").v},
+        Bad{"channel list cut short", false, 37, B().u32(0).u16(2).u32(1).v},
+        Bad{"dice cut short", true, 1169, B().u32(3).u8(1).u8(2).v},
+        Bad{"room information cut short", true, 1007, B().u16(1).v},
+        Bad{"wait mic list cut short", true, 1136, B().u16(2).u32(1).v},
+        Bad{"entry reply without a pending entry", true, 1002, B().u8(1).u8(2).v},
+        Bad{"private mic place cut short", true, 1137, B().u32(0).u32(1).v}),
+    [](const ::testing::TestParamInfo<Bad>& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p) n += std::isalnum(uint8_t(*p)) ? *p : '_';
+        return n;
+    });
+
+}  // namespace
+}  // namespace wmtest
