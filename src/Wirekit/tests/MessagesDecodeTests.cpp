@@ -205,6 +205,7 @@ struct Bad {
     uint16_t cmd;
     Bytes body;
 };
+void PrintTo(const Bad& b, std::ostream* os) { *os << b.name; }
 class Malformed : public Client, public ::testing::WithParamInterface<Bad> {};
 
 TEST_P(Malformed, FailsTheFrame) {
