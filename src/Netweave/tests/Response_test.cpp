@@ -6,6 +6,7 @@
 #include "Wirekit/Records.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,11 +132,15 @@ TEST_F(ResponseIntake, SlotsCalledOnAnotherThreadAreHandledHereInOrder) {
 TEST_F(ResponseIntake, TextsAreSizedFromTheirStatedLength) {
     const std::string longText(300, 'x');
     const char withNul[] = "hi";  // stated length 3 counts the NUL
+    // A wire string of exactly its stated length, with no NUL behind it: only
+    // its own bytes may be read.
+    std::unique_ptr<char[]> bare(new char[3]);
+    std::memcpy(bare.get(), "abc", 3);
     fromNetworkThread([&] {
         response.OnChatMessage(0, 7, "hello", 5, 9);
         response.OnChatMessage(0, 7, withNul, 3, 9);
         response.OnSystemBroadcast(1, longText.c_str(), 300);
-        response.OnChatMessage(0, 7, "abcdef", 3, 9);  // not NUL-terminated within 3
+        response.OnChatMessage(0, 7, bare.get(), 3, 9);
     });
     ASSERT_EQ(g_got.size(), 4u);
     EXPECT_EQ(g_got[0].bytes, B().i(7).str("hello").i(9).v);
