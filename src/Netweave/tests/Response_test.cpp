@@ -313,3 +313,17 @@ TEST_F(ResponseIntake, MultiStepSlotsRunTheirStepsInOrder) {
     EXPECT_EQ(g_got[4].bytes, B().i(9).v);  // kind 78, then kind 80 as their own transactions
     EXPECT_EQ(g_got[5].bytes, B().i(9).v);
 }
+
+TEST_F(ResponseIntake, LobbyLossWaitsAreExclusiveAndWokenByTheCloseEvent) {
+    fromNetworkThread([this] {
+        response.OnLobbyResult95(5);
+        response.OnLobbyResult95(6);  // replaces the first waiter
+    });
+    EXPECT_TRUE(g_got.empty());
+    EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(4), 1u);
+    fromNetworkThread([this] { response.OnLobbyClose(); });
+    ASSERT_EQ(g_got.size(), 1u);
+    EXPECT_EQ(g_got[0].state, kStepWoken);
+    EXPECT_EQ(g_got[0].bytes, B().i(-1).i(0).v);  // the close event
+    EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(4), 0u);
+}
