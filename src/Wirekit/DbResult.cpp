@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Wirekit/TextParse.h"
-#include "base/Log.h"
+#include "Wire.h"
 
 namespace ac {
 
@@ -27,12 +27,12 @@ bool dbresultParse(const uint8_t* table, uint32_t length, dbresult& rs)
 {
     dbresultInit(rs);
     if (length < 4) {
-        LOG_AT(LOG_ERROR, "read row num error");
+        WK_LOG(LOG_ERROR, "read row num error");
         return false;
     }
     rs.rows = be16(table + 2);
     if (length < 6) {
-        LOG_AT(LOG_ERROR, "read col num error");
+        WK_LOG(LOG_ERROR, "read col num error");
         return false;
     }
     rs.cols = be16(table + 4);
@@ -44,16 +44,16 @@ bool dbresultParse(const uint8_t* table, uint32_t length, dbresult& rs)
         for (int32_t c = 0; c < rs.cols; ++c) {
             uint32_t used = static_cast<uint32_t>(rs.storage.size());
             if (used > 0xFFFF) {
-                LOG_AT(LOG_ERROR, "ptr error");
+                WK_LOG(LOG_ERROR, "ptr error");
                 return false;
             }
             if (length - pos < 2) {
-                LOG_AT(LOG_ERROR, "read ptr error");
+                WK_LOG(LOG_ERROR, "read ptr error");
                 return false;
             }
             uint32_t n = be16(table + pos);
             if (length - pos - 2 < n || kDbResultTextCapacity - used < n + 1) {
-                LOG_AT(LOG_ERROR, "read ptr error");
+                WK_LOG(LOG_ERROR, "read ptr error");
                 return false;
             }
             rs.storage.insert(rs.storage.end(), table + pos + 2, table + pos + 2 + n);

@@ -7,6 +7,7 @@
 // pointer of the platform's size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace wk {
@@ -511,5 +512,27 @@ struct GiftRow {
     int32_t giftid;
     int32_t giftcount;
 };
+
+// Sizes the records' users copy them by.
+static_assert(sizeof(ChannelEntry) == 152, "channel entry");
+static_assert(sizeof(FriendEntry) == 52, "friend entry");
+static_assert(sizeof(LoginLobbyInfo) == 24, "login lobby record");
+static_assert(sizeof(CreatedRoom) == 76, "created-room record");
+static_assert(sizeof(RoomListExEntry) == 76, "room-list-ex entry");
+static_assert(sizeof(RoomSimpleEntry) == 84, "room simple entry");
+static_assert(sizeof(GiftRunway) == 160, "gift-runway record");
+static_assert(sizeof(GroupEntry) == 20, "group entry");
+static_assert(sizeof(SongInfoList) == 88, "song entry");
+static_assert(sizeof(AvServerEntry) == 22, "av server entry");
+static_assert(sizeof(FamilyEntry) == 1168, "family entry");
+static_assert(sizeof(PackList) == 68, "pack entry");
+static_assert(sizeof(OfflineMessage) == 312, "offline message");
+static_assert(sizeof(GiftTopEntry) == 76, "gift top entry");
+static_assert(sizeof(WaitMicInfo) == 156 && offsetof(WaitMicInfo, name) == 25, "mic entry");
+static_assert(sizeof(FlowerNotice) == 28, "flower record");
+static_assert(sizeof(RoomApplyEntry) == 44, "room application entry");
+static_assert(sizeof(RoomPanelInfo) == 1146, "panel record");
+static_assert(sizeof(IncomeRow) == 56, "income row");
+static_assert(sizeof(GiftRow) == 12, "gift row");
 
 }  // namespace wk
