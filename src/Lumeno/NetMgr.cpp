@@ -2,7 +2,17 @@
 
 #include "GameLog.h"
 
+#include <vector>
+
 namespace Net {
+
+namespace {
+// The plug-in libraries stay loaded until the process ends.
+std::vector<plat::Library*>& loadedPlugins() {
+    static auto* kept = new std::vector<plat::Library*>;
+    return *kept;
+}
+}  // namespace
 
 void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& configFolder) {
     if (m_bLoaded)
@@ -14,6 +24,7 @@ void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& confi
         return;
     }
     m_hModule = lib;
+    loadedPlugins().push_back(lib);
     m_addLog = lib->function<AddLogFn>("addLog");
     if (auto create = lib->function<CreateNetPluginFn>("createNetPlugin"))
         m_pNet = create(configFolder.c_str(), listener());

@@ -18,7 +18,8 @@ typedef void (*AddLogFn)(const char* text);
 
 class CNetMgr {
 public:
-    CNetMgr() = default;
+    // The bridge lives until the process ends; the newest one is kept here.
+    CNetMgr() { s_process = this; }
     virtual ~CNetMgr() = default;
     CNetMgr(const CNetMgr&) = delete;
     CNetMgr& operator=(const CNetMgr&) = delete;
@@ -37,6 +38,9 @@ public:
     plat::Library* m_hModule = nullptr;
     INetGameInfo* m_pGameInfo = nullptr;
     AddLogFn m_addLog = nullptr;
+
+private:
+    static inline CNetMgr* s_process = nullptr;
 };
 
 }  // namespace Net

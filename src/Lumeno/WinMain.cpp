@@ -98,7 +98,9 @@ bool multipleInstancesAllowed(const std::string& path) {
 std::string instanceLockPath() { return plat::runtimeFolder() + "/" + kInstanceMutexName; }
 
 std::string crashReporterCommandLine(const std::string& dumpFile, long long userId) {
-    std::string line = std::string("Crashsend.exe ") + dumpFile;
+    // A path with blanks is quoted so that it stays one argument.
+    bool blank = dumpFile.find_first_of(" \t") != std::string::npos;
+    std::string line = std::string("Crashsend.exe ") + (blank ? "\"" + dumpFile + "\"" : dumpFile);
     if (userId >= 0)
         line += " " + std::to_string(userId);
     return line;
@@ -140,7 +142,7 @@ int WinMain() {
 
     std::string probe = programFolder + "Sysprobe.exe";
     if (plat::fileExists(probe))
-        startHidden(probe);
+        startHidden("\"" + probe + "\"");
 
     // Collation follows code page 936 where the system has such a locale.
     try {

@@ -244,6 +244,7 @@ TEST(StartupSettings, MultRunValueOneOnly) {
 TEST(StartupSettings, CrashReporterCommandLine) {
     EXPECT_EQ(crashReporterCommandLine("/p/_x.dmp", -1), "Crashsend.exe /p/_x.dmp");
     EXPECT_EQ(crashReporterCommandLine("/p/_x.dmp", 12345), "Crashsend.exe /p/_x.dmp 12345");
+    EXPECT_EQ(crashReporterCommandLine("/my p/_x.dmp", 7), "Crashsend.exe \"/my p/_x.dmp\" 7");
 }
 
 TEST(StartupSettings, InstanceLockIsHeldByOneOwnerAtATime) {

@@ -29,12 +29,12 @@ inline void writeFile(const std::string& path, const std::string& text) {
 }
 
 inline std::string hexOf(const std::string& bytes, bool upper) {
-    static const char* lo = "0123456789abcdef";
-    static const char* up = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : bytes) {
-        out += (upper ? up : lo)[c >> 4];
-        out += (upper ? up : lo)[c & 15];
+        for (int nibble : {c >> 4, c & 15}) {
+            char d = static_cast<char>(nibble < 10 ? '0' + nibble : (upper ? 'A' : 'a') + nibble - 10);
+            out += d;
+        }
     }
     return out;
 }

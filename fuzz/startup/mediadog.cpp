@@ -1,0 +1,34 @@
+// Media.dog: hexadecimal text decoded to an XML descriptor and read.
+#include "FrameMedia.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::string makeTree() {
+    char dir[] = "/tmp/fuzz-mediadog-XXXXXX";
+    if (!mkdtemp(dir))
+        std::abort();
+    std::string root = dir;
+    if (std::system(("mkdir -p " + root + "/Program/Bin " + root + "/Media/Karavo").c_str()) != 0)
+        std::abort();
+    return root;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string root = makeTree();
+    std::string text(reinterpret_cast<const char*>(data), size);
+    decodeMediaDog(text);
+    if (FILE* f = std::fopen((root + "/Media/Karavo/Media.dog").c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    std::string program = root + "/Program/Bin/";
+    CFrameMedia media(std::u16string(program.begin(), program.end()));
+    normalizePath(text);
+    return 0;
+}
