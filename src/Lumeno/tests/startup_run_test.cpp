@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +178,18 @@ TEST(ProgramRun, UpdateScriptRunsBeforeTheStartAndIsDeleted) {
     EXPECT_TRUE(contains(readFile(run.out), "main loop ends"));
 }
 
+TEST(ProgramRun, SystemProbeIsStartedWhenPresent) {
+    ProgramTree tree;
+    std::string marker = tree.root + "/probe";
+    writeFile(tree.program + "Sysprobe.exe", "#!/bin/sh\necho probed > '" + marker + "'\n");
+    ASSERT_EQ(::chmod((tree.program + "Sysprobe.exe").c_str(), 0755), 0);
+    auto run = tree.start("fast\nend\n", "run");
+    ASSERT_EQ(ProgramTree::wait(run), 0);
+    for (int i = 0; i < 2000 && readFile(marker).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(readFile(marker), "probed\n");
+}
+
 TEST(ProgramRun, WithoutTheGuiLibraryNothingStartsAndTheExitCodeIsZero) {
     ProgramTree tree(false);
     auto run = tree.start("fast\nend\n", "run");
@@ -239,6 +252,15 @@ TEST(StartupSettings, MultRunValueOneOnly) {
         EXPECT_EQ(multipleInstancesAllowed(path), c.several) << c.file;
     }
     EXPECT_FALSE(multipleInstancesAllowed(dir.path + "/missing.xml"));
+}
+
+TEST(StartupSettings, StartedProgramsKeepQuotedWords) {
+    TempDir dir;
+    std::string marker = dir.path + "/out file";
+    EXPECT_TRUE(runHiddenAndWait("/bin/sh -c \"echo 'a  b' > '" + marker + "'\""));
+    EXPECT_EQ(readFile(marker), "a  b\n");
+    EXPECT_FALSE(runHiddenAndWait("/no/such/program"));
+    EXPECT_FALSE(startHidden(""));
 }
 
 TEST(StartupSettings, CrashReporterCommandLine) {
