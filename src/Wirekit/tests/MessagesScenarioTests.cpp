@@ -43,6 +43,15 @@ TEST_F(Scenario, ChannelListTunnelReportsOnlineNumbers) {
     ASSERT_TRUE(rec.waitFor("connect channel"));
     ASSERT_EQ(rb().GetLobbyOnlineNum(), 0);
     EXPECT_TRUE(rec.waitFor("OnGetLobbyOnlineNum 0 2000 11:250 12:30"));
+    // The service's own list replies, always under the fixed key.
+    ch.post([](loop::Conn& c) {
+        c.send(85, 0, loop::Body());
+        c.send(37, 0, loop::Body().u32(uint32_t(-3)).u32(60));
+        c.send(37, 0, loop::Body().u32(7));
+    });
+    EXPECT_TRUE(rec.waitFor("OnGetChannellist -1 2002"));
+    EXPECT_TRUE(rec.waitFor("OnLoginTimeLimit -1 2006 60")) << "ret -1 on the channel-list tunnel";
+    EXPECT_TRUE(rec.waitFor("OnGetChannellist -1 2001"));
 }
 
 TEST_F(Scenario, RoomTunnelFromTokenConfirmationToMicQueue) {
