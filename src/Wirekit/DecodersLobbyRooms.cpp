@@ -598,7 +598,7 @@ int onPackInfo(Incoming& m)
     WK_LOG(LOG_INFO, "cmd:CMD_GETPACKINFO_C2L2C all_count:%d", int(all));
     if (!f.i32(count, "send_count").ok()) return -1;
     WK_LOG(LOG_INFO, "send_count:%d", int(count));
-    if (!f.fits(count, 19, "pack").ok()) return -1;
+    if (!f.fits(count, 18, "pack").ok()) return -1;
     auto list = makeList<PackList>(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         PackList& p = list[size_t(i)];

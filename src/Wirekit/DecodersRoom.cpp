@@ -103,7 +103,7 @@ int roomAll(Incoming& m, bool full)
     if (!f.ok() || !g.fits(r.userCount, 4, "idx").ok()) return -1;
     std::vector<int32_t> users(r.userCount);
     for (auto& v : users) g.i32(v, "idx");
-    g.u16(r.micCount, "micnum").fits(r.micCount, 26, "mic");
+    g.u16(r.micCount, "micnum").fits(r.micCount, 24, "mic");
     if (!g.ok()) return -1;
     auto mics = makeList<WaitMicInfo>(size_t(r.micCount) + 1);
     for (size_t i = 0; i < r.micCount; ++i) readMicEntry(g, mics[i]);
