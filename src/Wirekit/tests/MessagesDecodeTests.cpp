@@ -100,6 +100,9 @@ TEST_F(Decode, LobbyNoticesAndReplies) {
         {"channel list refused", 37, B().u32(10).v, {"OnGetChannellist -1 2002"}},
         {"empty channel list", 37, B().u32(0).u16(0).v, {"OnGetChannellist 0 2000"}},
         {"friend list no longer pending", 16, emptyInnerList(), {}},
+        {"packs with empty texts", 60,
+         cat(B().u32(9).u32(2).v, repeat(2, [](B& b, int i) { b.u32(uint32_t(i + 1)).u16(2).u8(0).u32(3).str("").u8(0).u32(4); })),
+         {"OnGetPack 0 0 2 9 1/4 2/4"}},
         {"command above 10026 ignored", 10030, B().u32(1).v, {}},
         {"command without a handler", 4, {}, {}},
     };
@@ -131,6 +134,11 @@ TEST_F(Decode, RoomNoticesAndReplies) {
          B().u32(0).u8(1).u8(0).u8(0).u8(0).u8(0).str("Name").str("notice").u8(1).str("hello").str("logo").str("pw")
              .u8(0).u8(1).v,
          {"OnGetRoomPanelInfo 0 3000 Name pwd=pw chat=1 private=1"}},
+        {"room information of the smallest entries", 1007,
+         B().u16(0).u16(1).u32(4).u32(5).u16(0).u32(0).u32(0).u16(0).u8(1).str("").u8(0).u32(0)
+             .u32(6).u32(7).u16(0).u8(1).u32(0).u32(0).u16(0).u8(0).u8(0).str("").u8(0).u16(0).str("").str("").u16(1)
+             .str("").u16(2).v,
+         {"OnGetRoomAllInfomation 0 3000 users mics 4/ vj 0 current 6/ state 1 managers text  telcom:1 netcom:2"}},
         {"player left", 1006, B().u32(12345).v, {"OnRoomPlayerLeave 0 12345"}},
         {"command without a handler", 1003, B().u32(1).v, {}},
     };

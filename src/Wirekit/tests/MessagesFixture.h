@@ -192,6 +192,12 @@ struct Recorder : ResponseBase {
             std::to_string(c->column1) + " " + c->column2 + " " + std::to_string(c->column5) + " " + c->column7 +
             " key=" + std::to_string(key));
     }
+    void OnGetPack(int ret, int code, const wk::PackList* l, int send, int all) override {
+        std::string s = "OnGetPack " + std::to_string(ret) + " " + std::to_string(code) + " " +
+                        std::to_string(send) + " " + std::to_string(all);
+        for (int i = 0; i < send; ++i) s += " " + std::to_string(l[i].globalid) + "/" + std::to_string(l[i].count);
+        add(s);
+    }
     void OnGetAvServerList(const wk::AvServerEntry* l, int n) override {
         std::string s = "OnGetAvServerList";
         for (int i = 0; i < n; ++i) s += " " + std::string(l[i].address) + ":" + std::to_string(l[i].port);
