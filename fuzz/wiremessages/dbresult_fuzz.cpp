@@ -3,8 +3,13 @@
 #include <cstdint>
 
 #include "DbResult.h"
+#include "base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+#if defined(WIREKIT_HAVE_LOG)
+    static bool quiet = (logSetOutputs(logInstance(), 0), true);  // every malformed input logs a line
+    (void)quiet;
+#endif
     ac::dbresult rs;
     ac::dbresultParse(data, uint32_t(size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size), rs);
     char buf[64];

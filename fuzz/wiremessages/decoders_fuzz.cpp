@@ -20,6 +20,9 @@ Sink g_sink;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
+#if defined(WIREKIT_HAVE_LOG)
+        logSetOutputs(logInstance(), 0);  // every malformed input logs a line
+#endif
         GetRequestInstance().SetResponseHandle(&g_sink);
         return true;
     }();
