@@ -206,6 +206,24 @@ TEST_F(Decode, PendingRepliesCarryTheKeyAndAreReleased) {
     EXPECT_EQ(rec.waitPrefix("OnApplyRoomMember -1").size(), std::string("OnApplyRoomMember -1 3034 77").size());
 }
 
+TEST_F(Decode, UnansweredRoomRequestsTimeOutWithTheirValues) {
+    authenticate();
+    loop::Server& r = confirmRoom([](loop::Scenario& s) {
+        s.on(1002, [](loop::Conn&, const loop::Message&) {});  // the room stays silent
+    });
+    size_t n = r.received().size();
+    ASSERT_EQ(rb().EnterRoom(77, 1, "", 0), 0);
+    ASSERT_EQ(rb().SendFlower(0, 1, 2, 3), 0);
+    ASSERT_EQ(rb().ApplyRoomMember(55), 0);
+    ASSERT_EQ(rb().SetRoomSwitch(66, 1), 0);
+    ASSERT_TRUE(r.waitReceived(n + 4, 3000));
+    clock.sec += 64;  // past the 60-second limit and the next 3-second sweep
+    EXPECT_TRUE(rec.waitFor("OnEnterRoom -1 9999 -1 -1 77"));
+    EXPECT_TRUE(rec.waitFor("OnSendFlower -1 9999 1 2 3 0 0")) << "the gift values kept with the request";
+    EXPECT_TRUE(rec.waitFor("OnApplyRoomMember -1 9999 55"));
+    EXPECT_TRUE(rec.waitFor("OnSetRoomSwitch -1 9999 0 66"));
+}
+
 // Messages that do not fit their fields fail the frame: the tunnel closes with 9000002.
 struct Bad {
     const char* name;

@@ -236,6 +236,7 @@ struct Recorder : ResponseBase {
         for (int i = 0; i < n; ++i) s += " " + std::to_string(int(d[i]));
         add(s);
     }
+    void OnSetRoomSwitch(int ret, int status, int flag, int key) override { rec("OnSetRoomSwitch", ret, status, flag, key); }
     void OnApplyRoomMember(int ret, int code, int key) override { rec("OnApplyRoomMember", ret, code, key); }
     void OnSendFlower(int ret, int code, int r, int item, int count, int gold, int silver) override {
         rec("OnSendFlower", ret, code, r, item, count, gold, silver);
