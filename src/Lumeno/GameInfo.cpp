@@ -170,7 +170,7 @@ CGameInfo::BagItem toBagItem(const Net::_tNetBagInfo& in) {
 }
 
 // A YYYY-MM-DD date plus `days`; false when the text is not such a date.
-bool addDays(const std::string& date, int days, std::string& out) {
+bool addDays(const std::string& date, int64_t days, std::string& out) {
     if (date.size() != 10 || date[4] != '-' || date[7] != '-')
         return false;
     for (size_t i = 0; i < date.size(); ++i)
@@ -180,7 +180,10 @@ bool addDays(const std::string& date, int days, std::string& out) {
         boost::gregorian::date d = boost::gregorian::from_simple_string(date);
         if (d.is_special())
             return false;
-        d += boost::gregorian::days(days);
+        // Beyond the calendar's range (year 9999) the date cannot be written.
+        if (days > 3000000 || days < -3000000)
+            return false;
+        d += boost::gregorian::days(static_cast<long>(days));
         if (d.is_special())
             return false;
         out = boost::gregorian::to_iso_extended_string(d);
@@ -227,7 +230,7 @@ bool CGameInfo::markBagItemUsed(int entryId) {
 
 void CGameInfo::addBoughtGoods(const std::vector<Net::_tNetBuyGoodsInfo>& records) {
     for (const Net::_tNetBuyGoodsInfo& r : records) {
-        const int days = 30 * r.quantity;
+        const int64_t days = 30 * int64_t(r.quantity);
         auto it = bag.find(r.goodsIdx);
         if (it == bag.end()) {
             BagItem item;

@@ -36,16 +36,25 @@ bool AvConfig::operator==(const AvConfig& o) const {
 
 namespace {
 
-bool attrIs1(const TiXmlElement* e, const char* name) {
-    const char* a = e->Attribute(name);
-    return a && std::atoi(a) == 1;
+// A decimal number as the C library reads it (a text without digits is 0),
+// held within the range of an int.
+int64_t toNumber(const char* text) {
+    long long v = std::strtoll(text, nullptr, 10);
+    return std::clamp<long long>(v, INT32_MIN, INT32_MAX);
 }
 
-bool readAttr(const TiXmlElement* e, const char* name, int& out) {
+int toInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+bool attrIs1(const TiXmlElement* e, const char* name) {
+    const char* a = e->Attribute(name);
+    return a && toNumber(a) == 1;
+}
+
+bool readAttr(const TiXmlElement* e, const char* name, int64_t& out) {
     const char* a = e->Attribute(name);
     if (!a)
         return false;
-    out = std::atoi(a);
+    out = toNumber(a);
     return true;
 }
 
@@ -56,7 +65,7 @@ int childValue(const TiXmlElement* parent, const char* name) {
     const TiXmlElement* e = parent->FirstChildElement(name);
     if (!e || !e->GetText())
         return 0;
-    return std::atoi(e->GetText());
+    return toInt(toNumber(e->GetText()));
 }
 
 void readVideo(const TiXmlElement* cfg, const char* name, AvConfig& c) {
@@ -103,17 +112,19 @@ int CGameInfo::ChangeAvCfgFromNetChar(const std::string& text) {
         mute = attrIs1(cfg, "mute");
         if (cfg->Attribute("u"))
             avAutoSwitch = attrIs1(cfg, "u");
-        int v = 0;
+        // Seconds and minutes to milliseconds; a value beyond the range of an
+        // int is held at its end.
+        int64_t v = 0;
         if (readAttr(cfg, "i", v))
-            avCheckInterval = v * 1000;
+            avCheckInterval = toInt(v * 1000);
         if (readAttr(cfg, "c", v))
-            avBadSamples = v;
+            avBadSamples = toInt(v);
         if (readAttr(cfg, "t", v))
-            avLossThreshold = v;
+            avLossThreshold = toInt(v);
         if (readAttr(cfg, "d0", v))
-            avHoldAfterAuto = v * 60000;
+            avHoldAfterAuto = toInt(v * 60000);
         if (readAttr(cfg, "d1", v))
-            avHoldAfterManual = v * 60000;
+            avHoldAfterManual = toInt(v * 60000);
         if (cfg->Attribute("fec"))
             avFec = attrIs1(cfg, "fec");
 

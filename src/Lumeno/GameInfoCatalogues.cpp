@@ -4,6 +4,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -13,7 +15,7 @@ namespace {
 // Keeps `value` when the attribute is absent; a text without digits is 0.
 void readInt(const TiXmlElement* e, const char* name, int& value) {
     if (const char* a = e->Attribute(name))
-        value = std::atoi(a);
+        value = static_cast<int>(std::clamp<long long>(std::strtoll(a, nullptr, 10), INT32_MIN, INT32_MAX));
 }
 
 void readText(const TiXmlElement* e, const char* name, char* field, size_t width, size_t limit) {
@@ -176,7 +178,8 @@ void CGameInfo::addTickIncrement() {
     auto it = freeGiftSteps.find(me->vipLevel);
     if (it == freeGiftSteps.end())
         it = freeGiftSteps.begin();
-    freeGiftCount += it->second.inc;
-    if (freeGiftCount > it->second.max)
-        freeGiftCount = it->second.max;
+    int64_t count = int64_t(freeGiftCount) + it->second.inc;
+    if (count > it->second.max)
+        count = it->second.max;
+    freeGiftCount = static_cast<int>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
 }

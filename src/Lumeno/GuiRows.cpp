@@ -2,6 +2,7 @@
 #include "GameInfo.h"
 #include "GuiRows.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,6 +34,12 @@ void copyGuiText(char* field, size_t size, const char* text) {
 
 namespace {
 
+// What is still needed to reach the next level.
+int remaining(const GuiLevelInfo& b) {
+    int64_t r = int64_t(b.exp) - b.value;
+    return static_cast<int>(r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : r);
+}
+
 void copyName(char (&field)[260], const std::string& name, int userId) {
     if (!name.empty()) {
         copyGuiText(field, name.c_str());
@@ -46,12 +53,12 @@ void copyName(char (&field)[260], const std::string& name, int userId) {
 void wealthTip(GuiLevelInfo& b) {
     if (b.isLowest == 1)
         std::snprintf(b.tooltip, sizeof b.tooltip, "你当前还没有开启财富等级图标，升级到%s还需要消费%d金币",
-                      b.nextTitle, b.exp - b.value);
+                      b.nextTitle, remaining(b));
     else if (b.isHighest == 1)
         std::snprintf(b.tooltip, sizeof b.tooltip, "%s", "你已经是最高级的了，还想升什么！！");
     else
         std::snprintf(b.tooltip, sizeof b.tooltip, "你当前财富等级为%s，升级到%s还需要消费%d金币",
-                      b.currentTitle, b.nextTitle, b.exp - b.value);
+                      b.currentTitle, b.nextTitle, remaining(b));
 }
 
 void singerTip(GuiLevelInfo& b) {
@@ -60,12 +67,12 @@ void singerTip(GuiLevelInfo& b) {
     if (b.isLowest == 1)
         std::snprintf(b.tooltip, sizeof b.tooltip,
                       "你当前还没有开启歌手等级图标，升级到%s还需要收到%d金币的礼物", b.nextTitle,
-                      b.exp - b.value);
+                      remaining(b));
     else if (b.isHighest == 1)
         std::snprintf(b.tooltip, sizeof b.tooltip, "%s", "你已经是最高级的了，还想升什么！！");
     else
         std::snprintf(b.tooltip, sizeof b.tooltip, "你当前歌手等级为%s，升级到%s还需要收到%d金币的礼物",
-                      b.currentTitle, b.nextTitle, b.exp - b.value);
+                      b.currentTitle, b.nextTitle, remaining(b));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,7 +22,7 @@ int attrInt(rapidxml::xml_node<>* node, const char* name) {
     rapidxml::xml_attribute<>* a = node->first_attribute(name);
     if (!a)
         return -1;
-    return static_cast<int>(std::strtol(a->value(), nullptr, 10));
+    return static_cast<int>(std::clamp<long long>(std::strtoll(a->value(), nullptr, 10), INT32_MIN, INT32_MAX));
 }
 
 bool hasAttr(rapidxml::xml_node<>* node, const char* name) {

@@ -1,0 +1,37 @@
+// rightEx.xml.
+#include "PermissionManagerEx.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::string tempFile() {
+    char tmpl[] = "/tmp/fuzz_rights_XXXXXX";
+    int fd = mkstemp(tmpl);
+    if (fd >= 0)
+        close(fd);
+    return tmpl;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = tempFile();
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    CPermissionManagerEx pm;
+    pm.loadFile(path);
+    static const int roles[] = {0, 150, 799, 1000, 1002, 1005, 1007, 1008, 900, -1};
+    for (int option = 0; option < CPermissionManagerEx::kOptionCount; ++option)
+        for (int a : roles)
+            for (int t : roles) {
+                int kind = 0;
+                pm.hasRight(a, option, a, 1, t, t, 1, &kind);
+            }
+    return 0;
+}
