@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -61,6 +62,8 @@ TEST_F(AvConfigTest, SwitchSettings) {
         {"u='1' i='20' c='25' t='4' d0='2' d1='60' fec='1'", true, 20000, 3, 10, 600000, 3600000, true},
         {"u='1' i='300' c='20' t='49' d0='3' d1='61'", true, 5000, 20, 49, 180000, 600000, false},
         {"u='0' c='0' t='80' d0='1' fec='2'", false, 5000, 0, 80, 60000, 600000, false},
+        // Beyond the range of an int: held at its end.
+        {"u='0' i='3000000' d0='-99999999999'", false, INT32_MAX, 3, 10, INT32_MIN, 600000, false},
     };
     for (const auto& c : cases) {
         CGameInfo s(nullptr, "");

@@ -106,8 +106,10 @@ TEST_F(Store, BoughtGoodsExtendOrRestartTheValidity) {
 }
 
 TEST_F(Store, BoughtGoodsWithABadDateDoNotStopTheList) {
-    store.addBoughtGoods({bought(1, 300, "2015-13-40", 1), bought(2, 301, "2015-01-01", 1)});
+    store.addBoughtGoods({bought(1, 300, "2015-13-40", 1), bought(4, 302, "2015-01-01", INT32_MAX),
+                          bought(2, 301, "2015-01-01", 1)});
     EXPECT_EQ(store.bag.at(300).expiry, "2015-13-40");
+    EXPECT_EQ(store.bag.at(302).expiry, "2015-01-01");  // beyond the calendar
     EXPECT_EQ(store.bag.at(301).expiry, "2015-01-31");
     // Goods other than the VIP kinds keep their used mark on a purchase.
     store.markBagItemUsed(2);
