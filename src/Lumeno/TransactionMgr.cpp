@@ -40,6 +40,12 @@ void CTransactionMgr::merge() {
     while (!pending_.empty()) {
         CTransactionHandle* t = pending_.front();
         pending_.pop_front();
+        // One that finished before it was registered (in its constructor) is
+        // dropped without acting and takes no key.
+        if (t->isFinished()) {
+            delete t;
+            continue;
+        }
         if (t->sharedKey) {
             groups_[t->key].push_back(t);
             continue;

@@ -108,6 +108,22 @@ TEST_F(TransactionMgrTest, FinishedTransactionIsDeletedRightAfterTheCallThatFini
     EXPECT_EQ(mgr.registeredCount(), 1u);
 }
 
+// Finished before it was handed over.
+class Stillborn : public CTransactionHandle {
+public:
+    Stillborn() { key = "k"; }
+    ~Stillborn() override { g_log.push_back("stillborn deleted"); }
+    void handle(CTransactionEvent*) override { g_log.push_back("stillborn handled"); }
+    bool isFinished() override { return true; }
+};
+
+TEST_F(TransactionMgrTest, TransactionFinishedInItsConstructorIsDroppedWithoutActing) {
+    mgr.add(new Stillborn);
+    mgr.add(new Probe("next", "k", false, false));
+    raise("e", 1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"stillborn deleted", "next e 1"}));
+}
+
 TEST_F(TransactionMgrTest, TransactionCreatedDuringADispatchWaitsForTheNextOne) {
     auto* parent = new Probe("parent", "p", false, false);
     parent->spawn = new Probe("child", "c", false, false);

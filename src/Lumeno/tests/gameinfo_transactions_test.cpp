@@ -285,7 +285,8 @@ TEST_F(Transactions, MemberManagementChoices) {
 }
 
 TEST_F(Transactions, CopyNickName) {
-    add(new CTransCopyNickName(&net, &menu, 0, 0, 0));
+    add(new CTransCopyNickName(&net, &menu, 0, 0, 0));  // ends at once: never acts, holds no key
+    reply(fakes::player(0, "zero"));
     add(new CTransCopyNickName(&net, &menu, 0, 0, 12));
     reply(fakes::player(12, ""));
     add(new CTransCopyNickName(&net, &menu, 0, 0, 13));
