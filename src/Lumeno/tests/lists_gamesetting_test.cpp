@@ -1,0 +1,342 @@
+// The A/V setup: the setup file's save and load round trip in a temporary
+// folder, the effect file's defaults, the machine flag, the stage switch in
+// the configuration file, and the sound-setting form.
+#include "GameSetting.h"
+
+#include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/ProfileWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct RecordingAv : Av::IAvSetup {
+    std::vector<std::string> calls;
+    void setMicCurrentVolume(float v) override { calls.push_back("mic " + std::to_string(v)); }
+    void setMusicCurrentVolume(float v) override { calls.push_back("music " + std::to_string(v)); }
+    void setMasterCurrentVolume(float v) override { calls.push_back("master " + std::to_string(v)); }
+    void setFourthVolume(float v) override { calls.push_back("fourth " + std::to_string(v)); }
+    void enableMicMonitor(bool on) override { calls.push_back(std::string("monitor ") + (on ? "on" : "off")); }
+    void enableMicEffect(bool on) override { calls.push_back(std::string("effect ") + (on ? "on" : "off")); }
+    void enableSoftwareMix(bool on) override { calls.push_back(std::string("mix ") + (on ? "on" : "off")); }
+    void setAudioDevice(const std::string& in, const std::string& out) override {
+        calls.push_back("devices " + in + "|" + out);
+    }
+    void setReverb(const std::string& preset, int dry, int reverb) override {
+        calls.push_back("reverb " + preset + " " + std::to_string(dry) + " " + std::to_string(reverb));
+    }
+    void saveSingerSound(const std::string& folder) override { calls.push_back("record " + folder); }
+    void setGradeInterval(int v) override { calls.push_back("grade " + std::to_string(v)); }
+    bool has(const std::string& call) const {
+        for (const std::string& c : calls)
+            if (c == call)
+                return true;
+        return false;
+    }
+};
+
+struct FakeSetup : GuiForms::IGuiSetup {
+    GuiAudioSettings given{};   // what the program last showed
+    GuiVideoSettings givenVideo{};
+    GuiAudioSettings shown{};   // what the form hands out
+    GuiVideoSettings shownVideo{};
+    int softwareMix = -1;
+    int setCount = 0;
+    void setAudioSettings(const GuiAudioSettings* s) override {
+        given = *s;
+        ++setCount;
+    }
+    void getAudioSettings(GuiAudioSettings* s) override {
+        *s = shown;
+        s->inputDevices = new char[8];  // the caller releases the arrays
+        s->outputDevices = new char[8];
+    }
+    void getVideoSettings(GuiVideoSettings* s) override { *s = shownVideo; }
+    void setVideoSettings(const GuiVideoSettings* s, int) override { givenVideo = *s; }
+    void setSoftwareMix(int on) override { softwareMix = on; }
+};
+
+struct FakeSetSound : GuiForms::IGuiSetSound {
+    bool shown = true;
+    int hides = 0;
+    bool isShown() override { return shown; }
+    void hide() override {
+        ++hides;
+        shown = false;
+    }
+};
+
+// The forms come from the getters; the root itself is only tested for null.
+IGuiApplication* someRoot() {
+    static long storage;
+    return reinterpret_cast<IGuiApplication*>(&storage);
+}
+
+class GameSettingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lists_setting_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        plat::makeFolder(dir + "/media");
+        plat::makeFolder(dir + "/program");
+        context.mediaRoot = dir + "/media";
+        context.setupFileName = "SettingVideoAudio.xml";
+        context.sceneFileName = "SettingScene.xml";
+        context.programFolder = dir + "/program/";
+        context.recordFolder = dir + "/records/user";
+        context.configFile = dir + "/config.xml";
+        context.gradeInterval = [] { return 3; };
+        CGameSetting::setFirstLoadOfRun(true);
+        GuiForms::formGetters().setup = [this](IGuiApplication*) { return withForm ? &setup : nullptr; };
+        GuiForms::formGetters().setSound = [this](IGuiApplication*) { return &setSound; };
+    }
+    void TearDown() override {
+        GuiForms::formGetters() = GuiForms::FormGetters();
+        CGameSetting::setFirstLoadOfRun(true);
+        std::filesystem::remove_all(dir);
+    }
+    CGameSetting make() {
+        CGameSetting s(&av, someRoot(), nullptr);
+        s.setContext(context);
+        return s;
+    }
+    std::string ini() const { return dir + "/program/FxlineEx.ini"; }
+    void effect(const std::string& key, const std::string& value) {
+        ASSERT_TRUE(plat::writeProfileString(ini(), "FXLINE", key, value));
+    }
+
+    std::string dir;
+    GameSettingContext context;
+    RecordingAv av;
+    FakeSetup setup;
+    FakeSetSound setSound;
+    bool withForm = true;
+};
+
+}  // namespace
+
+TEST_F(GameSettingTest, SaveWritesBothFilesAndLoadReadsThemBack) {
+    plat::makeFolder(dir + "/media/UserData");
+    GuiAudioSettings& a = setup.shown;
+    a.micVolume = 0.9f;
+    a.musicVolume = 0.25f;
+    a.micMonitor = 0;
+    a.micEffect = 1;
+    a.softwareMix = 1;
+    std::strcpy(a.inputDevice, "Mic A");
+    std::strcpy(a.outputDevice, "Out \"B\"");
+    std::strcpy(setup.shownVideo.devicePath, "/dev/video0");
+    CGameSetting s = make();
+    s.saveSettings(7);
+    EXPECT_TRUE(s.saved);
+    EXPECT_EQ(readAll(dir + "/media/UserData/SettingVideoAudio.xml"),
+              "<?xml version='1.0'?>\n"
+              "<SetupConfig>\n"
+              "\t<Audio>\n"
+              "\t\t<SoundMixing Value=\"0\"/>\n"
+              "\t\t<MicVolume Value=\"0.899999976\"/>\n"
+              "\t\t<MusicalVolume Value=\"0.25\"/>\n"
+              "\t\t<EnableMicEffect Value=\"1\"/>\n"
+              "\t\t<EnableSoftwareMix Value=\"1\"/>\n"
+              "\t\t<InputDevice Value=\"Mic A\"/>\n"
+              "\t\t<OutputDevice Value=\"Out &quot;B&quot;\"/>\n"
+              "\t</Audio>\n"
+              "\t<Video>\n"
+              "\t\t<DevicePath Value=\"/dev/video0\"/>\n"
+              "\t</Video>\n"
+              "</SetupConfig>\n\n");
+    EXPECT_EQ(readAll(dir + "/media/UserData/7/SettingScene.xml"),
+              "<?xml version='1.0'?>\n<SetupConfig>\n\t<Scene/>\n</SetupConfig>\n\n");
+    EXPECT_TRUE(av.has("devices Mic A|Out \"B\""));
+    EXPECT_TRUE(av.has("monitor off"));
+
+    CGameSetting loaded = make();
+    ASSERT_TRUE(loaded.loadSettings(7));
+    const GuiAudioSettings& g = setup.given;
+    EXPECT_FLOAT_EQ(g.micVolume, 0.9f);
+    EXPECT_FLOAT_EQ(g.musicVolume, 0.25f);
+    EXPECT_EQ(g.micMonitor, 0);
+    EXPECT_EQ(g.softwareMix, 1);
+    EXPECT_STREQ(g.inputDevice, "Mic A");
+    EXPECT_STREQ(g.outputDevice, "Out \"B\"");
+    EXPECT_STREQ(setup.givenVideo.devicePath, "/dev/video0");
+    EXPECT_EQ(loaded.userId, 7);
+    EXPECT_FLOAT_EQ(loaded.musicVolume, 0.25f);
+}
+
+TEST_F(GameSettingTest, WithoutUserDataTheDefaultsApply) {
+    CGameSetting s = make();
+    ASSERT_TRUE(s.loadSettings(1));
+    EXPECT_FLOAT_EQ(setup.given.micVolume, 0.9f);
+    EXPECT_FLOAT_EQ(setup.given.musicVolume, 0.9f);
+    EXPECT_EQ(setup.given.micMonitor, 1);
+    EXPECT_EQ(setup.softwareMix, 1);
+    // First load of the run: the effect file is empty, so its defaults apply.
+    EXPECT_EQ(setup.given.micEffect, 1);
+    EXPECT_EQ(setup.given.reverbPreset, 0);
+    EXPECT_EQ(setup.given.dryVolume, 100);
+    const std::string record = dir + "/records/user/";
+    EXPECT_EQ(av.calls, (std::vector<std::string>{"reverb KTV 100 100", "mic 0.900000", "music 0.900000",
+                                                  "monitor on", "effect on", "mix on", "record " + record,
+                                                  "grade 3"}));
+    EXPECT_TRUE(plat::folderExists(record));
+}
+
+TEST_F(GameSettingTest, MalformedSetupFileKeepsTheDefaults) {
+    plat::makeFolder(dir + "/media/UserData");
+    writeAll(dir + "/media/UserData/SettingVideoAudio.xml", "<SetupConfig><Audio><MicVolume Value=\"0.1\"/>");
+    CGameSetting s = make();
+    ASSERT_TRUE(s.loadSettings(1));
+    EXPECT_FLOAT_EQ(setup.given.micVolume, 0.9f);
+}
+
+TEST_F(GameSettingTest, EffectFileValuesOnFirstAndLaterLoads) {
+    struct Case {
+        const char* reverbOn;  // nullptr: key missing
+        const char* dry;
+        const char* preset;
+        int effectFirst, dryFirst, presetIndex;
+    } cases[] = {
+        {"1", "250", "hifi", 1, 100, 1},
+        {"0", "50", "CD", 0, 50, 2},       // an explicit 0 stays off
+        {nullptr, "0", "Opera", 1, 100, 0},  // missing: on; unknown preset: 0
+    };
+    for (const Case& k : cases) {
+        std::remove(ini().c_str());
+        if (k.reverbOn)
+            effect("LINE_enableReverb", k.reverbOn);
+        effect("LINE_dryVolume", k.dry);
+        effect("LINE_reverbVolume", "80");
+        effect("LINE_reverbIRSelect", k.preset);
+        CGameSetting::setFirstLoadOfRun(true);
+        CGameSetting s = make();
+        s.loadSettings(1);
+        EXPECT_EQ(setup.given.micEffect, k.effectFirst) << k.dry;
+        EXPECT_EQ(setup.given.dryVolume, k.dryFirst) << k.dry;
+        EXPECT_EQ(setup.given.reverbVolume, 80);
+        EXPECT_EQ(setup.given.reverbPreset, k.presetIndex) << k.preset;
+        // A later load of the run changes nothing and sends no reverb.
+        av.calls.clear();
+        s.loadSettings(1);
+        EXPECT_EQ(setup.given.dryVolume, std::atoi(k.dry));
+        EXPECT_EQ(setup.given.micEffect, k.reverbOn && std::atoi(k.reverbOn) == 1 ? 1 : 0);
+        EXPECT_FALSE(av.calls.front().rfind("reverb", 0) == 0);
+    }
+}
+
+TEST_F(GameSettingTest, SavingNeedsAUserAndTheSetupForm) {
+    plat::makeFolder(dir + "/media/UserData");
+    CGameSetting s = make();
+    s.saveSettings(0);
+    EXPECT_FALSE(s.saved);
+    withForm = false;
+    s.saveSettings(5);
+    EXPECT_FALSE(s.saved);
+    EXPECT_TRUE(av.calls.empty());
+    EXPECT_FALSE(plat::fileExists(dir + "/media/UserData/SettingVideoAudio.xml"));
+    EXPECT_FALSE(plat::folderExists(dir + "/media/UserData/5"));
+    CGameSetting noFacade(nullptr, someRoot(), nullptr);
+    EXPECT_FALSE(noFacade.loadSettings(1));
+    CGameSetting noRoot(&av, nullptr, nullptr);
+    EXPECT_FALSE(noRoot.loadSettings(1));
+}
+
+TEST_F(GameSettingTest, MachineFlagKeepsSoftwareMixOffUntilSaved) {
+    plat::makeFolder(dir + "/media/UserData");
+    context.machineFlag = [] { return true; };
+    CGameSetting s = make();
+    s.loadSettings(1);
+    EXPECT_EQ(setup.softwareMix, 0);
+    EXPECT_TRUE(av.has("mix off"));
+    setup.shown.softwareMix = 1;
+    setup.shown.micVolume = 0.5f;
+    s.onSave();  // the stored user id
+    EXPECT_TRUE(plat::fileExists(dir + "/media/UserData/SettingVideoAudio.xml"));
+    s.loadSettings(1);
+    EXPECT_EQ(setup.softwareMix, 1);
+}
+
+TEST_F(GameSettingTest, EffectIniWrites) {
+    CGameSetting s = make();
+    std::string name = "unchanged";
+    s.saveLineEffectIni(3, 10, 20, true, name);
+    s.saveLineEffectIni(-1, 10, 20, true, name);
+    EXPECT_EQ(name, "unchanged");
+    EXPECT_FALSE(plat::fileExists(ini()));
+    s.saveLineEffectIni(1, 120, 30, false, name);
+    EXPECT_EQ(name, "HIFI");
+    const LineEffectSettings e = s.loadLineEffectIni();
+    EXPECT_TRUE(e.enableReverbGiven);
+    EXPECT_EQ(e.enableReverb, 0);
+    EXPECT_EQ(e.presetName, "HIFI");
+    EXPECT_EQ(e.dryVolume, 120);
+    EXPECT_EQ(e.reverbVolume, 30);
+    EXPECT_EQ(plat::readProfileString(ini(), "FXLINE", "LINE_reverbType", ""), "1");
+    EXPECT_EQ(readAll(ini()),
+              "[FXLINE]\r\nLINE_enableReverb=0\r\nLINE_reverbIRSelect=HIFI\r\nLINE_dryVolume=120\r\n"
+              "LINE_reverbVolume=30\r\nLINE_reverbType=1\r\n");
+}
+
+TEST_F(GameSettingTest, StageSwitchIsWrittenIntoTheConfiguration) {
+    writeAll(context.configFile,
+             "<?xml version=\"1.0\"?>\n<Config><App><DisableStage Value=\"0\"/><Other Value=\"x\"/></App></Config>\n");
+    bool disabled = true;
+    context.stageDisabled = [&] { return disabled; };
+    CGameSetting s = make();
+    s.saveDisableStage();
+    EXPECT_NE(readAll(context.configFile).find("<DisableStage Value=\"1\""), std::string::npos);
+    EXPECT_NE(readAll(context.configFile).find("<Other Value=\"x\""), std::string::npos);
+    disabled = false;
+    s.saveDisableStage();
+    EXPECT_NE(readAll(context.configFile).find("<DisableStage Value=\"0\""), std::string::npos);
+    std::remove(context.configFile.c_str());
+    s.saveDisableStage();  // a missing file is only logged
+    EXPECT_FALSE(plat::fileExists(context.configFile));
+}
+
+TEST_F(GameSettingTest, SoundFormVolumesAndLeavingTheRoom) {
+    CGameSetting s = make();
+    setup.shown.micVolume = 0.1f;
+    setup.shown.dryVolume = 77;
+    const float values[4] = {0.5f, 0.75f, 0.25f, 1.0f};
+    EXPECT_EQ(s.onVolumeChanged(values), 0);
+    EXPECT_EQ(av.calls, (std::vector<std::string>{"mic 0.750000", "music 0.500000", "master 0.250000",
+                                                  "fourth 1.000000"}));
+    EXPECT_FLOAT_EQ(setup.given.micVolume, 0.75f);
+    EXPECT_FLOAT_EQ(setup.given.musicVolume, 0.5f);
+    EXPECT_EQ(setup.given.dryVolume, 77);  // the rest as the form had it
+    s.onLeaveRoom();
+    s.onLeaveRoom();
+    EXPECT_EQ(setSound.hides, 1);
+}
+
+TEST(MakeDirectories, CreatesEveryLevel) {
+    char tmpl[] = "/tmp/lists_dirs_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string base = tmpl;
+    makeDirectories(base + "\\a/b\\c/");
+    EXPECT_TRUE(plat::folderExists(base + "/a/b/c"));
+    makeDirectories(base + "/a/b");  // existing folders are fine
+    std::filesystem::remove_all(base);
+}
