@@ -38,7 +38,7 @@ int onAuth(Incoming& m)
 int onNewestToken(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     int32_t ret = 0;
     char token[256];
     size_t len = 0;

@@ -42,7 +42,7 @@ namespace {
 int onTokenLogin(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     Fields f(m.in);
     int32_t ret = 0;
     if (!f.i32(ret, "ret").ok()) return -1;
@@ -182,7 +182,7 @@ int onAvatar(Incoming& m)
 int onLobbyInfo(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     LobbyInfo li{};
     if (!Fields(m.in).i32(li.lobbyid, "lobbyid").text(li.lobbyname, "lobbyname").ok()) return -1;
     if (ResponseBase* rb = response()) rb->OnGetLobbyInfo(0, 0, &li, pending->a);
@@ -192,7 +192,7 @@ int onLobbyInfo(Incoming& m)
 int onFriendLocation(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     int32_t friendIdx = 0, lobbyId = 0, roomId = 0;
     Fields f(m.in);
     if (!f.i32(friendIdx, "friend_idx").i32(lobbyId, "lobbyid").i32(roomId, "roomid").ok()) return -1;
@@ -203,7 +203,7 @@ int onFriendLocation(Incoming& m)
 int onPartInfo(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     Fields f(m.in);
     int32_t ret = 0, fromIdx = 0;
     PartInfo p{};

@@ -431,7 +431,7 @@ int onStoredSpeakers(Incoming& m)
 int onSpeakerSent(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     Fields f(m.in);
     int32_t ret = 0, first = 0, second = 0;
     if (!f.i32(ret, "ret").ok()) return -1;
@@ -625,7 +625,7 @@ int onPackTimeout(Incoming& m)
 int onPackResult(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     int32_t ret = 0;
     if (!Fields(m.in).i32(ret, "ret").ok()) return -1;
     ResponseBase* rb = response();

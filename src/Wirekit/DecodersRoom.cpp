@@ -41,7 +41,7 @@ Fields& readAddresses(Fields& f, AvServerAddress& a)
 int onConfirmToken(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     Fields f(m.in);
     int32_t ret = 0;
     if (!f.failAs("read re error").i32(ret, "ret").ok()) return -1;
@@ -61,7 +61,7 @@ int onConfirmToken(Incoming& m)
 int onEnterRoom(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     Fields f(m.in);
     EnterRoomResult r{};
     if (!f.u8(r.ret, "ret").ok()) return -1;

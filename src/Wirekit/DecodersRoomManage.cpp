@@ -10,7 +10,7 @@ namespace {
 int onApplyMember(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     int32_t ret = 0;
     if (!Fields(m.in).i32(ret, "ret").ok()) return -1;
     ResponseBase* rb = response();
@@ -30,7 +30,7 @@ int onApplyMember(Incoming& m)
 int onAuditApply(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     int32_t ret = 0, idx = 0;
     if (!Fields(m.in).i32(ret, "ret").i32(idx, "idx").ok()) return -1;
     ResponseBase* rb = response();
@@ -82,7 +82,7 @@ int onOneInt(Incoming& m)
 int onApplyList(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     Fields f(m.in);
     int32_t count = 0;
     if (!f.i32(count, "count").fits(count, 14, "apply list").ok()) return -1;
@@ -182,7 +182,7 @@ int onRoleNotice(Incoming& m)
 int onExitMember(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     int32_t ret = 0;
     if (!Fields(m.in).i32(ret, "ret").ok()) return -1;
     if (ResponseBase* rb = response()) {
@@ -354,7 +354,7 @@ int onPrivateMicFlag(Incoming& m)
 int onSendFlower(Incoming& m)
 {
     auto pending = takePending(m.seq);
-    if (!pending) return -1;
+    if (!pending) return 0;  // a late reply: its record expired
     Fields f(m.in);
     int32_t item = 0, count = 0, receiver = 0, ret = 0, gold = 0, silver = 0;
     f.i32(item, "item_idx").i32(count, "count").i32(receiver, "r_idx").i32(ret, "ret");

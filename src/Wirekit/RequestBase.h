@@ -6,6 +6,7 @@
 // at once. Replies and events come back through ResponseBase.
 #pragma once
 
+#include "RequestTypes.h"
 #include "ResponseBase.h"
 #include "WirekitApi.h"
 

@@ -192,7 +192,7 @@ TEST_F(Decode, PendingRepliesCarryTheKeyAndAreReleased) {
     confirmRoom([](loop::Scenario& s) {
         s.on(1055, [](loop::Conn& c, const loop::Message& m) { c.send(1055, m.seq, loop::Body().u32(uint32_t(-2))); });
         // A flower reply of ret 4 reports nothing; the same reply again finds no
-        // pending request and fails the frame.
+        // pending request: it came too late and is dropped, the tunnel stays.
         s.on(1049, [](loop::Conn& c, const loop::Message& m) {
             c.send(1049, m.seq, loop::Body().u32(1).u32(2).u32(3).u32(4));
             c.send(1049, m.seq, loop::Body().u32(1).u32(2).u32(3).u32(4));
@@ -201,9 +201,27 @@ TEST_F(Decode, PendingRepliesCarryTheKeyAndAreReleased) {
     ASSERT_EQ(rb().ApplyRoomMember(77), 0);
     ASSERT_TRUE(rec.waitFor("OnApplyRoomMember -1 3034 77"));
     ASSERT_EQ(rb().SendFlower(0, 1, 2, 3), 0);
-    ASSERT_TRUE(rec.waitFor("room tunnel error 9000002"));
+    // Replies come in order on the tunnel, so the answer to a later request
+    // shows that both flower replies were read without closing it.
+    ASSERT_EQ(rb().ApplyRoomMember(78), 0);
+    ASSERT_TRUE(rec.waitFor("OnApplyRoomMember -1 3034 78"));
     EXPECT_EQ(rec.waitPrefix("OnSendFlower", 50), "");
-    EXPECT_EQ(rec.waitPrefix("OnApplyRoomMember -1").size(), std::string("OnApplyRoomMember -1 3034 77").size());
+    EXPECT_EQ(rec.waitPrefix("room tunnel error", 50), "");
+}
+
+TEST_F(Decode, RepliesWithoutAPendingRequestAreDropped) {
+    authenticate();
+    loop::Server& l = loginLobby(account.token);
+    loop::Server& r = confirmRoom([](loop::Scenario& s) {
+        s.on(1055, [](loop::Conn& c, const loop::Message& m) { c.send(1055, m.seq, loop::Body().u32(uint32_t(-2))); });
+    });
+    size_t before = rec.size();
+    l.post([](loop::Conn& c) { c.send(1, 424242, loop::Body().u32(0).str("k")); });
+    r.post([](loop::Conn& c) { c.send(1002, 424242, loop::Body().u8(1).u8(2)); });
+    ASSERT_EQ(rb().ApplyRoomMember(79), 0);
+    ASSERT_TRUE(rec.waitFor("OnApplyRoomMember -1 3034 79"));
+    for (const std::string& line : rec.since(before))
+        EXPECT_EQ(line.find("tunnel error"), std::string::npos) << line;
 }
 
 TEST_F(Decode, UnansweredRoomRequestsTimeOutWithTheirValues) {
@@ -254,12 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"2001 rooms", false, 68, B().u32(2001).v},
         Bad{"user record cut short", false, 5, B().u32(0).u32(1).str("x").v},
         Bad{"more rooms announced than sent", false, 1008, B().u16(3).u32(1).v},
-        Bad{"login reply without a pending login", false, 1, B().u32(0).str("k").v},
         Bad{"channel list cut short", false, 37, B().u32(0).u16(2).u32(1).v},
         Bad{"dice cut short", true, 1169, B().u32(3).u8(1).u8(2).v},
         Bad{"room information cut short", true, 1007, B().u16(1).v},
         Bad{"wait mic list cut short", true, 1136, B().u16(2).u32(1).v},
-        Bad{"entry reply without a pending entry", true, 1002, B().u8(1).u8(2).v},
         Bad{"private mic place cut short", true, 1137, B().u32(0).u32(1).v}),
     [](const ::testing::TestParamInfo<Bad>& info) {
         std::string n;
