@@ -147,7 +147,9 @@ void NetApp::setupLog() {
     size_t slash = exe.rfind('/');
     if (exe.empty() || slash == std::string::npos) return;
     LogState* log = logInstance();
-    logSetFolder(log, exe.substr(0, slash + 1) + "../../media/Karavo/UserData/log/");
+    // The installation folder is spelt "Media" everywhere else; file names are
+    // case-sensitive here.
+    logSetFolder(log, exe.substr(0, slash + 1) + "../../Media/Karavo/UserData/log/");
     logSetModule(log, "wirekit");
     logSetOutputs(log, LOG_TO_FILE);
     logSetPrefixes(log, LOG_PREFIX_TIME | LOG_PREFIX_SOURCE);
