@@ -145,7 +145,7 @@ TEST_F(GameSettingTest, SaveWritesBothFilesAndLoadReadsThemBack) {
     a.micEffect = 1;
     a.softwareMix = 1;
     std::strcpy(a.inputDevice, "Mic A");
-    std::strcpy(a.outputDevice, "Out \"B\"");
+    std::strcpy(a.outputDevice, "Out <B> & \"C\"");
     std::strcpy(setup.shownVideo.devicePath, "/dev/video0");
     CGameSetting s = make();
     s.saveSettings(7);
@@ -160,7 +160,8 @@ TEST_F(GameSettingTest, SaveWritesBothFilesAndLoadReadsThemBack) {
               "\t\t<EnableMicEffect Value=\"1\"/>\n"
               "\t\t<EnableSoftwareMix Value=\"1\"/>\n"
               "\t\t<InputDevice Value=\"Mic A\"/>\n"
-              "\t\t<OutputDevice Value=\"Out &quot;B&quot;\"/>\n"
+              // A value holding a quotation mark goes in apostrophes.
+              "\t\t<OutputDevice Value='Out &lt;B&gt; &amp; \"C\"'/>\n"
               "\t</Audio>\n"
               "\t<Video>\n"
               "\t\t<DevicePath Value=\"/dev/video0\"/>\n"
@@ -168,7 +169,7 @@ TEST_F(GameSettingTest, SaveWritesBothFilesAndLoadReadsThemBack) {
               "</SetupConfig>\n\n");
     EXPECT_EQ(readAll(dir + "/media/UserData/7/SettingScene.xml"),
               "<?xml version='1.0'?>\n<SetupConfig>\n\t<Scene/>\n</SetupConfig>\n\n");
-    EXPECT_TRUE(av.has("devices Mic A|Out \"B\""));
+    EXPECT_TRUE(av.has("devices Mic A|Out <B> & \"C\""));
     EXPECT_TRUE(av.has("monitor off"));
 
     CGameSetting loaded = make();
@@ -179,7 +180,7 @@ TEST_F(GameSettingTest, SaveWritesBothFilesAndLoadReadsThemBack) {
     EXPECT_EQ(g.micMonitor, 0);
     EXPECT_EQ(g.softwareMix, 1);
     EXPECT_STREQ(g.inputDevice, "Mic A");
-    EXPECT_STREQ(g.outputDevice, "Out \"B\"");
+    EXPECT_STREQ(g.outputDevice, "Out <B> & \"C\"");
     EXPECT_STREQ(setup.givenVideo.devicePath, "/dev/video0");
     EXPECT_EQ(loaded.userId, 7);
     EXPECT_FLOAT_EQ(loaded.musicVolume, 0.25f);
