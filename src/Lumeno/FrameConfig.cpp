@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 bool configSwitch(const char* text) { return text && configInt(text) == 1; }
 
@@ -21,10 +23,36 @@ int32_t configInt(const char* text) {
 
 float configFloat(const char* text) { return text ? std::strtof(text, nullptr) : 0.0f; }
 
+bool parseXmlText(TiXmlDocument& doc, const std::string& text, bool utf8) {
+    std::vector<char> buffer;
+    buffer.reserve(text.size() + 64);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            buffer.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            buffer.push_back(text[i]);
+        }
+    }
+    buffer.resize(buffer.size() + 64, 0);
+    doc.Parse(buffer.data(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
+    return !doc.Error();
+}
+
+bool loadXmlFile(TiXmlDocument& doc, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseXmlText(doc, text.str());
+}
+
 namespace {
 
 TiXmlElement* loadRoot(const std::string& path, TiXmlDocument& doc) {
-    if (!doc.LoadFile(path.c_str()))
+    if (!loadXmlFile(doc, path))
         return nullptr;
     TiXmlElement* root = doc.RootElement();
     return root && std::string(root->Value()) == "Config" ? root : nullptr;
@@ -103,7 +131,7 @@ std::string resolveHost(const std::string& host) {
 
 bool applyNetConfigFile(const std::string& path, FrameConfig& c, bool resolveNames) {
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()))
+    if (!loadXmlFile(doc, path))
         return false;
     TiXmlElement* root = doc.RootElement();
     if (root && std::string(root->Value()) != "Config")
@@ -161,7 +189,7 @@ bool applyNetConfigFile(const std::string& path, FrameConfig& c, bool resolveNam
 
 SaveResult saveNetConfigFile(const std::string& path, const FrameConfig& c) {
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()))
+    if (!loadXmlFile(doc, path))
         return SaveResult::Failed;
     TiXmlElement* root = doc.RootElement();
     TiXmlElement* net = root && std::string(root->Value()) == "Config" ? root->FirstChildElement("Net") : nullptr;

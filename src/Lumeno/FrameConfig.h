@@ -93,5 +93,13 @@ bool configChangeNeeded(const std::string& changePath, const std::string& mainPa
 // interval. False when it cannot be written.
 bool writeConfigChangeFile(const std::string& path, const FrameConfig& config);
 
+class TiXmlDocument;
+// Reads and parses an XML file into `doc` (line ends made "\n" first). The
+// parser is handed the text with a run of zero bytes behind it: on some
+// malformed entities at the very end it reads a few bytes past the end.
+bool loadXmlFile(TiXmlDocument& doc, const std::string& path);
+// `utf8`: the text is UTF-8 whatever it declares.
+bool parseXmlText(TiXmlDocument& doc, const std::string& text, bool utf8 = false);
+
 // The first IPv4 address of `host` in dotted form, or empty.
 std::string resolveHost(const std::string& host);

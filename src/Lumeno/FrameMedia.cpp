@@ -1,5 +1,6 @@
 #include "FrameMedia.h"
 
+#include "FrameConfig.h"
 #include "base/Utility.h"
 #include "platform/Path.h"
 
@@ -167,7 +168,7 @@ bool CFrameMedia::load(const std::u16string& programFolder) {
     std::string text = decodeMediaDog(hex.str());
 
     TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXmlText(doc, text, true);
     TiXmlElement* media = doc.RootElement();
     if (!media || std::string(media->Value()) != "Media")
         return false;

@@ -1,6 +1,7 @@
 #include "WinMain.h"
 
 #include "FrameApp.h"
+#include "FrameConfig.h"
 #include "FrameMedia.h"
 #include "GameInfo.h"
 #include "platform/Path.h"
@@ -84,7 +85,7 @@ bool runScriptAndWait(const std::string& scriptPath) {
 
 bool multipleInstancesAllowed(const std::string& path) {
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()))
+    if (!loadXmlFile(doc, path))
         return false;
     TiXmlElement* root = doc.RootElement();
     if (!root || std::string(root->Value()) != "Config")
