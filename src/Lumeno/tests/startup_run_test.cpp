@@ -149,6 +149,19 @@ TEST(ProgramRun, StartsUnderTheHeadlessGuiAndWritesTheSettingsBack) {
     EXPECT_TRUE(plat::folderExists(tree.media + "/UserData/song"));
 }
 
+TEST(ProgramRun, ReachesTheLoginScreenAndQuitsWhenTheWindowIsClosed) {
+    ProgramTree tree;
+    auto run = tree.start("fast\nexpect frame = FrameLogin within 5\nframes 3\nquit\nframes 30\nend\n", "run");
+    ASSERT_EQ(ProgramTree::wait(run), 0);
+    std::string out = readFile(run.out);
+    EXPECT_TRUE(contains(out, "guikit: ok frame = FrameLogin")) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    // Closing the window ends the loop in the frame of the request.
+    EXPECT_TRUE(contains(out, "guikit: main loop ends after 4 frames")) << out;
+    std::string log = tree.logText();
+    EXPECT_LT(log.find("CStateLogin - init()"), log.find("CStateLogin - exit()")) << log;
+}
+
 TEST(ProgramRun, SecondInstanceIsRefusedUnlessSeveralAreAllowed) {
     ProgramTree tree;
     auto first = tree.start("pace 50\nframes 1500\nend\n", "first");
