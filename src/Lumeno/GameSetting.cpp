@@ -57,7 +57,9 @@ const char* valueOf(rapidxml::xml_node<>* root, const char* group, const char* n
     return a ? a->value() : nullptr;
 }
 
-void readAvSetup(const std::string& text, GuiAudioSettings& audio, GuiVideoSettings& video) {
+}  // namespace
+
+void readAvSetupText(const std::string& text, GuiAudioSettings& audio, GuiVideoSettings& video) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     rapidxml::xml_document<> doc;
@@ -86,6 +88,8 @@ void readAvSetup(const std::string& text, GuiAudioSettings& audio, GuiVideoSetti
     if (const char* v = valueOf(root, "Video", "DevicePath"))
         copyGuiText(video.devicePath, v);
 }
+
+namespace {
 
 std::string floatText(float v) {
     char buf[32];
@@ -258,7 +262,7 @@ bool CGameSetting::loadSettings(int user) {
         } else {
             std::ostringstream text;
             text << in.rdbuf();
-            readAvSetup(text.str(), audio, video);
+            readAvSetupText(text.str(), audio, video);
         }
     }
 

@@ -114,6 +114,11 @@ private:
     GameSettingContext context_;
 };
 
+// Takes the values that the A/V setup file's text holds into the records;
+// a missing element or attribute leaves the field, a malformed text leaves
+// every field.
+void readAvSetupText(const std::string& text, GuiAudioSettings& audio, GuiVideoSettings& video);
+
 // Creates every missing folder on the path ('\' and '/' both separate);
 // errors, existing folders included, are ignored.
 void makeDirectories(const std::string& path);

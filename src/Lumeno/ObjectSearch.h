@@ -10,7 +10,9 @@
 // The list's record type selects its row traits (ListRow below): the row
 // handed to the view, the predicate, the sort-key fields and the view
 // operations. The four int parameters are the list's sort-key components
-// (SortPart), compared in order, smaller first. Main thread only.
+// (SortPart), compared in order, smaller first. Ids are taken by value: the
+// rows are packed, so a reference to a row's id field could be misaligned.
+// Main thread only.
 #pragma once
 
 #include "GuiForms.h"
@@ -241,7 +243,7 @@ public:
 
     // Stores a new row (placing it when it passes) or continues as update.
     // The row's own id field keys it; `id` names the same row.
-    int addOrUpdate(const int& id, const Record& record, View* view) {
+    int addOrUpdate(int id, const Record& record, View* view) {
         (void)id;
         if (!view)
             return 0;
@@ -257,7 +259,7 @@ public:
 
     // Replaces a stored row; it moves when its first two key components
     // change. -1 when the row's id is not in the list.
-    int update(const int& id, const Record& record, View* view) {
+    int update(int id, const Record& record, View* view) {
         (void)id;
         if (!view)
             return 0;
@@ -300,7 +302,7 @@ public:
     }
 
     // Takes the row out of the view (when shown) and out of the list.
-    int remove(const int& id, View* view) {
+    int remove(int id, View* view) {
         if (!view)
             return 0;
         const auto found = index_.find(id);
@@ -373,7 +375,7 @@ public:
             Traits::fill(view, entry.second);
     }
 
-    int getRecord(const int& id, Record& out) const {
+    int getRecord(int id, Record& out) const {
         const auto found = index_.find(id);
         if (found == index_.end())
             return -1;
