@@ -151,10 +151,18 @@ TEST(ProgramRun, StartsUnderTheHeadlessGuiAndWritesTheSettingsBack) {
 
 TEST(ProgramRun, ReachesTheLoginScreenAndQuitsWhenTheWindowIsClosed) {
     ProgramTree tree;
+    writeFile(tree.program + "Introducer.ini",
+              "[Introducer]\nName=a\nSubName=b\nSubName1=c\nMacAddr=" + std::string(200, 'm') + "\n");
+    writeFile(tree.config + "/netconfig.xml", "<Config><Web><Regis Addr=\"http://r/?\"/></Web></Config>");
     auto run = tree.start("fast\nexpect frame = FrameLogin within 5\nframes 3\nquit\nframes 30\nend\n", "run");
     ASSERT_EQ(ProgramTree::wait(run), 0);
     std::string out = readFile(run.out);
     EXPECT_TRUE(contains(out, "guikit: ok frame = FrameLogin")) << out;
+    // The introducer values (at most 127 characters each) reach the
+    // registration address.
+    EXPECT_TRUE(contains(out, "guikit: register.url = http://r/?introducer=a&subintro=b&subintro1=c&&mac=" +
+                                  std::string(127, 'm') + "\n"))
+        << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     // Closing the window ends the loop in the frame of the request.
     EXPECT_TRUE(contains(out, "guikit: main loop ends after 4 frames")) << out;
