@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameDecls.h"
+#include "ObjectSearch.h"
 
 #include <cstdint>
 
@@ -36,12 +37,19 @@ struct GameBox {
     CVersionListener* versionListener = nullptr;
     CSongReplay* songReplay = nullptr;
     CGiftfx* giftfx = nullptr;
-    // The seven list models (friendSearch ... memberCheckSearch) follow here
-    // once their list type exists.
+    // The list models behind the GUI's list views.
+    CFriendSearch* friendSearch = nullptr;
+    CRoomPlayerSearch* roomPlayerSearch = nullptr;
+    CRoomManageSearch* roomManageSearch = nullptr;
+    CRoomSearch* roomSearch = nullptr;
+    CGreenRoomSearch* greenRoomSearch = nullptr;
+    CMemberManageSearch* memberManageSearch = nullptr;
+    CMemberCheckSearch* memberCheckSearch = nullptr;
     int32_t onlineSeconds = 0;
     int32_t onlineMinutes = 0;
     uint32_t onlineTickMs = 0;
     uint32_t avCheckElapsedMs = 0;
     uint32_t avSwitchHoldMs = 0;
+    // The camera list the A/V facade handed back (its own memory).
     void* cameraList = nullptr;
 };

@@ -2,6 +2,9 @@
 // the machines only pass these around, their own headers define them.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 class CHostLinkHelp;
 class IGuiApplication;
 class CGuiMgr;
@@ -26,6 +29,7 @@ class VersionUpdate;
 class CVersionListener;
 class CSongReplay;
 class CGiftfx;
+class IGuiListener;
 
 namespace Net {
 class CNetMgr;
@@ -41,3 +45,20 @@ namespace Av {
 class IAv;
 class CAvListener;
 }  // namespace Av
+
+// One entry of the gift statistics the server sends.
+struct GiftStatEntry {
+    int32_t id = 0;
+    int32_t first = 0;
+    std::string text;
+    int32_t second = 0;
+};
+
+// One A/V server to measure, as the server sends it (22 bytes).
+#pragma pack(push, 1)
+struct AvServerEntry {
+    char address[20];
+    uint16_t port;
+};
+#pragma pack(pop)
+static_assert(sizeof(AvServerEntry) == 22, "A/V server entry layout");

@@ -11,4 +11,8 @@ public:
     void exit() override;
     void entry() override;
     void init() override;
+
+    // Stops the background music through `state` and takes apart every
+    // service of the box in the release order, emptying each field.
+    static void releaseServices(CStateGameNew& state);
 };

@@ -20,6 +20,7 @@
 #include "TransactionMgr.h"
 
 #include "Netweave/INet.h"
+#include "topstate/Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -535,7 +536,10 @@ protected:
         m_savedLog = g_pLogMgr_lm;
         g_pLogMgr_lm = &log;
     }
+    // The quit event releases the services the initial state built.
     void TearDown() override {
+        if (game)
+            (*game)->eventMainQuit();
         delete game;
         g_pLogMgr_lm = m_savedLog;
     }
@@ -545,10 +549,9 @@ protected:
         game = createGameMachine();
         (*game)->eventMainStart();
         GameBox* box = game->box();
-        box->hostHelp = reinterpret_cast<CHostLinkHelp*>(&m_tokens[0]);
-        box->net = reinterpret_cast<Net::INet*>(&m_tokens[1]);
-        box->gui = reinterpret_cast<IGuiApplication*>(&m_tokens[2]);
-        box->chat = reinterpret_cast<CChat*>(&m_tokens[3]);
+        box->net = &m_net;
+        box->gui = &m_gui;
+        box->chat = new topfakes::Chat;
     }
     std::string currentName() const { return game->current()->name(); }
 
@@ -557,7 +560,8 @@ protected:
 
 private:
     ILogMgr* m_savedLog = nullptr;
-    int m_tokens[4] = {};
+    topfakes::Net m_net;
+    topfakes::Gui m_gui;
 };
 
 TEST_F(StateTreeTest, StartUpAndQuitTrace) {
@@ -606,7 +610,15 @@ TEST_F(StateTreeTest, ChangeHookReachesTheTransactionsAfterEachTransition) {
     transactions.add(new StateChangeWatcher(game, seen));
     game = createGameMachine();
     (*game)->eventMainStart();
-    EXPECT_EQ(seen, (Trace{"(building)", "CStateInit", "CStateLoginNew"}));
+    // The initial state's init builds the box's own manager before its change
+    // hook runs: from then on the transactions wait there.
+    EXPECT_EQ(seen, (Trace{"(building)"}));
+    ASSERT_NE(game->box()->transactionMgr, &transactions);
+    ASSERT_EQ(game->box()->transactionMgr, CTransactionMgr::instance());
+    CTransactionMgr::instance()->add(new StateChangeWatcher(game, seen));
+    game->state()->setState<CStateLobbyListNew>();
+    game->rattleOn();
+    EXPECT_EQ(seen, (Trace{"(building)", "CStateLobbyListNew"}));
 }
 
 TEST_F(StateTreeTest, EveryStateHasItsIdAndParent) {

@@ -1,0 +1,323 @@
+// Recording fakes for the tests of the top state, the initial, login and
+// release states: the GUI root with its login-side forms, the network
+// plug-in's command interface, the box services, and a log that keeps the
+// game lines. Every call is one line of a shared trace.
+#pragma once
+
+#include "Chat.h"
+#include "GameServices.h"
+#include "Speaker.h"
+#include "GameMenu.h"
+#include "Giftfx.h"
+
+#include "base/LogMgr.h"
+#include "guikit/Guikit.h"
+#include "Netweave/INet.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace topfakes {
+
+using Trace = std::vector<std::string>;
+
+// The trace all fakes write to.
+inline Trace& trace() {
+    static Trace t;
+    return t;
+}
+inline void note(const std::string& line) { trace().push_back(line); }
+inline Trace take() {
+    Trace t;
+    t.swap(trace());
+    return t;
+}
+
+class Log : public ILogMgr {
+public:
+    void init(const char*, const char*) override {}
+    ILogMgr& at(const char*, int) override {
+        lines.emplace_back();
+        return *this;
+    }
+    ILogMgr& writeString(const std::string& text) override {
+        if (text != "\r\n" && text != "\n" && !lines.empty())
+            lines.back() += text;
+        return *this;
+    }
+    ILogMgr& writeFloat(float value) override { return writeString(std::to_string(value)); }
+    ILogMgr& writeInt(int value) override { return writeString(std::to_string(value)); }
+    void printf(const char* format, ...) override {
+        char buffer[512];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        writeString(buffer);
+    }
+    bool has(const std::string& text) const {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+class Login : public IGuiLogin {
+public:
+    void setVersionState(int32_t state) override { note("login.setVersionState " + std::to_string(state)); }
+    void showFailure(const char* text, int flag) override {
+        note(std::string("login.showFailure ") + text + " " + std::to_string(flag));
+    }
+    void setStatusText(const char* text) override { note(std::string("login.setStatusText ") + text); }
+    void showNotice(const char* text) override { note(std::string("login.showNotice ") + text); }
+    void applyFrameFlag() override { note("login.applyFrameFlag"); }
+};
+
+class LobbyList : public IGuiLobbyList {
+public:
+    void addItem(const GuiLobbyItem* item) override {
+        note("lobbyList.addItem " + std::to_string(item->lobbyId) + " " + item->lobbyName + " " +
+             std::to_string(item->count));
+    }
+    void updateItem(const GuiLobbyItem* item) override {
+        note("lobbyList.updateItem " + std::to_string(item->lobbyId) + " " + item->lobbyName + " " +
+             std::to_string(item->count));
+    }
+    void deleteItem(int32_t id) override { note("lobbyList.deleteItem " + std::to_string(id)); }
+};
+
+class FriendList : public IGuiFriendList {
+public:
+    void reset() override { note("friendList.reset"); }
+};
+
+class Confirm : public IGuiMsgBoxConfirm {
+public:
+    void close() override { note("confirm.close"); }
+    void show(const char* text) override { note(std::string("confirm.show ") + text); }
+};
+
+class Notice : public IGuiNoticeForm {
+public:
+    void addLine(const char* text) override { note(std::string("notice.addLine ") + text); }
+    void reserved5() override { note("notice.slot5"); }
+    void close() override { note("notice.close"); }
+};
+
+class LoginFrame : public IGuiLoginFrame {
+public:
+    void hide() override { note("loginFrame.hide"); }
+};
+
+class Gui : public IGuiApplication {
+public:
+    void run() override {}
+    void quit() override { note("gui.quit"); }
+    GuiWindow getMainWindow() override { return nullptr; }
+    GuiWindow getRenderWindow() override { return nullptr; }
+    void showWaitBox(GuiWindow, const char*, const char*) override {}
+    void hideWaitBox() override {}
+    int showMessageBox(GuiWindow, const char*, const char*, int, int, int) override { return 0; }
+    void closeMessageBox() override { note("gui.closeMessageBox"); }
+    int showTipBox(GuiWindow, const char*, const char*, int, int) override { return 0; }
+    void closeTipBox() override { note("gui.closeTipBox"); }
+    void showFrame(const char* name) override { note(std::string("gui.showFrame ") + name); }
+    void update(uint32_t ms) override { note("gui.update " + std::to_string(ms)); }
+    void registerListener(int formId, IGuiListener*) override {
+        note("gui.registerListener " + std::to_string(formId));
+    }
+    IGuiLogin* getLogin() override { return withForms ? &login : nullptr; }
+    IGuiLobbyList* getLobbyList() override { return withForms ? &lobbyList : nullptr; }
+    IGuiFriendList* getFriendList() override { return withForms ? &friendList : nullptr; }
+    IGuiMsgBoxConfirm* getMsgBoxConfirm() override { return withForms ? &confirm : nullptr; }
+    IGuiNoticeForm* getNoticeForm() override { return withForms ? &notice : nullptr; }
+    IGuiLoginFrame* getLoginFrame() override { return withForms ? &loginFrame : nullptr; }
+    void setConfigFolder(const char* folder) override { note(std::string("gui.setConfigFolder ") + folder); }
+    void setRegisterInfo(const char*, const char*, const char*, const char*, const char* reg,
+                         const char*) override {
+        note(std::string("gui.setRegisterInfo ") + reg);
+    }
+    bool loginFrameFlag() override { return frameFlag; }
+
+    bool withForms = true;
+    bool frameFlag = false;
+    Login login;
+    LobbyList lobbyList;
+    FriendList friendList;
+    Confirm confirm;
+    Notice notice;
+    LoginFrame loginFrame;
+};
+
+class Net : public ::Net::INet {
+public:
+    void update(uint32_t ms) override { note("net.update " + std::to_string(ms)); }
+    void login(const ::Net::_tNetLoginParam&) override { note("net.login"); }
+    void getLobbyList() override { note("net.getLobbyList"); }
+    void loginLobby(const char* host, uint16_t port, int32_t id) override {
+        note(std::string("net.loginLobby ") + host + " " + std::to_string(port) + " " + std::to_string(id));
+    }
+    void logoutLobby() override { note("net.logoutLobby"); }
+    void logoutRoom() override { note("net.logoutRoom"); }
+    void addBlack(int32_t) override {}
+    void giveupVjMic() override {}
+    void kickVjMic() override {}
+    void setRoomPlayerPermissions(int32_t, int32_t, int32_t) override {}
+    void addRoomBlackListItem(int32_t) override {}
+    void getPlayerInfo(int32_t) override {}
+    void clearData() override { note("net.clearData"); }
+    void getRoomListInGroup() override { note("net.getRoomListInGroup"); }
+    void statisticsRoomMember() override {}
+    void getRankingListGiftInfo() override { note("net.getRankingListGiftInfo"); }
+    void showRoomIncome() override { note("net.showRoomIncome"); }
+    void getRoomIncome() override { note("net.getRoomIncome"); }
+    void updateSong(int32_t) override {}
+    void getKtvRoomInfo(int32_t v) override { note("net.getKtvRoomInfo " + std::to_string(v)); }
+};
+
+class Chat : public CChat {
+public:
+    ~Chat() override { note("~chat"); }
+    void showPromptInfo(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[512];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showPromptInfo ") + b);
+    }
+    void showLobbyPromptInfo(const char*, ...) override {}
+    void showPrivatePromptInfo(const char*, ...) override {}
+    void showPromptInfoWithPlayerInfo(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
+    void sendChat(const ChatMessage&) override {}
+    void setChatTarget(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
+};
+
+class Av : public ::Av::IAv {
+public:
+    ~Av() override { note("~av"); }
+    void update(uint32_t ms) override { note("av.update " + std::to_string(ms)); }
+    void setMicValueCallback() override { note("av.setMicValueCallback"); }
+    void playSoundBG(const char* path, int, int, float, float) override { note(std::string("av.playSoundBG ") + path); }
+    void stopSoundBG() override { note("av.stopSoundBG"); }
+    void playSoundFile(const char* path) override { note(std::string("av.playSoundFile ") + path); }
+    void enumVideoDevice(::Av::AvCameraList** list) override {
+        note("av.enumVideoDevice");
+        *list = cameras.count >= 0 ? &cameras : nullptr;
+    }
+    void openSetupVideo(int i) override { note("av.openSetupVideo " + std::to_string(i)); }
+    void closeSetupVideo() override { note("av.closeSetupVideo"); }
+    void enumAudioInputDevice(::Av::AvDeviceList**) override { note("av.enumAudioInputDevice"); }
+    void enumAudioOutputDevice(::Av::AvDeviceList**) override { note("av.enumAudioOutputDevice"); }
+    void setAudioDevice(const char* in, const char* out) override {
+        note(std::string("av.setAudioDevice ") + in + " " + out);
+    }
+    void setReverb(const char*, int, int) override {}
+    void setMicEffectReverbMixValue(float v) override { note("av.setMicEffectReverbMixValue " + fmt(v)); }
+    void enableMicEffect(int v) override { note("av.enableMicEffect " + std::to_string(v)); }
+    void enableAutoTone(int v) override { note("av.enableAutoTone " + std::to_string(v)); }
+    void enableSoftwareMix(int v) override { note("av.enableSoftwareMix " + std::to_string(v)); }
+    void enableMicMonitor(int v) override { note("av.enableMicMonitor " + std::to_string(v)); }
+    void micTestStart() override { note("av.micTestStart"); }
+    void micTestStop() override { note("av.micTestStop"); }
+    void setMicCurrentVolume(float v) override { note("av.setMicCurrentVolume " + fmt(v)); }
+    void setMusicCurrentVolume(float v) override { note("av.setMusicCurrentVolume " + fmt(v)); }
+    void setMasterCurrentVolume(float v) override { note("av.setMasterCurrentVolume " + fmt(v)); }
+    void testAvServerSpeed(std::vector<::Av::AvServerItem> servers, int32_t user) override {
+        std::string line = "av.testAvServerSpeed";
+        for (const auto& s : servers)
+            line += " " + s.address + ":" + std::to_string(s.port);
+        note(line + " user " + std::to_string(user));
+    }
+    static std::string fmt(float v) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));
+        return b;
+    }
+    ::Av::AvCameraList cameras;
+};
+
+class Shop : public CShop {
+public:
+    ~Shop() override { note("~shop"); }
+    void processFinishedTasks() override { note("shop.processFinishedTasks"); }
+    void setPictureFolder(const std::string& f) override { note("shop.setPictureFolder " + f); }
+    void loadGifts(const std::string& p) override { note("shop.loadGifts " + p); }
+    void loadProps(const std::string& p) override { note("shop.loadProps " + p); }
+    void loadLuxuries(const std::string& p) override { note("shop.loadLuxuries " + p); }
+    void loadStamps(const std::string& p) override { note("shop.loadStamps " + p); }
+    void setUserId(const std::string& id) override { note("shop.setUserId " + id); }
+    const Item* findGift(int32_t id) override { return find(gifts, id); }
+    const Item* findProp(int32_t id) override { return find(props, id); }
+    const Item* findStamp(int32_t id) override { return find(stamps, id); }
+    std::vector<std::pair<int32_t, Item>> gifts, props, stamps;
+
+private:
+    static const Item* find(const std::vector<std::pair<int32_t, Item>>& list, int32_t id) {
+        for (const auto& e : list)
+            if (e.first == id)
+                return &e.second;
+        return nullptr;
+    }
+};
+
+class GuiMgr : public CGuiMgr {
+public:
+    ~GuiMgr() override { note("~guiMgr"); }
+    void registerListeners(IGuiApplication*) override { note("guiMgr.registerListeners"); }
+    void removeMessageHandlers() override { note("guiMgr.removeMessageHandlers"); }
+    bool systemMenuDragging() override { return dragging; }
+    void dragMainWindow() override { note("guiMgr.dragMainWindow"); }
+    bool songSelectOnDrag(uint32_t ms) override {
+        note("guiMgr.songSelectOnDrag " + std::to_string(ms));
+        return true;
+    }
+    bool dragging = false;
+};
+
+struct GuiSong : CGuiSong {
+    ~GuiSong() override = default;
+    void update(uint32_t ms) override { note("guiSong.update " + std::to_string(ms)); }
+};
+struct Update : CUpdate {
+    void processFinished() override { note("update.processFinished"); }
+};
+struct SongReplay : CSongReplay {
+    ~SongReplay() override { note("~songReplay"); }
+    void update() override { note("songReplay.update"); }
+};
+struct UploadHttp : CUploadHttp {
+    void processResult() override { note("upload.processResult"); }
+};
+struct DownloadUtil : CDownloadUtil {
+    void processCompletions() override { note("download.processCompletions"); }
+};
+
+class GuiListener : public IGuiListener {};
+
+struct FriendListService : CFriendList {
+    ~FriendListService() override { note("~friendList"); }
+    IGuiListener* guiListener() override { return &listener; }
+    GuiListener listener;
+};
+struct ChatSet : CChatSet {
+    ~ChatSet() override { note("~chatSet"); }
+    void loadUserPartial(const std::string& p) override { note("chatSet.loadUserPartial " + p); }
+};
+struct SpeakerSet : CSpeakerSet {
+    ~SpeakerSet() override { note("~speakerSet"); }
+    void loadUserPartial(const std::string& p) override { note("speakerSet.loadUserPartial " + p); }
+};
+struct SpeakerSend : CSpeakerSend {
+    ~SpeakerSend() override { note("~speakerSend"); }
+};
+struct Speaker : CSpeaker {
+    ~Speaker() override { note("~speaker"); }
+    void onSystemSpeakLuck(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
+};
+
+}  // namespace topfakes
