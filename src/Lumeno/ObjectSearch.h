@@ -357,6 +357,24 @@ public:
         return 0;
     }
 
+    // Takes every shown row out of the view (ascending id); the rows stay.
+    void clearView(View* view) {
+        if (!view)
+            return;
+        for (const int32_t id : shown_)
+            hideRow(storedRecord(id), view);
+        shown_.clear();
+        shownKeys_.clear();
+    }
+
+    // Empties the list without touching any view; the condition stays.
+    void clear() {
+        records_.clear();
+        index_.clear();
+        shown_.clear();
+        shownKeys_.clear();
+    }
+
     // Back to the just-constructed list, without touching any view.
     void reset() {
         records_.clear();

@@ -376,6 +376,29 @@ TEST(FriendList, OfflineFirstPresenceAndCounts) {
     EXPECT_EQ(list.size(), 0u);
 }
 
+TEST(FriendList, ClearViewKeepsTheRowsAndClearKeepsTheCondition) {
+    CFriendSearch list;
+    FriendView view;
+    for (int id : {3, 1, 2}) {
+        CFriendData d{};
+        d.userId = id;
+        list.addOrUpdate(id, d, &view);
+    }
+    list.setCondition(std::string("1"), &view);  // only id 1 passes
+    view.log.clear();
+    list.clearView(&view);
+    EXPECT_EQ(view.log, (Log{"remove 1"}));
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_FALSE(list.isShown(1));
+    list.setCondition(std::string("1"), &view);
+    EXPECT_TRUE(view.ids() == std::vector<int>{1});
+    view.log.clear();
+    list.clear();
+    EXPECT_TRUE(view.log.empty());
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(list.condition(), "1");
+}
+
 TEST(RoomPlayerList, VipCodesThenLevels) {
     CRoomPlayerSearch list;
     RoomControlView view;
