@@ -1,12 +1,14 @@
 // The plug-in's exports and its start-up.
 #include "DataManage.h"
 #include "GameApp.h"
+#include "GameDb.h"
 #include "GameInfo.h"
 #include "GameMsg.h"
 #include "INet.h"
 #include "IniFile.h"
 #include "MngStr.h"
 #include "NetweaveApi.h"
+#include "SystemIni.h"
 #include "ThingsManage.h"
 #include "UI/LogicNet.h"
 #include "Wirekit/RequestBase.h"
@@ -112,6 +114,8 @@ extern "C" {
 
 NETWEAVE_API Net::INet* createNetPlugin(const char* folder, Net::INetListener* listener) {
     const std::string base = folder ? folder : "";
+    ac::CMngGameDb::GetInstance().Load(base);
+    ac::ReadSystemIni(ac::CMngData::GetInstance(), base);
     ac::CMngStr::GetInstance().Load(base);
 
     LogState* log = logInstance();
