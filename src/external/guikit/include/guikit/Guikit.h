@@ -68,6 +68,7 @@ public:
     };
 
     virtual ~IGuiLogin() = default;
+    virtual void reserved1() {}
     virtual void setVersionState(int32_t state) = 0;                // slot 2
     virtual void reserved3() {}
     virtual void showFailure(const char* text, int flag) = 0;       // slot 4
