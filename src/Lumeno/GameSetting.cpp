@@ -1,6 +1,7 @@
 #include "GameSetting.h"
 
 #include "FrameApp.h"
+#include "FrameMedia.h"
 #include "GameLog.h"
 #include "base/Utility.h"
 #include "platform/Path.h"

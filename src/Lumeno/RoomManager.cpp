@@ -2,6 +2,7 @@
 
 #include "Chat.h"
 #include "FrameApp.h"
+#include "FrameMedia.h"
 #include "GameInfo.h"
 #include "PermissionManagerEx.h"
 #include "TransClickBtnRoomBlackAdd.h"
