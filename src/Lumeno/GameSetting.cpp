@@ -258,7 +258,7 @@ bool CGameSetting::loadSettings(int user) {
         std::ifstream in;
         if (plat::fileExists(path))
             in.open(path, std::ios::binary | std::ios::in | std::ios::out);
-        if (!in) {
+        if (!in.is_open()) {
             GAME_LOG(ERROR_GAME_TAG, "Load setting xml is error:", path);
         } else {
             std::ostringstream text;

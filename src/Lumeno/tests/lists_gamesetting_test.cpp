@@ -3,6 +3,8 @@
 // the configuration file, and the sound-setting form.
 #include "GameSetting.h"
 
+#include "startup_support.h"
+
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ProfileWrite.h"
@@ -202,6 +204,25 @@ TEST_F(GameSettingTest, WithoutUserDataTheDefaultsApply) {
                                                   "monitor on", "effect on", "mix on", "record " + record,
                                                   "grade 3"}));
     EXPECT_TRUE(plat::folderExists(record));
+}
+
+TEST_F(GameSettingTest, MissingSetupFileIsLoggedOnlyWithUserData) {
+    startup_test::RecordingLog log;
+    CGameSetting s = make();
+    s.loadSettings(1);
+    EXPECT_TRUE(log.lines.empty());
+    plat::makeFolder(dir + "/media/UserData");
+    s.loadSettings(1);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"error-game  : Load setting xml is error:" + dir +
+                                                   "/media/UserData/SettingVideoAudio.xml"}));
+    // A setup file that cannot be written is logged and skipped; the scene
+    // file is still written and the values still applied.
+    plat::makeFolder(dir + "/media/UserData/SettingVideoAudio.xml");
+    av.calls.clear();
+    s.saveSettings(2);
+    EXPECT_EQ(log.count("Save setting xml is error:"), 1);
+    EXPECT_TRUE(plat::fileExists(dir + "/media/UserData/2/SettingScene.xml"));
+    EXPECT_FALSE(av.calls.empty());
 }
 
 TEST_F(GameSettingTest, MalformedSetupFileKeepsTheDefaults) {
