@@ -88,7 +88,8 @@ struct UserRecord {
     uint8_t extraState;     // 2 once the extra block has been received
     uint8_t hideOnEnter;
     uint8_t hidden;
-    uint8_t align1[3];
+    uint8_t friendRequest;  // a friend request of this user waits for my answer
+    uint8_t align1[2];
     UserData data;
     AvatarBlock avatar;
     uint8_t align2[2];

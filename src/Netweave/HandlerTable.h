@@ -21,7 +21,9 @@ namespace ac {
     X(GroupInfoRequest)        /* request view: the room-group information */      \
     X(GroupInfoReply)          /* network view: its reply (kind 57) */             \
     X(LocationRequest)         /* request view: a user's location */               \
-    X(LocationReply)           /* network view: its reply (kind 20) */
+    X(LocationReply)           /* network view: its reply (kind 20) */               \
+    X(RoomListItemListener)    /* listener view: re-reports a room of the list */    \
+    X(SongInfoListener)        /* listener view: reports the songs already held */
 
 // The handlers of the response intake, named after the slot that queues them
 // (a slot with several steps: one per step, suffixed by its view; kinds 37 and
