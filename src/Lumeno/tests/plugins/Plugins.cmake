@@ -1,4 +1,7 @@
 # Libraries the tests load by name in place of the plug-ins that are not built here.
+if(NOT TARGET lumeno_tests)
+  return()
+endif()
 foreach(variant netplugin netplugin_nocreate)
   add_library(test_${variant} SHARED ${CMAKE_CURRENT_LIST_DIR}/FakeNetPlugin.cpp)
   target_include_directories(test_${variant} PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -11,6 +14,4 @@ target_include_directories(test_renderer PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(test_renderer PRIVATE lumeno_options)
 set_target_properties(test_renderer PROPERTIES CXX_VISIBILITY_PRESET hidden)
 # The end-to-end tests run the program from an installation tree of their own.
-if(TARGET lumeno_tests)
-  add_dependencies(lumeno_tests test_netplugin test_netplugin_nocreate test_renderer Lumeno Guikit Verpatch)
-endif()
+add_dependencies(lumeno_tests test_netplugin test_netplugin_nocreate test_renderer Lumeno Guikit Verpatch)
