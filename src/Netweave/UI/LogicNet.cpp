@@ -1,43 +1,414 @@
 #include "UI/LogicNet.h"
 
+#include "DataManage.h"
+#include "GameApp.h"
 #include "GameMsg.h"
+#include "MngStr.h"
+#include "ThingsManage.h"
 #include "base/Log.h"
 
+#include <cstring>
+
 namespace ac {
+
+namespace {
+
+// The listener answers of commands that are refused. Each names the slot
+// that a command's outcome reaches; the arguments follow the slot's order.
+enum class Answer : int32_t {
+    Login, LobbyList, LoginLobby, LogoutLobby, LoginRoom, LogoutRoom, RoomChat, SpeakAll,
+    SpeakLobby, ResponseAddFriend, ReplyAddFriend, AddBlack, DeleteFriend, DeleteBlack,
+    GetMicOrder, GiveupMicOrder, ChangeMicOrder, KickMicOrder, GetVjMic, GiveupVjMic, KickVjMic,
+    InviteVjMic, SetRoomInfo, RoomMemberList, Permissions, ApplyList, ApplyMember, ApplyResult,
+    RoomBlackList, AddRoomBlack, DeleteRoomBlack, SetRoomMsg, PlayerInfo, LobbyServerInfo,
+    RoomInfo, KickoutRoom, ForbidChat, UseGift, FeedbackVjMic, BuyGoods, PresentGoods,
+    DeleteBagItem, UseBagItem, CreateRoom, ChangeNickname, RoomShareLog, GetRoomShare,
+    NewUserTask, MissionStep, InviteJoinRoom, SongInfo, KickByMac, KickByIp, OnMicTime,
+    OpenPrivateMic, ClosePrivateMic, KickPrivateMic, LookonPrivateMic, ExitPrivateMic,
+    InvitePrivateMic, KickByIpByMaster, HideInfo, DefaultHideInfo,
+};
+
+void reportRefusal(CBaseTransaction&, CParamManage* p) {
+    if (!p) return;
+    const Answer answer = static_cast<Answer>(p->ReadInt());
+    const int32_t code = p->ReadInt();
+    const int32_t a = p->ReadInt();
+    const int32_t b = p->ReadInt();
+    const int32_t c = p->ReadInt();
+    uint32_t size = 0;
+    const char* s = p->ReadString(&size);
+    const std::string extra = s ? std::string(s, strnlen(s, size)) : std::string();
+    Net::INetListener* l = GetListener();
+    if (!l) return;
+    const std::string text = CMngStr::GetInstance().GetMsg(nullptr, code);
+    const std::string none;
+    switch (answer) {
+        case Answer::Login: l->onLogin(1, text); break;
+        case Answer::LobbyList: l->onGetLobbyList(1, text); break;
+        case Answer::LoginLobby: l->onLoginLobby(1, text, Net::_tNetLobbyInfo(), Net::_tNetPlayerInfo()); break;
+        case Answer::LogoutLobby: l->onLogoutLobby(1, text); break;
+        case Answer::LoginRoom: l->onLoginRoom(1, 0, text, Net::_tNetRoomInfo(), Net::_tNetPlayerInfo()); break;
+        case Answer::LogoutRoom: l->onLogoutRoom(1, text); break;
+        case Answer::RoomChat: l->onChat2Room(1, text, 0, none, none, none); break;
+        case Answer::SpeakAll: l->onChat2All(1, text, 0, 0); break;
+        case Answer::SpeakLobby: l->onChat2Lobby(1, text, 0, 0); break;
+        case Answer::ResponseAddFriend: {
+            Net::_tNetFriendInfo f;
+            f.playerIdx = a;
+            l->onResponseAddFriend(1, text, f, 0);
+            break;
+        }
+        case Answer::ReplyAddFriend: {
+            Net::_tNetFriendInfo f;
+            f.playerIdx = a;
+            l->onReplyAddFriend(1, text, f, b);
+            break;
+        }
+        case Answer::AddBlack: {
+            Net::_tNetBlackInfo black;
+            black.playerIdx = a;
+            l->onAddBlack(1, text, black);
+            break;
+        }
+        case Answer::DeleteFriend: l->onDeleteFriend(1, text, a); break;
+        case Answer::DeleteBlack: l->onDeleteBlack(1, text, a); break;
+        case Answer::GetMicOrder: l->onGetMicOrder(1, text); break;
+        case Answer::GiveupMicOrder: l->onGiveupMicOrder(1, text); break;
+        case Answer::ChangeMicOrder: l->onChangeMicOrder(1, text, a, b); break;
+        case Answer::KickMicOrder: l->onKickMicOrder(1, text, a); break;
+        case Answer::GetVjMic: l->onGetVjMic(1, text, a, none); break;
+        case Answer::GiveupVjMic: l->onGiveupVjMic(1, text, a); break;
+        case Answer::KickVjMic: l->onKickVjMic(1, text, a); break;
+        case Answer::InviteVjMic: l->onRespondInviteToVJMic(1, text, a, none); break;
+        case Answer::SetRoomInfo: {
+            Net::_tNetRoomInfo room;
+            room.roomIdx = a;
+            l->onSetRoomInfo(1, text, room);
+            break;
+        }
+        case Answer::RoomMemberList: l->onGetRoomMemberList(1, text); break;
+        case Answer::Permissions: l->onSetRoomPlayerPermissions(1, text, none, a, b, c); break;
+        case Answer::ApplyList: l->onGetRoomMemberApplyList(1, text); break;
+        case Answer::ApplyMember: l->onApplyRoomMember(1, text); break;
+        case Answer::ApplyResult: l->onApplyRoomMemberResult(1, text, b, a, none, c, none); break;
+        case Answer::RoomBlackList: l->onGetRoomBlackList(1, text); break;
+        case Answer::AddRoomBlack: l->onAddRoomBlackListItem(1, text, a, none); break;
+        case Answer::DeleteRoomBlack: l->onDeleteRoomBlackListItem(1, text, a, none); break;
+        case Answer::SetRoomMsg: l->onSetRoomMsg(1, text, Net::_tNetRoomInfo()); break;
+        case Answer::PlayerInfo: {
+            Net::_tNetPlayerInfo player;
+            player.playerIdx = a;
+            l->onGetPlayerInfo(1, text, a, player);
+            break;
+        }
+        case Answer::LobbyServerInfo: {
+            Net::_tNetLobbyInfo lobby;
+            lobby.lobbyIdx = a;
+            l->onGetLobbyServerInfo(1, text, lobby);
+            break;
+        }
+        case Answer::RoomInfo: {
+            Net::_tNetRoomInfo room;
+            room.roomIdx = a;
+            l->onGetRoomInfo(1, text, a, room);
+            break;
+        }
+        case Answer::KickoutRoom: l->onKickoutRoom(1, text, a, none); break;
+        case Answer::ForbidChat: l->onForbidRoomChat(1, text, a, none); break;
+        case Answer::UseGift: l->onUseGift(1, text, a, b, c, none, 0, 0); break;
+        case Answer::FeedbackVjMic: l->onFeedbackInviteToVJMic(1, text, a, none, b); break;
+        case Answer::BuyGoods: l->_onBuyGoods(1, text, 0, 0); break;
+        case Answer::PresentGoods: l->_onPresentGoods(1, text, 0, 0); break;
+        case Answer::DeleteBagItem: l->_onDeleteBagItem(1, text, a); break;
+        case Answer::UseBagItem: l->_onUseBagItem(1, text, a); break;
+        case Answer::CreateRoom: {
+            int32_t failed = 1;
+            l->onFeedbackCreateRoom(Net::_tNetRoomInfo(), failed, text);
+            break;
+        }
+        case Answer::ChangeNickname: l->_onFeedbackChangeNickname(1, text, extra); break;
+        case Answer::RoomShareLog: l->_onReceiveRoomShareLog(1, text, {}, 0); break;
+        case Answer::GetRoomShare: l->_onFeedbackGetRoomShare(1, text); break;
+        case Answer::NewUserTask: l->onGetNewUserTask(-1); break;
+        case Answer::MissionStep: l->onMissionStepComplete(a, 1, text, 0, 0); break;
+        case Answer::InviteJoinRoom: l->onInviteJoinRoom(1, text, a, none); break;
+        case Answer::SongInfo: l->getSongInfo(1, text, 0, {}); break;
+        case Answer::KickByMac: l->onKickPlayerByMac(1, text, a); break;
+        case Answer::KickByIp: l->onKickPlayerByIp(1, text, a); break;
+        case Answer::OnMicTime: l->onSetOnMicTime(1, text); break;
+        case Answer::OpenPrivateMic: {
+            Net::_tNetPrivateMicInfo mic;
+            mic.playerIdx = a;
+            l->onGetPrivateVjMic(1, text, mic);
+            break;
+        }
+        case Answer::ClosePrivateMic: l->onGiveupPrivateVjMic(1, text, a); break;
+        case Answer::KickPrivateMic: l->onKickPrivateVjMic(1, text, a); break;
+        case Answer::LookonPrivateMic: {
+            Net::_tNetPrivateMicInfo mic;
+            mic.playerIdx = a;
+            l->onLookonPrivateVjMic(1, text, 0, mic);
+            break;
+        }
+        case Answer::ExitPrivateMic: l->onExitPrivateVjMic(1, text, a); break;
+        case Answer::InvitePrivateMic: l->onInviteToMyPrivateVjMic(1, text, a); break;
+        case Answer::KickByIpByMaster: l->onKickPlayerByIpByRoomMaster(1, text, a); break;
+        case Answer::HideInfo: l->onChangeUserHideInfo(1); break;
+        case Answer::DefaultHideInfo: l->onChangeUserDefaultHideInfo(1); break;
+    }
+}
+
+// Answers a command that cannot run yet: its listener slot gets the failure
+// with the text of `code` on the next update, never inside the slot.
+void refuse(const char* command, Answer answer, int32_t code, int32_t a = 0, int32_t b = 0,
+            int32_t c = 0, const std::string& extra = std::string()) {
+    LOG_AT(LOG_ERROR, "%s refused: the command is not available (%d)", command, code);
+    CParamManage p;
+    if (!p.Allocate(64 + static_cast<uint32_t>(extra.size()))) return;
+    p.WriteInt(static_cast<uint32_t>(answer));
+    p.WriteInt(static_cast<uint32_t>(code));
+    p.WriteInt(static_cast<uint32_t>(a));
+    p.WriteInt(static_cast<uint32_t>(b));
+    p.WriteInt(static_cast<uint32_t>(c));
+    p.WriteString(extra.c_str(), static_cast<uint32_t>(extra.size()), 0);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (t) {
+        CTransactionAdd::AddCallStep(t, &reportRefusal, View::Listener, &p);
+        CTransactionStore::GetInstance().Submit(t);
+    }
+    CParamManage::FreeBlock(p.Base());
+}
+
+// Commands without a listener answer: only logged.
+void refuseQuiet(const char* command) {
+    LOG_AT(LOG_ERROR, "%s refused: the command is not available", command);
+}
+
+// The code a command reports when its connection is missing.
+constexpr int32_t kNoTunnel = kResultNotConnected;
+
+void clearDataStep(CBaseTransaction&, CParamManage*) {
+    CMngData::GetInstance().Clear();
+    CTransactionStore& store = CTransactionStore::GetInstance();
+    store.ClearAll();
+    store.ClearParked();
+}
+
+void logUseTimeStep(CBaseTransaction&, CParamManage* p) {
+    const int32_t what = p ? p->ReadInt() : 0;
+    const int32_t ms = p ? p->ReadInt() : 0;
+    static const char* const kLines[] = {"ui to login game use time:%d", "ui to login lobby use time:%d",
+                                         "ui to login room use time:%d"};
+    if (what >= 0 && what < 3) LOG_AT(LOG_INFO, kLines[what], ms);
+}
+
+void runUiStep(StepHandler step, const CParamManage* params) {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, step, View::UI, params);
+    CTransactionStore::GetInstance().Submit(t);
+}
+
+}  // namespace
 
 CLogicNet& CLogicNet::GetInstance() {
     static CLogicNet net;
     return net;
 }
 
-void CLogicNet::Refuse(const char* command) {
-    LOG_AT(LOG_ERROR, "%s refused: the command is not available", command);
-}
-
 void CLogicNet::update(uint32_t elapsedMs) {
     CGameMsg::Instance().Update(elapsedMs);
 }
 
-void CLogicNet::login(const Net::_tNetLoginParam&) { Refuse("login"); }
-void CLogicNet::getLobbyList() { Refuse("getLobbyList"); }
-void CLogicNet::loginLobby(const char*, uint16_t, int32_t) { Refuse("loginLobby"); }
-void CLogicNet::logoutLobby() { Refuse("logoutLobby"); }
-void CLogicNet::logoutRoom() { Refuse("logoutRoom"); }
-void CLogicNet::addBlack(int32_t) { Refuse("addBlack"); }
-void CLogicNet::giveupVjMic() { Refuse("giveupVjMic"); }
-void CLogicNet::kickVjMic() { Refuse("kickVjMic"); }
-void CLogicNet::setRoomPlayerPermissions(int32_t, int32_t, int32_t) {
-    Refuse("setRoomPlayerPermissions");
+void CLogicNet::login(const Net::_tNetLoginParam&) { refuse("login", Answer::Login, 3); }
+void CLogicNet::getLobbyList() { refuse("getLobbyList", Answer::LobbyList, -3); }
+void CLogicNet::loginLobby(const char*, uint16_t, int32_t) { refuse("loginLobby", Answer::LoginLobby, 17); }
+void CLogicNet::logoutLobby() { refuse("logoutLobby", Answer::LogoutLobby, -4); }
+void CLogicNet::loginRoom(const std::string&, uint16_t, int32_t, const std::string&) {
+    refuse("loginRoom", Answer::LoginRoom, 24);
 }
-void CLogicNet::addRoomBlackListItem(int32_t) { Refuse("addRoomBlackListItem"); }
-void CLogicNet::getPlayerInfo(int32_t) { Refuse("getPlayerInfo"); }
-void CLogicNet::clearData() { Refuse("clearData"); }
-void CLogicNet::getRoomListInGroup() { Refuse("getRoomListInGroup"); }
-void CLogicNet::statisticsRoomMember() { Refuse("statisticsRoomMember"); }
-void CLogicNet::getRankingListGiftInfo() { Refuse("getRankingListGiftInfo"); }
-void CLogicNet::showRoomIncome() { Refuse("showRoomIncome"); }
-void CLogicNet::getRoomIncome() { Refuse("getRoomIncome"); }
-void CLogicNet::updateSong(int32_t) { Refuse("updateSong"); }
-void CLogicNet::getKtvRoomInfo(int32_t) { Refuse("getKtvRoomInfo"); }
+void CLogicNet::logoutRoom() { refuse("logoutRoom", Answer::LogoutRoom, 24); }
+void CLogicNet::chat2User(int32_t, const std::string&) { refuse("chat2User", Answer::RoomChat, -6); }
+void CLogicNet::chat2Club(const std::string&) { refuse("chat2Club", Answer::RoomChat, -7); }
+void CLogicNet::chat2Room(const std::string&) { refuse("chat2Room", Answer::RoomChat, -8); }
+void CLogicNet::speak2All(const std::string&) { refuse("speak2All", Answer::SpeakAll, -9); }
+void CLogicNet::speak2Lobby(int32_t, const std::string&) { refuse("speak2Lobby", Answer::SpeakLobby, -10); }
+void CLogicNet::addFriend(int32_t userId, int32_t) {
+    refuse("addFriend", Answer::ResponseAddFriend, 34, userId);
+}
+void CLogicNet::replyAddFriend(int32_t userId, int32_t answer) {
+    refuse("replyAddFriend", Answer::ReplyAddFriend, 38, userId, answer);
+}
+void CLogicNet::addBlack(int32_t userId) { refuse("addBlack", Answer::AddBlack, 36, userId); }
+void CLogicNet::deleteFriend(int32_t userId) { refuse("deleteFriend", Answer::DeleteFriend, 35, userId); }
+void CLogicNet::deleteBlack(int32_t userId) { refuse("deleteBlack", Answer::DeleteBlack, 34, userId); }
+void CLogicNet::getMicOrder(const Net::_tNetSongInfo&) {
+    refuse("getMicOrder", Answer::GetMicOrder, kNoTunnel);
+}
+void CLogicNet::giveupMicOrder() { refuse("giveupMicOrder", Answer::GiveupMicOrder, kNoTunnel); }
+void CLogicNet::changeMicOrder(int32_t userId, int32_t kind) {
+    refuse("changeMicOrder", Answer::ChangeMicOrder, kNoTunnel, userId, kind);
+}
+void CLogicNet::inviteMicOrder(int32_t) {}
+void CLogicNet::kickMicOrder(int32_t userId) {
+    refuse("kickMicOrder", Answer::KickMicOrder, kNoTunnel, userId);
+}
+void CLogicNet::sendRoomScore(const Net::_tNetSingScore*) { refuseQuiet("sendRoomScore"); }
+void CLogicNet::getVjMic() { refuse("getVjMic", Answer::GetVjMic, kNoTunnel); }
+void CLogicNet::giveupVjMic() { refuse("giveupVjMic", Answer::GiveupVjMic, kNoTunnel); }
+void CLogicNet::kickVjMic() { refuse("kickVjMic", Answer::KickVjMic, kNoTunnel); }
+void CLogicNet::inviteToVjMic(int32_t userId) {
+    refuse("inviteToVjMic", Answer::InviteVjMic, kNoTunnel, userId);
+}
+void CLogicNet::setRoomInfo(int32_t roomId, const std::string&, uint8_t, const std::string&, uint8_t,
+                            uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {
+    refuse("setRoomInfo", Answer::SetRoomInfo, kNoTunnel, roomId);
+}
+void CLogicNet::getRoomMemberList() { refuse("getRoomMemberList", Answer::RoomMemberList, kNoTunnel); }
+void CLogicNet::setRoomPlayerPermissions(int32_t, int32_t userId, int32_t role) {
+    refuse("setRoomPlayerPermissions", Answer::Permissions, -42, CMngData::GetInstance().myUserId,
+           userId, role);
+}
+void CLogicNet::getRoomMemberApplyList() {
+    refuse("getRoomMemberApplyList", Answer::ApplyList, kNoTunnel);
+}
+void CLogicNet::applyRoomMember(int32_t, int32_t) {
+    refuse("applyRoomMember", Answer::ApplyMember, kNoTunnel);
+}
+void CLogicNet::agreeRoomMemberApply(int32_t applicantId, int32_t) {
+    refuse("agreeRoomMemberApply", Answer::ApplyResult, kNoTunnel, CMngData::GetInstance().myUserId, 0,
+           applicantId);
+}
+void CLogicNet::refuseRoomMemberApply(int32_t applicantId, int32_t) {
+    refuse("refuseRoomMemberApply", Answer::ApplyResult, kNoTunnel, CMngData::GetInstance().myUserId, 1,
+           applicantId);
+}
+void CLogicNet::getRoomBlackList() { refuse("getRoomBlackList", Answer::RoomBlackList, kNoTunnel); }
+void CLogicNet::addRoomBlackListItem(int32_t userId) {
+    refuse("addRoomBlackListItem", Answer::AddRoomBlack, 131, userId);
+}
+void CLogicNet::deleteRoomBlackListItem(int32_t userId) {
+    refuse("deleteRoomBlackListItem", Answer::DeleteRoomBlack, 131, userId);
+}
+void CLogicNet::setRoomMsg(const std::string&, const std::string&) {
+    refuse("setRoomMsg", Answer::SetRoomMsg, kNoTunnel);
+}
+void CLogicNet::sendRoomTmpMsg(const std::string&) { refuseQuiet("sendRoomTmpMsg"); }
+void CLogicNet::uploadRoomPic(int32_t, int32_t) {}
+void CLogicNet::getPlayerInfo(int32_t userId) { refuse("getPlayerInfo", Answer::PlayerInfo, -16, userId); }
+void CLogicNet::getLobbyServerInfo(int32_t lobbyId) {
+    refuse("getLobbyServerInfo", Answer::LobbyServerInfo, kNoTunnel, lobbyId);
+}
+void CLogicNet::getRoomInfo(int32_t roomId) { refuse("getRoomInfo", Answer::RoomInfo, kNoTunnel, roomId); }
+void CLogicNet::roomInfoNotify(int32_t, int32_t, int32_t) {}
+void CLogicNet::kickoutRoom(int32_t userId) { refuse("kickoutRoom", Answer::KickoutRoom, 95, userId); }
+void CLogicNet::crownKickout(int32_t userId) {
+    refuse("crownKickout", Answer::KickoutRoom, kNoTunnel, userId);
+}
+void CLogicNet::forbidRoomChat(int32_t userId) {
+    refuse("forbidRoomChat", Answer::ForbidChat, kNoTunnel, userId);
+}
+void CLogicNet::sendFlower(int32_t a, int32_t b) { refuse("sendFlower", Answer::UseGift, kNoTunnel, a, b); }
+void CLogicNet::sendFireworks(int32_t a, int32_t b, int32_t c) {
+    refuse("sendFireworks", Answer::UseGift, kNoTunnel, a, b, c);
+}
+void CLogicNet::sendFreeFlower(int32_t a, int32_t b, int32_t c) {
+    refuse("sendFreeFlower", Answer::UseGift, kNoTunnel, a, b, c);
+}
+void CLogicNet::applyGetVjMic(int32_t a, int32_t b) {
+    refuse("applyGetVjMic", Answer::FeedbackVjMic, kNoTunnel, a, b);
+}
+void CLogicNet::clearData() { runUiStep(&clearDataStep, nullptr); }
+void CLogicNet::getRoomListInGroup() { refuseQuiet("getRoomListInGroup"); }
+void CLogicNet::statisticsRoomMember() { refuseQuiet("statisticsRoomMember"); }
+void CLogicNet::buyGoods(const std::vector<Net::_tNetGoodsItem>&) {
+    refuse("buyGoods", Answer::BuyGoods, 152);
+}
+void CLogicNet::presentGoods(int32_t, const std::vector<Net::_tNetPresentItem>&) {
+    refuse("presentGoods", Answer::PresentGoods, 152);
+}
+void CLogicNet::getBagInfo(int32_t) { refuseQuiet("getBagInfo"); }
+void CLogicNet::deleteBagItem(int32_t itemId) {
+    refuse("deleteBagItem", Answer::DeleteBagItem, -23, itemId);
+}
+void CLogicNet::useBagItem(int32_t itemId) { refuse("useBagItem", Answer::UseBagItem, -24, itemId); }
+void CLogicNet::createRoom(int32_t, Net::_tNetCreateRoomParam) { refuse("createRoom", Answer::CreateRoom, 168); }
+void CLogicNet::getRankingListGiftInfo() { refuseQuiet("getRankingListGiftInfo"); }
+void CLogicNet::changeNickname(int32_t, std::string nickName) {
+    refuse("changeNickname", Answer::ChangeNickname, 149, 0, 0, 0, nickName);
+}
+void CLogicNet::emptyTextCommand(int32_t, std::string) {}
+void CLogicNet::showRoomIncome() { refuse("showRoomIncome", Answer::RoomShareLog, kNoTunnel); }
+void CLogicNet::getRoomIncome() { refuse("getRoomIncome", Answer::GetRoomShare, kNoTunnel); }
+void CLogicNet::getRoomPanelInfo() { refuseQuiet("getRoomPanelInfo"); }
+void CLogicNet::getNewUserTask() { refuse("getNewUserTask", Answer::NewUserTask, -27); }
+void CLogicNet::submitNewUserTask(int32_t step) {
+    refuse("submitNewUserTask", Answer::MissionStep, -28, step);
+}
+void CLogicNet::inviteJoinRoom(int32_t userId) {
+    refuse("inviteJoinRoom", Answer::InviteJoinRoom, -43, userId);
+}
+void CLogicNet::replyInviteJoinRoom(int32_t, int32_t) { refuseQuiet("replyInviteJoinRoom"); }
+void CLogicNet::getGiftRecv(int32_t) { refuseQuiet("getGiftRecv"); }
+void CLogicNet::getGiftSend(int32_t) { refuseQuiet("getGiftSend"); }
+void CLogicNet::logUseTime(int32_t what, int32_t milliseconds) {
+    uint8_t block[8];
+    CParamManage p;
+    p.AttachWrite(block, sizeof(block));
+    p.WriteInt(static_cast<uint32_t>(what));
+    p.WriteInt(static_cast<uint32_t>(milliseconds));
+    runUiStep(&logUseTimeStep, &p);
+}
+void CLogicNet::getSongInfoList() { refuse("getSongInfoList", Answer::SongInfo, -37); }
+void CLogicNet::kickPlayerByMac(int32_t userId) {
+    refuse("kickPlayerByMac", Answer::KickByMac, -47, userId);
+}
+void CLogicNet::kickPlayerByIp(int32_t userId) { refuse("kickPlayerByIp", Answer::KickByIp, -48, userId); }
+void CLogicNet::nextAvatarParts() { refuseQuiet("nextAvatarParts"); }
+void CLogicNet::setOnMicTime(int32_t, int32_t) { refuse("setOnMicTime", Answer::OnMicTime, -49); }
+void CLogicNet::getOffLineMsg() { refuseQuiet("getOffLineMsg"); }
+void CLogicNet::sendPcData(const std::string&) { refuseQuiet("sendPcData"); }
+void CLogicNet::sendSongRemnantsTime(int32_t) { refuseQuiet("sendSongRemnantsTime"); }
+void CLogicNet::openPrivateVjMic(int32_t) {
+    refuse("openPrivateVjMic", Answer::OpenPrivateMic, kNoTunnel, CMngData::GetInstance().myUserId);
+}
+void CLogicNet::closePrivateVjMic() {
+    refuse("closePrivateVjMic", Answer::ClosePrivateMic, kNoTunnel, CMngData::GetInstance().myUserId);
+}
+void CLogicNet::kickPrivateVjMic(int32_t userId) {
+    refuse("kickPrivateVjMic", Answer::KickPrivateMic, kNoTunnel, userId);
+}
+void CLogicNet::lookonPrivateVjMic(int32_t userId) {
+    refuse("lookonPrivateVjMic", Answer::LookonPrivateMic, kNoTunnel, userId);
+}
+void CLogicNet::replyLookonPrivateVjMic(int32_t, int32_t) { refuseQuiet("replyLookonPrivateVjMic"); }
+void CLogicNet::exitPrivateVjMic(int32_t userId) {
+    refuse("exitPrivateVjMic", Answer::ExitPrivateMic, kNoTunnel, userId);
+}
+void CLogicNet::inviteToPrivateVjMic(const std::vector<int32_t>&) {
+    refuse("inviteToPrivateVjMic", Answer::InvitePrivateMic, kNoTunnel);
+}
+void CLogicNet::replyInviteToPrivateVjMic(int32_t, int32_t) { refuseQuiet("replyInviteToPrivateVjMic"); }
+void CLogicNet::kickPlayerByIpByRoomMaster(int32_t userId) {
+    refuse("kickPlayerByIpByRoomMaster", Answer::KickByIpByMaster, -59, userId);
+}
+void CLogicNet::singerScores(int32_t, const std::vector<int16_t>&) { refuseQuiet("singerScores"); }
+void CLogicNet::updateSong(int32_t) { refuseQuiet("updateSong"); }
+void CLogicNet::changeUserHideInfo(uint8_t) { refuse("changeUserHideInfo", Answer::HideInfo, 149); }
+void CLogicNet::changeUserDefaultHideInfo(uint8_t) {
+    refuse("changeUserDefaultHideInfo", Answer::DefaultHideInfo, 149);
+}
+void CLogicNet::sendGameHandle(int32_t, const uint8_t*, int32_t) { refuseQuiet("sendGameHandle"); }
+void CLogicNet::setDiceNum(int32_t) { refuseQuiet("setDiceNum"); }
+void CLogicNet::diceStart() { refuseQuiet("diceStart"); }
+void CLogicNet::diceOpen() { refuseQuiet("diceOpen"); }
+void CLogicNet::uploss(uint8_t) { refuseQuiet("uploss"); }
+void CLogicNet::getKtvRoomInfo(int32_t) { refuseQuiet("getKtvRoomInfo"); }
+void CLogicNet::createAvatar(const std::string&, const std::string&, const std::vector<Net::_tNetAvatarPart>&) {
+    refuseQuiet("createAvatar");
+}
+void CLogicNet::changeAvatar(int32_t, const std::string&, const std::vector<Net::_tNetAvatarPart>&) {
+    refuseQuiet("changeAvatar");
+}
 
 }  // namespace ac
