@@ -769,6 +769,7 @@ TEST_F(StateTreeTest, RoomVisitsCreateAndDeleteTheSubMachines) {
         EXPECT_EQ(hundred->vjMachine() != nullptr, inHundred && c.vj);
         EXPECT_EQ(hundred->privateVjMachine() != nullptr, inHundred && c.privateVj);
         EXPECT_EQ(base->stageMachine(), nullptr);  // the room base's own object never holds one
+        (*game)->eventMainQuit();
         delete game;
         game = nullptr;
         log.take();

@@ -205,7 +205,8 @@ TEST_F(LoginStateTest, BackFromALobbyAndLogoutNotices) {
 
 TEST_F(LoginStateTest, SavedAccountsThroughTheLoginForm) {
     CFrameApp* a = app();
-    a->media.DirUserConfig = std::u16string(folder().begin(), folder().end());
+    std::string user = folder();
+    a->media.DirUserConfig = std::u16string(user.begin(), user.end());
     a->media.FileUserCfgConfig = u"UserInfo.xml";
     a->loginId = "cmd";
     a->loginPassword = "cmdpw";
