@@ -4,6 +4,7 @@
 
 #include "GameMsg.h"
 #include "ThingsManage.h"
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,16 @@ inline void ResetPlugin() {
     store.ClearParked();
     store.authUp = store.lobbyUp = store.roomUp = false;
     for (int t = 0; t < 3; ++t) q.SetRoomObject(t, nullptr);
+}
+
+// Sends the log lines of the tests that call it nowhere (no log file beside
+// the test program), once, before their first line.
+inline void QuietLog() {
+    static const bool done = [] {
+        logSetOutputs(logInstance(), 0);
+        return true;
+    }();
+    (void)done;
 }
 
 // Dispatches every queued message, one per update of 0 ms.
