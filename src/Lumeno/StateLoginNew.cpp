@@ -14,7 +14,6 @@
 #include "base/Utility.h"
 
 #include <cstring>
-#include <type_traits>
 
 bool justLoggedIn = false;
 
@@ -35,32 +34,19 @@ bool isDigest(const std::string& text) {
     return true;
 }
 
-// The plug-in's login record, filled once the plug-in's interface declares it.
-template <class P, class = void>
-struct Declared : std::false_type {};
-template <class P>
-struct Declared<P, std::void_t<decltype(sizeof(P))>> : std::true_type {};
-
-template <class P = Net::_tNetLoginParam>
 void sendLogin(Net::INet* net, const LoginRequest& request) {
-    if constexpr (Declared<P>::value) {
-        P param;
-        param.authAddress = request.authHost;
-        param.authPort = request.authPort;
-        param.authAddress2 = request.authBakHost;
-        param.authPort2 = request.authBakPort;
-        param.lobbyAddress = request.lobbyListHost;
-        param.lobbyPort = request.lobbyListPort;
-        param.account = request.account;
-        param.password = request.password;
-        param.channelId = request.version;
-        param.netType = request.line;
-        net->login(param);
-    } else {
-        (void)net;
-        (void)request;
-        GAME_LOG(ERROR_GAME_TAG, "login: the network plug-in takes no login record yet");
-    }
+    Net::_tNetLoginParam param;
+    param.authAddress = request.authHost;
+    param.authPort = request.authPort;
+    param.authAddress2 = request.authBakHost;
+    param.authPort2 = request.authBakPort;
+    param.lobbyAddress = request.lobbyListHost;
+    param.lobbyPort = request.lobbyListPort;
+    param.account = request.account;
+    param.password = request.password;
+    param.channelId = request.version;
+    param.netType = request.line;
+    net->login(param);
 }
 
 GuiLobbyItem lobbyItem(const Net::_tNetLobbyInfo& lobby) {

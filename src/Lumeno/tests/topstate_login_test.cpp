@@ -105,12 +105,22 @@ TEST(LoginRequest, CarriesTheServersAndEmptiesAGuest) {
 }
 
 TEST_F(LoginStateTest, LoginStoresTheTrimmedAccountAndTheDigest) {
+    CFrameApp* a = app();
+    a->config.authHost = "auth";
+    a->config.authPort = 8500;
+    a->config.authBakHost = "bak";
+    a->config.authBakPort = 8501;
+    a->config.lobbyListHost = "list";
+    a->config.lobbyListPort = 30000;
     for (bool guest : {false, true}) {
         start();
+        take();
         int line = 2;
         (*game)->eventGuiLoginOnClickedLogin("  alice\t ", "pw", &line, guest);
         EXPECT_EQ(box()->gameInfo->loginId, "alice");
         EXPECT_EQ(box()->gameInfo->loginPassword, md5("pw"));
+        std::string sent = guest ? "[] []" : "[alice] [" + md5("pw") + "]";
+        EXPECT_EQ(take(), Trace{"net.login auth:8500 bak:8501 list:30000 " + sent + " 7 2"});
         // The password is in no log line.
         for (const auto& l : log.lines)
             EXPECT_EQ(l.find("pw"), std::string::npos) << l;

@@ -156,7 +156,12 @@ public:
 class Net : public ::Net::INet {
 public:
     void update(uint32_t ms) override { note("net.update " + std::to_string(ms)); }
-    void login(const ::Net::_tNetLoginParam&) override { note("net.login"); }
+    void login(const ::Net::_tNetLoginParam& p) override {
+        note("net.login " + p.authAddress + ":" + std::to_string(p.authPort) + " " + p.authAddress2 + ":" +
+             std::to_string(p.authPort2) + " " + p.lobbyAddress + ":" + std::to_string(p.lobbyPort) + " [" +
+             p.account + "] [" + p.password + "] " + std::to_string(p.channelId) + " " +
+             std::to_string(p.netType));
+    }
     void getLobbyList() override { note("net.getLobbyList"); }
     void loginLobby(const char* host, uint16_t port, int32_t id) override {
         note(std::string("net.loginLobby ") + host + " " + std::to_string(port) + " " + std::to_string(id));
