@@ -55,7 +55,11 @@ bool WriteIniString(const std::string& path, const char* section, const char* ke
     }
     const std::string wantSection = lower(section);
     const std::string wantKey = lower(key);
-    const std::string entry = std::string(key) + "=" + value;
+    // A value stays on its line: line breaks inside it would make keys of their own.
+    std::string flat = value;
+    for (char& c : flat)
+        if (c == '\r' || c == '\n') c = ' ';
+    const std::string entry = std::string(key) + "=" + flat;
     bool inSection = false;
     size_t sectionEnd = std::string::npos;
     bool done = false;
