@@ -26,6 +26,8 @@ enum class Answer : int32_t {
     NewUserTask, MissionStep, InviteJoinRoom, SongInfo, KickByMac, KickByIp, OnMicTime,
     OpenPrivateMic, ClosePrivateMic, KickPrivateMic, LookonPrivateMic, ExitPrivateMic,
     InvitePrivateMic, KickByIpByMaster, HideInfo, DefaultHideInfo,
+    // Answers without a result: the lists come back empty.
+    GiftRecvList, GiftSendList, BagList, OfflineMessages, MemberStatistics, GiftRanking,
 };
 
 void reportRefusal(CBaseTransaction&, CParamManage* p) {
@@ -155,6 +157,12 @@ void reportRefusal(CBaseTransaction&, CParamManage* p) {
         case Answer::KickByIpByMaster: l->onKickPlayerByIpByRoomMaster(1, text, a); break;
         case Answer::HideInfo: l->onChangeUserHideInfo(1); break;
         case Answer::DefaultHideInfo: l->onChangeUserDefaultHideInfo(1); break;
+        case Answer::GiftRecvList: l->onGetGiftRecv({}); break;
+        case Answer::GiftSendList: l->onGetGiftSend({}); break;
+        case Answer::BagList: l->_addBagInfo(0, 0, {}); break;
+        case Answer::OfflineMessages: l->onGetOffLineMsg({}); break;
+        case Answer::MemberStatistics: l->onStatisticsRoomMember(0, 0, 0, 0); break;
+        case Answer::GiftRanking: l->_onReceiveRankingListGiftInfo(0, 0, text, {}); break;
     }
 }
 
@@ -320,20 +328,24 @@ void CLogicNet::applyGetVjMic(int32_t a, int32_t b) {
 }
 void CLogicNet::clearData() { runUiStep(&clearDataStep, nullptr); }
 void CLogicNet::getRoomListInGroup() { refuseQuiet("getRoomListInGroup"); }
-void CLogicNet::statisticsRoomMember() { refuseQuiet("statisticsRoomMember"); }
+void CLogicNet::statisticsRoomMember() {
+    refuse("statisticsRoomMember", Answer::MemberStatistics, kNoTunnel);
+}
 void CLogicNet::buyGoods(const std::vector<Net::_tNetGoodsItem>&) {
     refuse("buyGoods", Answer::BuyGoods, 152);
 }
 void CLogicNet::presentGoods(int32_t, const std::vector<Net::_tNetPresentItem>&) {
     refuse("presentGoods", Answer::PresentGoods, 152);
 }
-void CLogicNet::getBagInfo(int32_t) { refuseQuiet("getBagInfo"); }
+void CLogicNet::getBagInfo(int32_t) { refuse("getBagInfo", Answer::BagList, -22); }
 void CLogicNet::deleteBagItem(int32_t itemId) {
     refuse("deleteBagItem", Answer::DeleteBagItem, -23, itemId);
 }
 void CLogicNet::useBagItem(int32_t itemId) { refuse("useBagItem", Answer::UseBagItem, -24, itemId); }
 void CLogicNet::createRoom(int32_t, Net::_tNetCreateRoomParam) { refuse("createRoom", Answer::CreateRoom, 168); }
-void CLogicNet::getRankingListGiftInfo() { refuseQuiet("getRankingListGiftInfo"); }
+void CLogicNet::getRankingListGiftInfo() {
+    refuse("getRankingListGiftInfo", Answer::GiftRanking, -25);
+}
 void CLogicNet::changeNickname(int32_t, std::string nickName) {
     refuse("changeNickname", Answer::ChangeNickname, 149, 0, 0, 0, nickName);
 }
@@ -349,8 +361,8 @@ void CLogicNet::inviteJoinRoom(int32_t userId) {
     refuse("inviteJoinRoom", Answer::InviteJoinRoom, -43, userId);
 }
 void CLogicNet::replyInviteJoinRoom(int32_t, int32_t) { refuseQuiet("replyInviteJoinRoom"); }
-void CLogicNet::getGiftRecv(int32_t) { refuseQuiet("getGiftRecv"); }
-void CLogicNet::getGiftSend(int32_t) { refuseQuiet("getGiftSend"); }
+void CLogicNet::getGiftRecv(int32_t) { refuse("getGiftRecv", Answer::GiftRecvList, -46); }
+void CLogicNet::getGiftSend(int32_t) { refuse("getGiftSend", Answer::GiftSendList, -45); }
 void CLogicNet::logUseTime(int32_t what, int32_t milliseconds) {
     uint8_t block[8];
     CParamManage p;
@@ -366,7 +378,7 @@ void CLogicNet::kickPlayerByMac(int32_t userId) {
 void CLogicNet::kickPlayerByIp(int32_t userId) { refuse("kickPlayerByIp", Answer::KickByIp, -48, userId); }
 void CLogicNet::nextAvatarParts() { refuseQuiet("nextAvatarParts"); }
 void CLogicNet::setOnMicTime(int32_t, int32_t) { refuse("setOnMicTime", Answer::OnMicTime, -49); }
-void CLogicNet::getOffLineMsg() { refuseQuiet("getOffLineMsg"); }
+void CLogicNet::getOffLineMsg() { refuse("getOffLineMsg", Answer::OfflineMessages, -39); }
 void CLogicNet::sendPcData(const std::string&) { refuseQuiet("sendPcData"); }
 void CLogicNet::sendSongRemnantsTime(int32_t) { refuseQuiet("sendSongRemnantsTime"); }
 void CLogicNet::openPrivateVjMic(int32_t) {

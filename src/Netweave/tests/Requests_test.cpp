@@ -280,4 +280,98 @@ TEST_F(RequestsTest, ClearDataEmptiesTheStoreFromAGameMessage) {
     EXPECT_EQ(d.UserCount(), 1u);
 }
 
+TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
+    struct Case {
+        const char* command;
+        void (*call)(Net::INet&);
+        const char* answer;
+    } cases[] = {
+        {"login", [](Net::INet& n) { n.login(Net::_tNetLoginParam()); }, "onLogin"},
+        {"getLobbyList", [](Net::INet& n) { n.getLobbyList(); }, "onGetLobbyList"},
+        {"loginLobby", [](Net::INet& n) { n.loginLobby("h", 1, 7); }, "onLoginLobby"},
+        {"logoutLobby", [](Net::INet& n) { n.logoutLobby(); }, "onLogoutLobby"},
+        {"loginRoom", [](Net::INet& n) { n.loginRoom(std::string("x"), 1, 7, std::string("x")); }, "onLoginRoom"},
+        {"logoutRoom", [](Net::INet& n) { n.logoutRoom(); }, "onLogoutRoom"},
+        {"chat2User", [](Net::INet& n) { n.chat2User(7, std::string("x")); }, "onChat2Room"},
+        {"chat2Club", [](Net::INet& n) { n.chat2Club(std::string("x")); }, "onChat2Room"},
+        {"chat2Room", [](Net::INet& n) { n.chat2Room(std::string("x")); }, "onChat2Room"},
+        {"speak2All", [](Net::INet& n) { n.speak2All(std::string("x")); }, "onChat2All"},
+        {"speak2Lobby", [](Net::INet& n) { n.speak2Lobby(7, std::string("x")); }, "onChat2Lobby"},
+        {"addFriend", [](Net::INet& n) { n.addFriend(7, 7); }, "onResponseAddFriend"},
+        {"replyAddFriend", [](Net::INet& n) { n.replyAddFriend(7, 7); }, "onReplyAddFriend"},
+        {"addBlack", [](Net::INet& n) { n.addBlack(7); }, "onAddBlack"},
+        {"deleteFriend", [](Net::INet& n) { n.deleteFriend(7); }, "onDeleteFriend"},
+        {"deleteBlack", [](Net::INet& n) { n.deleteBlack(7); }, "onDeleteBlack"},
+        {"getMicOrder", [](Net::INet& n) { n.getMicOrder(Net::_tNetSongInfo()); }, "onGetMicOrder"},
+        {"giveupMicOrder", [](Net::INet& n) { n.giveupMicOrder(); }, "onGiveupMicOrder"},
+        {"changeMicOrder", [](Net::INet& n) { n.changeMicOrder(7, 7); }, "onChangeMicOrder"},
+        {"kickMicOrder", [](Net::INet& n) { n.kickMicOrder(7); }, "onKickMicOrder"},
+        {"getVjMic", [](Net::INet& n) { n.getVjMic(); }, "onGetVjMic"},
+        {"giveupVjMic", [](Net::INet& n) { n.giveupVjMic(); }, "onGiveupVjMic"},
+        {"kickVjMic", [](Net::INet& n) { n.kickVjMic(); }, "onKickVjMic"},
+        {"inviteToVjMic", [](Net::INet& n) { n.inviteToVjMic(7); }, "onRespondInviteToVJMic"},
+        {"setRoomInfo", [](Net::INet& n) { n.setRoomInfo(7, std::string("x"), 1, std::string("x"), 1, 1, 1, 1, 1, 1, 1); }, "onSetRoomInfo"},
+        {"getRoomMemberList", [](Net::INet& n) { n.getRoomMemberList(); }, "onGetRoomMemberList"},
+        {"setRoomPlayerPermissions", [](Net::INet& n) { n.setRoomPlayerPermissions(7, 7, 7); }, "onSetRoomPlayerPermissions"},
+        {"getRoomMemberApplyList", [](Net::INet& n) { n.getRoomMemberApplyList(); }, "onGetRoomMemberApplyList"},
+        {"applyRoomMember", [](Net::INet& n) { n.applyRoomMember(7, 7); }, "onApplyRoomMember"},
+        {"agreeRoomMemberApply", [](Net::INet& n) { n.agreeRoomMemberApply(7, 7); }, "onApplyRoomMemberResult"},
+        {"refuseRoomMemberApply", [](Net::INet& n) { n.refuseRoomMemberApply(7, 7); }, "onApplyRoomMemberResult"},
+        {"getRoomBlackList", [](Net::INet& n) { n.getRoomBlackList(); }, "onGetRoomBlackList"},
+        {"addRoomBlackListItem", [](Net::INet& n) { n.addRoomBlackListItem(7); }, "onAddRoomBlackListItem"},
+        {"deleteRoomBlackListItem", [](Net::INet& n) { n.deleteRoomBlackListItem(7); }, "onDeleteRoomBlackListItem"},
+        {"setRoomMsg", [](Net::INet& n) { n.setRoomMsg(std::string("x"), std::string("x")); }, "onSetRoomMsg"},
+        {"getPlayerInfo", [](Net::INet& n) { n.getPlayerInfo(7); }, "onGetPlayerInfo"},
+        {"getLobbyServerInfo", [](Net::INet& n) { n.getLobbyServerInfo(7); }, "onGetLobbyServerInfo"},
+        {"getRoomInfo", [](Net::INet& n) { n.getRoomInfo(7); }, "onGetRoomInfo"},
+        {"kickoutRoom", [](Net::INet& n) { n.kickoutRoom(7); }, "onKickoutRoom"},
+        {"crownKickout", [](Net::INet& n) { n.crownKickout(7); }, "onKickoutRoom"},
+        {"forbidRoomChat", [](Net::INet& n) { n.forbidRoomChat(7); }, "onForbidRoomChat"},
+        {"sendFlower", [](Net::INet& n) { n.sendFlower(7, 7); }, "onUseGift"},
+        {"sendFireworks", [](Net::INet& n) { n.sendFireworks(7, 7, 7); }, "onUseGift"},
+        {"sendFreeFlower", [](Net::INet& n) { n.sendFreeFlower(7, 7, 7); }, "onUseGift"},
+        {"applyGetVjMic", [](Net::INet& n) { n.applyGetVjMic(7, 7); }, "onFeedbackInviteToVJMic"},
+        {"statisticsRoomMember", [](Net::INet& n) { n.statisticsRoomMember(); }, "onStatisticsRoomMember"},
+        {"buyGoods", [](Net::INet& n) { n.buyGoods({}); }, "_onBuyGoods"},
+        {"presentGoods", [](Net::INet& n) { n.presentGoods(7, {}); }, "_onPresentGoods"},
+        {"getBagInfo", [](Net::INet& n) { n.getBagInfo(7); }, "_addBagInfo"},
+        {"deleteBagItem", [](Net::INet& n) { n.deleteBagItem(7); }, "_onDeleteBagItem"},
+        {"useBagItem", [](Net::INet& n) { n.useBagItem(7); }, "_onUseBagItem"},
+        {"createRoom", [](Net::INet& n) { n.createRoom(7, Net::_tNetCreateRoomParam()); }, "onFeedbackCreateRoom"},
+        {"getRankingListGiftInfo", [](Net::INet& n) { n.getRankingListGiftInfo(); }, "_onReceiveRankingListGiftInfo"},
+        {"changeNickname", [](Net::INet& n) { n.changeNickname(7, std::string("x")); }, "_onFeedbackChangeNickname"},
+        {"showRoomIncome", [](Net::INet& n) { n.showRoomIncome(); }, "_onReceiveRoomShareLog"},
+        {"getRoomIncome", [](Net::INet& n) { n.getRoomIncome(); }, "_onFeedbackGetRoomShare"},
+        {"getNewUserTask", [](Net::INet& n) { n.getNewUserTask(); }, "onGetNewUserTask"},
+        {"submitNewUserTask", [](Net::INet& n) { n.submitNewUserTask(7); }, "onMissionStepComplete"},
+        {"inviteJoinRoom", [](Net::INet& n) { n.inviteJoinRoom(7); }, "onInviteJoinRoom"},
+        {"getGiftRecv", [](Net::INet& n) { n.getGiftRecv(7); }, "onGetGiftRecv"},
+        {"getGiftSend", [](Net::INet& n) { n.getGiftSend(7); }, "onGetGiftSend"},
+        {"getSongInfoList", [](Net::INet& n) { n.getSongInfoList(); }, "getSongInfo"},
+        {"kickPlayerByMac", [](Net::INet& n) { n.kickPlayerByMac(7); }, "onKickPlayerByMac"},
+        {"kickPlayerByIp", [](Net::INet& n) { n.kickPlayerByIp(7); }, "onKickPlayerByIp"},
+        {"setOnMicTime", [](Net::INet& n) { n.setOnMicTime(7, 7); }, "onSetOnMicTime"},
+        {"getOffLineMsg", [](Net::INet& n) { n.getOffLineMsg(); }, "onGetOffLineMsg"},
+        {"openPrivateVjMic", [](Net::INet& n) { n.openPrivateVjMic(7); }, "onGetPrivateVjMic"},
+        {"closePrivateVjMic", [](Net::INet& n) { n.closePrivateVjMic(); }, "onGiveupPrivateVjMic"},
+        {"kickPrivateVjMic", [](Net::INet& n) { n.kickPrivateVjMic(7); }, "onKickPrivateVjMic"},
+        {"lookonPrivateVjMic", [](Net::INet& n) { n.lookonPrivateVjMic(7); }, "onLookonPrivateVjMic"},
+        {"exitPrivateVjMic", [](Net::INet& n) { n.exitPrivateVjMic(7); }, "onExitPrivateVjMic"},
+        {"inviteToPrivateVjMic", [](Net::INet& n) { n.inviteToPrivateVjMic({}); }, "onInviteToMyPrivateVjMic"},
+        {"kickPlayerByIpByRoomMaster", [](Net::INet& n) { n.kickPlayerByIpByRoomMaster(7); }, "onKickPlayerByIpByRoomMaster"},
+        {"changeUserHideInfo", [](Net::INet& n) { n.changeUserHideInfo(1); }, "onChangeUserHideInfo"},
+        {"changeUserDefaultHideInfo", [](Net::INet& n) { n.changeUserDefaultHideInfo(1); }, "onChangeUserDefaultHideInfo"},
+    };
+    Net::INet& net = CLogicNet::GetInstance();
+    for (const Case& c : cases) {
+        listener_.calls.clear();
+        c.call(net);
+        EXPECT_TRUE(listener_.calls.empty()) << c.command;
+        nwtest::Pump();
+        nwtest::Pump();
+        ASSERT_EQ(listener_.calls.size(), 1u) << c.command;
+        EXPECT_EQ(listener_.calls[0].name, c.answer) << c.command;
+    }
+}
+
 }  // namespace
