@@ -94,7 +94,6 @@ void CMngGameDb::Load(const std::string& folder) {
     plat::makeFolder(config);
     doc_.reset(new TiXmlDocument(path_.c_str()));
     if (!doc_->LoadFile() || !doc_->RootElement() || std::strcmp(doc_->RootElement()->Value(), kRoot) != 0) {
-        LOG_AT(LOG_INFO, "make a new server list: %s", path_.c_str());
         doc_.reset(new TiXmlDocument(path_.c_str()));
         doc_->InsertEndChild(TiXmlElement(kRoot));
         doc_->SaveFile();
