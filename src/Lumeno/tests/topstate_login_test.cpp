@@ -2,6 +2,7 @@
 // its answer, the lobby list, the lobby entry, the saved accounts and the
 // version check with the updater's command line.
 #include "AccountsFile.h"
+#include "GameServices.h"
 #include "GameInfo.h"
 #include "HostExchange.h"
 #include "PermissionManagerEx.h"
@@ -283,7 +284,8 @@ TEST_F(LoginStateTest, VersionResultStartsTheUpdaterCopy) {
     (*game)->eventVersionCheckResult();
     EXPECT_TRUE(started().empty());
     fixed.result = 0;
-    (*game)->eventVersionCheckResult();
+    // The version-update library's answer arrives through the listener.
+    box()->versionListener->onVersionResult();
     Trace seen = take();
     EXPECT_EQ(seen.front(), "version.startCheck");
     EXPECT_EQ(seen[1], "login.setStatusText 正在验证版本信息，请稍等...");
