@@ -85,6 +85,7 @@ void CMngData::SetUser(const UserRecord& record) {
         held.extraState = record.extraState;
         held.hideOnEnter = record.hideOnEnter;
         held.hidden = record.hidden;
+        held.friendRequest = record.friendRequest;
         held.data = record.data;
         held.avatar = record.avatar;
         held.lobbyIdx = record.lobbyIdx;

@@ -5,6 +5,7 @@
 #include "DataManage.h"
 #include "Fixture.h"
 #include "GameApp.h"
+#include "GameDb.h"
 #include "HandlerTable.h"
 #include "Net/MngRequest.h"
 #include "ParamManage.h"
@@ -198,6 +199,33 @@ TEST_F(RequestsTest, StepsThatNeedTheStore) {
     // Without the room token the token is confirmed first: its wait needs
     // the room tunnel, which is down.
     EXPECT_EQ(run(&CMngRequest::EnterRoom, &enter), kResultNotConnected);
+
+    // Accepting a friend request clears the user's pending mark.
+    UserRecord asker;
+    std::memset(&asker, 0, sizeof(asker));
+    asker.data.userIdx = 7;
+    asker.friendRequest = 1;
+    d.SetUser(asker);
+    const Params accept = Params().i(7).i(1);
+    EXPECT_EQ(run(&CMngRequest::ApplyAddFriend, &accept), 38);
+    UserRecord out;
+    ASSERT_TRUE(d.GetUser(out, 7));
+    EXPECT_EQ(out.friendRequest, 0);
+}
+
+TEST_F(RequestsTest, GroupWalksFollowTheServerListOfMyLobby) {
+    char tmpl[] = "/tmp/nwgroupsXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    CMngGameDb& db = CMngGameDb::GetInstance();
+    db.Load(std::string(tmpl) + "/install");
+    CMngData::GetInstance().lobbyId = 1;
+    EXPECT_EQ(run(&CMngRequest::GetRoomListInGroup), 0);  // no groups: nothing to ask
+    db.SetRoomGroup(10, "g", 0, 1);
+    db.SetRoomGroup(11, "h", 0, 2);
+    EXPECT_EQ(run(&CMngRequest::GetRoomListInGroup), -36);
+    EXPECT_EQ(run(&CMngRequest::GetRoomSortInGroup), 0);  // reports no failure
+    db.ClearGroups();
+    std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 
 TEST_F(RequestsTest, AddingAUserAlreadyOnTheRoomBlackListIsRefusedWithoutSending) {
