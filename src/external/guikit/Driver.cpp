@@ -12,7 +12,7 @@ constexpr int kDefaultWithin = 300;
 
 bool isCommand(const std::string& w) {
     static const char* const names[] = {"frames", "expect", "act",  "answer", "activate", "quit",
-                                        "end",    "fast",   "pace", "print"};
+                                        "end",    "fast",   "pace", "print", "cursor", "window"};
     for (const char* n : names)
         if (w == n)
             return true;
@@ -201,6 +201,23 @@ bool Driver::run(const Command& c, DriverHost& host) {
         if (!Actions::table().perform(GUI_FORM_APPLICATION, cmd == "quit" ? "onExitRequest" : "onActivate",
                                       host.listener(GUI_FORM_APPLICATION), {}, screen_, error))
             fail(c, error, host);
+        return true;
+    }
+    if (cmd == "cursor") {
+        if (w.size() != 3) {
+            fail(c, "cursor needs X Y", host);
+            return true;
+        }
+        screen_.note("> cursor " + w[1] + " " + w[2]);
+        host.setCursor(toInt(w[1]), toInt(w[2]));
+        return true;
+    }
+    if (cmd == "window") {
+        if (w.size() != 5) {
+            fail(c, "window needs LEFT TOP RIGHT BOTTOM", host);
+            return true;
+        }
+        host.setWindowRect({toInt(w[1]), toInt(w[2]), toInt(w[3]), toInt(w[4])});
         return true;
     }
     if (cmd == "end") {

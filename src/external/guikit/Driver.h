@@ -9,6 +9,10 @@
 //   expect KEY closed        wait until the item is no longer shown
 //     (each expect may end with "within N": at most N frames, default 300)
 //   act FORM OP ARGS...      call operation OP of form FORM's listener
+//                            (any listener operation, by its name; its
+//                            result shows as act.result)
+//   cursor X Y               the mouse cursor moves to (X, Y)
+//   window L T R B           the main window is placed at that rectangle
 //   answer ok|2|cancel       answer the open message box (else the tip box)
 //                            through form 66's listener, with its kind
 //   activate                 the main window becomes active
@@ -34,6 +38,8 @@ public:
     virtual IGuiListener* listener(int formId) = 0;
     virtual void endLoop() = 0;
     virtual void setPace(int framesPerSecond) = 0;  // 0: as fast as possible
+    virtual void setCursor(int x, int y) = 0;
+    virtual void setWindowRect(const GuiRect& rect) = 0;
 };
 
 class Driver {

@@ -55,6 +55,23 @@ void LobbyListForm::showCount() { screen_.set("lobbylist.count", std::to_string(
 
 void FriendListForm::reset() { screen_.set("friendlist.reset", std::to_string(++resets_)); }
 
+void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* info) {
+    if (!info)
+        return;
+    const auto* bytes = reinterpret_cast<const char*>(info);
+    int32_t id = 0;
+    std::memcpy(&id, bytes + GuiUserInfoField::kUserId, sizeof id);
+    char name[261] = {};
+    std::memcpy(name, bytes + GuiUserInfoField::kDisplayName, 260);
+    screen.set(prefix + ".id", std::to_string(id));
+    screen.set(prefix + ".name", toUtf8(name));
+}
+
+void RoomControlForm::update(int which, const GuiUserInfo* info) {
+    showUserInfo(screen_, "roomcontrol", info);
+    screen_.set("roomcontrol.update", std::to_string(which));
+}
+
 void NoticeForm::addLine(const char* text) {
     screen_.set("notice.line" + std::to_string(++lines_), toUtf8(text));
     screen_.set("notice", "open");
@@ -65,16 +82,6 @@ void NoticeForm::close() {
         screen_.erase("notice.line" + std::to_string(i));
     lines_ = 0;
     screen_.erase("notice");
-}
-
-template <class L>
-void Actions::add(int formId, const char* op, size_t argCount,
-                  std::function<void(L&, const Args&, Screen&)> call) {
-    Entry e;
-    e.argCount = argCount;
-    e.accepts = [](IGuiListener& l) { return dynamic_cast<L*>(&l) != nullptr; };
-    e.call = [call](IGuiListener& l, const Args& a, Screen& s) { call(dynamic_cast<L&>(l), a, s); };
-    entries_[formId][op] = std::move(e);
 }
 
 Actions::Actions() {
@@ -133,6 +140,8 @@ Actions::Actions() {
              [](Box& l, const Args& a, Screen&) { l.onClickBtn2(toInt(a[0])); });
     add<Box>(GUI_FORM_MESSAGE_BOX, "onClickBtnCancel", 1,
              [](Box& l, const Args& a, Screen&) { l.onClickBtnCancel(toInt(a[0])); });
+
+    addListenerOperations();
 }
 
 const Actions& Actions::table() {

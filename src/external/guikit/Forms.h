@@ -85,6 +85,49 @@ private:
     Screen& screen_;
 };
 
+// "<prefix>.id" and "<prefix>.name" from a user-information record.
+void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* info);
+
+class MyInfoForm : public IGuiMyInfo {
+public:
+    explicit MyInfoForm(Screen& s) : screen_(s) {}
+    void updateUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "myinfo", info); }
+
+private:
+    Screen& screen_;
+};
+
+class GiftsForm : public IGuiGifts {
+public:
+    explicit GiftsForm(Screen& s) : screen_(s) {}
+    void updateUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "gifts", info); }
+
+private:
+    Screen& screen_;
+};
+
+// Shows the user the three updates were about, and how many came.
+class RoomControlForm : public IGuiRoomControl {
+public:
+    explicit RoomControlForm(Screen& s) : screen_(s) {}
+    void updateUserInfo1(const GuiUserInfo* info) override { update(1, info); }
+    void updateUserInfo2(const GuiUserInfo* info) override { update(2, info); }
+    void updateUserInfo3(const GuiUserInfo* info) override { update(3, info); }
+
+private:
+    void update(int which, const GuiUserInfo* info);
+    Screen& screen_;
+};
+
+class SpeakerForm : public IGuiSpeaker {
+public:
+    explicit SpeakerForm(Screen& s) : screen_(s) {}
+    void setNoCrown(bool noCrown) override { screen_.set("speaker.nocrown", noCrown ? "1" : "0"); }
+
+private:
+    Screen& screen_;
+};
+
 // The operations of the registered listeners, by form id and name.
 class Actions {
 public:
@@ -107,9 +150,24 @@ private:
     template <class L>
     void add(int formId, const char* op, size_t argCount,
              std::function<void(L&, const Args&, Screen&)> call);
+    // An operation whose arguments convert from the script's words by type.
+    template <class L, class R, class... P>
+    void op(int formId, const char* name, R (L::*fn)(P...));
+    // The operations of every other form's listener (ListenerOps.cpp).
+    void addListenerOperations();
 
     std::map<int, std::map<std::string, Entry>> entries_;
 };
+
+template <class L>
+void Actions::add(int formId, const char* op, size_t argCount,
+                  std::function<void(L&, const Args&, Screen&)> call) {
+    Entry e;
+    e.argCount = argCount;
+    e.accepts = [](IGuiListener& l) { return dynamic_cast<L*>(&l) != nullptr; };
+    e.call = [call](IGuiListener& l, const Args& a, Screen& s) { call(dynamic_cast<L&>(l), a, s); };
+    entries_[formId][op] = std::move(e);
+}
 
 // A script number: its leading decimal integer, 0 when there is none.
 int toInt(const std::string& text);

@@ -15,7 +15,11 @@ GuiApp::GuiApp(std::FILE* out)
       friendList_(screen_),
       confirm_(screen_),
       notice_(screen_),
-      loginFrame_(screen_) {}
+      loginFrame_(screen_),
+      myInfo_(screen_),
+      gifts_(screen_),
+      roomControl_(screen_),
+      speaker_(screen_) {}
 
 GuiApp::~GuiApp() = default;
 
@@ -76,6 +80,41 @@ void GuiApp::run() {
 void GuiApp::quit() { quitRequested_ = true; }
 
 GuiWindow GuiApp::getMainWindow() { return reinterpret_cast<GuiWindow>(&mainWindow_); }
+
+bool GuiApp::getCursorPos(GuiPoint* point) {
+    if (!point)
+        return false;
+    *point = cursor_;
+    return true;
+}
+
+bool GuiApp::getWindowRect(GuiWindow window, GuiRect* rect) {
+    if (!rect || window != getMainWindow())
+        return false;
+    *rect = windowRect_;
+    return true;
+}
+
+bool GuiApp::moveWindow(GuiWindow window, int x, int y, int width, int height, bool) {
+    if (window != getMainWindow() || width < 0 || height < 0)
+        return false;
+    setWindowRect({x, y, x + width, y + height});
+    return true;
+}
+
+bool GuiApp::postSysCommand(GuiWindow window, int command, intptr_t) {
+    if (window != getMainWindow())
+        return false;
+    if (command == GUI_SC_MINIMIZE)
+        screen_.set("window.state", "minimized");
+    return true;
+}
+
+void GuiApp::setWindowRect(const GuiRect& r) {
+    windowRect_ = r;
+    screen_.set("window", std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                              std::to_string(r.right) + "," + std::to_string(r.bottom));
+}
 
 GuiWindow GuiApp::getRenderWindow() { return reinterpret_cast<GuiWindow>(&renderWindow_); }
 

@@ -50,12 +50,25 @@ public:
     IGuiMsgBoxConfirm* getMsgBoxConfirm() override { return &confirm_; }
     IGuiNoticeForm* getNoticeForm() override { return &notice_; }
     IGuiLoginFrame* getLoginFrame() override { return &loginFrame_; }
+    IGuiMyInfo* getMyInfo() override { return &myInfo_; }
+    IGuiGifts* getGifts() override { return &gifts_; }
+    IGuiRoomControl* getRoomControl() override { return &roomControl_; }
+    IGuiSpeaker* getSpeaker() override { return &speaker_; }
+    // The main window on a desktop of its own: its rectangle ("window" on
+    // the screen, "left,top,right,bottom"), "window.state" once minimised,
+    // and a cursor the script places.
+    bool getCursorPos(GuiPoint* point) override;
+    bool getWindowRect(GuiWindow window, GuiRect* rect) override;
+    bool moveWindow(GuiWindow window, int x, int y, int width, int height, bool repaint) override;
+    bool postSysCommand(GuiWindow window, int command, intptr_t param) override;
     void setConfigFolder(const char* folder) override;
     void setRegisterInfo(const char* configFolder, const char* userPartial, const char* songUrl,
                          const char* rankingUrl, const char* registerUrl, const char* registUrl) override;
     bool loginFrameFlag() override { return false; }
 
     IGuiListener* listener(int formId) override;
+    void setCursor(int x, int y) override { cursor_ = {x, y}; }
+    void setWindowRect(const GuiRect& rect) override;
 
 private:
     void endLoop() override { quit(); }
@@ -70,6 +83,12 @@ private:
     MsgBoxConfirmForm confirm_;
     NoticeForm notice_;
     LoginFrameForm loginFrame_;
+    MyInfoForm myInfo_;
+    GiftsForm gifts_;
+    RoomControlForm roomControl_;
+    SpeakerForm speaker_;
+    GuiPoint cursor_{0, 0};
+    GuiRect windowRect_{0, 0, 800, 600};
     bool quitRequested_ = false;
     int pace_ = 30;
     int frames_ = 0;

@@ -22,6 +22,20 @@
 // renderer's window).
 typedef struct GuiWindowObject* GuiWindow;
 
+// Screen coordinates.
+struct GuiPoint {
+    int32_t x;
+    int32_t y;
+};
+struct GuiRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+// The system command that minimises a window.
+constexpr int GUI_SC_MINIMIZE = 0xF020;
+
 // Base of every listener the program registers with the root.
 class IGuiListener {
 public:
@@ -93,22 +107,16 @@ public:
     virtual void deleteItem(int32_t lobbyId) = 0;           // slot 3
 };
 
-// Form 3: the friend list.
-class IGuiFriendList {
-public:
-    virtual ~IGuiFriendList() = default;
-    virtual void reserved1() {}
-    virtual void reserved2() {}
-    virtual void reserved3() {}
-    virtual void reserved4() {}
-    virtual void reserved5() {}
-    virtual void reserved6() {}
-    virtual void reset() = 0;  // slot 7: back to the empty list of the login screen
-};
-
 // The confirmation box.
 class IGuiMsgBoxConfirm {
 public:
+    // Form 17's listener.
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClickBtnOK() = 0;
+        virtual int onClickBtnCancel() = 0;
+    };
+
     virtual ~IGuiMsgBoxConfirm() = default;
     virtual void close() = 0;                  // slot 1
     virtual void show(const char* text) = 0;   // slot 2
@@ -152,6 +160,8 @@ public:
         virtual int onClickBtnCancel(int kind) = 0;
     };
 };
+
+#include "guikit/GuikitForms.h"
 
 // Forms that later users declare in full; the root hands out none of them yet.
 class IGuiMyInfo;
@@ -283,10 +293,20 @@ public:
                                  const char* songUrl, const char* rankingUrl,
                                  const char* registerUrl, const char* registUrl) = 0;  // 84
     virtual void setUserInfo(const GuiUserInfo* info) { (void)info; }             // 85
-    virtual void reserved86() {}
-    virtual void reserved87() {}
-    virtual void reserved88() {}
-    virtual void reserved89() {}
+    // The desktop's window calls on the GUI's windows: the cursor position,
+    // a window's screen rectangle, moving it, and posting it a system
+    // command (GUI_SC_MINIMIZE). False when the window is unknown.
+    virtual bool getCursorPos(GuiPoint* point) { (void)point; return false; }   // 86
+    virtual bool getWindowRect(GuiWindow window, GuiRect* rect) {                 // 87
+        (void)window; (void)rect; return false;
+    }
+    virtual bool moveWindow(GuiWindow window, int x, int y, int width, int height,
+                            bool repaint) {                                       // 88
+        (void)window; (void)x; (void)y; (void)width; (void)height; (void)repaint; return false;
+    }
+    virtual bool postSysCommand(GuiWindow window, int command, intptr_t param) {  // 89
+        (void)window; (void)command; (void)param; return false;
+    }
     virtual void reserved90() {}
     virtual void reserved91() {}
     virtual void reserved92() {}
@@ -320,6 +340,63 @@ enum GuiFormId {
     GUI_FORM_FRIEND_LIST = 3,
     GUI_FORM_MESSAGE_BOX = 66,
     GUI_FORM_APPLICATION = 71,
+    // The others by the form's name.
+    GUI_FORM_MY_INFO = 4,
+    GUI_FORM_CHAT = 5,
+    GUI_FORM_CHAT_SET = 7,
+    GUI_FORM_ROOM_LIST = 8,
+    GUI_FORM_RECENT_ENTER_ROOM = 9,
+    GUI_FORM_FAMILY_ROOM_LIST = 10,
+    GUI_FORM_SPEAKER = 11,
+    GUI_FORM_SPEAKER_SET = 12,
+    GUI_FORM_SPEAKER_SEND = 13,
+    GUI_FORM_GAME_MENU = 14,
+    GUI_FORM_TIP = 15,
+    GUI_FORM_MSG_BOX = 16,
+    GUI_FORM_MSG_BOX_CONFIRM = 17,
+    GUI_FORM_MASTER_VIDEO = 18,
+    GUI_FORM_STAGE = 19,
+    GUI_FORM_SYSTEM_MENU = 20,
+    GUI_FORM_LOBBY_FORM = 21,
+    GUI_FORM_LOBBY_CTRL = 22,
+    GUI_FORM_ROOM_CONTROL = 23,
+    GUI_FORM_ROOM_MANAGER = 24,
+    GUI_FORM_FACES = 26,
+    GUI_FORM_FONT_COLOR = 27,
+    GUI_FORM_PLAYER_VIDEO = 28,
+    GUI_FORM_SONG_SELECT = 29,
+    GUI_FORM_SONG = 30,
+    GUI_FORM_SET_SOUND = 31,
+    GUI_FORM_GIFTS = 32,
+    GUI_FORM_PLAYER_CARD = 33,
+    GUI_FORM_PHRASE = 34,
+    GUI_FORM_GIVE_GIFTS = 37,
+    GUI_FORM_ADD_FRIEND_MSG = 38,
+    GUI_FORM_DELETE_FRIEND_MSG = 39,
+    GUI_FORM_ROOM_PSW_CONFIRM = 41,
+    GUI_FORM_TIPS_LOGIN = 44,
+    GUI_FORM_TIPS_LOGOUT = 45,
+    GUI_FORM_TIPS_REINVITE_VJ_MIC = 46,
+    GUI_FORM_TIPS_LOGIN_ELSEWHERE = 47,
+    GUI_FORM_TIPS_SPEAKER_PAID = 48,
+    GUI_FORM_GREEN_ROOM_LIST = 49,
+    GUI_FORM_CREATE_GREEN_ROOM = 50,
+    GUI_FORM_SETUP = 51,
+    GUI_FORM_STAMP_BOX = 52,
+    GUI_FORM_RANKING_LIST = 53,
+    GUI_FORM_GIFT_STAT = 54,
+    GUI_FORM_TIPS_GET_BACK = 55,
+    GUI_FORM_TIPS_DELETE_FRIEND = 59,
+    GUI_FORM_TIPS_REINVITE_JOIN_ROOM = 62,
+    GUI_FORM_OFF_LINE = 63,
+    GUI_FORM_INVITE_JOIN_ROOM_MSG = 65,
+    GUI_FORM_PRIVATE_VIDEO = 67,
+    GUI_FORM_PRIVATE_INVITE = 68,
+    GUI_FORM_REPLAY_SONG = 69,
+    GUI_FORM_PLAYER_LIST = 70,
+    GUI_FORM_ROOM_INFO = 72,
+    GUI_FORM_GAME_SEA_BET = 73,
+    GUI_FORM_DICING_VIEW = 75,
 };
 
 extern "C" {

@@ -1,0 +1,677 @@
+// The forms of the GUI whose user actions reach the program through a
+// listener, with their listener interfaces, and the records they pass.
+// Included by Guikit.h; not meant to be included on its own.
+//
+// Listener operations are in interface order after the virtual destructor.
+// Texts are narrow strings in code page 936; every operation returns 0 unless
+// its comment says otherwise. Form operations that the program does not call
+// hold their place as reserved slots.
+#pragma once
+
+#include <cstdint>
+
+// The user-information record (7,824 bytes) the program hands to forms; the
+// forms read these fields of it.
+struct GuiUserInfo;
+namespace GuiUserInfoField {
+constexpr int kUserId = 0;        // int32
+constexpr int kDisplayName = 264; // 260 bytes of text
+constexpr int kCrownRank = 1056;  // int32
+constexpr int kSize = 7824;
+}  // namespace GuiUserInfoField
+
+// The create-room form's record (528 bytes).
+struct GuiCreateRoomRecord {
+    char name[260];
+    char password[260];
+    uint8_t firstFlag;
+    uint8_t secondFlag;
+    uint8_t pad0[2];
+    int32_t number;
+};
+static_assert(sizeof(GuiCreateRoomRecord) == 528, "create-room record layout");
+
+// One group of the room list's group filter: `count` room ids at `roomIds`
+// (none when the count is 0 or the address null), owned by the form.
+struct GuiRoomGroupItem {
+    int32_t id;
+    char name[260];
+    bool flag;
+    int32_t count;
+    int32_t* roomIds;
+};
+
+// Form 3: the friend list.
+class IGuiFriendList {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onFriendMenu(int userId) = 0;
+        virtual int onFriendMenu2(int userId) = 0;
+        virtual int onSelectChatTarget(int userId) = 0;
+        virtual int onCopyNickname(int userId) = 0;
+        virtual int onAddBlack(int userId) = 0;
+        virtual int onShowOffline(int userId) = 0;
+        virtual int onAddFriend(int userId) = 0;
+        virtual int onDeleteBlack(int userId) = 0;
+        virtual int onSearch(const char* text) = 0;
+    };
+
+    virtual ~IGuiFriendList() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    virtual void reserved6() {}
+    virtual void reset() = 0;  // slot 7: back to the empty list of the login screen
+};
+
+// Form 4: the user's own panel.
+class IGuiMyInfo {
+public:
+    class IListener : public IGuiListener {};
+
+    virtual ~IGuiMyInfo() = default;
+    virtual void reserved1() {}
+    virtual void updateUserInfo(const GuiUserInfo* info) = 0;  // slot 2
+};
+
+// Form 5: the room's chat.
+class IGuiChat {
+public:
+    class IListener : public IGuiListener {
+    public:
+        // `message` is the form's chat message record; the result is the event's.
+        virtual int onSend(const void* message) = 0;
+        virtual int onOpenFaces() = 0;
+        virtual int onOpenPhrase() = 0;
+        virtual int onClicked4(int a) = 0;
+        virtual int onClickedLink(const char* link) = 0;
+        virtual int onSelectChannel(const char* channel) = 0;
+        virtual int onPrivateMicWatch(int a) = 0;
+        virtual int onPrivateMicRequest(int a, int b) = 0;
+        virtual int onPrivateMicInvite(int a, int b) = 0;
+        virtual int onShowHistory() = 0;
+        virtual int onClicked11(int a, int b) = 0;
+        virtual int onClicked12() = 0;
+        virtual int onCrownFace() = 0;
+        virtual int onCrownFaceSend(const char* text) = 0;  // the event's result
+    };
+    virtual ~IGuiChat() = default;
+};
+
+// Form 7: the chat settings.
+class IGuiChatSet {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSave(int a, int b, int c, int d, int e, const char* text) = 0;
+    };
+    virtual ~IGuiChatSet() = default;
+};
+
+// Form 8: the room list.
+class IGuiRoomList {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onEnterRoom(int roomId) = 0;
+        virtual int onUpdateRoomPictures(int& value, const char* const* texts, int textCount,
+                                         const GuiRoomGroupItem* items, int itemCount) = 0;
+        virtual int onRefresh() = 0;
+        virtual int onClicked4() = 0;
+        virtual int onSelectKind(int kind) = 0;
+        virtual int onSearch(int a, int b) = 0;
+        virtual int onSort(int value) = 0;
+        virtual int onSort2(int a, int b) = 0;
+        virtual int onSort3(int value) = 0;
+        virtual int onClicked10(int a, int b) = 0;
+        virtual int onClicked11() = 0;
+        virtual int onClicked12(int value) = 0;
+    };
+    virtual ~IGuiRoomList() = default;
+};
+
+// Form 9: the recently entered rooms.
+class IGuiRecentEnterRoom {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onEnterRoom(int roomId) = 0;
+    };
+    virtual ~IGuiRecentEnterRoom() = default;
+};
+
+// Form 10: the family's rooms.
+class IGuiFamilyRoomList {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1() = 0;
+        virtual int onClicked2() = 0;
+        virtual int onEnterRoom(int roomId) = 0;
+        virtual int onSelect(int a) = 0;
+    };
+    virtual ~IGuiFamilyRoomList() = default;
+};
+
+// Form 11: the loudspeaker.
+class IGuiSpeaker {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClickedLink(const char* link) = 0;
+        virtual int onSend(int value) = 0;
+    };
+    virtual ~IGuiSpeaker() = default;
+    virtual void reserved1() {}
+    virtual void setNoCrown(bool noCrown) = 0;  // slot 2
+};
+
+// Form 12: the loudspeaker settings.
+class IGuiSpeakerSet {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onChange(int value) = 0;
+        virtual int onSave(int value) = 0;
+    };
+    virtual ~IGuiSpeakerSet() = default;
+};
+
+// Form 13: the loudspeaker input.
+class IGuiSpeakerSend {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSend(int value) = 0;
+        virtual int onOpenFaces() = 0;
+        virtual int onOpenPhrase() = 0;
+        virtual int onCrownFace() = 0;
+    };
+    virtual ~IGuiSpeakerSend() = default;
+};
+
+// Form 15: the tip.
+class IGuiTip {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1(int ignored) = 0;
+    };
+    virtual ~IGuiTip() = default;
+};
+
+// Form 16: the box whose kind selects the answer's meaning.
+class IGuiMsgBox {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClickBtnOK(int kind) = 0;
+        virtual int onClickBtnCancel(int kind) = 0;
+    };
+    virtual ~IGuiMsgBox() = default;
+};
+
+// Form 18: the host's video window.
+class IGuiMasterVideo {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClickedUpMic() = 0;
+        virtual int onClickedDownMic() = 0;
+        virtual int onClicked3() = 0;
+        virtual int onClicked4() = 0;
+        virtual int onClicked5() = 0;
+        virtual int onClicked6(int value) = 0;
+        virtual int onMenu(int value) = 0;
+    };
+    virtual ~IGuiMasterVideo() = default;
+};
+
+// Form 19: the stage panel.
+class IGuiStage {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1() = 0;
+        virtual int onClickedOrigin() = 0;
+        virtual int onClicked3() = 0;
+        virtual int onClicked4() = 0;
+        virtual int onClicked5() = 0;
+        virtual int onClicked6() = 0;
+        virtual int onClicked7(int a, int b, int c) = 0;
+        virtual bool isStageDisabled() = 0;
+        virtual int onConvertRecording(const char* name, int value) = 0;
+        virtual int onAvServItemClicked(int value) = 0;
+    };
+    virtual ~IGuiStage() = default;
+};
+
+// Form 20: the system menu (title bar).
+class IGuiSystemMenu {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1() = 0;
+        virtual int onClicked2() = 0;
+        virtual int onClicked3() = 0;
+        virtual int onOpenSongLibrary() = 0;
+        virtual int onOpenSetup() = 0;
+        virtual int onLeave() = 0;
+        virtual int onExitGame() = 0;
+        virtual int onOpenReplay() = 0;
+        virtual int onBeginDrag() = 0;
+        virtual int onEndDrag() = 0;
+        virtual int onMinimize() = 0;
+        virtual int onRenderPos(int a, int b) = 0;
+        virtual int onRenderRect(int x, int y, int width, int height) = 0;
+        virtual int onRenderShow(bool show) = 0;
+        virtual int onQuitMember() = 0;
+    };
+    virtual ~IGuiSystemMenu() = default;
+};
+
+// Form 21: the lobby.
+class IGuiLobbyForm {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1(int a, int b, int c) = 0;
+        virtual bool isStageDisabled() = 0;
+    };
+    virtual ~IGuiLobbyForm() = default;
+};
+
+// Form 22: the lobby's buttons.
+class IGuiLobbyCtrl {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1() = 0;
+        virtual int onClicked2() = 0;
+        virtual int onOpenWeb() = 0;
+        virtual int onClicked4() = 0;
+    };
+    virtual ~IGuiLobbyCtrl() = default;
+};
+
+// Form 23: the room's player, microphone-queue and manager lists.
+class IGuiRoomControl {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onJoinMicOrder(int value) = 0;
+        virtual int onSearchPlayer(const char* text) = 0;
+        virtual int onManage() = 0;
+        virtual int onPlayerMenu(int value) = 0;
+        virtual int onMicOrderMenu(int value) = 0;
+        virtual int onManagerMenu(int value) = 0;
+        virtual int onClicked7(int ignored) = 0;
+        virtual int onMicOrderItem(int value) = 0;
+        virtual int onLeaveMicOrder() = 0;
+        virtual int onClicked10() = 0;
+        virtual int onSearch() = 0;
+        virtual int onClearSearch() = 0;
+        virtual int onPrivateMic() = 0;
+        virtual int onPrivateMicWatch(int value) = 0;
+        virtual int onPerformMicMenu() = 0;
+        virtual int onSetInvisible(bool invisible) = 0;
+    };
+    virtual ~IGuiRoomControl() = default;
+    virtual void updateUserInfo1(const GuiUserInfo* info) = 0;  // slot 1
+    virtual void updateUserInfo2(const GuiUserInfo* info) = 0;  // slot 2
+    virtual void updateUserInfo3(const GuiUserInfo* info) = 0;  // slot 3
+};
+
+// Form 26: the faces.
+class IGuiFaces {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSelect(const char* a, const char* b, const char* c) = 0;
+    };
+    virtual ~IGuiFaces() = default;
+};
+
+// Form 27: the font colours.
+class IGuiFontColor {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSelect(const char* color) = 0;
+    };
+    virtual ~IGuiFontColor() = default;
+};
+
+// Form 28: the singer's video window.
+class IGuiPlayerVideo {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1() = 0;
+        virtual int onClickedDownMic() = 0;
+        virtual int onClickedMute() = 0;
+        virtual int onClickedTakePic() = 0;
+        virtual int onClickedVideo() = 0;
+        virtual int onClicked6(int value) = 0;
+        virtual int onMenu(int value) = 0;
+    };
+    virtual ~IGuiPlayerVideo() = default;
+};
+
+// Form 29: song selection.
+class IGuiSongSelect {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onRequestList(int a, int b, int c) = 0;
+        virtual int onQueueSong(int a, int b, int c) = 0;
+        virtual int onBeginDrag() = 0;
+        virtual int onEndDrag() = 0;
+        virtual int onClicked5(int value) = 0;
+        virtual void onDrag(int ignored) = 0;
+    };
+    virtual ~IGuiSongSelect() = default;
+};
+
+// Form 32: the gifts.
+class IGuiGifts {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSendGift(int a, int b, int c, int d, int e, int f) = 0;
+        virtual int onClose() = 0;
+    };
+    virtual ~IGuiGifts() = default;
+    virtual void reserved1() {}
+    virtual void updateUserInfo(const GuiUserInfo* info) = 0;  // slot 2
+};
+
+// Form 33: the player card.
+class IGuiToolTip {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onRequestInfo(int userId) = 0;
+        virtual int onClicked2() = 0;
+        virtual int onClicked3() = 0;
+    };
+    virtual ~IGuiToolTip() = default;
+};
+
+// The items card.
+class IGuiToolTipItems {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1(int a) = 0;
+    };
+    virtual ~IGuiToolTipItems() = default;
+};
+
+// Form 34: the phrases.
+class IGuiPhrase {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSelect(const char* text, int b) = 0;
+    };
+    virtual ~IGuiPhrase() = default;
+};
+
+// Form 37: the gift window of a player.
+class IGuiGiveGifts {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSendGift(int a, int b, int c) = 0;
+        virtual int onOpenWeb() = 0;
+    };
+    virtual ~IGuiGiveGifts() = default;
+};
+
+// Form 38: a friend request.
+class IGuiAddFriendMsg {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onReply(int a, int b) = 0;
+    };
+    virtual ~IGuiAddFriendMsg() = default;
+};
+
+// Form 39: a removed friend.
+class IGuiDeleteFriendMsg {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onOK(int a) = 0;
+    };
+    virtual ~IGuiDeleteFriendMsg() = default;
+};
+
+// Form 41: the room password.
+class IGuiRoomPswConfirm {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onOK(const char* address, int port, int roomId, const char* password) = 0;
+        virtual int onClicked2() = 0;
+    };
+    virtual ~IGuiRoomPswConfirm() = default;
+};
+
+// Forms 44 to 48, 55, 59 and 62: the tip boxes.
+class IGuiMsgTips {
+public:
+    class IListener : public IGuiListener {
+    public:
+        // 0 for a button the box knows, 1 for any other.
+        virtual int onClickBtn(int button) = 0;
+        virtual int onClose() = 0;
+    };
+    virtual ~IGuiMsgTips() = default;
+};
+
+// Form 49: the practice rooms.
+class IGuiGreenRoomList {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onEnterRoom(int roomId) = 0;
+        virtual int onSelect(int a, const char* text) = 0;
+        virtual int onEnter() = 0;
+        virtual int onClicked4() = 0;
+        virtual int onClicked5() = 0;
+        virtual int onSearch(int a, int b) = 0;
+    };
+    virtual ~IGuiGreenRoomList() = default;
+};
+
+// Form 50: creating a practice room.
+class IGuiCreateGreenRoom {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onCreate(const GuiCreateRoomRecord* record) = 0;
+        virtual int onClicked2() = 0;
+    };
+    virtual ~IGuiCreateGreenRoom() = default;
+};
+
+// Form 51: the setup.
+class IGuiSetup {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onRequestUserInfo() = 0;
+        virtual int onOpenVideoPreview() = 0;
+        virtual int onEnumAudioDevices() = 0;
+        virtual int onClose() = 0;
+        virtual int onChangeDevice(bool stageDevice) = 0;
+        virtual int onLoadSettings() = 0;
+        virtual int onChangeVideoDevice(int camera) = 0;
+        virtual int onSetAudioDevice(const char* input, const char* output) = 0;
+        virtual int onSetReverb(int preset) = 0;
+        virtual int onChangeReverbMix(int value) = 0;
+        virtual int onEnableMicEffect(bool on) = 0;
+        virtual int onEnableMicMonitor(bool on) = 0;
+        virtual int onEnableAutoTone(bool on) = 0;
+        virtual int onEnableSoftwareMix(bool on) = 0;
+        virtual int onMicTestStart() = 0;
+        virtual int onMicTestStop() = 0;
+        virtual int onChangePassword(const char* oldPassword, const char* newPassword) = 0;
+        virtual int onChangeNickname(const char* nickname) = 0;
+        virtual int onSetDefaultHide(int value) = 0;
+        virtual int onChangeAvatar(const char* path) = 0;
+        virtual int onChangeSingSetting() = 0;
+        virtual int onSetDisableStage(bool disable) = 0;
+        virtual int onRequestDisableStage() = 0;
+        virtual int onSetStageMicVolume(float volume) = 0;
+        virtual int onSetStageMasterVolume(float volume) = 0;
+        virtual int onSetMicVolume(float volume) = 0;
+        virtual int onSetMusicVolume(float volume) = 0;
+        virtual int onSetMasterVolume(float volume) = 0;
+        virtual int onSetReverbMixValue(float value) = 0;
+    };
+    virtual ~IGuiSetup() = default;
+};
+
+// Form 52: the stamps.
+class IGuiStampBox {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSend(int a, int b) = 0;
+        virtual int onClose() = 0;
+    };
+    virtual ~IGuiStampBox() = default;
+};
+
+// Form 53: the ranking list.
+class IGuiRankingList {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onRequest() = 0;
+        virtual int onRequest2(const char* a, const char* b, int c) = 0;
+    };
+    virtual ~IGuiRankingList() = default;
+};
+
+// Form 54: the gift statistics.
+class IGuiGiftStat {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onRequestSend() = 0;
+        virtual int onRequestRecv() = 0;
+    };
+    virtual ~IGuiGiftStat() = default;
+};
+
+// Form 63: offline messages.
+class IGuiOffLine {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onRead() = 0;
+        virtual int onClose() = 0;
+    };
+    virtual ~IGuiOffLine() = default;
+};
+
+// Form 65: an invitation into a room.
+class IGuiInviteJoinRoomMsg {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onReply(int answer, int b) = 0;
+    };
+    virtual ~IGuiInviteJoinRoomMsg() = default;
+};
+
+// Form 67: the private-microphone video window.
+class IGuiPrivateVideo {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClicked1(int value) = 0;
+        virtual int onClicked2(int value) = 0;
+        virtual int onClicked3(int value) = 0;
+        virtual int onClicked4(int value) = 0;
+        virtual int onClicked5(int value) = 0;
+        virtual int onClicked6(int value) = 0;
+        virtual int onMenu(int value) = 0;
+    };
+    virtual ~IGuiPrivateVideo() = default;
+};
+
+// Form 68: private-microphone invitations.
+class IGuiPrivateInvite {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onAccept(int userId) = 0;
+        virtual int onRefuse(const int32_t* userIds, int count) = 0;
+    };
+    virtual ~IGuiPrivateInvite() = default;
+};
+
+// Form 69: the recorded songs.
+class IGuiReplaySong {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onPlay(int item) = 0;
+        virtual int onDelete(int item) = 0;
+        virtual int onOpenFolder(int item) = 0;
+    };
+    virtual ~IGuiReplaySong() = default;
+};
+
+// Form 70: the player list.
+class IGuiPlayerList {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSelect() = 0;
+        virtual int onAction2(int a) = 0;
+    };
+    virtual ~IGuiPlayerList() = default;
+};
+
+// Form 72: the room's information.
+class IGuiRoomInfo {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onQuitMember() = 0;
+    };
+    virtual ~IGuiRoomInfo() = default;
+};
+
+// Form 73: the sea-bet game.
+class IGuiFormGameSeaBet {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSendGameHandle(int a, int b, int c) = 0;
+        virtual int onClose(int32_t* result) = 0;
+    };
+    virtual ~IGuiFormGameSeaBet() = default;
+};
+
+// Form 75: the dice.
+class IDicingView {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onStart() = 0;
+        virtual int onOpen() = 0;
+        virtual int onClickedSetDiceNum(int number) = 0;
+    };
+    virtual ~IDicingView() = default;
+};
