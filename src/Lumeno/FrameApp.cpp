@@ -1,6 +1,7 @@
 #include "FrameApp.h"
 
 #include "GameLog.h"
+#include "GuiMgr.h"
 #include "NetMgr.h"
 #include "RendererModule.h"
 #include "base/LogMgr.h"
@@ -48,6 +49,9 @@ void deliverExitGame(StateMachine::Machine<T>& m) {
 // Builds the game machine and sends it the start event: the initial state
 // runs and hands over to the login state before this returns.
 GameMachine* startGameMachine() {
+    // The initial state builds the GUI manager and the friend list through
+    // these creators.
+    installGuiBridgeFactories();
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;
