@@ -5,6 +5,8 @@
 #include "GameMsg.h"
 #include "MngStr.h"
 #include "ThingsManage.h"
+#include "UI/LoginFlow.h"
+#include "UI/LogicNet_Friend.h"
 #include "base/Log.h"
 
 #include <cstring>
@@ -228,28 +230,24 @@ void CLogicNet::update(uint32_t elapsedMs) {
     CGameMsg::Instance().Update(elapsedMs);
 }
 
-void CLogicNet::login(const Net::_tNetLoginParam&) { refuse("login", Answer::Login, 3); }
-void CLogicNet::getLobbyList() { refuse("getLobbyList", Answer::LobbyList, -3); }
-void CLogicNet::loginLobby(const char*, uint16_t, int32_t) { refuse("loginLobby", Answer::LoginLobby, 17); }
-void CLogicNet::logoutLobby() { refuse("logoutLobby", Answer::LogoutLobby, -4); }
+void CLogicNet::login(const Net::_tNetLoginParam& param) { CommandLogin(param); }
+void CLogicNet::getLobbyList() { CommandGetLobbyList(); }
+void CLogicNet::loginLobby(const char*, uint16_t, int32_t lobbyId) { CommandLoginLobby(lobbyId); }
+void CLogicNet::logoutLobby() { CommandLogoutLobby(); }
 void CLogicNet::loginRoom(const std::string&, uint16_t, int32_t, const std::string&) {
     refuse("loginRoom", Answer::LoginRoom, 24);
 }
 void CLogicNet::logoutRoom() { refuse("logoutRoom", Answer::LogoutRoom, 24); }
-void CLogicNet::chat2User(int32_t, const std::string&) { refuse("chat2User", Answer::RoomChat, -6); }
-void CLogicNet::chat2Club(const std::string&) { refuse("chat2Club", Answer::RoomChat, -7); }
-void CLogicNet::chat2Room(const std::string&) { refuse("chat2Room", Answer::RoomChat, -8); }
-void CLogicNet::speak2All(const std::string&) { refuse("speak2All", Answer::SpeakAll, -9); }
-void CLogicNet::speak2Lobby(int32_t, const std::string&) { refuse("speak2Lobby", Answer::SpeakLobby, -10); }
-void CLogicNet::addFriend(int32_t userId, int32_t) {
-    refuse("addFriend", Answer::ResponseAddFriend, 34, userId);
-}
-void CLogicNet::replyAddFriend(int32_t userId, int32_t answer) {
-    refuse("replyAddFriend", Answer::ReplyAddFriend, 38, userId, answer);
-}
-void CLogicNet::addBlack(int32_t userId) { refuse("addBlack", Answer::AddBlack, 36, userId); }
-void CLogicNet::deleteFriend(int32_t userId) { refuse("deleteFriend", Answer::DeleteFriend, 35, userId); }
-void CLogicNet::deleteBlack(int32_t userId) { refuse("deleteBlack", Answer::DeleteBlack, 34, userId); }
+void CLogicNet::chat2User(int32_t userId, const std::string& text) { CommandChat(2, userId, text); }
+void CLogicNet::chat2Club(const std::string& text) { CommandChat(1, 0, text); }
+void CLogicNet::chat2Room(const std::string& text) { CommandChat(0, 0, text); }
+void CLogicNet::speak2All(const std::string& text) { CommandSpeakToAll(text); }
+void CLogicNet::speak2Lobby(int32_t value, const std::string& text) { CommandSpeakToLobby(value, text); }
+void CLogicNet::addFriend(int32_t userId, int32_t) { command::AddFriend(userId); }
+void CLogicNet::replyAddFriend(int32_t userId, int32_t answer) { command::ReplyAddFriend(userId, answer); }
+void CLogicNet::addBlack(int32_t userId) { command::AddBlack(userId); }
+void CLogicNet::deleteFriend(int32_t userId) { command::DeleteFriend(userId); }
+void CLogicNet::deleteBlack(int32_t userId) { command::DeleteBlack(userId); }
 void CLogicNet::getMicOrder(const Net::_tNetSongInfo&) {
     refuse("getMicOrder", Answer::GetMicOrder, kNoTunnel);
 }
@@ -303,7 +301,7 @@ void CLogicNet::setRoomMsg(const std::string&, const std::string&) {
 }
 void CLogicNet::sendRoomTmpMsg(const std::string&) { refuseQuiet("sendRoomTmpMsg"); }
 void CLogicNet::uploadRoomPic(int32_t, int32_t) {}
-void CLogicNet::getPlayerInfo(int32_t userId) { refuse("getPlayerInfo", Answer::PlayerInfo, -16, userId); }
+void CLogicNet::getPlayerInfo(int32_t userId) { command::GetPlayerInfo(userId); }
 void CLogicNet::getLobbyServerInfo(int32_t lobbyId) {
     refuse("getLobbyServerInfo", Answer::LobbyServerInfo, kNoTunnel, lobbyId);
 }
@@ -327,7 +325,7 @@ void CLogicNet::applyGetVjMic(int32_t a, int32_t b) {
     refuse("applyGetVjMic", Answer::FeedbackVjMic, kNoTunnel, a, b);
 }
 void CLogicNet::clearData() { runUiStep(&clearDataStep, nullptr); }
-void CLogicNet::getRoomListInGroup() { refuseQuiet("getRoomListInGroup"); }
+void CLogicNet::getRoomListInGroup() { command::GetRoomListInGroup(); }
 void CLogicNet::statisticsRoomMember() {
     refuse("statisticsRoomMember", Answer::MemberStatistics, kNoTunnel);
 }
@@ -378,7 +376,7 @@ void CLogicNet::kickPlayerByMac(int32_t userId) {
 void CLogicNet::kickPlayerByIp(int32_t userId) { refuse("kickPlayerByIp", Answer::KickByIp, -48, userId); }
 void CLogicNet::nextAvatarParts() { refuseQuiet("nextAvatarParts"); }
 void CLogicNet::setOnMicTime(int32_t, int32_t) { refuse("setOnMicTime", Answer::OnMicTime, -49); }
-void CLogicNet::getOffLineMsg() { refuse("getOffLineMsg", Answer::OfflineMessages, -39); }
+void CLogicNet::getOffLineMsg() { command::GetOffLineMsg(); }
 void CLogicNet::sendPcData(const std::string&) { refuseQuiet("sendPcData"); }
 void CLogicNet::sendSongRemnantsTime(int32_t) { refuseQuiet("sendSongRemnantsTime"); }
 void CLogicNet::openPrivateVjMic(int32_t) {
@@ -406,10 +404,8 @@ void CLogicNet::kickPlayerByIpByRoomMaster(int32_t userId) {
 }
 void CLogicNet::singerScores(int32_t, const std::vector<int16_t>&) { refuseQuiet("singerScores"); }
 void CLogicNet::updateSong(int32_t) { refuseQuiet("updateSong"); }
-void CLogicNet::changeUserHideInfo(uint8_t) { refuse("changeUserHideInfo", Answer::HideInfo, 149); }
-void CLogicNet::changeUserDefaultHideInfo(uint8_t) {
-    refuse("changeUserDefaultHideInfo", Answer::DefaultHideInfo, 149);
-}
+void CLogicNet::changeUserHideInfo(uint8_t hidden) { command::ChangeUserHideInfo(hidden); }
+void CLogicNet::changeUserDefaultHideInfo(uint8_t hidden) { command::ChangeUserDefaultHideInfo(hidden); }
 void CLogicNet::sendGameHandle(int32_t, const uint8_t*, int32_t) { refuseQuiet("sendGameHandle"); }
 void CLogicNet::setDiceNum(int32_t) { refuseQuiet("setDiceNum"); }
 void CLogicNet::diceStart() { refuseQuiet("diceStart"); }

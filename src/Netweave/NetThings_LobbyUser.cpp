@@ -1,0 +1,544 @@
+// User data kept current from the lobby (user information, hidden state,
+// coins, levels, VIP, nickname, avatar, part information) with the main
+// program's views of it, and my bag, buying and presenting goods.
+#include "LobbyCommon.h"
+
+#include "DebugOut.h"
+#include "NetRecords.h"
+#include "Net/MngRequest.h"
+#include "Wirekit/RequestBase.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace ac {
+namespace lobby {
+
+using namespace detail;
+
+namespace {
+
+int32_t TextNumber(const char* text, size_t size) { return std::atoi(std::string(text, strnlen(text, size)).c_str()); }
+
+UserRecord Me() { return User(D().myUserId); }
+
+void PushUserRefresh(CBaseTransaction& v, int32_t user) {
+    Pack p;
+    p.i(user);
+    v.PushCall(&RefreshUserLists, View::Listener, p.params());
+}
+
+// The bag read that runs: an answer of several pages keeps every page.
+struct BagRead {
+    bool open = false;
+    CTransactionAdd* reader = nullptr;  // null: pages arriving without a waiting command
+} g_bag;
+
+}  // namespace
+
+void RefreshUserLists(CBaseTransaction& v, CParamManage* p) {
+    if (v.GetResult() != 0) return;
+    CMngData& d = D();
+    const int32_t id = p ? Int(p) : d.myUserId;
+    if (id < 1) AssertThings();
+    const UserRecord u = User(id);
+    Net::INetListener* l = L();
+    if (!l) return;
+    Net::_tNetPlayerInfo player;
+    MakePlayerInfo(u, player);
+    l->updatePlayerInfo(player);
+    if (u.relation == kRelFriend) {
+        Net::_tNetFriendInfo row;
+        MakeFriendInfo(u, row);
+        l->updateFriendListItem(row, u.locationChange);
+    }
+    if (!GetRequestInstance().IsTokenLoginRoom()) return;
+    const int32_t roleRoom = TextNumber(u.data.roleRoomText, sizeof(u.data.roleRoomText));
+    const int32_t roleCode = TextNumber(u.data.roleCodeText, sizeof(u.data.roleCodeText));
+    if (u.lobbyIdx == d.lobbyId && u.roomIdx == d.roomId) {
+        Net::_tNetRoomUserInfo row;
+        MakeRoomUserItem(u, row);
+        if (d.roomId != roleRoom && row.roomRole != 1007) row.roomRole = 1005;
+        l->updateRoomUserListItem(row);
+        const bool manager = (roleCode >= 1 && roleCode <= 5) || roleCode == 7 || roleCode == 8;
+        if (d.roomId == roleRoom && manager) {
+            Net::_tNetRoomUserInfo item;
+            MakeRoomManageItem(u, item);
+            l->updateRoomManageListItem(item);
+        }
+    }
+    if (d.roomId == roleRoom) {
+        Net::_tNetRoomMemberInfo member;
+        MakeRoomMemberItem(u, member);
+        l->updateRoomMemberListItem(member);
+    }
+}
+
+void ApplyUserInfoUpdate(CBaseTransaction& v, CParamManage* reply, int error, int32_t userId) {
+    if (error != 0) {
+        v.SetResult(error);
+        return;
+    }
+    const UserData block = Record<UserData>(reply);
+    const std::vector<uint16_t> parts = Records<uint16_t>(reply);
+    CMngData& d = D();
+    UserRecord u = User(block.userIdx);
+    d.SetUserData(u, block, block.avatarModel, static_cast<uint8_t>(std::min<size_t>(parts.size(), 76)),
+                  parts.empty() ? nullptr : parts.data());
+    if (d.pendingChecks.erase(userId)) {
+        Pack id;
+        id.i(userId);
+        Submit({{&RefreshUserLists, View::Listener, 0, &id}});
+    }
+}
+
+// ---- hidden state ----
+
+void RecvUserHideList(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t ret = Int(r);
+    if (ret != 0) {
+        v.SetResult(ret);
+        return;
+    }
+    struct Entry {
+        int32_t user, hidden;
+    };
+    for (const Entry& e : Records<Entry>(r)) {
+        UserRecord u = User(e.user);
+        if (u.hidden == static_cast<uint8_t>(e.hidden)) continue;
+        u.hidden = static_cast<uint8_t>(e.hidden);
+        D().SetUser(u);
+    }
+}
+
+void UserHideChange(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    if (Int(r) != 0) return;
+    const int32_t user = Int(r);
+    const uint8_t hidden = Byte(r);
+    UserRecord u = User(user);
+    u.hidden = hidden;
+    D().SetUser(u);
+}
+
+void UserHideReport(CBaseTransaction& v, CParamManage* p) {
+    if (v.GetResult() != 0 || !p) return;
+    const int32_t user = Int(p);
+    if (!GetRequestInstance().IsTokenLoginRoom()) return;
+    UserRecord u;
+    D().GetUserOrEmpty(u, user);
+    const bool held = D().GetUser(u, user);
+    if (Net::INetListener* l = L()) l->onUserHideChanged(user, held ? u.hidden : 0);
+}
+
+namespace {
+void RecvHide(CBaseTransaction& v, CParamManage* p, bool byDefault) {
+    const int32_t ret = Int(Reply(v));
+    if (ret != 0 || !p) return;
+    const uint8_t hidden = Byte(p);
+    UserRecord me = Me();
+    uint8_t& flag = byDefault ? me.hideOnEnter : me.hidden;
+    if (flag != hidden) {
+        flag = hidden;
+        D().SetUser(me);
+    }
+    v.PopStep();
+    Pack id, zero;
+    id.i(D().myUserId);
+    zero.i(0);
+    v.PushCall(&RefreshUserLists, View::Listener, id.params());
+    v.PushCall(byDefault ? &DefaultHideAnswer : &HideAnswer, View::Listener, zero.params());
+}
+}  // namespace
+
+void RecvChangeHide(CBaseTransaction& v, CParamManage* p) { RecvHide(v, p, false); }
+void RecvChangeDefaultHide(CBaseTransaction& v, CParamManage* p) { RecvHide(v, p, true); }
+
+void HideAnswer(CBaseTransaction&, CParamManage* p) {
+    if (Net::INetListener* l = L()) l->onChangeUserHideInfo(Int(p));
+}
+
+void DefaultHideAnswer(CBaseTransaction&, CParamManage* p) {
+    if (Net::INetListener* l = L()) l->onChangeUserDefaultHideInfo(Int(p));
+}
+
+// ---- coins and levels ----
+
+void CoinChange(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    UserRecord me = Me();
+    me.extraBlock[0] = Int(r);
+    me.extraBlock[1] = Int(r);
+    D().SetUser(me);
+}
+
+void CoinReport(CBaseTransaction& v, CParamManage*) {
+    if (v.GetResult() != 0) return;
+    const UserRecord me = Me();
+    if (Net::INetListener* l = L()) l->changeCoin(me.extraBlock[0], me.extraBlock[1]);
+}
+
+void VipChange(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t user = Int(r);
+    const int32_t level = Int(r);
+    const uint8_t flag = Byte(r);
+    if (user == 0) return;
+    UserRecord u = User(user);
+    u.data.vipLevel = level;
+    u.data.userByte1 = static_cast<int8_t>(flag);
+    D().SetUser(u);
+}
+
+void LevelExp(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    UserRecord me = Me();
+    me.extraBlock[2] = Int(r);
+    me.data.userByte = static_cast<int8_t>(Int(r));
+    D().SetUser(me);
+}
+
+void LevelUp(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t user = Int(r);
+    if (user == D().myUserId || user == 0) return;
+    UserRecord u = User(user);
+    u.data.userByte = static_cast<int8_t>(Byte(r));
+    D().SetUser(u);
+    v.PopStep();
+    PushUserRefresh(v, user);
+}
+
+namespace {
+void LevelOf(CBaseTransaction& v, bool wealth) {
+    CParamManage* r = Reply(v);
+    const int32_t user = Int(r);
+    const int16_t level = Short(r);
+    const int32_t exp = Int(r);
+    UserRecord u;
+    if (!D().GetUser(u, user) || u.dataState != 2) return;
+    if (wealth) {
+        u.data.dataShort2 = level;
+        u.data.dataInt2 = exp;
+    } else {
+        u.data.dataShort1 = level;
+        u.data.dataInt1 = exp;
+    }
+    D().SetUser(u);
+    Net::INetListener* l = L();
+    if (!l) return;
+    if (u.relation == kRelMe) {
+        Net::_tNetPlayerInfo player;
+        MakePlayerInfo(u, player);
+        l->updatePlayerInfo(player);
+    }
+    const int32_t room = D().roomId;
+    if (room != 0 && u.roomIdx == room) {
+        Net::_tNetRoomUserInfo row;
+        MakeRoomUserItem(u, row);
+        l->updateRoomUserListItem(row);
+    }
+}
+}  // namespace
+
+void WealthLevel(CBaseTransaction& v, CParamManage*) { LevelOf(v, true); }
+void SingerLevel(CBaseTransaction& v, CParamManage*) { LevelOf(v, false); }
+
+void RecvPartInfo(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t ret = Int(r);
+    LOG_AT(LOG_INFO, "RecvPartInfo:%d", ret);
+    Int(r);
+    if (ret != 0) {
+        v.SetResult(ret);
+        return;
+    }
+    const wk::PartInfo part = Record<wk::PartInfo>(r);
+    if (part.idx == 0) return;
+    UserRecord u = User(part.idx);
+    u.extraBlock[0] = part.gold;
+    u.extraBlock[1] = part.silver;
+    u.extraBlock[2] = part.value;
+    u.extraState = 2;
+    D().SetUser(u);
+}
+
+void UserState(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t user = Int(r);
+    if (user != D().myUserId) return;
+    UserRecord me = Me();
+    me.extraShort = Short(r);
+    D().SetUser(me);
+    LOG_AT(LOG_INFO, "my is adult data is:%d", me.extraShort);
+}
+
+void MonthCharge(CBaseTransaction&, CParamManage* p) {
+    if (Net::INetListener* l = L()) l->onMonthChargeGold(Int(p));
+}
+
+// ---- nickname and avatar ----
+
+void RecvNickName(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t ret = Int(r);
+    if (ret != 0) {
+        v.SetResult(ret);
+        return;
+    }
+    const std::string name = Text(r);
+    UserRecord me = Me();
+    CopyField(me.data.nickName, sizeof(me.data.nickName), name.c_str(), 63);
+    D().SetUser(me);
+}
+
+void NickNameAnswer(CBaseTransaction& v, CParamManage*) {
+    Net::INetListener* l = L();
+    if (!l) return;
+    const int result = v.GetResult();
+    if (result != 0) {
+        l->_onFeedbackChangeNickname(1, ResultText(result), std::string());
+        return;
+    }
+    const UserRecord me = Me();
+    l->_onFeedbackChangeNickname(0, ResultText(0), FieldText(me.data.nickName));
+}
+
+namespace {
+void RecvAvatar(CBaseTransaction& v, bool created) {
+    const int32_t ret = Int(Reply(v));
+    if (ret != 0) {
+        v.SetResult(ret);
+        return;
+    }
+    CMngData& d = D();
+    UserRecord me = Me();
+    std::memcpy(&me.avatar, &d.pendingAvatar, sizeof(me.avatar));
+    me.data.avatarModel = -1;  // the marks 255, 0, 0
+    me.data.avatarCount = 0;
+    me.data.avatarPartsRef = 0;
+    if (created) CopyField(me.data.nickName, sizeof(me.data.nickName), d.pendingNickname, 63);
+    d.SetUser(me);
+}
+}  // namespace
+
+void RecvChangeAvatar(CBaseTransaction& v, CParamManage*) { RecvAvatar(v, false); }
+void RecvCreateAvatar(CBaseTransaction& v, CParamManage*) { RecvAvatar(v, true); }
+
+void AvatarEnd(CBaseTransaction& v, CParamManage* p) {
+    if (v.GetResult() == 0) Int(p);
+}
+
+void PlayerInfoAnswer(CBaseTransaction& v, CParamManage* p) {
+    const int32_t user = Int(p);
+    Net::INetListener* l = L();
+    if (!l) return;
+    const int result = v.GetResult();
+    if (result != 0) {
+        Net::_tNetPlayerInfo empty;
+        l->onGetPlayerInfo(1, ResultText(result), user, empty);
+        return;
+    }
+    Net::_tNetPlayerInfo player;
+    MakePlayerInfo(User(user), player);
+    l->onGetPlayerInfo(0, std::string(), user, player);
+}
+
+// ---- the bag ----
+
+void RecvGetPack(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t ret = Int(r);
+    LOG_AT(LOG_INFO, "RecvGetPack:%d", ret);
+    if (ret != 0) {
+        g_bag = BagRead();
+        v.SetResult(ret);
+        return;
+    }
+    const int32_t total = Int(r);
+    const std::vector<wk::PackList> items = Records<wk::PackList>(r);
+    CTransactionAdd* reader = Woken(v) ? v.Current() : nullptr;
+    CMngData& d = D();
+    // A page of a read that runs adds to the bag; anything else starts anew.
+    if (!(g_bag.open && g_bag.reader == reader)) d.bagList.clear();
+    d.bagList.insert(d.bagList.end(), items.begin(), items.end());
+    // An empty page ends the read whatever total the server announced.
+    if (!items.empty() && static_cast<int64_t>(d.bagList.size()) < total) {
+        g_bag.open = true;
+        g_bag.reader = reader;
+        if (reader) v.WaitAgain();
+        return;
+    }
+    g_bag = BagRead();
+}
+
+void BagReport(CBaseTransaction&, CParamManage*) {
+    std::vector<Net::_tNetBagInfo> rows;
+    for (const wk::PackList& entry : D().bagList) {
+        Net::_tNetBagInfo row;
+        MakeBagInfo(entry, row);
+        rows.push_back(row);
+    }
+    const int32_t n = static_cast<int32_t>(rows.size());
+    if (Net::INetListener* l = L()) l->_addBagInfo(n, n, rows);
+}
+
+void ExpiredItems(CBaseTransaction&, CParamManage* p) {
+    const std::vector<int32_t> ids = Records<int32_t>(p);
+    for (int32_t id : ids) LOG_AT(LOG_INFO, "bag time out:%d", id);
+    if (Net::INetListener* l = L()) l->_expiredBagItem(ids);
+}
+
+void BagRefreshed(CBaseTransaction& v, CParamManage*) {
+    if (v.GetResult() != 0) return;
+    if (Net::INetListener* l = L()) l->onBagNotice();
+}
+
+void GoodsChanged(CBaseTransaction&, CParamManage*) {
+    if (Net::INetListener* l = L()) l->_changeGoods();
+}
+
+void UseItemAnswer(CBaseTransaction& v, CParamManage* p) {
+    const int32_t item = Int(p);
+    Net::INetListener* l = L();
+    if (!l) return;
+    const int result = v.GetResult();
+    if (result != 0)
+        l->_onUseBagItem(1, ResultText(result), item);
+    else
+        l->_onUseBagItem(0, std::string(), item);
+}
+
+void DeleteItemAnswer(CBaseTransaction& v, CParamManage* p) {
+    const std::vector<int32_t> items = Records<int32_t>(p);
+    const int32_t item = items.empty() ? 0 : items.front();
+    Net::INetListener* l = L();
+    if (!l) return;
+    const int result = v.GetResult();
+    if (result != 0)
+        l->_onDeleteBagItem(1, ResultText(result), item);
+    else
+        l->_onDeleteBagItem(0, std::string(), item);
+}
+
+// ---- buying and presenting ----
+
+void RecvBuyPack(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t ret = Int(r);
+    if (ret != 0) {
+        v.SetResult(ret);
+        return;
+    }
+    UserRecord me = Me();
+    me.extraBlock[0] = Int(r);
+    me.extraBlock[1] = Int(r);
+    D().SetUser(me);
+    const std::vector<int16_t> goods = Records<int16_t>(r);
+    const std::vector<int32_t> values = Records<int32_t>(r);
+    const std::string text = Text(r);
+    const size_t n = std::min(goods.size(), values.size());
+    D().SetBoughtGoods(goods.data(), values.data(), text.c_str(), static_cast<int>(n));
+}
+
+void BuyAnswer(CBaseTransaction& v, CParamManage* p) {
+    Net::INetListener* l = L();
+    if (!l) return;
+    const int result = v.GetResult();
+    if (result != 0) {
+        l->_onBuyGoods(1, ResultText(result), 0, 0);
+        return;
+    }
+    const UserRecord me = Me();
+    l->_onBuyGoods(0, std::string(), me.extraBlock[0], me.extraBlock[1]);
+    CMngData& d = D();
+    std::map<int32_t, std::vector<int32_t>> bought;
+    const size_t n = std::min(d.boughtGoodsIds.size(), d.boughtValues.size());
+    for (size_t i = 0; i < n; ++i) bought[d.boughtGoodsIds[i]].push_back(d.boughtValues[i]);
+    struct Entry {
+        int32_t goods, pieces;
+        uint8_t rest[28];
+    };
+    std::map<int32_t, int32_t> pieces;
+    for (const Entry& e : Records<Entry>(p)) pieces[e.goods] += e.pieces;
+    std::vector<Net::_tNetBuyGoodsInfo> items;
+    for (const auto& kv : bought) {
+        auto it = pieces.find(kv.first);
+        if (it == pieces.end() || kv.second.empty()) continue;
+        Net::_tNetBuyGoodsInfo item;
+        item.globalIdx = kv.second.front();
+        item.goodsIdx = kv.first;
+        item.dateText = FieldText(d.buyText);
+        item.quantity = it->second;
+        item.extra = 0;
+        items.push_back(item);
+    }
+    l->_onBuyGoods2(items);
+}
+
+void RecvPresent(CBaseTransaction& v, CParamManage* p) {
+    CParamManage* r = Reply(v);
+    const int32_t ret = Int(r);
+    const int32_t receiver = Int(r);
+    if (Woken(v) && p && Int(p) != receiver) {
+        v.WaitAgain();
+        return;
+    }
+    if (ret != 0) {
+        v.SetResult(ret);
+        return;
+    }
+    UserRecord me = Me();
+    me.extraBlock[0] = Int(r);
+    me.extraBlock[1] = Int(r);
+    D().SetUser(me);
+}
+
+void PresentAnswer(CBaseTransaction& v, CParamManage* p) {
+    Int(p);
+    Net::INetListener* l = L();
+    if (!l) return;
+    const int result = v.GetResult();
+    if (result != 0) {
+        l->_onPresentGoods(1, ResultText(result), 0, 0);
+        return;
+    }
+    const UserRecord me = Me();
+    l->_onPresentGoods(0, std::string(), me.extraBlock[0], me.extraBlock[1]);
+}
+
+namespace {
+HandlerRegistrar r1(HandlerId::OnGetUserHideInfo, &RecvUserHideList);
+HandlerRegistrar r2(HandlerId::OnUserHideChanged_Net, &UserHideChange);
+HandlerRegistrar r3(HandlerId::OnUserHideChanged_Listener1, &RefreshUserLists);
+HandlerRegistrar r4(HandlerId::OnUserHideChanged_Listener2, &UserHideReport);
+HandlerRegistrar r5(HandlerId::OnChangeUserHideInfo, &RecvChangeHide);
+HandlerRegistrar r6(HandlerId::OnChangeUserDefaultHideInfo, &RecvChangeDefaultHide);
+HandlerRegistrar r7(HandlerId::OnGoldSilverChanged_Net, &CoinChange);
+HandlerRegistrar r8(HandlerId::OnGoldSilverChanged_Listener, &CoinReport);
+HandlerRegistrar r9(HandlerId::OnVipLevel_Net, &VipChange);
+HandlerRegistrar r10(HandlerId::OnVipLevel_Listener, &RefreshUserLists);
+HandlerRegistrar r11(HandlerId::OnLevelExp_Net, &LevelExp);
+HandlerRegistrar r12(HandlerId::OnLevelExp_Listener, &RefreshUserLists);
+HandlerRegistrar r13(HandlerId::OnLevelUp, &LevelUp);
+HandlerRegistrar r14(HandlerId::OnWealthLevel, &WealthLevel);
+HandlerRegistrar r15(HandlerId::OnSingerLevel, &SingerLevel);
+HandlerRegistrar r16(HandlerId::OnGetPartInfo, &RecvPartInfo);
+HandlerRegistrar r17(HandlerId::OnUserStateNotice_Net, &UserState);
+HandlerRegistrar r18(HandlerId::OnUserStateNotice_Listener, &RefreshUserLists);
+HandlerRegistrar r19(HandlerId::OnMonthChargeGold, &MonthCharge);
+HandlerRegistrar r20(HandlerId::OnChangeNickName, &RecvNickName);
+HandlerRegistrar r21(HandlerId::OnChangeAvatar, &RecvChangeAvatar);
+HandlerRegistrar r22(HandlerId::OnCreateAvatar, &RecvCreateAvatar);
+HandlerRegistrar r23(HandlerId::OnGetPack, &RecvGetPack);
+HandlerRegistrar r24(HandlerId::OnPackTimeout, &ExpiredItems);
+HandlerRegistrar r25(HandlerId::OnLobbyEvent86_Request, &CMngRequest::GetPack);
+HandlerRegistrar r26(HandlerId::OnLobbyEvent86_Listener, &BagRefreshed);
+HandlerRegistrar r27(HandlerId::OnLobbyEvent1007, &GoodsChanged);
+HandlerRegistrar r28(HandlerId::OnBuyPack, &RecvBuyPack);
+HandlerRegistrar r29(HandlerId::OnBuyPackForOther, &RecvPresent);
+}  // namespace
+
+}  // namespace lobby
+}  // namespace ac

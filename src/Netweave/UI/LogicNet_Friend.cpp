@@ -1,0 +1,134 @@
+#include "UI/LogicNet_Friend.h"
+
+#include "GameApp.h"
+#include "INet.h"
+#include "NetThings_Lobby.h"
+#include "Net/MngRequest.h"
+#include "ParamManage.h"
+#include "ThingsManage.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace ac {
+namespace command {
+
+namespace {
+
+struct Step {
+    StepHandler handler;
+    View view;
+    int kind;  // 0: a call step
+};
+
+// Builds the transaction of `steps` (in running order), each with a copy of
+// the command's block, names it and submits it.
+void Run(std::initializer_list<Step> steps, const std::vector<uint8_t>& block, const char* name) {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    std::vector<Step> list(steps);
+    const uint8_t* data = block.empty() ? nullptr : block.data();
+    const uint32_t size = static_cast<uint32_t>(block.size());
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        CTransactionAdd::AddStep(t, it->handler, it->view, it->kind, data, size,
+                                 it->kind ? kStepWaiting : kStepCallNew, 0);
+    t->SetTimeOut(kCommandTimeOutSeconds, 1, name);
+    CTransactionStore::GetInstance().Submit(t);
+}
+
+std::vector<uint8_t> Ints(std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> out;
+    for (int32_t v : values) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    }
+    return out;
+}
+
+// The hidden-state commands answer their failure here when no reply came
+// (time-out, lost tunnel) or the request was refused; a reply pushes its
+// own answer before this step.
+void HideOutcome(CBaseTransaction& v, CParamManage*) {
+    if (v.GetResult() == 0) return;
+    if (Net::INetListener* l = GetListener()) l->onChangeUserHideInfo(1);
+}
+
+void DefaultHideOutcome(CBaseTransaction& v, CParamManage*) {
+    if (v.GetResult() == 0) return;
+    if (Net::INetListener* l = GetListener()) l->onChangeUserDefaultHideInfo(1);
+}
+
+}  // namespace
+
+void AddFriend(int32_t userId) {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    const std::vector<uint8_t> block = Ints({userId, 0});
+    CTransactionAdd::AddStep(t, &lobby::AddFriendAnswer, View::Listener, 0, block.data(), 8, kStepCallNew, 0);
+    CTransactionAdd::AddStep(t, &lobby::RecvAddFriend, View::Net, 37, nullptr, 0, kStepWaiting, 0);
+    CTransactionAdd::AddStep(t, &CMngRequest::AddFriend, View::Request, 0, block.data(), 8, kStepCallNew, 0);
+    t->SetTimeOut(kCommandTimeOutSeconds, 1, "添加好友");
+    CTransactionStore::GetInstance().Submit(t);
+}
+
+void ReplyAddFriend(int32_t userId, int32_t answer) {
+    Run({{&CMngRequest::ApplyAddFriend, View::Request, 0}, {&lobby::ReplyAddFriendAnswer, View::Listener, 0}},
+        Ints({userId, answer}), "回复添加好友请求");
+}
+
+void AddBlack(int32_t userId) {
+    Run({{&CMngRequest::AddBlack, View::Request, 0},
+         {&lobby::ReplyCheck, View::Net, 39},
+         {&lobby::AddBlackAnswer, View::Listener, 0}},
+        Ints({userId}), "添加黑名单");
+}
+
+void DeleteFriend(int32_t userId) {
+    Run({{&CMngRequest::DelFriend, View::Request, 0},
+         {&lobby::FriendRemovalReplyCheck, View::Net, 40},
+         {&lobby::DeleteFriendAnswer, View::Listener, 0}},
+        Ints({userId}), "删除好友");
+}
+
+void DeleteBlack(int32_t userId) {
+    Run({{&CMngRequest::DelBlack, View::Request, 0},
+         {&lobby::ReplyCheck, View::Net, 41},
+         {&lobby::DeleteBlackAnswer, View::Listener, 0}},
+        Ints({userId}), "删除黑名单");
+}
+
+void GetPlayerInfo(int32_t userId) {
+    Run({{lobby::GetLobbySteps().checkOneUser, View::Data, 0}, {&lobby::PlayerInfoAnswer, View::Listener, 0}},
+        Ints({userId}), "查询玩家信息");
+}
+
+void ChangeUserHideInfo(uint8_t hidden) {
+    Run({{&CMngRequest::ChangeUserHideInfo, View::Request, 0},
+         {&lobby::RecvChangeHide, View::Net, 68},
+         {&HideOutcome, View::Listener, 0}},
+        {hidden}, nullptr);
+}
+
+void ChangeUserDefaultHideInfo(uint8_t hidden) {
+    Run({{&CMngRequest::ChangeUserDefaultHideInfo, View::Request, 0},
+         {&lobby::RecvChangeDefaultHide, View::Net, 69},
+         {&DefaultHideOutcome, View::Listener, 0}},
+        {hidden}, nullptr);
+}
+
+void GetOffLineMsg() {
+    Run({{&CMngRequest::GetOffLineMsg, View::Request, 0},
+         {&lobby::RecvOffLineMsg, View::Net, 65},
+         {&lobby::OffLineMsgReport, View::Listener, 0}},
+        {}, nullptr);
+}
+
+void GetRoomListInGroup() {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, &lobby::GroupReport, View::Listener, nullptr);
+    CTransactionStore::GetInstance().Submit(t);
+}
+
+}  // namespace command
+}  // namespace ac
