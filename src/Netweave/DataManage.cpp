@@ -274,6 +274,12 @@ bool CMngData::GetLobby(LobbyEntry& out, int32_t lobbyIdx) {
     return true;
 }
 
+std::vector<int32_t> CMngData::LobbyIds() const {
+    std::vector<int32_t> ids;
+    for (const auto& kv : lobbies_) ids.push_back(kv.first);
+    return ids;
+}
+
 void CMngData::SetLobby(const LobbyEntry& entry) {
     lobbies_[entry.lobbyIdx] = entry;
 }

@@ -242,6 +242,8 @@ public:
     void RestartRoomWalk();
     bool NextRoom(RoomRecord& out);
     bool GetLobby(LobbyEntry& out, int32_t lobbyIdx);
+    // The ids of the lobby list, in key order.
+    std::vector<int32_t> LobbyIds() const;
     void SetLobby(const LobbyEntry& entry);
     uint16_t GetLobbyGroupVersion(int32_t lobbyIdx);
     void SetLobbyGroupVersion(int32_t lobbyIdx, uint16_t version);

@@ -11,6 +11,7 @@
 #include "SystemIni.h"
 #include "ThingsManage.h"
 #include "UI/LogicNet.h"
+#include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
 #include "platform/Path.h"
@@ -116,6 +117,7 @@ NETWEAVE_API Net::INet* createNetPlugin(const char* folder, Net::INetListener* l
     const std::string base = folder ? folder : "";
     ac::CMngGameDb::GetInstance().Load(base);
     ac::ReadSystemIni(ac::CMngData::GetInstance(), base);
+    ac::LoadLoginSettings(base);
     ac::CMngStr::GetInstance().Load(base);
 
     LogState* log = logInstance();

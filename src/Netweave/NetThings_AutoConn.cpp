@@ -1,0 +1,199 @@
+// A lost lobby or room tunnel: the tunnel flags, the end of a room login cut
+// short, the lobby logout, and the automatic lobby reconnect while a lobby is
+// current. Also the two notices that end a lobby session from the server
+// side (logged in elsewhere, forced logout).
+#include "DataManage.h"
+#include "GameApp.h"
+#include "GameDb.h"
+#include "HandlerTable.h"
+#include "MngStr.h"
+#include "UI/FlowBuild.h"
+#include "UI/LoginFlow.h"
+#include "base/Log.h"
+
+#include <cstring>
+
+namespace ac {
+
+namespace {
+
+CMngData& D() { return CMngData::GetInstance(); }
+CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
+const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
+
+constexpr int32_t kReasonLoginElsewhere = 163;
+constexpr int32_t kReasonLobbyLeft = 161;
+constexpr int32_t kReasonBadFrame = 165;
+constexpr int32_t kWireBadFrame = 9000002;
+
+// Removes the running step and runs `step` next with the block {i32 code}.
+void RunWithCode(CBaseTransaction& v, StepHandler step, View view, int32_t code) {
+    FlowBlock b;
+    b.i(code);
+    v.PopStep();
+    v.PushCall(step, view, b.params());
+}
+
+void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p);
+
+void ReconnectPause(CBaseTransaction& v, CParamManage*) {
+    v.PopStep();
+    v.PushWait(nullptr, View::Wait, -1, nullptr, false);
+    v.SetTimeOutLeft(GetLoginPauses().reconnect);
+}
+
+// The steps of one reconnect attempt, in running order, then the check.
+Flow ReconnectAttempt(const CParamManage* snapshot) {
+    FlowBlock automatic;
+    automatic.i(1);
+    Flow f;
+    f.call(&PushLobbyConnect, View::UI)
+        .call(&PushLobbyLogin, View::UI, automatic.params())
+        .call(GetLobbyFlowSteps().roomListCleanup, View::Listener, snapshot)
+        .call(&PushLobbyData, View::UI, automatic.params());
+    return f;
+}
+
+void StartAutoConnLobby(CBaseTransaction&, CParamManage*) {
+    Store().PushConnEvent(15, 70, 103, true);
+    CMngData& d = D();
+    wk::GroupEntry groups[50];
+    int count = 0;
+    CMngGameDb::GetInstance().QuerySafe(count, groups, 50, d.lobbyId);
+    std::vector<int32_t> rooms;
+    d.RestartRoomWalk();
+    RoomRecord room;
+    while (d.NextRoom(room)) rooms.push_back(room.idx);
+    for (int32_t id : rooms) d.EraseRoom(id);
+    FlowBlock snapshot;
+    snapshot.i(count);
+    for (int i = 0; i < count; ++i) snapshot.s(groups[i].group_id);
+    snapshot.i(static_cast<int32_t>(rooms.size()));
+    for (int32_t id : rooms) snapshot.i(id);
+
+    Flow whole;
+    whole.call(&ReconnectPause, View::UI);
+    FlowBlock automatic;
+    automatic.i(1);
+    whole.call(&PushLobbyConnect, View::UI)
+        .call(&PushLobbyLogin, View::UI, automatic.params())
+        .call(GetLobbyFlowSteps().roomListCleanup, View::Listener, snapshot.params())
+        .call(&PushLobbyData, View::UI, automatic.params())
+        .call(&CheckAutoConnLobby, View::Net, snapshot.params());
+    CTransactionAdd* t = whole.Build(8);
+    if (!t) return;
+    t->SetTimeOut(60, 1, "大厅断线重连");
+    Store().Submit(t);
+}
+
+void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p) {
+    if (!p) return;
+    CParamManage own;
+    CopyWhole(p, own);
+    if (D().lobbyId == 0) {
+        RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, kReasonLobbyLeft);
+        return;
+    }
+    if (v.GetResult() != 0) {
+        LOG_AT(LOG_INFO, "auto conn lobby again!");
+        v.SetResult(0);
+        ReconnectAttempt(&own).PushOnto(v);
+        v.SetTimeOut(60, 1);
+        return;
+    }
+    Store().PushNetTransaction(nullptr, 7, nullptr);
+    v.PopStep();
+    v.PushCall(&BagNoticeReport, View::Listener, nullptr);
+}
+
+// Kind 4: the lobby tunnel closed or failed; event {i32 state, i32 code}.
+void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
+    CParamManage* event = static_cast<CNetTransaction&>(v).GetParam();
+    const int32_t state = event ? event->ReadInt() : 0;
+    const int32_t code = event ? event->ReadInt() : 0;
+    Store().lobbyUp = state == 0;
+    if (state == 0) return;
+    if (v.GetState() == kStepWoken) {
+        // A notice waited for this close: its block holds the reason.
+        CParamManage own;
+        CopyWhole(p, own);
+        v.PopStep();
+        v.PushCall(&OnLogoutLobbyEnd, View::Listener, p ? &own : nullptr);
+        return;
+    }
+    if (code == 0) {
+        RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, 0);
+    } else if (code == kWireBadFrame) {
+        RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, kReasonBadFrame);
+    } else {
+        UserRecord me;
+        D().GetUserOrEmpty(me, D().myUserId);
+        if (me.lobbyIdx > 0) {
+            LOG_AT(LOG_INFO, "start auto conn lobby");
+            v.PopStep();
+            v.PushCall(&StartAutoConnLobby, View::Net, nullptr);
+        } else {
+            RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, 0);
+        }
+    }
+}
+
+// The logged-in-elsewhere notice's wait for the close: reason 163.
+void RecvLoginElsewhereClose(CBaseTransaction& v, CParamManage* p) {
+    if (p) {
+        RecvLobbyDisconnect(v, p);
+        return;
+    }
+    FlowBlock reason;
+    reason.i(kReasonLoginElsewhere);
+    CParamManage r;
+    CopyWhole(reason.params(), r);
+    RecvLobbyDisconnect(v, &r);
+}
+
+void OnLoginElsewhere(CBaseTransaction& v, CParamManage*) {
+    Net::INetListener* l = GetListener();
+    if (!l) return;
+    const int result = v.GetResult();
+    if (result != 0)
+        l->onLoginElsewhere(1, Msg(result));
+    else
+        l->onLoginElsewhere(0, Msg(kReasonLoginElsewhere));
+}
+
+// ---- the room tunnel (kind 6) ----
+
+void OnRoomLoginLost(CBaseTransaction&, CParamManage*) {
+    CMngData& d = D();
+    UserRecord me;
+    d.GetUserOrEmpty(me, d.myUserId);
+    if (d.roomId == me.roomIdx) return;
+    if (Net::INetListener* l = GetListener())
+        l->onLoginRoom(1, 10000, Msg(31), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
+}
+
+void RecvRoomDisconnect(CBaseTransaction& v, CParamManage*) {
+    CParamManage* event = static_cast<CNetTransaction&>(v).GetParam();
+    const int32_t state = event ? event->ReadInt() : 0;
+    Store().roomUp = state == 0;
+    if (state == 0) return;
+    LOG_AT(LOG_INFO, "recv room dis connect");
+    const int32_t code = event ? event->ReadInt() : 0;
+    FlowBlock reason;
+    reason.i(code == 0 ? 0 : 104);
+    v.PopStep();
+    v.PushCall(GetLobbyFlowSteps().roomLogoutEnd, View::Listener, reason.params());
+    v.PushCall(&OnRoomLoginLost, View::Listener, nullptr);
+}
+
+HandlerRegistrar g_r1(HandlerId::OnLobbyClose, &RecvLobbyDisconnect);
+HandlerRegistrar g_r2(HandlerId::OnLobbyTunnelError, &RecvLobbyDisconnect);
+HandlerRegistrar g_r3(HandlerId::OnLobbyResult95, &RecvLobbyDisconnect);
+HandlerRegistrar g_r4(HandlerId::OnLobbyEvent51_Reply, &RecvLoginElsewhereClose);
+HandlerRegistrar g_r5(HandlerId::OnLobbyEvent51_Listener, &OnLoginElsewhere);
+HandlerRegistrar g_r6(HandlerId::OnRoomClose, &RecvRoomDisconnect);
+HandlerRegistrar g_r7(HandlerId::OnRoomTunnelError, &RecvRoomDisconnect);
+
+}  // namespace
+
+}  // namespace ac
