@@ -1,0 +1,21 @@
+// Opening a web link from the GUI in the desktop's browser: only http and
+// https links, handed to xdg-open as its one argument (started directly with
+// an argument vector, never through a shell).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// How the opener is started: the argument vector; the process id or -1.
+// Tests put a recorder here.
+using LinkSpawner = std::function<int(const std::vector<std::string>& argv)>;
+LinkSpawner& linkSpawner();
+
+// True for "http://..." and "https://..." (scheme in any case) with
+// something after the scheme and no control character or blank.
+bool isWebLink(const std::string& link);
+
+// Hands a web link to the opener; false (nothing started) for any other text
+// or when the opener did not start.
+bool openLink(const std::string& link);
