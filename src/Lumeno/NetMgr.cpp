@@ -1,17 +1,150 @@
 #include "NetMgr.h"
 
+#include "GameDecls.h"
 #include "GameLog.h"
+#include "StateGameNew.h"
 
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Net {
 
 namespace {
+
 // The plug-in libraries stay loaded until the process ends.
 std::vector<plat::Library*>& loadedPlugins() {
     static auto* kept = new std::vector<plat::Library*>;
     return *kept;
 }
+
+template <class>
+constexpr bool kNoConversion = false;
+
+template <class>
+struct ParamsOfEvent;
+template <class R, class... P>
+struct ParamsOfEvent<R (CStateGameNew::*)(P...)> {
+    using type = std::tuple<P...>;
+};
+template <class F>
+using ParamsOf = typename ParamsOfEvent<F>::type;
+
+// The gift lists in the form of the gift-statistics events; the list lives
+// until the event has returned.
+struct GiftStatList {
+    std::vector<GiftStatEntry> entries;
+    operator const std::vector<GiftStatEntry>*() const { return &entries; }
+};
+
+GiftStatList giftStatList(const std::vector<_tNetGiftUserInfo>& rows) {
+    GiftStatList list;
+    list.entries.reserve(rows.size());
+    for (const _tNetGiftUserInfo& row : rows) {
+        GiftStatEntry entry;
+        entry.id = row.giftValue1;
+        entry.first = row.giftValue2;
+        entry.text = row.nickName;
+        entry.second = row.playerIdx;
+        list.entries.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// The servers of a speed test as the event's array of fixed entries.
+struct AvServerList {
+    std::vector<AvServerEntry> entries;
+    operator const AvServerEntry*() const { return entries.empty() ? nullptr : entries.data(); }
+};
+
+AvServerList avServerList(const std::vector<_tNetSpeedTestServer>& servers) {
+    AvServerList list;
+    list.entries.resize(servers.size());
+    for (size_t i = 0; i < servers.size(); ++i) {
+        std::memcpy(list.entries[i].address, servers[i].address, sizeof list.entries[i].address);
+        list.entries[i].port = servers[i].port;
+    }
+    return list;
+}
+
+// One argument of a listener slot in the form the event's parameter P takes:
+// the same object where the types agree, numbers converted, a text as its
+// characters or its address, a record or list by reference or as its
+// address, a pointer dereferenced for a reference parameter. Anything else
+// does not compile.
+template <class P, class A>
+decltype(auto) eventArg(A&& a) {
+    using D = std::remove_cv_t<std::remove_reference_t<P>>;
+    using S = std::remove_cv_t<std::remove_reference_t<A>>;
+    if constexpr (std::is_same_v<D, std::vector<GiftStatEntry> const*> &&
+                  std::is_same_v<S, std::vector<_tNetGiftUserInfo>>)
+        return giftStatList(a);
+    else if constexpr (std::is_same_v<D, const AvServerEntry*> &&
+                       std::is_same_v<S, std::vector<_tNetSpeedTestServer>>)
+        return avServerList(a);
+    else if constexpr (std::is_reference_v<P> && std::is_same_v<D, S>)
+        return (a);
+    else if constexpr (std::is_same_v<D, S>)
+        return S(a);
+    else if constexpr (std::is_arithmetic_v<D> && std::is_arithmetic_v<S>)
+        return static_cast<D>(a);
+    else if constexpr (std::is_same_v<D, const char*> && std::is_same_v<S, std::string>)
+        return a.c_str();
+    else if constexpr (std::is_same_v<D, intptr_t> && std::is_pointer_v<S>)
+        return reinterpret_cast<intptr_t>(a);
+    else if constexpr (std::is_same_v<D, intptr_t>)
+        return reinterpret_cast<intptr_t>(&a);
+    else if constexpr (std::is_pointer_v<D> && std::is_convertible_v<S, D>)
+        return static_cast<D>(a);
+    else if constexpr (std::is_pointer_v<D> && std::is_convertible_v<const S*, D>)
+        return static_cast<D>(&a);
+    else if constexpr (std::is_lvalue_reference_v<P> && std::is_pointer_v<S>)
+        return static_cast<P>(*a);
+    else
+        static_assert(kNoConversion<P>, "no form of this argument fits the event's parameter");
+}
+
+// Raises one event on the game machine's current state: the state handles
+// it (even while a transition is pending), then, when the machine was in
+// order, the machine runs the transitions the handler asked for.
+template <class R, class... P>
+struct EventRaiser {
+    R (CStateGameNew::*event)(P...);
+
+    template <class... A>
+    void operator()(A&&... args) const {
+        static_assert(sizeof...(A) == sizeof...(P), "the event takes another number of arguments");
+        GameMachine* machine = currentGameMachine();
+        if (!machine || !machine->current())
+            return;
+        auto guard = machine->operator->();
+        (guard.operator->()->*event)(eventArg<P>(std::forward<A>(args))...);
+    }
+};
+
+template <class R, class... P>
+EventRaiser<R, P...> eventOf(R (CStateGameNew::*event)(P...)) {
+    return EventRaiser<R, P...>{event};
+}
+
+void logCall(const char* slot) { GAME_LOG(NET_TAG, slot); }
+
+// The text of a report that carries a number in its place: none.
+const std::string* noText(int32_t) { return nullptr; }
+
+// A list for an event parameter that takes its address as a number: the
+// address where the number can hold it, else nothing.
+template <class T>
+auto listAddress(const std::vector<T>& list) {
+    using Param = std::tuple_element_t<3, ParamsOf<decltype(&CStateGameNew::eventNetGetSongInfo)>>;
+    if constexpr (sizeof(Param) >= sizeof(intptr_t))
+        return static_cast<Param>(reinterpret_cast<intptr_t>(&list));
+    else
+        return Param(0);
+}
+
 }  // namespace
 
 void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& configFolder) {
@@ -19,7 +152,6 @@ void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& confi
         return;
     auto* lib = new plat::Library;
     if (!lib->open(pluginPath)) {
-        GAME_LOG(ERROR_NET_TAG, "CNetMgr-loadPlugin LoadLibrary ", pluginPath, " failed: ", lib->error());
         delete lib;
         return;
     }
@@ -31,6 +163,39 @@ void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& confi
     if (auto gameInfo = lib->function<GetNetGameInfoFn>("getNetGameInfo"))
         m_pGameInfo = gameInfo();
     m_bLoaded = true;
+}
+
+
+#define NET_FORWARD(slot, params, event, args) \
+    void CNetMgr::slot params {                \
+        logCall(#slot);                        \
+        eventOf(&CStateGameNew::event) args;   \
+    }
+#define NET_QUIET(slot, params, event, args) \
+    void CNetMgr::slot params { eventOf(&CStateGameNew::event) args; }
+#define NET_LOG_ONLY(slot, params) \
+    void CNetMgr::slot params { logCall(#slot); }
+#define NET_IGNORE(slot, params) \
+    void CNetMgr::slot params {}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "NetEvents.def"
+#pragma GCC diagnostic pop
+
+void CNetMgr::prepareGetMic() {
+    logCall("prepareGetMic");
+    eventOf(&CStateGameNew::eventNetPrepareGetMic)();
+}
+
+// A log upload goes nowhere without a host and a port: such a request is
+// refused here instead of being handed to the states.
+void CNetMgr::uploadLogRecord(std::string record, int32_t value) {
+    uint16_t port = static_cast<uint16_t>(value);
+    if (record.empty() || port == 0) {
+        GAME_LOG(ERROR_NET_TAG, "uploadLogRecord refused: host \"", record, "\" port ", value);
+        return;
+    }
+    eventOf(&CStateGameNew::eventNetUploadLogRecord)(record, &port);
 }
 
 }  // namespace Net

@@ -130,9 +130,10 @@ TEST(NetMgr, MissingPluginLeavesEverythingEmptyAndIsTriedAgain) {
     EXPECT_EQ(mgr.m_pNet, nullptr);
     EXPECT_EQ(mgr.m_pGameInfo, nullptr);
     EXPECT_EQ(mgr.m_hModule, nullptr);
-    EXPECT_EQ(log.count("CNetMgr-loadPlugin LoadLibrary /nonexistent/libNetweave.so failed"), 1);
     mgr.loadPlugin("/nonexistent/libNetweave.so", "/cfg");
-    EXPECT_EQ(log.count("CNetMgr-loadPlugin LoadLibrary"), 2);
+    EXPECT_FALSE(mgr.m_bLoaded);
+    // The bridge reports nothing; its creator logs the outcome.
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(NetMgr, LoadsOnceAndKeepsWhatThePluginHandsOut) {

@@ -130,7 +130,6 @@ TEST(ProgramRun, StartsUnderTheHeadlessGuiAndWritesTheSettingsBack) {
                              "game        : auth_ip = 127.0.0.1", "game        : auth_port = 8501",
                              "game        : lobbylist_ip = 10.1.1.2", "game        : 网络模块创建完成",
                              "game        : Create state machine.", "game        : Create state machine end.",
-                             "error-net   : CNetMgr-loadPlugin LoadLibrary",
                              "error-game  : CRendererModule-load LoadLibrary"})
         EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
     EXPECT_FALSE(contains(log, "Guikit.dll failed")) << log;

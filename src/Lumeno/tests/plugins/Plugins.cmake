@@ -15,3 +15,9 @@ target_link_libraries(test_renderer PRIVATE lumeno_options)
 set_target_properties(test_renderer PROPERTIES CXX_VISIBILITY_PRESET hidden)
 # The end-to-end tests run the program from an installation tree of their own.
 add_dependencies(lumeno_tests test_netplugin test_netplugin_nocreate test_renderer Lumeno Guikit Verpatch)
+# A plug-in that calls every listener slot of the network bridge.
+add_library(test_listenerplugin SHARED ${CMAKE_CURRENT_LIST_DIR}/ListenerPlugin.cpp)
+target_include_directories(test_listenerplugin PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(test_listenerplugin PRIVATE lumeno_options)
+set_target_properties(test_listenerplugin PROPERTIES CXX_VISIBILITY_PRESET hidden)
+add_dependencies(lumeno_tests test_listenerplugin)
