@@ -1,0 +1,222 @@
+// Scripts calling any listener operation with typed arguments, the main
+// window's rectangle and cursor, and the forms showing user information.
+#include "GuiApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ids(const int32_t* p, int n) {
+    if (!p)
+        return "null";
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += (i ? "," : "") + std::to_string(p[i]);
+    return s;
+}
+
+struct Calls {
+    std::vector<std::string> list;
+    int note(const std::string& s) {
+        list.push_back(s);
+        return 0;
+    }
+};
+
+struct Tips : IGuiMsgTips::IListener {
+    Calls* c;
+    explicit Tips(Calls* calls) : c(calls) {}
+    int onClickBtn(int button) override { return c->note("btn " + std::to_string(button)), button == 1 ? 0 : 1; }
+    int onClose() override { return c->note("close"); }
+};
+
+struct Invite : IGuiPrivateInvite::IListener {
+    Calls* c;
+    explicit Invite(Calls* calls) : c(calls) {}
+    int onAccept(int user) override { return c->note("accept " + std::to_string(user)); }
+    int onRefuse(const int32_t* u, int n) override { return c->note("refuse " + ids(u, n) + " " + std::to_string(n)); }
+};
+
+struct Rooms : IGuiRoomList::IListener {
+    Calls* c;
+    explicit Rooms(Calls* calls) : c(calls) {}
+    int onEnterRoom(int) override { return 0; }
+    int onUpdateRoomPictures(int& v, const char* const* t, int tn, const GuiRoomGroupItem* g, int gn) override {
+        std::string s = "pictures " + std::to_string(v);
+        for (int i = 0; t && i < tn; ++i)
+            s += std::string(" ") + t[i];
+        for (int i = 0; g && i < gn; ++i)
+            s += " " + std::to_string(g[i].id) + "=" + ids(g[i].roomIds, g[i].count);
+        return c->note(s);
+    }
+    int onRefresh() override { return 0; }
+    int onClicked4() override { return 0; }
+    int onSelectKind(int) override { return 0; }
+    int onSearch(int, int) override { return 0; }
+    int onSort(int) override { return 0; }
+    int onSort2(int, int) override { return 0; }
+    int onSort3(int) override { return 0; }
+    int onClicked10(int, int) override { return 0; }
+    int onClicked11() override { return 0; }
+    int onClicked12(int) override { return 0; }
+};
+
+struct Create : IGuiCreateGreenRoom::IListener {
+    Calls* c;
+    explicit Create(Calls* calls) : c(calls) {}
+    int onCreate(const GuiCreateRoomRecord* r) override {
+        if (!r)
+            return c->note("create null");
+        return c->note(std::string("create ") + r->name + " " + r->password + " " + std::to_string(r->firstFlag) +
+                       std::to_string(r->secondFlag) + " " + std::to_string(r->number));
+    }
+    int onClicked2() override { return 0; }
+};
+
+struct Stage : IGuiStage::IListener {
+    Calls* c;
+    explicit Stage(Calls* calls) : c(calls) {}
+    int onClicked1() override { return 0; }
+    int onClickedOrigin() override { return 0; }
+    int onClicked3() override { return 0; }
+    int onClicked4() override { return 0; }
+    int onClicked5() override { return 0; }
+    int onClicked6() override { return 0; }
+    int onClicked7(int a, int b, int d) override {
+        return c->note("seven " + std::to_string(a) + std::to_string(b) + std::to_string(d));
+    }
+    bool isStageDisabled() override { return true; }
+    int onConvertRecording(const char* name, int v) override {
+        return c->note(std::string("convert ") + (name ? name : "(null)") + " " + std::to_string(v));
+    }
+    int onAvServItemClicked(int) override { return 0; }
+};
+
+class GuikitFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        out = std::tmpfile();
+        gui = std::make_unique<guikit::GuiApp>(out);
+        gui->setPace(0);
+    }
+    void TearDown() override { std::fclose(out); }
+    void play(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(gui->loadScriptText(script + "end\n", error)) << error;
+        gui->run();
+    }
+    std::FILE* out = nullptr;
+    std::unique_ptr<guikit::GuiApp> gui;
+    Calls calls;
+};
+
+TEST_F(GuikitFormsTest, ScriptsCallAnyListenerOperationWithTypedArguments) {
+    Tips tips(&calls);
+    Invite invite(&calls);
+    Rooms rooms(&calls);
+    Create create(&calls);
+    Stage stage(&calls);
+    gui->registerListener(47, &tips);
+    gui->registerListener(68, &invite);
+    gui->registerListener(8, &rooms);
+    gui->registerListener(50, &create);
+    gui->registerListener(19, &stage);
+    play("act 47 onClickBtn 3\n"
+         "expect act.result = 1\n"
+         "act 47 onClickBtn 1\n"
+         "expect act.result = 0\n"
+         "act 47 onClose\n"
+         "act 68 onRefuse 5,6,7 2\n"
+         "act 68 onRefuse null 0\n"
+         "act 8 onUpdateRoomPictures 9 a|b 2 \"1=10,11;2=\" 2\n"
+         "act 50 onCreate \"room|pw|1|0|42\"\n"
+         "act 50 onCreate null\n"
+         "act 19 onClicked7 1 2 3\n"
+         "act 19 onConvertRecording null 4\n"
+         "act 19 isStageDisabled\n"
+         "expect act.result = 1\n");
+    EXPECT_FALSE(gui->scriptFailed());
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"btn 3", "btn 1", "close", "refuse 5,6 2", "refuse null 0",
+                                                    "pictures 9 a b 1=10,11 2=null", "create room pw 10 42",
+                                                    "create null", "seven 123", "convert (null) 4"}));
+}
+
+TEST_F(GuikitFormsTest, EveryFormOfTheProgramHasItsOperations) {
+    // A form id without a listener fails by the listener, not by the name.
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"act 20 onBeginDrag\n", "no listener of form 20"},
+        {"act 51 onSetMicVolume 0.5\n", "no listener of form 51"},
+        {"act 62 onClickBtn 1\n", "no listener of form 62"},
+        {"act 3 onSearch text\n", "no listener of form 3"},
+        {"act 75 onClickedSetDiceNum 6\n", "no listener of form 75"},
+        {"act 23 onSetInvisible\n", "onSetInvisible takes 1 arguments"},
+        {"cursor 1\n", "cursor needs X Y"},
+    };
+    for (const Case& c : cases) {
+        guikit::GuiApp fresh(out);
+        fresh.setPace(0);
+        std::string error;
+        ASSERT_TRUE(fresh.loadScriptText(c.script, error)) << error;
+        fresh.run();
+        EXPECT_TRUE(fresh.scriptFailed()) << c.script;
+        std::fflush(out);
+        std::rewind(out);
+        std::string text(1 << 16, '\0');
+        text.resize(std::fread(&text[0], 1, text.size(), out));
+        EXPECT_NE(text.find(c.error), std::string::npos) << c.error;
+    }
+}
+
+TEST_F(GuikitFormsTest, TheMainWindowMovesAndMinimisesOnItsDesktop) {
+    play("window 10 20 410 320\ncursor 130 90\n");
+    GuiPoint p{};
+    ASSERT_TRUE(gui->getCursorPos(&p));
+    EXPECT_EQ(p.x, 130);
+    EXPECT_EQ(p.y, 90);
+    GuiRect r{};
+    ASSERT_TRUE(gui->getWindowRect(gui->getMainWindow(), &r));
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.bottom, 320);
+    EXPECT_EQ(gui->screen().get("window"), "10,20,410,320");
+
+    ASSERT_TRUE(gui->moveWindow(gui->getMainWindow(), 40, 10, 400, 300, true));
+    EXPECT_EQ(gui->screen().get("window"), "40,10,440,310");
+    EXPECT_FALSE(gui->moveWindow(gui->getMainWindow(), 0, 0, -1, 5, true));
+    ASSERT_TRUE(gui->postSysCommand(gui->getMainWindow(), GUI_SC_MINIMIZE, 0));
+    EXPECT_EQ(gui->screen().get("window.state"), "minimized");
+
+    // Other windows and missing results are refused.
+    EXPECT_FALSE(gui->getWindowRect(gui->getRenderWindow(), &r));
+    EXPECT_FALSE(gui->getWindowRect(gui->getMainWindow(), nullptr));
+    EXPECT_FALSE(gui->moveWindow(nullptr, 0, 0, 1, 1, true));
+    EXPECT_FALSE(gui->getCursorPos(nullptr));
+}
+
+TEST_F(GuikitFormsTest, FormsShowTheUserInformationTheyAreGiven) {
+    std::vector<char> record(GuiUserInfoField::kSize, 0);
+    int32_t id = 77;
+    std::memcpy(&record[GuiUserInfoField::kUserId], &id, sizeof id);
+    std::strcpy(&record[GuiUserInfoField::kDisplayName], "\xD5\xFD");  // code page 936
+    auto* info = reinterpret_cast<const GuiUserInfo*>(record.data());
+    gui->getMyInfo()->updateUserInfo(info);
+    gui->getGifts()->updateUserInfo(info);
+    gui->getRoomControl()->updateUserInfo2(info);
+    gui->getSpeaker()->setNoCrown(true);
+    gui->getMyInfo()->updateUserInfo(nullptr);  // ignored
+    guikit::Screen& s = gui->screen();
+    EXPECT_EQ(s.get("myinfo.id"), "77");
+    EXPECT_EQ(s.get("myinfo.name"), "\xE6\xAD\xA3");
+    EXPECT_EQ(s.get("gifts.name"), "\xE6\xAD\xA3");
+    EXPECT_EQ(s.get("roomcontrol.update"), "2");
+    EXPECT_EQ(s.get("speaker.nocrown"), "1");
+}
+
+}  // namespace
