@@ -1,13 +1,17 @@
 // Dragging and minimising the main window, and the lyrics renderer's window,
 // from the system menu and song selection.
 #include "FrameApp.h"
-#include "GuiListenersRoom.h"
+#include "FrameMedia.h"
+#include "GuiMgr.h"
 #include "RendererModule.h"
 
 #include "guibridge/FakeRoot.h"
+#include "platform/Library.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -180,6 +184,77 @@ TEST_F(WindowTest, RendererWindowCommands) {
     // Without a renderer nothing is posted and nothing fails.
     EXPECT_EQ(menu.onRenderShow(true), 0);
     CRendererModule::shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// The drag example on the real headless GUI: a script places the window and
+// the cursor and begins the drag; each frame the window follows, as the top
+// state's per-frame tick has it follow.
+TEST(WindowDragOnTheGui, TheMainWindowFollowsTheCursorAndMinimises) {
+    std::string script = ::testing::TempDir() + "guibridge_drag.gui";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("window 10 20 410 320\n"
+                   "cursor 100 100\n"
+                   "act 20 onBeginDrag\n"
+                   "cursor 130 90\n"
+                   "expect window = 40,10,440,310 within 3\n"
+                   "act 20 onMinimize\n"
+                   "expect window.state = minimized\n"
+                   "end\n",
+                   f);
+        std::fclose(f);
+    }
+    ::setenv("GUIKIT_SCRIPT", script.c_str(), 1);
+    ::setenv("GUIKIT_FAST", "1", 1);
+    plat::Library library;
+    ASSERT_TRUE(library.open(GetExeFolder() + plat::Library::fileName("Guikit")));
+    auto create = library.function<CreateGuiFn>("createGui");
+    auto destroy = library.function<DestroyGuiFn>("destroyGui");
+    ASSERT_TRUE(create && destroy);
+    IGuiApplication* gui = create();
+    ::unsetenv("GUIKIT_SCRIPT");
+    ::unsetenv("GUIKIT_FAST");
+    ASSERT_NE(gui, nullptr);
+
+    CFrameApp* app = CFrameApp::instance();
+    app->config = FrameConfig();
+    app->gui = gui;
+    windowCalls() = rootWindowCalls();
+    CGuiFormRegistry registry(gui);
+    registry.registerListeners(gui);
+    struct Frames : IGuiApplicationListener {
+        CGuiFormRegistry* registry;
+        int follows = 0;
+        void onFrame() override {
+            if (registry->systemMenuDragging()) {
+                registry->dragMainWindow();
+                ++follows;
+            }
+        }
+        void onActivate() override {}
+        void onExitRequest() override {}
+    } frames;
+    frames.registry = &registry;
+    gui->registerListener(GUI_FORM_APPLICATION, &frames);
+    gui->run();
+
+    GuiRect r{};
+    ASSERT_TRUE(gui->getWindowRect(gui->getMainWindow(), &r));
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_GE(frames.follows, 1);
+    EXPECT_FALSE(registry.systemMenuDragging());  // minimising ended the drag
+    registry.removeMessageHandlers();
+    app->gui = nullptr;
+    CFrameApp::destroyInstance();
+    destroy();
 }
 
 }  // namespace
