@@ -20,7 +20,8 @@ typedef void (*AddLogFn)(const char* text);
 
 class CNetMgr : public INetListener {
 public:
-    CNetMgr() = default;
+    // The bridge lives until the process ends; the newest one is kept here.
+    CNetMgr() { s_process = this; }
     // Destroying the bridge releases neither the plug-in nor its library.
     ~CNetMgr() override = default;
     CNetMgr(const CNetMgr&) = delete;
@@ -56,6 +57,9 @@ public:
     plat::Library* m_hModule = nullptr;
     INetGameInfo* m_pGameInfo = nullptr;
     AddLogFn m_addLog = nullptr;
+
+private:
+    static inline CNetMgr* s_process = nullptr;
 };
 
 }  // namespace Net
