@@ -1,0 +1,219 @@
+// The lobby handlers on their own: the refresh generation, the reply checks
+// of the friend, black-list and bag commands, the add-friend results, the
+// black-list removal outcomes and the bag pages, driven through transactions
+// and reply items as the response intake queues them.
+#include "Fixture.h"
+#include "RecordingListener.h"
+
+#include "DataManage.h"
+#include "GameApp.h"
+#include "MngStr.h"
+#include "NetThings_Lobby.h"
+#include "ParamManage.h"
+#include "ThingsManage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using namespace ac;
+
+namespace {
+
+// A parameter block of ints.
+struct Ints {
+    Ints(std::initializer_list<int32_t> values) : Ints(std::vector<int32_t>(values)) {}
+    explicit Ints(const std::vector<int32_t>& values) {
+        for (int32_t v : values) {
+            const uint32_t u = static_cast<uint32_t>(v);
+            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+        }
+    }
+    std::vector<uint8_t> bytes;
+    const CParamManage* params() {
+        p.AttachFilled(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
+        return &p;
+    }
+    CParamManage p;
+};
+
+int32_t g_seenResult = -1;
+void seeResult(CBaseTransaction& v, CParamManage*) { g_seenResult = v.GetResult(); }
+
+class LobbyHandlers : public nwtest::PluginTest {
+protected:
+    void SetUp() override {
+        nwtest::PluginTest::SetUp();
+        nwtest::QuietLog();
+        SetListener(&listener);
+        CTransactionStore::GetInstance().lobbyUp = true;
+        g_seenResult = -1;
+        CMngData::GetInstance().myUserId = 700001;
+    }
+    void TearDown() override {
+        SetListener(nullptr);
+        nwtest::PluginTest::TearDown();
+    }
+    // A transaction: a wait for `kind` with own block `own`, then `after`.
+    void Wait(int kind, StepHandler wait, const std::vector<int32_t>& own, StepHandler after,
+              const std::vector<int32_t>& afterBlock) {
+        CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+        Ints a(afterBlock), w(own);
+        CTransactionAdd::AddCallStep(t, after, View::Listener, afterBlock.empty() ? nullptr : a.params());
+        CTransactionAdd::AddWaitStep(t, wait, View::Net, kind, own.empty() ? nullptr : w.params(), 0);
+        t->SetTimeOut(30, 1, "test");
+        CTransactionStore::GetInstance().Submit(t);
+        nwtest::Pump();
+    }
+    // A reply item as the response intake queues it.
+    void Reply(int kind, std::initializer_list<int32_t> values, StepHandler handler = nullptr) {
+        Ints b(values);
+        CTransactionStore::GetInstance().PushNetTransaction(b.params(), kind, handler);
+        nwtest::Pump();
+    }
+    nwtest::RecordingListener listener;
+};
+
+TEST(RefreshGeneration, WrapsToZeroAfterItsTenThousandthRaise) {
+    lobby::ResetRefreshGeneration();
+    const struct {
+        int raises;
+        int32_t expected;
+    } table[] = {{1, 1}, {9998, 9999}, {1, 10000}, {1, 0}, {1, 1}};
+    for (const auto& row : table) {
+        int32_t last = 0;
+        for (int i = 0; i < row.raises; ++i) last = lobby::RaiseRefreshGeneration();
+        EXPECT_EQ(last, row.expected);
+        EXPECT_EQ(lobby::RefreshGeneration(), row.expected);
+    }
+    lobby::ResetRefreshGeneration();
+}
+
+TEST_F(LobbyHandlers, FailedSimpleInformationKeepsTheGeneration) {
+    lobby::ResetRefreshGeneration();
+    Wait(28, &lobby::RecvRoomSimpleInfo, {}, &seeResult, {});
+    Reply(28, {2001});
+    EXPECT_EQ(g_seenResult, 2001);
+    EXPECT_EQ(lobby::RefreshGeneration(), 0);
+    Wait(28, &lobby::RecvRoomSimpleInfo, {}, &seeResult, {});
+    Reply(28, {0, 2, 0});  // mode 2, no rooms
+    EXPECT_EQ(g_seenResult, 0);
+    EXPECT_EQ(lobby::RefreshGeneration(), 1);
+    lobby::ResetRefreshGeneration();
+}
+
+TEST_F(LobbyHandlers, ReplyChecksMatchTheirOwnIdAndKeepTheFailure) {
+    const struct {
+        int kind;
+        StepHandler check;
+        int32_t own, replyId, replyResult;
+        bool stillWaiting;
+        int32_t result;
+    } table[] = {
+        {39, &lobby::ReplyCheck, 5, 5, 0, false, 0},        // black-list add, success
+        {39, &lobby::ReplyCheck, 5, 6, 2026, true, -1},     // another user's reply: keeps waiting
+        {41, &lobby::ReplyCheck, 5, 5, 2027, false, 2027},  // black-list removal refused
+        {48, &lobby::ReplyCheck, 77, 77, 5, false, 5},      // bag item removal failed
+        {49, &lobby::ReplyCheck, 77, 78, 0, true, -1},      // another item
+        {40, &lobby::FriendRemovalReplyCheck, 9, 9, 2021, false, 2021},
+    };
+    for (const auto& row : table) {
+        nwtest::ResetPlugin();
+        CTransactionStore::GetInstance().lobbyUp = true;
+        g_seenResult = -1;
+        Wait(row.kind, row.check, {row.own}, &seeResult, {});
+        Reply(row.kind, {row.replyResult, row.replyId});
+        EXPECT_EQ(g_seenResult, row.result) << "kind " << row.kind << " reply for " << row.replyId;
+        EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(row.kind), row.stillWaiting ? 1u : 0u)
+            << "kind " << row.kind;
+    }
+}
+
+TEST_F(LobbyHandlers, FailedFriendRemovalNamesTheUser) {
+    CMngStr::GetInstance().targetId = 0;
+    Wait(40, &lobby::FriendRemovalReplyCheck, {800009}, &seeResult, {});
+    Reply(40, {2021, 800009});
+    EXPECT_EQ(g_seenResult, 2021);
+    EXPECT_EQ(CMngStr::GetInstance().targetId, 800009);
+}
+
+TEST_F(LobbyHandlers, AddFriendRefusalsAreFailures) {
+    const int32_t user = 800010;
+    UserRecord u;
+    std::memset(&u, 0, sizeof(u));
+    u.data.userIdx = user;
+    u.dataState = 2;
+    u.locationState = 2;
+    for (int32_t code : {2008, 2012, 2010}) {
+        // With the command waiting.
+        listener.calls.clear();
+        CMngData::GetInstance().SetUser(u);
+        Wait(37, &lobby::RecvAddFriend, {}, &lobby::AddFriendAnswer, {user, 0});
+        Reply(37, {code, user}, &lobby::RecvAddFriend);
+        ASSERT_EQ(listener.Count("onResponseAddFriend"), 1u) << code;
+        EXPECT_EQ(listener.calls[0].args[0], "1") << code;
+        EXPECT_EQ(listener.Count("addFriendListItem"), 0u);
+        // Without a command: its own answer reports the failure too.
+        listener.calls.clear();
+        Reply(37, {code, user}, &lobby::RecvAddFriend);
+        ASSERT_EQ(listener.Count("onResponseAddFriend"), 1u) << code;
+        EXPECT_EQ(listener.calls[0].args[0], "1") << code;
+        EXPECT_EQ(listener.calls[0].args[3], "2") << code;
+    }
+    // An acceptance without a command adds the row and makes him a friend.
+    listener.calls.clear();
+    Reply(37, {0, user}, &lobby::RecvAddFriend);
+    // The acceptance cleared his location: the answer asks for it first.
+    UserRecord held;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(held, user));
+    EXPECT_EQ(held.locationState, 0);
+}
+
+TEST_F(LobbyHandlers, BlackListRemovalOutcomes) {
+    const int32_t user = 800011;
+    const struct {
+        int32_t result;
+        const char* lines[2];
+        int32_t relation;
+    } table[] = {
+        {0, {"onDeleteBlack 0  800011", "deleteBlackListItem 800011"}, kRelNone},
+        {2027, {"onDeleteBlack 1 ", nullptr}, kRelBlack},  // refused: row and relation stay
+        {9999, {"onDeleteBlack 1 ", nullptr}, kRelBlack},
+    };
+    for (const auto& row : table) {
+        listener.calls.clear();
+        UserRecord u;
+        std::memset(&u, 0, sizeof(u));
+        u.data.userIdx = user;
+        u.dataState = 2;
+        u.relation = kRelBlack;
+        CMngData::GetInstance().SetUser(u);
+        Wait(41, &lobby::ReplyCheck, {user}, &lobby::DeleteBlackAnswer, {user});
+        if (row.result == 9999) {
+            // A time-out: the transaction fails with 9999 and answers.
+            CTransactionStore& store = CTransactionStore::GetInstance();
+            ASSERT_EQ(store.WaitingCount(41), 1u);
+            for (int i = 0; i < 40 && listener.calls.empty(); ++i) {
+                CGameMsg::Instance().Update(1000);
+                nwtest::Pump();
+            }
+        } else {
+            Reply(41, {row.result, user});
+        }
+        ASSERT_GE(listener.calls.size(), 1u) << row.result;
+        EXPECT_EQ(listener.calls[0].name + " " + listener.calls[0].args[0], std::string("onDeleteBlack ") +
+                                                                                 (row.result ? "1" : "0"));
+        EXPECT_EQ(listener.calls.size(), row.lines[1] ? 2u : 1u) << row.result;
+        if (row.lines[1]) {
+            EXPECT_EQ(listener.calls[1].Line(), row.lines[1]);
+        }
+        UserRecord held;
+        ASSERT_TRUE(CMngData::GetInstance().GetUser(held, user));
+        EXPECT_EQ(held.relation, row.relation) << row.result;
+    }
+}
+
+}  // namespace
