@@ -1,0 +1,42 @@
+// The server side of a whole session: authentication, the lobby list, the
+// lobby login with the replies its data steps wait for, chat and
+// loudspeakers, and the lobby's own notices (a login elsewhere, a dropped
+// tunnel).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Messages.h"
+
+namespace loop {
+
+struct LoginWorld {
+    Account account;
+    LobbyUser user;
+    std::vector<Channel> channels = {Channel{}};
+    std::string sessionKey = "lobby-session-01";
+    int32_t gold = 500, silver = 800;  // my coins after a loudspeaker
+};
+
+// Lobby commands answered: 1 and 37 (addLobby), 47 (my part information), 91
+// (room groups: one), 92 (rooms of a group: none),
+// 84 (system broadcast: none), 104 (families: none), 75 (online time), 68
+// (room list: none), 94 (A/V servers: none), 16 and 17 (friend and black
+// lists: empty), 7 (a private chat: the addressee answers "echo:" and the
+// text), 8 (club chat: echoed), 39 and 40 (loudspeakers: accepted with my
+// coins; the big one is also sent back as a loudspeaker message).
+void addLobbySession(Scenario& s, const LoginWorld& world);
+
+// Notices the lobby sends on its own.
+void sendChat(Conn& c, int32_t from, const std::string& text, int32_t time);
+// "Logged in elsewhere", then the connection is closed.
+void sendLoginElsewhere(Conn& c);
+// Resets the connection (the client sees a tunnel error, not a close).
+void resetConnection(Conn& c);
+
+// The text after a 64-byte name field, as loudspeakers and club chat carry it.
+std::string namedContent(const std::string& name, const std::string& text);
+
+}  // namespace loop
