@@ -11,6 +11,10 @@
 #include <exception>
 #include <vector>
 
+using guibridge::fire;
+using guibridge::text;
+using guibridge::TextRef;
+
 namespace {
 
 // Copies `value` into a buffer of `*size` bytes (terminator included); a

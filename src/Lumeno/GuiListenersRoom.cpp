@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+using guibridge::fire;
+using guibridge::text;
+using guibridge::TextRef;
+
 namespace {
 
 // The application's in-room flag, where the application keeps one.
