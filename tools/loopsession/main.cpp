@@ -1,0 +1,85 @@
+// The loopback servers of one scenario on 127.0.0.1, until standard input
+// closes or says "quit". Prints "<role> <port>" for the authentication,
+// lobby, room and channel-list servers. The fixed keys come from
+// WIREKIT_LOBBY_KEY and WIREKIT_ROOM_KEY (the client must use the same).
+//
+//   loopsession [--scenario login] [--auth P] [--lobby P] [--room P] [--channel P]
+//
+// Scenario "login": account "singer01", password "secret" (idx 700001, token
+// "token-0001"); the lobby list holds lobby 11 "Lobby One" at 127.0.0.1 and
+// the lobby port; the lobby answers the login, its data steps, chat and
+// loudspeakers. Lines on standard input, for the newest lobby connection:
+//   chat <from> <text>   a private chat line from user <from>
+//   elsewhere            "logged in elsewhere", then the lobby closes
+//   reset                the lobby connection is reset (the client reconnects)
+//   close                the lobby connection is closed (the lobby is left)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "LoopServer.h"
+#include "MessagesLogin.h"
+
+int main(int argc, char** argv) {
+    uint16_t ports[4] = {0, 0, 0, 0};
+    const char* names[4] = {"--auth", "--lobby", "--room", "--channel"};
+    std::string scenario = "login";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--scenario") == 0) scenario = argv[i + 1];
+        for (int k = 0; k < 4; ++k)
+            if (std::strcmp(argv[i], names[k]) == 0) ports[k] = uint16_t(std::atoi(argv[i + 1]));
+    }
+    if (scenario != "login") {
+        std::fprintf(stderr, "unknown scenario %s (known: login)\n", scenario.c_str());
+        return 2;
+    }
+    const char* lk = std::getenv("WIREKIT_LOBBY_KEY");
+    const char* rk = std::getenv("WIREKIT_ROOM_KEY");
+    uint8_t lobbyKey[16], roomKey[16];
+    loop::keyBytes(lk ? lk : "", lobbyKey);
+    loop::keyBytes(rk ? rk : "", roomKey);
+
+    loop::LoginWorld world;
+    world.channels[0].ip1 = "127.0.0.1";
+    if (ports[1]) world.channels[0].port1 = ports[1];
+    loop::Scenario auth, lobby, room, channel;
+    loop::addAuth(auth, world.account);
+    loop::addLobbySession(lobby, world);
+    loop::addRoom(room, world.account.token, "room-session-001", loop::Room{});
+    loop::addChannelList(channel, {{11, 120}});
+    loop::Server servers[4] = {{loop::Role::Auth, auth, lobbyKey},
+                               {loop::Role::Lobby, lobby, lobbyKey},
+                               {loop::Role::Room, room, roomKey},
+                               {loop::Role::Channel, channel, lobbyKey}};
+    for (int k = 0; k < 4; ++k) {
+        if (!servers[k].start(ports[k])) {
+            std::fprintf(stderr, "cannot listen on port %u\n", ports[k]);
+            return 1;
+        }
+        std::printf("%s %u\n", names[k] + 2, servers[k].port());
+    }
+    std::fflush(stdout);
+    loop::Server& lobbyServer = servers[1];
+    char line[1024];
+    while (std::fgets(line, sizeof line, stdin)) {
+        std::string l(line);
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+        if (l == "quit") break;
+        if (l == "elsewhere") {
+            lobbyServer.post([](loop::Conn& c) { loop::sendLoginElsewhere(c); });
+        } else if (l == "reset") {
+            lobbyServer.post([](loop::Conn& c) { loop::resetConnection(c); });
+        } else if (l == "close") {
+            lobbyServer.post([](loop::Conn& c) { c.drop(); });
+        } else if (l.compare(0, 5, "chat ") == 0) {
+            const size_t sp = l.find(' ', 5);
+            const int32_t from = std::atoi(l.substr(5, sp - 5).c_str());
+            const std::string text = sp == std::string::npos ? std::string() : l.substr(sp + 1);
+            lobbyServer.post([from, text](loop::Conn& c) { loop::sendChat(c, from, text, 0); });
+        } else if (!l.empty()) {
+            std::fprintf(stderr, "unknown command: %s\n", l.c_str());
+        }
+    }
+    return 0;
+}
