@@ -9,9 +9,11 @@ namespace loop {
 
 namespace {
 
+// A str field holding a stream of its own: its first two bytes are its
+// length, then the count and the entries.
 Body idList(const std::vector<ListEntry>& list) {
     Body inner;
-    inner.u32(uint32_t(list.size()));
+    inner.u16(uint16_t(2 + 4 + 12 * list.size())).u32(uint32_t(list.size()));
     for (const ListEntry& e : list) inner.u32(uint32_t(e.idx)).u32(uint32_t(e.lobby)).u32(uint32_t(e.room));
     const auto& bytes = inner.bytes();
     return Body().str(std::string(bytes.begin(), bytes.end()));
@@ -26,7 +28,10 @@ uint32_t firstU32(const Message& m) {
 }  // namespace
 
 void addLobbyData(Scenario& s, const LobbyData& data) {
-    auto d = std::make_shared<LobbyData>(data);
+    addLobbyData(s, std::make_shared<LobbyData>(data));
+}
+
+void addLobbyData(Scenario& s, std::shared_ptr<LobbyData> d) {
     s.on(16, [d](Conn& c, const Message& m) { c.send(16, m.seq, idList(d->friends)); });
     s.on(17, [d](Conn& c, const Message& m) { c.send(17, m.seq, idList(d->blacks)); });
     s.on(11, [d](Conn& c, const Message& m) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct LobbyData {
 
 // Lobby commands 11, 13-17, 46, 60, 68, 91, 92 and 96.
 void addLobbyData(Scenario& s, const LobbyData& data);
+// The same over data that the test may change between requests (before it
+// sends the request that reads it).
+void addLobbyData(Scenario& s, std::shared_ptr<LobbyData> data);
 
 // The system broadcast (command 84) with its text shown in the lobby.
 Body systemBroadcast(const std::string& text);
