@@ -113,21 +113,29 @@ void note(const char* event, const A&... args) {
     g_raised.push_back({event, {token(args)...}});
 }
 
+// The event whose handler asks the machine to go to the second recording
+// state.
+std::string g_leaveOn;
+
 // The current state while the plug-in calls: notes every event of the
 // catalogue that has no body of its own, and the network events that have
-// one.
-class CStateRecording : public StateMachine::Link<CStateRecording, CStateGameNew> {
+// one. Two of them (the lobby-list and the green-room states' ids, states
+// never used here) for the transitions.
+template <int Id>
+class CStateRecordingAt : public StateMachine::Link<CStateRecordingAt<Id>, CStateGameNew> {
 public:
-    static constexpr int kStateId = 9;  // the lobby-list state's id; that state is never used here
+    static constexpr int kStateId = Id;
     static constexpr char kStateName[] = "CStateRecording";
     void entry() override {}
     void exit() override {}
     void init() override {}
 
-#define GAME_EVENT(slot, result, name, params) \
-    result name(NB_PARAMS params) override {   \
-        note(#name NB_ARGS params);            \
-        return result();                       \
+#define GAME_EVENT(slot, result, name, params)               \
+    result name(NB_PARAMS params) override {                 \
+        note(#name NB_ARGS params);                          \
+        if (g_leaveOn == #name)                              \
+            this->template setState<CStateRecordingAt<8>>(); \
+        return result();                                     \
     }
 #define GAME_EVENT_OWN(slot, result, name, params)
 #include "GameEvents.def"
@@ -162,6 +170,8 @@ public:
         note("eventNetRecvKtvRoomInfo2", a1, a2, a3, a4);
     }
 };
+using CStateRecording = CStateRecordingAt<9>;
+using CStateAfter = CStateRecordingAt<8>;
 
 enum LogKind { kSilent, kLogged };
 
@@ -456,6 +466,24 @@ TEST_F(NetBridge, EverySlotLeavesItsLogLineAndRaisesItsEventWithItsArguments) {
             wantArgs.back() = "0";
         EXPECT_EQ(joined(g_raised[0].args), joined(wantArgs));
     }
+}
+
+TEST_F(NetBridge, TransitionsAskedForByTheEventRunAfterItUnlessOneWasPending) {
+    startRecording();
+    g_leaveOn = "eventNetOnLogin";
+    callSlot(0);  // onLogin
+    g_leaveOn.clear();
+    ASSERT_EQ(g_raised.size(), 1u);
+    EXPECT_EQ(game->current()->stateId(), CStateAfter::kStateId);
+
+    // With a transition pending the event still reaches the current state,
+    // and the transition is left for its owner to run.
+    game->request(CStateRecording::obtainInstance(*game), &StateMachine::defaultInitializer());
+    g_raised.clear();
+    callSlot(1);  // onGetLobbyList
+    ASSERT_EQ(g_raised.size(), 1u);
+    EXPECT_EQ(game->current()->stateId(), CStateAfter::kStateId);
+    EXPECT_NE(game->pending(), nullptr);
 }
 
 TEST_F(NetBridge, OwnReportIsLoggedAndRaised) {
