@@ -1,7 +1,6 @@
 #include "GuiListenersRoom.h"
 
 #include "FrameApp.h"
-#include "GameLog.h"
 #include "GuiMgr.h"
 #include "GuiRows.h"
 #include "ListRecords.h"
@@ -107,10 +106,7 @@ void MainWindowDrag::follow() const {
 }
 
 int CGuiSongSelect::onBeginDrag() {
-    if (fullScreen())
-        return 0;
     drag.begin();
-    GAME_LOG(ERROR_GAME_TAG, "Error:begin drag.");
     return 0;
 }
 

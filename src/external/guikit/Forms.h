@@ -4,7 +4,8 @@
 // A form keeps what it shows in the Screen under keys that start with its
 // name ("login.status", "lobbylist.3"). Adding a form: a class implementing
 // its interface that writes to the Screen, a getter in GuiApp, and, when the
-// form has a listener, its operations in Actions (Forms.cpp).
+// form has a listener, its operations in Actions (ListenerOps.cpp takes any
+// operation by its member pointer; Forms.cpp has those that show results).
 #pragma once
 
 #include "Screen.h"
