@@ -1,0 +1,70 @@
+// The transactions' GUI calls on the real headless GUI: what the user sees.
+#include "GuiRootActions.h"
+
+#include "FrameMedia.h"
+#include "platform/Library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+TEST(GuiRootActions, BoxesAndNoticesReachTheGui) {
+    std::string script = ::testing::TempDir() + "guibridge_actions.gui";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("expect msgbox.kind = 7 within 1\n"
+                   "expect msgbox.style = 36 within 1\n"
+                   "expect tipbox.caption = FormRoomManagerPanel within 1\n"
+                   "expect tipbox.kind = 1000 within 1\n"
+                   "expect notice.line1 = hello within 1\n"
+                   "end\n",
+                   f);
+        std::fclose(f);
+    }
+    ::setenv("GUIKIT_SCRIPT", script.c_str(), 1);
+    ::setenv("GUIKIT_FAST", "1", 1);
+    plat::Library library;
+    ASSERT_TRUE(library.open(GetExeFolder() + plat::Library::fileName("Guikit")));
+    auto create = library.function<CreateGuiFn>("createGui");
+    auto destroy = library.function<DestroyGuiFn>("destroyGui");
+    ASSERT_TRUE(create && destroy);
+    IGuiApplication* gui = create();
+    ::unsetenv("GUIKIT_SCRIPT");
+    ::unsetenv("GUIKIT_FAST");
+    ASSERT_NE(gui, nullptr);
+
+    GuiRootActions actions(gui);
+    actions.showMessageBox("Sure?", "Question", 36, 7);
+    actions.showTip("no", "FormRoomManagerPanel");
+    EXPECT_TRUE(actions.showNotice("hello"));
+    actions.showPlayerCard(GuiUserInfo{});  // a form the GUI does not offer: nothing
+    gui->run();  // the script checks what is shown, then ends the loop
+
+    struct Quit : IGuiApplicationListener {
+        GuiRootActions* actions;
+        int frames = 0;
+        void onFrame() override {
+            ++frames;
+            actions->quit();
+        }
+        void onActivate() override {}
+        void onExitRequest() override {}
+    } quit;
+    quit.actions = &actions;
+    gui->registerListener(GUI_FORM_APPLICATION, &quit);
+    gui->run();
+    EXPECT_EQ(quit.frames, 1);  // quit ends the loop after its frame
+    destroy();
+
+    GuiRootActions none(nullptr);  // without a root nothing is done
+    none.quit();
+    none.showMessageBox("x", "y", 1, 2);
+    EXPECT_FALSE(none.showNotice("x"));
+}
+
+}  // namespace
