@@ -130,7 +130,12 @@ void RecvSongList(CBaseTransaction& v, CParamManage*) {
     const std::vector<wk::SongInfoList> songs = Records<wk::SongInfoList>(r);
     CMngData& d = D();
     d.songs.insert(d.songs.end(), songs.begin(), songs.end());
-    if (static_cast<int32_t>(d.songs.size()) != total) return;
+    // Until the announced total has arrived the step waits for the next
+    // reply; a reply without songs, or more songs than announced, end it.
+    if (static_cast<int32_t>(d.songs.size()) < total && !songs.empty()) {
+        if (Woken(v)) v.WaitAgain();
+        return;
+    }
     v.PopStep();
     v.PushCall(&SongReport, View::Listener, nullptr);
 }

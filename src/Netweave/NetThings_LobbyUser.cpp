@@ -337,6 +337,7 @@ void PlayerInfoAnswer(CBaseTransaction& v, CParamManage* p) {
     const int result = v.GetResult();
     if (result != 0) {
         Net::_tNetPlayerInfo empty;
+        empty.playerIdx = user;
         l->onGetPlayerInfo(1, ResultText(result), user, empty);
         return;
     }

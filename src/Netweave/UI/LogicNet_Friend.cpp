@@ -98,8 +98,21 @@ void DeleteBlack(int32_t userId) {
 }
 
 void GetPlayerInfo(int32_t userId) {
-    Run({{lobby::GetLobbySteps().checkOneUser, View::Data, 0}, {&lobby::PlayerInfoAnswer, View::Listener, 0}},
-        Ints({userId}), "查询玩家信息");
+    const StepHandler check = lobby::GetLobbySteps().checkOneUser;
+    if (check) {
+        Run({{check, View::Data, 0}, {&lobby::PlayerInfoAnswer, View::Listener, 0}}, Ints({userId}),
+            "查询玩家信息");
+        return;
+    }
+    // Without the user-list check: the user's information is asked for
+    // directly (a refused request is the command's failure).
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    const std::vector<uint8_t> own = Ints({userId}), list = Ints({1, userId});
+    CTransactionAdd::AddStep(t, &lobby::PlayerInfoAnswer, View::Listener, 0, own.data(), 4, kStepCallNew, 0);
+    CTransactionAdd::AddStep(t, &CMngRequest::GetUserInfo, View::Request, 0, list.data(), 8, kStepCallNew, 0);
+    t->SetTimeOut(kCommandTimeOutSeconds, 1, "查询玩家信息");
+    CTransactionStore::GetInstance().Submit(t);
 }
 
 void ChangeUserHideInfo(uint8_t hidden) {

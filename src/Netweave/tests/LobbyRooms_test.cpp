@@ -1,0 +1,200 @@
+// Rooms of the lobby list, newcomer tasks and songs: the store and the rows
+// the main program sees after each reply.
+#include "Fixture.h"
+#include "RecordingListener.h"
+
+#include "DataManage.h"
+#include "GameApp.h"
+#include "NetThings_Lobby.h"
+#include "ParamManage.h"
+#include "ThingsManage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace ac;
+
+namespace {
+
+// A block written field by field.
+class Block {
+public:
+    Block& i(int32_t v) { return raw(&v, 4); }
+    Block& s(int16_t v) { return raw(&v, 2); }
+    Block& b(uint8_t v) { return raw(&v, 1); }
+    Block& raw(const void* p, size_t n) {
+        const uint8_t* c = static_cast<const uint8_t*>(p);
+        bytes_.insert(bytes_.end(), c, c + n);
+        return *this;
+    }
+    Block& text(const std::string& t) {
+        i(static_cast<int32_t>(t.size() + 1));
+        return raw(t.c_str(), t.size() + 1);
+    }
+    const CParamManage* params() {
+        p_.AttachFilled(bytes_.data(), static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(bytes_.size()));
+        return &p_;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    CParamManage p_;
+};
+
+// One call step with the block, run now.
+void Call(StepHandler h, View v, Block* b = nullptr) {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd::AddCallStep(t, h, v, b ? b->params() : nullptr);
+    CTransactionStore::GetInstance().Submit(t);
+    nwtest::Pump();
+}
+
+RoomRecord Room(int32_t id, int32_t type, uint16_t port, int32_t family = 0, int16_t users = 0) {
+    RoomRecord r;
+    std::memset(&r, 0, sizeof(r));
+    r.idx = id;
+    r.type = type;
+    r.port = port;
+    r.familyIdx = family;
+    r.counters[0] = users;
+    return r;
+}
+
+class LobbyRooms : public nwtest::PluginTest {
+protected:
+    void SetUp() override {
+        nwtest::PluginTest::SetUp();
+        nwtest::QuietLog();
+        SetListener(&listener);
+        CMngData& d = CMngData::GetInstance();
+        for (int32_t id : {501, 502, 503, 504, 505, 506}) d.EraseRoom(id);
+    }
+    void TearDown() override {
+        SetListener(nullptr);
+        nwtest::PluginTest::TearDown();
+    }
+    nwtest::RecordingListener listener;
+};
+
+TEST_F(LobbyRooms, ModeTwoSimpleInformationRemovesTemporaryRoomsItNoLongerLists) {
+    CMngData& d = CMngData::GetInstance();
+    d.SetRoom(Room(501, 2, 0));
+    d.SetRoom(Room(502, 2, 0));
+    d.SetRoom(Room(503, 0, 9000));
+    struct Ex {
+        int32_t room;
+        uint8_t a, b, c;
+    };
+    // Mode 99 lists nothing and removes nothing.
+    Block none;
+    none.i(0).i(99).i(0);
+    Call(&lobby::RecvRoomSimpleInfo, View::Net, &none);
+    RoomRecord r;
+    EXPECT_TRUE(d.GetRoom(r, 501) && d.GetRoom(r, 502));
+    // Mode 2 lists 501 only: 502 goes, and its row with kind 2.
+    Block two;
+    const Ex listed{501, 7, 0, 0};
+    two.i(0).i(2).i(1).raw(&listed, sizeof(listed));
+    Call(&lobby::RecvRoomSimpleInfo, View::Net, &two);
+    EXPECT_TRUE(d.GetRoom(r, 501));
+    EXPECT_EQ(r.counters[0], 7);
+    EXPECT_FALSE(d.GetRoom(r, 502));
+    EXPECT_TRUE(d.GetRoom(r, 503)) << "only temporary rooms are removed";
+    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"deleteRoomListItem 502 2"}));
+}
+
+TEST_F(LobbyRooms, LogeOfAnUnknownRoomCreatesItAndUpdatesItsRow) {
+    Block b;
+    b.i(504).text("a new loge");
+    Call(&lobby::RecvRoomLoge, View::Net, &b);
+    RoomRecord r;
+    ASSERT_TRUE(CMngData::GetInstance().GetRoom(r, 504));
+    EXPECT_STREQ(r.logo, "a new loge");
+    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"updateRoomListItem room:504"}));
+}
+
+TEST_F(LobbyRooms, FamilyPlayerNumbersLeaveOutRoomsWithoutFamily) {
+    CMngData& d = CMngData::GetInstance();
+    d.SetRoom(Room(504, 0, 9000, 0, 40));
+    d.SetRoom(Room(505, 0, 9000, 7, 3));
+    d.SetRoom(Room(506, 0, 9000, 7, 4));
+    Call(&lobby::FamilyPlayerNumbers, View::Listener);
+    std::vector<std::string> mine;
+    for (const std::string& l : listener.Lines())
+        if (l.rfind("updateFamilyPlayerNumber 0 ", 0) == 0 || l == "updateFamilyPlayerNumber 7 7") mine.push_back(l);
+    EXPECT_EQ(mine, (std::vector<std::string>{"updateFamilyPlayerNumber 7 7"}));
+}
+
+TEST_F(LobbyRooms, RefreshWithoutParametersAsksForUnaddressedTemporaryRoomsOnly) {
+    CMngData& d = CMngData::GetInstance();
+    d.SetRoom(Room(504, 0, 9000));
+    d.SetRoom(Room(505, 2, 0));
+    d.SetRoom(Room(506, 1, 0));
+    Call(&lobby::RefreshRoomListItem, View::Listener);
+    int updates = 0;
+    for (const auto& c : listener.calls) updates += c.name == "updateRoomListItem" && c.args[0] == "room:504";
+    EXPECT_EQ(updates, 1);
+    for (const auto& c : listener.calls) EXPECT_NE(c.args[0], "room:506");
+}
+
+TEST_F(LobbyRooms, NewcomerTaskSteps) {
+    CMngData& d = CMngData::GetInstance();
+    const struct {
+        int32_t stored, reported;
+    } table[] = {{-1, -1}, {4, 5}};
+    for (const auto& row : table) {
+        listener.calls.clear();
+        d.newUserTaskStep = row.stored;
+        Call(&lobby::NewUserTaskAnswer, View::Listener);
+        EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"onGetNewUserTask " + std::to_string(row.reported)}));
+    }
+    // A successful step raises 2 to 3 and reports 3 with my coins; a reply
+    // without coins leaves them.
+    d.myUserId = 700001;
+    UserRecord me;
+    std::memset(&me, 0, sizeof(me));
+    me.data.userIdx = 700001;
+    me.extraBlock[0] = 10;
+    me.extraBlock[1] = 20;
+    d.SetUser(me);
+    d.newUserTaskStep = 2;
+    Block reply;
+    reply.i(0).i(0).i(0).i(0).i(0);
+    Call(&lobby::RecvTaskStep, View::Net, &reply);
+    listener.calls.clear();
+    Call(&lobby::TaskStepAnswer, View::Listener);
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].args[0], "3");
+    EXPECT_EQ(listener.calls[0].args[3], "10");
+    EXPECT_EQ(listener.calls[0].args[4], "20");
+    EXPECT_EQ(d.newUserTaskStep, 3);
+}
+
+TEST_F(LobbyRooms, SongListInTwoRepliesReportsOnce) {
+    CMngData& d = CMngData::GetInstance();
+    d.songs.clear();
+    CTransactionStore::GetInstance().lobbyUp = true;
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd::AddWaitStep(t, &lobby::RecvSongList, View::Net, 63, nullptr, 0);
+    CTransactionStore::GetInstance().Submit(t);
+    nwtest::Pump();
+    for (int reply = 0; reply < 2; ++reply) {
+        Block b;
+        b.s(120).i(60);
+        for (int i = 0; i < 60; ++i) {
+            wk::SongInfoList s{};
+            s.m_musicid = reply * 60 + i;
+            b.raw(&s, sizeof(s));
+        }
+        CTransactionStore::GetInstance().PushNetTransaction(b.params(), 63, nullptr);
+        nwtest::Pump();
+        EXPECT_EQ(listener.Count("getSongInfo"), reply == 0 ? 0u : 1u);
+    }
+    EXPECT_EQ(listener.Lines().back(), "getSongInfo 0  120 [120]");
+    d.songs.clear();
+}
+
+}  // namespace
