@@ -1,4 +1,5 @@
 #include "UI/LogicNet.h"
+#include "UI/RoomCommands.h"
 
 #include "DataManage.h"
 #include "GameApp.h"
@@ -234,10 +235,10 @@ void CLogicNet::login(const Net::_tNetLoginParam& param) { CommandLogin(param); 
 void CLogicNet::getLobbyList() { CommandGetLobbyList(); }
 void CLogicNet::loginLobby(const char*, uint16_t, int32_t lobbyId) { CommandLoginLobby(lobbyId); }
 void CLogicNet::logoutLobby() { CommandLogoutLobby(); }
-void CLogicNet::loginRoom(const std::string&, uint16_t, int32_t, const std::string&) {
-    refuse("loginRoom", Answer::LoginRoom, 24);
+void CLogicNet::loginRoom(const std::string&, uint16_t, int32_t roomId, const std::string& password) {
+    roomcmd::LoginRoom(roomId, password);
 }
-void CLogicNet::logoutRoom() { refuse("logoutRoom", Answer::LogoutRoom, 24); }
+void CLogicNet::logoutRoom() { roomcmd::LogoutRoom(); }
 void CLogicNet::chat2User(int32_t userId, const std::string& text) { CommandChat(2, userId, text); }
 void CLogicNet::chat2Club(const std::string& text) { CommandChat(1, 0, text); }
 void CLogicNet::chat2Room(const std::string& text) { CommandChat(0, 0, text); }
@@ -248,72 +249,53 @@ void CLogicNet::replyAddFriend(int32_t userId, int32_t answer) { command::ReplyA
 void CLogicNet::addBlack(int32_t userId) { command::AddBlack(userId); }
 void CLogicNet::deleteFriend(int32_t userId) { command::DeleteFriend(userId); }
 void CLogicNet::deleteBlack(int32_t userId) { command::DeleteBlack(userId); }
-void CLogicNet::getMicOrder(const Net::_tNetSongInfo&) {
-    refuse("getMicOrder", Answer::GetMicOrder, kNoTunnel);
-}
-void CLogicNet::giveupMicOrder() { refuse("giveupMicOrder", Answer::GiveupMicOrder, kNoTunnel); }
-void CLogicNet::changeMicOrder(int32_t userId, int32_t kind) {
-    refuse("changeMicOrder", Answer::ChangeMicOrder, kNoTunnel, userId, kind);
-}
+void CLogicNet::getMicOrder(const Net::_tNetSongInfo& song) { roomcmd::GetMicOrder(song); }
+void CLogicNet::giveupMicOrder() { roomcmd::GiveupMicOrder(); }
+void CLogicNet::changeMicOrder(int32_t userId, int32_t kind) { roomcmd::ChangeMicOrder(userId, kind); }
 void CLogicNet::inviteMicOrder(int32_t) {}
-void CLogicNet::kickMicOrder(int32_t userId) {
-    refuse("kickMicOrder", Answer::KickMicOrder, kNoTunnel, userId);
-}
+void CLogicNet::kickMicOrder(int32_t userId) { roomcmd::KickMicOrder(userId); }
 void CLogicNet::sendRoomScore(const Net::_tNetSingScore*) { refuseQuiet("sendRoomScore"); }
-void CLogicNet::getVjMic() { refuse("getVjMic", Answer::GetVjMic, kNoTunnel); }
-void CLogicNet::giveupVjMic() { refuse("giveupVjMic", Answer::GiveupVjMic, kNoTunnel); }
-void CLogicNet::kickVjMic() { refuse("kickVjMic", Answer::KickVjMic, kNoTunnel); }
-void CLogicNet::inviteToVjMic(int32_t userId) {
-    refuse("inviteToVjMic", Answer::InviteVjMic, kNoTunnel, userId);
+void CLogicNet::getVjMic() { roomcmd::GetVjMic(); }
+void CLogicNet::giveupVjMic() { roomcmd::GiveupVjMic(); }
+void CLogicNet::kickVjMic() { roomcmd::KickVjMic(); }
+void CLogicNet::inviteToVjMic(int32_t userId) { roomcmd::InviteToVjMic(userId); }
+void CLogicNet::setRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword,
+                            const std::string& password, uint8_t getMic, uint8_t onMic, uint8_t inOut,
+                            uint8_t closeSwitch, uint8_t roomState, uint8_t chat, uint8_t privateMic) {
+    roomcmd::SetRoomInfo(roomId, name, hasPassword, password, getMic, onMic, inOut, closeSwitch, roomState,
+                         chat, privateMic);
 }
-void CLogicNet::setRoomInfo(int32_t roomId, const std::string&, uint8_t, const std::string&, uint8_t,
-                            uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {
-    refuse("setRoomInfo", Answer::SetRoomInfo, kNoTunnel, roomId);
+void CLogicNet::getRoomMemberList() { roomcmd::GetRoomMemberList(); }
+void CLogicNet::setRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
+    roomcmd::SetRoomPlayerPermissions(first, userId, role);
 }
-void CLogicNet::getRoomMemberList() { refuse("getRoomMemberList", Answer::RoomMemberList, kNoTunnel); }
-void CLogicNet::setRoomPlayerPermissions(int32_t, int32_t userId, int32_t role) {
-    refuse("setRoomPlayerPermissions", Answer::Permissions, -42, CMngData::GetInstance().myUserId,
-           userId, role);
+void CLogicNet::getRoomMemberApplyList() { roomcmd::GetRoomMemberApplyList(); }
+void CLogicNet::applyRoomMember(int32_t a, int32_t b) { roomcmd::ApplyRoomMember(a, b); }
+void CLogicNet::agreeRoomMemberApply(int32_t applicantId, int32_t value) {
+    roomcmd::AuditRoomMemberApply(applicantId, value, true);
 }
-void CLogicNet::getRoomMemberApplyList() {
-    refuse("getRoomMemberApplyList", Answer::ApplyList, kNoTunnel);
+void CLogicNet::refuseRoomMemberApply(int32_t applicantId, int32_t value) {
+    roomcmd::AuditRoomMemberApply(applicantId, value, false);
 }
-void CLogicNet::applyRoomMember(int32_t, int32_t) {
-    refuse("applyRoomMember", Answer::ApplyMember, kNoTunnel);
+void CLogicNet::getRoomBlackList() { roomcmd::GetRoomBlackList(); }
+void CLogicNet::addRoomBlackListItem(int32_t userId) { roomcmd::AddRoomBlackListItem(userId); }
+void CLogicNet::deleteRoomBlackListItem(int32_t userId) { roomcmd::DeleteRoomBlackListItem(userId); }
+void CLogicNet::setRoomMsg(const std::string& notice, const std::string& greeting) {
+    roomcmd::SetRoomMsg(notice, greeting);
 }
-void CLogicNet::agreeRoomMemberApply(int32_t applicantId, int32_t) {
-    refuse("agreeRoomMemberApply", Answer::ApplyResult, kNoTunnel, CMngData::GetInstance().myUserId, 0,
-           applicantId);
-}
-void CLogicNet::refuseRoomMemberApply(int32_t applicantId, int32_t) {
-    refuse("refuseRoomMemberApply", Answer::ApplyResult, kNoTunnel, CMngData::GetInstance().myUserId, 1,
-           applicantId);
-}
-void CLogicNet::getRoomBlackList() { refuse("getRoomBlackList", Answer::RoomBlackList, kNoTunnel); }
-void CLogicNet::addRoomBlackListItem(int32_t userId) {
-    refuse("addRoomBlackListItem", Answer::AddRoomBlack, 131, userId);
-}
-void CLogicNet::deleteRoomBlackListItem(int32_t userId) {
-    refuse("deleteRoomBlackListItem", Answer::DeleteRoomBlack, 131, userId);
-}
-void CLogicNet::setRoomMsg(const std::string&, const std::string&) {
-    refuse("setRoomMsg", Answer::SetRoomMsg, kNoTunnel);
-}
-void CLogicNet::sendRoomTmpMsg(const std::string&) { refuseQuiet("sendRoomTmpMsg"); }
+void CLogicNet::sendRoomTmpMsg(const std::string& text) { roomcmd::SendRoomTmpMsg(text); }
 void CLogicNet::uploadRoomPic(int32_t, int32_t) {}
 void CLogicNet::getPlayerInfo(int32_t userId) { command::GetPlayerInfo(userId); }
 void CLogicNet::getLobbyServerInfo(int32_t lobbyId) {
     refuse("getLobbyServerInfo", Answer::LobbyServerInfo, kNoTunnel, lobbyId);
 }
 void CLogicNet::getRoomInfo(int32_t roomId) { refuse("getRoomInfo", Answer::RoomInfo, kNoTunnel, roomId); }
-void CLogicNet::roomInfoNotify(int32_t, int32_t, int32_t) {}
-void CLogicNet::kickoutRoom(int32_t userId) { refuse("kickoutRoom", Answer::KickoutRoom, 95, userId); }
+void CLogicNet::roomInfoNotify(int32_t a, int32_t b, int32_t c) { roomcmd::RoomInfoNotify(a, b, c); }
+void CLogicNet::kickoutRoom(int32_t userId) { roomcmd::KickoutRoom(userId); }
 void CLogicNet::crownKickout(int32_t userId) {
     refuse("crownKickout", Answer::KickoutRoom, kNoTunnel, userId);
 }
-void CLogicNet::forbidRoomChat(int32_t userId) {
-    refuse("forbidRoomChat", Answer::ForbidChat, kNoTunnel, userId);
-}
+void CLogicNet::forbidRoomChat(int32_t userId) { roomcmd::ForbidRoomChat(userId); }
 void CLogicNet::sendFlower(int32_t a, int32_t b) { refuse("sendFlower", Answer::UseGift, kNoTunnel, a, b); }
 void CLogicNet::sendFireworks(int32_t a, int32_t b, int32_t c) {
     refuse("sendFireworks", Answer::UseGift, kNoTunnel, a, b, c);
@@ -321,14 +303,10 @@ void CLogicNet::sendFireworks(int32_t a, int32_t b, int32_t c) {
 void CLogicNet::sendFreeFlower(int32_t a, int32_t b, int32_t c) {
     refuse("sendFreeFlower", Answer::UseGift, kNoTunnel, a, b, c);
 }
-void CLogicNet::applyGetVjMic(int32_t a, int32_t b) {
-    refuse("applyGetVjMic", Answer::FeedbackVjMic, kNoTunnel, a, b);
-}
+void CLogicNet::applyGetVjMic(int32_t a, int32_t b) { roomcmd::ApplyGetVjMic(a, b); }
 void CLogicNet::clearData() { runUiStep(&clearDataStep, nullptr); }
 void CLogicNet::getRoomListInGroup() { command::GetRoomListInGroup(); }
-void CLogicNet::statisticsRoomMember() {
-    refuse("statisticsRoomMember", Answer::MemberStatistics, kNoTunnel);
-}
+void CLogicNet::statisticsRoomMember() { roomcmd::StatisticsRoomMember(); }
 void CLogicNet::buyGoods(const std::vector<Net::_tNetGoodsItem>&) {
     refuse("buyGoods", Answer::BuyGoods, 152);
 }
@@ -350,15 +328,13 @@ void CLogicNet::changeNickname(int32_t, std::string nickName) {
 void CLogicNet::emptyTextCommand(int32_t, std::string) {}
 void CLogicNet::showRoomIncome() { refuse("showRoomIncome", Answer::RoomShareLog, kNoTunnel); }
 void CLogicNet::getRoomIncome() { refuse("getRoomIncome", Answer::GetRoomShare, kNoTunnel); }
-void CLogicNet::getRoomPanelInfo() { refuseQuiet("getRoomPanelInfo"); }
+void CLogicNet::getRoomPanelInfo() { roomcmd::GetRoomPanelInfo(); }
 void CLogicNet::getNewUserTask() { refuse("getNewUserTask", Answer::NewUserTask, -27); }
 void CLogicNet::submitNewUserTask(int32_t step) {
     refuse("submitNewUserTask", Answer::MissionStep, -28, step);
 }
-void CLogicNet::inviteJoinRoom(int32_t userId) {
-    refuse("inviteJoinRoom", Answer::InviteJoinRoom, -43, userId);
-}
-void CLogicNet::replyInviteJoinRoom(int32_t, int32_t) { refuseQuiet("replyInviteJoinRoom"); }
+void CLogicNet::inviteJoinRoom(int32_t userId) { roomcmd::InviteJoinRoom(userId); }
+void CLogicNet::replyInviteJoinRoom(int32_t, int32_t answer) { roomcmd::ReplyInviteJoinRoom(answer); }
 void CLogicNet::getGiftRecv(int32_t) { refuse("getGiftRecv", Answer::GiftRecvList, -46); }
 void CLogicNet::getGiftSend(int32_t) { refuse("getGiftSend", Answer::GiftSendList, -45); }
 void CLogicNet::logUseTime(int32_t what, int32_t milliseconds) {
@@ -370,12 +346,10 @@ void CLogicNet::logUseTime(int32_t what, int32_t milliseconds) {
     runUiStep(&logUseTimeStep, &p);
 }
 void CLogicNet::getSongInfoList() { refuse("getSongInfoList", Answer::SongInfo, -37); }
-void CLogicNet::kickPlayerByMac(int32_t userId) {
-    refuse("kickPlayerByMac", Answer::KickByMac, -47, userId);
-}
-void CLogicNet::kickPlayerByIp(int32_t userId) { refuse("kickPlayerByIp", Answer::KickByIp, -48, userId); }
+void CLogicNet::kickPlayerByMac(int32_t userId) { roomcmd::KickPlayerByMac(userId); }
+void CLogicNet::kickPlayerByIp(int32_t userId) { roomcmd::KickPlayerByIp(userId); }
 void CLogicNet::nextAvatarParts() { refuseQuiet("nextAvatarParts"); }
-void CLogicNet::setOnMicTime(int32_t, int32_t) { refuse("setOnMicTime", Answer::OnMicTime, -49); }
+void CLogicNet::setOnMicTime(int32_t seconds, int32_t userId) { roomcmd::SetOnMicTime(seconds, userId); }
 void CLogicNet::getOffLineMsg() { command::GetOffLineMsg(); }
 void CLogicNet::sendPcData(const std::string&) { refuseQuiet("sendPcData"); }
 void CLogicNet::sendSongRemnantsTime(int32_t) { refuseQuiet("sendSongRemnantsTime"); }
@@ -399,9 +373,7 @@ void CLogicNet::inviteToPrivateVjMic(const std::vector<int32_t>&) {
     refuse("inviteToPrivateVjMic", Answer::InvitePrivateMic, kNoTunnel);
 }
 void CLogicNet::replyInviteToPrivateVjMic(int32_t, int32_t) { refuseQuiet("replyInviteToPrivateVjMic"); }
-void CLogicNet::kickPlayerByIpByRoomMaster(int32_t userId) {
-    refuse("kickPlayerByIpByRoomMaster", Answer::KickByIpByMaster, -59, userId);
-}
+void CLogicNet::kickPlayerByIpByRoomMaster(int32_t userId) { roomcmd::KickPlayerByIpByRoomMaster(userId); }
 void CLogicNet::singerScores(int32_t, const std::vector<int16_t>&) { refuseQuiet("singerScores"); }
 void CLogicNet::updateSong(int32_t) { refuseQuiet("updateSong"); }
 void CLogicNet::changeUserHideInfo(uint8_t hidden) { command::ChangeUserHideInfo(hidden); }

@@ -4,6 +4,7 @@
 // it, the others are queued and never sent.
 #include "DataManage.h"
 #include "Fixture.h"
+#include "RoomObjects.h"
 #include "GameApp.h"
 #include "GameDb.h"
 #include "HandlerTable.h"
@@ -337,10 +338,10 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         {"getVjMic", [](Net::INet& n) { n.getVjMic(); }, "onGetVjMic"},
         {"giveupVjMic", [](Net::INet& n) { n.giveupVjMic(); }, "onGiveupVjMic"},
         {"kickVjMic", [](Net::INet& n) { n.kickVjMic(); }, "onKickVjMic"},
-        {"inviteToVjMic", [](Net::INet& n) { n.inviteToVjMic(7); }, "onRespondInviteToVJMic"},
+        {"inviteToVjMic", [](Net::INet& n) { n.inviteToVjMic(7); }, "onFeedbackInviteToVJMic"},
         {"setRoomInfo", [](Net::INet& n) { n.setRoomInfo(7, std::string("x"), 1, std::string("x"), 1, 1, 1, 1, 1, 1, 1); }, "onSetRoomInfo"},
         {"getRoomMemberList", [](Net::INet& n) { n.getRoomMemberList(); }, "onGetRoomMemberList"},
-        {"setRoomPlayerPermissions", [](Net::INet& n) { n.setRoomPlayerPermissions(7, 7, 7); }, "onSetRoomPlayerPermissions"},
+        {"setRoomPlayerPermissions", [](Net::INet& n) { n.setRoomPlayerPermissions(7, 7, 7); }, "onSetRoomPlayerPermissions1"},
         {"getRoomMemberApplyList", [](Net::INet& n) { n.getRoomMemberApplyList(); }, "onGetRoomMemberApplyList"},
         {"applyRoomMember", [](Net::INet& n) { n.applyRoomMember(7, 7); }, "onApplyRoomMember"},
         {"agreeRoomMemberApply", [](Net::INet& n) { n.agreeRoomMemberApply(7, 7); }, "onApplyRoomMemberResult"},
@@ -358,7 +359,7 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         {"sendFlower", [](Net::INet& n) { n.sendFlower(7, 7); }, "onUseGift"},
         {"sendFireworks", [](Net::INet& n) { n.sendFireworks(7, 7, 7); }, "onUseGift"},
         {"sendFreeFlower", [](Net::INet& n) { n.sendFreeFlower(7, 7, 7); }, "onUseGift"},
-        {"applyGetVjMic", [](Net::INet& n) { n.applyGetVjMic(7, 7); }, "onFeedbackInviteToVJMic"},
+        {"applyGetVjMic", [](Net::INet& n) { n.applyGetVjMic(7, 0); }, "onGetVjMic"},
         {"statisticsRoomMember", [](Net::INet& n) { n.statisticsRoomMember(); }, "onStatisticsRoomMember"},
         {"buyGoods", [](Net::INet& n) { n.buyGoods({}); }, "_onBuyGoods"},
         {"presentGoods", [](Net::INet& n) { n.presentGoods(7, {}); }, "_onPresentGoods"},
@@ -391,6 +392,7 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         {"changeUserDefaultHideInfo", [](Net::INet& n) { n.changeUserDefaultHideInfo(1); }, "onChangeUserDefaultHideInfo"},
     };
     Net::INet& net = CLogicNet::GetInstance();
+    ac::RegisterRoomObjects();
     for (const Case& c : cases) {
         listener_.calls.clear();
         c.call(net);

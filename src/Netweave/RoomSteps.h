@@ -1,0 +1,92 @@
+// The room's transaction steps that the commands and the room handlers share:
+// the room-exit report, the own-leave wait, the room-information reply and
+// the room login's completion.
+#pragma once
+
+#include "ThingsManage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ac {
+namespace room {
+
+// A small parameter block for the steps that the room code pushes.
+class Params {
+public:
+    explicit Params(uint32_t capacity = 256) : buf_(capacity) { p_.AttachWrite(buf_.data(), capacity); }
+    Params(const Params&) = delete;
+    Params& operator=(const Params&) = delete;
+    Params& I(int32_t v) {
+        p_.WriteInt(static_cast<uint32_t>(v));
+        return *this;
+    }
+    Params& H(uint16_t v) {
+        p_.WriteShort(v);
+        return *this;
+    }
+    Params& B(uint8_t v) {
+        p_.WriteByte(v);
+        return *this;
+    }
+    Params& S(const std::string& text) {
+        p_.WriteString(text.c_str(), static_cast<uint32_t>(text.size()), 0);
+        return *this;
+    }
+    const CParamManage* get() const { return &p_; }
+
+private:
+    std::vector<uint8_t> buf_;
+    CParamManage p_;
+};
+
+// Builds a transaction from steps listed in running order and submits it.
+class StepList {
+public:
+    StepList& Call(StepHandler h, View v, const Params* p = nullptr);
+    StepList& Wait(StepHandler h, int kind, const Params* p = nullptr, bool exclusive = false);
+    void Submit();
+
+private:
+    struct S {
+        StepHandler h;
+        View v;
+        int kind;
+        bool wait;
+        bool exclusive;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<S> steps_;
+};
+
+// Waits (kind 78) until my own leave notice arrives.
+void OwnLeaveWait(CBaseTransaction& v, CParamManage* p);
+// The room stay ends for this client: block {code[, other id]}.
+void RoomExitReport(CBaseTransaction& v, CParamManage* p);
+// Reply kind 75: my room entry.
+void EnterRoomReply(CBaseTransaction& v, CParamManage* p);
+// Reply kind 76: the room information of the room login.
+void RecvRoomAllInfo(CBaseTransaction& v, CParamManage* p);
+// Asks for the room information again after a time-out (twice at most).
+void RetryRoomAllInfo(CBaseTransaction& v, CParamManage* p);
+// Reports the room login and sets the room session up.
+void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p);
+// Reply kind 30 of the room login: the room's record.
+void RoomRecordReply(CBaseTransaction& v, CParamManage* p);
+// Reply kind 77: the settings panel.
+void PanelInfoReply(CBaseTransaction& v, CParamManage* p);
+
+// Reply checks of the room commands.
+void ReplyCheckIdCode(CBaseTransaction& v, CParamManage* p);
+void ReplyCheckFailCode(CBaseTransaction& v, CParamManage* p);
+void ReplyCheckIdFlagCode(CBaseTransaction& v, CParamManage* p);
+void ReplyCheckCodeSkip(CBaseTransaction& v, CParamManage* p);
+void ReplyCheckCode(CBaseTransaction& v, CParamManage* p);
+void ReplyWaitForId(CBaseTransaction& v, CParamManage* p);
+
+// The retry counter of the room information, shared by all room logins.
+extern int g_roomAllInfoRetries;
+
+}  // namespace room
+}  // namespace ac

@@ -1,0 +1,472 @@
+#include "UI/RoomCommands.h"
+
+#include "DebugOut.h"
+#include "GameApp.h"
+#include "HandlerTable.h"
+#include "MngStr.h"
+#include "Net/MngRequest.h"
+#include "NetRecords.h"
+#include "RoomObjects.h"
+#include "RoomSteps.h"
+#include "Wirekit/RequestBase.h"
+#include "base/Log.h"
+
+#include <cstring>
+
+namespace ac {
+namespace roomcmd {
+
+using room::Params;
+using room::StepList;
+
+namespace {
+
+CMngData& D() { return CMngData::GetInstance(); }
+Net::INetListener* L() { return GetListener(); }
+
+std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
+std::string NameOf(int32_t user) {
+    UserRecord rec;
+    D().GetUserOrEmpty(rec, user);
+    return Text(rec.data.nickName, sizeof(rec.data.nickName));
+}
+
+// The transaction's own block of the room login: check state, then the
+// room's user list that the room information leaves for the completion.
+constexpr uint32_t kLoginBlock = 24;
+
+void submit(CTransactionAdd* t, const char* name, uint32_t seconds) {
+    if (!t) return;
+    if (name) t->SetTimeOut(seconds, 1, name);
+    CTransactionStore::GetInstance().Submit(t);
+}
+
+// Pushes steps given in running order.
+struct Pusher {
+    CTransactionAdd* t;
+    struct S {
+        StepHandler h;
+        View v;
+        int kind;
+        std::vector<uint8_t> bytes;
+        bool exclusive;
+    };
+    std::vector<S> list;
+    Pusher& call(StepHandler h, View v, const Params* p = nullptr) {
+        list.push_back({h, v, 0, bytes(p), false});
+        return *this;
+    }
+    Pusher& wait(StepHandler h, int kind, const Params* p = nullptr, bool exclusive = false) {
+        list.push_back({h, View::Net, kind, bytes(p), exclusive});
+        return *this;
+    }
+    static std::vector<uint8_t> bytes(const Params* p) {
+        if (!p) return {};
+        const CParamManage* b = p->get();
+        return std::vector<uint8_t>(b->Base(), b->Base() + b->Used());
+    }
+    void done() {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            CTransactionAdd::AddStep(t, it->h, it->v, it->kind, it->bytes.empty() ? nullptr : it->bytes.data(),
+                                     static_cast<uint32_t>(it->bytes.size()),
+                                     it->kind != 0 ? kStepWaiting : kStepCallNew, it->exclusive ? 1 : 0);
+    }
+};
+
+// The retry of the room login on a missing tunnel.
+struct RetryPair {
+    int counter = 0;
+    bool pending = false;
+} g_roomRetry;
+
+void loginRoomAgain(CBaseTransaction& v, CParamManage* p) {
+    if (v.GetState() == kStepCallNew) {
+        g_roomRetry = RetryPair();
+    }
+    if (v.GetResult() == kResultNotConnected && g_roomRetry.counter < 2) {
+        LOG_AT(LOG_INFO, "login room again");
+        ++g_roomRetry.counter;
+        g_roomRetry.pending = true;
+        v.SetResult(0);
+        v.PushWait(nullptr, View::Net, -1, nullptr, false);
+        v.SetTimeOutLeft(11);
+        return;
+    }
+    if (g_roomRetry.pending) {
+        g_roomRetry.pending = false;
+        v.SetResult(0);
+        const int32_t room = p ? p->ReadInt() : 0;
+        uint32_t size = 0;
+        const char* pwd = p ? p->ReadString(&size) : nullptr;
+        Params b;
+        b.I(room).S(pwd ? std::string(pwd, strnlen(pwd, size)) : std::string());
+        Params a;
+        a.I(room);
+        // Made to run next, in this order; this step runs once more after.
+        v.PushWait(GetHandler(HandlerId::OnEnterRoom), View::Net, 75, a.get(), false);
+        v.PushCall(&CMngRequest::EnterRoom, View::Request, b.get());
+        v.PushCall(&CMngRequest::CheckRoomConnect, View::Request, nullptr);
+        v.PushWait(GetHandler(HandlerId::OnConnectRoom), View::Net, 5, nullptr, false);
+        v.PushCall(&CMngRequest::ConnectRoom, View::Request, nullptr);
+    }
+}
+
+void loginRoomStep(CBaseTransaction&, CParamManage* p) {
+    if (p) {
+        p->ReadString();
+        p->ReadShort();
+    }
+    const int32_t room = p ? p->ReadInt() : 0;
+    uint32_t size = 0;
+    const char* pwdText = p ? p->ReadString(&size) : nullptr;
+    const std::string pwd = pwdText ? std::string(pwdText, strnlen(pwdText, size)) : std::string();
+    LOG_AT(LOG_INFO, "start login room:%d", room);
+    CMngData& d = D();
+    RoomRecord rec;
+    d.GetRoomOrEmpty(rec, room);
+    const int32_t kind = rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0;
+    Params a;
+    a.I(room).I(kind);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, kLoginBlock);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, &room::OnLoginRoomEnd, View::Listener, a.get());
+    if (d.roomId != 0) {
+        t->result = 23;
+        submit(t, nullptr, 0);
+        return;
+    }
+    CRoomInfo::GetInstance().ClearCounts();
+    d.roomId = room;
+    d.SetRoomPassword(room, pwd.c_str(), static_cast<int>(pwd.size()));
+    Params b(static_cast<uint32_t>(pwd.size()) + 64);
+    b.I(room).S(pwd);
+    Pusher s{t, {}};
+    s.call(&CMngRequest::RefreshRoomInfo, View::Request, &a)
+        .wait(&room::RoomRecordReply, 30, &a);
+    if (StepHandler h = GetHandler(HandlerId::RoomListItemListener)) s.call(h, View::Listener, &a);
+    s.call(&CMngRequest::ConnectRoom, View::Request)
+        .wait(GetHandler(HandlerId::OnConnectRoom), 5)
+        .call(&CMngRequest::CheckRoomConnect, View::Request)
+        .call(&CMngRequest::EnterRoom, View::Request, &b)
+        .wait(&room::EnterRoomReply, 75, &a)
+        .call(&loginRoomAgain, View::UI, &b)
+        .call(&CMngRequest::GetRoomPanelInfo, View::Request, &a)
+        .wait(&room::PanelInfoReply, 77)
+        .call(&CMngRequest::GetRoomAllInfomation, View::Request, &a)
+        .wait(&room::RecvRoomAllInfo, 76, &a)
+        .call(&room::RetryRoomAllInfo, View::Request, &a);
+    s.done();
+    submit(t, "登录房间", 60);
+}
+
+void logoutRoomStep(CBaseTransaction& v, CParamManage*) {
+    LOG_AT(LOG_INFO, "start logout room");
+    if (D().roomId == 0) {
+        // No room to leave: answered, never left unanswered.
+        if (Net::INetListener* l = L()) l->onLogoutRoom(1, RoomText(29));
+        return;
+    }
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    Params code;
+    code.I(97);
+    CTransactionAdd::AddCallStep(t, &room::RoomExitReport, View::Listener, code.get());
+    if (GetRequestInstance().LeaveRoom() == 0) {
+        CTransactionAdd::AddCallStep(t, &CMngRequest::DisConnectRoom, View::Request, nullptr);
+        if (t->result == 0) CTransactionAdd::AddWaitStep(t, &room::OwnLeaveWait, View::Net, 78, nullptr, 1);
+        submit(t, "离开房间", 60);
+        return;
+    }
+    v.SetResult(29);
+    LOG_AT(LOG_INFO, "logout room!");
+    // Without the leave request the tunnel is closed here.
+    CTransactionAdd::AddCallStep(t, &CMngRequest::DisConnectRoom, View::Request, nullptr);
+    submit(t, nullptr, 0);
+}
+
+void runUi(StepHandler h, const Params* p) {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, h, View::UI, p ? p->get() : nullptr);
+    CTransactionStore::GetInstance().Submit(t);
+}
+
+// ------------------------------------------------------------ answer steps
+
+std::string FailText(CBaseTransaction& v) {
+    return RoomText(v.GetResult());
+}
+
+void permissionsAnswer(CBaseTransaction& v, CParamManage* p) {
+    const int32_t user = p ? p->ReadInt() : 0;
+    if (Net::INetListener* l = L()) {
+        if (v.GetResult() == 0)
+            l->onSetRoomPlayerPermissions1(0, std::string(), user);
+        else
+            l->onSetRoomPlayerPermissions1(1, FailText(v), user);
+    }
+}
+
+template <void (Net::INetListener::*Slot)(int32_t, const std::string&, int32_t)>
+void idAnswer(CBaseTransaction& v, CParamManage* p) {
+    const int32_t user = p ? p->ReadInt() : 0;
+    if (Net::INetListener* l = L()) {
+        if (v.GetResult() == 0)
+            (l->*Slot)(0, std::string(), user);
+        else
+            (l->*Slot)(1, FailText(v), user);
+    }
+}
+
+void inviteAnswer(CBaseTransaction& v, CParamManage* p) {
+    const int32_t user = p ? p->ReadInt() : 0;
+    if (Net::INetListener* l = L()) {
+        if (v.GetResult() == 0)
+            l->onInviteJoinRoom(0, std::string(), user, NameOf(user));
+        else
+            l->onInviteJoinRoom(1, FailText(v), user, NameOf(user));
+    }
+}
+
+void addBlackAnswer(CBaseTransaction& v, CParamManage* p) {
+    const int32_t user = p ? p->ReadInt() : 0;
+    Net::INetListener* l = L();
+    if (!l) return;
+    const int r = v.GetResult();
+    if (r == 0)
+        l->onAddRoomBlackListItem(0, RoomText(134), user, NameOf(user));
+    else if (r == 3036 || r == 10001)
+        l->onAddRoomBlackListItem(1, RoomText(r), 0, std::string());
+    else
+        l->onAddRoomBlackListItem(1, RoomText(132), 0, std::string());
+}
+
+void deleteBlackAnswer(CBaseTransaction& v, CParamManage* p) {
+    const int32_t user = p ? p->ReadInt() : 0;
+    Net::INetListener* l = L();
+    if (!l) return;
+    const int r = v.GetResult();
+    if (r == 0)
+        l->onDeleteRoomBlackListItem(0, RoomText(136), user, NameOf(user));
+    else if (r == 10001 || r == 3036)
+        // Not on the list (3036) is answered too: every command answers.
+        l->onDeleteRoomBlackListItem(1, RoomText(r), 0, std::string());
+    else
+        l->onDeleteRoomBlackListItem(1, RoomText(135), 0, std::string());
+}
+
+void onMicTimeAnswer(CBaseTransaction& v, CParamManage*) {
+    if (Net::INetListener* l = L()) {
+        if (v.GetResult() == 0)
+            l->onSetOnMicTime(0, std::string());
+        else
+            l->onSetOnMicTime(1, FailText(v));
+    }
+}
+
+void statisticsStep(CBaseTransaction&, CParamManage*) {
+    CRoomInfo& info = CRoomInfo::GetInstance();
+    if (Net::INetListener* l = L())
+        l->onStatisticsRoomMember(info.deputyCount, info.adminCount, info.assistantCount,
+                                  static_cast<int32_t>(CClub::GetInstance().MemberCount()));
+}
+
+void panelAnswer(CBaseTransaction& v, CParamManage*) {
+    Net::INetListener* l = L();
+    if (v.GetResult() != 0) {
+        if (GetRequestInstance().IsTokenLoginRoom()) {
+            v.SetResult(0);
+            Params a;
+            a.I(D().roomId);
+            v.PushWait(&room::PanelInfoReply, View::Net, 77, nullptr, false);
+            v.PushCall(&CMngRequest::GetRoomPanelInfo, View::Request, a.get());
+            v.SetTimeOut(5, 1);
+            return;
+        }
+        if (l) l->_onFeedbackGetRoomPassword(std::string());
+        return;
+    }
+    if (l) l->_onFeedbackGetRoomPassword(Text(D().roomPassword, sizeof(D().roomPassword)));
+}
+
+// Commands with a request, a reply check and an answer.
+void checked(StepHandler request, StepHandler check, int kind, StepHandler answer, int32_t user,
+             const char* name) {
+    Params b;
+    b.I(user);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    Pusher s{t, {}};
+    s.call(request, View::Request, &b).wait(check, kind, &b).call(answer, View::Listener, &b);
+    s.done();
+    submit(t, name, 30);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- commands
+
+void LoginRoom(int32_t roomId, const std::string& password) {
+    Params b(static_cast<uint32_t>(password.size()) + 64);
+    b.S("").H(0).I(roomId).S(password.substr(0, 63));
+    // The address and port are not used: the room record names them.
+    runUi(&loginRoomStep, &b);
+}
+
+void LogoutRoom() { runUi(&logoutRoomStep, nullptr); }
+
+void ClearRoomData() { ClearRoomObjects(); }
+
+void GetMicOrder(const Net::_tNetSongInfo& song) { COnMic::GetInstance().WaitMic(song); }
+void GiveupMicOrder() { PostRoomMsg(kTargetOnMic, 3); }
+void ChangeMicOrder(int32_t userId, int32_t kind) { COnMic::GetInstance().PostChangeMicOrder(userId, kind); }
+void KickMicOrder(int32_t userId) { COnMic::GetInstance().PostKickMicOrder(userId); }
+void GetVjMic() { PostRoomMsg(kTargetOnMic, 12); }
+void GiveupVjMic() { PostRoomMsg(kTargetOnMic, 14); }
+void KickVjMic() { PostRoomMsg(kTargetOnMic, 16); }
+void InviteToVjMic(int32_t userId) { COnMic::GetInstance().PostInviteToVjMic(userId); }
+void ApplyGetVjMic(int32_t userId, int32_t answer) { COnMic::GetInstance().PostApplyGetVjMic(userId, answer); }
+
+void SetRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password,
+                 uint8_t getMic, uint8_t onMic, uint8_t inOut, uint8_t closeSwitch, uint8_t roomState,
+                 uint8_t chat, uint8_t privateMic) {
+    CRoomInfo::GetInstance().ApplyRoomSetting(roomId, name, static_cast<char>(hasPassword), password,
+                                              static_cast<char>(getMic), static_cast<char>(onMic),
+                                              static_cast<char>(inOut), static_cast<char>(closeSwitch),
+                                              static_cast<char>(roomState), static_cast<char>(chat),
+                                              static_cast<char>(privateMic));
+}
+void SetRoomMsg(const std::string& notice, const std::string& greeting) {
+    CRoomInfo::GetInstance().ApplyRoomMsg(notice, greeting);
+}
+void RoomInfoNotify(int32_t a, int32_t b, int32_t c) { CRoomInfo::GetInstance().PostCommand2(a, b, c); }
+void ForbidRoomChat(int32_t userId) { CRoomInfo::GetInstance().PostForbidRoomChat(userId); }
+
+void StatisticsRoomMember() {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, &statisticsStep, View::Listener, nullptr);
+    submit(t, nullptr, 0);
+}
+
+void GetRoomPanelInfo() {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    Pusher s{t, {}};
+    s.call(&CMngRequest::GetRoomPanelInfo, View::Request).wait(&room::PanelInfoReply, 77).call(&panelAnswer,
+                                                                                               View::Listener);
+    s.done();
+    submit(t, "获取房间设置信息", 30);
+}
+
+void GetRoomMemberList() { PostRoomMsg(kTargetClub, 0); }
+void GetRoomMemberApplyList() { PostRoomMsg(kTargetClub, 3); }
+void ApplyRoomMember(int32_t a, int32_t b) { CClub::GetInstance().PostApplyRoomMember(a, b); }
+void AuditRoomMemberApply(int32_t applicantId, int32_t value, bool agree) {
+    CClub::GetInstance().PostAuditApply(applicantId, value, agree ? 1 : 0);
+}
+void GetRoomBlackList() { PostRoomMsg(kTargetClub, 9); }
+
+void AddRoomBlackListItem(int32_t userId) {
+    Params b;
+    b.I(userId).B(1);
+    Params own;
+    own.I(userId);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    Pusher s{t, {}};
+    s.call(&CMngRequest::AddDelBlack, View::Request, &b).call(&addBlackAnswer, View::Listener, &own);
+    s.done();
+    // The request step waits for the reply itself; a time-out answers too.
+    submit(t, "房间黑名单", 30);
+}
+
+void DeleteRoomBlackListItem(int32_t userId) {
+    Params b;
+    b.I(userId).B(0);
+    Params own;
+    own.I(userId);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    Pusher s{t, {}};
+    // One request, one reply: the request step's own wait is the only one.
+    s.call(&CMngRequest::AddDelBlack, View::Request, &b).call(&deleteBlackAnswer, View::Listener, &own);
+    s.done();
+    submit(t, "房间黑名单", 30);
+}
+
+void SetRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
+    Params b;
+    b.I(first).I(userId).I(role);
+    Params own;
+    own.I(userId);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    Pusher s{t, {}};
+    s.call(&CMngRequest::SetRoomPower, View::Request, &b);
+    if (role >= 1001 && role <= 1005) s.wait(&room::ReplyCheckCodeSkip, 84);
+    else if (role != 1000 && role != 1007 && role != 1008) {
+        // A role the server has no request for is refused at once.
+        t->result = 124;
+    }
+    s.call(&permissionsAnswer, View::Listener, &own);
+    s.done();
+    submit(t, "设置权限", 30);
+}
+
+void KickoutRoom(int32_t userId) {
+    Params b;
+    b.I(userId);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, &CMngRequest::RoomKickSomeOne, View::Request, b.get());
+    submit(t, nullptr, 0);
+}
+
+void KickPlayerByMac(int32_t userId) {
+    checked(&CMngRequest::KickUserByMac, &room::ReplyCheckIdCode, 90,
+            &idAnswer<&Net::INetListener::onKickPlayerByMac>, userId, "封mac");
+}
+void KickPlayerByIp(int32_t userId) {
+    checked(&CMngRequest::KickUserByIp, &room::ReplyCheckIdCode, 91,
+            &idAnswer<&Net::INetListener::onKickPlayerByIp>, userId, "封ip");
+}
+void KickPlayerByIpByRoomMaster(int32_t userId) {
+    checked(&CMngRequest::ForbidUserIp, &room::ReplyCheckIdCode, 100,
+            &idAnswer<&Net::INetListener::onKickPlayerByIpByRoomMaster>, userId, " 室主专用封ip");
+}
+void InviteJoinRoom(int32_t userId) {
+    checked(&CMngRequest::InviteJoinRoom, &room::ReplyCheckIdFlagCode, 87, &inviteAnswer, userId, "邀请入会");
+}
+
+void ReplyInviteJoinRoom(int32_t answer) {
+    Params b;
+    b.B(answer == 0 ? 1 : 0);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, &CMngRequest::ReInviteJoinRoom, View::Request, b.get());
+    submit(t, nullptr, 0);
+}
+
+void SetOnMicTime(int32_t seconds, int32_t userId) {
+    Params b;
+    b.I(seconds).I(userId);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    Pusher s{t, {}};
+    s.call(&CMngRequest::SetOnMicTemainTime, View::Request, &b).call(&onMicTimeAnswer, View::Listener);
+    s.done();
+    submit(t, "设置麦时", 30);
+}
+
+void SendRoomTmpMsg(const std::string& text) {
+    Params b(static_cast<uint32_t>(text.size()) + 8);
+    b.S(text);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, &CMngRequest::SendRoomNotice, View::Request, b.get());
+    submit(t, nullptr, 0);
+}
+
+}  // namespace roomcmd
+}  // namespace ac

@@ -1,0 +1,433 @@
+// A room stay of the network plug-in over the real wire client against the
+// loopback lobby and room servers on 127.0.0.1: entering, users coming and
+// going, the microphone queue, singing, settings, kicks and leaving.
+#include "Fixture.h"
+#include "RecordingListener.h"
+
+#include "DataManage.h"
+#include "GameApp.h"
+#include "HandlerTable.h"
+#include "LoopServer.h"
+#include "Messages.h"
+#include "MessagesRoomPlay.h"
+#include "RoomObjects.h"
+#include "UI/LogicNet.h"
+#include "Wirekit/RequestBase.h"
+#include "platform/Sync.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace ac;
+
+namespace {
+
+const char kToken[] = "token-0001";
+const char kLobbySession[] = "lobbysession0001";
+const char kRoomSession[] = "roomsession00001";
+constexpr int32_t kMe = 700001;
+constexpr int32_t kRoom = 501;
+uint8_t g_lobbyKey[16], g_roomKey[16];
+
+std::string T(int code) { return RoomText(code); }
+
+// Stands in for the tunnel-event handler where the plug-in's own is not
+// linked in: the room tunnel is up once its connection is made.
+void roomTunnelUp(CBaseTransaction& v, CParamManage*) {
+    CParamManage* p = static_cast<CNetTransaction&>(v).GetParam();
+    const int32_t state = p ? p->ReadInt() : 0;
+    CTransactionStore::GetInstance().roomUp = state == 0;
+    if (state != 0) v.SetResult(10000);
+}
+
+void storeUser(int32_t id, const char* name) {
+    UserRecord u;
+    std::memset(&u, 0, sizeof(u));
+    u.dataState = 2;
+    u.data.userIdx = id;
+    std::strncpy(u.data.nickName, name, sizeof(u.data.nickName) - 1);
+    CMngData::GetInstance().SetUser(u);
+}
+
+class RoomStay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        nwtest::QuietLog();
+        if (getenv("NETROOMS_LOG")) logSetOutputs(logInstance(), LOG_TO_CONSOLE);
+        setenv("WIREKIT_LOBBY_KEY", "lobbyfixedkey001", 1);
+        setenv("WIREKIT_ROOM_KEY", "roomfixedkey0001", 1);
+        loop::keyBytes("lobbyfixedkey001", g_lobbyKey);
+        loop::keyBytes("roomfixedkey0001", g_roomKey);
+        loop::Scenario auth;
+        loop::Account account;
+        account.token = kToken;
+        loop::addAuth(auth, account);
+        auth_.reset(new loop::Server(loop::Role::Auth, auth, g_lobbyKey));
+        ASSERT_TRUE(auth_->start());
+        loop::Scenario lobby;
+        loop::addLobby(lobby, kToken, kLobbySession, loop::LobbyUser{}, {});
+        lobby.on(36, [](loop::Conn& c, const loop::Message&) { c.send(36, 0, roomRecord()); });
+        lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
+        ASSERT_TRUE(lobby_->start());
+        char tmpl[] = "/tmp/nwroomsXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        ASSERT_TRUE(CGameApp::GetInstance().Init(tmpl));
+        RequestBase& r = GetRequestInstance();
+        ASSERT_EQ(r.ConnectAuth("127.0.0.1", static_cast<short>(auth_->port()), 5), 0);
+        ASSERT_TRUE(waitFor([&] { return r.IsConnectAuth(); }));
+        ASSERT_EQ(r.IdPassAuth(account.id.c_str(), account.password.c_str()), 0);
+        ASSERT_TRUE(waitFor([&] { return r.GetTokenlen() > 0; }));
+        ASSERT_EQ(r.ConnectLobby("127.0.0.1", static_cast<short>(lobby_->port()), 5), 0);
+        ASSERT_TRUE(waitFor([&] { return r.IsConnectLobby(); }));
+        ASSERT_EQ(r.LoginLobby("room scenario"), 0);
+        ASSERT_TRUE(waitFor([&] { return r.IsTokenLoginLobby(); }));
+    }
+    static void TearDownTestSuite() {
+        CGameApp::GetInstance().Shutdown();
+        lobby_.reset();
+        auth_.reset();
+    }
+
+    // The room's record as the lobby describes it: its room server is ours.
+    static loop::Body roomRecord() {
+        loop::Body b;
+        b.u32(kRoom).u32(11).str("Room A").u8(0).u32(0).u32(1).u32(kMe).str("").str("").u32(100).str("").str("");
+        b.str("").str("127.0.0.1").u16(roomPort_).str("notice").str("").str("").u32(1).u32(0).u32(0).u32(0);
+        b.u32(0).str("127.0.0.1").u32(0).u32(0).str("").str("127.0.0.1");
+        return b;
+    }
+
+    void SetUp() override {
+        nwtest::ResetPlugin();
+        RegisterRoomObjects();
+        ClearRoomObjects();
+        if (!GetHandler(HandlerId::OnConnectRoom)) SetHandler(HandlerId::OnConnectRoom, &roomTunnelUp);
+        SetListener(&listener_);
+        CMngData& d = CMngData::GetInstance();
+        CTransactionStore::GetInstance().lobbyUp = true;
+        d.myUserId = kMe;
+        d.lobbyId = 11;
+        storeUser(kMe, "Singer");
+        storeUser(700002, "Host");
+        storeUser(700003, "Waiting");
+        storeUser(700004, "Singing");
+        room_.users = {kMe, 700002};
+        room_.managers = {{700002, 8}};
+    }
+
+    void TearDown() override {
+        RequestBase& r = GetRequestInstance();
+        if (r.IsConnectRoom()) r.DisConnectRoom();
+        waitFor([&] { return !r.IsConnectRoom(); });
+        nwtest::Pump();
+        ClearRoomObjects();
+        nwtest::ResetPlugin();
+        SetListener(nullptr);
+        server_.reset();
+    }
+
+    // Starts the room server with the room's answers, plus `extra`.
+    void startRoom(const std::function<void(loop::Scenario&)>& extra = nullptr) {
+        loop::Scenario s;
+        loop::addRoom(s, kToken, kRoomSession, room_);
+        loop::addRoomPlay(s, kMe);
+        loop::addRoomPanel(s, "Room A", 1);
+        if (extra) extra(s);
+        server_.reset(new loop::Server(loop::Role::Room, s, g_roomKey));
+        ASSERT_TRUE(server_->start());
+        roomPort_ = server_->port();
+        RoomRecord rec;
+        std::memset(&rec, 0, sizeof(rec));
+        rec.idx = kRoom;
+        rec.hallid = 11;
+        std::strcpy(rec.name, "Room A");
+        std::strcpy(rec.ip, "127.0.0.1");
+        rec.port = roomPort_;
+        rec.chatflag = 1;
+        CMngData::GetInstance().SetRoom(rec);
+    }
+
+    // Real updates until `done` holds (at most three seconds).
+    static bool waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 600; ++i) {
+            CLogicNet::GetInstance().update(10);
+            if (done()) return true;
+            plat::sleepMs(5);
+        }
+        return done();
+    }
+    bool waitCall(const std::string& name, size_t n = 1) {
+        return waitFor([&] { return listener_.Count(name) >= n; });
+    }
+    // Lets what is under way settle, then tells the calls made.
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            CLogicNet::GetInstance().update(10);
+            plat::sleepMs(5);
+        }
+    }
+    const nwtest::ListenerCall* last(const std::string& name) const {
+        for (auto it = listener_.calls.rbegin(); it != listener_.calls.rend(); ++it)
+            if (it->name == name) return &*it;
+        return nullptr;
+    }
+    std::vector<uint16_t> commands() {
+        std::vector<uint16_t> out;
+        for (const loop::Message& m : server_->received()) out.push_back(m.command);
+        return out;
+    }
+    size_t sent(uint16_t cmd) {
+        size_t n = 0;
+        for (uint16_t c : commands()) n += c == cmd;
+        return n;
+    }
+
+    // What both servers received and what the listener heard, for a failure.
+    std::string trace() {
+        std::string t = "lobby:";
+        for (const loop::Message& m : lobby_->received()) t += " " + std::to_string(m.command);
+        t += "\nroom:";
+        if (server_)
+            for (const loop::Message& m : server_->received()) t += " " + std::to_string(m.command);
+        for (const std::string& l : listener_.Lines()) t += "\n" + l;
+        t += "\nlobby up: " + std::to_string(GetRequestInstance().IsConnectLobby());
+        t += "\nwaiting:";
+        for (int kind : {30, 5, 73, 75, 76, 77, -1})
+            t += " " + std::to_string(kind) + "=" +
+                 std::to_string(CTransactionStore::GetInstance().WaitingCount(kind));
+        return t;
+    }
+
+    void enter() {
+        CLogicNet::GetInstance().loginRoom("", 0, kRoom, "");
+        ASSERT_TRUE(waitCall("onLoginRoom")) << trace();
+        ASSERT_EQ(last("onLoginRoom")->args[0], "0") << last("onLoginRoom")->Line();
+        settle();
+    }
+
+    static std::unique_ptr<loop::Server> lobby_, auth_;
+    static uint16_t roomPort_;
+    std::unique_ptr<loop::Server> server_;
+    loop::Room room_;
+    nwtest::RecordingListener listener_;
+};
+
+std::unique_ptr<loop::Server> RoomStay::lobby_;
+std::unique_ptr<loop::Server> RoomStay::auth_;
+uint16_t RoomStay::roomPort_ = 0;
+
+TEST_F(RoomStay, EntryCompletesWithTheRoomUsersManagersAndQueue) {
+    room_.mics = {{700003, 42, 1, 2, "queued song"}};
+    room_.current = {700004, 77, 0, 1, "sung now"};
+    room_.identity = 3;
+    startRoom();
+    enter();
+    const std::vector<uint16_t> order = commands();
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<uint16_t>(order.begin(), order.begin() + 4), (std::vector<uint16_t>{1001, 1002, 1092, 1007}))
+        << "token, entry, panel, room information";
+    EXPECT_EQ(last("onLoginRoom")->Line(), "onLoginRoom 0 0  room:501 player:0");
+    EXPECT_EQ(listener_.Count("onGetMic"), 1u) << "somebody sings";
+    EXPECT_EQ(listener_.Count("addRoomUserListItem"), 2u);
+    ASSERT_GE(listener_.Count("updateMicOrderList"), 1u);
+    EXPECT_EQ(last("updateMicOrderList")->args[0], "[2]") << "the singer first, then the queue";
+    CMngData& d = CMngData::GetInstance();
+    EXPECT_EQ(d.roomId, kRoom);
+    EXPECT_EQ(d.waitMicIds, std::vector<int32_t>{700003});
+    EXPECT_EQ(CRoomInfo::GetInstance().identity, 3);
+    EXPECT_EQ(CRoomInfo::GetInstance().deputyCount, 1);
+    EXPECT_EQ(COnMic::GetInstance().currentSinger.playerIdx, 700004);
+    EXPECT_EQ(COnMic::GetInstance().currentSinger.songName, "sung now");
+    UserRecord host;
+    ASSERT_TRUE(d.GetUser(host, 700002));
+    EXPECT_EQ(host.roomIdx, kRoom);
+}
+
+TEST_F(RoomStay, RefusedEntryReportsItsCodeAndClosesTheRoomTunnel) {
+    // The server's entry byte and the code the main program gets.
+    const struct {
+        uint8_t ret;
+        int code;
+    } cases[] = {{4, 3006}, {6, 3008}};
+    for (const auto& c : cases) {
+        listener_.calls.clear();
+        startRoom([&](loop::Scenario& s) { loop::addRoomEntry(s, c.ret); });
+        CLogicNet::GetInstance().loginRoom("", 0, kRoom, "");
+        ASSERT_TRUE(waitCall("onLoginRoom"));
+        EXPECT_EQ(last("onLoginRoom")->Line(), "onLoginRoom 1 " + std::to_string(c.code) + " " + T(c.code) +
+                                                   " room:0 player:0");
+        EXPECT_EQ(CMngData::GetInstance().roomId, 0);
+        EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); })) << "tunnel closed";
+        settle();
+        EXPECT_EQ(listener_.Count("onLoginRoom"), 1u);
+        EXPECT_EQ(sent(1007), 0u) << "no room information asked";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(RoomStay, AnotherUserArrivesAndLeaves) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    storeUser(700009, "Guest");
+    server_->post([](loop::Conn& c) { c.send(1005, 0, loop::playerEnterNotice(700009, 1)); });
+    ASSERT_TRUE(waitCall("playerEnterRoom"));
+    EXPECT_EQ(last("playerEnterRoom")->Line(), "playerEnterRoom player:700009");
+    ASSERT_TRUE(waitCall("addRoomUserListItem"));
+    EXPECT_EQ(last("addRoomUserListItem")->Line(), "addRoomUserListItem user:700009");
+    UserRecord guest;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(guest, 700009));
+    EXPECT_EQ(guest.roomIdx, kRoom);
+
+    server_->post([](loop::Conn& c) { c.send(1006, 0, loop::playerLeaveNotice(700009)); });
+    ASSERT_TRUE(waitCall("playerLeaveRoom"));
+    EXPECT_EQ(last("playerLeaveRoom")->Line(), "playerLeaveRoom 700009 Guest " + T(106));
+    EXPECT_EQ(last("deleteRoomUserListItem")->Line(), "deleteRoomUserListItem 700009");
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(guest, 700009));
+    EXPECT_EQ(guest.roomIdx, 0);
+    settle();
+    EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u);
+}
+
+TEST_F(RoomStay, QueueJoinedMovedAndLeft) {
+    room_.waitMic = {700003, kMe};
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    CLogicNet& net = CLogicNet::GetInstance();
+    Net::_tNetSongInfo song;
+    song.songId = 9001;
+    song.level = 4;
+    song.songName = "my song";
+    net.getMicOrder(song);
+    ASSERT_TRUE(waitCall("onGetMicOrder"));
+    EXPECT_EQ(last("onGetMicOrder")->Line(), "onGetMicOrder 0 " + T(49));
+    ASSERT_TRUE(waitCall("updateMicOrderList"));
+    EXPECT_EQ(last("updateMicOrderList")->args[0], "[2]");
+    EXPECT_EQ(COnMic::GetInstance().queueMode, 1);
+    // The request carries the level byte 3 for a level other than 1 or 2.
+    for (const loop::Message& m : server_->received())
+        if (m.command == 1008) {
+            ASSERT_GE(m.fields.size(), 7u);
+            EXPECT_EQ(m.fields[6], 3);
+        }
+
+    net.changeMicOrder(kMe, 0);
+    ASSERT_TRUE(waitCall("onChangeMicOrder"));
+    EXPECT_EQ(last("onChangeMicOrder")->Line(), "onChangeMicOrder 0 " + T(76) + " 700001 0");
+
+    net.giveupMicOrder();
+    ASSERT_TRUE(waitCall("onGiveupMicOrder"));
+    EXPECT_EQ(last("onGiveupMicOrder")->Line(), "onGiveupMicOrder 0 " + T(52));
+    EXPECT_EQ(COnMic::GetInstance().queueMode, 0);
+    settle();
+    EXPECT_EQ(listener_.Count("onGetMicOrder"), 1u);
+    EXPECT_EQ(listener_.Count("onChangeMicOrder"), 1u);
+    EXPECT_EQ(listener_.Count("onGiveupMicOrder"), 1u);
+}
+
+TEST_F(RoomStay, SingerTakesTheMicrophoneAndFinishesHisSong) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    loop::RoomMic song{0, 4242, 3, 2, "on stage"};
+    server_->post([&](loop::Conn& c) { c.send(1022, 0, loop::onMicNotice(700003, song)); });
+    ASSERT_TRUE(waitCall("onGetMic"));
+    COnMic& mic = COnMic::GetInstance();
+    EXPECT_EQ(mic.onMicState, 1);
+    EXPECT_EQ(mic.currentSinger.playerIdx, 700003);
+    EXPECT_EQ(mic.currentSinger.songId, 4242);
+    EXPECT_EQ(mic.currentSinger.playerName, "Waiting");
+    EXPECT_EQ(mic.GetSingerMicInfo().isOnMic, 1);
+
+    server_->post([](loop::Conn& c) { c.send(1026, 0, loop::scoreNotice(700003, 15, "score")); });
+    ASSERT_TRUE(waitCall("giveupMic"));
+    EXPECT_EQ(last("giveupMic")->args[0], "700003");
+    EXPECT_EQ(last("giveupMic")->args[1], "15");
+    EXPECT_EQ(mic.onMicState, 999);
+    EXPECT_EQ(mic.currentSinger.playerIdx, 0);
+    ASSERT_TRUE(waitCall("updateMicOrderList"));
+
+    // The next singer leaves the room while singing: the microphone is free.
+    server_->post([&](loop::Conn& c) { c.send(1022, 0, loop::onMicNotice(700002, song)); });
+    ASSERT_TRUE(waitCall("onGetMic", 2));
+    server_->post([](loop::Conn& c) { c.send(1006, 0, loop::playerLeaveNotice(700002)); });
+    ASSERT_TRUE(waitCall("giveupMic", 2));
+    EXPECT_EQ(last("giveupMic")->args[0], "700002");
+    EXPECT_EQ(mic.currentSinger.playerIdx, 0);
+}
+
+TEST_F(RoomStay, SettingsChangeWithAndWithoutChanges) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    const size_t before = server_->received().size();
+    CLogicNet& net = CLogicNet::GetInstance();
+    // Every value as the store holds it: nothing is sent.
+    net.setRoomInfo(kRoom, "Room A", 0, "", 0, 0, 0, 0, 0, 1, 0);
+    ASSERT_TRUE(waitCall("onSetRoomInfo"));
+    EXPECT_EQ(last("onSetRoomInfo")->Line(), "onSetRoomInfo 1 " + T(88) + " room:501");
+    settle();
+    EXPECT_EQ(server_->received().size(), before);
+
+    // A new name and the room chat off: two requests, one answer.
+    net.setRoomInfo(kRoom, "Room B", 0, "", 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(CRoomInfo::GetInstance().outstanding, 2);
+    ASSERT_TRUE(waitCall("onSetRoomInfo", 2));
+    settle();
+    EXPECT_EQ(listener_.Count("onSetRoomInfo"), 2u);
+    EXPECT_EQ(last("onSetRoomInfo")->Line(), "onSetRoomInfo 0 " + T(0) + " room:501");
+    EXPECT_EQ(sent(1077), 1u);
+    EXPECT_EQ(sent(1079), 1u);
+    EXPECT_EQ(CRoomInfo::GetInstance().outstanding, 0);
+}
+
+TEST_F(RoomStay, KickingAUserAndBeingKicked) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    CLogicNet& net = CLogicNet::GetInstance();
+    net.kickoutRoom(700002);
+    ASSERT_TRUE(waitCall("onKickoutRoom"));
+    EXPECT_EQ(last("onKickoutRoom")->Line(), "onKickoutRoom 0 " + T(96) + " 700002 ");
+    ASSERT_TRUE(waitCall("playerLeaveRoom"));
+    EXPECT_EQ(last("playerLeaveRoom")->args[2], T(107));
+    settle();
+    EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u) << "the kick is reported once";
+
+    // Now this client is kicked: the room ends once for it.
+    server_->post([](loop::Conn& c) {
+        c.send(1028, 0, loop::Body().u32(kMe).u32(700002));
+        c.send(1006, 0, loop::playerLeaveNotice(kMe));
+    });
+    ASSERT_TRUE(waitCall("onLogoutRoom"));
+    EXPECT_EQ(last("onLogoutRoom")->Line(), "onLogoutRoom 1 " + T(101));
+    EXPECT_EQ(CMngData::GetInstance().roomId, 0);
+    EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); }));
+    settle();
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
+TEST_F(RoomStay, LeavingReportsOnceAndAnotherRoomWhileInOneAnswers) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    CLogicNet& net = CLogicNet::GetInstance();
+    net.loginRoom("", 0, kRoom + 1, "");
+    ASSERT_TRUE(waitCall("onLoginRoom"));
+    EXPECT_EQ(last("onLoginRoom")->Line(), "onLoginRoom 1 23 " + T(23) + " room:0 player:0");
+    EXPECT_EQ(CMngData::GetInstance().roomId, kRoom) << "the current room stays";
+
+    net.logoutRoom();
+    ASSERT_TRUE(waitCall("onLogoutRoom"));
+    EXPECT_EQ(last("onLogoutRoom")->Line(), "onLogoutRoom 0 " + T(97));
+    EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); }));
+    settle();
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+    EXPECT_EQ(CMngData::GetInstance().roomId, 0);
+}
+
+}  // namespace
