@@ -469,11 +469,47 @@ void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
     GetRequestInstance().GetRoomInfo(id, 1, ids);
 }
 
+namespace {
+// CRoom::SetInfo: the full room information replaces the room's own fields;
+// the simple counters, the panel text, the generation, the family and the
+// switches stay.
+void SetInfo(RoomRecord& r, const wk::RoomInfo& b) {
+#define COPY_TEXT(dst, src) CopyField(r.dst, sizeof(r.dst), b.src, sizeof(b.src))
+    r.idx = b.idx;
+    r.hallid = b.hallid;
+    COPY_TEXT(name, name);
+    r.pwdflag = b.pwdflag;
+    r.type = b.type;
+    r.state = b.state;
+    r.masterid = b.masterid;
+    COPY_TEXT(createdate, createdate);
+    COPY_TEXT(sortflag, sortflag);
+    r.maxusernum = b.maxusernum;
+    COPY_TEXT(deadline, deadline);
+    COPY_TEXT(ispassaudit, ispassaudit);
+    COPY_TEXT(introduce, introduce);
+    COPY_TEXT(ip, ip);
+    r.port = b.port;
+    COPY_TEXT(ip2, second_ip);
+    COPY_TEXT(content, content);
+    COPY_TEXT(updatedate, updatedate);
+    COPY_TEXT(logo, logo);
+    r.chatflag = b.chatflag;
+    r.inoutflag = b.inoutflag;
+    r.useronlyflag = b.useronlyflag;
+    r.closeflag = b.closeflag;
+    r.isKtv = b.is_ktv;
+    r.showGame = b.show_game;
+    COPY_TEXT(avConfig, avconfig);
+    COPY_TEXT(mobileIp, mobile_ip);
+#undef COPY_TEXT
+}
+}  // namespace
+
 void RecvRoomInfo(CBaseTransaction& v, CParamManage* p) {
     CParamManage* r = Reply(v);
     const int32_t ret = Int(r);
-    RoomRecord block{};
-    if (r && (!r->Capacity() || r->Left() >= 3348)) r->Read(&block, 3348, 1);
+    const wk::RoomInfo block = Record<wk::RoomInfo>(r);
     if (Woken(v) && p) {
         const int32_t awaited = Int(p);
         if (awaited != block.idx) {
@@ -501,14 +537,14 @@ void RecvRoomInfo(CBaseTransaction& v, CParamManage* p) {
         }
         UserRecord owner;
         if (block.masterid != 0 && d.GetUser(owner, block.masterid) && owner.dataState == 2) {
-            CopyField(owner.data.roleRoomName, sizeof(owner.data.roleRoomName), block.name, 49);
+            CopyField(owner.data.roleRoomName, sizeof(owner.data.roleRoomName), block.name, sizeof(block.name));
             std::snprintf(owner.data.roleRoomText, sizeof(owner.data.roleRoomText), "%d", block.idx);
             std::snprintf(owner.data.roleCodeText, sizeof(owner.data.roleCodeText), "%d", 1);
             d.SetUser(owner);
             PushUserRefresh(v, owner.data.userIdx);
         }
     }
-    std::memcpy(&room, &block, 3348);
+    SetInfo(room, block);
     d.SetRoom(room);
     LOG_AT(LOG_TRACE, "CRoom::SetInfo");
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,6 +139,49 @@ TEST_F(LobbyRooms, RefreshWithoutParametersAsksForUnaddressedTemporaryRoomsOnly)
     for (const auto& c : listener.calls) updates += c.name == "updateRoomListItem" && c.args[0] == "room:504";
     EXPECT_EQ(updates, 1);
     for (const auto& c : listener.calls) EXPECT_NE(c.args[0], "room:506");
+}
+
+TEST_F(LobbyRooms, FullInformationMovesTheOwnersRoomTexts) {
+    CMngData& d = CMngData::GetInstance();
+    auto user = [&](int32_t id, const char* roomText, const char* role) {
+        UserRecord u;
+        std::memset(&u, 0, sizeof(u));
+        u.dataState = 2;
+        u.data.userIdx = id;
+        std::snprintf(u.data.roleRoomText, sizeof(u.data.roleRoomText), "%s", roomText);
+        std::snprintf(u.data.roleCodeText, sizeof(u.data.roleCodeText), "%s", role);
+        d.SetUser(u);
+    };
+    user(810001, "505", "1");
+    user(810002, "", "");
+    RoomRecord old = Room(505, 0, 9000, 3, 12);
+    old.masterid = 810001;
+    d.SetRoom(old);
+    wk::RoomInfo info{};
+    info.idx = 505;
+    info.masterid = 810002;
+    std::memcpy(info.name, "Stage", 5);
+    std::memcpy(info.ip, "10.0.0.9", 8);
+    info.port = 9100;
+    Block b;
+    b.i(0).raw(&info, sizeof(info));
+    Call(&lobby::RecvRoomInfo, View::Net, &b);
+    UserRecord a, o;
+    ASSERT_TRUE(d.GetUser(a, 810001) && d.GetUser(o, 810002));
+    EXPECT_STREQ(a.data.roleRoomText, "");
+    EXPECT_STREQ(a.data.roleCodeText, "");
+    EXPECT_STREQ(o.data.roleRoomText, "505");
+    EXPECT_STREQ(o.data.roleCodeText, "1");
+    EXPECT_STREQ(o.data.roleRoomName, "Stage");
+    EXPECT_EQ(listener.Count("updatePlayerInfo"), 2u);
+    RoomRecord r;
+    ASSERT_TRUE(d.GetRoom(r, 505));
+    EXPECT_STREQ(r.name, "Stage");
+    EXPECT_STREQ(r.ip, "10.0.0.9");
+    EXPECT_EQ(r.port, 9100);
+    EXPECT_EQ(r.masterid, 810002);
+    EXPECT_EQ(r.counters[0], 12) << "the simple counters stay";
+    EXPECT_EQ(r.familyIdx, 3);
 }
 
 TEST_F(LobbyRooms, NewcomerTaskSteps) {
