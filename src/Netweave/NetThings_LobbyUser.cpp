@@ -8,6 +8,7 @@
 #include "Net/MngRequest.h"
 #include "Wirekit/RequestBase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -74,16 +75,56 @@ void RefreshUserLists(CBaseTransaction& v, CParamManage* p) {
     }
 }
 
+namespace {
+// The server's user record, field by field into the store's user block.
+void UserDataOf(const wk::UserRecord& in, UserData& out) {
+    std::memset(&out, 0, sizeof(out));
+#define COPY_TEXT(dst, src) CopyField(out.dst, sizeof(out.dst), in.src, sizeof(in.src))
+    out.leading = in.ret;
+    out.userIdx = in.idx;
+    COPY_TEXT(userText, text2);
+    COPY_TEXT(nickName, nick);
+    COPY_TEXT(province, text4);
+    COPY_TEXT(city, text5);
+    COPY_TEXT(sexText, text6);
+    COPY_TEXT(ageText, text7);
+    out.vipLevel = in.value8;
+    COPY_TEXT(userText2, text15);
+    out.userByte1 = static_cast<int8_t>(in.byte9);
+    COPY_TEXT(userText3, text10);
+    std::memcpy(out.roleRoomText, in.text11, std::min(sizeof(out.roleRoomText), sizeof(in.text11)));
+    std::memcpy(out.roleCodeText, in.text12, std::min(sizeof(out.roleCodeText), sizeof(in.text12)));
+    std::memcpy(out.roleRoomName, in.text13, std::min(sizeof(out.roleRoomName), sizeof(in.text13)));
+    out.userByte = static_cast<int8_t>(in.byte14);
+    out.dataShort1 = static_cast<int16_t>(in.singerlevel);
+    out.dataInt1 = in.singer_expvalue;
+    out.dataShort2 = static_cast<int16_t>(in.wealthlevel);
+    out.dataInt2 = in.wealth_expvalue;
+    COPY_TEXT(pathText1, text17);
+    out.flowerCount = in.value18;
+    out.songCount = in.value19;
+    COPY_TEXT(topSongName, text20);
+    out.dataInt5 = in.value21;
+    out.topScore = in.recv_flower_count;
+#undef COPY_TEXT
+}
+}  // namespace
+
 void ApplyUserInfoUpdate(CBaseTransaction& v, CParamManage* reply, int error, int32_t userId) {
     if (error != 0) {
         v.SetResult(error);
         return;
     }
-    const UserData block = Record<UserData>(reply);
-    const std::vector<uint16_t> parts = Records<uint16_t>(reply);
+    // The user record as the intake copied it, then its avatar parts.
+    const wk::UserRecord wire = Record<wk::UserRecord>(reply);
+    std::vector<uint16_t> parts = Records<uint16_t>(reply);
+    if (parts.size() > 76) parts.resize(76);
+    if (wire.idx == 0) return;
+    UserData block;
+    UserDataOf(wire, block);
     CMngData& d = D();
-    UserRecord u = User(block.userIdx);
-    d.SetUserData(u, block, block.avatarModel, static_cast<uint8_t>(std::min<size_t>(parts.size(), 76)),
+    UserRecord u = User(wire.idx);
+    d.SetUserData(u, block, static_cast<int8_t>(wire.listValue), static_cast<uint8_t>(parts.size()),
                   parts.empty() ? nullptr : parts.data());
     if (d.pendingChecks.erase(userId)) {
         Pack id;

@@ -216,4 +216,35 @@ TEST_F(LobbyHandlers, BlackListRemovalOutcomes) {
     }
 }
 
+void applyUser(CBaseTransaction& v, CParamManage* p) { lobby::ApplyUserInfoUpdate(v, p, 0, 800020); }
+
+TEST_F(LobbyHandlers, UserInformationIsMergedAndAWaitingUserRefreshed) {
+    wk::UserRecord wire{};
+    wire.idx = 800020;
+    std::memcpy(wire.nick, "Merged", 6);
+    wire.wealthlevel = 6;
+    std::vector<uint8_t> block(reinterpret_cast<uint8_t*>(&wire), reinterpret_cast<uint8_t*>(&wire) + sizeof(wire));
+    const int32_t count = 2;
+    const uint16_t parts[2] = {11, 12};
+    block.insert(block.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
+    block.insert(block.end(), reinterpret_cast<const uint8_t*>(parts), reinterpret_cast<const uint8_t*>(parts) + 4);
+    CMngData& d = CMngData::GetInstance();
+    d.pendingChecks.insert(800020);
+    CParamManage p;
+    p.AttachFilled(block.data(), static_cast<uint32_t>(block.size()), static_cast<uint32_t>(block.size()));
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd::AddCallStep(t, &applyUser, View::Data, &p);
+    CTransactionStore::GetInstance().Submit(t);
+    nwtest::Pump();
+    UserRecord u;
+    ASSERT_TRUE(d.GetUser(u, 800020));
+    EXPECT_EQ(u.dataState, 2);
+    EXPECT_STREQ(u.data.nickName, "Merged");
+    EXPECT_EQ(u.data.dataShort2, 6);
+    EXPECT_EQ(u.avatar.count, 2);
+    EXPECT_EQ(u.avatar.parts[1], 12);
+    EXPECT_EQ(d.pendingChecks.count(800020), 0u);
+    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"updatePlayerInfo player:800020"}));
+}
+
 }  // namespace
