@@ -153,6 +153,21 @@ void CreateRoomRefusal(CBaseTransaction&, CParamManage* p) {
     if (Net::INetListener* l = L()) l->onFeedbackCreateRoom(Net::_tNetRoomInfo(), failed, Text(p));
 }
 
+// Requests whose answer arrives as a later notice: a refused one is
+// answered here with its failure.
+void RankingRefused(CBaseTransaction& v, CParamManage*) {
+    const int result = v.GetResult();
+    if (result == 0) return;
+    if (Net::INetListener* l = L())
+        l->_onReceiveRankingListGiftInfo(0, 0, CMngStr::GetInstance().GetMsg(nullptr, result), {});
+}
+
+void SongListRefused(CBaseTransaction& v, CParamManage*) {
+    const int result = v.GetResult();
+    if (result == 0) return;
+    if (Net::INetListener* l = L()) l->getSongInfo(1, CMngStr::GetInstance().GetMsg(nullptr, result), 0, {});
+}
+
 void NextAvatarPartsStep(CBaseTransaction&, CParamManage*) {
     int kind = 0;
     std::vector<int32_t> parts;
@@ -368,7 +383,9 @@ void UseBagItem(int32_t itemId) {
        "使用道具");
 }
 
-void GetRankingListGiftInfo() { One(&CMngRequest::GetGiftTopList); }
+void GetRankingListGiftInfo() {
+    Go(Make({{&CMngRequest::GetGiftTopList, View::Request, 0, nullptr}, {&RankingRefused, View::Listener, 0, nullptr}}));
+}
 
 void GetGiftSend() {
     if (D().giftSendLoaded)
@@ -514,7 +531,9 @@ void SubmitNewUserTask(int32_t step) {
     Go(t, "提交新手任务");
 }
 
-void GetSongInfoList() { One(&CMngRequest::GetSongInfoList); }
+void GetSongInfoList() {
+    Go(Make({{&CMngRequest::GetSongInfoList, View::Request, 0, nullptr}, {&SongListRefused, View::Listener, 0, nullptr}}));
+}
 
 void NextAvatarParts() { Go(Make({{&NextAvatarPartsStep, View::Listener, 0, nullptr}})); }
 
