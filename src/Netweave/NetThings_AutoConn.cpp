@@ -111,8 +111,17 @@ void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
     CParamManage* event = static_cast<CNetTransaction&>(v).GetParam();
     const int32_t state = event ? event->ReadInt() : 0;
     const int32_t code = event ? event->ReadInt() : 0;
+    const int32_t deferred = event && event->Left() >= 4 ? event->ReadInt() : 0;
     Store().lobbyUp = state == 0;
     if (state == 0) return;
+    if (v.GetState() != kStepWoken && !deferred) {
+        // A notice read just before the close may still sit on the wait list
+        // with its wait for this event: hand the event back once, behind it.
+        FlowBlock again;
+        again.i(state).i(code).i(1);
+        CTransactionStore::GetInstance().PushNetTransaction(again.params(), 4, &RecvLobbyDisconnect);
+        return;
+    }
     if (v.GetState() == kStepWoken) {
         // A notice waited for this close: its block holds the reason.
         CParamManage own;

@@ -51,6 +51,8 @@ void addLobbySession(Scenario& s, const LoginWorld& w)
         r.u16(group);
         c.send(92, m.seq, Body().u16(group).u16(0));
     });
+    s.on(52, [](Conn& c, const Message& m) { c.send(52, m.seq, Body().u16(0)); });
+    s.on(69, [](Conn& c, const Message& m) { c.send(69, m.seq, Body().u16(0)); });
     s.on(84, [](Conn& c, const Message& m) { c.send(84, m.seq, Body().u8(0).u8(0)); });
     s.on(104, [](Conn& c, const Message& m) { c.send(105, m.seq, Body().u16(2).u16(0)); });
     s.on(75, [](Conn& c, const Message& m) {

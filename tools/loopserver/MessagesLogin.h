@@ -21,7 +21,8 @@ struct LoginWorld {
 };
 
 // Lobby commands answered: 1 and 37 (addLobby), 47 (my part information), 91
-// (room groups: one), 92 (rooms of a group: none),
+// (room groups: one), 92 (rooms of a group: none), 52 and 69 (simple room
+// information: none),
 // 84 (system broadcast: none), 104 (families: none), 75 (online time), 68
 // (room list: none), 94 (A/V servers: none), 16 and 17 (friend and black
 // lists: empty), 7 (a private chat: the addressee answers "echo:" and the
