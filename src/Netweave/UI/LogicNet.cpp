@@ -6,6 +6,7 @@
 #include "GameMsg.h"
 #include "MngStr.h"
 #include "ThingsManage.h"
+#include "UI/LogicNet_Gift.h"
 #include "UI/LoginFlow.h"
 #include "UI/LogicNet_Friend.h"
 #include "base/Log.h"
@@ -191,7 +192,7 @@ void refuse(const char* command, Answer answer, int32_t code, int32_t a = 0, int
 }
 
 // Commands without a listener answer: only logged.
-void refuseQuiet(const char* command) {
+[[maybe_unused]] void refuseQuiet(const char* command) {
     LOG_AT(LOG_ERROR, "%s refused: the command is not available", command);
 }
 
@@ -254,7 +255,7 @@ void CLogicNet::giveupMicOrder() { roomcmd::GiveupMicOrder(); }
 void CLogicNet::changeMicOrder(int32_t userId, int32_t kind) { roomcmd::ChangeMicOrder(userId, kind); }
 void CLogicNet::inviteMicOrder(int32_t) {}
 void CLogicNet::kickMicOrder(int32_t userId) { roomcmd::KickMicOrder(userId); }
-void CLogicNet::sendRoomScore(const Net::_tNetSingScore*) { refuseQuiet("sendRoomScore"); }
+void CLogicNet::sendRoomScore(const Net::_tNetSingScore* score) { command::SendRoomScore(score); }
 void CLogicNet::getVjMic() { roomcmd::GetVjMic(); }
 void CLogicNet::giveupVjMic() { roomcmd::GiveupVjMic(); }
 void CLogicNet::kickVjMic() { roomcmd::KickVjMic(); }
@@ -296,47 +297,33 @@ void CLogicNet::crownKickout(int32_t userId) {
     refuse("crownKickout", Answer::KickoutRoom, kNoTunnel, userId);
 }
 void CLogicNet::forbidRoomChat(int32_t userId) { roomcmd::ForbidRoomChat(userId); }
-void CLogicNet::sendFlower(int32_t a, int32_t b) { refuse("sendFlower", Answer::UseGift, kNoTunnel, a, b); }
-void CLogicNet::sendFireworks(int32_t a, int32_t b, int32_t c) {
-    refuse("sendFireworks", Answer::UseGift, kNoTunnel, a, b, c);
-}
-void CLogicNet::sendFreeFlower(int32_t a, int32_t b, int32_t c) {
-    refuse("sendFreeFlower", Answer::UseGift, kNoTunnel, a, b, c);
-}
+void CLogicNet::sendFlower(int32_t a, int32_t b) { command::SendFlower(a, b); }
+void CLogicNet::sendFireworks(int32_t a, int32_t b, int32_t c) { command::SendFireworks(a, b, c); }
+void CLogicNet::sendFreeFlower(int32_t a, int32_t b, int32_t c) { command::SendFreeFlower(a, b, c); }
 void CLogicNet::applyGetVjMic(int32_t a, int32_t b) { roomcmd::ApplyGetVjMic(a, b); }
 void CLogicNet::clearData() { runUiStep(&clearDataStep, nullptr); }
 void CLogicNet::getRoomListInGroup() { command::GetRoomListInGroup(); }
 void CLogicNet::statisticsRoomMember() { roomcmd::StatisticsRoomMember(); }
-void CLogicNet::buyGoods(const std::vector<Net::_tNetGoodsItem>&) {
-    refuse("buyGoods", Answer::BuyGoods, 152);
+void CLogicNet::buyGoods(const std::vector<Net::_tNetGoodsItem>& goods) { command::BuyGoods(goods); }
+void CLogicNet::presentGoods(int32_t receiverId, const std::vector<Net::_tNetPresentItem>& items) {
+    command::PresentGoods(receiverId, items);
 }
-void CLogicNet::presentGoods(int32_t, const std::vector<Net::_tNetPresentItem>&) {
-    refuse("presentGoods", Answer::PresentGoods, 152);
-}
-void CLogicNet::getBagInfo(int32_t) { refuse("getBagInfo", Answer::BagList, -22); }
-void CLogicNet::deleteBagItem(int32_t itemId) {
-    refuse("deleteBagItem", Answer::DeleteBagItem, -23, itemId);
-}
-void CLogicNet::useBagItem(int32_t itemId) { refuse("useBagItem", Answer::UseBagItem, -24, itemId); }
-void CLogicNet::createRoom(int32_t, Net::_tNetCreateRoomParam) { refuse("createRoom", Answer::CreateRoom, 168); }
-void CLogicNet::getRankingListGiftInfo() {
-    refuse("getRankingListGiftInfo", Answer::GiftRanking, -25);
-}
-void CLogicNet::changeNickname(int32_t, std::string nickName) {
-    refuse("changeNickname", Answer::ChangeNickname, 149, 0, 0, 0, nickName);
-}
+void CLogicNet::getBagInfo(int32_t) { command::GetBagInfo(); }
+void CLogicNet::deleteBagItem(int32_t itemId) { command::DeleteBagItem(itemId); }
+void CLogicNet::useBagItem(int32_t itemId) { command::UseBagItem(itemId); }
+void CLogicNet::createRoom(int32_t, Net::_tNetCreateRoomParam room) { command::CreateRoom(room); }
+void CLogicNet::getRankingListGiftInfo() { command::GetRankingListGiftInfo(); }
+void CLogicNet::changeNickname(int32_t value, std::string nickName) { command::ChangeNickname(value, nickName); }
 void CLogicNet::emptyTextCommand(int32_t, std::string) {}
-void CLogicNet::showRoomIncome() { refuse("showRoomIncome", Answer::RoomShareLog, kNoTunnel); }
-void CLogicNet::getRoomIncome() { refuse("getRoomIncome", Answer::GetRoomShare, kNoTunnel); }
+void CLogicNet::showRoomIncome() { command::ShowRoomIncome(); }
+void CLogicNet::getRoomIncome() { command::GetRoomIncome(); }
 void CLogicNet::getRoomPanelInfo() { roomcmd::GetRoomPanelInfo(); }
-void CLogicNet::getNewUserTask() { refuse("getNewUserTask", Answer::NewUserTask, -27); }
-void CLogicNet::submitNewUserTask(int32_t step) {
-    refuse("submitNewUserTask", Answer::MissionStep, -28, step);
-}
+void CLogicNet::getNewUserTask() { command::GetNewUserTask(); }
+void CLogicNet::submitNewUserTask(int32_t step) { command::SubmitNewUserTask(step); }
 void CLogicNet::inviteJoinRoom(int32_t userId) { roomcmd::InviteJoinRoom(userId); }
 void CLogicNet::replyInviteJoinRoom(int32_t, int32_t answer) { roomcmd::ReplyInviteJoinRoom(answer); }
-void CLogicNet::getGiftRecv(int32_t) { refuse("getGiftRecv", Answer::GiftRecvList, -46); }
-void CLogicNet::getGiftSend(int32_t) { refuse("getGiftSend", Answer::GiftSendList, -45); }
+void CLogicNet::getGiftRecv(int32_t) { command::GetGiftRecv(); }
+void CLogicNet::getGiftSend(int32_t) { command::GetGiftSend(); }
 void CLogicNet::logUseTime(int32_t what, int32_t milliseconds) {
     uint8_t block[8];
     CParamManage p;
@@ -345,50 +332,50 @@ void CLogicNet::logUseTime(int32_t what, int32_t milliseconds) {
     p.WriteInt(static_cast<uint32_t>(milliseconds));
     runUiStep(&logUseTimeStep, &p);
 }
-void CLogicNet::getSongInfoList() { refuse("getSongInfoList", Answer::SongInfo, -37); }
+void CLogicNet::getSongInfoList() { command::GetSongInfoList(); }
 void CLogicNet::kickPlayerByMac(int32_t userId) { roomcmd::KickPlayerByMac(userId); }
 void CLogicNet::kickPlayerByIp(int32_t userId) { roomcmd::KickPlayerByIp(userId); }
-void CLogicNet::nextAvatarParts() { refuseQuiet("nextAvatarParts"); }
+void CLogicNet::nextAvatarParts() { command::NextAvatarParts(); }
 void CLogicNet::setOnMicTime(int32_t seconds, int32_t userId) { roomcmd::SetOnMicTime(seconds, userId); }
 void CLogicNet::getOffLineMsg() { command::GetOffLineMsg(); }
-void CLogicNet::sendPcData(const std::string&) { refuseQuiet("sendPcData"); }
-void CLogicNet::sendSongRemnantsTime(int32_t) { refuseQuiet("sendSongRemnantsTime"); }
-void CLogicNet::openPrivateVjMic(int32_t) {
-    refuse("openPrivateVjMic", Answer::OpenPrivateMic, kNoTunnel, CMngData::GetInstance().myUserId);
+void CLogicNet::sendPcData(const std::string& text) { command::SendPcData(text); }
+void CLogicNet::sendSongRemnantsTime(int32_t seconds) { command::SendSongRemnantsTime(seconds); }
+void CLogicNet::openPrivateVjMic(int32_t type) { command::OpenPrivateVjMic(type); }
+void CLogicNet::closePrivateVjMic() { command::ClosePrivateVjMic(); }
+void CLogicNet::kickPrivateVjMic(int32_t userId) { command::KickPrivateVjMic(userId); }
+void CLogicNet::lookonPrivateVjMic(int32_t userId) { command::LookonPrivateVjMic(userId); }
+void CLogicNet::replyLookonPrivateVjMic(int32_t userId, int32_t answer) {
+    command::ReplyLookonPrivateVjMic(userId, answer);
 }
-void CLogicNet::closePrivateVjMic() {
-    refuse("closePrivateVjMic", Answer::ClosePrivateMic, kNoTunnel, CMngData::GetInstance().myUserId);
+void CLogicNet::exitPrivateVjMic(int32_t userId) { command::ExitPrivateVjMic(userId); }
+void CLogicNet::inviteToPrivateVjMic(const std::vector<int32_t>& userIds) {
+    command::InviteToPrivateVjMic(userIds);
 }
-void CLogicNet::kickPrivateVjMic(int32_t userId) {
-    refuse("kickPrivateVjMic", Answer::KickPrivateMic, kNoTunnel, userId);
+void CLogicNet::replyInviteToPrivateVjMic(int32_t userId, int32_t answer) {
+    command::ReplyInviteToPrivateVjMic(userId, answer);
 }
-void CLogicNet::lookonPrivateVjMic(int32_t userId) {
-    refuse("lookonPrivateVjMic", Answer::LookonPrivateMic, kNoTunnel, userId);
-}
-void CLogicNet::replyLookonPrivateVjMic(int32_t, int32_t) { refuseQuiet("replyLookonPrivateVjMic"); }
-void CLogicNet::exitPrivateVjMic(int32_t userId) {
-    refuse("exitPrivateVjMic", Answer::ExitPrivateMic, kNoTunnel, userId);
-}
-void CLogicNet::inviteToPrivateVjMic(const std::vector<int32_t>&) {
-    refuse("inviteToPrivateVjMic", Answer::InvitePrivateMic, kNoTunnel);
-}
-void CLogicNet::replyInviteToPrivateVjMic(int32_t, int32_t) { refuseQuiet("replyInviteToPrivateVjMic"); }
 void CLogicNet::kickPlayerByIpByRoomMaster(int32_t userId) { roomcmd::KickPlayerByIpByRoomMaster(userId); }
-void CLogicNet::singerScores(int32_t, const std::vector<int16_t>&) { refuseQuiet("singerScores"); }
-void CLogicNet::updateSong(int32_t) { refuseQuiet("updateSong"); }
+void CLogicNet::singerScores(int32_t value, const std::vector<int16_t>& scores) {
+    command::SingerScores(value, scores);
+}
+void CLogicNet::updateSong(int32_t value) { command::UpdateSong(value); }
 void CLogicNet::changeUserHideInfo(uint8_t hidden) { command::ChangeUserHideInfo(hidden); }
 void CLogicNet::changeUserDefaultHideInfo(uint8_t hidden) { command::ChangeUserDefaultHideInfo(hidden); }
-void CLogicNet::sendGameHandle(int32_t, const uint8_t*, int32_t) { refuseQuiet("sendGameHandle"); }
-void CLogicNet::setDiceNum(int32_t) { refuseQuiet("setDiceNum"); }
-void CLogicNet::diceStart() { refuseQuiet("diceStart"); }
-void CLogicNet::diceOpen() { refuseQuiet("diceOpen"); }
-void CLogicNet::uploss(uint8_t) { refuseQuiet("uploss"); }
-void CLogicNet::getKtvRoomInfo(int32_t) { refuseQuiet("getKtvRoomInfo"); }
-void CLogicNet::createAvatar(const std::string&, const std::string&, const std::vector<Net::_tNetAvatarPart>&) {
-    refuseQuiet("createAvatar");
+void CLogicNet::sendGameHandle(int32_t value, const uint8_t* bytes, int32_t length) {
+    command::SendGameHandle(value, bytes, length);
 }
-void CLogicNet::changeAvatar(int32_t, const std::string&, const std::vector<Net::_tNetAvatarPart>&) {
-    refuseQuiet("changeAvatar");
+void CLogicNet::setDiceNum(int32_t count) { command::SetDiceNum(count); }
+void CLogicNet::diceStart() { command::DiceStart(); }
+void CLogicNet::diceOpen() { command::DiceOpen(); }
+void CLogicNet::uploss(uint8_t rate) { command::Uploss(rate); }
+void CLogicNet::getKtvRoomInfo(int32_t roomId) { command::GetKtvRoomInfo(roomId); }
+void CLogicNet::createAvatar(const std::string& nickName, const std::string& model,
+                             const std::vector<Net::_tNetAvatarPart>& parts) {
+    command::CreateAvatar(nickName, model, parts);
+}
+void CLogicNet::changeAvatar(int32_t value, const std::string& model,
+                             const std::vector<Net::_tNetAvatarPart>& parts) {
+    command::ChangeAvatar(value, model, parts);
 }
 
 }  // namespace ac

@@ -1,0 +1,266 @@
+// Gifts, purchases, private microphones and the A/V servers through the real
+// wire client against the loopback lobby and room servers (a process of its
+// own: the wire client starts once per process).
+#include "Fixture.h"
+#include "RecordingListener.h"
+
+#include "DataManage.h"
+#include "GameApp.h"
+#include "LoopServer.h"
+#include "Messages.h"
+#include "MessagesGifts.h"
+#include "NetThings_Rest.h"
+#include "UI/LogicNet.h"
+#include "Wirekit/RequestBase.h"
+#include "platform/Sync.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace ac;
+
+namespace {
+
+const char kLobbyKey[] = "FixedLobbyKey";
+const char kRoomKey[] = "FixedRoomKeyTxt";
+constexpr int32_t kMe = 700001;
+constexpr int32_t kFriend = 700005;
+
+// Records the private-microphone items and gifts in full.
+class Listener : public nwtest::RecordingListener {
+public:
+    std::vector<std::string> details;
+    void onGetPrivateVjMic(int32_t result, const std::string& text, const Net::_tNetPrivateMicInfo& item) override {
+        RecordingListener::onGetPrivateVjMic(result, text, item);
+        details.push_back("open " + std::to_string(result) + " " + std::to_string(item.playerIdx) + " type " +
+                          std::to_string(item.micType) + " value " + std::to_string(item.micValue));
+    }
+    void onLookonPrivateVjMic(int32_t result, const std::string& text, int32_t value,
+                              const Net::_tNetPrivateMicInfo& item) override {
+        RecordingListener::onLookonPrivateVjMic(result, text, value, item);
+        details.push_back("watch " + std::to_string(result) + " " + std::to_string(value) + " " +
+                          std::to_string(item.playerIdx) + " type " + std::to_string(item.micType) + " value " +
+                          std::to_string(item.micValue));
+    }
+    void broadcastSendFlower(const std::vector<Net::_tNetFlowerInfo>& flowers) override {
+        RecordingListener::broadcastSendFlower(flowers);
+        for (const auto& f : flowers)
+            details.push_back("flower " + std::to_string(f.senderIdx) + ">" + std::to_string(f.receiverIdx) + " " +
+                              f.receiverName + " kind " + std::to_string(f.giftKind) + " x" +
+                              std::to_string(f.number));
+    }
+    void _onUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) override {
+        RecordingListener::_onUpdateAVIpAndPort(servers);
+        std::string s = "av";
+        for (const auto& e : servers) s += " " + e.address + ":" + std::to_string(e.port);
+        details.push_back(s);
+    }
+    bool Has(const std::string& line) const {
+        for (const std::string& d : details)
+            if (d == line) return true;
+        for (const std::string& d : Lines())
+            if (d == line) return true;
+        return false;
+    }
+};
+
+Listener g_listener;
+
+// Updates of 10 ms until `done` or three seconds passed.
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 600; ++i) {
+        if (done()) return true;
+        CGameMsg::Instance().Update(10);
+        plat::sleepMs(5);
+    }
+    return done();
+}
+
+RequestBase& R() { return GetRequestInstance(); }
+
+class GiftScenario : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        nwtest::QuietLog();
+        setenv("WIREKIT_LOBBY_KEY", kLobbyKey, 1);
+        setenv("WIREKIT_ROOM_KEY", kRoomKey, 1);
+        uint8_t lobbyFixed[16], roomFixed[16];
+        loop::keyBytes(kLobbyKey, lobbyFixed);
+        loop::keyBytes(kRoomKey, roomFixed);
+        loop::Scenario as;
+        loop::addAuth(as, account);
+        auth = new loop::Server(loop::Role::Auth, std::move(as), lobbyFixed);
+        ASSERT_TRUE(auth->start());
+        loop::Scenario ls;
+        loop::LobbyUser user;
+        loop::addLobby(ls, account.token, "lobby-session-16", user, {loop::Channel{}});
+        lobby = new loop::Server(loop::Role::Lobby, std::move(ls), lobbyFixed);
+        ASSERT_TRUE(lobby->start());
+        loop::Scenario rs;
+        loop::addRoom(rs, account.token, "room-session-key", loop::Room{});
+        loop::GiftRoom gifts;
+        gifts.me = kMe;
+        loop::addGifts(rs, gifts);
+        room = new loop::Server(loop::Role::Room, std::move(rs), roomFixed);
+        ASSERT_TRUE(room->start());
+
+        char tmpl[] = "/tmp/nwgiftXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        SetListener(&g_listener);
+        ASSERT_TRUE(CGameApp::GetInstance().Init(tmpl));
+        CMngData& d = CMngData::GetInstance();
+        d.myUserId = kMe;
+        d.SetUserName(kFriend, "Friend");
+        // The token of an authentication.
+        ASSERT_EQ(R().ConnectAuth("127.0.0.1", static_cast<short>(auth->port()), 5), 0);
+        ASSERT_TRUE(PumpUntil([] { return R().IsConnectAuth(); }));
+        ASSERT_EQ(R().IdPassAuth(account.id.c_str(), account.password.c_str()), 0);
+        ASSERT_TRUE(PumpUntil([] { return auth->received().size() > 0; }));
+        for (int i = 0; i < 40; ++i) {  // the reply and its handler
+            CGameMsg::Instance().Update(10);
+            plat::sleepMs(5);
+        }
+        R().DisConnectAuth();
+
+        ASSERT_EQ(R().ConnectLobby("127.0.0.1", static_cast<short>(lobby->port()), 5), 0);
+        ASSERT_TRUE(PumpUntil([] { return R().IsConnectLobby(); }));
+        ASSERT_EQ(R().LoginLobby("00-11-22-33-44-55"), 0);
+        ASSERT_TRUE(PumpUntil([] { return R().IsTokenLoginLobby(); }));
+        ASSERT_EQ(R().ConnectRoom("127.0.0.1", static_cast<short>(room->port()), 99, 5), 0);
+        ASSERT_TRUE(PumpUntil([] { return R().IsConnectRoom(); }));
+        ASSERT_EQ(R().ConfirmToken(), 0);
+        ASSERT_TRUE(PumpUntil([] { return R().IsTokenLoginRoom(); }));
+        CTransactionStore& store = CTransactionStore::GetInstance();
+        store.lobbyUp = store.roomUp = true;
+        d.myUserId = kMe;  // whatever the login handlers did
+    }
+    static void TearDownTestSuite() {
+        CGameApp::GetInstance().Shutdown();
+        delete room;
+        delete lobby;
+        delete auth;
+    }
+    void SetUp() override { g_listener.calls.clear(), g_listener.details.clear(); }
+
+    // The fields of the newest frame of `command` that the server received.
+    static std::vector<uint8_t> LastFrame(loop::Server& s, uint16_t command) {
+        std::vector<uint8_t> found;
+        PumpUntil([&] {
+            for (const loop::Message& m : s.received())
+                if (m.command == command) found = m.fields;
+            return !found.empty();
+        });
+        return found;
+    }
+    static size_t Frames(loop::Server& s, uint16_t command) {
+        size_t n = 0;
+        for (const loop::Message& m : s.received()) n += m.command == command;
+        return n;
+    }
+
+    static loop::Account account;
+    static loop::Server* lobby;
+    static loop::Server* room;
+    static loop::Server* auth;
+};
+
+loop::Account GiftScenario::account;
+loop::Server* GiftScenario::lobby = nullptr;
+loop::Server* GiftScenario::room = nullptr;
+loop::Server* GiftScenario::auth = nullptr;
+
+TEST_F(GiftScenario, AGiftReachesTheServerAndItsEventsComeBack) {
+    // sendFireworks(kind, number, receiver) with a receiver is a gift to him.
+    CLogicNet::GetInstance().sendFireworks(12, 3, kFriend);
+    const std::vector<uint8_t> f = LastFrame(*room, 1049);
+    ASSERT_EQ(f.size(), 12u);
+    EXPECT_EQ(f, (std::vector<uint8_t>{0x00, 0x0a, 0xae, 0x65, 0, 0, 0, 12, 0, 0, 0, 3}))
+        << "receiver 700005, kind 12, number 3, big-endian";
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("onUseGift") && g_listener.Count("broadcastSendFlower"); }));
+    EXPECT_TRUE(g_listener.Has("onUseGift 0  12 3 700005 Friend 500 900"));
+    EXPECT_TRUE(g_listener.Has("flower 700001>700005 Friend kind 12 x3"));
+}
+
+TEST_F(GiftScenario, AFlowerNoticeFromAnotherUserIsShown) {
+    room->post([](loop::Conn& c) { c.send(1050, 0, loop::flowerNotice(kFriend, kMe, 4, 9, 2)); });
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("broadcastSendFlower") > 0; }));
+    EXPECT_TRUE(g_listener.Has("flower 700005>700001 " + CMngData::GetInstance().UserName(kMe) + " kind 4 x9"));
+    // No gift is left to show: logged, not shown.
+    room->post([](loop::Conn& c) { c.send(1050, 0, loop::flowerNotice(kFriend, kMe, 4, 9, 0)); });
+    room->post([](loop::Conn& c) { c.send(1050, 0, loop::flowerNotice(kFriend, kMe, 5, 1, 1)); });
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("broadcastSendFlower") > 1; }));
+    EXPECT_EQ(g_listener.Count("broadcastSendFlower"), 2u);
+}
+
+TEST_F(GiftScenario, MyPrivateMicrophoneOpensAndIsWatched) {
+    CLogicNet::GetInstance().openPrivateVjMic(1);
+    const std::vector<uint8_t> f = LastFrame(*room, 1137);
+    EXPECT_EQ(f, (std::vector<uint8_t>{0, 1})) << "type 1";
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("onGetPrivateVjMic") && g_listener.Count("onLookonMyPrivateVjMic"); }));
+    EXPECT_TRUE(g_listener.Has("open 0 700001 type 1 value 3")) << "the entry stored from the reply";
+    EXPECT_TRUE(g_listener.Has("onLookonMyPrivateVjMic 700002"));
+
+    // Another user's microphone: opened (notice), then I watch it.
+    room->post([](loop::Conn& c) { c.send(1138, 0, loop::privateMicOpenNotice(kFriend, 2)); });
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("addPrivateVjMic") > 0; }));
+    EXPECT_TRUE(g_listener.Has("addPrivateVjMic mic:700005 0")) << "type 2 is not the first kind";
+    CLogicNet::GetInstance().lookonPrivateVjMic(kFriend);
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("onLookonPrivateVjMic") > 0; }));
+    EXPECT_TRUE(g_listener.Has("watch 0 1 700005 type 2 value 4"));
+}
+
+TEST_F(GiftScenario, TheRoomsAvServersReachTheMainProgram) {
+    CMngData::GetInstance().chosenNetType = 2;
+    room->post([](loop::Conn& c) {
+        c.send(1115, 0, loop::avAddressNotice("10.0.0.1|10.0.0.2", 7000, "10.1.0.1|10.1.0.2|10.1.0.3", 7001));
+    });
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("_onUpdateAVIpAndPort") > 0; }));
+    EXPECT_TRUE(g_listener.Has("av 10.1.0.1:7001 10.1.0.2:7001 10.1.0.3:7001")) << "line 2: the second list";
+    CMngData::GetInstance().chosenNetType = 0;
+
+    // After a room login both lists are handed over by name and emptied.
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd::AddCallStep(t, &rest::RoomLoginAvServers, View::Listener, nullptr);
+    CTransactionStore::GetInstance().Submit(t);
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("addAvServer") == 5; }));
+    EXPECT_TRUE(g_listener.Has("addAvServer 10.0.0.2 7000 电信2"));
+    EXPECT_TRUE(g_listener.Has("addAvServer 10.1.0.3 7001 网通3"));
+    EXPECT_TRUE(CMngData::GetInstance().avServers1.empty() && CMngData::GetInstance().avServers2.empty());
+}
+
+// The packing rules of a purchase, read back from the lobby server's frame
+// (command 59: u8 count, then u16 goods and u8 number per entry).
+TEST_F(GiftScenario, PurchasesSumTheirGoodsAndKeepTenRecords) {
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> goods;
+        std::vector<uint8_t> frame;
+    };
+    std::vector<uint8_t> ten{10};
+    for (uint8_t g = 1; g <= 10; ++g) ten.insert(ten.end(), {0, g, 1});
+    std::vector<std::pair<int32_t, int32_t>> twelve;
+    for (int32_t g = 12; g >= 1; --g) twelve.push_back({g, 1});
+    const Case cases[] = {
+        {{{101, 2}, {101, 1}, {102, 2}}, {2, 0, 101, 3, 0, 102, 2}},
+        {twelve, {}},  // the first ten records: goods 12 down to 3
+        {{{7, 300}}, {1, 0, 7, 44}},  // the number's low eight bits
+    };
+    std::vector<uint8_t> highTen{10};
+    for (uint8_t g = 3; g <= 12; ++g) highTen.insert(highTen.end(), {0, g, 1});
+    for (const Case& c : cases) {
+        const size_t before = Frames(*lobby, 59);
+        std::vector<Net::_tNetGoodsItem> items;
+        for (const auto& g : c.goods) {
+            Net::_tNetGoodsItem item;
+            item.goodsIdx = g.first;
+            item.number = g.second;
+            items.push_back(item);
+        }
+        CLogicNet::GetInstance().buyGoods(items);
+        ASSERT_TRUE(PumpUntil([&] { return Frames(*lobby, 59) > before; }));
+        EXPECT_EQ(LastFrame(*lobby, 59), c.frame.empty() ? highTen : c.frame);
+    }
+}
+
+}  // namespace
