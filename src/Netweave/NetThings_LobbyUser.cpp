@@ -142,13 +142,11 @@ void RecvUserHideList(CBaseTransaction& v, CParamManage*) {
         v.SetResult(ret);
         return;
     }
-    struct Entry {
-        int32_t user, hidden;
-    };
-    for (const Entry& e : Records<Entry>(r)) {
-        UserRecord u = User(e.user);
-        if (u.hidden == static_cast<uint8_t>(e.hidden)) continue;
-        u.hidden = static_cast<uint8_t>(e.hidden);
+    for (const wk::HideEntry& e : Records<wk::HideEntry>(r)) {
+        if (e.idx == 0) continue;
+        UserRecord u = User(e.idx);
+        if (u.hidden == e.hidden) continue;
+        u.hidden = e.hidden;
         D().SetUser(u);
     }
 }
