@@ -263,4 +263,27 @@ TEST_F(GiftScenario, PurchasesSumTheirGoodsAndKeepTenRecords) {
     }
 }
 
+// The lobby server never answers a room creation: the time-out of the
+// transaction reaches the main program.
+TEST_F(GiftScenario, ARoomCreationWithoutAnswerTimesOutToTheMainProgram) {
+    Net::_tNetCreateRoomParam room;
+    room.name = "A room without an answer";
+    room.password = "abc";
+    const size_t before = lobby->received().size();
+    CLogicNet::GetInstance().createRoom(0, room);
+    ASSERT_TRUE(PumpUntil([&] { return lobby->received().size() > before; })) << "the request went out";
+    EXPECT_EQ(g_listener.Count("onFeedbackCreateRoom"), 0u);
+    for (int s = 0; s < 31 && !g_listener.Count("onFeedbackCreateRoom"); ++s) {
+        CGameMsg::Instance().Update(1000);  // one timer tick
+        nwtest::Pump();
+    }
+    const nwtest::ListenerCall* c = nullptr;
+    for (const auto& call : g_listener.calls)
+        if (call.name == "onFeedbackCreateRoom") c = &call;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->args[1], "1");
+    EXPECT_NE(c->args[2].find("9999"), std::string::npos) << c->args[2];
+    EXPECT_EQ(g_listener.Count("onFeedbackCreateRoom"), 1u);
+}
+
 }  // namespace
