@@ -8,7 +8,7 @@
 #include <string>
 
 void initGuiUserInfo(GuiUserInfo& info) {
-    std::memset(&info, 0, sizeof info);
+    std::memset(static_cast<void*>(&info), 0, sizeof info);
     info.roomRole = 1005;
 }
 

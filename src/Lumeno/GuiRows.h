@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #pragma pack(push, 1)
 
@@ -100,8 +101,15 @@ struct GuiAvatarPart {
     int32_t part;
 };
 
-// The user-information record of the user panel and the player card.
+// The user-information record of the user panel and the player card. A fresh
+// record is all zero but for the male flag (1) and the membership role (1005).
 struct GuiUserInfo {
+    GuiUserInfo() {
+        std::memset(static_cast<void*>(this), 0, sizeof(GuiUserInfo));
+        isMale = 1;
+        roomRole = 1005;
+    }
+
     int32_t userId;
     char userText[260];
     char name[260];

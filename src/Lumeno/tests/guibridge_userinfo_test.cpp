@@ -79,14 +79,26 @@ TEST(GuiUserInfoLayout, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(GuiUserInfoField::kCrownRank, 1056);
 }
 
-TEST(GuiUserInfoLayout, AFreshRecordIsZeroButForItsMembershipRole) {
+TEST(GuiUserInfoLayout, AFreshRecordIsZeroButForItsMaleFlagAndMembershipRole) {
     auto p = std::make_unique<GuiUserInfo>();
-    std::memset(p.get(), 0xA5, sizeof *p);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p.get());
+    EXPECT_EQ(p->isMale, 1);
+    EXPECT_EQ(p->roomRole, 1005);
+    for (size_t b = 0; b < sizeof *p; ++b) {
+        if (b == 524 || (b >= 2360 && b < 2364))
+            continue;
+        ASSERT_EQ(bytes[b], 0) << "byte " << b;
+    }
+}
+
+TEST(GuiUserInfoLayout, InitialisingARecordZeroesItButForItsMembershipRole) {
+    auto p = std::make_unique<GuiUserInfo>();
+    std::memset(static_cast<void*>(p.get()), 0xA5, sizeof *p);
     initGuiUserInfo(*p);
     const auto* bytes = reinterpret_cast<const unsigned char*>(p.get());
     EXPECT_EQ(p->roomRole, 1005);
     for (size_t b = 0; b < sizeof *p; ++b) {
-        if (b == 524 || (b >= 2360 && b < 2364))
+        if (b >= 2360 && b < 2364)
             continue;
         ASSERT_EQ(bytes[b], 0) << "byte " << b;
     }
