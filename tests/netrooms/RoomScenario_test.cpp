@@ -293,7 +293,10 @@ TEST_F(RoomStay, AnotherUserArrivesAndLeaves) {
 }
 
 TEST_F(RoomStay, QueueJoinedMovedAndLeft) {
-    room_.waitMic = {700003, kMe};
+    // A full queue (30 entries, mine among them): leaving it is never refused.
+    room_.waitMic.clear();
+    for (int32_t i = 0; i < 29; ++i) room_.waitMic.push_back(800000 + i);
+    room_.waitMic.push_back(kMe);
     startRoom();
     enter();
     listener_.calls.clear();
@@ -306,7 +309,7 @@ TEST_F(RoomStay, QueueJoinedMovedAndLeft) {
     ASSERT_TRUE(waitCall("onGetMicOrder"));
     EXPECT_EQ(last("onGetMicOrder")->Line(), "onGetMicOrder 0 " + T(49));
     ASSERT_TRUE(waitCall("updateMicOrderList"));
-    EXPECT_EQ(last("updateMicOrderList")->args[0], "[2]");
+    EXPECT_EQ(last("updateMicOrderList")->args[0], "[30]");
     EXPECT_EQ(COnMic::GetInstance().queueMode, 1);
     // The request carries the level byte 3 for a level other than 1 or 2.
     for (const loop::Message& m : server_->received())
@@ -322,6 +325,7 @@ TEST_F(RoomStay, QueueJoinedMovedAndLeft) {
     net.giveupMicOrder();
     ASSERT_TRUE(waitCall("onGiveupMicOrder"));
     EXPECT_EQ(last("onGiveupMicOrder")->Line(), "onGiveupMicOrder 0 " + T(52));
+    EXPECT_EQ(sent(1009), 1u);
     EXPECT_EQ(COnMic::GetInstance().queueMode, 0);
     settle();
     EXPECT_EQ(listener_.Count("onGetMicOrder"), 1u);
@@ -375,7 +379,7 @@ TEST_F(RoomStay, SettingsChangeWithAndWithoutChanges) {
 
     // A new name and the room chat off: two requests, one answer.
     net.setRoomInfo(kRoom, "Room B", 0, "", 0, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(CRoomInfo::GetInstance().outstanding, 2);
+    EXPECT_EQ(listener_.Count("onSetRoomInfo"), 1u) << "answered on a later update";
     ASSERT_TRUE(waitCall("onSetRoomInfo", 2));
     settle();
     EXPECT_EQ(listener_.Count("onSetRoomInfo"), 2u);

@@ -327,17 +327,49 @@ void KickVjMic() { PostRoomMsg(kTargetOnMic, 16); }
 void InviteToVjMic(int32_t userId) { COnMic::GetInstance().PostInviteToVjMic(userId); }
 void ApplyGetVjMic(int32_t userId, int32_t answer) { COnMic::GetInstance().PostApplyGetVjMic(userId, answer); }
 
+namespace {
+
+// The settings commands run on the next update, like every command: their
+// answers never come from inside the call.
+void setRoomInfoStep(CBaseTransaction&, CParamManage* p) {
+    if (!p) return;
+    const int32_t room = p->ReadInt();
+    uint32_t n = 0;
+    const char* name = p->ReadString(&n);
+    const std::string nameText = name ? std::string(name, strnlen(name, n)) : std::string();
+    const uint8_t hasPassword = p->ReadByte();
+    const char* pwd = p->ReadString(&n);
+    const std::string pwdText = pwd ? std::string(pwd, strnlen(pwd, n)) : std::string();
+    char v[7];
+    for (char& c : v) c = static_cast<char>(p->ReadByte());
+    CRoomInfo::GetInstance().ApplyRoomSetting(room, nameText, static_cast<char>(hasPassword), pwdText, v[0], v[1],
+                                              v[2], v[3], v[4], v[5], v[6]);
+}
+
+void setRoomMsgStep(CBaseTransaction&, CParamManage* p) {
+    if (!p) return;
+    uint32_t n = 0;
+    const char* notice = p->ReadString(&n);
+    const std::string noticeText = notice ? std::string(notice, strnlen(notice, n)) : std::string();
+    const char* greeting = p->ReadString(&n);
+    const std::string greetingText = greeting ? std::string(greeting, strnlen(greeting, n)) : std::string();
+    CRoomInfo::GetInstance().ApplyRoomMsg(noticeText, greetingText);
+}
+
+}  // namespace
+
 void SetRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password,
                  uint8_t getMic, uint8_t onMic, uint8_t inOut, uint8_t closeSwitch, uint8_t roomState,
                  uint8_t chat, uint8_t privateMic) {
-    CRoomInfo::GetInstance().ApplyRoomSetting(roomId, name, static_cast<char>(hasPassword), password,
-                                              static_cast<char>(getMic), static_cast<char>(onMic),
-                                              static_cast<char>(inOut), static_cast<char>(closeSwitch),
-                                              static_cast<char>(roomState), static_cast<char>(chat),
-                                              static_cast<char>(privateMic));
+    Params b(static_cast<uint32_t>(name.size() + password.size()) + 64);
+    b.I(roomId).S(name).B(hasPassword).S(password);
+    for (uint8_t v : {getMic, onMic, inOut, closeSwitch, roomState, chat, privateMic}) b.B(v);
+    runUi(&setRoomInfoStep, &b);
 }
 void SetRoomMsg(const std::string& notice, const std::string& greeting) {
-    CRoomInfo::GetInstance().ApplyRoomMsg(notice, greeting);
+    Params b(static_cast<uint32_t>(notice.size() + greeting.size()) + 16);
+    b.S(notice).S(greeting);
+    runUi(&setRoomMsgStep, &b);
 }
 void RoomInfoNotify(int32_t a, int32_t b, int32_t c) { CRoomInfo::GetInstance().PostCommand2(a, b, c); }
 void ForbidRoomChat(int32_t userId) { CRoomInfo::GetInstance().PostForbidRoomChat(userId); }
