@@ -28,6 +28,8 @@ const char kLobbyKey[] = "loopkey-lobby-01";
 // Failures inside a child reach the parent as the exit code and the text on
 // standard error.
 int g_failures = 0;
+// The lobby server closes every connection as soon as it is accepted.
+bool g_lobbyDropsOnAccept = false;
 #define CHECK_THAT(cond, what)                                                        \
     do {                                                                              \
         if (!(cond)) {                                                                \
@@ -62,6 +64,7 @@ struct Session {
         loop::LoginWorld w;
         w.channels[0].ip1 = "127.0.0.1";
         loop::addLobbySession(s, w);
+        if (g_lobbyDropsOnAccept) s.onAccept = [](loop::Conn& c) { c.drop(); };
         return s;
     }
 
@@ -227,6 +230,39 @@ TEST(LoginRoad, LobbyLoginWithoutTunnelRetriesThreeTimes) {
     });
 }
 
+TEST(LoginRoad, ALoginStepTriesAtMostThreeTimes) {
+    g_lobbyDropsOnAccept = true;
+    InChild([](Session& s) {
+        s.net->login(s.Login());
+        CHECK_THAT(s.PumpFor("onLogin"), "onLogin");
+        // First try: no lobby tunnel. Each retry connects, and the lobby
+        // closes the connection before it answers.
+        s.net->loginLobby("", 0, 11);
+        CHECK_THAT(s.PumpFor("onLoginLobby", 1, 15000), "onLoginLobby");
+        const nwtest::ListenerCall* c = s.Find("onLoginLobby");
+        CHECK_THAT(c && c->args[0] == "1" && EndsWith(c->args[1], "(10000)"), "fails with 10000");
+        s.PumpUntil([] { return false; }, 1500);
+        CHECK_THAT(s.lobby.accepted() == 2, "two retries after the first try");
+        CHECK_THAT(s.listener.Count("onLoginLobby") == 1, "reported once");
+    });
+    g_lobbyDropsOnAccept = false;
+}
+
+TEST(LoginRoad, AGuestMayNotChatBeforeThePermission) {
+    InChild([](Session& s) {
+        Net::_tNetLoginParam p = s.Login();
+        p.account.clear();
+        p.password.clear();
+        s.net->login(p);
+        CHECK_THAT(s.PumpFor("onLogin"), "onLogin");
+        CHECK_THAT(s.Line("onLogin") == "onLogin 0 ", "a guest logs in");
+        s.net->chat2User(800002, "hello");
+        CHECK_THAT(s.PumpFor("onChat2Room"), "refused");
+        const nwtest::ListenerCall* c = s.Find("onChat2Room");
+        CHECK_THAT(c && c->args[0] == "1" && EndsWith(c->args[1], "(160)"), "onChat2Room(1, GetMsg(160), ...)");
+    });
+}
+
 TEST(LoginRoad, ChatAndLoudspeakersInTheLobby) {
     InChild([](Session& s) {
         CHECK_THAT(s.InLobby(), "in the lobby");
@@ -243,6 +279,14 @@ TEST(LoginRoad, ChatAndLoudspeakersInTheLobby) {
         s.net->chat2Club("club line");
         CHECK_THAT(s.PumpFor("onChat2Club"), "club chat echoed");
         CHECK_THAT(s.Line("onChat2Club") == "onChat2Club 700001 Singer club line [14:56:32]", "club chat");
+
+        // Content shorter than its name field: the name is what there is,
+        // the message is empty.
+        s.lobby.post([](loop::Conn& conn) {
+            conn.send(8, 0, loop::Body().u32(800004).u32(0).str("Bob"));
+        });
+        CHECK_THAT(s.PumpFor("onChat2Club", 2), "short club line");
+        CHECK_THAT(s.Line("onChat2Club", 1) == "onChat2Club 800004 Bob  [14:56:32]", "short content read safely");
 
         s.net->speak2All("big news");
         CHECK_THAT(s.PumpFor("onChat2All"), "loudspeaker answered");
