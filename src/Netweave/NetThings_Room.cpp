@@ -12,6 +12,7 @@
 #include "Net/MngRequest.h"
 #include "NetRecords.h"
 #include "Timer.h"
+#include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
 
@@ -964,6 +965,12 @@ ROOM_HANDLER(OnForbidUserIp, &ReplyCheckIdCode);
 ROOM_HANDLER(OnSetOnMicTemainTime, &ReplyCheckIdCode);
 ROOM_HANDLER(OnRoomEvent1114, &powerChange);
 #undef ROOM_HANDLER
+
+// A lost room tunnel ends the room stay through the room-exit report.
+const bool g_roomExitWired = [] {
+    GetLobbyFlowSteps().roomLogoutEnd = &RoomExitReport;
+    return true;
+}();
 }  // namespace
 
 }  // namespace ac

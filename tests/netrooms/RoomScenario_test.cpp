@@ -435,3 +435,19 @@ TEST_F(RoomStay, LeavingReportsOnceAndAnotherRoomWhileInOneAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomStay, ALostRoomTunnelEndsTheStayOnce) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    server_->post([](loop::Conn& c) { c.drop(); });
+    ASSERT_TRUE(waitCall("onLogoutRoom")) << trace();
+    EXPECT_EQ(last("onLogoutRoom")->args[0], "1");
+    EXPECT_EQ(CMngData::GetInstance().roomId, 0);
+    settle();
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
+}  // namespace
