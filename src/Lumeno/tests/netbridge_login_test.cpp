@@ -1,9 +1,13 @@
 // The login road through the main program: the program, with the real
 // network plug-in, started headless from an installation tree of its own
-// against the loopback server program on 127.0.0.1, goes from the login form
-// through a scripted login to the lobby list, into a lobby and out at quit;
-// a refused login shows the server's text on the login form.
+// against the loopback authentication and lobby servers on 127.0.0.1, goes
+// from the login form through a scripted login to the lobby list (and, once
+// the lobby states show it, into a lobby) and out at quit; a refused login
+// shows the server's text on the login form.
 #include "FrameMedia.h"
+#include "LoopServer.h"
+#include "Messages.h"
+#include "base/MD5.h"
 #include "platform/Path.h"
 #include "startup_support.h"
 
@@ -18,7 +22,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,71 +34,70 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The loopback server program: its four servers on ports of their own
-// choosing, until its standard input closes.
-class LoopServerProgram {
-public:
-    LoopServerProgram() {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string exe = GetExeFolder() + "loopserver";
-        char* argv[] = {exe.data(), nullptr};
-        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        FILE* lines = ::fdopen(out[0], "r");
-        char line[128];
-        while (lines && ports.size() < 4 && std::fgets(line, sizeof line, lines)) {
-            char role[32];
-            unsigned port = 0;
-            if (std::sscanf(line, "%31s %u", role, &port) == 2)
-                ports[role] = static_cast<uint16_t>(port);
-        }
-        if (lines)
-            std::fclose(lines);
-    }
-    ~LoopServerProgram() {
-        if (input_ >= 0)
-            ::close(input_);
-        if (pid_ > 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
+const char kLobbyKey[] = "loopkey-lobby-01";
 
-    std::map<std::string, uint16_t> ports;  // auth, lobby, room, channel
+// The loopback authentication and lobby servers of one account, on ports of
+// their own choosing. (They run in the test: the loopback server program
+// plays no scenario.)
+struct LoginServers {
+    static const uint8_t* key() {
+        static uint8_t k[16];
+        loop::keyBytes(kLobbyKey, k);
+        return k;
+    }
+    // The login form's password reaches the server as its MD5 digest.
+    static loop::Account account() {
+        loop::Account a;
+        CMD5 md5;
+        md5.feed(std::string("secret"));
+        a.password = md5.hex();
+        return a;
+    }
+    static loop::Scenario authScenario() {
+        loop::Scenario s;
+        loop::addAuth(s, account());
+        return s;
+    }
+    static loop::Scenario lobbyScenario() {
+        loop::Scenario s;
+        loop::addLobby(s, account().token, "lobby-session-01", loop::LobbyUser{}, {loop::Channel{}});
+        return s;
+    }
+    LoginServers() { started = auth.start() && lobby.start(); }
 
-private:
-    pid_t pid_ = -1;
-    int input_ = -1;
+    loop::Server auth{loop::Role::Auth, authScenario(), key()};
+    loop::Server lobby{loop::Role::Lobby, lobbyScenario(), key()};
+    bool started = false;
 };
 
 // An installation tree with the program, the libraries of the build and a
 // network configuration pointing at the loopback server.
 struct LoginTree : InstallTree {
-    explicit LoginTree(const LoopServerProgram& server) {
+    explicit LoginTree(const LoginServers& servers) {
         std::string bin = GetExeFolder();
         std::string cmd = "cp '" + bin + "Lumeno' '" + program + "' && ln -s '" + bin + "'lib*.so '" + program + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         writeFile(root + "/run/.keep", "");
-        auto port = [&](const char* role) {
-            auto it = server.ports.find(role);
-            return std::to_string(it == server.ports.end() ? 0 : it->second);
-        };
+        std::string auth = std::to_string(servers.auth.port());
         writeFile(config + "/netconfig.xml",
-                  "<Config><Net><Auth Ip=\"127.0.0.1\" Port=\"" + port("auth") + "\"/>"
-                  "<AuthBak Ip=\"127.0.0.1\" Port=\"" + port("auth") + "\"/>"
-                  "<Lobbylist Ip=\"127.0.0.1\" Port=\"" + port("channel") + "\"/></Net></Config>");
+                  "<Config><Net><Auth Ip=\"127.0.0.1\" Port=\"" + auth + "\"/>"
+                  "<AuthBak Ip=\"127.0.0.1\" Port=\"" + auth + "\"/>"
+                  "<Lobbylist Ip=\"127.0.0.1\" Port=\"" + std::to_string(servers.lobby.port()) +
+                  "\"/></Net></Config>");
+        // The plug-in's texts for the servers' result codes.
+        writeFile(config + "/err_msg.ini", "[MSG]\nAUTH_PWDERROR=密码错误\n");
+        // Pauses of one second keep the plug-in's retries short.
+        writeFile(config + "/Lumeno_system.ini", "[NET]\nRETRY_PAUSE=1\nRECONNECT_PAUSE=1\n");
+    }
+
+    // The main program's log.
+    std::string logText() const {
+        std::vector<std::string> names;
+        plat::listFolder(log, "lumeno*.log", names);
+        std::string all;
+        for (const auto& n : names)
+            all += readFile(log + "/" + n);
+        return all;
     }
 
     // Runs the program under the GUI script to its end (at most `seconds`);
@@ -104,9 +106,11 @@ struct LoginTree : InstallTree {
         std::string scriptPath = root + "/login.gui";
         std::string outPath = root + "/login.out";
         writeFile(scriptPath, script);
-        std::vector<std::string> env = {"GUIKIT_SCRIPT=" + scriptPath, "XDG_RUNTIME_DIR=" + root + "/run"};
+        std::vector<std::string> env = {"GUIKIT_SCRIPT=" + scriptPath, "XDG_RUNTIME_DIR=" + root + "/run",
+                                        std::string("WIREKIT_LOBBY_KEY=") + kLobbyKey};
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "GUIKIT_", 7) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            if (std::strncmp(*e, "GUIKIT_", 7) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0 &&
+                std::strncmp(*e, "WIREKIT_", 8) != 0)
                 env.push_back(*e);
         std::vector<char*> envp;
         for (auto& e : env)
@@ -142,15 +146,47 @@ struct LoginTree : InstallTree {
 };
 
 constexpr char kMissing[] =
-    "needs the loopback server program to answer a whole login (tools/loopserver main.cpp runs no "
-    "scenario yet: authentication, channel list and lobby stay silent) and the lobby-list and lobby states "
-    "(CStateLobbyListNew shows no lobby rows and enters no lobby; CStateLobbyNew shows no lobby frame)";
+    "needs the lobby-list and lobby states: CStateLobbyListNew shows no lobby rows and enters no lobby, "
+    "CStateLobbyNew shows no lobby frame";
+
+TEST(LoginRoad, ScriptedLoginReachesTheLobbyListStateWithTheLobbies) {
+    LoginServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    std::string out;
+    // The lobby-list state shows nothing of its own yet: a second of frames
+    // lets the lobby rows arrive.
+    int code = tree.run(
+        "fast\n"
+        "expect frame = FrameLogin within 300\n"
+        "pace 200\n"
+        "act 1 onClickedLogin singer01 secret 0 0\n"
+        "frames 200\n"
+        "quit\n"
+        "frames 100\n"
+        "end\n",
+        out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    EXPECT_FALSE(contains(out, "login.failure")) << out;
+    // Each report of the plug-in reached the state that was current.
+    std::string log = tree.logText();
+    size_t at = 0;
+    for (const char* line : {"net         : onLogin", "CStateLogin - exit()", "CStateLobbyList - init()",
+                             "net         : onGetLobbyList", "net         : addLobbyListItem",
+                             "net         : updateLobbyListItem", "CStateLobbyList - exit()"}) {
+        size_t next = log.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " (in order)\n" << log;
+        if (next != std::string::npos)
+            at = next;
+    }
+}
 
 TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
     GTEST_SKIP() << kMissing;
-    LoopServerProgram server;
-    ASSERT_EQ(server.ports.size(), 4u);
-    LoginTree tree(server);
+    LoginServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
     std::string out;
     int code = tree.run(
         "fast\n"
@@ -168,21 +204,16 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     for (const char* step : {"guikit: ok frame = FrameLogin", "guikit: ok lobbylist.11", "guikit: ok frame = FrameLobby"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
-    std::string log;
-    std::vector<std::string> names;
-    plat::listFolder(tree.log, "*.log", names);
-    for (const auto& n : names)
-        log += readFile(tree.log + "/" + n);
+    std::string log = tree.logText();
     for (const char* line : {"net         : onLogin", "net         : onGetLobbyList", "net         : onLoginLobby",
                              "CStateLobby - init()", "CStateLobby - exit()"})
         EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
 }
 
 TEST(LoginRoad, RefusedLoginShowsTheServersTextOnTheLoginForm) {
-    GTEST_SKIP() << kMissing;
-    LoopServerProgram server;
-    ASSERT_EQ(server.ports.size(), 4u);
-    LoginTree tree(server);
+    LoginServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
     std::string out;
     int code = tree.run(
         "fast\n"
@@ -190,7 +221,6 @@ TEST(LoginRoad, RefusedLoginShowsTheServersTextOnTheLoginForm) {
         "pace 200\n"
         "act 1 onClickedLogin singer01 wrong-password 0 0\n"
         "expect login.failure ~ \"\" within 2000\n"
-        "print\n"
         "quit\n"
         "frames 100\n"
         "end\n",
@@ -200,8 +230,8 @@ TEST(LoginRoad, RefusedLoginShowsTheServersTextOnTheLoginForm) {
     // The login form stays, with the plug-in's text for the server's refusal
     // code, shown as a message (not quietly).
     EXPECT_FALSE(contains(out, "lobbylist.")) << out;
-    EXPECT_TRUE(contains(out, "login.failure = ")) << out;
-    EXPECT_FALSE(contains(out, "login.failure =  (quiet)")) << out;
+    EXPECT_TRUE(contains(out, u8"guikit: login.failure = 密码错误")) << out;
+    EXPECT_FALSE(contains(out, "(quiet)")) << out;
 }
 
 }  // namespace

@@ -21,3 +21,7 @@ target_include_directories(test_listenerplugin PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(test_listenerplugin PRIVATE lumeno_options)
 set_target_properties(test_listenerplugin PROPERTIES CXX_VISIBILITY_PRESET hidden)
 add_dependencies(lumeno_tests test_listenerplugin)
+# The end-to-end login runs the loopback servers in the test, and the program
+# with the real plug-in.
+target_link_libraries(lumeno_tests PRIVATE loopserver)
+add_dependencies(lumeno_tests Netweave)
