@@ -563,8 +563,10 @@ void SendRoomScore(const Net::_tNetSingScore* score) {
 }
 
 void SendPcData(const std::string& text) {
+    // The request carries the text's length with its NUL, and the wire
+    // client takes at most 1023: so 1022 characters, or nothing would go.
     Pack b;
-    b.text(Cut(text, 1024));
+    b.text(Cut(text, 1023));
     One(&CMngRequest::SendPcData, &b);
 }
 

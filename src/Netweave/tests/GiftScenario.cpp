@@ -14,6 +14,7 @@
 #include "Wirekit/RequestBase.h"
 #include "platform/Sync.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -284,6 +285,44 @@ TEST_F(GiftScenario, ARoomCreationWithoutAnswerTimesOutToTheMainProgram) {
     EXPECT_EQ(c->args[1], "1");
     EXPECT_NE(c->args[2].find("9999"), std::string::npos) << c->args[2];
     EXPECT_EQ(g_listener.Count("onFeedbackCreateRoom"), 1u);
+}
+
+// Reports that go to the room without an answer, and a present: the frame
+// the server receives for each command.
+TEST_F(GiftScenario, ReportsAndPresentsReachTheServersAsPacked) {
+    CLogicNet& net = CLogicNet::GetInstance();
+    struct Case {
+        std::function<void()> command;
+        loop::Server* server;
+        uint16_t frame;
+        std::vector<uint8_t> fields;  // empty: checked below
+    };
+    const std::string pc(2000, 'x');
+    const uint8_t game[] = {'a', 'b', 'c'};
+    const Case cases[] = {
+        {[&] { net.sendSongRemnantsTime(70000); }, room, 1135, {0x11, 0x70}},  // the low 16 bits: 4464
+        {[&] { net.singerScores(7, {100, 200, 300}); }, room, 1154, {0, 0, 0, 7, 0, 3, 0, 100, 0, 200, 1, 44}},
+        {[&] { net.updateSong(5001); }, room, 1155, {0, 0, 0x13, 0x89}},
+        {[&] { net.uploss(9); }, room, 1166, {9}},
+        {[&] { net.setDiceNum(3); }, room, 1168, {0, 0, 0, 3}},
+        {[&] { net.sendGameHandle(4, game, 3); }, room, 1162, {}},
+        {[&] { net.sendPcData(pc); }, room, 1118, {}},
+        {[&] { net.presentGoods(9, {Net::_tNetPresentItem{101, 1, std::string(300, 'm')}}); }, lobby, 63, {}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = Frames(*c.server, c.frame);
+        c.command();
+        ASSERT_TRUE(PumpUntil([&] { return Frames(*c.server, c.frame) > before; })) << c.frame;
+        const std::vector<uint8_t> f = LastFrame(*c.server, c.frame);
+        if (!c.fields.empty()) EXPECT_EQ(f, c.fields) << c.frame;
+    }
+    auto count = [](const std::vector<uint8_t>& f, uint8_t b) { return std::count(f.begin(), f.end(), b); };
+    EXPECT_EQ(count(LastFrame(*room, 1118), 'x'), 1022) << "what the request can carry with its NUL";
+    EXPECT_EQ(count(LastFrame(*lobby, 63), 'm'), 256) << "a present's text is cut to 256 characters";
+    const std::vector<uint8_t> g = LastFrame(*room, 1162);
+    ASSERT_GE(g.size(), 7u);
+    EXPECT_EQ(std::vector<uint8_t>(g.begin(), g.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 4}));
+    EXPECT_EQ(std::vector<uint8_t>(g.end() - 3, g.end()), (std::vector<uint8_t>{'a', 'b', 'c'}));
 }
 
 }  // namespace
