@@ -177,6 +177,32 @@ TEST_F(RoomRules, NoticesAnswerOnlyTheClientThatAsked) {
     EXPECT_TRUE(mic.vjInviteList.empty()) << "a VJ-on notice empties the invitations";
 }
 
+TEST_F(RoomRules, TheRoomBlackListShowsOnlyUsersStillOnIt) {
+    CClub& club = CClub::GetInstance();
+    const int32_t ids[] = {5, 6};
+    wk::RoomMemberListHeader list{};
+    list.count = 2;
+    list.ids = ids;
+    club.PostRecvBlackList(0, 0, &list);
+    user(5, "Five");
+    user(6, "Six");
+    nwtest::Pump();
+    EXPECT_TRUE(club.IsInBlackList(5) && club.IsInBlackList(6));
+    listener_.calls.clear();
+    club.DeleteBlack(5);
+    EXPECT_EQ(listener_.Lines(), std::vector<std::string>{"deleteRoomBlackListItem 5"});
+    // A user's record that arrives after he left the list adds no row.
+    UserRecord five;
+    CMngData::GetInstance().GetUserOrEmpty(five, 5);
+    listener_.calls.clear();
+    club.OnBlackUser(0, 5, &five);
+    EXPECT_TRUE(listener_.calls.empty());
+    UserRecord six;
+    CMngData::GetInstance().GetUserOrEmpty(six, 6);
+    club.OnBlackUser(0, 6, &six);
+    EXPECT_EQ(listener_.Count("addRoomBlackListItem"), 1u);
+}
+
 TEST_F(RoomRules, MessagesOutsideTheTablesAreRefused) {
     EXPECT_EQ(COnMic::GetInstance().Handle(21, 0), -1);
     EXPECT_EQ(COnMic::GetInstance().Handle(-1, 0), -1);
