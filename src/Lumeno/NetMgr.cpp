@@ -134,15 +134,15 @@ void logCall(const char* slot) { GAME_LOG(NET_TAG, slot); }
 // The text of a report that carries a number in its place: none.
 const std::string* noText(int32_t) { return nullptr; }
 
-// A list for an event parameter that takes its address as a number: the
-// address where the number can hold it, else nothing.
+// The song list for its event: as it is, unless the event's parameter is a
+// number too small for an address; then nothing (0).
 template <class T>
-auto listAddress(const std::vector<T>& list) {
+decltype(auto) songList(const std::vector<T>& list) {
     using Param = std::tuple_element_t<3, ParamsOf<decltype(&CStateGameNew::eventNetGetSongInfo)>>;
-    if constexpr (sizeof(Param) >= sizeof(intptr_t))
-        return static_cast<Param>(reinterpret_cast<intptr_t>(&list));
-    else
+    if constexpr (std::is_integral_v<Param> && sizeof(Param) < sizeof(void*))
         return Param(0);
+    else
+        return (list);
 }
 
 }  // namespace
@@ -164,7 +164,6 @@ void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& confi
         m_pGameInfo = gameInfo();
     m_bLoaded = true;
 }
-
 
 #define NET_FORWARD(slot, params, event, args) \
     void CNetMgr::slot params {                \
