@@ -6,6 +6,8 @@
 #include "MngStr.h"
 #include "Net/MngRequest.h"
 #include "NetRecords.h"
+#include "NetThings_Rest.h"
+#include "UI/FlowBuild.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -254,6 +256,88 @@ void RefreshUserInfoNotice(CBaseTransaction&, CParamManage* p) {
     if (Net::INetListener* l = GetListener()) l->refreshUserInfo(value);
 }
 
+// ---- A/V servers and the addresses the lobby announces ----
+
+// Kind 64: 22-byte entries {address, port}.
+void RecvAvServerList(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    CMngData& d = D();
+    d.speedTestServers.clear();
+    if (!r) return;
+    int32_t n = r->ReadInt();
+    if (n > 0 && r->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::AvServerEntry)));
+    for (int32_t i = 0; i < n; ++i) {
+        wk::AvServerEntry e{};
+        r->Read(&e, sizeof(e), 1);
+        e.address[sizeof(e.address) - 1] = 0;
+        d.speedTestServers.push_back(e);
+    }
+}
+
+void AvServerListChanged(CBaseTransaction&, CParamManage*) {
+    CTransactionAdd* t = Flow()
+                             .call(&CMngRequest::GetAvServerList, View::Request)
+                             .wait(GetHandler(HandlerId::OnGetAvServerList), View::Net, 64)
+                             .call(&rest::SpeedTestAvServers, View::Listener)
+                             .Build();
+    if (t) Store().Submit(t);
+}
+
+void AvConfigReport(CBaseTransaction&, CParamManage* p) {
+    uint32_t size = 0;
+    const char* config = p ? p->ReadString(&size) : nullptr;
+    const int32_t n = config ? static_cast<int32_t>(strnlen(config, size)) : 0;
+    if (Net::INetListener* l = GetListener()) l->updateAvConfig(config ? config : "", n);
+}
+
+// Kind 17: 24-byte entries {room id, third address}.
+void RecvMobileIP(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    int32_t n = r ? r->ReadInt() : 0;
+    if (n > 0 && r->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::Lobby107Entry)));
+    LOG_AT(LOG_INFO, "RecvMobileIP:%d", std::max(0, n));
+    for (int32_t i = 0; i < n; ++i) {
+        wk::Lobby107Entry e{};
+        r->Read(&e, sizeof(e), 1);
+        RoomRecord room;
+        D().GetRoomOrEmpty(room, e.value);
+        CopyField(room.mobileIp, e.text, sizeof(e.text));
+        D().SetRoom(room);
+        LOG_AT(LOG_TRACE, "CRoom::SetBaseData ip_3 only.");
+    }
+}
+
+// Two record arrays of 50-byte texts: the lobby domain, the token domains.
+void DomainReport(CBaseTransaction&, CParamManage* p) {
+    auto list = [p](std::vector<char>& out) {
+        int32_t n = p ? p->ReadInt() : 0;
+        if (n > 0 && p->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(p->Left() / 50));
+        n = std::max(0, n);
+        out.assign(static_cast<size_t>(n) * 50 + 1, 0);
+        if (n) p->Read(out.data(), 50, static_cast<uint32_t>(n));
+        return n;
+    };
+    std::vector<char> lobbyDomains, tokenDomains;
+    const int32_t lobbyCount = list(lobbyDomains);
+    const int32_t tokenCount = list(tokenDomains);
+    LOG_AT(LOG_INFO, "RecvDomain:Lobby Domain Count[%d],Token Domain Count[%d]", lobbyCount, tokenCount);
+    if (Net::INetListener* l = GetListener()) l->onRecvDomain(lobbyDomains.data(), tokenDomains.data(), 50, tokenCount);
+}
+
+void ServerAddressReport(CBaseTransaction&, CParamManage* p) {
+    const uint16_t port = p ? p->ReadShort() : 0;
+    uint32_t size = 0;
+    const char* text = p ? p->ReadString(&size) : nullptr;
+    const std::string address = text ? std::string(text, strnlen(text, size)) : std::string();
+    if (Net::INetListener* l = GetListener()) l->uploadLogRecord(address, port);
+}
+
+HandlerRegistrar g_h17(HandlerId::OnGetAvServerList, &RecvAvServerList);
+HandlerRegistrar g_h18(HandlerId::OnLobbyEvent1012, &AvServerListChanged);
+HandlerRegistrar g_h19(HandlerId::OnUpdateAvConfig, &AvConfigReport);
+HandlerRegistrar g_h20(HandlerId::OnLobbyEvent107, &RecvMobileIP);
+HandlerRegistrar g_h21(HandlerId::OnLobbyEvent108, &DomainReport);
+HandlerRegistrar g_h22(HandlerId::OnServerAddressNotice, &ServerAddressReport);
 HandlerRegistrar g_h1(HandlerId::OnConnectAuth, &AuthTunnelEvent);
 HandlerRegistrar g_h2(HandlerId::OnConnectAuthError, &AuthTunnelEvent);
 HandlerRegistrar g_h3(HandlerId::OnAuthClose, &AuthTunnelEvent);
@@ -274,6 +358,23 @@ HandlerRegistrar g_h16(HandlerId::OnLobbyEvent109, &RefreshUserInfoNotice);
 }  // namespace
 
 // ---- listener steps ----
+
+void LobbyServerInfoReport(CBaseTransaction& v, CParamManage* p) {
+    const int32_t id = p ? p->ReadInt() : 0;
+    Net::INetListener* l = GetListener();
+    if (!l) return;
+    Net::_tNetLobbyInfo info;
+    const int result = v.GetResult();
+    LobbyEntry entry;
+    if (result != 0)
+        l->onGetLobbyServerInfo(1, CMngStr::GetInstance().GetMsg(nullptr, result), info);
+    else if (!D().GetLobby(entry, id))
+        l->onGetLobbyServerInfo(1, "大厅不存在！", info);
+    else {
+        MakeLobbyInfo(entry, info);
+        l->onGetLobbyServerInfo(0, "", info);
+    }
+}
 
 void TokenReport(CBaseTransaction&, CParamManage*) {
     char token[256];

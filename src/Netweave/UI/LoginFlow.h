@@ -65,6 +65,8 @@ void OnRoomPublicChat(CBaseTransaction& v, CParamManage* p);
 void OnSystemSpeak(CBaseTransaction& v, CParamManage* p);          // listener: byte kind, text
 void ForwardAddFriendStep(CBaseTransaction& v, CParamManage* p);   // listener: i32 requester
 void TokenReport(CBaseTransaction& v, CParamManage* p);
+// Listener step of the lobby-server query: i32 lobby id.
+void LobbyServerInfoReport(CBaseTransaction& v, CParamManage* p);
 void OnlineTimeReport(CBaseTransaction& v, CParamManage* p);
 void BagNoticeReport(CBaseTransaction& v, CParamManage* p);
 
