@@ -289,4 +289,73 @@ TEST_F(GiftTest, PrivateMicrophoneNotices) {
                                                           "netStateInfoMsg 2 (62)拒绝了您的观看私麦邀请!"}));
 }
 
+TEST_F(GiftTest, RoomEventsWaitForTheRoomLoginOrAreDropped) {
+    CTransactionStore& store = CTransactionStore::GetInstance();
+    // Without a room login: a flower notice is parked, dice are dropped, a
+    // game-state text is passed on.
+    Run(GetHandler(HandlerId::OnFlowerNotice), View::Listener, Bytes().i(1).i(2).i(3).i(4).i(5).i(6).i(0).v);
+    EXPECT_EQ(store.ParkedCount(), 1u);
+    Run(GetHandler(HandlerId::OnDiceNotice), View::Listener, Bytes().i(7).i(2).b(3).b(4).v);
+    Run(GetHandler(HandlerId::OnUpLossNotice), View::Listener, Bytes().i(7).b(30).v);
+    Run(GetHandler(HandlerId::OnSendGameHandle), View::Listener, Bytes().i(8).i(3).raw("ab", 3).v);
+    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"onRecvGameInfo 8 ab 3"}));
+}
+
+TEST_F(GiftTest, AvServerListsForTheMainProgram) {
+    CMngData& d = CMngData::GetInstance();
+    auto address = [](std::initializer_list<const char*> one, uint16_t p1, std::initializer_list<const char*> two,
+                      uint16_t p2) {
+        Bytes b;
+        b.b(static_cast<uint8_t>(one.size()));
+        for (const char* a : one) b.text(a);
+        b.raw(&p1, 2).b(static_cast<uint8_t>(two.size()));
+        for (const char* a : two) b.text(a);
+        b.raw(&p2, 2);
+        return b.v;
+    };
+    wk::AvServerEntry held{};
+    std::strcpy(held.address, "9.9.9.9");
+    d.avServers1 = {held};
+    // A port of 0 in either group changes nothing and reports nothing.
+    Run(GetHandler(HandlerId::OnAvServerAddress), View::Listener, address({"1.1.1.1"}, 0, {"2.2.2.2"}, 8));
+    EXPECT_EQ(d.avServers1.size(), 1u);
+    EXPECT_TRUE(listener.calls.empty());
+    // Line 1 hands the first list over; an address is cut to 19 characters.
+    d.chosenNetType = 1;
+    Run(GetHandler(HandlerId::OnAvServerAddress), View::Listener,
+        address({"1.1.1.1", "123456789012345678901234"}, 7, {"2.2.2.2"}, 8));
+    ASSERT_EQ(d.avServers1.size(), 2u);
+    EXPECT_STREQ(d.avServers1[1].address, "1234567890123456789");
+    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"_onUpdateAVIpAndPort [2]"}));
+
+    // The speed test hands the lobby's list over once.
+    listener.calls.clear();
+    d.AddSpeedTestServer("3.3.3.3", 9);
+    d.AddSpeedTestServer("4.4.4.4", 10);
+    Run(&rest::SpeedTestAvServers, View::Listener, {});
+    Run(&rest::SpeedTestAvServers, View::Listener, {});
+    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"testSpeedAvServer 2 [2]", "testSpeedAvServer 0 [0]"}));
+}
+
+TEST_F(GiftTest, TheMachineReportTakesThePendingTextOnce) {
+    CMngData& d = CMngData::GetInstance();
+    d.roomId = 12;
+    std::strcpy(d.machineText, "pending report");
+    d.machineChanged = 1;
+    struct Report : nwtest::RecordingListener {
+        std::vector<Net::_tNetMachineReport> reports;
+        void setMissionReward(const Net::_tNetMachineReport& r) override { reports.push_back(r); }
+        using nwtest::RecordingListener::setMissionReward;
+    } reports;
+    SetListener(&reports);
+    Run(GetHandler(HandlerId::MachineUsageReport), View::Listener, {});
+    Run(GetHandler(HandlerId::MachineUsageReport), View::Listener, {});
+    ASSERT_EQ(reports.reports.size(), 2u);
+    EXPECT_EQ(reports.reports[0].text, "pending report");
+    EXPECT_EQ(reports.reports[0].playerIdx, kMe);
+    EXPECT_EQ(reports.reports[0].roomIdx, 12);
+    EXPECT_EQ(reports.reports[1].text.rfind("cpu使用:", 0), 0u) << reports.reports[1].text;
+    SetListener(&listener);
+}
+
 }  // namespace
