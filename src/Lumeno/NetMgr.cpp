@@ -21,9 +21,6 @@ std::vector<plat::Library*>& loadedPlugins() {
 }
 
 template <class>
-constexpr bool kNoConversion = false;
-
-template <class>
 struct ParamsOfEvent;
 template <class R, class... P>
 struct ParamsOfEvent<R (CStateGameNew::*)(P...)> {
@@ -103,7 +100,7 @@ decltype(auto) eventArg(A&& a) {
     else if constexpr (std::is_lvalue_reference_v<P> && std::is_pointer_v<S>)
         return static_cast<P>(*a);
     else
-        static_assert(kNoConversion<P>, "no form of this argument fits the event's parameter");
+        static_assert(sizeof(P) == 0, "no form of this argument fits the event's parameter");
 }
 
 // Raises one event on the game machine's current state: the state handles
