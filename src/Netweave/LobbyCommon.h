@@ -123,8 +123,11 @@ struct NewStep {
     Pack* params;
 };
 // Makes a transaction of the steps (listed in running order) and submits it.
+// The transaction gets an 8-byte zeroed block, where a user check that its
+// steps run keeps its state.
 inline void Submit(std::initializer_list<NewStep> steps, int result = 0) {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    static const uint8_t kCheckState[8] = {};
+    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
     if (!t) return;
     std::vector<NewStep> list(steps);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {

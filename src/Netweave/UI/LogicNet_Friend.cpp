@@ -15,6 +15,10 @@ namespace command {
 
 namespace {
 
+// The user check that the answer steps may run keeps its state in the first
+// eight bytes of the transaction's own block.
+const uint8_t kCheckState[8] = {};
+
 struct Step {
     StepHandler handler;
     View view;
@@ -24,7 +28,7 @@ struct Step {
 // Builds the transaction of `steps` (in running order), each with a copy of
 // the command's block, names it and submits it.
 void Run(std::initializer_list<Step> steps, const std::vector<uint8_t>& block, const char* name) {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
     if (!t) return;
     std::vector<Step> list(steps);
     const uint8_t* data = block.empty() ? nullptr : block.data();
@@ -61,7 +65,7 @@ void DefaultHideOutcome(CBaseTransaction& v, CParamManage*) {
 }  // namespace
 
 void AddFriend(int32_t userId) {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
     if (!t) return;
     const std::vector<uint8_t> block = Ints({userId, 0});
     CTransactionAdd::AddStep(t, &lobby::AddFriendAnswer, View::Listener, 0, block.data(), 8, kStepCallNew, 0);
@@ -106,7 +110,7 @@ void GetPlayerInfo(int32_t userId) {
     }
     // Without the user-list check: the user's information is asked for
     // directly (a refused request is the command's failure).
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
     if (!t) return;
     const std::vector<uint8_t> own = Ints({userId}), list = Ints({1, userId});
     CTransactionAdd::AddStep(t, &lobby::PlayerInfoAnswer, View::Listener, 0, own.data(), 4, kStepCallNew, 0);
@@ -137,7 +141,7 @@ void GetOffLineMsg() {
 }
 
 void GetRoomListInGroup() {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
     if (!t) return;
     CTransactionAdd::AddCallStep(t, &lobby::GroupReport, View::Listener, nullptr);
     CTransactionStore::GetInstance().Submit(t);
