@@ -270,9 +270,18 @@ TEST_F(GiftScenario, ARoomCreationWithoutAnswerTimesOutToTheMainProgram) {
     Net::_tNetCreateRoomParam room;
     room.name = "A room without an answer";
     room.password = "abc";
+    room.value1 = 4;
+    room.value2 = 5;
+    room.value3 = 6;
     const size_t before = lobby->received().size();
     CLogicNet::GetInstance().createRoom(0, room);
     ASSERT_TRUE(PumpUntil([&] { return lobby->received().size() > before; })) << "the request went out";
+    // Command 65: the name cut to 20 characters, the three values, the
+    // password flag and the password.
+    std::vector<uint8_t> expected{0, 20};
+    for (char ch : std::string("A room without an an")) expected.push_back(static_cast<uint8_t>(ch));
+    expected.insert(expected.end(), {4, 5, 6, 1, 0, 3, 'a', 'b', 'c'});
+    EXPECT_EQ(LastFrame(*lobby, 65), expected);
     EXPECT_EQ(g_listener.Count("onFeedbackCreateRoom"), 0u);
     for (int s = 0; s < 31 && !g_listener.Count("onFeedbackCreateRoom"); ++s) {
         CGameMsg::Instance().Update(1000);  // one timer tick
