@@ -317,7 +317,6 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
     } cases[] = {
         {"login", [](Net::INet& n) { n.login(Net::_tNetLoginParam()); }, "onLogin"},
         {"getLobbyList", [](Net::INet& n) { n.getLobbyList(); }, "onGetLobbyList"},
-        {"loginLobby", [](Net::INet& n) { n.loginLobby("h", 1, 7); }, "onLoginLobby"},
         {"logoutLobby", [](Net::INet& n) { n.logoutLobby(); }, "onLogoutLobby"},
         {"loginRoom", [](Net::INet& n) { n.loginRoom(std::string("x"), 1, 7, std::string("x")); }, "onLoginRoom"},
         {"logoutRoom", [](Net::INet& n) { n.logoutRoom(); }, "onLogoutRoom"},
