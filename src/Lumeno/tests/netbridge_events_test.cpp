@@ -381,11 +381,11 @@ struct LastParam<R (CStateGameNew::*)(P...)> {
 };
 using SongList = LastParam<decltype(&CStateGameNew::eventNetGetSongInfo)>::type;
 
-std::vector<std::string> pick(const std::vector<std::string>& sent, const std::string& spec) {
-    if (spec.empty())
+std::vector<std::string> pick(const std::vector<std::string>& sent, const std::string& which) {
+    if (which.empty())
         return sent;
     std::vector<std::string> out;
-    std::istringstream in(spec);
+    std::istringstream in(which);
     std::string word;
     while (in >> word)
         out.push_back(word[0] == '=' ? word.substr(1) : sent.at(std::stoul(word) - 1));
