@@ -871,6 +871,129 @@ void roleNotice(CBaseTransaction& v, CParamManage* p) {
     info.IncRoleCount(role);
 }
 
+// Makes sure the store holds `user`; false when a check was pushed (the step
+// runs again after it).
+bool haveUser(CBaseTransaction& v, int32_t user) {
+    UserRecord rec;
+    if (!CheckOneUser || user == 0 || D().GetUser(rec, user)) return true;
+    Params b;
+    b.I(user);
+    v.PushCall(CheckOneUser, View::Data, b.get());
+    return false;
+}
+
+struct ClubNotice {
+    int32_t room = 0;
+    bool gaveRoom = false;
+    int32_t first = 0, second = 0;
+    uint8_t result = 0;
+};
+ClubNotice readClubNotice(CParamManage* p) {
+    ClubNotice n;
+    n.room = Int(p);
+    n.gaveRoom = n.room != 0;
+    if (n.gaveRoom && p) p->ReadString();
+    n.first = Int(p);
+    n.second = Int(p);
+    n.result = Byte(p);
+    if (!n.gaveRoom) n.room = D().roomId;
+    return n;
+}
+
+// A club notice that came through the lobby for the room I am in is left to
+// the room's own notice.
+bool forsaken(CBaseTransaction& v, const ClubNotice& n, int32_t concerned, int code) {
+    if (!n.gaveRoom) return false;
+    CMngData& d = D();
+    UserRecord mine;
+    d.GetUserOrEmpty(mine, d.myUserId);
+    const int32_t relevant = concerned == d.myUserId ? n.room : RoleRoomOf(mine);
+    if (relevant != d.roomId || d.roomId == 0) return false;
+    LOG_AT(LOG_INFO, "forsake!!!");
+    v.SetResult(code);
+    return true;
+}
+
+void clubJoin(CBaseTransaction& v, CParamManage* p) {
+    LOG_AT(LOG_INFO, "recv add club notice!!!");
+    const ClubNotice n = readClubNotice(p);
+    const int32_t acting = n.first;
+    const int32_t concerned = n.second != 0 ? n.second : D().myUserId;
+    if (forsaken(v, n, concerned, -56)) return;
+    if (!haveUser(v, acting) || !haveUser(v, concerned)) return;
+    CMngStr& str = CMngStr::GetInstance();
+    str.operatorId = acting;
+    str.targetId = concerned;
+    Net::INetListener* l = L();
+    if (n.result == 0) {
+        if (l) l->onSetRoomPlayerPermissions(1, std::string(), RoomText(144), acting, concerned, kRoleMember);
+        return;
+    }
+    if (l) l->onSetRoomPlayerPermissions(0, std::string(), RoomText(143), acting, concerned, kRoleMember);
+    CMngData& d = D();
+    UserRecord rec;
+    d.GetUserOrEmpty(rec, concerned);
+    rec.data.userIdx = concerned;
+    if (RoleCodeOf(rec) != 6) {
+        int old = 0;
+        d.SetUserClub(&old, rec, 6, n.room);
+    }
+    CClub::GetInstance().AddPendingMember(concerned);
+}
+
+void clubExit(CBaseTransaction& v, CParamManage* p) {
+    LOG_AT(LOG_INFO, "recv exit club notice!!!");
+    const ClubNotice n = readClubNotice(p);
+    const int32_t concerned = n.first;
+    const int32_t acting = n.second;
+    if (forsaken(v, n, concerned, -57)) return;
+    CClub::GetInstance().DeleteMember(concerned);
+    if (!haveUser(v, concerned)) return;
+    v.PopStep();
+    CMngData& d = D();
+    UserRecord rec;
+    d.GetUserOrEmpty(rec, concerned);
+    rec.data.userIdx = concerned;
+    int old = 0;
+    d.SetUserClub(&old, rec, 0, n.room);
+    d.GetUserOrEmpty(rec, concerned);
+    if ((old == 4 || old == 5 || old == 6 || old == 8) && rec.roomIdx == n.room) {
+        Params b;
+        b.I(3).I(concerned).I(0).I(old);
+        v.PushCall(&managerListStep, View::Listener, b.get());
+    }
+    CMngStr& str = CMngStr::GetInstance();
+    str.operatorId = acting;
+    str.targetId = concerned;
+    str.roleCode = 0;
+    if (Net::INetListener* l = L())
+        l->onSetRoomPlayerPermissions(0, std::string(), RoomText(n.result ? 145 : 146), acting, concerned,
+                                      GetRoomPower(d.roomId, rec));
+    CRoomInfo::GetInstance().DecRoleCount(old);
+}
+
+void inviteNotice(CBaseTransaction&, CParamManage* p) {
+    const int32_t inviter = Int(p);
+    UserRecord rec;
+    D().GetUserOrEmpty(rec, inviter);
+    if (Net::INetListener* l = L())
+        l->forwardInviteJoinRoom(inviter, Text(rec.data.nickName, sizeof(rec.data.nickName)));
+}
+
+void inviterCheck(CBaseTransaction& v, CParamManage* p) {
+    if (!CheckOneUser || !p) return;
+    const int32_t inviter = p->ReadInt();
+    Params b;
+    b.I(inviter);
+    v.PopStep();
+    v.PushCall(CheckOneUser, View::Data, b.get());
+}
+
+// The concerned user's rows after a role or club change.
+void refreshRows(CBaseTransaction& v, CParamManage* p) {
+    if (StepHandler h = GetLobbyFlowSteps().myRecordRefresh) h(v, p);
+}
+
 void blackListReply(CBaseTransaction& v, CParamManage* own) {
     CParamManage* p = Reply(v);
     const int32_t result = Int(p);
@@ -964,6 +1087,25 @@ ROOM_HANDLER(OnKickUserByIp, &ReplyCheckIdCode);
 ROOM_HANDLER(OnForbidUserIp, &ReplyCheckIdCode);
 ROOM_HANDLER(OnSetOnMicTemainTime, &ReplyCheckIdCode);
 ROOM_HANDLER(OnRoomEvent1114, &powerChange);
+ROOM_HANDLER(OnAuditAddApplyNotice_Net, &clubJoin);
+ROOM_HANDLER(OnLobbyEvent54A_Net, &clubJoin);
+ROOM_HANDLER(OnLobbyEvent53, &clubJoin);
+ROOM_HANDLER(OnUnchainMemberNotice_Net, &clubExit);
+ROOM_HANDLER(OnRoomIdxNotice1117_Net, &clubExit);
+ROOM_HANDLER(OnLobbyEvent54B_Net, &clubExit);
+ROOM_HANDLER(OnLobbyEvent54C_Net, &clubExit);
+ROOM_HANDLER(OnInviteJoinRoomNotice_Data, &inviterCheck);
+ROOM_HANDLER(OnInviteJoinRoomNotice_Listener, &inviteNotice);
+ROOM_HANDLER(OnSetRoomMemberNotice_Listener, &refreshRows);
+ROOM_HANDLER(OnSetRoomSubHostNotice_Listener, &refreshRows);
+ROOM_HANDLER(OnSetRoomPesideNotice_Listener, &refreshRows);
+ROOM_HANDLER(OnSetRoomPesideAssistantNotice_Listener, &refreshRows);
+ROOM_HANDLER(OnAuditAddApplyNotice_Listener, &refreshRows);
+ROOM_HANDLER(OnLobbyEvent54A_Listener, &refreshRows);
+ROOM_HANDLER(OnUnchainMemberNotice_Listener, &refreshRows);
+ROOM_HANDLER(OnRoomIdxNotice1117_Listener, &refreshRows);
+ROOM_HANDLER(OnLobbyEvent54B_Listener, &refreshRows);
+ROOM_HANDLER(OnLobbyEvent54C_Listener, &refreshRows);
 #undef ROOM_HANDLER
 
 // A lost room tunnel ends the room stay through the room-exit report.

@@ -203,6 +203,36 @@ TEST_F(RoomRules, TheRoomBlackListShowsOnlyUsersStillOnIt) {
     EXPECT_EQ(listener_.Count("addRoomBlackListItem"), 1u);
 }
 
+TEST_F(RoomRules, RolesAndClubMembershipFollowTheNotices) {
+    user(31, "Owner");
+    user(32, "Newcomer");
+    CResponse& in = CGameApp::GetInstance().Response();
+    CRoomInfo& info = CRoomInfo::GetInstance();
+    const auto permissions = [this]() {
+        std::vector<std::string> out;
+        for (const auto& c : listener_.calls)
+            if (c.name == "onSetRoomPlayerPermissions") out.push_back(c.Line());
+        return out;
+    };
+    // 31 makes 32 a sub-host (role 8), counted once.
+    run([&] { in.OnSetRoomSubHostNotice(0, 31, 32); });
+    EXPECT_EQ(permissions(), std::vector<std::string>{"onSetRoomPlayerPermissions 0  " + T(126) + " 31 32 1001"});
+    EXPECT_EQ(info.deputyCount, 1);
+    // A membership agreed in this room: the member joins the club.
+    run([&] { in.OnAuditAddApplyNotice(31, 32); });
+    EXPECT_EQ(permissions(), std::vector<std::string>{"onSetRoomPlayerPermissions 0  " + T(143) + " 31 32 1004"});
+    nwtest::Pump();
+    EXPECT_EQ(CClub::GetInstance().MemberCount(), 1u);
+    UserRecord rec;
+    CMngData::GetInstance().GetUserOrEmpty(rec, 32);
+    EXPECT_STREQ(rec.data.roleCodeText, "6");
+    // The member is let go.
+    run([&] { in.OnUnchainMemberNotice(31, 32); });
+    EXPECT_EQ(permissions(), std::vector<std::string>{"onSetRoomPlayerPermissions 0  " + T(145) + " 31 32 1005"});
+    EXPECT_EQ(CClub::GetInstance().MemberCount(), 0u);
+    EXPECT_EQ(listener_.Count("deleteRoomMemberListItem"), 1u);
+}
+
 TEST_F(RoomRules, MessagesOutsideTheTablesAreRefused) {
     EXPECT_EQ(COnMic::GetInstance().Handle(21, 0), -1);
     EXPECT_EQ(COnMic::GetInstance().Handle(-1, 0), -1);
