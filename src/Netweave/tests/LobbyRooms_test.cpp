@@ -217,6 +217,43 @@ TEST_F(LobbyRooms, NewcomerTaskSteps) {
     EXPECT_EQ(d.newUserTaskStep, 3);
 }
 
+TEST_F(LobbyRooms, NoticesAboutMeAndOthers) {
+    CMngData& d = CMngData::GetInstance();
+    d.myUserId = 700001;
+    UserRecord me;
+    std::memset(&me, 0, sizeof(me));
+    me.data.userIdx = 700001;
+    me.data.userByte = 9;
+    d.SetUser(me);
+    // A level-up notice about myself changes nothing and refreshes nothing.
+    Block up;
+    up.i(700001).b(10);
+    Call(&lobby::LevelUp, View::Net, &up);
+    UserRecord held;
+    ASSERT_TRUE(d.GetUser(held, 700001));
+    EXPECT_EQ(held.data.userByte, 9);
+    EXPECT_TRUE(listener.calls.empty());
+    // A seal notice for user 0 is mine.
+    d.mySealId = -1;
+    Block seal;
+    seal.i(0).i(42);
+    Call(&lobby::SealNotice, View::Net, &seal);
+    EXPECT_EQ(d.mySealId, 42);
+    // A gift ranking of three entries: the count twice, the text, three items.
+    Block rank;
+    rank.text("room 7").i(3);
+    for (int i = 0; i < 3; ++i) {
+        wk::GiftTopEntry e{};
+        e.gift_type = 1;
+        e.idx = 100 + i;
+        std::memcpy(e.name, "giver", 5);
+        e.value = 10 * i;
+        rank.raw(&e, sizeof(e));
+    }
+    Call(&lobby::GiftRanking, View::Listener, &rank);
+    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"_onReceiveRankingListGiftInfo 3 3 room 7 [3]"}));
+}
+
 TEST_F(LobbyRooms, SongListInTwoRepliesReportsOnce) {
     CMngData& d = CMngData::GetInstance();
     d.songs.clear();
