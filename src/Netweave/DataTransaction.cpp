@@ -108,7 +108,25 @@ void RecvUserInfo(CBaseTransaction& v, CParamManage*) {
     if (auto apply = GetLobbyFlowSteps().applyUserInfo) apply(v, r, result, user);
 }
 
+// The lobby announced a change of a user's data (mine without a block): ask
+// for his hidden state and his record again, waiting for his own reply.
+void RecvUpdataMyInfo(CBaseTransaction& v, CParamManage* p) {
+    LOG_AT(LOG_INFO, "RecvUpdataMyInfo");
+    const int32_t id = p && p->Capacity() >= 4 ? p->ReadInt() : D().myUserId;
+    FlowBlock list, expected;
+    IdList(list, {id});
+    expected.i(id);
+    v.PopStep();
+    Flow()
+        .call(&CMngRequest::GetUserHideInfo, View::Request, list.params())
+        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, 67)
+        .call(&CMngRequest::GetUserInfo, View::Request, list.params())
+        .wait(&OnUserInfoReply, View::Net, 18, expected.params())
+        .PushOnto(v);
+}
+
 HandlerRegistrar g_u1(HandlerId::OnGetUserInfo, &RecvUserInfo);
+HandlerRegistrar g_u2(HandlerId::OnLobbyEvent1005_Data, &RecvUpdataMyInfo);
 
 }  // namespace
 
