@@ -323,7 +323,9 @@ TEST_F(GiftScenario, ReportsAndPresentsReachTheServersAsPacked) {
         c.command();
         ASSERT_TRUE(PumpUntil([&] { return Frames(*c.server, c.frame) > before; })) << c.frame;
         const std::vector<uint8_t> f = LastFrame(*c.server, c.frame);
-        if (!c.fields.empty()) EXPECT_EQ(f, c.fields) << c.frame;
+        if (!c.fields.empty()) {
+            EXPECT_EQ(f, c.fields) << c.frame;
+        }
     }
     auto count = [](const std::vector<uint8_t>& f, uint8_t b) { return std::count(f.begin(), f.end(), b); };
     EXPECT_EQ(count(LastFrame(*room, 1118), 'x'), 1022) << "what the request can carry with its NUL";
