@@ -766,13 +766,13 @@ void scoreResult(CBaseTransaction& v, CParamManage* p) {
     if (singer == d.myUserId || second == d.myUserId) {
         UserRecord rec;
         if (d.GetUser(rec, singer)) {
-            rec.data.dataInt1 += exp;
-            rec.data.dataInt2 += silver;
+            rec.data.dataInt1 += exp;    // the singer's experience
+            rec.extraBlock[1] += silver;  // the silver balance
             d.SetUser(rec);
         }
-        if (StepHandler h = GetHandler(HandlerId::SongInfoListener)) (void)h;
+        v.PopStep();
+        if (StepHandler h = GetLobbyFlowSteps().myRecordRefresh) v.PushCall(h, View::Listener, nullptr);
     }
-    (void)v;
 }
 
 void waitMicList(CBaseTransaction&, CParamManage* p) {

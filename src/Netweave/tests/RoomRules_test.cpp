@@ -233,6 +233,21 @@ TEST_F(RoomRules, RolesAndClubMembershipFollowTheNotices) {
     EXPECT_EQ(listener_.Count("deleteRoomMemberListItem"), 1u);
 }
 
+TEST_F(RoomRules, MyScoreAddsMyExperienceAndNobodyElsesRecordChanges) {
+    user(8, "Other");
+    CResponse& in = CGameApp::GetInstance().Response();
+    const char score[28] = {};
+    run([&] { in.OnRoomScoreResult(8, 0, 40, score, 28); });
+    EXPECT_EQ(listener_.Count("giveupMic"), 1u);
+    UserRecord rec;
+    CMngData::GetInstance().GetUserOrEmpty(rec, 8);
+    EXPECT_EQ(rec.data.dataInt1, 0);
+    run([&] { in.OnRoomScoreResult(kMe, 0, 40, score, 28); });
+    CMngData::GetInstance().GetUserOrEmpty(rec, kMe);
+    EXPECT_EQ(rec.data.dataInt1, 40);
+    EXPECT_EQ(COnMic::GetInstance().onMicState, 999);
+}
+
 TEST_F(RoomRules, MessagesOutsideTheTablesAreRefused) {
     EXPECT_EQ(COnMic::GetInstance().Handle(21, 0), -1);
     EXPECT_EQ(COnMic::GetInstance().Handle(-1, 0), -1);
