@@ -222,14 +222,22 @@ void FriendRequest(CBaseTransaction& v, CParamManage* p) {
 void ReplyAddFriendAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = Int(p);
     const int32_t answer = Int(p);
-    if (v.GetResult() != 0) return;
+    Net::INetListener* l = L();
+    if (const int result = v.GetResult()) {
+        // A failed answer is reported too, so that the command answers once.
+        Pending(user);
+        const std::string text = ResultText(result);
+        Net::_tNetFriendInfo row;
+        row.playerIdx = user;
+        if (l) l->onReplyAddFriend(1, text, row, answer);
+        return;
+    }
     UserRecord u = User(user);
     if (u.dataState == 0) {
         LOG_AT(LOG_INFO, "onReplyAddFriend for %d", user);
         if (FetchUser(v, p, user)) return;
     }
     if (u.locationState == 0 && FetchLocation(v, p, user)) return;
-    Net::INetListener* l = L();
     const Net::_tNetFriendInfo row = FriendRow(u);
     if (l) l->onReplyAddFriend(0, std::string(), row, answer);
     if (u.relation == kRelBlack && l) l->deleteBlackListItem(user);

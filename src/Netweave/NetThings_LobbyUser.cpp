@@ -174,7 +174,12 @@ void UserHideReport(CBaseTransaction& v, CParamManage* p) {
 namespace {
 void RecvHide(CBaseTransaction& v, CParamManage* p, bool byDefault) {
     const int32_t ret = Int(Reply(v));
-    if (ret != 0 || !p) return;
+    if (!p) return;
+    if (ret != 0) {
+        // The command's own last step answers the failure.
+        v.SetResult(ret);
+        return;
+    }
     const uint8_t hidden = Byte(p);
     UserRecord me = Me();
     uint8_t& flag = byDefault ? me.hideOnEnter : me.hidden;
