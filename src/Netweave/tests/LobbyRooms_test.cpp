@@ -254,6 +254,43 @@ TEST_F(LobbyRooms, NoticesAboutMeAndOthers) {
     EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"_onReceiveRankingListGiftInfo 3 3 room 7 [3]"}));
 }
 
+// Records the buy summary's items.
+class BuyListener : public nwtest::RecordingListener {
+public:
+    std::vector<Net::_tNetBuyGoodsInfo> items;
+    void _onBuyGoods2(const std::vector<Net::_tNetBuyGoodsInfo>& list) override {
+        items = list;
+        nwtest::RecordingListener::_onBuyGoods2(list);
+    }
+};
+
+TEST_F(LobbyRooms, BuySummaryAddsThePiecesOfEachGoods) {
+    BuyListener buy;
+    SetListener(&buy);
+    CMngData& d = CMngData::GetInstance();
+    const int16_t ids[3] = {101, 101, 102};
+    const int32_t values[3] = {7001, 7002, 7003};
+    d.SetBoughtGoods(ids, values, "2026-12-31", 3);
+    struct Entry {
+        int32_t goods, pieces;
+        uint8_t rest[28];
+    };
+    Block p;
+    p.i(3);
+    for (const Entry& e : {Entry{101, 2, {}}, Entry{101, 1, {}}, Entry{102, 2, {}}}) p.raw(&e, sizeof(e));
+    Call(&lobby::BuyAnswer, View::Listener, &p);
+    ASSERT_EQ(buy.items.size(), 2u);
+    EXPECT_EQ(buy.items[0].globalIdx, 7001);
+    EXPECT_EQ(buy.items[0].goodsIdx, 101);
+    EXPECT_EQ(buy.items[0].dateText, "2026-12-31");
+    EXPECT_EQ(buy.items[0].quantity, 3);
+    EXPECT_EQ(buy.items[1].globalIdx, 7003);
+    EXPECT_EQ(buy.items[1].goodsIdx, 102);
+    EXPECT_EQ(buy.items[1].quantity, 2);
+    EXPECT_EQ(buy.Count("_onBuyGoods"), 1u);
+    SetListener(&listener);
+}
+
 TEST_F(LobbyRooms, SongListInTwoRepliesReportsOnce) {
     CMngData& d = CMngData::GetInstance();
     d.songs.clear();
