@@ -101,6 +101,9 @@ void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p) {
         v.SetTimeOut(60, 1);
         return;
     }
+    // The automatic login rewrote my record with no lobby: put me back in
+    // the current one, so that a later loss reconnects again.
+    D().SetMyLocation();
     Store().PushNetTransaction(nullptr, 7, nullptr);
     v.PopStep();
     v.PushCall(&BagNoticeReport, View::Listener, nullptr);

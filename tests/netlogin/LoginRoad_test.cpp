@@ -325,6 +325,11 @@ TEST(LoginRoad, DroppedLobbyTunnelIsReconnected) {
         // Chat works again on the new tunnel.
         s.net->chat2User(800003, "back");
         CHECK_THAT(s.PumpFor("onChat2User"), "chat after the reconnect");
+        // A second loss reconnects again.
+        s.lobby.post([](loop::Conn& c) { loop::resetConnection(c); });
+        CHECK_THAT(s.PumpFor("onBagNotice", 2, 10000), "reconnected again");
+        CHECK_THAT(s.lobby.accepted() == 3, "a third connection");
+        CHECK_THAT(s.listener.Count("onLogoutLobby") == 0, "still in the lobby");
     });
 }
 
