@@ -85,6 +85,10 @@ void ReplyCheckCodeSkip(CBaseTransaction& v, CParamManage* p);
 void ReplyCheckCode(CBaseTransaction& v, CParamManage* p);
 void ReplyWaitForId(CBaseTransaction& v, CParamManage* p);
 
+// Registers the room's reply and notice handlers (done at load; tests that
+// replaced handlers call it again).
+void RegisterRoomHandlers();
+
 // The retry counter of the room information, shared by all room logins.
 extern int g_roomAllInfoRetries;
 

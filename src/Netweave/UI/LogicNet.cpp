@@ -172,7 +172,7 @@ void reportRefusal(CBaseTransaction&, CParamManage* p) {
 
 // Answers a command that cannot run yet: its listener slot gets the failure
 // with the text of `code` on the next update, never inside the slot.
-void refuse(const char* command, Answer answer, int32_t code, int32_t a = 0, int32_t b = 0,
+[[maybe_unused]] void refuse(const char* command, Answer answer, int32_t code, int32_t a = 0, int32_t b = 0,
             int32_t c = 0, const std::string& extra = std::string()) {
     LOG_AT(LOG_ERROR, "%s refused: the command is not available (%d)", command, code);
     CParamManage p;
@@ -287,15 +287,11 @@ void CLogicNet::setRoomMsg(const std::string& notice, const std::string& greetin
 void CLogicNet::sendRoomTmpMsg(const std::string& text) { roomcmd::SendRoomTmpMsg(text); }
 void CLogicNet::uploadRoomPic(int32_t, int32_t) {}
 void CLogicNet::getPlayerInfo(int32_t userId) { command::GetPlayerInfo(userId); }
-void CLogicNet::getLobbyServerInfo(int32_t lobbyId) {
-    refuse("getLobbyServerInfo", Answer::LobbyServerInfo, kNoTunnel, lobbyId);
-}
-void CLogicNet::getRoomInfo(int32_t roomId) { refuse("getRoomInfo", Answer::RoomInfo, kNoTunnel, roomId); }
+void CLogicNet::getLobbyServerInfo(int32_t lobbyId) { roomcmd::GetLobbyServerInfo(lobbyId); }
+void CLogicNet::getRoomInfo(int32_t roomId) { roomcmd::GetRoomInfo(roomId); }
 void CLogicNet::roomInfoNotify(int32_t a, int32_t b, int32_t c) { roomcmd::RoomInfoNotify(a, b, c); }
 void CLogicNet::kickoutRoom(int32_t userId) { roomcmd::KickoutRoom(userId); }
-void CLogicNet::crownKickout(int32_t userId) {
-    refuse("crownKickout", Answer::KickoutRoom, kNoTunnel, userId);
-}
+void CLogicNet::crownKickout(int32_t userId) { roomcmd::CrownKickout(userId); }
 void CLogicNet::forbidRoomChat(int32_t userId) { roomcmd::ForbidRoomChat(userId); }
 void CLogicNet::sendFlower(int32_t a, int32_t b) { command::SendFlower(a, b); }
 void CLogicNet::sendFireworks(int32_t a, int32_t b, int32_t c) { command::SendFireworks(a, b, c); }

@@ -5,6 +5,9 @@
 #include "HandlerTable.h"
 #include "MngStr.h"
 #include "Net/MngRequest.h"
+#include "NetThings_Lobby.h"
+#include "SharedSteps.h"
+#include "UI/LoginFlow.h"
 #include "NetRecords.h"
 #include "RoomObjects.h"
 #include "RoomSteps.h"
@@ -497,6 +500,39 @@ void SendRoomTmpMsg(const std::string& text) {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
     if (!t) return;
     CTransactionAdd::AddCallStep(t, &CMngRequest::SendRoomNotice, View::Request, b.get());
+    submit(t, nullptr, 0);
+}
+
+void CrownKickout(int32_t userId) {
+    Params b;
+    b.I(userId);
+    // The own block receives the two counts of the reply.
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 8);
+    if (!t) return;
+    Pusher s{t, {}};
+    s.call(&CMngRequest::CrownKickoutSomeOne, View::Request, &b)
+        .wait(&CrownKickoutReplyStep, 99, &b)
+        .call(&lobby::CrownKickoutAnswer, View::Listener, &b);
+    s.done();
+    // A kick-out the server never answers is answered by the time-out.
+    submit(t, "皇冠踢人", 30);
+}
+
+void GetLobbyServerInfo(int32_t lobbyId) {
+    Params b;
+    b.I(lobbyId);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, &LobbyServerInfoReport, View::Listener, b.get());
+    submit(t, nullptr, 0);
+}
+
+void GetRoomInfo(int32_t roomId) {
+    Params b;
+    b.I(roomId);
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, &lobby::RoomInfoQuery, View::Listener, b.get());
     submit(t, nullptr, 0);
 }
 

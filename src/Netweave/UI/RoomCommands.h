@@ -51,6 +51,9 @@ void InviteJoinRoom(int32_t userId);
 void ReplyInviteJoinRoom(int32_t answer);
 void SetOnMicTime(int32_t seconds, int32_t userId);
 void SendRoomTmpMsg(const std::string& text);
+void CrownKickout(int32_t userId);
+void GetLobbyServerInfo(int32_t lobbyId);
+void GetRoomInfo(int32_t roomId);
 
 }  // namespace roomcmd
 }  // namespace ac

@@ -28,6 +28,7 @@ protected:
         nwtest::PluginTest::SetUp();
         nwtest::QuietLog();
         RegisterRoomObjects();
+        room::RegisterRoomHandlers();
         ClearRoomObjects();
         SetListener(&listener_);
         CMngData& d = CMngData::GetInstance();
