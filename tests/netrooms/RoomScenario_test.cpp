@@ -451,3 +451,26 @@ TEST_F(RoomStay, ALostRoomTunnelEndsTheStayOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomStay, TheVjMicrophoneTakenAndTakenOff) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    CLogicNet& net = CLogicNet::GetInstance();
+    net.getVjMic();
+    ASSERT_TRUE(waitCall("onGetVjMic")) << trace();
+    EXPECT_EQ(last("onGetVjMic")->Line(), "onGetVjMic 0 " + T(62) + " 700001 Singer");
+    EXPECT_EQ(COnMic::GetInstance().vjHolder, kMe);
+
+    net.kickVjMic();
+    ASSERT_TRUE(waitCall("onKickVjMic")) << trace();
+    EXPECT_EQ(last("onGiveupVjMic")->Line(), "onGiveupVjMic 0 " + T(65) + " 700001");
+    EXPECT_EQ(last("onKickVjMic")->Line(), "onKickVjMic 0 " + T(71) + " 700001");
+    EXPECT_EQ(COnMic::GetInstance().vjHolder, 0);
+    settle();
+    EXPECT_EQ(listener_.Count("onKickVjMic"), 1u);
+}
+
+}  // namespace

@@ -57,6 +57,14 @@ void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet)
         c.send(1028, 0, Body().u32(idx).u32(uint32_t(me)));
         c.send(1006, 0, playerLeaveNotice(int32_t(idx)));
     });
+    s.on(1038, [me](Conn& c, const Message&) { c.send(1039, 0, Body().u32(uint32_t(me))); });
+    s.on(1040, [me](Conn& c, const Message&) { c.send(1041, 0, Body().u32(uint32_t(me))); });
+    s.on(1044, [](Conn& c, const Message& m) {
+        Reader r(m.fields);
+        uint32_t idx = 0;
+        r.u32(idx);
+        c.send(1041, 0, Body().u32(idx));
+    });
     s.on(1003, [me](Conn& c, const Message&) { c.send(1006, 0, playerLeaveNotice(me)); });
     for (uint16_t cmd : {uint16_t(1069), uint16_t(1071), uint16_t(1073), uint16_t(1075), uint16_t(1126),
                          uint16_t(1079)}) {
