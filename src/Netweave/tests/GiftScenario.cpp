@@ -185,9 +185,13 @@ TEST_F(GiftScenario, AGiftReachesTheServerAndItsEventsComeBack) {
 }
 
 TEST_F(GiftScenario, AFlowerNoticeFromAnotherUserIsShown) {
+    // The notice names the receiver from the store: wait until the session's
+    // own record has arrived.
+    ASSERT_TRUE(PumpUntil([] { return !CMngData::GetInstance().UserName(kMe).empty(); }));
     room->post([](loop::Conn& c) { c.send(1050, 0, loop::flowerNotice(kFriend, kMe, 4, 9, 2)); });
     ASSERT_TRUE(PumpUntil([] { return g_listener.Count("broadcastSendFlower") > 0; }));
-    EXPECT_TRUE(g_listener.Has("flower 700005>700001 " + CMngData::GetInstance().UserName(kMe) + " kind 4 x9"));
+    EXPECT_TRUE(g_listener.Has("flower 700005>700001 " + CMngData::GetInstance().UserName(kMe) + " kind 4 x9"))
+        << ::testing::PrintToString(g_listener.details);
     // No gift is left to show: logged, not shown.
     room->post([](loop::Conn& c) { c.send(1050, 0, loop::flowerNotice(kFriend, kMe, 4, 9, 0)); });
     room->post([](loop::Conn& c) { c.send(1050, 0, loop::flowerNotice(kFriend, kMe, 5, 1, 1)); });
