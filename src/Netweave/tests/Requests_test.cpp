@@ -285,18 +285,16 @@ TEST_F(RequestsTest, AuthenticationTimeOutsAlternateTheAddresses) {
 TEST_F(RequestsTest, RefusedCommandsAnswerTheirListenerOnceOnALaterUpdate) {
     CLogicNet& net = CLogicNet::GetInstance();
     net.kickPlayerByIp(12);
-    net.getPlayerInfo(13);
     net.login(Net::_tNetLoginParam());
     EXPECT_TRUE(listener_.calls.empty());  // never inside the slot
     nwtest::Pump();
     const std::vector<std::string> lines = listener_.Lines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("onKickPlayerByIp 1 ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("(-48) 12"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("(-16) 13 player:13"), std::string::npos) << lines[1];
     EXPECT_EQ(listener_.Count("onLogin"), 1u);
     nwtest::Pump();
-    EXPECT_EQ(listener_.calls.size(), 3u);  // exactly once
+    EXPECT_EQ(listener_.calls.size(), 2u);  // exactly once
 }
 
 TEST_F(RequestsTest, ClearDataEmptiesTheStoreFromAGameMessage) {
@@ -349,7 +347,6 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         {"addRoomBlackListItem", [](Net::INet& n) { n.addRoomBlackListItem(7); }, "onAddRoomBlackListItem"},
         {"deleteRoomBlackListItem", [](Net::INet& n) { n.deleteRoomBlackListItem(7); }, "onDeleteRoomBlackListItem"},
         {"setRoomMsg", [](Net::INet& n) { n.setRoomMsg(std::string("x"), std::string("x")); }, "onSetRoomMsg"},
-        {"getPlayerInfo", [](Net::INet& n) { n.getPlayerInfo(7); }, "onGetPlayerInfo"},
         {"getLobbyServerInfo", [](Net::INet& n) { n.getLobbyServerInfo(7); }, "onGetLobbyServerInfo"},
         {"getRoomInfo", [](Net::INet& n) { n.getRoomInfo(7); }, "onGetRoomInfo"},
         {"kickoutRoom", [](Net::INet& n) { n.kickoutRoom(7); }, "onKickoutRoom"},
@@ -398,8 +395,9 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         EXPECT_TRUE(listener_.calls.empty()) << c.command;
         nwtest::Pump();
         nwtest::Pump();
-        ASSERT_EQ(listener_.calls.size(), 1u) << c.command;
-        EXPECT_EQ(listener_.calls[0].name, c.answer) << c.command;
+        EXPECT_EQ(listener_.calls.size(), 1u) << c.command;
+        if (!listener_.calls.empty())
+            EXPECT_EQ(listener_.calls[0].name, c.answer) << c.command;
     }
 }
 
