@@ -5,6 +5,7 @@
 #include "LobbyCommon.h"
 
 #include "NetRecords.h"
+#include "Net/MngRequest.h"
 #include "Wirekit/RequestBase.h"
 
 #include <algorithm>
@@ -279,6 +280,7 @@ HandlerRegistrar r11(HandlerId::OnLotteryNotice_Listener, &LotteryBroadcast);
 HandlerRegistrar r12(HandlerId::OnSeabedGameResult, &LobbyGameReward);
 HandlerRegistrar r13(HandlerId::OnGetUserSeel, &SealNotice);
 HandlerRegistrar r14(HandlerId::OnLobbyEvent1005_Reply, &RecvPartInfo);
+HandlerRegistrar r17(HandlerId::OnLobbyEvent1005_Request, &CMngRequest::GetPartInfo);
 HandlerRegistrar r15(HandlerId::OnLobbyEvent1005_Listener1, &CoinReport);
 HandlerRegistrar r16(HandlerId::OnLobbyEvent1005_Listener2, &RefreshUserLists);
 }  // namespace

@@ -623,6 +623,7 @@ HandlerRegistrar r9(HandlerId::RoomListListenerSecond, &FamilyPlayerNumbers);
 HandlerRegistrar r10(HandlerId::RoomListListenerFirst, &RefreshRoomListItem);
 HandlerRegistrar r11(HandlerId::RoomListItemListener, &RefreshRoomListItem);
 HandlerRegistrar r12(HandlerId::OnGetRoomListEx, &RecvRoomListEx);
+HandlerRegistrar r23(HandlerId::OnGroupNumNotice, &CMngRequest::GetRoomSortInGroup);
 HandlerRegistrar r13(HandlerId::OnGetRoomSimpleInfo, &RecvRoomSimpleInfo);
 HandlerRegistrar r14(HandlerId::OnGetRoomSimpleInfoEx, &RecvRoomSimpleInfo);
 HandlerRegistrar r15(HandlerId::RoomInfoReply, &RecvRoomSimpleInfo);

@@ -11,6 +11,7 @@
 #include "MngStr.h"
 #include "Net/MngRequest.h"
 #include "NetRecords.h"
+#include "NetThings_Rest.h"
 #include "Timer.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
@@ -509,6 +510,12 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
         StartLogicTimer(4, 180, true, false);
     }
     StopLogicTimer(1);
+    CTransactionStore::GetInstance().ParkedListRelease();
+    // The kept runway banners and the room's A/V servers, after this run.
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd::AddCallStep(t, &rest::RoomLoginAvServers, View::Listener, nullptr);
+    CTransactionAdd::AddCallStep(t, &rest::GiftRunway, View::Listener, nullptr);
+    CTransactionStore::GetInstance().Submit(t);
 }
 
 void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {

@@ -411,6 +411,26 @@ void CTransactionStore::ClearParked() {
     for (CTransactionAdd* t : doomed) Destroy(t);
 }
 
+bool CTransactionStore::ParkedListRelease() {
+    std::list<CTransactionAdd*> doomed;
+    {
+        CMutexLock hold(lockE_);
+        for (CTransactionAdd* t : parked_) {
+            t->queued = 0;
+            t->stepped = 0;
+            if (t->steps.empty())
+                doomed.push_back(t);
+            else if (CanWait(t))
+                StartWaiting(t);
+            else
+                AddToWaitList(t);
+        }
+        parked_.clear();
+    }
+    for (CTransactionAdd* t : doomed) Destroy(t);
+    return true;
+}
+
 void CTransactionStore::AfterRun(CTransactionAdd* t) {
     if (t->steps.empty()) {
         Destroy(t);

@@ -203,6 +203,8 @@ public:
     void ClearAll();
     // Destroys every parked transaction.
     void ClearParked();
+    // Puts every parked transaction back into circulation, in parking order.
+    bool ParkedListRelease();
 
     void RunWaitList(CTransactionList& views);
     void RunNetItems(CTransactionList& views);

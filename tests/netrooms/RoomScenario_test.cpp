@@ -474,3 +474,34 @@ TEST_F(RoomStay, TheVjMicrophoneTakenAndTakenOff) {
 }
 
 }  // namespace
+
+// What waited for the room login runs once it is complete; the room's A/V
+// servers are handed over after it.
+TEST_F(RoomStay, EntryReleasesWaitingRoomEventsAndHandsOverTheAvServers) {
+    startRoom();
+    // A flower notice (sender, receiver, kind, number, left, per show, flag)
+    // that arrives before the room login waits for it.
+    const int32_t flower[6] = {700002, 0, 3, 5, 9, 1};
+    std::vector<uint8_t> block(reinterpret_cast<const uint8_t*>(flower),
+                               reinterpret_cast<const uint8_t*>(flower) + sizeof flower);
+    block.push_back(0);
+    CParamManage p;
+    p.AttachFilled(block.data(), static_cast<uint32_t>(block.size()), static_cast<uint32_t>(block.size()));
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::OnFlowerNotice), View::Listener, &p);
+    CTransactionStore::GetInstance().Submit(t);
+    settle();
+    EXPECT_EQ(CTransactionStore::GetInstance().ParkedCount(), 1u);
+    EXPECT_EQ(listener_.Count("broadcastSendFlower"), 0u);
+
+    enter();
+    EXPECT_EQ(CTransactionStore::GetInstance().ParkedCount(), 0u);
+    std::vector<std::string> order;
+    for (const auto& c : listener_.calls)
+        if (c.name == "onLoginRoom" || c.name == "broadcastSendFlower" || c.name == "addAvServer")
+            order.push_back(c.name);
+    // The room's answers name three A/V servers.
+    EXPECT_EQ(order, (std::vector<std::string>{"onLoginRoom", "broadcastSendFlower", "addAvServer", "addAvServer",
+                                               "addAvServer"}));
+    EXPECT_TRUE(CMngData::GetInstance().avServers1.empty() && CMngData::GetInstance().avServers2.empty());
+}

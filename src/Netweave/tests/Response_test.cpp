@@ -5,6 +5,7 @@
 #include "Response.h"
 #include "Wirekit/Records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -326,4 +327,20 @@ TEST_F(ResponseIntake, LobbyLossWaitsAreExclusiveAndWokenByTheCloseEvent) {
     EXPECT_EQ(g_got[0].state, kStepWoken);
     EXPECT_EQ(g_got[0].bytes, B().i(-1).i(0).v);  // the close event
     EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(4), 0u);
+}
+
+// Every handler that a flow names is registered, except the reply items that
+// only serve the transactions waiting for their kind.
+TEST(HandlerTable, EveryNamedHandlerIsRegistered) {
+    const std::vector<std::string> replyOnly = {"OnGetRoomIncome"};
+    const char* names[] = {
+#define NETWEAVE_HANDLER_NAME(name) #name,
+        NETWEAVE_TIMER_HANDLERS(NETWEAVE_HANDLER_NAME) NETWEAVE_RESPONSE_HANDLERS(NETWEAVE_HANDLER_NAME)
+#undef NETWEAVE_HANDLER_NAME
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == static_cast<size_t>(HandlerId::Count), "one name per id");
+    for (int id = 0; id < static_cast<int>(HandlerId::Count); ++id) {
+        const bool expected = std::find(replyOnly.begin(), replyOnly.end(), names[id]) == replyOnly.end();
+        EXPECT_EQ(GetHandler(static_cast<HandlerId>(id)) != nullptr, expected) << names[id];
+    }
 }
