@@ -215,6 +215,18 @@ void CollectAnswer(CBaseTransaction& v, CParamManage*) {
         l->_onFeedbackGetRoomShare(0, std::string());
 }
 
+void PresentReceived(CBaseTransaction& v, CParamManage*) {
+    CParamManage* r = Reply(v);
+    const int32_t sender = Int(r);
+    Net::_tNetPresentGoodsInfo goods;
+    goods.goodsIdx = Int(r);
+    goods.globalIdx = static_cast<int16_t>(Short(r));
+    goods.message = Text(r);
+    goods.count = 1;
+    goods.buyDay = Int(r);
+    if (Net::INetListener* l = L()) l->_onPresentGoods2(sender, {goods});
+}
+
 namespace {
 
 void CountReport(CBaseTransaction&, CParamManage* p) {
@@ -230,18 +242,6 @@ void CountNotice(CBaseTransaction&, CParamManage* p) {
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(me, player);
     if (Net::INetListener* l = L()) l->updatePlayerInfo(player);
-}
-
-void PresentReceived(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t sender = Int(r);
-    Net::_tNetPresentGoodsInfo goods;
-    goods.goodsIdx = Int(r);
-    goods.globalIdx = static_cast<int16_t>(Short(r));
-    goods.message = Text(r);
-    goods.count = 1;
-    goods.buyDay = Int(r);
-    if (Net::INetListener* l = L()) l->_onPresentGoods2(sender, {goods});
 }
 
 void GiftChanged(CBaseTransaction&, CParamManage*) {

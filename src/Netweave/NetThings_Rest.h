@@ -23,6 +23,8 @@ void GiftRecvReport(CBaseTransaction& v, CParamManage* p);   // listener
 void GiftSendReport(CBaseTransaction& v, CParamManage* p);   // listener
 void IncomeStore(CBaseTransaction& v, CParamManage* p);      // kind 83
 void IncomeLogStore(CBaseTransaction& v, CParamManage* p);   // kind 52
+// Network view: {int sender, int goods, short global id, text, int buy day}.
+void PresentReceived(CBaseTransaction& v, CParamManage* p);
 void IncomeAnswer(CBaseTransaction& v, CParamManage* p);     // listener
 void CollectAnswer(CBaseTransaction& v, CParamManage* p);    // listener
 void CollectReply(CBaseTransaction& v, CParamManage* p);     // kind 53: {int result}

@@ -11,6 +11,7 @@
 #include "MngStr.h"
 #include "Net/MngRequest.h"
 #include "NetRecords.h"
+#include "NetThings_Lobby.h"
 #include "NetThings_Rest.h"
 #include "Timer.h"
 #include "UI/LoginFlow.h"
@@ -1119,10 +1120,16 @@ void room::RegisterRoomHandlers() {
 namespace {
 using namespace room;
 
-// A lost room tunnel ends the room stay through the room-exit report.
+// A lost room tunnel ends the room stay through the room-exit report; a
+// seal notice about another user in my room passes his stamp list on, and a
+// newcomer-task gift reaches the main program as a present.
 const bool g_roomExitWired = [] {
     RegisterRoomHandlers();
     GetLobbyFlowSteps().roomLogoutEnd = &RoomExitReport;
+    lobby::LobbySteps steps = lobby::GetLobbySteps();
+    steps.stampList = &stampList;
+    steps.goodsReceived = &rest::PresentReceived;
+    lobby::SetLobbySteps(steps);
     return true;
 }();
 }  // namespace

@@ -316,3 +316,12 @@ TEST_F(LobbyRooms, SongListInTwoRepliesReportsOnce) {
 }
 
 }  // namespace
+
+// The gift of a finished newcomer task reaches the main program as a present
+// from the system (sender 10000, bought for three days).
+TEST_F(LobbyRooms, NewcomerTaskGiftArrivesAsAPresent) {
+    Block reply;
+    reply.i(0).i(3005).i(77).text("welcome");
+    Call(&lobby::RecvTaskGift, View::Net, &reply);
+    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"_onPresentGoods2 10000 [1]"}));
+}
