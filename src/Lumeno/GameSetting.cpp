@@ -6,7 +6,6 @@
 #include "base/Utility.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
-#include "platform/ProfileWrite.h"
 
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>

@@ -1,7 +1,9 @@
 #include "platform/Profile.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <vector>
 
 namespace plat {
 
@@ -20,6 +22,18 @@ bool sameName(const std::string& a, const std::string& b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
+    return true;
+}
+
+// The section name of a "[name]" line, or false.
+bool sectionOf(const std::string& line, std::string& name) {
+    const std::string t = trim(line);
+    if (t.empty() || t[0] != '[')
+        return false;
+    const size_t close = t.find(']');
+    if (close == std::string::npos)
+        return false;
+    name = trim(t.substr(1, close - 1));
     return true;
 }
 }  // namespace
@@ -51,6 +65,71 @@ std::string readProfileString(const std::string& file, const std::string& sectio
     if (maxChars && value.size() > maxChars)
         value.resize(maxChars);
     return value;
+}
+
+bool writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+        }
+    }
+    const std::string entry = key + "=" + value;
+    bool inSection = false;
+    size_t sectionEnd = std::string::npos;  // index after the section's last line
+    bool written = false;
+    for (size_t i = 0; i < lines.size() && !written; ++i) {
+        std::string name;
+        if (sectionOf(lines[i], name)) {
+            if (inSection)
+                break;
+            inSection = sameName(name, section);
+            if (inSection)
+                sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const std::string t = trim(lines[i]);
+        if (!t.empty())
+            sectionEnd = i + 1;
+        const size_t eq = t.find('=');
+        if (t.empty() || t[0] == ';' || eq == std::string::npos || !sameName(trim(t.substr(0, eq)), key))
+            continue;
+        lines[i] = entry;
+        written = true;
+    }
+    if (!written) {
+        if (sectionEnd == std::string::npos) {
+            lines.push_back("[" + section + "]");
+            lines.push_back(entry);
+        } else {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
+        }
+    }
+    const std::string temp = file + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        for (const std::string& line : lines)
+            out << line << "\r\n";
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace plat

@@ -7,7 +7,6 @@
 
 #include "platform/Path.h"
 #include "platform/Profile.h"
-#include "platform/ProfileWrite.h"
 
 #include <gtest/gtest.h>
 
