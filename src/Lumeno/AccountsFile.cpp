@@ -1,5 +1,7 @@
 #include "AccountsFile.h"
 
+#include "HexDigit.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -10,16 +12,6 @@ namespace {
 
 constexpr size_t kKeyLength = sizeof(accountScrambleKey) - 1;
 constexpr size_t kMaxBytes = 127;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 

@@ -1,6 +1,7 @@
 #include "FrameMedia.h"
 
 #include "FrameConfig.h"
+#include "HexDigit.h"
 #include "base/Utility.h"
 #include "platform/Path.h"
 
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::u16string wide(const std::string& narrow) {
     std::u16string w;
@@ -52,8 +43,8 @@ struct FileEntry {
 std::string decodeMediaDog(const std::string& hexText) {
     std::string out;
     for (size_t i = 0; i + 1 < hexText.size(); i += 2) {
-        int hi = hexValue(hexText[i]);
-        int lo = hexValue(hexText[i + 1]);
+        int hi = hexDigit(hexText[i]);
+        int lo = hexDigit(hexText[i + 1]);
         if (hi < 0 || lo < 0)
             break;
         char byte = static_cast<char>(hi * 16 + lo);

@@ -1,6 +1,7 @@
 #include "WordFilter.h"
 
 #include "FrameApp.h"
+#include "HexDigit.h"
 
 #include "base/Utility.h"
 
@@ -11,15 +12,8 @@
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;  // not a digit: the byte means nothing in particular
-}
+// A byte that is not a digit means nothing in particular: 0.
+int hexByte(char c) { return hexDigit(c) < 0 ? 0 : hexDigit(c); }
 
 bool readFile(const std::string& path, std::string& content) {
     std::ifstream in(path, std::ios::binary);
@@ -72,7 +66,7 @@ CWordFilter::CWordFilter(const std::string& firstFile, const std::string& second
 std::vector<std::string> CWordFilter::parseWordFile(const std::string& content) {
     std::string text;
     for (size_t i = 0; i + 1 < content.size(); i += 2) {
-        char byte = static_cast<char>(hexValue(content[i]) << 4 | hexValue(content[i + 1]));
+        char byte = static_cast<char>(hexByte(content[i]) << 4 | hexByte(content[i + 1]));
         if (byte == 0)
             break;
         text += byte;
