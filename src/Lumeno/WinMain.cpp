@@ -4,6 +4,7 @@
 #include "FrameConfig.h"
 #include "FrameMedia.h"
 #include "GameInfo.h"
+#include "ProgramLaunch.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 
@@ -15,7 +16,7 @@
 
 bool isUpdaterRunning(const std::vector<std::string>& names) {
     for (const std::string& n : names)
-        if (n == kUpdaterCopyName || n == kUpdaterCopyName32)
+        if (n == kUpdaterCopyName || n == kUpdaterCopyName32 || n == kUpdaterCopy)
             return true;
     return false;
 }

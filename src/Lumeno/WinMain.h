@@ -9,7 +9,8 @@
 #include <vector>
 
 // The updater's running copy and the name process lists give it as a 32-bit
-// process.
+// process; programs here carry no ".exe", so the copy the login screen
+// starts runs as kUpdaterCopy (ProgramLaunch.h) and stops the start as well.
 constexpr char kUpdaterCopyName[] = "_Uplift.exe";
 constexpr char kUpdaterCopyName32[] = "_Uplift.exe *32";
 // The single-instance lock, named after the program's GUID.

@@ -230,8 +230,9 @@ TEST(StartupGuardTest, OnlyTheUpdaterCopyStopsTheStart) {
     } cases[] = {
         {{"bash", "_Uplift.exe"}, true},
         {{"_Uplift.exe *32"}, true},
-        {{"_uplift.exe", "_UPLIFT.EXE *32"}, false},
-        {{"Uplift.exe", "_Uplift", "_Uplift.exe *64"}, false},
+        {{"_Uplift"}, true},  // the copy the login screen starts
+        {{"_uplift.exe", "_UPLIFT.EXE *32", "_uplift"}, false},
+        {{"Uplift.exe", "Uplift", "_Uplift.exe *64"}, false},
         {{}, false},
     };
     for (const Case& c : cases)
