@@ -7,6 +7,7 @@
 #include "FrameMedia.h"
 #include "LoopServer.h"
 #include "Messages.h"
+#include "MessagesLogin.h"
 #include "base/MD5.h"
 #include "platform/Path.h"
 #include "startup_support.h"
@@ -58,9 +59,13 @@ struct LoginServers {
         loop::addAuth(s, account());
         return s;
     }
+    // The lobby answers the lobby list, the lobby login and the data steps
+    // that follow it.
     static loop::Scenario lobbyScenario() {
+        loop::LoginWorld world;
+        world.account = account();
         loop::Scenario s;
-        loop::addLobby(s, account().token, "lobby-session-01", loop::LobbyUser{}, {loop::Channel{}});
+        loop::addLobbySession(s, world);
         return s;
     }
     LoginServers() { started = auth.start() && lobby.start(); }
@@ -145,10 +150,6 @@ struct LoginTree : InstallTree {
     }
 };
 
-constexpr char kMissing[] =
-    "needs the lobby-list and lobby states: CStateLobbyListNew shows no lobby rows and enters no lobby, "
-    "CStateLobbyNew shows no lobby frame";
-
 TEST(LoginRoad, ScriptedLoginReachesTheLobbyListStateWithTheLobbies) {
     LoginServers servers;
     ASSERT_TRUE(servers.started);
@@ -183,7 +184,6 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListStateWithTheLobbies) {
 }
 
 TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
-    GTEST_SKIP() << kMissing;
     LoginServers servers;
     ASSERT_TRUE(servers.started);
     LoginTree tree(servers);
