@@ -48,10 +48,10 @@ struct LoginServers {
     }
     // The login form's password reaches the server as its MD5 digest.
     static loop::Account account() {
-        loop::Account a;
+        loop::Account a = loop::formLoginWorld().account;
         CMD5 md5;
         md5.feed(std::string("secret"));
-        a.password = md5.hex();
+        EXPECT_EQ(a.password, md5.hex());
         return a;
     }
     static loop::Scenario authScenario() {
@@ -62,8 +62,7 @@ struct LoginServers {
     // The lobby answers the lobby list, the lobby login and the data steps
     // that follow it.
     static loop::Scenario lobbyScenario() {
-        loop::LoginWorld world;
-        world.account = account();
+        loop::LoginWorld world = loop::formLoginWorld();
         loop::Scenario s;
         loop::addLobbySession(s, world);
         return s;
