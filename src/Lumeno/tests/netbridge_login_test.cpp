@@ -192,21 +192,35 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
         "expect frame = FrameLogin within 300\n"
         "pace 200\n"
         "act 1 onClickedLogin singer01 secret 0 0\n"
+        "expect frame = FrameLobbySelect within 2000\n"
         "expect lobbylist.11 ~ \"Lobby One\" within 2000\n"
         "act 2 onEnterLobby 11\n"
+        "expect lobbylist.enabled = 0\n"
         "expect frame = FrameLobby within 2000\n"
+        "expect framebar.mode = 3\n"
         "quit\n"
-        "frames 100\n"
+        "frames 1000\n"
         "end\n",
         out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    for (const char* step : {"guikit: ok frame = FrameLogin", "guikit: ok lobbylist.11", "guikit: ok frame = FrameLobby"})
+    for (const char* step : {"guikit: ok frame = FrameLogin", "guikit: ok frame = FrameLobbySelect",
+                             "guikit: ok lobbylist.11", "guikit: ok frame = FrameLobby", "guikit: ok framebar.mode = 3"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
+    // The quit logs out of the lobby; the GUI loop ends once the login state
+    // is back, before the script's own end.
+    EXPECT_FALSE(contains(out, "guikit: > end")) << out;
     std::string log = tree.logText();
-    for (const char* line : {"net         : onLogin", "net         : onGetLobbyList", "net         : onLoginLobby",
-                             "CStateLobby - init()", "CStateLobby - exit()"})
-        EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
+    size_t at = 0;
+    for (const char* line : {"net         : onLogin", "CStateLobbyList - init()", "net         : onGetLobbyList",
+                             "net         : onLoginLobby", "CStateLobbyList - exit()", "CStateLobby - entry()",
+                             "CStateLobby - init()", "net         : onLogoutLobby", "CStateLobby - exit()",
+                             "CStateLogin - init()"}) {
+        size_t next = log.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " (in order)\n" << log;
+        if (next != std::string::npos)
+            at = next;
+    }
 }
 
 TEST(LoginRoad, RefusedLoginShowsTheServersTextOnTheLoginForm) {
