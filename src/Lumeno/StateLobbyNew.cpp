@@ -303,7 +303,7 @@ void CStateLobbyNew::eventGuiSystemMenuOnExitGame() {
                          TransLogoutGame::kQuit);
 }
 
-void CStateLobbyNew::eventGuiMsgBoxConfirmOnClickBtnOK() { CStateLobbyNew::eventGuiSystemMenuOnExitGame(); }
+void CStateLobbyNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
 
 void CStateLobbyNew::eventMainLogoutGame(const std::string& text, bool isError) {
     IGuiApplication* root = rootGui(box());

@@ -1,9 +1,9 @@
 // The login road through the main program: the program, with the real
 // network plug-in, started headless from an installation tree of its own
 // against the loopback authentication and lobby servers on 127.0.0.1, goes
-// from the login form through a scripted login to the lobby list (and, once
-// the lobby states show it, into a lobby) and out at quit; a refused login
-// shows the server's text on the login form.
+// from the login form through a scripted login to the lobby list, into a
+// lobby and out at quit (through the lobby logout); a refused login shows the
+// server's text on the login form.
 #include "FrameMedia.h"
 #include "LoopServer.h"
 #include "Messages.h"
