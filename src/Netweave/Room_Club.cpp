@@ -219,7 +219,7 @@ int CClub::Handle(int n, intptr_t data) {
             CMngStr& str = CMngStr::GetInstance();
             str.operatorId = applicant;
             std::memset(str.clubName, 0, sizeof(str.clubName));
-            std::strncpy(str.clubName, other.data.roleRoomName, 49);
+            std::memcpy(str.clubName, other.data.roleRoomName, strnlen(other.data.roleRoomName, 49));
             uint8_t answer;
             {
                 std::lock_guard<std::mutex> hold(auditLock_);
@@ -247,7 +247,7 @@ int CClub::Handle(int n, intptr_t data) {
             d.GetUserOrEmpty(mine, d.myUserId);
             CMngStr& str = CMngStr::GetInstance();
             std::memset(str.clubName, 0, sizeof(str.clubName));
-            std::strncpy(str.clubName, mine.data.roleRoomName, 49);
+            std::memcpy(str.clubName, mine.data.roleRoomName, strnlen(mine.data.roleRoomName, 49));
             str.operatorId = d.myUserId;
             if (!l) break;
             if (code == 0)

@@ -136,7 +136,7 @@ int CRoomInfo::Handle(int n, intptr_t data) {
             RoomRecord rec;
             d.GetRoomOrEmpty(rec, room);
             std::memset(neo.data.roleRoomName, 0, sizeof(neo.data.roleRoomName));
-            std::strncpy(neo.data.roleRoomName, rec.name, 49);
+            std::memcpy(neo.data.roleRoomName, rec.name, strnlen(rec.name, 49));
             d.SetUser(neo);
             Net::_tNetPlayerInfo player;
             MakePlayerInfo(neo, player);

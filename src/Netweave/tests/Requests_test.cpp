@@ -396,8 +396,9 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         nwtest::Pump();
         nwtest::Pump();
         EXPECT_EQ(listener_.calls.size(), 1u) << c.command;
-        if (!listener_.calls.empty())
+        if (!listener_.calls.empty()) {
             EXPECT_EQ(listener_.calls[0].name, c.answer) << c.command;
+        }
     }
 }
 
