@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the project and runs the main job: the program
-# Lumeno, started from the installation tree the build lays out
-# (build/default/dist), under the headless GUI, until the login screen is up.
+# Sets up the machine, builds the project and runs the main job: the loopback
+# servers of a login (tools/loopsession, scenario "form") and, against them,
+# the program Lumeno, started from the installation tree the build lays out
+# (build/default/dist), under the headless GUI playing a login into a lobby
+# and out again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,15 +13,53 @@ cmake --build --preset default -j "${JOBS:-$(nproc)}"
 
 dist=build/default/dist
 program="$dist/Program/Bin/Lumeno"
-script="${GUIKIT_SCRIPT:-$dist/Gui/login.gui}"
-out="$(mktemp)"
-trap 'rm -f "$out"' EXIT
+script="${GUIKIT_SCRIPT:-$dist/Gui/lobby.gui}"
+work="$(mktemp -d)"
+servers_pid=""
+cleanup() {
+  if [ -n "$servers_pid" ]; then
+    exec 7>&- || true
+    wait "$servers_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The servers and the program share the wire keys; the servers run until
+# their standard input (a pipe held open here) closes.
+export WIREKIT_LOBBY_KEY="${WIREKIT_LOBBY_KEY:-run-lobby-key-01}"
+export WIREKIT_ROOM_KEY="${WIREKIT_ROOM_KEY:-run-room-key-001}"
+mkfifo "$work/in"
+build/default/bin/loopsession --scenario form <"$work/in" >"$work/ports" &
+servers_pid=$!
+exec 7>"$work/in"
+for _ in $(seq 100); do
+  [ "$(wc -l <"$work/ports")" -ge 4 ] && break
+  kill -0 "$servers_pid" 2>/dev/null || { echo "run: the loopback servers did not start" >&2; exit 1; }
+  sleep 0.05
+done
+auth_port=$(awk '$1 == "auth" { print $2 }' "$work/ports")
+lobby_port=$(awk '$1 == "lobby" { print $2 }' "$work/ports")
+if [ -z "$auth_port" ] || [ -z "$lobby_port" ]; then
+  echo "run: the loopback servers gave no ports" >&2
+  exit 1
+fi
+echo "== loopback servers: auth $auth_port, lobby $lobby_port"
+
+# The installation's servers are the loopback ones for this run (the next
+# build lays the default file out again).
+config="$dist/Media/Karavo/Config/netconfig.xml"
+sed -i -E \
+  -e "s|<Auth Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Auth Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
+  -e "s|<AuthBak Ip=\"[^\"]*\" Port=\"[0-9]*\"|<AuthBak Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
+  -e "s|<Lobbylist Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Lobbylist Ip=\"127.0.0.1\" Port=\"$lobby_port\"|" \
+  "$config"
 
 echo "== Lumeno ($program, GUI script $script)"
 # The single-instance lock lives in the run-time folder; the program's log
 # goes to $dist/Media/Karavo/UserData/log.
-GUIKIT_SCRIPT="$script" "$program" | tee "$out"
-if grep -q "^guikit: FAIL" "$out"; then
+GUIKIT_SCRIPT="$script" "$program" | tee "$work/out"
+if grep -q "^guikit: FAIL" "$work/out"; then
   echo "run: the program did not get where the GUI script expects" >&2
   exit 1
 fi

@@ -5,9 +5,16 @@
 
 #include <string>
 
+class IGuiListener;
+
 class CGameMenu {
 public:
     virtual ~CGameMenu() = default;
+
+    // What the GUI root keeps as form 14's listener (none: nothing is kept).
+    virtual IGuiListener* guiListener() { return nullptr; }
+    // Fills the menu items' captions.
+    virtual void initCaptions() {}
 
     virtual void showFriendMenu(const Net::_tNetPlayerInfo& player) = 0;
     virtual void showFriendMenu2(const Net::_tNetPlayerInfo& player) = 0;

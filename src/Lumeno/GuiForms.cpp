@@ -17,5 +17,6 @@ Form* fetch(const std::function<Form*(IGuiApplication*)>& getter, IGuiApplicatio
 IGuiRoomManager* getRoomManager(IGuiApplication* gui) { return fetch(formGetters().roomManager, gui); }
 IGuiSetup* getSetup(IGuiApplication* gui) { return fetch(formGetters().setup, gui); }
 IGuiSetSound* getSetSound(IGuiApplication* gui) { return fetch(formGetters().setSound, gui); }
+IGuiRoomList* getRoomList(IGuiApplication* gui) { return fetch(formGetters().roomList, gui); }
 
 }  // namespace GuiForms

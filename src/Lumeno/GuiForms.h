@@ -232,11 +232,13 @@ struct FormGetters {
     std::function<IGuiRoomManager*(IGuiApplication*)> roomManager;
     std::function<IGuiSetup*(IGuiApplication*)> setup;
     std::function<IGuiSetSound*(IGuiApplication*)> setSound;
+    std::function<IGuiRoomList*(IGuiApplication*)> roomList;
 };
 FormGetters& formGetters();
 
 IGuiRoomManager* getRoomManager(IGuiApplication* gui);
 IGuiSetup* getSetup(IGuiApplication* gui);
 IGuiSetSound* getSetSound(IGuiApplication* gui);
+IGuiRoomList* getRoomList(IGuiApplication* gui);
 
 }  // namespace GuiForms

@@ -27,6 +27,10 @@ struct GameServiceFactory {
     std::function<CSpeakerSend*(IGuiApplication*)> speakerSend;
     std::function<CChatSet*(IGuiApplication*)> chatSet;
     std::function<CGiftfx*(IGuiApplication*, CGameInfo*, Net::INet*, CChat*, CShop*, CChatSet*)> giftfx;
+    // The game menu a lobby login makes (the lobby state, not the initial
+    // state, calls it).
+    std::function<CGameMenu*(IGuiApplication*, CGameInfo*, CChat*, CPermissionManagerEx*, CShop*, Net::INet*)>
+        gameMenu;
     // Told the name of every box field once the initial state has set it,
     // and once the release state has emptied it.
     std::function<void(const char* field, bool filled)> observer;

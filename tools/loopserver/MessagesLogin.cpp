@@ -31,6 +31,13 @@ void resetConnection(Conn& c)
     c.drop();
 }
 
+LoginWorld formLoginWorld()
+{
+    LoginWorld w;
+    w.account.password = "5ebe2294ecd0e0f08eab7690d2a6ee69";
+    return w;
+}
+
 void addLobbySession(Scenario& s, const LoginWorld& w)
 {
     addLobby(s, w.account.token, w.sessionKey, w.user, w.channels);

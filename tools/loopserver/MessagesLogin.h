@@ -20,6 +20,10 @@ struct LoginWorld {
     int32_t gold = 500, silver = 800;  // my coins after a loudspeaker
 };
 
+// The world the main program's login form logs into: account "singer01"
+// with the password "secret", which the form sends as its MD5 digest.
+LoginWorld formLoginWorld();
+
 // Lobby commands answered: 1 and 37 (addLobby), 47 (my part information), 91
 // (room groups: one), 92 (rooms of a group: none), 52 and 69 (simple room
 // information: none),

@@ -3,12 +3,13 @@
 // lobby, room and channel-list servers. The fixed keys come from
 // WIREKIT_LOBBY_KEY and WIREKIT_ROOM_KEY (the client must use the same).
 //
-//   loopsession [--scenario login] [--auth P] [--lobby P] [--room P] [--channel P]
+//   loopsession [--scenario login|form] [--auth P] [--lobby P] [--room P] [--channel P]
 //
 // Scenario "login": account "singer01", password "secret" (idx 700001, token
 // "token-0001"); the lobby list holds lobby 11 "Lobby One" at 127.0.0.1 and
 // the lobby port; the lobby answers the login, its data steps, chat and
-// loudspeakers. Lines on standard input, for the newest lobby connection:
+// loudspeakers. Scenario "form": the same for the main program's login form,
+// which sends the password as its MD5 digest. Lines on standard input, for the newest lobby connection:
 //   chat <from> <text>   a private chat line from user <from>
 //   elsewhere            "logged in elsewhere", then the lobby closes
 //   reset                the lobby connection is reset (the client reconnects)
@@ -30,8 +31,8 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 4; ++k)
             if (std::strcmp(argv[i], names[k]) == 0) ports[k] = uint16_t(std::atoi(argv[i + 1]));
     }
-    if (scenario != "login") {
-        std::fprintf(stderr, "unknown scenario %s (known: login)\n", scenario.c_str());
+    if (scenario != "login" && scenario != "form") {
+        std::fprintf(stderr, "unknown scenario %s (known: login, form)\n", scenario.c_str());
         return 2;
     }
     const char* lk = std::getenv("WIREKIT_LOBBY_KEY");
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     loop::keyBytes(lk ? lk : "", lobbyKey);
     loop::keyBytes(rk ? rk : "", roomKey);
 
-    loop::LoginWorld world;
+    loop::LoginWorld world = scenario == "form" ? loop::formLoginWorld() : loop::LoginWorld();
     world.channels[0].ip1 = "127.0.0.1";
     if (ports[1]) world.channels[0].port1 = ports[1];
     loop::Scenario auth, lobby, room, channel;

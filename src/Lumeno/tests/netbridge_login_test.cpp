@@ -1,12 +1,13 @@
 // The login road through the main program: the program, with the real
 // network plug-in, started headless from an installation tree of its own
 // against the loopback authentication and lobby servers on 127.0.0.1, goes
-// from the login form through a scripted login to the lobby list (and, once
-// the lobby states show it, into a lobby) and out at quit; a refused login
-// shows the server's text on the login form.
+// from the login form through a scripted login to the lobby list, into a
+// lobby and out at quit (through the lobby logout); a refused login shows the
+// server's text on the login form.
 #include "FrameMedia.h"
 #include "LoopServer.h"
 #include "Messages.h"
+#include "MessagesLogin.h"
 #include "base/MD5.h"
 #include "platform/Path.h"
 #include "startup_support.h"
@@ -47,10 +48,10 @@ struct LoginServers {
     }
     // The login form's password reaches the server as its MD5 digest.
     static loop::Account account() {
-        loop::Account a;
+        loop::Account a = loop::formLoginWorld().account;
         CMD5 md5;
         md5.feed(std::string("secret"));
-        a.password = md5.hex();
+        EXPECT_EQ(a.password, md5.hex());
         return a;
     }
     static loop::Scenario authScenario() {
@@ -58,9 +59,12 @@ struct LoginServers {
         loop::addAuth(s, account());
         return s;
     }
+    // The lobby answers the lobby list, the lobby login and the data steps
+    // that follow it.
     static loop::Scenario lobbyScenario() {
+        loop::LoginWorld world = loop::formLoginWorld();
         loop::Scenario s;
-        loop::addLobby(s, account().token, "lobby-session-01", loop::LobbyUser{}, {loop::Channel{}});
+        loop::addLobbySession(s, world);
         return s;
     }
     LoginServers() { started = auth.start() && lobby.start(); }
@@ -145,10 +149,6 @@ struct LoginTree : InstallTree {
     }
 };
 
-constexpr char kMissing[] =
-    "needs the lobby-list and lobby states: CStateLobbyListNew shows no lobby rows and enters no lobby, "
-    "CStateLobbyNew shows no lobby frame";
-
 TEST(LoginRoad, ScriptedLoginReachesTheLobbyListStateWithTheLobbies) {
     LoginServers servers;
     ASSERT_TRUE(servers.started);
@@ -183,7 +183,6 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListStateWithTheLobbies) {
 }
 
 TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
-    GTEST_SKIP() << kMissing;
     LoginServers servers;
     ASSERT_TRUE(servers.started);
     LoginTree tree(servers);
@@ -193,21 +192,35 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
         "expect frame = FrameLogin within 300\n"
         "pace 200\n"
         "act 1 onClickedLogin singer01 secret 0 0\n"
+        "expect frame = FrameLobbySelect within 2000\n"
         "expect lobbylist.11 ~ \"Lobby One\" within 2000\n"
         "act 2 onEnterLobby 11\n"
+        "expect lobbylist.enabled = 0\n"
         "expect frame = FrameLobby within 2000\n"
+        "expect framebar.mode = 3\n"
         "quit\n"
-        "frames 100\n"
+        "frames 1000\n"
         "end\n",
         out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    for (const char* step : {"guikit: ok frame = FrameLogin", "guikit: ok lobbylist.11", "guikit: ok frame = FrameLobby"})
+    for (const char* step : {"guikit: ok frame = FrameLogin", "guikit: ok frame = FrameLobbySelect",
+                             "guikit: ok lobbylist.11", "guikit: ok frame = FrameLobby", "guikit: ok framebar.mode = 3"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
+    // The quit logs out of the lobby; the GUI loop ends once the login state
+    // is back, before the script's own end.
+    EXPECT_FALSE(contains(out, "guikit: > end")) << out;
     std::string log = tree.logText();
-    for (const char* line : {"net         : onLogin", "net         : onGetLobbyList", "net         : onLoginLobby",
-                             "CStateLobby - init()", "CStateLobby - exit()"})
-        EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
+    size_t at = 0;
+    for (const char* line : {"net         : onLogin", "CStateLobbyList - init()", "net         : onGetLobbyList",
+                             "net         : onLoginLobby", "CStateLobbyList - exit()", "CStateLobby - entry()",
+                             "CStateLobby - init()", "net         : onLogoutLobby", "CStateLobby - exit()",
+                             "CStateLogin - init()"}) {
+        size_t next = log.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " (in order)\n" << log;
+        if (next != std::string::npos)
+            at = next;
+    }
 }
 
 TEST(LoginRoad, RefusedLoginShowsTheServersTextOnTheLoginForm) {

@@ -135,7 +135,9 @@ TEST_F(LoginStateTest, SuccessfulLoginGoesToTheLobbyList) {
     start();
     take();
     (*game)->eventNetOnLogin(0, "");
-    EXPECT_EQ(take(), (Trace{"net.getLobbyList", "loginFrame.hide", "gui.closeMessageBox"}));
+    EXPECT_EQ(take(), (Trace{"net.getLobbyList", "loginFrame.hide", "gui.closeMessageBox",
+                             "gui.showFrame FrameLobbySelect", "lobbyList.clearLobbies", "lobbyList.setListEnabled 1",
+                             "lobbyList.setButtonsEnabled 1"}));
     EXPECT_EQ(current(), "CStateLobbyListNew");
     EXPECT_TRUE(justLoggedIn);
     std::vector<uint8_t> record = postedLogin();
@@ -198,7 +200,8 @@ TEST_F(LoginStateTest, LobbyListAndLobbyEntry) {
     EXPECT_EQ(current(), "CStateLoginNew");
     (*game)->eventNetOnLoginLobby(0, "", lobby(1), player);
     EXPECT_EQ(take(), (Trace{"login.showFailure no list 1", "lobbyList.deleteItem 4", "shop.setUserId 9876",
-                             "loginFrame.hide", "gui.closeMessageBox"}));
+                             "loginFrame.hide", "gui.closeMessageBox", "gui.registerListener 31",
+                             "gui.showFrame FrameLobby"}));
     EXPECT_EQ(current(), "CStateLobbyNew");
     EXPECT_EQ(box()->permissions->serverVersion, 17);
 }

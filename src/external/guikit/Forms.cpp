@@ -51,6 +51,17 @@ void LobbyListForm::deleteItem(int32_t lobbyId) {
     showCount();
 }
 
+void LobbyListForm::clearLobbies() {
+    for (const auto& row : rows_)
+        screen_.erase("lobbylist." + std::to_string(row.first));
+    rows_.clear();
+    showCount();
+}
+
+void LobbyListForm::setListEnabled(bool enabled) { screen_.set("lobbylist.enabled", enabled ? "1" : "0"); }
+
+void LobbyListForm::setButtonsEnabled(bool enabled) { screen_.set("lobbylist.buttons", enabled ? "1" : "0"); }
+
 void LobbyListForm::showCount() { screen_.set("lobbylist.count", std::to_string(rows_.size())); }
 
 void FriendListForm::reset() { screen_.set("friendlist.reset", std::to_string(++resets_)); }

@@ -39,6 +39,9 @@ public:
     void addItem(const GuiLobbyItem* item) override;
     void updateItem(const GuiLobbyItem* item) override;
     void deleteItem(int32_t lobbyId) override;
+    void clearLobbies() override;
+    void setListEnabled(bool enabled) override;
+    void setButtonsEnabled(bool enabled) override;
 
 private:
     void showCount();
@@ -92,7 +95,45 @@ void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* 
 class MyInfoForm : public IGuiMyInfo {
 public:
     explicit MyInfoForm(Screen& s) : screen_(s) {}
+    void setCoins(int gold, int silver) override {
+        screen_.set("myinfo.coins", std::to_string(gold) + "," + std::to_string(silver));
+    }
     void updateUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "myinfo", info); }
+
+private:
+    Screen& screen_;
+};
+
+// "framebar.mode", and "framebar.lobby", "framebar.room", "framebar.room2"
+// as 1 or 0.
+class FrameBarForm : public IGuiFrameBar {
+public:
+    explicit FrameBarForm(Screen& s) : screen_(s) {}
+    void setFrameMode(const int& mode) override { screen_.set("framebar.mode", std::to_string(mode)); }
+    void setLobbyMode(bool on) override { screen_.set("framebar.lobby", on ? "1" : "0"); }
+    void setRoomMode(bool on) override { screen_.set("framebar.room", on ? "1" : "0"); }
+    void setRoomMode2(bool on) override { screen_.set("framebar.room2", on ? "1" : "0"); }
+
+private:
+    Screen& screen_;
+};
+
+// Shown until it is closed; "floating" counts the closes.
+class FloatingForm : public IGuiFloatingForm {
+public:
+    explicit FloatingForm(Screen& s) : screen_(s) {}
+    void close() override { screen_.set("floating.closed", std::to_string(++closes_)); }
+
+private:
+    Screen& screen_;
+    int closes_ = 0;
+};
+
+class LobbyTabsForm : public IGuiLobbyTabs {
+public:
+    explicit LobbyTabsForm(Screen& s) : screen_(s) {}
+    void reset() override { screen_.set("lobbytabs.page", "1"); }
+    void showGameCenter(bool shown) override { screen_.set("lobbytabs.gamecenter", shown ? "1" : "0"); }
 
 private:
     Screen& screen_;

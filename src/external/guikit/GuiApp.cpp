@@ -19,7 +19,10 @@ GuiApp::GuiApp(std::FILE* out)
       myInfo_(screen_),
       gifts_(screen_),
       roomControl_(screen_),
-      speaker_(screen_) {}
+      speaker_(screen_),
+      frameBar_(screen_),
+      floating_(screen_),
+      lobbyTabs_(screen_) {}
 
 GuiApp::~GuiApp() = default;
 

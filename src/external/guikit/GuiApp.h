@@ -54,6 +54,13 @@ public:
     IGuiGifts* getGifts() override { return &gifts_; }
     IGuiRoomControl* getRoomControl() override { return &roomControl_; }
     IGuiSpeaker* getSpeaker() override { return &speaker_; }
+    IGuiFrameBar* getFrameBar() override { return &frameBar_; }
+    IGuiFloatingForm* getFloatingForm() override { return &floating_; }
+    IGuiLobbyTabs* getLobbyTabs() override { return &lobbyTabs_; }
+    // "switch.mode" and "switch.active" as 1 or 0.
+    void setModeSwitch(bool on) override { screen_.set("switch.mode", on ? "1" : "0"); }
+    void setActiveSwitch(bool on) override { screen_.set("switch.active", on ? "1" : "0"); }
+    void setUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "user", info); }
     // The main window on a desktop of its own: its rectangle ("window" on
     // the screen, "left,top,right,bottom"), "window.state" once minimised,
     // and a cursor the script places.
@@ -87,6 +94,9 @@ private:
     GiftsForm gifts_;
     RoomControlForm roomControl_;
     SpeakerForm speaker_;
+    FrameBarForm frameBar_;
+    FloatingForm floating_;
+    LobbyTabsForm lobbyTabs_;
     GuiPoint cursor_{0, 0};
     GuiRect windowRect_{0, 0, 800, 600};
     bool quitRequested_ = false;

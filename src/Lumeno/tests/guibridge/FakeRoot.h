@@ -27,6 +27,9 @@ struct Calls {
 struct MyInfoForm : IGuiMyInfo {
     Calls* calls;
     explicit MyInfoForm(Calls* c) : calls(c) {}
+    void setCoins(int gold, int silver) override {
+        calls->add("myinfo.coins " + std::to_string(gold) + " " + std::to_string(silver));
+    }
     void updateUserInfo(const GuiUserInfo* info) override { calls->add("myinfo " + nameOf(info)); }
 };
 struct GiftsForm : IGuiGifts {

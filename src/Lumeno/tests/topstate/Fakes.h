@@ -88,6 +88,11 @@ public:
              std::to_string(item->count));
     }
     void deleteItem(int32_t id) override { note("lobbyList.deleteItem " + std::to_string(id)); }
+    void clearLobbies() override { note("lobbyList.clearLobbies"); }
+    void setListEnabled(bool on) override { note(std::string("lobbyList.setListEnabled ") + (on ? "1" : "0")); }
+    void setButtonsEnabled(bool on) override {
+        note(std::string("lobbyList.setButtonsEnabled ") + (on ? "1" : "0"));
+    }
 };
 
 class FriendList : public IGuiFriendList {

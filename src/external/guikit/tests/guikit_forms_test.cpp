@@ -220,3 +220,40 @@ TEST_F(GuikitFormsTest, FormsShowTheUserInformationTheyAreGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuikitFormsTest, LobbyScreensShowTheListSwitchesAndTheFrameBar) {
+    GuiLobbyItem row{};
+    row.lobbyId = 11;
+    std::strcpy(row.lobbyName, "Lobby One");
+    row.count = 2;
+    IGuiLobbyList* list = gui->getLobbyList();
+    list->addItem(&row);
+    list->setListEnabled(false);
+    list->setButtonsEnabled(true);
+    guikit::Screen& s = gui->screen();
+    EXPECT_EQ(s.get("lobbylist.11"), "Lobby One (2)");
+    EXPECT_EQ(s.get("lobbylist.enabled"), "0");
+    EXPECT_EQ(s.get("lobbylist.buttons"), "1");
+    list->clearLobbies();
+    EXPECT_FALSE(s.has("lobbylist.11"));
+    EXPECT_EQ(s.get("lobbylist.count"), "0");
+
+    gui->getFrameBar()->setFrameMode(3);
+    gui->getFrameBar()->setLobbyMode(true);
+    gui->getFrameBar()->setRoomMode2(false);
+    gui->getLobbyTabs()->showGameCenter(true);
+    gui->getFloatingForm()->close();
+    gui->getMyInfo()->setCoins(500, 0);
+    gui->setModeSwitch(false);
+    EXPECT_EQ(s.get("framebar.mode"), "3");
+    EXPECT_EQ(s.get("framebar.lobby"), "1");
+    EXPECT_EQ(s.get("framebar.room2"), "0");
+    EXPECT_EQ(s.get("lobbytabs.gamecenter"), "1");
+    EXPECT_EQ(s.get("floating.closed"), "1");
+    EXPECT_EQ(s.get("myinfo.coins"), "500,0");
+    EXPECT_EQ(s.get("switch.mode"), "0");
+}
+
+}  // namespace

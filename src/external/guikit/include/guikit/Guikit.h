@@ -105,6 +105,36 @@ public:
     virtual void addItem(const GuiLobbyItem* item) = 0;     // slot 1
     virtual void updateItem(const GuiLobbyItem* item) = 0;  // slot 2
     virtual void deleteItem(int32_t lobbyId) = 0;           // slot 3
+    virtual void clearLobbies() = 0;                        // slot 4
+    // While a lobby login runs the list and its buttons are switched off.
+    virtual void setListEnabled(bool enabled) = 0;          // slot 5
+    virtual void setButtonsEnabled(bool enabled) = 0;       // slot 6
+};
+
+// The bar above the main frame: which screen it frames (1 the lobby list,
+// 3 a lobby) and its lobby and room switches.
+class IGuiFrameBar {
+public:
+    virtual ~IGuiFrameBar() = default;
+    virtual void setFrameMode(const int& mode) = 0;  // slot 1
+    virtual void setLobbyMode(bool on) = 0;          // slot 2
+    virtual void setRoomMode(bool on) = 0;           // slot 3
+    virtual void setRoomMode2(bool on) = 0;          // slot 4
+};
+
+// A small window floating over the main frame.
+class IGuiFloatingForm {
+public:
+    virtual ~IGuiFloatingForm() = default;
+    virtual void close() = 0;  // slot 1
+};
+
+// The lobby's page tabs.
+class IGuiLobbyTabs {
+public:
+    virtual ~IGuiLobbyTabs() = default;
+    virtual void reset() = 0;                         // slot 1: the first page again
+    virtual void showGameCenter(bool shown) = 0;      // slot 2
 };
 
 // The confirmation box.
@@ -208,8 +238,8 @@ public:
     virtual GuiWindow getRenderWindow() = 0;                                      // 5
     virtual void showWaitBox(GuiWindow owner, const char* text, const char* caption) = 0;  // 6
     virtual void hideWaitBox() = 0;                                               // 7
-    virtual void reserved8() {}
-    virtual void reserved9() {}
+    virtual void setModeSwitch(bool on) { (void)on; }                             // 8
+    virtual void setActiveSwitch(bool on) { (void)on; }                           // 9
     virtual void reserved10() {}
     // style: message-box bits (1 OK/Cancel, 16 error, 36 question Yes/No,
     // 64 information); kind: the caller's number, returned with the answer.
@@ -239,9 +269,9 @@ public:
     virtual IGuiSpeaker* getSpeaker() { return nullptr; }                         // 31
     virtual IGuiRoomList* getRoomList() { return nullptr; }                       // 32
     virtual IGuiCreateGreenRoom* getCreateGreenRoom() { return nullptr; }         // 33
-    virtual void reserved34() {}
-    virtual void reserved35() {}
-    virtual void reserved36() {}
+    virtual IGuiFrameBar* getFrameBar() { return nullptr; }                       // 34
+    virtual IGuiFloatingForm* getFloatingForm() { return nullptr; }               // 35
+    virtual IGuiLobbyTabs* getLobbyTabs() { return nullptr; }                     // 36
     virtual void reserved37() {}
     virtual void reserved38() {}
     virtual void reserved39() {}

@@ -73,7 +73,7 @@ public:
     class IListener : public IGuiListener {};
 
     virtual ~IGuiMyInfo() = default;
-    virtual void reserved1() {}
+    virtual void setCoins(int gold, int silver) = 0;           // slot 1
     virtual void updateUserInfo(const GuiUserInfo* info) = 0;  // slot 2
 };
 
