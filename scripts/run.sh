@@ -63,7 +63,7 @@ if grep -q "^guikit: FAIL" "$work/out"; then
   echo "run: the program did not get where the GUI script expects" >&2
   exit 1
 fi
-echo "== log: $(ls -t "$dist"/Media/Karavo/UserData/log/*.log 2>/dev/null | head -1)"
+echo "== log: $(ls -t "$dist"/Media/Karavo/UserData/log/lumeno*.log 2>/dev/null | head -1)"
 
 # The base library's self-check afterwards: its benchmarks, each beside its
 # reference. BENCH=0 skips them.
