@@ -85,20 +85,11 @@ struct MyData : Net::INetGameInfo {
     Net::_tNetRoomInfo room;
 };
 
-struct Menu : CGameMenu {
+struct Menu : topfakes::GameMenu {
     explicit Menu(int n) : number(n) { note("menu " + std::to_string(n)); }
     ~Menu() override { note("~menu " + std::to_string(number)); }
     IGuiListener* guiListener() override { return &listener; }
     void initCaptions() override { note("menu.initCaptions " + std::to_string(number)); }
-    void showFriendMenu(const Net::_tNetPlayerInfo&) override {}
-    void showFriendMenu2(const Net::_tNetPlayerInfo&) override {}
-    void showHundredPlayerMenu(const Net::_tNetPlayerInfo&) override {}
-    void showHundredListMenu(const Net::_tNetPlayerInfo&) override {}
-    void showGreenPlayerMenu(const Net::_tNetPlayerInfo&) override {}
-    void showGreenListMenu(const Net::_tNetPlayerInfo&) override {}
-    void showSingerVideoMenu(const Net::_tNetPlayerInfo&) override {}
-    void showPrivateVideoMenu(const Net::_tNetPlayerInfo&) override {}
-    void copyToClipboard(const std::string&) override {}
     int number;
     topfakes::GuiListener listener;
 };

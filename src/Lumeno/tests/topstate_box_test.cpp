@@ -33,17 +33,8 @@ struct NotedListener : Av::CAvListener {
     }
 };
 
-struct NotedMenu : CGameMenu {
+struct NotedMenu : topfakes::GameMenu {
     ~NotedMenu() override { note("~gameMenu"); }
-    void showFriendMenu(const Net::_tNetPlayerInfo&) override {}
-    void showFriendMenu2(const Net::_tNetPlayerInfo&) override {}
-    void showHundredPlayerMenu(const Net::_tNetPlayerInfo&) override {}
-    void showHundredListMenu(const Net::_tNetPlayerInfo&) override {}
-    void showGreenPlayerMenu(const Net::_tNetPlayerInfo&) override {}
-    void showGreenListMenu(const Net::_tNetPlayerInfo&) override {}
-    void showSingerVideoMenu(const Net::_tNetPlayerInfo&) override {}
-    void showPrivateVideoMenu(const Net::_tNetPlayerInfo&) override {}
-    void copyToClipboard(const std::string&) override {}
 };
 
 TEST_F(GameBoxTest, InitialStateFillsTheBoxInItsOrder) {

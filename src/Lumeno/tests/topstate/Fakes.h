@@ -325,6 +325,18 @@ struct SpeakerSet : CSpeakerSet {
 struct SpeakerSend : CSpeakerSend {
     ~SpeakerSend() override { note("~speakerSend"); }
 };
+// A game menu whose menus show nothing.
+struct GameMenu : CGameMenu {
+    void showFriendMenu(const ::Net::_tNetPlayerInfo&) override {}
+    void showFriendMenu2(const ::Net::_tNetPlayerInfo&) override {}
+    void showHundredPlayerMenu(const ::Net::_tNetPlayerInfo&) override {}
+    void showHundredListMenu(const ::Net::_tNetPlayerInfo&) override {}
+    void showGreenPlayerMenu(const ::Net::_tNetPlayerInfo&) override {}
+    void showGreenListMenu(const ::Net::_tNetPlayerInfo&) override {}
+    void showSingerVideoMenu(const ::Net::_tNetPlayerInfo&) override {}
+    void showPrivateVideoMenu(const ::Net::_tNetPlayerInfo&) override {}
+    void copyToClipboard(const std::string&) override {}
+};
 struct Speaker : CSpeaker {
     ~Speaker() override { note("~speaker"); }
     void onSystemSpeakLuck(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
