@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Base of every list. Lists are created and deleted through their own type.
@@ -282,7 +283,7 @@ public:
             records_.erase(entry);
             entry = store(incoming);
             if (shown)
-                shownKeys_.insert(entry->first);
+                shownKeys_.emplace(entry->first, entry);
             moved = true;
         }
         const bool passes = Traits::pass(condition_, entry->second);
@@ -324,11 +325,9 @@ public:
             return;
         condition_ = condition;
         std::vector<Iter> failing;
-        for (const SortKey& key : shownKeys_) {
-            const Iter entry = records_.find(key);
-            if (!Traits::pass(condition_, entry->second))
-                failing.push_back(entry);
-        }
+        for (const auto& shown : shownKeys_)
+            if (!Traits::pass(condition_, shown.second->second))
+                failing.push_back(shown.second);
         for (const Iter& entry : failing)
             hide(entry, view);
         std::vector<int32_t> passing;
@@ -458,7 +457,7 @@ private:
 
     void show(Iter entry, View* view) {
         shown_.insert(Traits::id(entry->second));
-        shownKeys_.insert(entry->first);
+        shownKeys_.emplace(entry->first, entry);
         showRow(entry, view);
     }
 
@@ -480,7 +479,7 @@ private:
         if (next == shownKeys_.end())
             Traits::placeAtEnd(view, entry->second);
         else
-            Traits::placeBefore(view, Traits::id(records_.find(*next)->second), entry->second);
+            Traits::placeBefore(view, Traits::id(next->second->second), entry->second);
     }
 
     void hideRow(const Record& record, View* view) {
@@ -489,11 +488,11 @@ private:
     }
 
     Table records_;
-    std::map<int32_t, Iter> index_;
+    std::unordered_map<int32_t, Iter> index_;
     std::set<int32_t> shown_;
     Condition condition_{};
-    // The keys of the shown rows, to find the next shown row in key order.
-    std::set<SortKey> shownKeys_;
+    // The shown rows by key, to find the next shown row in key order.
+    std::map<SortKey, Iter> shownKeys_;
     const Record empty_{};
 };
 
