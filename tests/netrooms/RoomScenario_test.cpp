@@ -505,3 +505,18 @@ TEST_F(RoomStay, EntryReleasesWaitingRoomEventsAndHandsOverTheAvServers) {
                                                "addAvServer"}));
     EXPECT_TRUE(CMngData::GetInstance().avServers1.empty() && CMngData::GetInstance().avServers2.empty());
 }
+
+// Going back to the lobby's room groups forgets the room that was left.
+TEST_F(RoomStay, TheRoomGroupsCommandFirstClearsTheRoomData) {
+    room_.mics = {{700003, 42, 1, 2, "queued song"}};
+    startRoom();
+    enter();
+    CMngData& d = CMngData::GetInstance();
+    ASSERT_EQ(d.roomId, kRoom);
+    ASSERT_FALSE(d.waitMicIds.empty());
+    CLogicNet::GetInstance().getRoomListInGroup();
+    settle();
+    EXPECT_EQ(d.roomId, 0);
+    EXPECT_TRUE(d.waitMicIds.empty());
+    EXPECT_EQ(CRoomInfo::GetInstance().identity, 0);
+}

@@ -5,6 +5,7 @@
 #include "NetThings_Lobby.h"
 #include "Net/MngRequest.h"
 #include "ParamManage.h"
+#include "RoomObjects.h"
 #include "ThingsManage.h"
 
 #include <initializer_list>
@@ -143,7 +144,10 @@ void GetOffLineMsg() {
 void GetRoomListInGroup() {
     CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
     if (!t) return;
+    // Running order: the room data cleared, then the lobby's room groups.
     CTransactionAdd::AddCallStep(t, &lobby::GroupReport, View::Listener, nullptr);
+    CTransactionAdd::AddCallStep(
+        t, [](CBaseTransaction&, CParamManage*) { ClearRoomObjects(); }, View::UI, nullptr);
     CTransactionStore::GetInstance().Submit(t);
 }
 

@@ -318,7 +318,6 @@ void LoginRoom(int32_t roomId, const std::string& password) {
 
 void LogoutRoom() { runUi(&logoutRoomStep, nullptr); }
 
-void ClearRoomData() { ClearRoomObjects(); }
 
 void GetMicOrder(const Net::_tNetSongInfo& song) { COnMic::GetInstance().WaitMic(song); }
 void GiveupMicOrder() { PostRoomMsg(kTargetOnMic, 3); }

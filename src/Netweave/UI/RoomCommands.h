@@ -13,7 +13,6 @@ namespace roomcmd {
 
 void LoginRoom(int32_t roomId, const std::string& password);
 void LogoutRoom();
-void ClearRoomData();
 
 void GetMicOrder(const Net::_tNetSongInfo& song);
 void GiveupMicOrder();
