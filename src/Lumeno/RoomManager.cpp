@@ -4,6 +4,7 @@
 #include "FrameApp.h"
 #include "FrameMedia.h"
 #include "GameInfo.h"
+#include "LinkOpener.h"
 #include "PermissionManagerEx.h"
 #include "TransClickBtnRoomBlackAdd.h"
 #include "TransClickBtnSetPermission.h"
@@ -13,7 +14,6 @@
 #include "base/DataPack.h"
 #include "base/Utility.h"
 #include "platform/Path.h"
-#include "platform/Process.h"
 
 #include "Netweave/INet.h"
 
@@ -52,7 +52,7 @@ void add(CTransactionHandle* transaction) {
 
 RoomManagerContext RoomManagerContext::fromApplication() {
     RoomManagerContext c;
-    c.openAddress = [](const std::string& address) { plat::startProcess({"xdg-open", address}); };
+    c.openAddress = [](const std::string& address) { openLink(address); };
     if (CFrameApp* app = CFrameApp::existing()) {
         CUtility::wc2mbc(app->media.DirRoomIcon.c_str(), c.roomIconFolder);
         c.roomAdminAddress = app->config.RoomAdmin;

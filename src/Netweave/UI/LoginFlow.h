@@ -29,14 +29,10 @@ struct LobbyFlowSteps {
     StepHandler roomGroupReport = nullptr;    // listener view: addRoomGroup of the current lobby
     StepHandler coinReport = nullptr;         // listener view
     StepHandler roomListReport = nullptr;     // listener view: also starts the room refresh
-    StepHandler familyReply = nullptr;        // network view: kind 66
     StepHandler myRecordRefresh = nullptr;    // listener view
-    StepHandler roomListExReply = nullptr;    // network view: kind 27
     StepHandler roomPanelStep = nullptr;      // listener view
-    StepHandler friendListReply = nullptr;    // network view: kind 21
     StepHandler friendListEmpty = nullptr;    // listener view
     StepHandler friendItem = nullptr;         // listener view: one friend with its record
-    StepHandler blackListReply = nullptr;     // network view: kind 22
     StepHandler blackListEmpty = nullptr;     // listener view
     StepHandler blackItem = nullptr;          // listener view: one black-list entry with its record
     StepHandler roomListCleanup = nullptr;    // listener view: snapshot block of the reconnect
