@@ -16,7 +16,7 @@
 
 namespace {
 
-struct NullRoomView : GuiForms::IGuiRoomList {
+struct NullRoomView : IGuiRoomList {
     long calls = 0;
     void updateRoom(const CRoomData*) override { ++calls; }
     void insertRoom(const CRoomData*, int) override { ++calls; }
@@ -26,7 +26,7 @@ struct NullRoomView : GuiForms::IGuiRoomList {
     void refreshRooms() override {}
 };
 
-struct NullControlView : GuiForms::IGuiRoomControl {
+struct NullControlView : IGuiRoomControl {
     long calls = 0;
     void updatePlayer(int, const CRoomPlayerData*) override { ++calls; }
     void fillPlayer(const CRoomPlayerData*) override { ++calls; }
@@ -38,6 +38,9 @@ struct NullControlView : GuiForms::IGuiRoomControl {
     void removePlayer(int) override { ++calls; }
     void removeManager(int) override { ++calls; }
     void refreshUser(const CRoomPlayerData*) override { ++calls; }
+    void updateUserInfo1(const GuiUserInfo*) override {}
+    void updateUserInfo2(const GuiUserInfo*) override {}
+    void updateUserInfo3(const GuiUserInfo*) override {}
 };
 
 std::vector<CRoomData> makeRooms(int n) {

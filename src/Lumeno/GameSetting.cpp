@@ -196,7 +196,7 @@ int CGameSetting::onVolumeChanged(const float values[4]) {
         av->setMasterCurrentVolume(masterVolume);
         av->setFourthVolume(fourthVolume);
     }
-    if (GuiForms::IGuiSetup* setup = GuiForms::getSetup(gui)) {
+    if (IGuiSetup* setup = setupForm()) {
         GuiAudioSettings audio{};
         setup->getAudioSettings(&audio);
         audio.micVolume = micVolume;
@@ -286,7 +286,7 @@ bool CGameSetting::loadSettings(int user) {
     audio.micEffect = effect.enableReverb == 1;
 
     const bool softwareMix = softwareMixBlocked() ? false : audio.softwareMix != 0;
-    if (GuiForms::IGuiSetup* setup = GuiForms::getSetup(gui)) {
+    if (IGuiSetup* setup = setupForm()) {
         setup->setAudioSettings(&audio);
         setup->setVideoSettings(&video, 0);
         setup->setSoftwareMix(softwareMix ? 1 : 0);
@@ -320,7 +320,7 @@ void CGameSetting::saveSettings(int user) {
         return;
     // Without the setup form there is nothing to save: writing its zeros would
     // mute the audio at the next load.
-    GuiForms::IGuiSetup* setup = GuiForms::getSetup(gui);
+    IGuiSetup* setup = setupForm();
     if (!setup)
         return;
     saved = true;
@@ -381,7 +381,7 @@ void CGameSetting::saveDisableStage() const {
 }
 
 void CGameSetting::onLeaveRoom() {
-    if (GuiForms::IGuiSetSound* form = GuiForms::getSetSound(gui))
+    if (IGuiSetSound* form = setSoundForm())
         if (form->isShown())
             form->hide();
 }

@@ -7,7 +7,8 @@
 // sound-setting form. Main thread only.
 #pragma once
 
-#include "GuiForms.h"
+#include "GuiRows.h"
+#include "guikit/Guikit.h"
 
 #include <functional>
 #include <string>
@@ -64,7 +65,7 @@ struct LineEffectSettings {
     int reverbVolume = 0;
 };
 
-class CGameSetting : public GuiForms::IGuiSetSound::IListener {
+class CGameSetting : public IGuiSetSound::IListener {
 public:
     CGameSetting(Av::IAvSetup* av, IGuiApplication* gui, CGameInfo* gameInfo);
     ~CGameSetting() override = default;
@@ -110,6 +111,9 @@ private:
     std::string setupFilePath() const;
     std::string effectFilePath() const;
     bool softwareMixBlocked() const;
+    // The root's forms; null without a root or a form.
+    IGuiSetup* setupForm() const { return gui ? gui->getSetup() : nullptr; }
+    IGuiSetSound* setSoundForm() const { return gui ? gui->getSetSound() : nullptr; }
 
     GameSettingContext context_;
 };

@@ -1,11 +1,37 @@
 // Conversions of the network records into the GUI's rows.
 #include "GameInfo.h"
 #include "GuiRows.h"
+#include "ListRecords.h"
+
+#include "guikit/Guikit.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+// The GUI library reads these fields of the rows and records at fixed offsets.
+static_assert(offsetof(GuiUserInfo, userId) == GuiUserInfoField::kUserId &&
+              offsetof(GuiUserInfo, name) == GuiUserInfoField::kDisplayName &&
+              offsetof(GuiUserInfo, vipLevel) == GuiUserInfoField::kCrownRank &&
+              sizeof(GuiUserInfo) == GuiUserInfoField::kSize);
+static_assert(offsetof(GuiFriendItem, userId) == GuiRowField::kId &&
+              offsetof(GuiFriendItem, name) == GuiRowField::kName);
+static_assert(offsetof(GuiRoomPlayerItem, userId) == GuiRowField::kId &&
+              offsetof(GuiRoomPlayerItem, name) == GuiRowField::kName);
+static_assert(offsetof(CRoomData, id) == GuiRowField::kId && offsetof(CRoomData, name) == GuiRowField::kName);
+static_assert(offsetof(RoomMemberRow, userId) == GuiRowField::kId &&
+              offsetof(RoomMemberRow, nickName) == GuiRowField::kMemberName);
+static_assert(offsetof(RoomUserRow, userId) == GuiRowField::kId &&
+              offsetof(RoomUserRow, nickName) == GuiRowField::kName);
+static_assert(offsetof(GuiAudioSettings, micVolume) == GuiAudioSettingsField::kMicVolume &&
+              offsetof(GuiAudioSettings, musicVolume) == GuiAudioSettingsField::kMusicVolume &&
+              offsetof(GuiAudioSettings, softwareMix) == GuiAudioSettingsField::kSoftwareMix &&
+              offsetof(GuiAudioSettings, inputDevices) == GuiAudioSettingsField::kInputDevices &&
+              offsetof(GuiAudioSettings, outputDevices) == GuiAudioSettingsField::kOutputDevices &&
+              sizeof(GuiAudioSettings) == GuiAudioSettingsField::kSize);
+static_assert(sizeof(GuiVideoSettings) == kGuiVideoSettingsSize && offsetof(GuiVideoSettings, devicePath) == 0);
+static_assert(offsetof(RoomPanelSettings, name) == 0);
 
 void initGuiUserInfo(GuiUserInfo& info) {
     std::memset(static_cast<void*>(&info), 0, sizeof info);

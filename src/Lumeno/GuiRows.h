@@ -1,8 +1,10 @@
 // Flat records with fixed-size text fields that the GUI library takes by
 // value: the level block, the friend, black-list, microphone-queue, room-player
-// and family rows and the user-information record. Offsets and sizes are fixed
-// (checked below); text fields are narrow code-page text, a field of N
-// characters carrying at most N - 1 and its terminating zero.
+// and family rows, the user-information record, the room-manager form's
+// settings page and audit entry, and the setup form's audio and camera pages.
+// Offsets and sizes are fixed (checked below); text fields are narrow
+// code-page text, a field of N characters carrying at most N - 1 and its
+// terminating zero.
 #pragma once
 
 #include <cstddef>
@@ -148,6 +150,55 @@ struct GuiUserInfo {
     int32_t topScore;
 };
 
+// The room-manager form's settings page (527 bytes).
+struct RoomPanelSettings {
+    char name[260];
+    char password[260];
+    uint8_t passwordOn;      // room switch 0
+    uint8_t roomOpen;        // room switch 3
+    uint8_t publicChat;      // room switch 4
+    uint8_t micQueue;        // room switch 5
+    uint8_t goOnMic;         // room switch 6
+    uint8_t entryNotices;    // room switch 1
+    uint8_t privateMicsOpen; // room switch 7
+};
+
+// One membership application handed to the audit operation (264 bytes).
+struct RoomAuditEntry {
+    int32_t userId;
+    char text[260];
+};
+
+// The setup form's audio page. Deviation from the 32-bit layout: the two
+// device-array addresses are pointer-sized: the fields between them sit 4
+// bytes later, those after the second 8 bytes later, and the record is 572
+// bytes instead of 564 (on this 64-bit build); the fields before the first
+// address are unchanged.
+struct GuiAudioSettings {
+    float micVolume;
+    float musicVolume;
+    uint8_t softwareMix;
+    uint8_t pad0[3];
+    int32_t formValue1;     // the form's; not read here
+    char* inputDevices;     // allocated by the form; the caller frees it (delete[])
+    char inputDevice[260];
+    int32_t formValue2;     // the form's; not read here
+    char* outputDevices;    // like inputDevices
+    char outputDevice[260];
+    uint8_t micMonitor;     // stored as "SoundMixing"
+    uint8_t micEffect;
+    uint8_t pad1[2];
+    int32_t reverbPreset;   // 0 "KTV", 1 "HIFI", 2 "CD"
+    int32_t dryVolume;
+    int32_t reverbVolume;
+};
+
+// The setup form's camera page (264 bytes).
+struct GuiVideoSettings {
+    char devicePath[260];
+    uint8_t formValue[4];  // not read here
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(GuiLevelInfo) == 1816);
@@ -172,6 +223,17 @@ static_assert(offsetof(GuiUserInfo, wealth) == 3652 && offsetof(GuiUserInfo, sin
 static_assert(offsetof(GuiUserInfo, pathText1) == 7284 && offsetof(GuiUserInfo, topSongName) == 7544);
 static_assert(offsetof(GuiUserInfo, dataInt5) == 7804 && offsetof(GuiUserInfo, isHidden) == 7816);
 static_assert(sizeof(GuiUserInfo) == 7824);
+
+static_assert(sizeof(RoomPanelSettings) == 527);
+static_assert(sizeof(RoomAuditEntry) == 264);
+// Widening of the two addresses: 0 on a 32-bit build.
+constexpr size_t kAudioSettingsWidening = 2 * (sizeof(void*) - 4);
+static_assert(offsetof(GuiAudioSettings, inputDevices) == 16 &&
+              offsetof(GuiAudioSettings, outputDevice) == 288 + kAudioSettingsWidening &&
+              offsetof(GuiAudioSettings, micMonitor) == 548 + kAudioSettingsWidening &&
+              offsetof(GuiAudioSettings, reverbPreset) == 552 + kAudioSettingsWidening &&
+              sizeof(GuiAudioSettings) == 564 + kAudioSettingsWidening);
+static_assert(sizeof(GuiVideoSettings) == 264);
 
 // Fills the record with zeros and sets its room role to 1005 (no role).
 void initGuiUserInfo(GuiUserInfo& info);

@@ -15,8 +15,8 @@
 // Main thread only.
 #pragma once
 
-#include "GuiForms.h"
 #include "ListRecords.h"
+#include "guikit/Guikit.h"
 
 #include <cstdint>
 #include <map>
@@ -498,18 +498,18 @@ private:
 
 // The eight lists.
 using CFriendSearch = TObjectSearch<CFriendData, kPartOnline, kPartZero, kPartZero, kPartId, std::string,
-                                    GuiForms::IGuiFriendList>;
+                                    IGuiFriendList>;
 using CRoomPlayerSearch = TObjectSearch<CRoomPlayerData, kPartVipRank, kPartMinusLevel, kPartVipFlag, kPartId,
-                                        std::string, GuiForms::IGuiRoomControl>;
+                                        std::string, IGuiRoomControl>;
 using CRoomManageSearch = TObjectSearch<CRoomManageData, kPartManagerRank, kPartVipCode, kPartLevel, kPartId,
-                                        std::string, GuiForms::IGuiRoomControl>;
+                                        std::string, IGuiRoomControl>;
 using CRoomSearch = TObjectSearch<CRoomData, kPartRoomPriority, kPartRoomRank, kPartZero, kPartId,
-                                  _tRoomSearchCondition, GuiForms::IGuiRoomList>;
+                                  _tRoomSearchCondition, IGuiRoomList>;
 using CGreenRoomSearch = TObjectSearch<CGreenRoomData, kPartZero, kPartZero, kPartZero, kPartId,
-                                       _tGreenRoomSearchCondition, GuiForms::IGuiGreenRoomList>;
+                                       _tGreenRoomSearchCondition, IGuiGreenRoomList>;
 using CMemberManageSearch = TObjectSearch<CMemberManageData, kPartZero, kPartZero, kPartZero, kPartId,
-                                          std::string, GuiForms::IGuiRoomManager>;
+                                          std::string, IGuiRoomManager>;
 using CMemberCheckSearch = TObjectSearch<CMemberCheckData, kPartZero, kPartZero, kPartZero, kPartId,
-                                         std::string, GuiForms::IGuiRoomManager>;
+                                         std::string, IGuiRoomManager>;
 using CPrivateInviteSearch = TObjectSearch<CPrivateInviteData, kPartZero, kPartZero, kPartZero, kPartId, int,
-                                           GuiForms::IGuiPrivateInvite>;
+                                           IGuiPrivateInvite>;

@@ -93,13 +93,13 @@ int CRoomManager::onSaveRoomMessage(const char* notice, const char* welcome) {
 }
 
 int CRoomManager::onRequestMyRole() {
-    if (GuiForms::IGuiRoomManager* f = form())
+    if (IGuiRoomManager* f = form())
         f->setMyRoomRole1(myPlayerInfo(gameInfo).roomRole);
     return 0;
 }
 
 int CRoomManager::onRequestMyRole2() {
-    if (GuiForms::IGuiRoomManager* f = form())
+    if (IGuiRoomManager* f = form())
         f->setMyRoomRole2(myPlayerInfo(gameInfo).roomRole);
     return 0;
 }
@@ -227,7 +227,7 @@ void CRoomManager::onMessage(int id, CDataPack* data) {
     if (id != 1 || !data)
         return;
     const auto* info = static_cast<const GuiUserInfo*>(data->readPointer());
-    if (GuiForms::IGuiRoomManager* f = form())
+    if (IGuiRoomManager* f = form())
         f->updateUserInfo(info);
 }
 
@@ -235,7 +235,7 @@ void CRoomManager::onMessage(int id, CDataPack* data) {
 
 void CRoomManager::openManagePanel() {
     const int role = myRole();
-    GuiForms::IGuiRoomManager* f = form();
+    IGuiRoomManager* f = form();
     if (f)
         f->enablePage(0, true);
     showRoomInfo();
@@ -267,7 +267,7 @@ void CRoomManager::showRoomInfo() {
     if (!gameInfo)
         return;
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
-    GuiForms::IGuiRoomManager* f = form();
+    IGuiRoomManager* f = form();
     if (!f)
         return;
     const RoomPanelSettings settings = panelSettingsOf(room);
@@ -287,7 +287,7 @@ void CRoomManager::showRoomMessage() {
     if (!gameInfo)
         return;
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
-    if (GuiForms::IGuiRoomManager* f = form())
+    if (IGuiRoomManager* f = form())
         f->setRoomMessage(room.content.c_str(), room.introduce.c_str());
 }
 
@@ -299,7 +299,7 @@ void CRoomManager::fillMemberRecord(const RoomMemberEntry& entry) {
     row.isMale = entry.isMale ? 1 : 0;
     copyGuiText(row.avatar, entry.avatar.c_str());
     copyGuiText(row.nickName, entry.nickName.c_str());
-    if (GuiForms::IGuiRoomManager* f = form())
+    if (IGuiRoomManager* f = form())
         f->addMemberItem(&row);
 }
 
@@ -317,13 +317,13 @@ RoomUserRow userRowOf(const RoomApplyEntry& entry) {
 
 void CRoomManager::fillApplyRecord(const RoomApplyEntry& entry) {
     const RoomUserRow row = userRowOf(entry);
-    if (GuiForms::IGuiRoomManager* f = form())
+    if (IGuiRoomManager* f = form())
         f->addApplyItem(&row);
 }
 
 void CRoomManager::fillBlackRecord(const RoomApplyEntry& entry) {
     const RoomUserRow row = userRowOf(entry);
-    if (GuiForms::IGuiRoomManager* f = form())
+    if (IGuiRoomManager* f = form())
         f->addBlackItem(&row);
 }
 
@@ -369,7 +369,7 @@ void CRoomManager::queueSetRole(int userId, int roleCode) {
 void CRoomManager::onMessageBoxResult(int roleCode) {
     if (roleCode != 1001)
         return;
-    if (GuiForms::IGuiRoomManager* f = form())
+    if (IGuiRoomManager* f = form())
         f->setViewState(0, 0, 0, 1, 0);
 }
 

@@ -9,8 +9,9 @@
 // when there is none. Main thread only.
 #pragma once
 
-#include "GuiForms.h"
+#include "ListRecords.h"
 #include "MsgHandler.h"
+#include "guikit/Guikit.h"
 
 #include <cstdint>
 #include <functional>
@@ -96,7 +97,7 @@ struct RoomManagerContext {
     static RoomManagerContext fromApplication();
 };
 
-class CRoomManager : public GuiForms::IGuiRoomManager::IListener, public CMsgHandler {
+class CRoomManager : public IGuiRoomManager::IListener, public CMsgHandler {
 public:
     CRoomManager(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, CPermissionManagerEx* permissions,
                  CChat* chat, CGuiMgr* guiMgr);
@@ -162,7 +163,7 @@ public:
     CGuiMgr* guiMgr;
 
 private:
-    GuiForms::IGuiRoomManager* form() const { return GuiForms::getRoomManager(gui); }
+    IGuiRoomManager* form() const { return gui ? gui->getRoomManager() : nullptr; }
     int myRole() const;
     bool hasRight(int role, int option, int targetRole = -1) const;
     int setRole(int userId, const char* nickName, int roleCode);

@@ -5,7 +5,6 @@
 #include "GameMenu.h"
 #include "GameServices.h"
 #include "GameSetting.h"
-#include "GuiForms.h"
 #include "GuiRootActions.h"
 #include "GuiRows.h"
 #include "RendererModule.h"
@@ -119,7 +118,7 @@ void CStateLobbyNew::exit() {
         root->closeMessageBox();
     GAME_LOG(GAME_TAG, "CStateLobby - exit()");
     if (b && b->gui) {
-        if (GuiForms::IGuiRoomList* rooms = GuiForms::getRoomList(b->gui))
+        if (IGuiRoomList* rooms = b->gui->getRoomList())
             rooms->clearRooms();
         if (IGuiFrameBar* bar = b->gui->getFrameBar())
             bar->setLobbyMode(false);

@@ -3,6 +3,7 @@
 // the configuration file, and the sound-setting form.
 #include "GameSetting.h"
 
+#include "guibridge/FakeRoot.h"
 #include "startup_support.h"
 
 #include "platform/Path.h"
@@ -56,7 +57,7 @@ struct RecordingAv : Av::IAvSetup {
     }
 };
 
-struct FakeSetup : GuiForms::IGuiSetup {
+struct FakeSetup : IGuiSetup {
     GuiAudioSettings given{};   // what the program last showed
     GuiVideoSettings givenVideo{};
     GuiAudioSettings shown{};   // what the form hands out
@@ -77,7 +78,7 @@ struct FakeSetup : GuiForms::IGuiSetup {
     void setSoftwareMix(int on) override { softwareMix = on; }
 };
 
-struct FakeSetSound : GuiForms::IGuiSetSound {
+struct FakeSetSound : IGuiSetSound {
     bool shown = true;
     int hides = 0;
     bool isShown() override { return shown; }
@@ -87,11 +88,14 @@ struct FakeSetSound : GuiForms::IGuiSetSound {
     }
 };
 
-// The forms come from the getters; the root itself is only tested for null.
-IGuiApplication* someRoot() {
-    static long storage;
-    return reinterpret_cast<IGuiApplication*>(&storage);
-}
+// A GUI root handing out the test's forms, the setup form while *withSetup.
+struct FormsRoot : guibridge_test::FakeRoot {
+    IGuiSetup* setupForm = nullptr;
+    const bool* withSetup = nullptr;
+    IGuiSetSound* setSoundForm = nullptr;
+    IGuiSetup* getSetup() override { return *withSetup ? setupForm : nullptr; }
+    IGuiSetSound* getSetSound() override { return setSoundForm; }
+};
 
 class GameSettingTest : public ::testing::Test {
 protected:
@@ -109,16 +113,16 @@ protected:
         context.configFile = dir + "/config.xml";
         context.gradeInterval = [] { return 3; };
         CGameSetting::setFirstLoadOfRun(true);
-        GuiForms::formGetters().setup = [this](IGuiApplication*) { return withForm ? &setup : nullptr; };
-        GuiForms::formGetters().setSound = [this](IGuiApplication*) { return &setSound; };
+        root.setupForm = &setup;
+        root.withSetup = &withForm;
+        root.setSoundForm = &setSound;
     }
     void TearDown() override {
-        GuiForms::formGetters() = GuiForms::FormGetters();
         CGameSetting::setFirstLoadOfRun(true);
         std::filesystem::remove_all(dir);
     }
     CGameSetting make() {
-        CGameSetting s(&av, someRoot(), nullptr);
+        CGameSetting s(&av, &root, nullptr);
         s.setContext(context);
         return s;
     }
@@ -133,6 +137,7 @@ protected:
     FakeSetup setup;
     FakeSetSound setSound;
     bool withForm = true;
+    FormsRoot root;
 };
 
 }  // namespace
@@ -277,7 +282,7 @@ TEST_F(GameSettingTest, SavingNeedsAUserAndTheSetupForm) {
     EXPECT_TRUE(av.calls.empty());
     EXPECT_FALSE(plat::fileExists(dir + "/media/UserData/SettingVideoAudio.xml"));
     EXPECT_FALSE(plat::folderExists(dir + "/media/UserData/5"));
-    CGameSetting noFacade(nullptr, someRoot(), nullptr);
+    CGameSetting noFacade(nullptr, &root, nullptr);
     EXPECT_FALSE(noFacade.loadSettings(1));
     CGameSetting noRoot(&av, nullptr, nullptr);
     EXPECT_FALSE(noRoot.loadSettings(1));

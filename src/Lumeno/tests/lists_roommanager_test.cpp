@@ -7,6 +7,7 @@
 #include "PermissionManagerEx.h"
 #include "TransactionMgr.h"
 #include "base/DataPack.h"
+#include "guibridge/FakeRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 using Log = std::vector<std::string>;
 std::string n(int v) { return std::to_string(v); }
 
-struct Form : GuiForms::IGuiRoomManager {
+struct Form : IGuiRoomManager {
     Log log;
     const GuiUserInfo* info = nullptr;
     RoomPanelSettings settings{};
@@ -168,10 +169,12 @@ struct Net_ : Net::INet {
     void getKtvRoomInfo(int32_t) override {}
 };
 
-IGuiApplication* someRoot() {
-    static long storage;
-    return reinterpret_cast<IGuiApplication*>(&storage);
-}
+// A GUI root handing out the test's form while *withForm.
+struct FormsRoot : guibridge_test::FakeRoot {
+    IGuiRoomManager* form = nullptr;
+    const bool* withForm = nullptr;
+    IGuiRoomManager* getRoomManager() override { return *withForm ? form : nullptr; }
+};
 
 class RoomManagerTest : public ::testing::Test {
 protected:
@@ -187,7 +190,8 @@ protected:
         netInfo.me.playerIdx = 10;
         netInfo.me.roomRole = 1000;
         netInfo.me.roleRoomIdx = 300;
-        GuiForms::formGetters().roomManager = [this](IGuiApplication*) { return withForm ? &form : nullptr; };
+        root.form = &form;
+        root.withForm = &withForm;
         manager.setEvents(&events);
         manager.setAdminCommands(&admin);
         RoomManagerContext c;
@@ -196,7 +200,6 @@ protected:
         c.openAddress = [this](const std::string& a) { opened.push_back(a); };
         manager.setContext(c);
     }
-    void TearDown() override { GuiForms::formGetters() = GuiForms::FormGetters(); }
     void grant(int option, std::initializer_list<int> roles) {
         rights.type[option] = 1;
         for (int r : roles)
@@ -212,9 +215,10 @@ protected:
     Events events;
     Chat chat;
     bool withForm = true;
+    FormsRoot root;
     std::string iconDir = "/nonexistent-icons";
     Log opened;
-    CRoomManager manager{someRoot(), &net, &store, &rights, &chat, nullptr};
+    CRoomManager manager{&root, &net, &store, &rights, &chat, nullptr};
 };
 
 }  // namespace
@@ -254,7 +258,7 @@ TEST_F(RoomManagerTest, WithoutFormOrStoreNothingBreaks) {
     manager.onRequestMyRole();
     manager.fillMemberRecord(RoomMemberEntry{});
     EXPECT_TRUE(form.log.empty());
-    CRoomManager bare(someRoot(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    CRoomManager bare(&root, nullptr, nullptr, nullptr, nullptr, nullptr);
     withForm = true;
     bare.openManagePanel();  // role 1005: only the pages for everybody
     EXPECT_EQ(form.log.back(), "show");

@@ -32,7 +32,7 @@ struct Rows {
     std::vector<int> ids() const { return {order.begin(), order.end()}; }
 };
 
-struct RoomListView : GuiForms::IGuiRoomList, Rows {
+struct RoomListView : IGuiRoomList, Rows {
     std::vector<std::string> noMatchWords;
     void updateRoom(const CRoomData* r) override { log.push_back("update " + n(r->id)); }
     void insertRoom(const CRoomData* r, int before) override {
@@ -51,7 +51,8 @@ struct RoomListView : GuiForms::IGuiRoomList, Rows {
     void refreshRooms() override {}
 };
 
-struct FriendView : GuiForms::IGuiFriendList, Rows {
+struct FriendView : IGuiFriendList, Rows {
+    void reset() override {}
     void fillFriend(const CFriendData* r) override { log.push_back("fill " + n(r->userId)); }
     void removeFriend(int id) override {
         log.push_back("remove " + n(id));
@@ -68,7 +69,7 @@ struct FriendView : GuiForms::IGuiFriendList, Rows {
     }
 };
 
-struct RoomControlView : GuiForms::IGuiRoomControl, Rows {
+struct RoomControlView : IGuiRoomControl, Rows {
     void updatePlayer(int, const CRoomPlayerData* r) override { log.push_back("updatePlayer " + n(r->userId)); }
     void fillPlayer(const CRoomPlayerData* r) override { log.push_back("fillPlayer " + n(r->userId)); }
     void appendPlayer(const CRoomPlayerData* r) override { place(r->userId, 0); }
@@ -88,9 +89,12 @@ struct RoomControlView : GuiForms::IGuiRoomControl, Rows {
         take(id);
     }
     void refreshUser(const CRoomPlayerData* r) override { log.push_back("refresh " + n(r->userId)); }
+    void updateUserInfo1(const GuiUserInfo*) override {}
+    void updateUserInfo2(const GuiUserInfo*) override {}
+    void updateUserInfo3(const GuiUserInfo*) override {}
 };
 
-struct GreenView : GuiForms::IGuiGreenRoomList {
+struct GreenView : IGuiGreenRoomList {
     Log log;
     void setRoom(const CRoomData* r) override { log.push_back("set " + n(r->id)); }
     void showNoMatch(const _tGreenRoomSearchCondition*, const char* text) override {
@@ -100,7 +104,7 @@ struct GreenView : GuiForms::IGuiGreenRoomList {
     void removeRoom(int id) override { log.push_back("remove " + n(id)); }
 };
 
-struct InviteView : GuiForms::IGuiPrivateInvite {
+struct InviteView : IGuiPrivateInvite {
     Log log;
     void addUser(const CRoomPlayerData* r) override { log.push_back("add " + n(r->userId)); }
     void updateUser(const CRoomPlayerData* r) override { log.push_back("update " + n(r->userId)); }

@@ -208,8 +208,10 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
                              "guikit: ok lobbylist.11", "guikit: ok frame = FrameLobby", "guikit: ok framebar.mode = 3"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
     // The quit logs out of the lobby; the GUI loop ends once the login state
-    // is back, before the script's own end.
+    // is back, before the script's own end. Leaving the lobby empties the
+    // room list.
     EXPECT_FALSE(contains(out, "guikit: > end")) << out;
+    EXPECT_TRUE(contains(out, "guikit: roomlist.cleared = 1")) << out;
     std::string log = tree.logText();
     size_t at = 0;
     for (const char* line : {"net         : onLogin", "CStateLobbyList - init()", "net         : onGetLobbyList",

@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,7 +66,136 @@ void LobbyListForm::setButtonsEnabled(bool enabled) { screen_.set("lobbylist.but
 
 void LobbyListForm::showCount() { screen_.set("lobbylist.count", std::to_string(rows_.size())); }
 
-void FriendListForm::reset() { screen_.set("friendlist.reset", std::to_string(++resets_)); }
+void RowList::place(int32_t id, const std::string& name, int32_t beforeId) {
+    rows_.remove_if([id](const auto& r) { return r.first == id; });
+    auto at = std::find_if(rows_.begin(), rows_.end(), [beforeId](const auto& r) { return r.first == beforeId; });
+    if (beforeId == 0)
+        at = rows_.end();
+    rows_.insert(at, {id, name});
+    screen_.set(key(id), name);
+    showCount();
+}
+
+void RowList::set(int32_t id, const std::string& name) {
+    auto it = std::find_if(rows_.begin(), rows_.end(), [id](const auto& r) { return r.first == id; });
+    if (it == rows_.end()) {
+        place(id, name);
+        return;
+    }
+    it->second = name;
+    screen_.set(key(id), name);
+}
+
+void RowList::refresh(int32_t id, const std::string& name) {
+    auto it = std::find_if(rows_.begin(), rows_.end(), [id](const auto& r) { return r.first == id; });
+    if (it == rows_.end())
+        return;
+    it->second = name;
+    screen_.set(key(id), name);
+}
+
+void RowList::remove(int32_t id) {
+    auto it = std::find_if(rows_.begin(), rows_.end(), [id](const auto& r) { return r.first == id; });
+    if (it == rows_.end())
+        return;
+    rows_.erase(it);
+    screen_.erase(key(id));
+    showCount();
+}
+
+void RowList::clear() {
+    drop();
+    showCount();
+    screen_.set(prefix_ + ".cleared", std::to_string(++clears_));
+}
+
+void RowList::drop() {
+    for (const auto& r : rows_)
+        screen_.erase(key(r.first));
+    rows_.clear();
+    screen_.erase(prefix_ + ".count");
+}
+
+std::vector<int32_t> RowList::ids() const {
+    std::vector<int32_t> out;
+    for (const auto& r : rows_)
+        out.push_back(r.first);
+    return out;
+}
+
+void RowList::showCount() { screen_.set(prefix_ + ".count", std::to_string(rows_.size())); }
+
+int32_t rowId(const void* row) {
+    int32_t id = 0;
+    std::memcpy(&id, static_cast<const char*>(row) + GuiRowField::kId, sizeof id);
+    return id;
+}
+
+std::string rowName(const void* row, int offset) {
+    char name[GuiRowField::kNameSize + 1] = {};
+    std::memcpy(name, static_cast<const char*>(row) + offset, GuiRowField::kNameSize);
+    return toUtf8(name);
+}
+
+void FriendListForm::fillFriend(const GuiFriendItem* row) {
+    if (row)
+        rows_.place(rowId(row), rowName(row));
+}
+
+void FriendListForm::appendFriend(const GuiFriendItem* row) {
+    if (row)
+        rows_.place(rowId(row), rowName(row));
+}
+
+void FriendListForm::insertFriend(int beforeId, const GuiFriendItem* row) {
+    if (!row)
+        return;
+    if (beforeId == 0)
+        rows_.set(rowId(row), rowName(row));
+    else
+        rows_.place(rowId(row), rowName(row), beforeId);
+}
+
+void FriendListForm::reset() {
+    rows_.drop();
+    screen_.set("friendlist.reset", std::to_string(++resets_));
+}
+
+void RoomListForm::updateRoom(const CRoomData* row) {
+    if (row)
+        rows_.set(rowId(row), rowName(row));
+}
+
+void RoomListForm::insertRoom(const CRoomData* row, int beforeId) {
+    if (row)
+        rows_.place(rowId(row), rowName(row), beforeId);
+}
+
+void RoomListForm::showNoMatch(const _tRoomSearchCondition*, const char* const* words, int count) {
+    std::string text;
+    for (int i = 0; words && i < count; ++i)
+        text += (i ? " " : "") + toUtf8(words[i] ? words[i] : "");
+    screen_.set("roomlist.nomatch", text);
+}
+
+void GreenRoomListForm::setRoom(const CRoomData* row) {
+    if (row)
+        rows_.set(rowId(row), rowName(row));
+}
+
+void GreenRoomListForm::showNoMatch(const _tGreenRoomSearchCondition*, const char* text) {
+    screen_.set("greenroomlist.nomatch", toUtf8(text ? text : ""));
+}
+
+void PrivateInviteForm::addUser(const GuiRoomPlayerItem* row) {
+    if (row)
+        rows_.set(rowId(row), rowName(row));
+}
+
+void PrivateInviteForm::updateUser(const GuiRoomPlayerItem* row) {
+    if (row)
+        rows_.refresh(rowId(row), rowName(row));
+}
 
 void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* info) {
     if (!info)
@@ -78,9 +209,124 @@ void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* 
     screen.set(prefix + ".name", toUtf8(name));
 }
 
+void RoomControlForm::updatePlayer(int, const GuiRoomPlayerItem* row) {
+    if (row)
+        players_.set(rowId(row), rowName(row));
+}
+
+void RoomControlForm::fillPlayer(const GuiRoomPlayerItem* row) {
+    if (row)
+        players_.place(rowId(row), rowName(row));
+}
+
+void RoomControlForm::appendPlayer(const GuiRoomPlayerItem* row) {
+    if (row)
+        players_.place(rowId(row), rowName(row));
+}
+
+void RoomControlForm::insertPlayer(int beforeId, const GuiRoomPlayerItem* row) {
+    if (row)
+        players_.place(rowId(row), rowName(row), beforeId);
+}
+
+void RoomControlForm::fillManager(const CRoomManageData* row) {
+    if (row)
+        managers_.place(rowId(row), rowName(row));
+}
+
+void RoomControlForm::appendManager(const CRoomManageData* row) {
+    if (row)
+        managers_.place(rowId(row), rowName(row));
+}
+
+void RoomControlForm::insertManager(int beforeId, const CRoomManageData* row) {
+    if (row)
+        managers_.place(rowId(row), rowName(row), beforeId);
+}
+
+void RoomControlForm::refreshUser(const GuiRoomPlayerItem* row) {
+    if (!row)
+        return;
+    players_.refresh(rowId(row), rowName(row));
+    managers_.refresh(rowId(row), rowName(row));
+}
+
 void RoomControlForm::update(int which, const GuiUserInfo* info) {
     showUserInfo(screen_, "roomcontrol", info);
     screen_.set("roomcontrol.update", std::to_string(which));
+}
+
+void RoomManagerForm::setRoomSettings(const RoomPanelSettings* settings, const char* picture) {
+    if (settings)
+        screen_.set("roommanager.room", rowName(settings, 0));
+    screen_.set("roommanager.picturefile", toUtf8(picture ? picture : ""));
+}
+
+void RoomManagerForm::addMemberItem(const RoomMemberRow* row) {
+    if (row)
+        members_.set(rowId(row), rowName(row, GuiRowField::kMemberName));
+}
+
+void RoomManagerForm::addApplyItem(const RoomUserRow* row) {
+    if (row)
+        applies_.set(rowId(row), rowName(row));
+}
+
+void RoomManagerForm::addBlackItem(const RoomUserRow* row) {
+    if (row)
+        blacks_.set(rowId(row), rowName(row));
+}
+
+void RoomManagerForm::setRoomMessage(const char* notice, const char* welcome) {
+    screen_.set("roommanager.notice", toUtf8(notice ? notice : ""));
+    screen_.set("roommanager.welcome", toUtf8(welcome ? welcome : ""));
+}
+
+void RoomManagerForm::setRightFlags(const bool* flags, int count) {
+    std::string text;
+    for (int i = 0; flags && i < count; ++i)
+        text += flags[i] ? '1' : '0';
+    screen_.set("roommanager.rights", text);
+}
+
+void RoomManagerForm::setViewState(int a, int b, int c, int d, int e) {
+    screen_.set("roommanager.view", std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
+                                        std::to_string(d) + "," + std::to_string(e));
+}
+
+void SetupForm::setAudioSettings(const GuiAudioSettings* settings) {
+    if (!settings)
+        return;
+    std::memcpy(audio_.data(), settings, audio_.size());
+    float mic = 0;
+    float music = 0;
+    std::memcpy(&mic, audio_.data() + GuiAudioSettingsField::kMicVolume, sizeof mic);
+    std::memcpy(&music, audio_.data() + GuiAudioSettingsField::kMusicVolume, sizeof music);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f,%.2f", static_cast<double>(mic), static_cast<double>(music));
+    screen_.set("setup.volumes", text);
+}
+
+void SetupForm::getAudioSettings(GuiAudioSettings* settings) {
+    if (!settings)
+        return;
+    auto* out = reinterpret_cast<char*>(settings);
+    std::memcpy(out, audio_.data(), audio_.size());
+    char* none = nullptr;
+    std::memcpy(out + GuiAudioSettingsField::kInputDevices, &none, sizeof none);
+    std::memcpy(out + GuiAudioSettingsField::kOutputDevices, &none, sizeof none);
+}
+
+void SetupForm::getVideoSettings(GuiVideoSettings* settings) {
+    if (settings)
+        std::memcpy(settings, video_.data(), video_.size());
+}
+
+void SetupForm::setVideoSettings(const GuiVideoSettings* settings, int) {
+    if (!settings)
+        return;
+    std::memcpy(video_.data(), settings, video_.size());
+    screen_.set("setup.camera", rowName(settings, 0));
 }
 
 void NoticeForm::addLine(const char* text) {

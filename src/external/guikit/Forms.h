@@ -12,8 +12,10 @@
 #include "guikit/Guikit.h"
 
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace guikit {
@@ -49,14 +51,100 @@ private:
     std::map<int32_t, GuiLobbyItem> rows_;
 };
 
+// The rows of a list view in view order, each shown as "<prefix>.<id> =
+// <name>", with "<prefix>.count"; a clear shows how many clears came as
+// "<prefix>.cleared".
+class RowList {
+public:
+    RowList(Screen& s, std::string prefix) : screen_(s), prefix_(std::move(prefix)) {}
+    // Places the row before the shown row of beforeId, at the end when there
+    // is none (0 included); a row already shown moves there.
+    void place(int32_t id, const std::string& name, int32_t beforeId = 0);
+    // Refreshes a shown row; a row not shown yet is placed at the end.
+    void set(int32_t id, const std::string& name);
+    // Refreshes a shown row; nothing for a row not shown.
+    void refresh(int32_t id, const std::string& name);
+    void remove(int32_t id);
+    void clear();
+    // Takes every row away without counting a clear.
+    void drop();
+    std::vector<int32_t> ids() const;
+
+private:
+    std::string key(int32_t id) const { return prefix_ + "." + std::to_string(id); }
+    void showCount();
+    Screen& screen_;
+    std::string prefix_;
+    std::list<std::pair<int32_t, std::string>> rows_;
+    int clears_ = 0;
+};
+
+// A row's id, and its name at `offset` (GuiRowField), in UTF-8.
+int32_t rowId(const void* row);
+std::string rowName(const void* row, int offset = GuiRowField::kName);
+
 class FriendListForm : public IGuiFriendList {
 public:
-    explicit FriendListForm(Screen& s) : screen_(s) {}
+    explicit FriendListForm(Screen& s) : screen_(s), rows_(s, "friendlist") {}
+    void fillFriend(const GuiFriendItem* row) override;
+    void removeFriend(int id) override { rows_.remove(id); }
+    void appendFriend(const GuiFriendItem* row) override;
+    void insertFriend(int beforeId, const GuiFriendItem* row) override;
+    // Back to the empty list.
     void reset() override;
+    const RowList& rows() const { return rows_; }
 
 private:
     Screen& screen_;
+    RowList rows_;
     int resets_ = 0;
+};
+
+// "roomlist.<id>"; a search without result shows its words as
+// "roomlist.nomatch", a refresh counts as "roomlist.refreshed".
+class RoomListForm : public IGuiRoomList {
+public:
+    explicit RoomListForm(Screen& s) : screen_(s), rows_(s, "roomlist") {}
+    void updateRoom(const CRoomData* row) override;
+    void insertRoom(const CRoomData* row, int beforeId) override;
+    void showNoMatch(const _tRoomSearchCondition* condition, const char* const* words, int count) override;
+    void clearRooms() override { rows_.clear(); }
+    void removeRoom(int id) override { rows_.remove(id); }
+    void refreshRooms() override { screen_.set("roomlist.refreshed", std::to_string(++refreshes_)); }
+    const RowList& rows() const { return rows_; }
+
+private:
+    Screen& screen_;
+    RowList rows_;
+    int refreshes_ = 0;
+};
+
+// "greenroomlist.<id>", in the order the rows came.
+class GreenRoomListForm : public IGuiGreenRoomList {
+public:
+    explicit GreenRoomListForm(Screen& s) : screen_(s), rows_(s, "greenroomlist") {}
+    void setRoom(const CRoomData* row) override;
+    void showNoMatch(const _tGreenRoomSearchCondition* condition, const char* text) override;
+    void clearRooms() override { rows_.clear(); }
+    void removeRoom(int id) override { rows_.remove(id); }
+    const RowList& rows() const { return rows_; }
+
+private:
+    Screen& screen_;
+    RowList rows_;
+};
+
+// "privateinvite.<id>", in the order the rows came.
+class PrivateInviteForm : public IGuiPrivateInvite {
+public:
+    explicit PrivateInviteForm(Screen& s) : rows_(s, "privateinvite") {}
+    void addUser(const GuiRoomPlayerItem* row) override;
+    void updateUser(const GuiRoomPlayerItem* row) override;
+    void removeUser(int id) override { rows_.remove(id); }
+    const RowList& rows() const { return rows_; }
+
+private:
+    RowList rows_;
 };
 
 class MsgBoxConfirmForm : public IGuiMsgBoxConfirm {
@@ -148,16 +236,100 @@ private:
     Screen& screen_;
 };
 
-// Shows the user the three updates were about, and how many came.
+// The player list ("roomplayers.<id>") and the manager list
+// ("roommanagers.<id>"); shows the user the three updates were about, and
+// which came last.
 class RoomControlForm : public IGuiRoomControl {
 public:
-    explicit RoomControlForm(Screen& s) : screen_(s) {}
+    explicit RoomControlForm(Screen& s) : screen_(s), players_(s, "roomplayers"), managers_(s, "roommanagers") {}
+    void updatePlayer(int zero, const GuiRoomPlayerItem* row) override;
+    void fillPlayer(const GuiRoomPlayerItem* row) override;
+    void appendPlayer(const GuiRoomPlayerItem* row) override;
+    void insertPlayer(int beforeId, const GuiRoomPlayerItem* row) override;
+    void fillManager(const CRoomManageData* row) override;
+    void appendManager(const CRoomManageData* row) override;
+    void insertManager(int beforeId, const CRoomManageData* row) override;
+    void removePlayer(int id) override { players_.remove(id); }
+    void removeManager(int id) override { managers_.remove(id); }
     void updateUserInfo1(const GuiUserInfo* info) override { update(1, info); }
     void updateUserInfo2(const GuiUserInfo* info) override { update(2, info); }
+    void refreshUser(const GuiRoomPlayerItem* row) override;
     void updateUserInfo3(const GuiUserInfo* info) override { update(3, info); }
+    const RowList& players() const { return players_; }
+    const RowList& managers() const { return managers_; }
 
 private:
     void update(int which, const GuiUserInfo* info);
+    Screen& screen_;
+    RowList players_;
+    RowList managers_;
+};
+
+// "roommanager" while shown, the room's settings, messages and rights, and
+// its member, application and black lists ("roommanager.member.<id>",
+// "roommanager.apply.<id>", "roommanager.black.<id>").
+class RoomManagerForm : public IGuiRoomManager {
+public:
+    explicit RoomManagerForm(Screen& s)
+        : screen_(s), members_(s, "roommanager.member"), applies_(s, "roommanager.apply"),
+          blacks_(s, "roommanager.black") {}
+    void updateUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "roommanager", info); }
+    void show() override { screen_.set("roommanager", "open"); }
+    void setRoomSettings(const RoomPanelSettings* settings, const char* picture) override;
+    void addMemberItem(const RoomMemberRow* row) override;
+    void removeMemberItem(int userId) override { members_.remove(userId); }
+    void addApplyItem(const RoomUserRow* row) override;
+    void removeApplyItem(int userId) override { applies_.remove(userId); }
+    void addBlackItem(const RoomUserRow* row) override;
+    void removeBlackItem(int userId) override { blacks_.remove(userId); }
+    void setRoomMessage(const char* notice, const char* welcome) override;
+    void setRightFlags(const bool* flags, int count) override;
+    void setViewState(int a, int b, int c, int d, int e) override;
+    void lockSwitch(int index, bool locked) override {
+        screen_.set("roommanager.lock" + std::to_string(index), locked ? "1" : "0");
+    }
+    void lockBlackListAdd(bool locked) override { screen_.set("roommanager.blacklock", locked ? "1" : "0"); }
+    void setRoomPicture(const char* image) override { screen_.set("roommanager.picture", toUtf8(image)); }
+    void enablePage(int page, bool enabled) override {
+        screen_.set("roommanager.page" + std::to_string(page), enabled ? "1" : "0");
+    }
+    void setMyRoomRole1(int roleCode) override { screen_.set("roommanager.role1", std::to_string(roleCode)); }
+    void setMyRoomRole2(int roleCode) override { screen_.set("roommanager.role2", std::to_string(roleCode)); }
+
+private:
+    Screen& screen_;
+    RowList members_;
+    RowList applies_;
+    RowList blacks_;
+};
+
+// Keeps the audio and camera pages it is given and hands copies back (it
+// owns no device arrays: their addresses come back null); shows the two
+// volumes ("setup.volumes = mic,music"), the camera and software mixing.
+class SetupForm : public IGuiSetup {
+public:
+    explicit SetupForm(Screen& s)
+        : screen_(s), audio_(GuiAudioSettingsField::kSize, 0), video_(kGuiVideoSettingsSize, 0) {}
+    void setAudioSettings(const GuiAudioSettings* settings) override;
+    void getAudioSettings(GuiAudioSettings* settings) override;
+    void getVideoSettings(GuiVideoSettings* settings) override;
+    void setVideoSettings(const GuiVideoSettings* settings, int flag) override;
+    void setSoftwareMix(int on) override { screen_.set("setup.softwaremix", on ? "1" : "0"); }
+
+private:
+    Screen& screen_;
+    std::vector<char> audio_;
+    std::vector<char> video_;
+};
+
+// "setsound" while shown.
+class SetSoundForm : public IGuiSetSound {
+public:
+    explicit SetSoundForm(Screen& s) : screen_(s) {}
+    bool isShown() override { return screen_.has("setsound"); }
+    void hide() override { screen_.erase("setsound"); }
+
+private:
     Screen& screen_;
 };
 

@@ -22,7 +22,13 @@ GuiApp::GuiApp(std::FILE* out)
       speaker_(screen_),
       frameBar_(screen_),
       floating_(screen_),
-      lobbyTabs_(screen_) {}
+      lobbyTabs_(screen_),
+      roomList_(screen_),
+      greenRoomList_(screen_),
+      privateInvite_(screen_),
+      roomManager_(screen_),
+      setup_(screen_),
+      setSound_(screen_) {}
 
 GuiApp::~GuiApp() = default;
 

@@ -57,6 +57,12 @@ public:
     IGuiFrameBar* getFrameBar() override { return &frameBar_; }
     IGuiFloatingForm* getFloatingForm() override { return &floating_; }
     IGuiLobbyTabs* getLobbyTabs() override { return &lobbyTabs_; }
+    IGuiRoomList* getRoomList() override { return &roomList_; }
+    IGuiGreenRoomList* getGreenRoomList() override { return &greenRoomList_; }
+    IGuiPrivateInvite* getPrivateInvite() override { return &privateInvite_; }
+    IGuiRoomManager* getRoomManager() override { return &roomManager_; }
+    IGuiSetup* getSetup() override { return &setup_; }
+    IGuiSetSound* getSetSound() override { return &setSound_; }
     // "switch.mode" and "switch.active" as 1 or 0.
     void setModeSwitch(bool on) override { screen_.set("switch.mode", on ? "1" : "0"); }
     void setActiveSwitch(bool on) override { screen_.set("switch.active", on ? "1" : "0"); }
@@ -97,6 +103,12 @@ private:
     FrameBarForm frameBar_;
     FloatingForm floating_;
     LobbyTabsForm lobbyTabs_;
+    RoomListForm roomList_;
+    GreenRoomListForm greenRoomList_;
+    PrivateInviteForm privateInvite_;
+    RoomManagerForm roomManager_;
+    SetupForm setup_;
+    SetSoundForm setSound_;
     GuiPoint cursor_{0, 0};
     GuiRect windowRect_{0, 0, 800, 600};
     bool quitRequested_ = false;

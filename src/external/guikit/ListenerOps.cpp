@@ -2,9 +2,10 @@
 // Arguments are script words converted to the operation's parameter types:
 // numbers for integers, floats and flags ("true"/"false" too), texts for
 // strings (UTF-8 in the script, the program's code page in the call), "null"
-// for a null pointer, "1,2,3" for an array of ids, "a|b|c" for an array of
-// texts, "id=r1,r2;id2=" for room groups, "name|password|first|second|number"
-// for the create-room record. The operation's result is shown as act.result.
+// for a null pointer, "1,2,3" for an array of ids ("a,b,c,d" for the four
+// volumes), "a|b|c" for an array of texts, "id=r1,r2;id2=" for room groups,
+// "name|password|first|second|number" for the create-room record. The
+// operation's result is shown as act.result.
 #include "Forms.h"
 
 #include <cstdlib>
@@ -105,6 +106,19 @@ struct Conv<const int32_t*> {
     const int32_t* get() { return null ? nullptr : v.data(); }
     bool null;
     std::vector<int32_t> v;
+};
+
+template <>
+struct Conv<const float*> {
+    // Four values: "a,b,c,d"; missing ones are 0.
+    explicit Conv(const std::string& w) : null(isNull(w)) {
+        std::vector<std::string> parts = split(w, ',');
+        for (size_t i = 0; i < parts.size() && i < 4; ++i)
+            v[i] = std::strtof(parts[i].c_str(), nullptr);
+    }
+    const float* get() { return null ? nullptr : v; }
+    bool null;
+    float v[4] = {};
 };
 
 template <>
@@ -321,6 +335,31 @@ void Actions::addListenerOperations() {
     OP(23, IGuiRoomControl, onPerformMicMenu);
     OP(23, IGuiRoomControl, onSetInvisible);
 
+    // The two operations that take the form's records are left out.
+    OP(24, IGuiRoomManager, onSaveRoomMessage);
+    OP(24, IGuiRoomManager, onRequestMyRole);
+    OP(24, IGuiRoomManager, onRequestMyRole2);
+    OP(24, IGuiRoomManager, onSendTempNotice);
+    OP(24, IGuiRoomManager, onAddRoomBlack);
+    OP(24, IGuiRoomManager, onDeleteRoomBlack);
+    OP(24, IGuiRoomManager, onRemoveMember);
+    OP(24, IGuiRoomManager, onSetMember);
+    OP(24, IGuiRoomManager, onSetAssistant);
+    OP(24, IGuiRoomManager, onSetHost);
+    OP(24, IGuiRoomManager, onSetDeputyOwner);
+    OP(24, IGuiRoomManager, onClickMemberItem);
+    OP(24, IGuiRoomManager, onChangeRoomIcon);
+    OP(24, IGuiRoomManager, onSearchMembers);
+    OP(24, IGuiRoomManager, onSearchApplications);
+    OP(24, IGuiRoomManager, onCollectIncome);
+    OP(24, IGuiRoomManager, onShowIncome);
+    OP(24, IGuiRoomManager, onOpenSettings);
+    OP(24, IGuiRoomManager, onOpenWeb);
+    OP(24, IGuiRoomManager, onRefreshApplications);
+    OP(24, IGuiRoomManager, onSelectPage);
+    OP(24, IGuiRoomManager, onShowMemberLists);
+    OP(24, IGuiRoomManager, onClearSearch);
+
     OP(26, IGuiFaces, onSelect);
     OP(27, IGuiFontColor, onSelect);
 
@@ -338,6 +377,9 @@ void Actions::addListenerOperations() {
     OP(29, IGuiSongSelect, onEndDrag);
     OP(29, IGuiSongSelect, onClicked5);
     OP(29, IGuiSongSelect, onDrag);
+
+    OP(31, IGuiSetSound, onVolumeChanged);
+    OP(31, IGuiSetSound, onSave);
 
     OP(32, IGuiGifts, onSendGift);
     OP(32, IGuiGifts, onClose);

@@ -40,6 +40,16 @@ struct GiftsForm : IGuiGifts {
 struct RoomControlForm : IGuiRoomControl {
     Calls* calls;
     explicit RoomControlForm(Calls* c) : calls(c) {}
+    void updatePlayer(int, const GuiRoomPlayerItem*) override {}
+    void fillPlayer(const GuiRoomPlayerItem*) override {}
+    void appendPlayer(const GuiRoomPlayerItem*) override {}
+    void insertPlayer(int, const GuiRoomPlayerItem*) override {}
+    void fillManager(const CRoomManageData*) override {}
+    void appendManager(const CRoomManageData*) override {}
+    void insertManager(int, const CRoomManageData*) override {}
+    void removePlayer(int) override {}
+    void removeManager(int) override {}
+    void refreshUser(const GuiRoomPlayerItem*) override {}
     void updateUserInfo1(const GuiUserInfo* info) override { calls->add("room1 " + nameOf(info)); }
     void updateUserInfo2(const GuiUserInfo* info) override { calls->add("room2 " + nameOf(info)); }
     void updateUserInfo3(const GuiUserInfo* info) override { calls->add("room3 " + nameOf(info)); }

@@ -97,6 +97,10 @@ public:
 
 class FriendList : public IGuiFriendList {
 public:
+    void fillFriend(const GuiFriendItem*) override {}
+    void removeFriend(int) override {}
+    void appendFriend(const GuiFriendItem*) override {}
+    void insertFriend(int, const GuiFriendItem*) override {}
     void reset() override { note("friendList.reset"); }
 };
 

@@ -194,34 +194,9 @@ public:
 #include "guikit/GuikitForms.h"
 
 // Forms that later users declare in full; the root hands out none of them yet.
-class IGuiMyInfo;
-class IGuiRecentEnterRoom;
-class IGuiChat;
-class IGuiSpeaker;
-class IGuiRoomList;
-class IGuiCreateGreenRoom;
-class IGuiOffLine;
-class IGuiMasterVideo;
-class IGuiStage;
-class IGuiRoomControl;
-class IGuiPlayerVideo;
-class IGuiSetSound;
-class IGuiGifts;
-class IGuiPhrase;
 class IGuiChatInput;
-class IGuiToolTip;
-class IGuiTip;
-class IGuiRoomManager;
 class IGuiMyInfoCounters;
 class IGuiGiftPanel;
-class IGuiGreenRoomList;
-class IGuiRankingList;
-class IGuiSetup;
-class IGuiPlayerList;
-class IGuiGiftStat;
-class IGuiStampBox;
-class IGuiPrivateInvite;
-class IGuiReplaySong;
 struct GuiUserInfo;
 
 // The root of the GUI. Getters return a form or null; callers skip the step

@@ -20,6 +20,41 @@ constexpr int kCrownRank = 1056;  // int32
 constexpr int kSize = 7824;
 }  // namespace GuiUserInfoField
 
+// The rows and records the list forms, the room-manager form and the setup
+// form exchange with the program. The program defines them; a form reads a
+// row's id and name at the offsets below and passes everything else through.
+struct GuiFriendItem;       // friend row
+struct GuiRoomPlayerItem;   // player row of the room-control form
+struct CRoomManageData;     // the same row, for the room's managers
+struct CRoomData;           // room row
+struct RoomMemberRow;       // member row of the room-manager form (532 bytes)
+struct RoomUserRow;         // application and black-list row (532 bytes)
+struct RoomPanelSettings;   // the room-manager form's settings page (527 bytes)
+struct RoomAuditEntry;      // one membership application (264 bytes)
+struct GuiAudioSettings;    // the setup form's audio page
+struct GuiVideoSettings;    // the setup form's camera page (264 bytes)
+struct _tRoomSearchCondition;
+struct _tGreenRoomSearchCondition;
+namespace GuiRowField {
+constexpr int kId = 0;           // int32: every row's id
+constexpr int kName = 4;         // 260 bytes: friend, player, room, application and black-list rows
+constexpr int kMemberName = 270; // 260 bytes: member rows
+constexpr int kNameSize = 260;
+}  // namespace GuiRowField
+// The audio page: the two volumes, the software-mixing flag and the two
+// device arrays, whose addresses are pointer-sized.
+namespace GuiAudioSettingsField {
+constexpr int kMicVolume = 0;     // float
+constexpr int kMusicVolume = 4;   // float
+constexpr int kSoftwareMix = 8;   // byte
+constexpr int kInputDevices = 16; // char*, allocated by the form, freed by the caller
+constexpr int kOutputDevices = 280 + static_cast<int>(sizeof(void*));
+constexpr int kSize = 556 + 2 * static_cast<int>(sizeof(void*));
+}  // namespace GuiAudioSettingsField
+// The camera page starts with the device path; the settings page with the
+// room name (260 bytes each).
+constexpr int kGuiVideoSettingsSize = 264;
+
 // The create-room form's record (528 bytes).
 struct GuiCreateRoomRecord {
     char name[260];
@@ -58,10 +93,11 @@ public:
     };
 
     virtual ~IGuiFriendList() = default;
-    virtual void reserved1() {}
-    virtual void reserved2() {}
-    virtual void reserved3() {}
-    virtual void reserved4() {}
+    virtual void fillFriend(const GuiFriendItem* row) = 0;                  // slot 1
+    virtual void removeFriend(int id) = 0;                                  // slot 2
+    virtual void appendFriend(const GuiFriendItem* row) = 0;                // slot 3
+    // Places the row before the row of beforeId; 0 refreshes the row in place.
+    virtual void insertFriend(int beforeId, const GuiFriendItem* row) = 0;  // slot 4
     virtual void reserved5() {}
     virtual void reserved6() {}
     virtual void reset() = 0;  // slot 7: back to the empty list of the login screen
@@ -131,6 +167,15 @@ public:
         virtual int onClicked12(int value) = 0;
     };
     virtual ~IGuiRoomList() = default;
+    virtual void updateRoom(const CRoomData* row) = 0;                        // slot 1
+    // Places the row before the row of beforeId, at the end for 0.
+    virtual void insertRoom(const CRoomData* row, int beforeId) = 0;          // slot 2
+    // A search found nothing: the condition and copies of its words.
+    virtual void showNoMatch(const _tRoomSearchCondition* condition, const char* const* words,
+                             int count) = 0;                                  // slot 3
+    virtual void clearRooms() = 0;                                            // slot 4
+    virtual void removeRoom(int id) = 0;                                      // slot 5
+    virtual void refreshRooms() = 0;                                          // slot 6
 };
 
 // Form 9: the recently entered rooms.
@@ -320,9 +365,76 @@ public:
         virtual int onSetInvisible(bool invisible) = 0;
     };
     virtual ~IGuiRoomControl() = default;
-    virtual void updateUserInfo1(const GuiUserInfo* info) = 0;  // slot 1
-    virtual void updateUserInfo2(const GuiUserInfo* info) = 0;  // slot 2
-    virtual void updateUserInfo3(const GuiUserInfo* info) = 0;  // slot 3
+    // The player list (placed before the row of beforeId) and the manager list.
+    virtual void updatePlayer(int zero, const GuiRoomPlayerItem* row) = 0;       // slot 1
+    virtual void fillPlayer(const GuiRoomPlayerItem* row) = 0;                   // slot 2
+    virtual void appendPlayer(const GuiRoomPlayerItem* row) = 0;                 // slot 3
+    virtual void insertPlayer(int beforeId, const GuiRoomPlayerItem* row) = 0;   // slot 4
+    virtual void fillManager(const CRoomManageData* row) = 0;                    // slot 5
+    virtual void appendManager(const CRoomManageData* row) = 0;                  // slot 6
+    virtual void insertManager(int beforeId, const CRoomManageData* row) = 0;    // slot 7
+    virtual void removePlayer(int id) = 0;                                       // slot 8
+    virtual void removeManager(int id) = 0;                                      // slot 9
+    virtual void updateUserInfo1(const GuiUserInfo* info) = 0;                   // slot 10
+    virtual void updateUserInfo2(const GuiUserInfo* info) = 0;                   // slot 11
+    // Refreshes the user's entries of the form from the row.
+    virtual void refreshUser(const GuiRoomPlayerItem* row) = 0;                  // slot 12
+    virtual void updateUserInfo3(const GuiUserInfo* info) = 0;                   // slot 13
+};
+
+// Form 24: the room-manager form.
+class IGuiRoomManager {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onSaveRoomSettings(const RoomPanelSettings* settings, const char* nameBefore) = 0;
+        virtual int onSaveRoomMessage(const char* notice, const char* welcome) = 0;
+        virtual int onRequestMyRole() = 0;
+        virtual int onRequestMyRole2() = 0;
+        virtual int onSendTempNotice(const char* text) = 0;
+        virtual int onAddRoomBlack(int userId) = 0;
+        virtual int onDeleteRoomBlack(int userId) = 0;
+        virtual int onRemoveMember(int userId, const char* nickName) = 0;
+        virtual int onSetMember(int userId, const char* nickName) = 0;
+        virtual int onSetAssistant(int userId, const char* nickName) = 0;
+        virtual int onSetHost(int userId, const char* nickName) = 0;
+        virtual int onSetDeputyOwner(int userId, const char* nickName) = 0;
+        virtual int onClickMemberItem(int userId, int roleCode) = 0;
+        // `count` entries in; the number taken out.
+        virtual int onAuditApplications(const RoomAuditEntry* entries, int* count, bool approve) = 0;
+        virtual int onChangeRoomIcon(const char* path) = 0;
+        virtual int onSearchMembers(const char* text) = 0;
+        virtual int onSearchApplications(const char* text) = 0;
+        virtual int onCollectIncome() = 0;
+        virtual int onShowIncome() = 0;
+        virtual int onOpenSettings() = 0;
+        virtual int onOpenWeb() = 0;
+        virtual int onRefreshApplications() = 0;
+        virtual void onSelectPage(int8_t page) = 0;
+        virtual int onShowMemberLists() = 0;
+        virtual int onClearSearch() = 0;
+    };
+
+    virtual ~IGuiRoomManager() = default;
+    virtual void updateUserInfo(const GuiUserInfo* info) = 0;
+    virtual void show() = 0;
+    virtual void setRoomSettings(const RoomPanelSettings* settings, const char* picture) = 0;
+    // The member, application and black lists place their rows themselves.
+    virtual void addMemberItem(const RoomMemberRow* row) = 0;
+    virtual void removeMemberItem(int userId) = 0;
+    virtual void addApplyItem(const RoomUserRow* row) = 0;
+    virtual void removeApplyItem(int userId) = 0;
+    virtual void addBlackItem(const RoomUserRow* row) = 0;
+    virtual void removeBlackItem(int userId) = 0;
+    virtual void setRoomMessage(const char* notice, const char* welcome) = 0;
+    virtual void setRightFlags(const bool* flags, int count) = 0;
+    virtual void setViewState(int a, int b, int c, int d, int e) = 0;
+    virtual void lockSwitch(int index, bool locked) = 0;
+    virtual void lockBlackListAdd(bool locked) = 0;
+    virtual void setRoomPicture(const char* image) = 0;
+    virtual void enablePage(int page, bool enabled) = 0;
+    virtual void setMyRoomRole1(int roleCode) = 0;
+    virtual void setMyRoomRole2(int roleCode) = 0;
 };
 
 // Form 26: the faces.
@@ -374,6 +486,21 @@ public:
         virtual void onDrag(int ignored) = 0;
     };
     virtual ~IGuiSongSelect() = default;
+};
+
+// Form 31: the small sound-setting form.
+class IGuiSetSound {
+public:
+    class IListener : public IGuiListener {
+    public:
+        // values: music, microphone, master, fourth
+        virtual int onVolumeChanged(const float values[4]) = 0;
+        virtual int onSave() = 0;
+    };
+
+    virtual ~IGuiSetSound() = default;
+    virtual bool isShown() = 0;  // slot 1
+    virtual void hide() = 0;     // slot 2
 };
 
 // Form 32: the gifts.
@@ -488,6 +615,12 @@ public:
         virtual int onSearch(int a, int b) = 0;
     };
     virtual ~IGuiGreenRoomList() = default;
+    // Shows the row: a new row is placed by the form, a shown one refreshed.
+    virtual void setRoom(const CRoomData* row) = 0;                            // slot 1
+    virtual void showNoMatch(const _tGreenRoomSearchCondition* condition,
+                             const char* text) = 0;                            // slot 2
+    virtual void clearRooms() = 0;                                             // slot 3
+    virtual void removeRoom(int id) = 0;                                       // slot 4
 };
 
 // Form 50: creating a practice room.
@@ -537,6 +670,11 @@ public:
         virtual int onSetReverbMixValue(float value) = 0;
     };
     virtual ~IGuiSetup() = default;
+    virtual void setAudioSettings(const GuiAudioSettings* settings) = 0;         // slot 1
+    virtual void getAudioSettings(GuiAudioSettings* settings) = 0;               // slot 2
+    virtual void getVideoSettings(GuiVideoSettings* settings) = 0;               // slot 3
+    virtual void setVideoSettings(const GuiVideoSettings* settings, int flag) = 0;  // slot 4
+    virtual void setSoftwareMix(int on) = 0;                                     // slot 5
 };
 
 // Form 52: the stamps.
@@ -618,6 +756,14 @@ public:
         virtual int onRefuse(const int32_t* userIds, int count) = 0;
     };
     virtual ~IGuiPrivateInvite() = default;
+    // Slots 2 and 3 show and close the form.
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    // The form places the row itself.
+    virtual void addUser(const GuiRoomPlayerItem* row) = 0;     // slot 4
+    virtual void updateUser(const GuiRoomPlayerItem* row) = 0;  // slot 5
+    virtual void removeUser(int id) = 0;                        // slot 6
 };
 
 // Form 69: the recorded songs.

@@ -1,0 +1,182 @@
+// The headless list forms: rows placed before another row or at the end,
+// refreshed in place, taken out and cleared, as the console and a script's
+// expect see them; and the setup form handing back what it was given.
+#include "GuiApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A row as the program lays it out: the id first, the name at `nameAt`.
+struct Row {
+    std::vector<char> bytes;
+    Row(int32_t id, const char* name, int nameAt = GuiRowField::kName) : bytes(1024, 0) {
+        std::memcpy(bytes.data() + GuiRowField::kId, &id, sizeof id);
+        std::strcpy(bytes.data() + nameAt, name);
+    }
+    template <class T>
+    const T* as() const {
+        return reinterpret_cast<const T*>(bytes.data());
+    }
+};
+
+class GuikitListsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        out = std::tmpfile();
+        gui = std::make_unique<guikit::GuiApp>(out);
+        gui->setPace(0);
+    }
+    void TearDown() override { std::fclose(out); }
+    std::string console() const {
+        std::fflush(out);
+        std::rewind(out);
+        std::string text;
+        char buf[512];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, out)) > 0)
+            text.append(buf, n);
+        return text;
+    }
+    bool play(const std::string& script) {
+        std::string error;
+        EXPECT_TRUE(gui->loadScriptText(script + "end\n", error)) << error;
+        gui->run();
+        return !gui->scriptFailed();
+    }
+    template <class Form, class Interface>
+    std::vector<int32_t> order(Interface* form) {
+        return dynamic_cast<Form&>(*form).rows().ids();
+    }
+    std::FILE* out = nullptr;
+    std::unique_ptr<guikit::GuiApp> gui;
+};
+
+TEST_F(GuikitListsTest, RowsArePlacedRefreshedTakenOutAndCleared) {
+    using Ids = std::vector<int32_t>;
+    guikit::Screen& s = gui->screen();
+
+    IGuiRoomList* rooms = gui->getRoomList();
+    ASSERT_NE(rooms, nullptr);
+    rooms->insertRoom(Row(501, "Room A").as<CRoomData>(), 0);
+    rooms->insertRoom(Row(503, "Room C").as<CRoomData>(), 0);
+    rooms->insertRoom(Row(502, "Room B").as<CRoomData>(), 503);  // before 503
+    rooms->insertRoom(Row(504, "Room D").as<CRoomData>(), 999);  // no such row: at the end
+    rooms->updateRoom(Row(502, "Room B2").as<CRoomData>());      // in place
+    EXPECT_EQ(order<guikit::RoomListForm>(rooms), (Ids{501, 502, 503, 504}));
+    rooms->insertRoom(Row(504, "Room D").as<CRoomData>(), 501);  // a shown row moves
+    EXPECT_EQ(order<guikit::RoomListForm>(rooms), (Ids{504, 501, 502, 503}));
+    rooms->removeRoom(501);
+    rooms->removeRoom(42);  // not shown: nothing
+    const char* words[] = {"abc", "12"};
+    rooms->showNoMatch(nullptr, words, 2);
+    rooms->refreshRooms();
+    EXPECT_EQ(s.get("roomlist.502"), "Room B2");
+    EXPECT_FALSE(s.has("roomlist.501"));
+    EXPECT_TRUE(play("expect roomlist.count = 3\n"
+                     "expect roomlist.503 = \"Room C\"\n"
+                     "expect roomlist.501 closed\n"
+                     "expect roomlist.nomatch = \"abc 12\"\n"
+                     "expect roomlist.refreshed = 1\n"));
+    rooms->clearRooms();
+    EXPECT_EQ(order<guikit::RoomListForm>(rooms), Ids{});
+    EXPECT_FALSE(s.has("roomlist.502"));
+    EXPECT_EQ(s.get("roomlist.count"), "0");
+    EXPECT_EQ(s.get("roomlist.cleared"), "1");
+
+    IGuiFriendList* friends = gui->getFriendList();
+    friends->appendFriend(Row(700005, "Friend").as<GuiFriendItem>());
+    friends->insertFriend(700005, Row(700001, "First").as<GuiFriendItem>());
+    friends->insertFriend(0, Row(700005, "Friend2").as<GuiFriendItem>());  // 0: in place
+    EXPECT_EQ(order<guikit::FriendListForm>(friends), (Ids{700001, 700005}));
+    EXPECT_EQ(s.get("friendlist.700005"), "Friend2");
+    friends->removeFriend(700001);
+    EXPECT_EQ(s.get("friendlist.count"), "1");
+    friends->reset();  // the empty list of the login screen
+    EXPECT_FALSE(s.has("friendlist.700005"));
+
+    IGuiRoomControl* control = gui->getRoomControl();
+    control->appendPlayer(Row(11, "P11").as<GuiRoomPlayerItem>());
+    control->insertPlayer(11, Row(12, "P12").as<GuiRoomPlayerItem>());
+    control->appendManager(Row(11, "P11").as<CRoomManageData>());
+    control->refreshUser(Row(11, "P11 new").as<GuiRoomPlayerItem>());  // both lists
+    control->refreshUser(Row(13, "P13").as<GuiRoomPlayerItem>());      // shown nowhere: nothing
+    auto& controlForm = dynamic_cast<guikit::RoomControlForm&>(*control);
+    EXPECT_EQ(controlForm.players().ids(), (Ids{12, 11}));
+    EXPECT_EQ(s.get("roomplayers.11"), "P11 new");
+    EXPECT_EQ(s.get("roommanagers.11"), "P11 new");
+    EXPECT_FALSE(s.has("roomplayers.13"));
+    control->removeManager(11);
+    EXPECT_EQ(s.get("roommanagers.count"), "0");
+
+    // The forms that place their rows themselves keep them in arrival order.
+    IGuiGreenRoomList* green = gui->getGreenRoomList();
+    green->setRoom(Row(8, "Green").as<CRoomData>());
+    green->setRoom(Row(7, "Other").as<CRoomData>());
+    green->setRoom(Row(8, "Green2").as<CRoomData>());
+    green->showNoMatch(nullptr, "abc");
+    EXPECT_EQ(order<guikit::GreenRoomListForm>(green), (Ids{8, 7}));
+    EXPECT_EQ(s.get("greenroomlist.8"), "Green2");
+    EXPECT_EQ(s.get("greenroomlist.nomatch"), "abc");
+    IGuiPrivateInvite* invite = gui->getPrivateInvite();
+    invite->addUser(Row(21, "U21").as<GuiRoomPlayerItem>());
+    invite->updateUser(Row(22, "U22").as<GuiRoomPlayerItem>());  // not listed: nothing
+    invite->updateUser(Row(21, "U21b").as<GuiRoomPlayerItem>());
+    EXPECT_EQ(s.get("privateinvite.21"), "U21b");
+    EXPECT_FALSE(s.has("privateinvite.22"));
+    invite->removeUser(21);
+    EXPECT_EQ(s.get("privateinvite.count"), "0");
+
+    IGuiRoomManager* manager = gui->getRoomManager();
+    manager->addMemberItem(Row(31, "Member", GuiRowField::kMemberName).as<RoomMemberRow>());
+    manager->addApplyItem(Row(32, "Applicant").as<RoomUserRow>());
+    manager->removeMemberItem(31);
+    EXPECT_FALSE(s.has("roommanager.member.31"));
+    EXPECT_EQ(s.get("roommanager.apply.32"), "Applicant");
+
+    std::string text = console();
+    for (const char* line : {"guikit: roomlist.501 = Room A\n", "guikit: roomlist.502 = Room B2\n",
+                             "guikit: roomlist.501 closed\n", "guikit: roomlist.cleared = 1\n",
+                             "guikit: friendlist.700005 = Friend\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(GuikitListsTest, SetupFormHandsBackItsPagesWithoutDeviceArrays) {
+    std::vector<char> audio(GuiAudioSettingsField::kSize, 0);
+    float mic = 0.9f;
+    float music = 0.5f;
+    char* devices = audio.data();  // any address: the form must not hand it back
+    std::memcpy(audio.data() + GuiAudioSettingsField::kMicVolume, &mic, sizeof mic);
+    std::memcpy(audio.data() + GuiAudioSettingsField::kMusicVolume, &music, sizeof music);
+    std::memcpy(audio.data() + GuiAudioSettingsField::kInputDevices, &devices, sizeof devices);
+    std::memcpy(audio.data() + GuiAudioSettingsField::kOutputDevices, &devices, sizeof devices);
+    IGuiSetup* setup = gui->getSetup();
+    ASSERT_NE(setup, nullptr);
+    setup->setAudioSettings(reinterpret_cast<const GuiAudioSettings*>(audio.data()));
+    std::vector<char> back(GuiAudioSettingsField::kSize, 1);
+    setup->getAudioSettings(reinterpret_cast<GuiAudioSettings*>(back.data()));
+    char* in = devices;
+    char* outDevices = devices;
+    std::memcpy(&in, back.data() + GuiAudioSettingsField::kInputDevices, sizeof in);
+    std::memcpy(&outDevices, back.data() + GuiAudioSettingsField::kOutputDevices, sizeof outDevices);
+    EXPECT_EQ(in, nullptr);
+    EXPECT_EQ(outDevices, nullptr);
+    EXPECT_EQ(std::memcmp(back.data(), audio.data(), GuiAudioSettingsField::kInputDevices), 0);
+    EXPECT_EQ(gui->screen().get("setup.volumes"), "0.90,0.50");
+
+    std::vector<char> video(kGuiVideoSettingsSize, 0);
+    std::strcpy(video.data(), "/dev/video0");
+    setup->setVideoSettings(reinterpret_cast<const GuiVideoSettings*>(video.data()), 0);
+    std::vector<char> videoBack(kGuiVideoSettingsSize, 1);
+    setup->getVideoSettings(reinterpret_cast<GuiVideoSettings*>(videoBack.data()));
+    EXPECT_EQ(videoBack, video);
+    EXPECT_EQ(gui->screen().get("setup.camera"), "/dev/video0");
+}
+
+}  // namespace
