@@ -1,6 +1,6 @@
 // Scripts calling any listener operation with typed arguments, the main
 // window's rectangle and cursor, and the forms showing user information.
-#include "GuiApp.h"
+#include "HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -97,21 +97,9 @@ struct Stage : IGuiStage::IListener {
     int onAvServItemClicked(int) override { return 0; }
 };
 
-class GuikitFormsTest : public ::testing::Test {
+class GuikitFormsTest : public HeadlessGuiTest {
 protected:
-    void SetUp() override {
-        out = std::tmpfile();
-        gui = std::make_unique<guikit::GuiApp>(out);
-        gui->setPace(0);
-    }
-    void TearDown() override { std::fclose(out); }
-    void play(const std::string& script) {
-        std::string error;
-        ASSERT_TRUE(gui->loadScriptText(script + "end\n", error)) << error;
-        gui->run();
-    }
-    std::FILE* out = nullptr;
-    std::unique_ptr<guikit::GuiApp> gui;
+    void play(const std::string& script) { playText(script + "end\n"); }
     Calls calls;
 };
 

@@ -1,7 +1,7 @@
 // The headless list forms: rows placed before another row or at the end,
 // refreshed in place, taken out and cleared, as the console and a script's
 // expect see them; and the setup form handing back what it was given.
-#include "GuiApp.h"
+#include "HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -26,36 +26,13 @@ struct Row {
     }
 };
 
-class GuikitListsTest : public ::testing::Test {
+class GuikitListsTest : public HeadlessGuiTest {
 protected:
-    void SetUp() override {
-        out = std::tmpfile();
-        gui = std::make_unique<guikit::GuiApp>(out);
-        gui->setPace(0);
-    }
-    void TearDown() override { std::fclose(out); }
-    std::string console() const {
-        std::fflush(out);
-        std::rewind(out);
-        std::string text;
-        char buf[512];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, out)) > 0)
-            text.append(buf, n);
-        return text;
-    }
-    bool play(const std::string& script) {
-        std::string error;
-        EXPECT_TRUE(gui->loadScriptText(script + "end\n", error)) << error;
-        gui->run();
-        return !gui->scriptFailed();
-    }
+    bool play(const std::string& script) { return playText(script + "end\n"); }
     template <class Form, class Interface>
     std::vector<int32_t> order(Interface* form) {
         return dynamic_cast<Form&>(*form).rows().ids();
     }
-    std::FILE* out = nullptr;
-    std::unique_ptr<guikit::GuiApp> gui;
 };
 
 TEST_F(GuikitListsTest, RowsArePlacedRefreshedTakenOutAndCleared) {

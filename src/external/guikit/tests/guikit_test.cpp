@@ -1,5 +1,5 @@
 // The headless GUI: what its forms show, the script driver and the main loop.
-#include "GuiApp.h"
+#include "HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -60,32 +60,14 @@ struct BoxListener : IGuiMessageBoxForm::IListener {
     }
 };
 
-class GuikitTest : public ::testing::Test {
+class GuikitTest : public HeadlessGuiTest {
 protected:
     void SetUp() override {
-        out = std::tmpfile();
-        gui = std::make_unique<guikit::GuiApp>(out);
+        HeadlessGuiTest::SetUp();
         app.gui = gui.get();
         gui->registerListener(GUI_FORM_APPLICATION, &app);
-        gui->setPace(0);
     }
-    void TearDown() override { std::fclose(out); }
-    std::string console() {
-        std::fflush(out);
-        std::rewind(out);
-        std::string text;
-        char buf[512];
-        while (size_t n = std::fread(buf, 1, sizeof buf, out))
-            text.append(buf, n);
-        return text;
-    }
-    void play(const std::string& script) {
-        std::string error;
-        ASSERT_TRUE(gui->loadScriptText(script, error)) << error;
-        gui->run();
-    }
-    std::FILE* out = nullptr;
-    std::unique_ptr<guikit::GuiApp> gui;
+    void play(const std::string& script) { playText(script); }
     AppListener app;
 };
 
