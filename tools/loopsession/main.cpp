@@ -9,7 +9,8 @@
 // "token-0001"); the lobby list holds lobby 11 "Lobby One" at 127.0.0.1 and
 // the lobby port; the lobby answers the login, its data steps, chat and
 // loudspeakers. Scenario "form": the same for the main program's login form,
-// which sends the password as its MD5 digest. Lines on standard input, for the newest lobby connection:
+// which sends the password as its MD5 digest. Lines on standard input, for
+// the newest lobby connection:
 //   chat <from> <text>   a private chat line from user <from>
 //   elsewhere            "logged in elsewhere", then the lobby closes
 //   reset                the lobby connection is reset (the client reconnects)
