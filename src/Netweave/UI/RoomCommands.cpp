@@ -44,6 +44,14 @@ void submit(CTransactionAdd* t, const char* name, uint32_t seconds) {
     CTransactionStore::GetInstance().Submit(t);
 }
 
+// A transaction of one call step, without a time-out.
+void runOneStep(StepHandler step, View view, const CParamManage* params) {
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t) return;
+    CTransactionAdd::AddCallStep(t, step, view, params);
+    submit(t, nullptr, 0);
+}
+
 // Pushes steps given in running order.
 struct Pusher {
     CTransactionAdd* t;
@@ -377,10 +385,7 @@ void RoomInfoNotify(int32_t a, int32_t b, int32_t c) { CRoomInfo::GetInstance().
 void ForbidRoomChat(int32_t userId) { CRoomInfo::GetInstance().PostForbidRoomChat(userId); }
 
 void StatisticsRoomMember() {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
-    CTransactionAdd::AddCallStep(t, &statisticsStep, View::Listener, nullptr);
-    submit(t, nullptr, 0);
+    runOneStep(&statisticsStep, View::Listener, nullptr);
 }
 
 void GetRoomPanelInfo() {
@@ -451,10 +456,7 @@ void SetRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
 void KickoutRoom(int32_t userId) {
     Params b;
     b.I(userId);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
-    CTransactionAdd::AddCallStep(t, &CMngRequest::RoomKickSomeOne, View::Request, b.get());
-    submit(t, nullptr, 0);
+    runOneStep(&CMngRequest::RoomKickSomeOne, View::Request, b.get());
 }
 
 void KickPlayerByMac(int32_t userId) {
@@ -476,10 +478,7 @@ void InviteJoinRoom(int32_t userId) {
 void ReplyInviteJoinRoom(int32_t answer) {
     Params b;
     b.B(answer == 0 ? 1 : 0);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
-    CTransactionAdd::AddCallStep(t, &CMngRequest::ReInviteJoinRoom, View::Request, b.get());
-    submit(t, nullptr, 0);
+    runOneStep(&CMngRequest::ReInviteJoinRoom, View::Request, b.get());
 }
 
 void SetOnMicTime(int32_t seconds, int32_t userId) {
@@ -496,10 +495,7 @@ void SetOnMicTime(int32_t seconds, int32_t userId) {
 void SendRoomTmpMsg(const std::string& text) {
     Params b(static_cast<uint32_t>(text.size()) + 8);
     b.S(text);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
-    CTransactionAdd::AddCallStep(t, &CMngRequest::SendRoomNotice, View::Request, b.get());
-    submit(t, nullptr, 0);
+    runOneStep(&CMngRequest::SendRoomNotice, View::Request, b.get());
 }
 
 void CrownKickout(int32_t userId) {
@@ -520,19 +516,13 @@ void CrownKickout(int32_t userId) {
 void GetLobbyServerInfo(int32_t lobbyId) {
     Params b;
     b.I(lobbyId);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
-    CTransactionAdd::AddCallStep(t, &LobbyServerInfoReport, View::Listener, b.get());
-    submit(t, nullptr, 0);
+    runOneStep(&LobbyServerInfoReport, View::Listener, b.get());
 }
 
 void GetRoomInfo(int32_t roomId) {
     Params b;
     b.I(roomId);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
-    CTransactionAdd::AddCallStep(t, &lobby::RoomInfoQuery, View::Listener, b.get());
-    submit(t, nullptr, 0);
+    runOneStep(&lobby::RoomInfoQuery, View::Listener, b.get());
 }
 
 }  // namespace roomcmd

@@ -125,6 +125,21 @@ std::vector<int32_t> RowList::ids() const {
 
 void RowList::showCount() { screen_.set(prefix_ + ".count", std::to_string(rows_.size())); }
 
+void RowList::placeRow(const void* row, int32_t beforeId) {
+    if (row)
+        place(rowId(row), rowName(row), beforeId);
+}
+
+void RowList::setRow(const void* row, int nameAt) {
+    if (row)
+        set(rowId(row), rowName(row, nameAt));
+}
+
+void RowList::refreshRow(const void* row) {
+    if (row)
+        refresh(rowId(row), rowName(row));
+}
+
 int32_t rowId(const void* row) {
     int32_t id = 0;
     std::memcpy(&id, static_cast<const char*>(row) + GuiRowField::kId, sizeof id);
@@ -137,23 +152,15 @@ std::string rowName(const void* row, int offset) {
     return toUtf8(name);
 }
 
-void FriendListForm::fillFriend(const GuiFriendItem* row) {
-    if (row)
-        rows_.place(rowId(row), rowName(row));
-}
+void FriendListForm::fillFriend(const GuiFriendItem* row) { rows_.placeRow(row); }
 
-void FriendListForm::appendFriend(const GuiFriendItem* row) {
-    if (row)
-        rows_.place(rowId(row), rowName(row));
-}
+void FriendListForm::appendFriend(const GuiFriendItem* row) { rows_.placeRow(row); }
 
 void FriendListForm::insertFriend(int beforeId, const GuiFriendItem* row) {
-    if (!row)
-        return;
     if (beforeId == 0)
-        rows_.set(rowId(row), rowName(row));
+        rows_.setRow(row);
     else
-        rows_.place(rowId(row), rowName(row), beforeId);
+        rows_.placeRow(row, beforeId);
 }
 
 void FriendListForm::reset() {
@@ -161,15 +168,9 @@ void FriendListForm::reset() {
     screen_.set("friendlist.reset", std::to_string(++resets_));
 }
 
-void RoomListForm::updateRoom(const CRoomData* row) {
-    if (row)
-        rows_.set(rowId(row), rowName(row));
-}
+void RoomListForm::updateRoom(const CRoomData* row) { rows_.setRow(row); }
 
-void RoomListForm::insertRoom(const CRoomData* row, int beforeId) {
-    if (row)
-        rows_.place(rowId(row), rowName(row), beforeId);
-}
+void RoomListForm::insertRoom(const CRoomData* row, int beforeId) { rows_.placeRow(row, beforeId); }
 
 void RoomListForm::showNoMatch(const _tRoomSearchCondition*, const char* const* words, int count) {
     std::string text;
@@ -178,24 +179,15 @@ void RoomListForm::showNoMatch(const _tRoomSearchCondition*, const char* const* 
     screen_.set("roomlist.nomatch", text);
 }
 
-void GreenRoomListForm::setRoom(const CRoomData* row) {
-    if (row)
-        rows_.set(rowId(row), rowName(row));
-}
+void GreenRoomListForm::setRoom(const CRoomData* row) { rows_.setRow(row); }
 
 void GreenRoomListForm::showNoMatch(const _tGreenRoomSearchCondition*, const char* text) {
     screen_.set("greenroomlist.nomatch", toUtf8(text ? text : ""));
 }
 
-void PrivateInviteForm::addUser(const GuiRoomPlayerItem* row) {
-    if (row)
-        rows_.set(rowId(row), rowName(row));
-}
+void PrivateInviteForm::addUser(const GuiRoomPlayerItem* row) { rows_.setRow(row); }
 
-void PrivateInviteForm::updateUser(const GuiRoomPlayerItem* row) {
-    if (row)
-        rows_.refresh(rowId(row), rowName(row));
-}
+void PrivateInviteForm::updateUser(const GuiRoomPlayerItem* row) { rows_.refreshRow(row); }
 
 void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* info) {
     if (!info)
@@ -209,46 +201,23 @@ void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* 
     screen.set(prefix + ".name", toUtf8(name));
 }
 
-void RoomControlForm::updatePlayer(int, const GuiRoomPlayerItem* row) {
-    if (row)
-        players_.set(rowId(row), rowName(row));
-}
+void RoomControlForm::updatePlayer(int, const GuiRoomPlayerItem* row) { players_.setRow(row); }
 
-void RoomControlForm::fillPlayer(const GuiRoomPlayerItem* row) {
-    if (row)
-        players_.place(rowId(row), rowName(row));
-}
+void RoomControlForm::fillPlayer(const GuiRoomPlayerItem* row) { players_.placeRow(row); }
 
-void RoomControlForm::appendPlayer(const GuiRoomPlayerItem* row) {
-    if (row)
-        players_.place(rowId(row), rowName(row));
-}
+void RoomControlForm::appendPlayer(const GuiRoomPlayerItem* row) { players_.placeRow(row); }
 
-void RoomControlForm::insertPlayer(int beforeId, const GuiRoomPlayerItem* row) {
-    if (row)
-        players_.place(rowId(row), rowName(row), beforeId);
-}
+void RoomControlForm::insertPlayer(int beforeId, const GuiRoomPlayerItem* row) { players_.placeRow(row, beforeId); }
 
-void RoomControlForm::fillManager(const CRoomManageData* row) {
-    if (row)
-        managers_.place(rowId(row), rowName(row));
-}
+void RoomControlForm::fillManager(const CRoomManageData* row) { managers_.placeRow(row); }
 
-void RoomControlForm::appendManager(const CRoomManageData* row) {
-    if (row)
-        managers_.place(rowId(row), rowName(row));
-}
+void RoomControlForm::appendManager(const CRoomManageData* row) { managers_.placeRow(row); }
 
-void RoomControlForm::insertManager(int beforeId, const CRoomManageData* row) {
-    if (row)
-        managers_.place(rowId(row), rowName(row), beforeId);
-}
+void RoomControlForm::insertManager(int beforeId, const CRoomManageData* row) { managers_.placeRow(row, beforeId); }
 
 void RoomControlForm::refreshUser(const GuiRoomPlayerItem* row) {
-    if (!row)
-        return;
-    players_.refresh(rowId(row), rowName(row));
-    managers_.refresh(rowId(row), rowName(row));
+    players_.refreshRow(row);
+    managers_.refreshRow(row);
 }
 
 void RoomControlForm::update(int which, const GuiUserInfo* info) {
@@ -262,20 +231,11 @@ void RoomManagerForm::setRoomSettings(const RoomPanelSettings* settings, const c
     screen_.set("roommanager.picturefile", toUtf8(picture ? picture : ""));
 }
 
-void RoomManagerForm::addMemberItem(const RoomMemberRow* row) {
-    if (row)
-        members_.set(rowId(row), rowName(row, GuiRowField::kMemberName));
-}
+void RoomManagerForm::addMemberItem(const RoomMemberRow* row) { members_.setRow(row, GuiRowField::kMemberName); }
 
-void RoomManagerForm::addApplyItem(const RoomUserRow* row) {
-    if (row)
-        applies_.set(rowId(row), rowName(row));
-}
+void RoomManagerForm::addApplyItem(const RoomUserRow* row) { applies_.setRow(row); }
 
-void RoomManagerForm::addBlackItem(const RoomUserRow* row) {
-    if (row)
-        blacks_.set(rowId(row), rowName(row));
-}
+void RoomManagerForm::addBlackItem(const RoomUserRow* row) { blacks_.setRow(row); }
 
 void RoomManagerForm::setRoomMessage(const char* notice, const char* welcome) {
     screen_.set("roommanager.notice", toUtf8(notice ? notice : ""));

@@ -64,6 +64,11 @@ public:
     void set(int32_t id, const std::string& name);
     // Refreshes a shown row; nothing for a row not shown.
     void refresh(int32_t id, const std::string& name);
+    // The same for a row of the program's (null: nothing), read at the
+    // fixed offsets of GuiRowField.
+    void placeRow(const void* row, int32_t beforeId = 0);
+    void setRow(const void* row, int nameAt = GuiRowField::kName);
+    void refreshRow(const void* row);
     void remove(int32_t id);
     void clear();
     // Takes every row away without counting a clear.
