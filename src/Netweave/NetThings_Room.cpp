@@ -14,6 +14,7 @@
 #include "NetThings_Lobby.h"
 #include "NetThings_Rest.h"
 #include "Timer.h"
+#include "UI/FlowBuild.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -513,10 +514,9 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     StopLogicTimer(1);
     CTransactionStore::GetInstance().ParkedListRelease();
     // The kept runway banners and the room's A/V servers, after this run.
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    CTransactionAdd::AddCallStep(t, &rest::RoomLoginAvServers, View::Listener, nullptr);
-    CTransactionAdd::AddCallStep(t, &rest::GiftRunway, View::Listener, nullptr);
-    CTransactionStore::GetInstance().Submit(t);
+    Flow after;
+    after.call(&rest::GiftRunway, View::Listener).call(&rest::RoomLoginAvServers, View::Listener);
+    if (CTransactionAdd* t = after.Build()) CTransactionStore::GetInstance().Submit(t);
 }
 
 void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
@@ -1120,15 +1120,13 @@ void room::RegisterRoomHandlers() {
 namespace {
 using namespace room;
 
-// A lost room tunnel ends the room stay through the room-exit report; a
-// seal notice about another user in my room passes his stamp list on, and a
-// newcomer-task gift reaches the main program as a present.
+// A lost room tunnel ends the room stay through the room-exit report, and a
+// seal notice about another user in my room passes his stamp list on.
 const bool g_roomExitWired = [] {
     RegisterRoomHandlers();
     GetLobbyFlowSteps().roomLogoutEnd = &RoomExitReport;
     lobby::LobbySteps steps = lobby::GetLobbySteps();
     steps.stampList = &stampList;
-    steps.goodsReceived = &rest::PresentReceived;
     lobby::SetLobbySteps(steps);
     return true;
 }();

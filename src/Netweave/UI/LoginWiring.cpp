@@ -1,7 +1,9 @@
 // Joins the session road to the lobby handlers: the lobby data and the
 // reconnect run the lobby's report steps, and the lobby handlers run the
-// user check, the system broadcast and the friend-request report from here.
+// user check, the system broadcast, the friend-request report and the
+// present step of a newcomer-task gift from here.
 #include "NetThings_Lobby.h"
+#include "NetThings_Rest.h"
 #include "UI/LoginFlow.h"
 
 namespace ac {
@@ -25,6 +27,7 @@ bool Wire() {
     l.checkOneUser = &CheckOneUser;
     l.systemSpeak = &OnSystemSpeak;
     l.forwardAddFriend = &ForwardAddFriendStep;
+    l.goodsReceived = &rest::PresentReceived;
     lobby::SetLobbySteps(l);
     return true;
 }
