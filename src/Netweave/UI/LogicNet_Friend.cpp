@@ -6,6 +6,7 @@
 #include "Net/MngRequest.h"
 #include "ParamManage.h"
 #include "RoomObjects.h"
+#include "UI/FlowBuild.h"
 #include "ThingsManage.h"
 
 #include <initializer_list>
@@ -142,13 +143,10 @@ void GetOffLineMsg() {
 }
 
 void GetRoomListInGroup() {
-    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
-    if (!t) return;
-    // Running order: the room data cleared, then the lobby's room groups.
-    CTransactionAdd::AddCallStep(t, &lobby::GroupReport, View::Listener, nullptr);
-    CTransactionAdd::AddCallStep(
-        t, [](CBaseTransaction&, CParamManage*) { ClearRoomObjects(); }, View::UI, nullptr);
-    CTransactionStore::GetInstance().Submit(t);
+    Flow f;
+    f.call([](CBaseTransaction&, CParamManage*) { ClearRoomObjects(); }, View::UI)
+        .call(&lobby::GroupReport, View::Listener);
+    if (CTransactionAdd* t = f.Build(sizeof(kCheckState))) CTransactionStore::GetInstance().Submit(t);
 }
 
 }  // namespace command
