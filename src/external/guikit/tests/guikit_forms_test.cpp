@@ -207,10 +207,6 @@ TEST_F(GuikitFormsTest, FormsShowTheUserInformationTheyAreGiven) {
     EXPECT_EQ(s.get("speaker.nocrown"), "1");
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(GuikitFormsTest, LobbyScreensShowTheListSwitchesAndTheFrameBar) {
     GuiLobbyItem row{};
     row.lobbyId = 11;
