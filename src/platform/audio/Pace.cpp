@@ -57,10 +57,9 @@ int64_t ManualPace::nowUs() {
 
 bool ManualPace::waitUntil(int64_t deadlineUs, const std::atomic<bool>& cancel) {
     std::unique_lock<std::mutex> lock(m_);
-    ++waiters_;
+    ++begun_;
     cv_.notify_all();
     cv_.wait(lock, [&] { return cancel.load() || now_ >= deadlineUs; });
-    --waiters_;
     return !cancel.load() && now_ >= deadlineUs;
 }
 
@@ -75,9 +74,14 @@ void ManualPace::advanceUs(int64_t us) {
     cv_.notify_all();
 }
 
-bool ManualPace::awaitWaiters(int count, int timeoutMs) {
+int64_t ManualPace::waitsBegun() {
+    std::lock_guard<std::mutex> lock(m_);
+    return begun_;
+}
+
+bool ManualPace::awaitWaits(int64_t count, int timeoutMs) {
     std::unique_lock<std::mutex> lock(m_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return waiters_ >= count; });
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return begun_ >= count; });
 }
 
 }  // namespace plat::audio

@@ -41,15 +41,17 @@ public:
     bool waitUntil(int64_t deadlineUs, const std::atomic<bool>& cancel) override;
     void wake() override;
     void advanceUs(int64_t us);
-    // Waits up to `timeoutMs` until at least `count` threads wait on this pace
-    // (tests use it to know that a stream has come to its next block).
-    bool awaitWaiters(int count, int timeoutMs = 5000);
+    // How many waits have begun since the pace was made.
+    int64_t waitsBegun();
+    // Waits up to `timeoutMs` until at least `count` waits have begun (tests
+    // use it to know that a stream has come to a block it must wait for).
+    bool awaitWaits(int64_t count, int timeoutMs = 5000);
 
 private:
     std::mutex m_;
     std::condition_variable cv_;
     int64_t now_ = 0;
-    int waiters_ = 0;
+    int64_t begun_ = 0;
 };
 
 }  // namespace plat::audio

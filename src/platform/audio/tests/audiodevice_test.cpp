@@ -135,7 +135,7 @@ TEST(FileDevice, CapturePlaysTheWavInBlocksAtItsPaceThenSilence) {
     ASSERT_TRUE(s->start());
     std::vector<int16_t> block(200);
     std::thread reader([&] { EXPECT_EQ(s->read(block.data(), 100), 100); });
-    ASSERT_TRUE(pace->awaitWaiters(1));  // nothing before its time
+    ASSERT_TRUE(pace->awaitWaits(1));  // nothing before its time
     pace->advanceUs(100 * 1000000 / 44100 + 1);
     reader.join();
     for (int k = 0; k < 200; ++k)
@@ -155,7 +155,7 @@ TEST(FileDevice, StopEndsAWaitingRead) {
     ASSERT_TRUE(s && s->start());
     std::vector<int16_t> block(20);
     std::thread reader([&] { EXPECT_EQ(s->read(block.data(), 10), 0); });
-    ASSERT_TRUE(pace->awaitWaiters(1));
+    ASSERT_TRUE(pace->awaitWaits(1));
     s->stop();
     reader.join();
     EXPECT_EQ(s->read(block.data(), 10), 0);  // stopped: nothing
@@ -193,7 +193,7 @@ TEST(FileDevice, PlaybackRunsTwoBlocksAheadOfItsPace) {
     EXPECT_EQ(s->write(block.data(), 441), 441);
     EXPECT_EQ(s->write(block.data(), 441), 441);
     std::thread writer([&] { EXPECT_EQ(s->write(block.data(), 441), 441); });
-    ASSERT_TRUE(pace->awaitWaiters(1));  // the third block waits for the first to play
+    ASSERT_TRUE(pace->awaitWaits(1));  // the third block waits for the first to play
     pace->advanceUs(10000);
     writer.join();
 }
