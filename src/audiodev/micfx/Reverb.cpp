@@ -36,11 +36,12 @@ bool Reverb::start(const plat::audio::PcmFormat& format, const ReverbParams& par
     if (format.bits != 16 || format.channels < 1 || format.channels > 2 || maxFrames <= 0 || !soxReady())
         return false;
     const sox_effect_handler_t* handler = sox_find_effect("reverb");
-    if (!handler)
-        return false;
+    if (!handler || !(handler->flags & SOX_EFF_MCHAN))
+        return false;  // one instance must take every channel
     effect_ = sox_create_effect(handler);
     if (!effect_)
         return false;
+    effect_->flows = 1;  // one instance for every channel: libsox frees what the flows hold
     // Reverberance follows the decay time, damping the high frequencies' shorter decay.
     std::string reverberance = percent((params.timeMs - kMinTimeMs) / kTimeSpanMs * kPercent);
     std::string damping = percent((1.0 - params.highFrequencyRatio) * kPercent);
@@ -68,9 +69,7 @@ bool Reverb::start(const plat::audio::PcmFormat& format, const ReverbParams& par
 void Reverb::stop() {
     if (!effect_)
         return;
-    if (effect_->handler.stop)
-        effect_->handler.stop(effect_);
-    sox_delete_effect(effect_);
+    sox_delete_effect(effect_);  // stops the effect, then frees it
     effect_ = nullptr;
 }
 

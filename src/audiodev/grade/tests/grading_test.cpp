@@ -37,8 +37,7 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/lumeno_gradex_XXXXXX";
         dir_ = ::mkdtemp(tmpl);
-        ASSERT_TRUE(lib_.open("Gradex")) << lib_.error();
-        auto create = lib_.function<CreateGradeObjectFn>("CreateGradeObject");
+        auto create = library().function<CreateGradeObjectFn>("CreateGradeObject");
         ASSERT_TRUE(create);
         grade_ = create();
         ASSERT_TRUE(grade_ && grade_->IsReady());
@@ -102,8 +101,18 @@ protected:
         return sung;
     }
 
+    // Loaded once and kept: the pitch trackers' libraries keep caches of their
+    // own that would look lost if they were unloaded before the process ends.
+    static plat::Library& library() {
+        static plat::Library* lib = [] {
+            auto* l = new plat::Library;
+            EXPECT_TRUE(l->open("Gradex")) << l->error();
+            return l;
+        }();
+        return *lib;
+    }
+
     fs::path dir_;
-    plat::Library lib_;
     IGrade* grade_ = nullptr;
     std::string songData_;
 };
