@@ -23,13 +23,19 @@ bool isRunning(int state) { return state == TS_DOWNLOADING || state == TS_PREPAR
 
 }  // namespace
 
-CManagerImpl::CManagerImpl(TickClock clock)
+CManagerImpl::CManagerImpl(TickClock clock, bool startWorker)
     : reactor_(std::make_unique<Reactor>(std::move(clock))), eventList_(std::make_unique<CEventListMgr>(this)) {
     setupLog();
+    if (startWorker)
+        start();
+}
+
+void CManagerImpl::start() {
+    if (worker_.joinable() || !reactor_->valid())
+        return;
     // Set before the thread starts, so that an early uninit is not undone.
     running_ = true;
-    if (reactor_->valid())
-        worker_ = std::thread(&CManagerImpl::_WorkThread, this);
+    worker_ = std::thread(&CManagerImpl::_WorkThread, this);
 }
 
 CManagerImpl::~CManagerImpl() { uninit(); }

@@ -28,7 +28,9 @@ constexpr int kMaxErrorRetries = 3;  // four attempts in all
 // order: urlListLock, taskMapLock, the event list's lock.
 class CManagerImpl : public IManager {
 public:
-    explicit CManagerImpl(TickClock clock = TickClock());
+    // The worker starts at once unless `startWorker` is false (tests that
+    // queue events before it runs); start() starts it then.
+    explicit CManagerImpl(TickClock clock = TickClock(), bool startWorker = true);
     ~CManagerImpl() override;
 
     void uninit() override;
@@ -45,6 +47,7 @@ public:
     void setReservedLimit(int limit) override;
     void setReactorReserved(int value) override;
 
+    void start();
     // False when the worker could not be started.
     bool started() const { return worker_.joinable(); }
     // Makes the worker run a cycle now (tests that move their clock).
