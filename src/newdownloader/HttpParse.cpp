@@ -14,7 +14,7 @@ bool isHostChar(char c) {
 
 bool isPlainPathChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           strchr(":/=._?&", c) != nullptr;
+           (c != 0 && strchr(":/=._?&", c) != nullptr);
 }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

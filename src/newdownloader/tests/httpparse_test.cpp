@@ -58,6 +58,8 @@ TEST(HttpText, EscapingStopsAtTheFirstEscapeThatDoesNotFit) {
     EXPECT_EQ(escapePath(std::string(1020, 'a') + "  "), std::string(1020, 'a') + "%20");
     EXPECT_EQ(escapePath(std::string(1021, 'a') + " b"), std::string(1021, 'a'));
     EXPECT_EQ(escapePath(std::string(2000, 'a')).size(), 1023u);
+    // A NUL is escaped like any other byte, not copied into the request line.
+    EXPECT_EQ(escapePath(std::string("a\0b", 3)), "a%00b");
 }
 
 TEST(HttpText, RequestBytes) {
