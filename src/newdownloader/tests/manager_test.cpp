@@ -39,6 +39,8 @@ loophttp::RawServer::Handler ranged(const std::string& body) {
         if (range.compare(0, 6, "bytes=") != 0)
             return reply(200, body);
         const size_t from = std::stoul(range.substr(6));
+        if (from >= body.size())
+            return reply(416, "");
         return reply(206, body.substr(from),
                      {{"Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) +
                                             "/" + std::to_string(body.size())}});
@@ -470,6 +472,9 @@ TEST_F(ManagerTest, FileTasks) {
         {"resume from 1000 stored bytes", "r.bin", "",
          [&](const std::string& t) { dltest::writeFile(t + ".startmpfile", body.substr(0, 1000)); }, ranged(body),
          TS_FINISHDOWN, {"bytes=1000-"}, [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
+        {"complete temporary file", "t.bin", md5,
+         [&](const std::string& t) { dltest::writeFile(t + "." + md5, body); }, ranged(body), TS_FINISHDOWN,
+         {"bytes=5000-", ""}, [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
         {"whole file sent to a Range request", "w.bin", md5,
          [&](const std::string& t) { dltest::writeFile(t + "." + md5, std::string(1000, 'x')); },
          [&](const Request&) { return reply(200, body); }, TS_FINISHDOWN, {"bytes=1000-"},
