@@ -1,4 +1,5 @@
 // The library's two exported functions and the process's one manager.
+#include "base/Log.h"
 #include "newdownloader/ManagerImpl.h"
 
 #include <mutex>
@@ -10,6 +11,13 @@ namespace {
 std::mutex g_managerLock;
 HttpDownloader::IManager* g_manager = nullptr;
 int g_references = 0;
+bool g_logOpened = false;  // a manager has set the logger up
+
+// When a host unloads the library, its logger's file and mirror go with it.
+__attribute__((destructor)) void closeLogAtUnload() {
+    if (g_logOpened)
+        logClose(logInstance());
+}
 
 }  // namespace
 
@@ -21,6 +29,7 @@ __attribute__((visibility("default"))) HttpDownloader::IManager* createDownloadM
         ++g_references;
         return g_manager;
     }
+    g_logOpened = true;
     auto* manager = new (std::nothrow) HttpDownloader::CManagerImpl();
     if (!manager)
         return nullptr;

@@ -276,10 +276,12 @@ TEST_F(ManagerTest, WaitingTasksStartInByteOrderOfTheirUrls) {
     m->cancelTask(url("/s2"));
     for (const char* path : {"/a", "/b", "/c"})
         EXPECT_EQ(dltest::waitOutcome(m.get(), url(path)).state, TS_FINISHDOWN) << path;
+    // After the two stalled ones (which the server may log either way round).
     std::vector<std::string> order;
     for (const Request& r : server.log().all())
         order.push_back(r.path());
-    EXPECT_EQ(order, (std::vector<std::string>{"/s1", "/s2", "/a", "/b", "/c"}));
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(order.begin() + 2, order.end()), (std::vector<std::string>{"/a", "/b", "/c"}));
     EXPECT_STREQ(b, "/b");
 }
 
@@ -571,7 +573,7 @@ TEST_F(ManagerTest, UninitStopsAWorkerWithOpenTransfers) {
     auto m = make();
     ASSERT_TRUE(m->createTask(url("/u1"), a, 4096, 0));
     ASSERT_TRUE(m->createTask(url("/u2"), dir / "u2", "", 0, false));
-    ASSERT_TRUE(server.log().waitFor(2, dltest::kWaitMs));
+    ASSERT_TRUE(dltest::waitUntil([&] { return dltest::readFile(dir / "u2.startmpfile").size() == 1000; }));
     m->uninit();
     EXPECT_TRUE(dltest::exists(dir / "u2.startmpfile"));  // kept for a resume
     TaskInfo info{};
