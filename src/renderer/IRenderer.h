@@ -9,11 +9,11 @@
 #pragma GCC visibility push(default)
 
 enum RendererCommand : int32_t {
-    RENDERER_CMD_INIT = 0,      // data: RendererInitInfo, copied
-    RENDERER_CMD_DESTROY = 1,   // no data: the scene objects go
-    RENDERER_CMD_SET_RECT = 4,  // data: x, y, width, height (four int32_t), copied
-    RENDERER_CMD_ENABLE = 5,    // datum by value (length -1): 1 draws, 0 stops drawing
-    RENDERER_CMD_HIDE = 7,      // no data: the lyric view is hidden
+    RENDERER_CMD_INIT = 0,          // data: RendererInitInfo, copied
+    RENDERER_CMD_DESTROY = 1,       // no data: the scene objects go
+    RENDERER_CMD_SET_RECT = 4,      // data: x, y, width, height (four int32_t), copied
+    RENDERER_CMD_ENABLE = 5,        // datum by value (length -1): 1 draws, 0 stops drawing
+    RENDERER_CMD_HIDE = 7,          // no data: the lyric view is hidden
     RENDERER_CMD_DELETE_TIMER = 9,  // no data: the frame timer goes, queued grades are dropped
 };
 
@@ -37,7 +37,7 @@ struct RendererInitInfo {
     char configFolder[512];  // ends with a separator
     void* mainWindow;
     uint8_t reserved[16];
-    int32_t mode;            // 1: the karaoke layout is off
+    int32_t mode;  // 1: the karaoke layout is off
     bool desktop;
 };
 
