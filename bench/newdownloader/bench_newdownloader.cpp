@@ -121,8 +121,8 @@ void BM_Download_Fetchkit(benchmark::State& state) {
         prepare(state, s, target, temp, resumed);
         s.manager->createTask(s.url, target, md5, 0, false);
         HttpDownloader::TaskInfo info{};
-        while (!s.manager->getTaskInfo(s.url, &info) || (info.state != HttpDownloader::TS_FINISHDOWN &&
-                                                          info.state != HttpDownloader::TS_FAILDOWN))
+        while (!s.manager->getTaskInfo(s.url, &info) ||
+               (info.state != HttpDownloader::TS_FINISHDOWN && info.state != HttpDownloader::TS_FAILDOWN))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         state.PauseTiming();
         if (info.state != HttpDownloader::TS_FINISHDOWN || !sameAsSource(s, target))

@@ -23,13 +23,15 @@ void CEventListMgr::AddCreateHeadEvent2List(const EventInfo& event) {
         stop.type = STOP_TASK;
         stop.url = manager_->markStopVictim();
         withStop = true;
-        LOG_AT(LOG_INFO, "CEventListMgr::AddCreateHeadEvent2List : task count is full,stop URL = %s, add URL = %s.",
+        LOG_AT(LOG_INFO,
+               "CEventListMgr::AddCreateHeadEvent2List : task count is full,stop URL = %s, add URL = %s.",
                stop.url.c_str(), event.url.c_str());
     } else {
-        LOG_AT(LOG_INFO,
-               "CEventListMgr::AddCreateHeadEvent2List : task count is not full, new head task push head directly , "
-               "add URL = %s.",
-               event.url.c_str());
+        LOG_AT(
+            LOG_INFO,
+            "CEventListMgr::AddCreateHeadEvent2List : task count is not full, new head task push head directly , "
+            "add URL = %s.",
+            event.url.c_str());
     }
     {
         std::lock_guard<plat::CriticalSection> g(lock_);
@@ -80,17 +82,19 @@ void CEventListMgr::AddDeleteEvent2List(const std::string& url) {
                 break;
         if (it != events_.end() && it->type == CREATE_TASK) {
             events_.erase(it);
-            LOG_AT(LOG_INFO,
-                   "CEventListMgr::AddDeleteEvent2List : task is in event list,event info = CREATE_TASK, URL = %s.",
-                   url.c_str());
+            LOG_AT(
+                LOG_INFO,
+                "CEventListMgr::AddDeleteEvent2List : task is in event list,event info = CREATE_TASK, URL = %s.",
+                url.c_str());
             return;
         }
         if (it != events_.end()) {
             events_.erase(it);
-            LOG_AT(LOG_INFO,
-                   "CEventListMgr::AddDeleteEvent2List : task is in event list,event info = START_TASK, add delete "
-                   "event, URL = %s.",
-                   url.c_str());
+            LOG_AT(
+                LOG_INFO,
+                "CEventListMgr::AddDeleteEvent2List : task is in event list,event info = START_TASK, add delete "
+                "event, URL = %s.",
+                url.c_str());
         } else {
             LOG_AT(LOG_INFO,
                    "CEventListMgr::AddDeleteEvent2List : task is not in event list, add delete event, URL = %s.",
@@ -111,11 +115,11 @@ int CEventListMgr::DoEvent() {
         events_.pop_front();
     }
     switch (event.type) {
-    case CREATE_TASK: manager_->AddTask(event); break;
-    case START_TASK: manager_->StartTask(event.url); break;
-    case STOP_TASK: manager_->StopTask(event.url); break;
-    case DELETE_TASK: manager_->DeleteTask(event.url); break;
-    default: break;
+        case CREATE_TASK: manager_->AddTask(event); break;
+        case START_TASK: manager_->StartTask(event.url); break;
+        case STOP_TASK: manager_->StopTask(event.url); break;
+        case DELETE_TASK: manager_->DeleteTask(event.url); break;
+        default: break;
     }
     return 0;
 }

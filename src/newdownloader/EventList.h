@@ -16,9 +16,9 @@ enum EventType : int32_t { CREATE_TASK = 1, START_TASK = 2, STOP_TASK = 3, DELET
 
 struct EventInfo {
     int32_t type = 0;
-    std::string url;       // the task's registered URL
-    std::string saveFile;  // CREATE_TASK of a file task
-    std::string md5;       // CREATE_TASK of a file task, or empty
+    std::string url;             // the task's registered URL
+    std::string saveFile;        // CREATE_TASK of a file task
+    std::string md5;             // CREATE_TASK of a file task, or empty
     char* recvBuffer = nullptr;  // CREATE_TASK of a memory task (the caller's)
     int32_t recvBufferSize = 0;
     bool overwrite = false;

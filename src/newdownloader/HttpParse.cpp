@@ -8,8 +8,8 @@ namespace HttpDownloader {
 namespace {
 
 bool isHostChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == ':';
 }
 
 bool isPlainPathChar(char c) {
@@ -212,8 +212,8 @@ ResponseHeader parseResponseHeader(const std::string& header) {
             r.length = LengthKind::kBad;
         }
     }
-    r.transferEncoding = headerField(header, "Transfer-Encoding", value) && !value.empty() &&
-                         value.size() <= kLengthLimit;
+    r.transferEncoding =
+        headerField(header, "Transfer-Encoding", value) && !value.empty() && value.size() <= kLengthLimit;
     if (headerField(header, "Location", value) && !value.empty() && value.size() <= kMaxUrlLength) {
         r.hasLocation = true;
         r.location = value;
@@ -247,56 +247,53 @@ ChunkDecoder::Result ChunkDecoder::next(const char* p, size_t n, size_t& used) {
     while (used < n) {
         const char c = p[used++];
         switch (state_) {
-        case State::kSize: {
-            const int v = hexValue(c);
-            if (v >= 0) {
-                if (++digits_ > kMaxSizeDigits)
+            case State::kSize: {
+                const int v = hexValue(c);
+                if (v >= 0) {
+                    if (++digits_ > kMaxSizeDigits)
+                        return state_ = State::kError, kError;
+                    size_ = size_ * 16 + static_cast<uint32_t>(v);
+                } else if (digits_ == 0) {
                     return state_ = State::kError, kError;
-                size_ = size_ * 16 + static_cast<uint32_t>(v);
-            } else if (digits_ == 0) {
-                return state_ = State::kError, kError;
-            } else if (c == ';' || isBlank(c)) {
-                state_ = State::kExtension;
-            } else if (c == '\r') {
-                state_ = State::kSizeEnd;
-            } else {
-                return state_ = State::kError, kError;
+                } else if (c == ';' || isBlank(c)) {
+                    state_ = State::kExtension;
+                } else if (c == '\r') {
+                    state_ = State::kSizeEnd;
+                } else {
+                    return state_ = State::kError, kError;
+                }
+                break;
             }
-            break;
-        }
-        case State::kExtension:
-            if (c == '\r')
-                state_ = State::kSizeEnd;
-            else if (c == '\n')
-                return state_ = State::kError, kError;
-            break;
-        case State::kSizeEnd:
-            if (c != '\n' || size_ > kMaxBodyLength || total_ + size_ > kMaxBodyLength)
-                return state_ = State::kError, kError;
-            if (size_ == 0)
-                return state_ = State::kDone, kDone;
-            total_ += size_;
-            left_ = size_;
-            size_ = 0;
-            digits_ = 0;
-            state_ = State::kData;
-            return kMore;
-        case State::kDataCr:
-            if (c != '\r')
-                return state_ = State::kError, kError;
-            state_ = State::kDataLf;
-            break;
-        case State::kDataLf:
-            if (c != '\n')
-                return state_ = State::kError, kError;
-            state_ = State::kSize;
-            break;
-        case State::kData:
-            break;  // not reached: data is handed out above
-        case State::kDone:
-            return kDone;
-        case State::kError:
-            return kError;
+            case State::kExtension:
+                if (c == '\r')
+                    state_ = State::kSizeEnd;
+                else if (c == '\n')
+                    return state_ = State::kError, kError;
+                break;
+            case State::kSizeEnd:
+                if (c != '\n' || size_ > kMaxBodyLength || total_ + size_ > kMaxBodyLength)
+                    return state_ = State::kError, kError;
+                if (size_ == 0)
+                    return state_ = State::kDone, kDone;
+                total_ += size_;
+                left_ = size_;
+                size_ = 0;
+                digits_ = 0;
+                state_ = State::kData;
+                return kMore;
+            case State::kDataCr:
+                if (c != '\r')
+                    return state_ = State::kError, kError;
+                state_ = State::kDataLf;
+                break;
+            case State::kDataLf:
+                if (c != '\n')
+                    return state_ = State::kError, kError;
+                state_ = State::kSize;
+                break;
+            case State::kData: break;  // not reached: data is handed out above
+            case State::kDone: return kDone;
+            case State::kError: return kError;
         }
     }
     return kMore;

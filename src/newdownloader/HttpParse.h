@@ -9,9 +9,9 @@
 
 namespace HttpDownloader {
 
-constexpr size_t kMaxUrlLength = 1023;    // a URL of 1024 bytes or more is refused
+constexpr size_t kMaxUrlLength = 1023;  // a URL of 1024 bytes or more is refused
 constexpr size_t kMaxHostLength = 255;
-constexpr size_t kMaxPathLength = 1023;   // escaped path and query
+constexpr size_t kMaxPathLength = 1023;  // escaped path and query
 constexpr size_t kSchemeLength = 19;
 constexpr int kDefaultPort = 80;
 constexpr int64_t kMaxBodyLength = 0x7FFFFFFF;  // sizes are 31-bit throughout
@@ -20,7 +20,7 @@ struct UrlParts {
     std::string scheme;  // "HTTP" when the URL names none
     std::string host;    // without the port
     int port = kDefaultPort;
-    std::string path;    // escaped path and query, "/" when empty
+    std::string path;  // escaped path and query, "/" when empty
 };
 
 enum class UrlError { kNone, kTooLong, kHostTooLong, kBadPort, kNoHost };
@@ -58,7 +58,7 @@ struct ResponseHeader {
     int64_t contentLength = 0;  // kValid only: 0 to kMaxBodyLength
     std::string lengthText;     // as sent, for the error line
     bool transferEncoding = false;
-    bool hasLocation = false;   // present and at most kMaxUrlLength characters
+    bool hasLocation = false;  // present and at most kMaxUrlLength characters
     std::string location;
     bool hasRangeStart = false;  // Content-Range: bytes N-M/T
     int64_t rangeStart = 0;

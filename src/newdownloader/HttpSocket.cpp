@@ -31,8 +31,8 @@ CHttpSocket::CHttpSocket(CManagerImpl* manager, Reactor* reactor, const EventInf
       url_(event.url),
       taskUrl_(event.url) {
     if (isFileTask_) {
-        sink_ = std::make_unique<CReciverData>(event.md5.empty() ? std::string(kNoMD5) : event.md5,
-                                               event.saveFile, event.overwrite);
+        sink_ = std::make_unique<CReciverData>(event.md5.empty() ? std::string(kNoMD5) : event.md5, event.saveFile,
+                                               event.overwrite);
         receivedBytes = static_cast<int>(sink_->resumeOffset());
     } else if (!recvBuffer_ || recvBufferSize_ <= 0) {
         needSave_ = false;
@@ -95,50 +95,52 @@ int CHttpSocket::_onRecv() {
         header_.assign(recvData(), end);
         consume(end);
         switch (ParseResponseHeader(header_)) {
-        case kHeaderBody: {
-            headerDone_ = true;
-            if (!needSave_) {
-                LOG_AT(LOG_INFO,
-                       " CHttpSocket::_onRecv :no need save data and delete task automaticly , URL = %s, "
-                       "RecvResponseHeader() return %d.",
-                       url_.c_str(), 0);
+            case kHeaderBody: {
+                headerDone_ = true;
+                if (!needSave_) {
+                    LOG_AT(LOG_INFO,
+                           " CHttpSocket::_onRecv :no need save data and delete task automaticly , URL = %s, "
+                           "RecvResponseHeader() return %d.",
+                           url_.c_str(), 0);
+                    OnFinish();
+                    manager_->DoDeleteTask(this);
+                    return 5;
+                }
+                // An empty body is complete at once.
+                const int r = RecvBody();
+                if (r != 0)
+                    return r;
+                break;
+            }
+            case kHeaderRedirect:
+                LOG_AT(LOG_ERROR, " CHttpSocket::_onRecv : downlaod by new redirect URL ! URL = %s.",
+                       url_.c_str());
+                if (++redirects_ > kMaxRedirectsInARow) {
+                    LOG_AT(LOG_ERROR, " CHttpSocket::_onRecv : more than %d redirects in a row ! URL = %s.",
+                           kMaxRedirectsInARow, url_.c_str());
+                    OnError();
+                    return -1;
+                }
+                Close();
+                manager_->DoDownloadByNewUrl(this);
+                return 2;
+            case kHeaderFileExists:
+                LOG_AT(LOG_INFO, " CHttpSocket::_onRecv : file exist and size is right ! URL = %s.", url_.c_str());
+                OnFinish();
+                return 3;
+            case kHeaderRange:
+            case kHeaderError:
+                LOG_AT(LOG_ERROR,
+                       " CHttpSocket::_onRecv : parse responseheader error ! URL = %s, responseheader = %s.",
+                       url_.c_str(), header_.c_str());
+                OnError();
+                return -1;
+            case kHeaderNoBody:
+                LOG_AT(LOG_INFO, " CHttpSocket::_onRecv :no response data to save, URL = %s.", url_.c_str());
+                headerDone_ = true;
                 OnFinish();
                 manager_->DoDeleteTask(this);
                 return 5;
-            }
-            // An empty body is complete at once.
-            const int r = RecvBody();
-            if (r != 0)
-                return r;
-            break;
-        }
-        case kHeaderRedirect:
-            LOG_AT(LOG_ERROR, " CHttpSocket::_onRecv : downlaod by new redirect URL ! URL = %s.", url_.c_str());
-            if (++redirects_ > kMaxRedirectsInARow) {
-                LOG_AT(LOG_ERROR, " CHttpSocket::_onRecv : more than %d redirects in a row ! URL = %s.",
-                       kMaxRedirectsInARow, url_.c_str());
-                OnError();
-                return -1;
-            }
-            Close();
-            manager_->DoDownloadByNewUrl(this);
-            return 2;
-        case kHeaderFileExists:
-            LOG_AT(LOG_INFO, " CHttpSocket::_onRecv : file exist and size is right ! URL = %s.", url_.c_str());
-            OnFinish();
-            return 3;
-        case kHeaderRange:
-        case kHeaderError:
-            LOG_AT(LOG_ERROR, " CHttpSocket::_onRecv : parse responseheader error ! URL = %s, responseheader = %s.",
-                   url_.c_str(), header_.c_str());
-            OnError();
-            return -1;
-        case kHeaderNoBody:
-            LOG_AT(LOG_INFO, " CHttpSocket::_onRecv :no response data to save, URL = %s.", url_.c_str());
-            headerDone_ = true;
-            OnFinish();
-            manager_->DoDeleteTask(this);
-            return 5;
         }
     }
     return 0;
@@ -249,21 +251,19 @@ int CHttpSocket::RecvBody() {
         while (recvLen() > 0) {
             size_t used = 0;
             switch (chunks_.next(recvData(), static_cast<size_t>(recvLen()), used)) {
-            case ChunkDecoder::kData:
-                if (RecvData(recvData(), static_cast<int>(used)) != 0)
+                case ChunkDecoder::kData:
+                    if (RecvData(recvData(), static_cast<int>(used)) != 0)
+                        return failed();
+                    consume(used);
+                    break;
+                case ChunkDecoder::kMore: consume(used); break;
+                case ChunkDecoder::kDone:
+                    consume(static_cast<size_t>(recvLen()));  // trailers
+                    totalBytes = static_cast<int>(bodyStart_ + chunks_.total());
+                    return CompleteBody() == 1 ? 1 : failed();
+                case ChunkDecoder::kError:
+                    LOG_AT(LOG_ERROR, " CHttpSocket::_RecvDataEx : chunked body error ! URL = %s.", url_.c_str());
                     return failed();
-                consume(used);
-                break;
-            case ChunkDecoder::kMore:
-                consume(used);
-                break;
-            case ChunkDecoder::kDone:
-                consume(static_cast<size_t>(recvLen()));  // trailers
-                totalBytes = static_cast<int>(bodyStart_ + chunks_.total());
-                return CompleteBody() == 1 ? 1 : failed();
-            case ChunkDecoder::kError:
-                LOG_AT(LOG_ERROR, " CHttpSocket::_RecvDataEx : chunked body error ! URL = %s.", url_.c_str());
-                return failed();
             }
         }
         return 0;

@@ -56,8 +56,14 @@ protected:
     void OnError() override;
 
 private:
-    enum HeaderResult { kHeaderBody = 0, kHeaderRedirect = 2, kHeaderFileExists = 3, kHeaderRange = 4,
-                        kHeaderNoBody = 5, kHeaderError = -1 };
+    enum HeaderResult {
+        kHeaderBody = 0,
+        kHeaderRedirect = 2,
+        kHeaderFileExists = 3,
+        kHeaderRange = 4,
+        kHeaderNoBody = 5,
+        kHeaderError = -1
+    };
     HeaderResult ParseResponseHeader(const std::string& header);
     // Hands the received body bytes on; 0 wait, 1 finished, -1 failed.
     int RecvBody();

@@ -46,11 +46,10 @@ public:
     // Content-Length postDataLength. recvBuffer stays the caller's and must
     // stay valid until the task has finished, failed or been cancelled; the
     // body must leave at least one byte of it free. head: 0 tail, 1 head task.
-    virtual bool createTask(const std::string& url, char* recvBuffer, int recvBufferSize,
-                            const char* postData, int postDataLength, unsigned head) = 0;
+    virtual bool createTask(const std::string& url, char* recvBuffer, int recvBufferSize, const char* postData,
+                            int postDataLength, unsigned head) = 0;
     // 2: memory task, GET.
-    virtual bool createTask(const std::string& url, char* recvBuffer, int recvBufferSize,
-                            unsigned head) = 0;
+    virtual bool createTask(const std::string& url, char* recvBuffer, int recvBufferSize, unsigned head) = 0;
     // 3: file task, GET, into saveFile; md5 is 32 hexadecimal digits (any
     // case) or empty for no check; overwrite replaces a target that already
     // matches.

@@ -277,7 +277,8 @@ void CManagerImpl::AddTask(const EventInfo& event) {
         taskMap_.emplace(event.url, std::move(made));
     }
     if (limitReached()) {
-        LOG_AT(LOG_INFO, "CManagerImpl::AddTask : downloading task count is full,the new task go to wait, URL = %s.",
+        LOG_AT(LOG_INFO,
+               "CManagerImpl::AddTask : downloading task count is full,the new task go to wait, URL = %s.",
                event.url.c_str());
         return;
     }

@@ -92,7 +92,7 @@ private:
     void setupLog();
     void destroyTask(std::map<std::string, std::unique_ptr<CHttpSocket>>::iterator it);
 
-    std::vector<Registration> urlList_;  // registration order
+    std::vector<Registration> urlList_;                            // registration order
     std::map<std::string, std::unique_ptr<CHttpSocket>> taskMap_;  // byte-wise URL order
     std::thread worker_;
     std::unique_ptr<Reactor> reactor_;

@@ -11,9 +11,7 @@
 
 namespace HttpDownloader {
 
-Reactor::Reactor(TickClock clock) : clock_(std::move(clock)) {
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-}
+Reactor::Reactor(TickClock clock) : clock_(std::move(clock)) { wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
 
 Reactor::~Reactor() {
     if (wakeFd_ >= 0)

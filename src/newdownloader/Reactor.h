@@ -69,10 +69,10 @@ private:
     int wakeFd_ = -1;
     int reservedValue_ = 0;
     TickClock clock_;
-    bool checked_ = false;         // the first cycle has stored lastIdleCheck_
+    bool checked_ = false;  // the first cycle has stored lastIdleCheck_
     uint32_t lastIdleCheck_ = 0;
-    std::vector<pollfd> fds_;              // reused by every cycle
-    std::vector<CTCPSocket*> polled_;      // the socket of fds_[i + 1]
+    std::vector<pollfd> fds_;          // reused by every cycle
+    std::vector<CTCPSocket*> polled_;  // the socket of fds_[i + 1]
     std::vector<CTCPSocket*> idleCopy_;
 };
 

@@ -64,15 +64,14 @@ void HttpServer::redirect(const std::string& path, const std::string& location, 
 void HttpServer::chunked(const std::string& path, std::string content, size_t chunk) {
     auto body = std::make_shared<std::string>(std::move(content));
     server_->Get(path, [body, chunk](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream",
-                                         [body, chunk](size_t offset, httplib::DataSink& sink) {
-                                             if (offset < body->size())
-                                                 sink.write(body->data() + offset,
-                                                            std::min(chunk, body->size() - offset));
-                                             else
-                                                 sink.done();
-                                             return true;
-                                         });
+        res.set_chunked_content_provider(
+            "application/octet-stream", [body, chunk](size_t offset, httplib::DataSink& sink) {
+                if (offset < body->size())
+                    sink.write(body->data() + offset, std::min(chunk, body->size() - offset));
+                else
+                    sink.done();
+                return true;
+            });
     });
 }
 

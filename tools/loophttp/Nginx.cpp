@@ -84,8 +84,7 @@ bool Nginx::start(std::string* error) {
         conf << "daemon off;\n"
              << "master_process off;\n"
              << "worker_processes 1;\n"
-             << (geteuid() == 0 ? "user root;\n" : "")
-             << "pid " << folder_ << "/nginx.pid;\n"
+             << (geteuid() == 0 ? "user root;\n" : "") << "pid " << folder_ << "/nginx.pid;\n"
              << "error_log " << folder_ << "/error.log warn;\n"
              << "events { worker_connections 64; }\n"
              << "http {\n"
@@ -106,8 +105,8 @@ bool Nginx::start(std::string* error) {
         conf.close();
         const std::string confPath = folder_ + "/nginx.conf";
         const std::string errPath = folder_ + "/error.log";
-        const char* argv[] = {nginx.c_str(), "-e", errPath.c_str(), "-p", folder_.c_str(), "-c", confPath.c_str(),
-                              nullptr};
+        const char* argv[] = {nginx.c_str(),   "-e", errPath.c_str(),  "-p",
+                              folder_.c_str(), "-c", confPath.c_str(), nullptr};
         pid_t pid = -1;
         if (posix_spawn(&pid, nginx.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
             return fail("nginx could not be started");

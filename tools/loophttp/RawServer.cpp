@@ -270,31 +270,29 @@ void RawServer::serve(int fd) {
 void RawServer::play(int fd, const Script& script) {
     for (const Script::Step& step : script.steps()) {
         switch (step.kind) {
-        case Script::Step::kSend: {
-            const size_t segment = step.segment ? step.segment : step.bytes.size();
-            for (size_t at = 0; at < step.bytes.size(); at += segment) {
-                if (!sendAll(fd, step.bytes.data() + at, std::min(segment, step.bytes.size() - at)))
-                    return;
-                if (step.pauseUs > 0)
-                    std::this_thread::sleep_for(std::chrono::microseconds(step.pauseUs));
+            case Script::Step::kSend: {
+                const size_t segment = step.segment ? step.segment : step.bytes.size();
+                for (size_t at = 0; at < step.bytes.size(); at += segment) {
+                    if (!sendAll(fd, step.bytes.data() + at, std::min(segment, step.bytes.size() - at)))
+                        return;
+                    if (step.pauseUs > 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(step.pauseUs));
+                }
+                break;
             }
-            break;
-        }
-        case Script::Step::kPause:
-            std::this_thread::sleep_for(std::chrono::microseconds(step.pauseUs));
-            break;
-        case Script::Step::kStall: {
-            std::unique_lock<std::mutex> g(lock_);
-            while (!releasedAll_ && !stopping_) {
-                released_.wait_for(g, std::chrono::milliseconds(20));
-                g.unlock();
-                const bool gone = peerClosed(fd);
-                g.lock();
-                if (gone)
-                    return;
+            case Script::Step::kPause: std::this_thread::sleep_for(std::chrono::microseconds(step.pauseUs)); break;
+            case Script::Step::kStall: {
+                std::unique_lock<std::mutex> g(lock_);
+                while (!releasedAll_ && !stopping_) {
+                    released_.wait_for(g, std::chrono::milliseconds(20));
+                    g.unlock();
+                    const bool gone = peerClosed(fd);
+                    g.lock();
+                    if (gone)
+                        return;
+                }
+                break;
             }
-            break;
-        }
         }
     }
 }

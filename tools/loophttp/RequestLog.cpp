@@ -71,8 +71,7 @@ void removeTree(const std::string& folder) {
     if (folder.empty())
         return;
     nftw(
-        folder.c_str(),
-        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+        folder.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
         FTW_DEPTH | FTW_PHYS);
 }
 

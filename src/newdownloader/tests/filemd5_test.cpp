@@ -39,7 +39,8 @@ TEST(FileMD5, UnreadablePathsGiveNoDigest) {
 
 TEST(FileMD5, StreamDigestIsTheSixteenBytes) {
     std::istringstream in("abc");
-    EXPECT_EQ(md5OfStream(in), std::string("\x90\x01\x50\x98\x3c\xd2\x4f\xb0\xd6\x96\x3f\x7d\x28\xe1\x7f\x72", 16));
+    EXPECT_EQ(md5OfStream(in),
+              std::string("\x90\x01\x50\x98\x3c\xd2\x4f\xb0\xd6\x96\x3f\x7d\x28\xe1\x7f\x72", 16));
 }
 
 TEST(FileMD5, ProcessLocaleIsLeftAlone) {

@@ -104,27 +104,30 @@ TEST(HttpText, HeaderFields) {
         int64_t rangeStart;  // -1: none
     } cases[] = {
         {"plain", "HTTP/1.1 200 OK\r\nContent-Length: 42\r\n\r\n", 200, LengthKind::kValid, 42, false, "", -1},
-        {"any case, blanks", "HTTP/1.0 206 Partial\r\ncontent-length:  7 \r\nCONTENT-RANGE: bytes 1000-1006/1007\r\n\r\n",
-         206, LengthKind::kValid, 7, false, "", 1000},
-        {"name inside a value", "HTTP/1.1 200 OK\r\nX-Note: Content-Length: 5\r\n\r\n", 200, LengthKind::kAbsent, 0,
-         false, "", -1},
+        {"any case, blanks",
+         "HTTP/1.0 206 Partial\r\ncontent-length:  7 \r\nCONTENT-RANGE: bytes 1000-1006/1007\r\n\r\n", 206,
+         LengthKind::kValid, 7, false, "", 1000},
+        {"name inside a value", "HTTP/1.1 200 OK\r\nX-Note: Content-Length: 5\r\n\r\n", 200, LengthKind::kAbsent,
+         0, false, "", -1},
         {"name as a prefix", "HTTP/1.1 200 OK\r\nContent-Length-X: 5\r\n\r\n", 200, LengthKind::kAbsent, 0, false,
          "", -1},
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 200, LengthKind::kAbsent, 0, true, "",
          -1},
         {"31-bit length", "HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\n", 200, LengthKind::kValid,
          2147483647, false, "", -1},
-        {"beyond 31 bits", "HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n", 200, LengthKind::kBad, 0, false,
-         "", -1},
+        {"beyond 31 bits", "HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n", 200, LengthKind::kBad, 0,
+         false, "", -1},
         {"negative", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", 200, LengthKind::kBad, 0, false, "", -1},
-        {"not a number", "HTTP/1.1 200 OK\r\nContent-Length: 12ab\r\n\r\n", 200, LengthKind::kBad, 0, false, "", -1},
+        {"not a number", "HTTP/1.1 200 OK\r\nContent-Length: 12ab\r\n\r\n", 200, LengthKind::kBad, 0, false, "",
+         -1},
         {"too long", "HTTP/1.1 200 OK\r\nContent-Length: 00000000000000000000000000000001\r\n\r\n", 200,
          LengthKind::kBad, 0, false, "", -1},
         {"redirect", "HTTP/1.1 302 Found\r\nLocation: http://h/b\r\n\r\n", 302, LengthKind::kAbsent, 0, false,
          "http://h/b", -1},
         {"no status", "HTTP/1.1 2x0 OK\r\n\r\n", 0, LengthKind::kAbsent, 0, false, "", -1},
         {"not HTTP", "ICY 200 OK\r\n\r\n", 0, LengthKind::kAbsent, 0, false, "", -1},
-        {"status in a field", "XTTP/1.1 200\r\nA: HTTP/1.1 200 OK\r\n\r\n", 0, LengthKind::kAbsent, 0, false, "", -1},
+        {"status in a field", "XTTP/1.1 200\r\nA: HTTP/1.1 200 OK\r\n\r\n", 0, LengthKind::kAbsent, 0, false, "",
+         -1},
     };
     for (const auto& c : cases) {
         const ResponseHeader h = parseResponseHeader(c.header);
@@ -153,10 +156,10 @@ std::string decode(const std::string& body, size_t split) {
         while (off < piece.size()) {
             size_t used = 0;
             switch (d.next(piece.data() + off, piece.size() - off, used)) {
-            case ChunkDecoder::kData: out.append(piece, off, used); break;
-            case ChunkDecoder::kMore: break;
-            case ChunkDecoder::kDone: return out;
-            case ChunkDecoder::kError: return "!";
+                case ChunkDecoder::kData: out.append(piece, off, used); break;
+                case ChunkDecoder::kMore: break;
+                case ChunkDecoder::kDone: return out;
+                case ChunkDecoder::kError: return "!";
             }
             off += used;
         }

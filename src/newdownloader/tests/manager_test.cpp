@@ -79,18 +79,22 @@ TEST_F(ManagerTest, CreateTaskRefusals) {
         {"head 2", [&] { return m->createTask("http://h/2", buf, 16, 2u); }, false},
         {"head -1", [&] { return m->createTask("http://h/3", buf, 16, static_cast<unsigned>(-1)); }, false},
         {"memory task", [&] { return m->createTask("http://h/m", buf, 16, 0); }, true},
-        {"file task for the same URL", [&] { return m->createTask("http://h/m", dir / "m", "", 0, false); }, false},
+        {"file task for the same URL", [&] { return m->createTask("http://h/m", dir / "m", "", 0, false); },
+         false},
         {"POST for the same URL", [&] { return m->createTask("http://h/m", buf, 16, "a", 1, 0); }, false},
         {"MD5 in upper case", [&] { return m->createTask("http://h/u", dir / "u", md5Upper, 0, false); }, true},
         {"MD5 of 31 digits", [&] { return m->createTask("http://h/s", dir / "s", md5Upper.substr(1), 0, false); },
          false},
-        {"MD5 with a path in it", [&] { return m->createTask("http://h/p", dir / "p", "../../../../../../etc/passwd", 0, false); },
-         false},
+        {"MD5 with a path in it",
+         [&] { return m->createTask("http://h/p", dir / "p", "../../../../../../etc/passwd", 0, false); }, false},
         {"MD5 not hexadecimal",
-         [&] { return m->createTask("http://h/g", dir / "g", "g41d8cd98f00b204e9800998ecf8427e", 0, false); }, false},
+         [&] { return m->createTask("http://h/g", dir / "g", "g41d8cd98f00b204e9800998ecf8427e", 0, false); },
+         false},
         {"file task without a file", [&] { return m->createTask("http://h/n", "", "", 0, false); }, false},
-        {"URL of 1024 bytes", [&] { return m->createTask("http://h/" + std::string(1015, 'a'), buf, 16, 0); }, false},
-        {"URL of 1023 bytes", [&] { return m->createTask("http://h/" + std::string(1014, 'a'), buf, 16, 0); }, true},
+        {"URL of 1024 bytes", [&] { return m->createTask("http://h/" + std::string(1015, 'a'), buf, 16, 0); },
+         false},
+        {"URL of 1023 bytes", [&] { return m->createTask("http://h/" + std::string(1014, 'a'), buf, 16, 0); },
+         true},
         {"host of 256", [&] { return m->createTask("http://" + std::string(256, 'h') + "/", buf, 16, 0); }, false},
     };
     for (const auto& c : cases)
@@ -99,9 +103,7 @@ TEST_F(ManagerTest, CreateTaskRefusals) {
 
 TEST_F(ManagerTest, TaskLimitIsAtMostTen) {
     auto m = make(false);
-    const struct {
-        int set, result;
-    } cases[] = {{25, 10}, {10, 10}, {3, 3}, {0, 0}};
+    const struct { int set, result; } cases[] = {{25, 10}, {10, 10}, {3, 3}, {0, 0}};
     for (const auto& c : cases) {
         m->setMaxTaskCount(c.set);
         EXPECT_EQ(m->maxTaskCount(), c.result) << c.set;
@@ -281,7 +283,8 @@ TEST_F(ManagerTest, WaitingTasksStartInByteOrderOfTheirUrls) {
     for (const Request& r : server.log().all())
         order.push_back(r.path());
     ASSERT_EQ(order.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(order.begin() + 2, order.end()), (std::vector<std::string>{"/a", "/b", "/c"}));
+    EXPECT_EQ(std::vector<std::string>(order.begin() + 2, order.end()),
+              (std::vector<std::string>{"/a", "/b", "/c"}));
     EXPECT_STREQ(b, "/b");
 }
 
@@ -311,9 +314,10 @@ TEST_F(ManagerTest, HeadTaskStopsTheOlderTaskWhichResumesFromItsFile) {
     ASSERT_TRUE(m->getTaskInfo(url("/f1"), &info));
     EXPECT_TRUE(info.state == TS_STOPDOWN || info.state == TS_WAITDOWN) << info.state;
     EXPECT_TRUE(dltest::waitState(m.get(), url("/f1"), TS_WAITDOWN));
-    EXPECT_EQ(dltest::logLines("task count is full,stop URL = " + url("/f1") + ", add URL = " + headServer.url("/h"))
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        dltest::logLines("task count is full,stop URL = " + url("/f1") + ", add URL = " + headServer.url("/h"))
+            .size(),
+        1u);
     ASSERT_TRUE(headServer.log().waitFor(1, dltest::kWaitMs));
     ASSERT_TRUE(m->getTaskInfo(url("/f2"), &info));
     EXPECT_EQ(info.state, TS_DOWNLOADING);
@@ -388,12 +392,12 @@ TEST_F(ManagerTest, ResponsesOfEveryShape) {
         {"one-byte segments", Script().sendSegments(Script::response(200, body), 1, 200), body, 300},
         {"odd header spelling",
          Script().send("HTTP/1.1 200 OK\r\nX-Length: 3\r\ncontent-LENGTH:   300  \r\n\r\n" + body), body, 300},
-        {"five-byte chunk", Script().send(Script::response(200, Script::chunked("hello", 5),
-                                                           {{"Transfer-Encoding", "chunked"}})),
+        {"five-byte chunk",
+         Script().send(Script::response(200, Script::chunked("hello", 5), {{"Transfer-Encoding", "chunked"}})),
          "hello", 5},
         {"chunks in one-byte segments",
-         Script().sendSegments(
-             Script::response(200, Script::chunked(body, 7), {{"Transfer-Encoding", "chunked"}}), 1, 100),
+         Script().sendSegments(Script::response(200, Script::chunked(body, 7), {{"Transfer-Encoding", "chunked"}}),
+                               1, 100),
          body, 300},
         {"no length: up to the close", Script().send(Script::response(200, body, {}, false)), body, 300},
     };
@@ -446,9 +450,10 @@ TEST_F(ManagerTest, PostSendsTheFormBytes) {
     EXPECT_EQ(dltest::waitOutcome(m.get(), url("/form")).state, TS_FINISHDOWN);
     const auto requests = server.log().forPath("/form");
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].raw, "POST /form HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                               "Content-Length: 3\r\nHost: 127.0.0.1\r\nAccept: */*\r\nConnection: Keep-Alive\r\n"
-                               "\r\na=b\r\n");
+    EXPECT_EQ(requests[0].raw,
+              "POST /form HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+              "Content-Length: 3\r\nHost: 127.0.0.1\r\nAccept: */*\r\nConnection: Keep-Alive\r\n"
+              "\r\na=b\r\n");
     EXPECT_STREQ(buf, "ok");
 }
 
@@ -471,59 +476,121 @@ TEST_F(ManagerTest, FileTasks) {
         std::vector<std::string> ranges;  // the Range header of each request
         std::function<void(const std::string& target)> check;
     } cases[] = {
-        {"resume from 1000 stored bytes", "r.bin", "",
-         [&](const std::string& t) { dltest::writeFile(t + ".startmpfile", body.substr(0, 1000)); }, ranged(body),
-         TS_FINISHDOWN, {"bytes=1000-"}, [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
-        {"complete temporary file", "t.bin", md5,
-         [&](const std::string& t) { dltest::writeFile(t + "." + md5, body); }, ranged(body), TS_FINISHDOWN,
-         {"bytes=5000-", ""}, [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
-        {"whole file sent to a Range request", "w.bin", md5,
-         [&](const std::string& t) { dltest::writeFile(t + "." + md5, std::string(1000, 'x')); },
-         [&](const Request&) { return reply(200, body); }, TS_FINISHDOWN, {"bytes=1000-"},
+        {"resume from 1000 stored bytes",
+         "r.bin",
+         "",
+         [&](const std::string& t) { dltest::writeFile(t + ".startmpfile", body.substr(0, 1000)); },
+         ranged(body),
+         TS_FINISHDOWN,
+         {"bytes=1000-"},
          [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
-        {"part not at the offset", "p.bin", "",
+        {"complete temporary file",
+         "t.bin",
+         md5,
+         [&](const std::string& t) { dltest::writeFile(t + "." + md5, body); },
+         ranged(body),
+         TS_FINISHDOWN,
+         {"bytes=5000-", ""},
+         [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
+        {"whole file sent to a Range request",
+         "w.bin",
+         md5,
+         [&](const std::string& t) { dltest::writeFile(t + "." + md5, std::string(1000, 'x')); },
+         [&](const Request&) { return reply(200, body); },
+         TS_FINISHDOWN,
+         {"bytes=1000-"},
+         [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
+        {"part not at the offset",
+         "p.bin",
+         "",
          [&](const std::string& t) { dltest::writeFile(t + ".startmpfile", std::string(1000, 'x')); },
          [&](const Request& r) {
              if (!r.hasHeader("Range"))
                  return reply(200, body);
              return reply(206, body, {{"Content-Range", "bytes 0-4999/5000"}});
          },
-         TS_FINISHDOWN, {"bytes=1000-", ""}, [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
-        {"empty body", "e.bin", "", nullptr, [](const Request&) { return reply(200, ""); }, TS_FINISHDOWN, {""},
+         TS_FINISHDOWN,
+         {"bytes=1000-", ""},
+         [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
+        {"empty body",
+         "e.bin",
+         "",
+         nullptr,
+         [](const Request&) { return reply(200, ""); },
+         TS_FINISHDOWN,
+         {""},
          [](const std::string& t) {
              EXPECT_TRUE(dltest::exists(t));
              EXPECT_EQ(dltest::readFile(t), "");
          }},
-        {"no length", "n.bin", md5, nullptr,
-         [&](const Request&) { return Script().send(Script::response(200, body, {}, false)); }, TS_FINISHDOWN, {""},
+        {"no length",
+         "n.bin",
+         md5,
+         nullptr,
+         [&](const Request&) { return Script().send(Script::response(200, body, {}, false)); },
+         TS_FINISHDOWN,
+         {""},
          [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
-        {"cut short", "c.bin", "", nullptr,
+        {"cut short",
+         "c.bin",
+         "",
+         nullptr,
          [&](const Request&) {
-             return Script().send(Script::response(200, "", {{"Content-Length", "5000"}}, false) + body.substr(0, 10));
+             return Script().send(Script::response(200, "", {{"Content-Length", "5000"}}, false) +
+                                  body.substr(0, 10));
          },
-         TS_FAILDOWN, {"", "bytes=10-", "bytes=10-", "bytes=10-"}, [&](const std::string& t) {
+         TS_FAILDOWN,
+         {"", "bytes=10-", "bytes=10-", "bytes=10-"},
+         [&](const std::string& t) {
              EXPECT_FALSE(dltest::exists(t));
              EXPECT_EQ(dltest::readFile(t + ".startmpfile"), body.substr(0, 10));
          }},
-        {"MD5 mismatch", "m.bin", md5, nullptr, [&](const Request&) { return reply(200, old); }, TS_FAILDOWN,
-         {"", "", "", ""}, [&](const std::string& t) {
+        {"MD5 mismatch",
+         "m.bin",
+         md5,
+         nullptr,
+         [&](const Request&) { return reply(200, old); },
+         TS_FAILDOWN,
+         {"", "", "", ""},
+         [&](const std::string& t) {
              EXPECT_FALSE(dltest::exists(t));
              EXPECT_FALSE(dltest::exists(t + "." + md5));
          }},
-        {"rename fails", "d.bin", "", [](const std::string& t) { plat::makeFolder(t); },
-         [&](const Request&) { return reply(200, body); }, TS_FAILDOWN, {"", "", "", ""},
+        {"rename fails",
+         "d.bin",
+         "",
+         [](const std::string& t) { plat::makeFolder(t); },
+         [&](const Request&) { return reply(200, body); },
+         TS_FAILDOWN,
+         {"", "", "", ""},
          [](const std::string& t) { EXPECT_TRUE(plat::folderExists(t)); }},
-        {"kept target of the same size", "k.bin", "",
-         [&](const std::string& t) { dltest::writeFile(t, old); }, [&](const Request&) { return reply(200, body); },
-         TS_FINISHDOWN, {""}, [&](const std::string& t) {
+        {"kept target of the same size",
+         "k.bin",
+         "",
+         [&](const std::string& t) { dltest::writeFile(t, old); },
+         [&](const Request&) { return reply(200, body); },
+         TS_FINISHDOWN,
+         {""},
+         [&](const std::string& t) {
              EXPECT_EQ(dltest::readFile(t), old);
              EXPECT_FALSE(dltest::exists(t + ".startmpfile"));
          }},
-        {"target replaced by overwrite", "o.bin", "", [&](const std::string& t) { dltest::writeFile(t, old); },
-         [&](const Request&) { return reply(200, body); }, TS_FINISHDOWN, {""},
+        {"target replaced by overwrite",
+         "o.bin",
+         "",
+         [&](const std::string& t) { dltest::writeFile(t, old); },
+         [&](const Request&) { return reply(200, body); },
+         TS_FINISHDOWN,
+         {""},
          [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
-        {"upper-case MD5, folders made", "x/y/z.7z", "", nullptr, [&](const Request&) { return reply(200, body); },
-         TS_FINISHDOWN, {""}, [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
+        {"upper-case MD5, folders made",
+         "x/y/z.7z",
+         "",
+         nullptr,
+         [&](const Request&) { return reply(200, body); },
+         TS_FINISHDOWN,
+         {""},
+         [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
     };
     auto m = make();
     int i = 0;
