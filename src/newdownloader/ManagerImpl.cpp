@@ -311,10 +311,6 @@ void CManagerImpl::StopTask(const std::string& url) {
     it->second->Reset();
 }
 
-void CManagerImpl::destroyTask(std::map<std::string, std::unique_ptr<CHttpSocket>>::iterator it) {
-    taskMap_.erase(it);  // closes the socket and leaves the reactor; the temporary file stays
-}
-
 void CManagerImpl::DeleteTask(const std::string& url) {
     LOG_AT(LOG_INFO, "CManagerImpl::DeleteTask url = %s.", url.c_str());
     bool wasRunning = false;
@@ -324,7 +320,8 @@ void CManagerImpl::DeleteTask(const std::string& url) {
         if (it == taskMap_.end())
             return;
         wasRunning = isRunning(it->second->state);
-        destroyTask(it);
+        // Closes the socket and leaves the reactor; the temporary file stays.
+        taskMap_.erase(it);
     }
     if (wasRunning && running_)
         _DoNextTask();

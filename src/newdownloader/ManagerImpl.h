@@ -90,13 +90,13 @@ private:
     void _DoNextTask();
     void _WorkThread();
     void setupLog();
-    void destroyTask(std::map<std::string, std::unique_ptr<CHttpSocket>>::iterator it);
 
+    // The reactor is declared first, so that it outlives the tasks.
+    std::unique_ptr<Reactor> reactor_;
+    std::unique_ptr<CEventListMgr> eventList_;
     std::vector<Registration> urlList_;                            // registration order
     std::map<std::string, std::unique_ptr<CHttpSocket>> taskMap_;  // byte-wise URL order
     std::thread worker_;
-    std::unique_ptr<Reactor> reactor_;
-    std::unique_ptr<CEventListMgr> eventList_;
     std::atomic<int> maxTaskCount_{kMaxTaskCount};
     std::atomic<int> reservedLimit_{kMaxReservedLimit};
     std::atomic<bool> running_{false};
