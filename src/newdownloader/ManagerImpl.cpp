@@ -84,6 +84,16 @@ bool CManagerImpl::queueCreate(EventInfo& event, unsigned head) {
         event.registration = ++nextRegistration_;
         urlList_.push_back(Registration{url, event.registration});
     }
+    const char* kind = head == 1 ? "head" : "tail";
+    if (event.saveFile.empty())
+        LOG_AT(LOG_INFO, "CManagerImpl::createTask : create a %s memory task , url = %s.", kind, url.c_str());
+    else
+        LOG_AT(LOG_INFO, "CManagerImpl::createTask : create a %s task , url = %s savefile = %s md5 = %s.", kind,
+               url.c_str(), event.saveFile.c_str(), event.md5.c_str());
+    if (head == 1)
+        eventList_->AddCreateHeadEvent2List(event);
+    else
+        eventList_->AddCreateTailEvent2List(event);
     return true;
 }
 
@@ -96,16 +106,7 @@ bool CManagerImpl::createTask(const std::string& url, char* recvBuffer, int recv
     event.recvBufferSize = recvBufferSize;
     event.postData = postData;
     event.postDataLength = postData ? postDataLength : 0;
-    if (!queueCreate(event, head))
-        return false;
-    if (head == 1) {
-        LOG_AT(LOG_INFO, "CManagerImpl::createTask : create a head memory task , url = %s.", url.c_str());
-        eventList_->AddCreateHeadEvent2List(event);
-    } else {
-        LOG_AT(LOG_INFO, "CManagerImpl::createTask : create a tail memory task , url = %s.", url.c_str());
-        eventList_->AddCreateTailEvent2List(event);
-    }
-    return true;
+    return queueCreate(event, head);
 }
 
 bool CManagerImpl::createTask(const std::string& url, char* recvBuffer, int recvBufferSize, unsigned head) {
@@ -121,18 +122,7 @@ bool CManagerImpl::createTask(const std::string& url, const std::string& saveFil
     event.md5 = md5;
     event.overwrite = overwrite;
     // A file task needs a file to produce.
-    if (saveFile.empty() || !queueCreate(event, head))
-        return false;
-    if (head == 1) {
-        LOG_AT(LOG_INFO, "CManagerImpl::createTask : create a head task , url = %s savefile = %s md5 = %s.",
-               url.c_str(), saveFile.c_str(), md5.c_str());
-        eventList_->AddCreateHeadEvent2List(event);
-    } else {
-        LOG_AT(LOG_INFO, "CManagerImpl::createTask : create a tail task , url = %s savefile = %s md5 = %s.",
-               url.c_str(), saveFile.c_str(), md5.c_str());
-        eventList_->AddCreateTailEvent2List(event);
-    }
-    return true;
+    return !saveFile.empty() && queueCreate(event, head);
 }
 
 void CManagerImpl::cancelTask(const std::string& url) {

@@ -84,8 +84,8 @@ private:
     bool isRegistered(const std::string& url) const;  // under urlListLock
     // Whether the event's registration of its URL still stands.
     bool isCurrent(const EventInfo& event);
-    // Registers the event's URL and queues its CREATE_TASK; false (nothing
-    // changed) when the URL is refused.
+    // Registers the event's URL, logs it and queues its CREATE_TASK (at the
+    // head for a head task); false, with nothing changed, when it is refused.
     bool queueCreate(EventInfo& event, unsigned head);
     void _DoNextTask();
     void _WorkThread();
