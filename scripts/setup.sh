@@ -11,6 +11,7 @@ PACKAGES=(
   libboost-date-time-dev
   libssl-dev libspdlog-dev zlib1g-dev
   libtinyxml-dev librapidxml-dev
+  libcpp-httplib-dev nginx libcurl4-openssl-dev
   libasound2-dev libaubio-dev libsox-dev espeak-ng sox
 )
 
