@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         std::vector<tonejudge::Sentence> s2;
         std::vector<tonejudge::Note> n2;
-        if (!tonejudge::readLyricStruct(again, &s2, &n2) || s2.size() != sentences.size() || n2.size() != notes.size())
+        if (!tonejudge::readLyricStruct(again, &s2, &n2) || s2.size() != sentences.size() ||
+            n2.size() != notes.size())
             std::abort();
     }
     static CPjeCore* engine = [] {

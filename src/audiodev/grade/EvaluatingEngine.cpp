@@ -200,24 +200,21 @@ int CQJ_EvaluatingEngine::GetEvaluateEndTime() {
 
 float CQJ_EvaluatingEngine::CombineScore(float a, float b, int c) {
     switch (combineMode_) {
-    case 0:
-        if (a < 0 || b < 0)
-            return 0.0f;
-        return std::sqrt(static_cast<float>(a * b));
-    case 1: {
-        if (a < 0)
-            return b;
-        if (b < 0)
-            return a;
-        const float w = static_cast<float>(c / 100.0);
-        return a * (1 - w) + b * w;
-    }
-    case 2:
-        return a;
-    case 3:
-        return b;
-    default:
-        return 0.0f;
+        case 0:
+            if (a < 0 || b < 0)
+                return 0.0f;
+            return std::sqrt(static_cast<float>(a * b));
+        case 1: {
+            if (a < 0)
+                return b;
+            if (b < 0)
+                return a;
+            const float w = static_cast<float>(c / 100.0);
+            return a * (1 - w) + b * w;
+        }
+        case 2: return a;
+        case 3: return b;
+        default: return 0.0f;
     }
 }
 

@@ -18,8 +18,8 @@ public:
     bool ReadSongOrigFeatureFromTXT(const char* songDataPath) override;
     int SetLyricSentenceInfo(const LyricStruct* lyric) override;
     int ProcessFrame(const float* samples, const int* sampleCount, const int* timeMs, const int* sampleRate,
-                     float* pitch, float* valueA, float* realtimeScore, int* flag, float* sentenceScore, int* unused,
-                     int pitchAlgorithm) override;
+                     float* pitch, float* valueA, float* realtimeScore, int* flag, float* sentenceScore,
+                     int* unused, int pitchAlgorithm) override;
     int OnSwitchSentence(int* sentenceIndex, float* sentenceScore, float* valueB, int* level,
                          int* switchResult) override;
     float GetRealTimeFinalScore() override;

@@ -56,8 +56,8 @@ int CMicEffectDshow::Init(int bufferCount, int bufferMs, int channels, int sampl
     bufferCount_ = bufferCount;
     bufferMs_ = bufferMs;
     format_ = plat::audio::PcmFormat{channels, samplesPerSecond, bitsPerSample};
-    bytesPerBuffer_ = static_cast<int>(static_cast<int64_t>(channels) * samplesPerSecond * bitsPerSample * bufferMs /
-                                       8000);
+    bytesPerBuffer_ =
+        static_cast<int>(static_cast<int64_t>(channels) * samplesPerSecond * bitsPerSample * bufferMs / 8000);
     if (!sink) {
         plat::debugOutput("MicEffectDll Init Error\n");
         return -1;
@@ -84,7 +84,9 @@ int CMicEffectDshow::listDevices(Direction d, Names& names, DeviceNames** out) {
 
 int CMicEffectDshow::EnumInputDevice(DeviceNames** out) { return listDevices(Direction::Capture, inputs_, out); }
 
-int CMicEffectDshow::EnumOutputDevice(DeviceNames** out) { return listDevices(Direction::Playback, outputs_, out); }
+int CMicEffectDshow::EnumOutputDevice(DeviceNames** out) {
+    return listDevices(Direction::Playback, outputs_, out);
+}
 
 int32_t CMicEffectDshow::BuildGraph(const char* inputDevice, const char* outputDevice) {
     Uninit();
@@ -134,12 +136,13 @@ void CMicEffectDshow::setUpInputMixer() {
     auto setLevel = [&](size_t i, float level) {
         const auto& l = lines[i];
         const long range = l.volumeMax - l.volumeMin;
-        return range > 0 && mixer_->setVolume(card, static_cast<int>(i), -1,
-                                               l.volumeMin + static_cast<long>(range * level));
+        return range > 0 &&
+               mixer_->setVolume(card, static_cast<int>(i), -1, l.volumeMin + static_cast<long>(range * level));
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto& l = lines[i];
-        if (l.side == MixerSide::Capture && l.hasVolume && l.kind == LineKind::Destination && setLevel(i, kCaptureLevel)) {
+        if (l.side == MixerSide::Capture && l.hasVolume && l.kind == LineKind::Destination &&
+            setLevel(i, kCaptureLevel)) {
             mixerCard_ = card;
             mixerLine_ = static_cast<int>(i);
             break;

@@ -14,8 +14,8 @@ namespace micfx {
 // The reverb's parameters, in the units of a Waves-style reverb.
 struct ReverbParams {
     float inputGainDb = 0.0f;
-    float mixDb = 0.0f;          // the wet signal's level under the dry one, -96 to 0
-    float timeMs = 1000.0f;      // the decay time
+    float mixDb = 0.0f;      // the wet signal's level under the dry one, -96 to 0
+    float timeMs = 1000.0f;  // the decay time
     float highFrequencyRatio = 0.001f;
 };
 

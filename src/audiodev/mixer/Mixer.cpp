@@ -157,7 +157,8 @@ bool CMixer::IsStereoMixSelected(const char* captureDeviceName) {
     return xp() && xp_->IsStereoMixSelected();
 }
 
-bool CMixer::SetMixerGradeFirst(const char* inputName, MicInputList** list, int* selectedIndex, bool* singleSelect) {
+bool CMixer::SetMixerGradeFirst(const char* inputName, MicInputList** list, int* selectedIndex,
+                                bool* singleSelect) {
     if (usesPaths_)
         return win7_ && win7_->SetMixerGradeFirst();
     return xp() && xp_->SetMixerGradeFirst(inputName, list, selectedIndex, singleSelect);

@@ -7,9 +7,9 @@ namespace mixkit {
 
 namespace {
 
-
 std::string cardName(const std::vector<MixerCard>& cards, int card) {
-    return card >= 0 && card < static_cast<int>(cards.size()) ? cards[static_cast<size_t>(card)].name : std::string();
+    return card >= 0 && card < static_cast<int>(cards.size()) ? cards[static_cast<size_t>(card)].name
+                                                              : std::string();
 }
 
 }  // namespace
@@ -91,20 +91,23 @@ LineRef CMixerWin7::endpointVolume(MixerSide side) {
 int CMixerWin7::Init() {
     const bool render = endpointVolume(MixerSide::Playback).valid();
     if (!render)
-        plat::debugOutput("WinX:CMixerWin7::GetDefaultPlayAudioEndpoint中GetDefaultAudioEndpointDevice调用失败！\n");
+        plat::debugOutput(
+            "WinX:CMixerWin7::GetDefaultPlayAudioEndpoint中GetDefaultAudioEndpointDevice调用失败！\n");
     captureVolume_ = endpointVolume(MixerSide::Capture);
     const bool capture = captureVolume_.valid();
     if (capture) {
         watcher_ = std::make_unique<Watcher>(device_, [this](const MixerEvent& e) {
             IVolumeChangeCB* l = listener_.load();
-            if (!l || e.kind != MixerEvent::Volume || e.card != captureVolume_.card || e.line != captureVolume_.line)
+            if (!l || e.kind != MixerEvent::Volume || e.card != captureVolume_.card ||
+                e.line != captureVolume_.line)
                 return;
             double v = 0;
             if (readRawFraction(device_, captureVolume_, &v))
                 l->OnRecordVolumeChange(static_cast<float>(v));
         });
     } else {
-        plat::debugOutput("WinX:CMixerWin7::GetDefaultRecordAudioEndpoint中GetDefaultAudioEndpointDevice调用失败！\n");
+        plat::debugOutput(
+            "WinX:CMixerWin7::GetDefaultRecordAudioEndpoint中GetDefaultAudioEndpointDevice调用失败！\n");
     }
     // What the user had; a value whose line is missing stays at its default.
     GetPlayMicVolume(&savedPlayVolume_);
@@ -128,12 +131,9 @@ bool CMixerWin7::SetVolumeChangeCB(IVolumeChangeCB* listener) {
 
 bool CMixerWin7::satisfies(const std::string& name, Rule rule) {
     switch (rule) {
-    case Rule::Microphone:
-        return microphoneRule(name);
-    case Rule::Stereo:
-        return stereoRule(name);
-    case Rule::StereoMix:
-        break;
+        case Rule::Microphone: return microphoneRule(name);
+        case Rule::Stereo: return stereoRule(name);
+        case Rule::StereoMix: break;
     }
     return stereoMixRule(name);
 }
@@ -143,9 +143,10 @@ bool CMixerWin7::findLine(MixerSide side, Rule rule, bool selectorCondition, Lin
     std::vector<MixerCard> cards = device_.cards();
     std::string reference = cardName(cards, device_.defaultCard(side));
     if (reference.empty())
-        plat::debugOutput(side == MixerSide::Playback
-                              ? "WinX:CMixerWin7::GetDefaultOutputEndpoint中GetDefaultAudioEndpointDevice调用失败！\n"
-                              : "WinX:CMixerWin7::GetDefaultInputEndpoint中GetDefaultAudioEndpointDevice调用失败！\n");
+        plat::debugOutput(
+            side == MixerSide::Playback
+                ? "WinX:CMixerWin7::GetDefaultOutputEndpoint中GetDefaultAudioEndpointDevice调用失败！\n"
+                : "WinX:CMixerWin7::GetDefaultInputEndpoint中GetDefaultAudioEndpointDevice调用失败！\n");
     bool defaultHasNoSelector = false;
     if (selectorCondition) {
         // A card that mixes its inputs instead of selecting one passes every line.

@@ -26,14 +26,10 @@ std::atomic<IVolumeChangeCB*> g_target{nullptr};
 
 bool byKind(int kind, const std::string& name) {
     switch (kind) {
-    case CMixerXp::kFront:
-        return frontRule(name);
-    case CMixerXp::kMicrophone:
-        return microphoneRule(name);
-    case CMixerXp::kStereo:
-        return stereoHearRule(name);
-    default:
-        return false;
+        case CMixerXp::kFront: return frontRule(name);
+        case CMixerXp::kMicrophone: return microphoneRule(name);
+        case CMixerXp::kStereo: return stereoHearRule(name);
+        default: return false;
     }
 }
 
@@ -95,7 +91,8 @@ void CMixerXp::handleControlChange(uintptr_t card, intptr_t control) {
                 continue;
             long value = 0;
             const long range = l.volumeMax - l.volumeMin;
-            if (l.hasVolume && range > 0 && device_.getVolume(static_cast<int>(card), static_cast<int>(i), 0, &value))
+            if (l.hasVolume && range > 0 &&
+                device_.getVolume(static_cast<int>(card), static_cast<int>(i), 0, &value))
                 percent = static_cast<float>(static_cast<unsigned long>(value - l.volumeMin) * kPercent /
                                              static_cast<unsigned long>(range));
             break;
@@ -255,9 +252,13 @@ bool CMixerXp::SetInputMainVolume(float volume) {
     return writeRawVolume(device_, recordingDestination().destination, volume);
 }
 
-bool CMixerXp::GetRecordMicVolume(float* volume) { return readRawVolume(device_, findSource(kMicrophone), volume); }
+bool CMixerXp::GetRecordMicVolume(float* volume) {
+    return readRawVolume(device_, findSource(kMicrophone), volume);
+}
 
-bool CMixerXp::SetRecordMicVolume(float volume) { return writeRawVolume(device_, findSource(kMicrophone), volume); }
+bool CMixerXp::SetRecordMicVolume(float volume) {
+    return writeRawVolume(device_, findSource(kMicrophone), volume);
+}
 
 bool CMixerXp::GetSourceMute(int kind, bool* muted) {
     const LineRef l = findSource(kind);
@@ -335,10 +336,10 @@ bool CMixerXp::SelectInput(int kind) {
     const auto& items = cards[static_cast<size_t>(r->card)].selectorItems;
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string& name = items[i];
-        const bool wanted = kind == kFront ? frontMicrophoneRule(name)
+        const bool wanted = kind == kFront        ? frontMicrophoneRule(name)
                             : kind == kMicrophone ? microphoneRule(name)
-                            : kind == kStereo ? stereoHearRule(name)
-                                              : false;
+                            : kind == kStereo     ? stereoHearRule(name)
+                                                  : false;
         if (wanted)
             return device_.setSelected(r->card, static_cast<int>(i));
     }
@@ -434,7 +435,8 @@ bool CMixerXp::IsStereoMixSelected() {
     if (!HasStereoSource())
         return false;
     bool micMuted = false, stereoMuted = true;
-    return GetSourceMute(kStereo, &stereoMuted) && GetSourceMute(kMicrophone, &micMuted) && !stereoMuted && micMuted;
+    return GetSourceMute(kStereo, &stereoMuted) && GetSourceMute(kMicrophone, &micMuted) && !stereoMuted &&
+           micMuted;
 }
 
 void CMixerXp::freeMicInputList() {
@@ -487,7 +489,8 @@ bool CMixerXp::SetMixerGradeFirst(const char* inputName, MicInputList** list, in
         return SetSourceMute(kMicrophone, false);
     }
     if (inputName) {
-        plat::debugOutput((std::string("WinX:CMixerXp::SetMixerGradeFirst 设置的参数为  ") + inputName + " \n").c_str());
+        plat::debugOutput(
+            (std::string("WinX:CMixerXp::SetMixerGradeFirst 设置的参数为  ") + inputName + " \n").c_str());
         return SelectInput(frontRule(inputName) ? kFront : kMicrophone);
     }
     const Sources s = recordingDestination();

@@ -74,8 +74,8 @@ private:
         int index = 0;
     };
     struct Sources {
-        bool found = false;         // the card has a capture side
-        LineRef destination;        // the recording master, invalid when none
+        bool found = false;          // the card has a capture side
+        LineRef destination;         // the recording master, invalid when none
         std::vector<LineRef> lines;  // the inputs, in order
         bool hasSelector = false;
     };

@@ -60,8 +60,8 @@ struct CPjeCore::Impl {
 
     float recent[kMedianFrames] = {};
     int recentCount = 0;
-    int current = -1;      // the sentence of the last graded frame
-    int switched = -1;     // the current sentence at the last switch
+    int current = -1;   // the sentence of the last graded frame
+    int switched = -1;  // the current sentence at the last switch
     double finishedSum = 0;
     int finished = 0;
     float halfTones = 0;

@@ -34,21 +34,21 @@ std::string toProgramText(const char* utf8) {
 
 snd_pcm_format_t alsaFormat(int bits) {
     switch (bits) {
-    case 8:
-        return SND_PCM_FORMAT_U8;
-    case 16:
-        return SND_PCM_FORMAT_S16_LE;
-    case 24:
-        return SND_PCM_FORMAT_S24_3LE;
-    default:
-        return SND_PCM_FORMAT_S32_LE;
+        case 8: return SND_PCM_FORMAT_U8;
+        case 16: return SND_PCM_FORMAT_S16_LE;
+        case 24: return SND_PCM_FORMAT_S24_3LE;
+        default: return SND_PCM_FORMAT_S32_LE;
     }
 }
 
 class AlsaStream : public PcmStream {
 public:
     AlsaStream(Direction d, std::string name, snd_pcm_t* pcm, const PcmFormat& format, int blockFrames)
-        : direction_(d), name_(std::move(name)), pcm_(pcm), format_(format), blockFrames_(blockFrames),
+        : direction_(d),
+          name_(std::move(name)),
+          pcm_(pcm),
+          format_(format),
+          blockFrames_(blockFrames),
           wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
         int n = snd_pcm_poll_descriptors_count(pcm_);
         fds_.resize(static_cast<size_t>(n > 0 ? n : 0) + 1);
@@ -109,10 +109,10 @@ private:
         while (done < frames) {
             if (!running_.load())
                 return 0;
-            snd_pcm_sframes_t n =
-                in ? snd_pcm_readi(pcm_, in + static_cast<size_t>(done) * align, static_cast<snd_pcm_uframes_t>(frames - done))
-                   : snd_pcm_writei(pcm_, out + static_cast<size_t>(done) * align,
-                                    static_cast<snd_pcm_uframes_t>(frames - done));
+            snd_pcm_sframes_t n = in ? snd_pcm_readi(pcm_, in + static_cast<size_t>(done) * align,
+                                                     static_cast<snd_pcm_uframes_t>(frames - done))
+                                     : snd_pcm_writei(pcm_, out + static_cast<size_t>(done) * align,
+                                                      static_cast<snd_pcm_uframes_t>(frames - done));
             if (n > 0) {
                 done += static_cast<int>(n);
                 continue;

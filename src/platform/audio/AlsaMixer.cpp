@@ -70,8 +70,8 @@ public:
             Card card;
             if (snd_mixer_open(&card.mixer, 0) < 0)
                 continue;
-            if (snd_mixer_attach(card.mixer, hw) < 0 || snd_mixer_selem_register(card.mixer, nullptr, nullptr) < 0 ||
-                snd_mixer_load(card.mixer) < 0) {
+            if (snd_mixer_attach(card.mixer, hw) < 0 ||
+                snd_mixer_selem_register(card.mixer, nullptr, nullptr) < 0 || snd_mixer_load(card.mixer) < 0) {
                 snd_mixer_close(card.mixer);
                 continue;
             }
@@ -295,13 +295,15 @@ private:
         if (side == MixerSide::Playback) {
             line.hasVolume = snd_mixer_selem_has_playback_volume(e) &&
                              snd_mixer_selem_get_playback_volume_range(e, &line.volumeMin, &line.volumeMax) == 0;
-            line.hasDb = line.hasVolume && snd_mixer_selem_get_playback_dB_range(e, &line.dbMin, &line.dbMax) == 0 &&
+            line.hasDb = line.hasVolume &&
+                         snd_mixer_selem_get_playback_dB_range(e, &line.dbMin, &line.dbMax) == 0 &&
                          line.dbMin < line.dbMax;
             line.hasMute = snd_mixer_selem_has_playback_switch(e);
         } else {
             line.hasVolume = snd_mixer_selem_has_capture_volume(e) &&
                              snd_mixer_selem_get_capture_volume_range(e, &line.volumeMin, &line.volumeMax) == 0;
-            line.hasDb = line.hasVolume && snd_mixer_selem_get_capture_dB_range(e, &line.dbMin, &line.dbMax) == 0 &&
+            line.hasDb = line.hasVolume &&
+                         snd_mixer_selem_get_capture_dB_range(e, &line.dbMin, &line.dbMax) == 0 &&
                          line.dbMin < line.dbMax;
             line.hasMute = snd_mixer_selem_has_capture_switch(e);
         }

@@ -37,12 +37,9 @@ AudioSettings AudioSettings::fromEnvironment() {
 std::unique_ptr<AudioSystem> makeAudioSystem(const AudioSettings& settings) {
     std::shared_ptr<Pace> pace = settings.pace ? settings.pace : realTimePace();
     switch (settings.backend) {
-    case AudioBackend::File:
-        return makeFileSystem(settings.captureFile, settings.playbackFile, pace);
-    case AudioBackend::Null:
-        return makeNullSystem(pace);
-    case AudioBackend::Alsa:
-        break;
+        case AudioBackend::File: return makeFileSystem(settings.captureFile, settings.playbackFile, pace);
+        case AudioBackend::Null: return makeNullSystem(pace);
+        case AudioBackend::Alsa: break;
     }
     return makeAlsaSystem();
 }

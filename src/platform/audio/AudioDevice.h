@@ -61,8 +61,8 @@ enum class AudioBackend { Alsa, File, Null };
 
 struct AudioSettings {
     AudioBackend backend = AudioBackend::Alsa;
-    std::string captureFile;   // file backend
-    std::string playbackFile;  // file backend
+    std::string captureFile;     // file backend
+    std::string playbackFile;    // file backend
     std::shared_ptr<Pace> pace;  // file and null backends; null: real time
 
     // The settings the environment variables above give.

@@ -38,8 +38,10 @@ protected:
 // Capture from a WAV file: its samples in order, then silence.
 class WavInStream : public PacedStream {
 public:
-    WavInStream(std::string name, std::FILE* file, const WavInfo& info, int blockFrames, std::shared_ptr<Pace> pace)
-        : PacedStream(Direction::Capture, std::move(name), info.format, blockFrames, std::move(pace)), file_(file),
+    WavInStream(std::string name, std::FILE* file, const WavInfo& info, int blockFrames,
+                std::shared_ptr<Pace> pace)
+        : PacedStream(Direction::Capture, std::move(name), info.format, blockFrames, std::move(pace)),
+          file_(file),
           left_(info.dataBytes) {}
     ~WavInStream() override { std::fclose(file_); }
 

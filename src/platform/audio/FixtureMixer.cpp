@@ -251,7 +251,9 @@ std::unique_ptr<FixtureMixer> FixtureMixer::fromFile(const std::string& path, st
     return fromText(text.str(), error);
 }
 
-std::unique_ptr<FixtureMixer> FixtureMixer::share() const { return std::unique_ptr<FixtureMixer>(new FixtureMixer(s_)); }
+std::unique_ptr<FixtureMixer> FixtureMixer::share() const {
+    return std::unique_ptr<FixtureMixer>(new FixtureMixer(s_));
+}
 
 std::vector<MixerCard> FixtureMixer::cards() {
     std::lock_guard<std::mutex> g(s_->m);
@@ -341,7 +343,8 @@ bool FixtureMixer::setMute(int card, int line, int channel, bool muted) {
 
 bool FixtureMixer::getSelected(int card, int* item) {
     std::lock_guard<std::mutex> g(s_->m);
-    if (card < 0 || card >= static_cast<int>(s_->cards.size()) || s_->cards[static_cast<size_t>(card)].items.empty())
+    if (card < 0 || card >= static_cast<int>(s_->cards.size()) ||
+        s_->cards[static_cast<size_t>(card)].items.empty())
         return false;
     *item = s_->cards[static_cast<size_t>(card)].selected;
     return true;

@@ -8,7 +8,10 @@ constexpr int64_t kUsPerSecond = 1000000;
 
 PacedStream::PacedStream(Direction direction, std::string deviceName, const PcmFormat& format, int blockFrames,
                          std::shared_ptr<Pace> pace)
-    : direction_(direction), name_(std::move(deviceName)), format_(format), blockFrames_(blockFrames),
+    : direction_(direction),
+      name_(std::move(deviceName)),
+      format_(format),
+      blockFrames_(blockFrames),
       pace_(std::move(pace)) {}
 
 bool PacedStream::start() {

@@ -9,11 +9,11 @@ namespace {
 
 constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagExtensible = 0xFFFE;
-constexpr size_t kRiffHeadBytes = 12;   // "RIFF", size, "WAVE"
-constexpr size_t kChunkHeadBytes = 8;   // id, size
-constexpr size_t kFmtBytes = 16;        // the PCM fields of the fmt chunk
-constexpr size_t kExtensibleBytes = 40; // fmt chunk of the extensible form
-constexpr size_t kSubFormatOffset = 24; // inside the extensible fmt chunk
+constexpr size_t kRiffHeadBytes = 12;    // "RIFF", size, "WAVE"
+constexpr size_t kChunkHeadBytes = 8;    // id, size
+constexpr size_t kFmtBytes = 16;         // the PCM fields of the fmt chunk
+constexpr size_t kExtensibleBytes = 40;  // fmt chunk of the extensible form
+constexpr size_t kSubFormatOffset = 24;  // inside the extensible fmt chunk
 // The PCM sub-format GUID of the extensible form.
 constexpr uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                        0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};

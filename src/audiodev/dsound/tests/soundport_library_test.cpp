@@ -104,7 +104,8 @@ TEST(SoundportLibrary, ASpokenPhraseIsCapturedThroughTheFileDeviceAndPlayedBack)
     // What was played back is the captured sound, after the lead's silence.
     auto played = readFile(out);
     ASSERT_GT(played.size(), plat::audio::kWavHeaderBytes + 17640);
-    auto first = std::find_if(played.begin() + plat::audio::kWavHeaderBytes, played.end(), [](uint8_t b) { return b; });
+    auto first =
+        std::find_if(played.begin() + plat::audio::kWavHeaderBytes, played.end(), [](uint8_t b) { return b; });
     size_t silence = static_cast<size_t>(first - played.begin()) - plat::audio::kWavHeaderBytes;
     EXPECT_GE(silence, 17640u);
     auto firstCaptured = std::find_if(captured.begin(), captured.end(), [](uint8_t b) { return b; });

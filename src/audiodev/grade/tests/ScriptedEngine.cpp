@@ -33,7 +33,9 @@ int CPjeCore::PJE_Init(const TSongEvalPara* para) {
     ++s.initCalls;
     return s.initResult;
 }
-int CPjeCore::PJE_ReadSongOrigFeatureFromTXT(const char*) { return call("ReadSongOrigFeatureFromTXT").readSongResult; }
+int CPjeCore::PJE_ReadSongOrigFeatureFromTXT(const char*) {
+    return call("ReadSongOrigFeatureFromTXT").readSongResult;
+}
 int CPjeCore::PJE_SetLyricSentenceInfo(LyricStruct lyric) {
     auto& s = call("SetLyricSentenceInfo");
     s.lyric = lyric;

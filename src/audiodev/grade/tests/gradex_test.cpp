@@ -25,20 +25,27 @@ TEST_F(Grader, TheEvaluationRecordHoldsTheFixedParametersByteForByte) {
         size_t offset;
         std::vector<uint8_t> bytes;
     } fields[] = {
-        {0, {0x1E, 0, 0, 0}},          // 30
-        {4, {0xF0, 0x0A, 0, 0}},       // 2800
-        {12, {0, 0, 0, 0}},            // 0.0f
-        {16, {0x32, 0, 0, 0}},         // 50 ms
-        {20, {0x27, 0x02, 0, 0}},      // 551 samples: 50 ms at 11025 Hz
-        {24, {0, 0, 0xF0, 0x41}},      // 30.0f
-        {28, {0x90, 0x01, 0, 0}},      // 400
-        {32, {6, 0, 0, 0}},  {36, {0, 0, 0, 0}},  {40, {8, 0, 0, 0}},
-        {44, {37, 0, 0, 0}}, {48, {10, 0, 0, 0}}, {52, {5, 0, 0, 0}},
-        {56, {0, 0, 0, 0, 0, 0, 0, 0}}, {64, {0, 0, 0, 0, 0, 0, 0, 0}}, {72, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {0, {0x1E, 0, 0, 0}},      // 30
+        {4, {0xF0, 0x0A, 0, 0}},   // 2800
+        {12, {0, 0, 0, 0}},        // 0.0f
+        {16, {0x32, 0, 0, 0}},     // 50 ms
+        {20, {0x27, 0x02, 0, 0}},  // 551 samples: 50 ms at 11025 Hz
+        {24, {0, 0, 0xF0, 0x41}},  // 30.0f
+        {28, {0x90, 0x01, 0, 0}},  // 400
+        {32, {6, 0, 0, 0}},
+        {36, {0, 0, 0, 0}},
+        {40, {8, 0, 0, 0}},
+        {44, {37, 0, 0, 0}},
+        {48, {10, 0, 0, 0}},
+        {52, {5, 0, 0, 0}},
+        {56, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {64, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {72, {0, 0, 0, 0, 0, 0, 0, 0}},
         {80, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},  // 1.0
         {88, {0, 0, 0, 0, 0, 0, 0x14, 0x40}},  // 5.0
         {96, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {104, {5, 0, 0, 0}}, {108, {4, 0, 0, 0}},
+        {104, {5, 0, 0, 0}},
+        {108, {4, 0, 0, 0}},
         {116, {'/', 'o', 'p', 't', '/', 'l', 'u', 'm', 'e', 'n', 'o', '/', 0}},
     };
     for (const auto& f : fields)
@@ -82,8 +89,9 @@ TEST_F(Grader, FramesAreGradedByTheirStart) {
         script().singing = c.singing;
         float pitch = 0, a = 0, score = 0, sentence = 0;
         int flag = 0, spare = 0;
-        ASSERT_EQ(g->ProcessFrame(samples, &count, &c.timeMs, &rate, &pitch, &a, &score, &flag, &sentence, &spare, 2),
-                  0);
+        ASSERT_EQ(
+            g->ProcessFrame(samples, &count, &c.timeMs, &rate, &pitch, &a, &score, &flag, &sentence, &spare, 2),
+            0);
         EXPECT_EQ(script().evalTimes, std::vector<int>{c.engineTime}) << c.timeMs;
         EXPECT_EQ(script().trackAlgorithms, std::vector<int>{c.algorithm}) << "singing " << c.singing;
         EXPECT_EQ(pitch, 61.0f);  // the post-processed pitch
@@ -101,8 +109,8 @@ TEST_F(Grader, SentenceSwitchesFollowTheEngineIndex) {
         int index;
         int finished;
     } steps[] = {
-        {true, 0, 1},   {false, 0, 0}, {false, 1, 1}, {false, 3, 1}, {false, -1, 1},
-        {true, 0, 1},   {false, -1, 1},  // the end of sentence 0: a one-sentence song is scored
+        {true, 0, 1},   {false, 0, 0}, {false, 1, 1},  {false, 3, 1},
+        {false, -1, 1}, {true, 0, 1},  {false, -1, 1},  // the end of sentence 0: a one-sentence song is scored
         {false, -1, 0}, {true, -1, 0},
     };
     script().switchResult = 1;
@@ -134,13 +142,14 @@ TEST_F(Grader, CombineScoreByMode) {
         float a, b;
         float expected;
     } cases[] = {
-        {0, 80, 60, 69.282f}, {1, 80, 60, 74}, {2, 80, 60, 80}, {3, 80, 60, 60}, {7, 80, 60, 0}, {-1, 80, 60, 0},
-        {0, -1, 60, 0},       {1, -1, 60, 60}, {1, 80, -1, 80}, {0, 80, -1, 0},
+        {0, 80, 60, 69.282f}, {1, 80, 60, 74}, {2, 80, 60, 80}, {3, 80, 60, 60}, {7, 80, 60, 0},
+        {-1, 80, 60, 0},      {0, -1, 60, 0},  {1, -1, 60, 60}, {1, 80, -1, 80}, {0, 80, -1, 0},
     };
     for (const auto& c : cases) {
         g->SetCombineMode(c.mode);
         EXPECT_EQ(g->GetCombineMode(), c.mode);
-        EXPECT_NEAR(g->CombineScore(c.a, c.b, 30), c.expected, 0.001) << "mode " << c.mode << " " << c.a << "," << c.b;
+        EXPECT_NEAR(g->CombineScore(c.a, c.b, 30), c.expected, 0.001)
+            << "mode " << c.mode << " " << c.a << "," << c.b;
     }
 }
 
@@ -177,8 +186,18 @@ TEST_F(Grader, AThrowingEngineGivesEachSlotItsFailureValue) {
         {"GetAutoToneTimeLength", [&] { return g->GetAutoToneTimeLength(); }, -1},
         {"GetEvaluateStartTime", [&] { return g->GetEvaluateStartTime(); }, -1},
         {"GetEvaluateEndTime", [&] { return g->GetEvaluateEndTime(); }, -1},
-        {"SetIfAutoTone", [&] { g->SetIfAutoTone(1); return 0.0; }, 0},
-        {"SetEvaluateEndTime", [&] { g->SetEvaluateEndTime(1); return 0.0; }, 0},
+        {"SetIfAutoTone",
+         [&] {
+             g->SetIfAutoTone(1);
+             return 0.0;
+         },
+         0},
+        {"SetEvaluateEndTime",
+         [&] {
+             g->SetEvaluateEndTime(1);
+             return 0.0;
+         },
+         0},
     };
     for (const auto& c : cases) {
         script().throwIn = c.throwIn;

@@ -55,8 +55,8 @@ protected:
     // as the sound module hands them over: each sample's signed high byte.
     std::vector<float> tone(const std::string& synth, double seconds) {
         std::string path = (dir_ / "tone.wav").string();
-        std::string cmd = "sox -n -r 11025 -c 1 -b 16 " + path + " synth " + std::to_string(seconds) + " " + synth +
-                          " gain -3 2>/dev/null";
+        std::string cmd = "sox -n -r 11025 -c 1 -b 16 " + path + " synth " + std::to_string(seconds) + " " +
+                          synth + " gain -3 2>/dev/null";
         if (std::system(cmd.c_str()) != 0)
             return {};
         std::ifstream f(path, std::ios::binary);
@@ -91,8 +91,8 @@ protected:
             const int count = kFrame, rate = kRate, time = (k + 1) * kFrameMs;
             float pitch = 0, a = 0, score = 0, sentence = 0, b = 0, sscore = 0;
             int flag = 0, spare = 0, index = 0, level = 0, result = 0;
-            EXPECT_EQ(grade_->ProcessFrame(frame.data(), &count, &time, &rate, &pitch, &a, &score, &flag, &sentence,
-                                           &spare, 0),
+            EXPECT_EQ(grade_->ProcessFrame(frame.data(), &count, &time, &rate, &pitch, &a, &score, &flag,
+                                           &sentence, &spare, 0),
                       0);
             sung.pitches.push_back(pitch);
             if (grade_->OnSwitchSentence(&index, &sscore, &b, &level, &result) && result == 1)
@@ -131,7 +131,7 @@ TEST_F(Grading, ATrueToneScoresHighAndAWrongOneLow) {
     EXPECT_GE(sung.switches[0].score, 90.0f);
     EXPECT_EQ(sung.switches[0].level, 5);
     EXPECT_GT(sung.switches[0].b, 0.9f);
-    EXPECT_EQ(sung.switches[1].index, -1);  // after the last sentence
+    EXPECT_EQ(sung.switches[1].index, -1);     // after the last sentence
     EXPECT_LE(sung.switches[1].score, 10.0f);  // seven semitones off
     EXPECT_EQ(sung.switches[1].level, 1);
     EXPECT_NEAR(grade_->GetRealTimeFinalScore(), (sung.switches[0].score + sung.switches[1].score) / 2, 0.01);
@@ -191,7 +191,7 @@ TEST(SentenceRecord, CountsAreCheckedAgainstTheRecordsSize) {
         std::vector<uint8_t> head;
     } bad[] = {
         {"negative sentence count", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}},
-        {"counts past the size", {0x00, 0x02, 0, 0, 0x01, 0, 0, 0}},                  // 512 sentences
+        {"counts past the size", {0x00, 0x02, 0, 0, 0x01, 0, 0, 0}},  // 512 sentences
         {"huge counts that overflow 32 bits", {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F}},
     };
     for (const auto& c : bad) {
@@ -209,9 +209,10 @@ TEST(SentenceRecord, CountsAreCheckedAgainstTheRecordsSize) {
 TEST(SentenceRecord, BytesAreLaidOutAsDeclared) {
     LyricStruct lyric;
     ASSERT_TRUE(tonejudge::writeLyricStruct({{100, 900, 0, 1}}, {{200, 300, 69.0f}}, &lyric));
-    const uint8_t expected[] = {1, 0, 0, 0, 1, 0, 0, 0,                                    // counts
-                                100, 0, 0, 0, 0x84, 0x03, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,      // sentence
-                                200, 0, 0, 0, 0x2C, 0x01, 0, 0, 0, 0, 0x8A, 0x42, 0, 0, 0};  // note, 69.0f, then zero
+    const uint8_t expected[] = {
+        1,   0, 0, 0, 1,    0,    0, 0,                                // counts
+        100, 0, 0, 0, 0x84, 0x03, 0, 0, 0, 0, 0,    0,    1, 0, 0, 0,  // sentence
+        200, 0, 0, 0, 0x2C, 0x01, 0, 0, 0, 0, 0x8A, 0x42, 0, 0, 0};    // note, 69.0f, then zero
     EXPECT_EQ(0, std::memcmp(lyric.bytes, expected, sizeof expected));
 }
 

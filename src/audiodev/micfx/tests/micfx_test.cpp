@@ -136,7 +136,8 @@ TEST(MicfxTest, RunOnlyFromStoppedWithAGraph) {
 
 TEST(MicfxTest, NoCaptureDeviceIsAFailedEnumeration) {
     TempDir dir;
-    auto fx = std::make_unique<CMicEffectDshow>(plat::audio::makeFileSystem("", dir.file("out.wav"), nullptr), nullptr);
+    auto fx =
+        std::make_unique<CMicEffectDshow>(plat::audio::makeFileSystem("", dir.file("out.wav"), nullptr), nullptr);
     DeviceNames* names = nullptr;
     EXPECT_EQ(fx->EnumInputDevice(&names), -1);
     EXPECT_EQ(fx->EnumOutputDevice(nullptr), -1);
@@ -195,18 +196,21 @@ TEST(MicfxTest, WithoutReverbOrRenderTheSoundIsDryAndSilent) {
     std::ifstream f(dir.file("out.wav"), std::ios::binary);
     std::vector<uint8_t> out{std::istreambuf_iterator<char>(f), {}};
     ASSERT_GT(out.size(), plat::audio::kWavHeaderBytes);
-    EXPECT_TRUE(std::all_of(out.begin() + plat::audio::kWavHeaderBytes, out.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(out.begin() + plat::audio::kWavHeaderBytes, out.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(MicfxTest, TheMicrophoneLevelIsTheCardsMicrophoneInput) {
     TempDir dir;
     writeBurst(dir.file("in.wav"));
     auto cards = plat::audio::FixtureMixer::fromText(
-        "card A\nline capture dest Capture vol=0..100:100\nline capture mic Mic vol=0..100:100\ndefault capture 0\n",
+        "card A\nline capture dest Capture vol=0..100:100\nline capture mic Mic vol=0..100:100\ndefault capture "
+        "0\n",
         nullptr);
     ASSERT_TRUE(cards);
     plat::audio::FixtureMixer* shared = cards.get();
-    auto fx = make(dir, [shared](std::string*) -> std::unique_ptr<plat::audio::MixerDevice> { return shared->share(); });
+    auto fx =
+        make(dir, [shared](std::string*) -> std::unique_ptr<plat::audio::MixerDevice> { return shared->share(); });
     Sink sink;
     ASSERT_EQ(fx->Init(4, 20, 2, 44100, 16, &sink), 0);
     EXPECT_EQ(fx->GetMicVolume(), 0.0f);  // no graph, no mixer

@@ -393,8 +393,8 @@ TEST(RawMixer, ADefaultDeviceChangeGivesTheOldCardItsValuesBack) {
     EXPECT_EQ(rig.volume(0, MixerSide::Capture, "Mic"), 31);
     rig.cards->setDefaultCard(MixerSide::Capture, 1);
     float v = 0;
-    ASSERT_TRUE(rig.mixer->GetMicVolume(&v));  // a refreshing call
-    EXPECT_FLOAT_EQ(v, 0.70f);                 // the USB headset's
+    ASSERT_TRUE(rig.mixer->GetMicVolume(&v));                // a refreshing call
+    EXPECT_FLOAT_EQ(v, 0.70f);                               // the USB headset's
     EXPECT_EQ(rig.volume(0, MixerSide::Capture, "Mic"), 8);  // card 0 as the user had it, exactly
     EXPECT_TRUE(rig.muted(0, MixerSide::Capture, "Mic"));
     EXPECT_FALSE(rig.muted(0, MixerSide::Capture, "Stereo Mix"));
@@ -418,7 +418,7 @@ TEST(RawMixer, FailuresAreFalseNotMadeUpValues) {
     EXPECT_EQ(v, 3);
     EXPECT_FALSE(rig.mixer->SetMicVolume(0.5f));
     bool b = false;
-    EXPECT_FALSE(rig.mixer->IsMicMonitorEnable(&b));  // no monitor line
+    EXPECT_FALSE(rig.mixer->IsMicMonitorEnable(&b));     // no monitor line
     EXPECT_TRUE(rig.mixer->IsMixerMatchGrade(nullptr));  // one input, the microphone
 }
 

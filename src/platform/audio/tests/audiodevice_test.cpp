@@ -50,10 +50,10 @@ std::vector<uint8_t> rampWav(int frames) {
 TEST(WavHeader, WriterBytesAreTheCanonicalHeader) {
     uint8_t h[kWavHeaderBytes];
     makeWavHeader(PcmFormat{2, 44100, 16}, 8192, h);
-    const uint8_t expected[kWavHeaderBytes] = {
-        'R', 'I', 'F', 'F', 0x24, 0x20, 0, 0,  'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        16,  0,   0,   0,   1,    0,    2, 0,  0x44, 0xAC, 0, 0,   0x10, 0xB1, 2, 0,  // 44100, 176400
-        4,   0,   16,  0,   'd',  'a',  't', 'a', 0, 0x20, 0, 0};
+    const uint8_t expected[kWavHeaderBytes] = {'R',  'I',  'F', 'F', 0x24, 0x20, 0,   0,   'W', 'A',  'V', 'E',
+                                               'f',  'm',  't', ' ', 16,   0,    0,   0,   1,   0,    2,   0,
+                                               0x44, 0xAC, 0,   0,   0x10, 0xB1, 2,   0,  // 44100, 176400
+                                               4,    0,    16,  0,   'd',  'a',  't', 'a', 0,   0x20, 0,   0};
     EXPECT_EQ(0, std::memcmp(h, expected, sizeof h));
 }
 
@@ -85,8 +85,7 @@ TEST(WavHeader, ReaderCases) {
         {"no channels", make([](auto& b) { b[22] = 0; }), 144, false, 0, 0},
         {"fmt chunk too short", make([](auto& b) { b[16] = 14; }), 144, false, 0, 0},
         {"cut inside the header", make([](auto& b) { b.resize(30); }), 30, false, 0, 0},
-        {"chunk size past the end",
-         make([](auto& b) {
+        {"chunk size past the end", make([](auto& b) {
              b[16] = 0xFF;
              b[17] = 0xFF;
          }),
@@ -142,8 +141,8 @@ TEST(FileDevice, CapturePlaysTheWavInBlocksAtItsPaceThenSilence) {
         ASSERT_EQ(block[static_cast<size_t>(k)], k) << k;
     pace->advanceUs(1000000);
     ASSERT_EQ(s->read(block.data(), 100), 100);
-    EXPECT_EQ(block[99], 299);   // the last of the file's 150 frames
-    EXPECT_EQ(block[100], 0);    // then silence
+    EXPECT_EQ(block[99], 299);  // the last of the file's 150 frames
+    EXPECT_EQ(block[100], 0);   // then silence
     EXPECT_EQ(block[199], 0);
 }
 
@@ -151,7 +150,8 @@ TEST(FileDevice, StopEndsAWaitingRead) {
     TempDir dir;
     writeFile(dir.file("in.wav"), rampWav(10));
     auto pace = std::make_shared<ManualPace>();
-    auto s = makeFileSystem(dir.file("in.wav"), "", pace)->open(Direction::Capture, nullptr, PcmFormat{}, 10, nullptr);
+    auto s =
+        makeFileSystem(dir.file("in.wav"), "", pace)->open(Direction::Capture, nullptr, PcmFormat{}, 10, nullptr);
     ASSERT_TRUE(s && s->start());
     std::vector<int16_t> block(20);
     std::thread reader([&] { EXPECT_EQ(s->read(block.data(), 10), 0); });
@@ -187,7 +187,8 @@ TEST(FileDevice, PlaybackWritesAWavWithItsSizes) {
 TEST(FileDevice, PlaybackRunsTwoBlocksAheadOfItsPace) {
     TempDir dir;
     auto pace = std::make_shared<ManualPace>();
-    auto s = makeFileSystem("", dir.file("out.wav"), pace)->open(Direction::Playback, "", PcmFormat{}, 441, nullptr);
+    auto s =
+        makeFileSystem("", dir.file("out.wav"), pace)->open(Direction::Playback, "", PcmFormat{}, 441, nullptr);
     ASSERT_TRUE(s && s->start());
     std::vector<int16_t> block(882);
     EXPECT_EQ(s->write(block.data(), 441), 441);

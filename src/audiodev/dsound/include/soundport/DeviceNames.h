@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct DeviceNames {
-    char** names;   // `count` zero-terminated names in code page 936 (a 32-bit
-                    // address in the original layout, pointer-sized here)
+    char** names;  // `count` zero-terminated names in code page 936 (a 32-bit
+                   // address in the original layout, pointer-sized here)
     int32_t count;
 };

@@ -19,9 +19,9 @@ public:
     virtual int RealTimeEvalReset() = 0;
     virtual bool ReadSongOrigFeatureFromTXT(const char* songDataPath) = 0;
     virtual int SetLyricSentenceInfo(const LyricStruct* lyric) = 0;
-    virtual int ProcessFrame(const float* samples, const int* sampleCount, const int* timeMs, const int* sampleRate,
-                             float* pitch, float* valueA, float* realtimeScore, int* flag, float* sentenceScore,
-                             int* unused, int pitchAlgorithm) = 0;
+    virtual int ProcessFrame(const float* samples, const int* sampleCount, const int* timeMs,
+                             const int* sampleRate, float* pitch, float* valueA, float* realtimeScore, int* flag,
+                             float* sentenceScore, int* unused, int pitchAlgorithm) = 0;
     // 1 when a sentence has just finished (its score, value B and level are
     // written), else 0.
     virtual int OnSwitchSentence(int* sentenceIndex, float* sentenceScore, float* valueB, int* level,

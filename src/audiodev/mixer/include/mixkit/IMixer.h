@@ -26,8 +26,8 @@ protected:
 
 // The microphone inputs slot 12 hands out; owned by the mixer.
 struct MicInputList {
-    char** names;   // `count` zero-terminated names in code page 936 (a 32-bit
-                    // address in the original layout, pointer-sized here)
+    char** names;  // `count` zero-terminated names in code page 936 (a 32-bit
+                   // address in the original layout, pointer-sized here)
     int32_t count;
 };
 

@@ -17,30 +17,30 @@
 
 // The evaluation parameters PJE_Init takes (little-endian, 8-byte aligned).
 struct TSongEvalPara {
-    int32_t voiceLevelDb;       // 0: a frame is sung when its level is within this many dB of full scale
-    int32_t pitchCeilingHz;     // 4: a pitch above this is not a sung one
-    int32_t reserved8;          // 8
-    float halfTones;            // 12: the song's key shift at the start, in semitones
-    int32_t frameMs;            // 16: the length of one frame
-    int32_t frameSamples;       // 20: the samples of one frame
-    float pitchFloorHz;         // 24: a pitch below this is not a sung one
-    int32_t autoToneMs;         // 28: the auto-tone time length at the start
-    int32_t zeroScoreSemitones; // 32: a frame this far from its note scores 0
-    int32_t autoTone;           // 36: non-zero: a pitch an octave off counts as in tune
-    int32_t reserved40;         // 40
-    int32_t reserved44;         // 44
-    int32_t reserved48;         // 48
-    int32_t reserved52;         // 52
-    double reserved56;          // 56
-    double reserved64;          // 64
-    double reserved72;          // 72
-    double fullScoreSemitones;  // 80: a frame this close to its note scores 100
-    double reserved88;          // 88
-    double reserved96;          // 96
-    int32_t levelCount;         // 104: sentence levels run from 1 (poor) to this (best)
-    int32_t reserved108;        // 108
-    int32_t reserved112;        // 112
-    char folder[512];           // 116: zero-terminated, code page 936
+    int32_t voiceLevelDb;        // 0: a frame is sung when its level is within this many dB of full scale
+    int32_t pitchCeilingHz;      // 4: a pitch above this is not a sung one
+    int32_t reserved8;           // 8
+    float halfTones;             // 12: the song's key shift at the start, in semitones
+    int32_t frameMs;             // 16: the length of one frame
+    int32_t frameSamples;        // 20: the samples of one frame
+    float pitchFloorHz;          // 24: a pitch below this is not a sung one
+    int32_t autoToneMs;          // 28: the auto-tone time length at the start
+    int32_t zeroScoreSemitones;  // 32: a frame this far from its note scores 0
+    int32_t autoTone;            // 36: non-zero: a pitch an octave off counts as in tune
+    int32_t reserved40;          // 40
+    int32_t reserved44;          // 44
+    int32_t reserved48;          // 48
+    int32_t reserved52;          // 52
+    double reserved56;           // 56
+    double reserved64;           // 64
+    double reserved72;           // 72
+    double fullScoreSemitones;   // 80: a frame this close to its note scores 100
+    double reserved88;           // 88
+    double reserved96;           // 96
+    int32_t levelCount;          // 104: sentence levels run from 1 (poor) to this (best)
+    int32_t reserved108;         // 108
+    int32_t reserved112;         // 112
+    char folder[512];            // 116: zero-terminated, code page 936
     char pad[4];
 };
 static_assert(offsetof(TSongEvalPara, frameSamples) == 20, "TSongEvalPara layout");
