@@ -21,30 +21,33 @@ constexpr auto kRetryAfterError = std::chrono::milliseconds(20);
 
 }  // namespace
 
-bool CaptureDevice::open(AudioSystem& system, const char* name, const PcmFormat& format, int blockFrames) {
+bool RingDevice::openRing(AudioSystem& system, plat::audio::Direction direction, const char* name,
+                          const PcmFormat& format, int blockFrames) {
     close();
     if (blockFrames <= 0 || !format.valid())
         return false;
-    stream_ = system.open(plat::audio::Direction::Capture, name, format, blockFrames, nullptr);
+    stream_ = system.open(direction, name, format, blockFrames, nullptr);
     if (!stream_)
         return false;
+    format_ = format;
     blockFrames_ = blockFrames;
     blockBytes_ = blockFrames * format.blockAlign();
-    ring_.assign(static_cast<size_t>(blockBytes_) * kRingBlocks, 0);
-    filled_.assign(kRingBlocks, 0);
-    block_.assign(static_cast<size_t>(blockBytes_), 0);
-    cursor_.reset();
-    writeBlock_ = 0;
-    quit_ = false;
-    capturing_ = false;
-    thread_ = std::thread([this] { run(); });
+    ring_.assign(static_cast<size_t>(blockBytes_) * kRingBlocks, format.bits == 8 ? 0x80 : 0);
     return true;
 }
 
-void CaptureDevice::close() {
+void RingDevice::startThread() {
+    quit_ = false;
+    thread_ = std::thread([this] {
+        raisePriority();
+        run();
+    });
+}
+
+void RingDevice::close() {
     if (!stream_)
         return;
-    stop();
+    deactivate();
     {
         std::lock_guard<std::mutex> g(m_);
         quit_ = true;
@@ -54,37 +57,52 @@ void CaptureDevice::close() {
     stream_.reset();
 }
 
-bool CaptureDevice::start() {
+bool RingDevice::activate() {
     if (!stream_ || !stream_->start())
         return false;
     {
         std::lock_guard<std::mutex> g(m_);
-        capturing_ = true;
+        active_.store(true);
     }
     cv_.notify_all();
     return true;
 }
 
-void CaptureDevice::stop() {
+void RingDevice::deactivate() {
     if (!stream_)
         return;
     {
         std::lock_guard<std::mutex> g(m_);
-        capturing_ = false;
+        active_.store(false);
     }
     stream_->stop();
 }
 
+bool RingDevice::awaitActive() {
+    std::unique_lock<std::mutex> g(m_);
+    cv_.wait(g, [&] { return quit_ || active_.load(); });
+    return !quit_;
+}
+
+void RingDevice::pauseAfterError() {
+    std::unique_lock<std::mutex> g(m_);
+    cv_.wait_for(g, kRetryAfterError, [&] { return quit_; });
+}
+
+bool CaptureDevice::open(AudioSystem& system, const char* name, const PcmFormat& format, int blockFrames) {
+    if (!openRing(system, plat::audio::Direction::Capture, name, format, blockFrames))
+        return false;
+    filled_.assign(kRingBlocks, 0);
+    block_.assign(static_cast<size_t>(blockBytes_), 0);
+    cursor_.reset();
+    writeBlock_ = 0;
+    startThread();
+    return true;
+}
+
 void CaptureDevice::run() {
-    raisePriority();
     bool wasCapturing = false;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> g(m_);
-            cv_.wait(g, [&] { return quit_ || capturing_; });
-            if (quit_)
-                return;
-        }
+    while (awaitActive()) {
         if (!wasCapturing) {
             // A new start: the cursor is at the ring's start again.
             wasCapturing = true;
@@ -93,18 +111,16 @@ void CaptureDevice::run() {
             std::fill(filled_.begin(), filled_.end(), 0);
         }
         uint8_t* dst = ring_.data() + static_cast<size_t>(writeBlock_) * blockBytes_;
-        int got = stream_->read(dst, blockFrames_);
+        const int got = stream_->read(dst, blockFrames_);
         if (got == blockFrames_) {
             filled(writeBlock_);
             writeBlock_ = (writeBlock_ + 1) % kRingBlocks;
             notify(writeBlock_);
-            continue;
-        }
-        std::unique_lock<std::mutex> g(m_);
-        if (got == 0 && !capturing_)
+        } else if (got == 0 && !active_.load()) {
             wasCapturing = false;  // stopped: idle until the next start
-        else
-            cv_.wait_for(g, kRetryAfterError, [&] { return quit_; });  // a device error: nothing moves
+        } else {
+            pauseAfterError();  // a device error: nothing moves
+        }
     }
 }
 
@@ -133,36 +149,13 @@ bool CaptureDevice::readBlock(int index) {
 }
 
 bool RenderDevice::open(AudioSystem& system, const char* name, const PcmFormat& format, int blockFrames) {
-    close();
-    if (blockFrames <= 0 || !format.valid())
+    if (!openRing(system, plat::audio::Direction::Playback, name, format, blockFrames))
         return false;
-    stream_ = system.open(plat::audio::Direction::Playback, name, format, blockFrames, nullptr);
-    if (!stream_)
-        return false;
-    format_ = format;
-    blockFrames_ = blockFrames;
-    blockBytes_ = blockFrames * format.blockAlign();
-    const int silence = format.bits == 8 ? 0x80 : 0;
-    ring_.assign(static_cast<size_t>(blockBytes_) * kRingBlocks, static_cast<uint8_t>(silence));
     chunk_.assign(static_cast<size_t>(blockBytes_), 0);
     play_ = 0;
     firstWrite_ = true;
-    quit_ = false;
-    thread_ = std::thread([this] { run(); });
+    startThread();
     return true;
-}
-
-void RenderDevice::close() {
-    if (!stream_)
-        return;
-    stop();
-    {
-        std::lock_guard<std::mutex> g(m_);
-        quit_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-    stream_.reset();
 }
 
 bool RenderDevice::start(int leadMs) {
@@ -171,46 +164,22 @@ bool RenderDevice::start(int leadMs) {
     leadMs_ = leadMs;
     firstWrite_ = true;
     writeIndex_ = 0;
-    if (!stream_->start())
-        return false;
-    {
-        std::lock_guard<std::mutex> g(m_);
-        playing_.store(true);
-    }
-    cv_.notify_all();
-    return true;
-}
-
-void RenderDevice::stop() {
-    if (!stream_)
-        return;
-    {
-        std::lock_guard<std::mutex> g(m_);
-        playing_.store(false);
-    }
-    stream_->stop();
+    return activate();
 }
 
 void RenderDevice::run() {
-    raisePriority();
     const size_t ringBytes = ring_.size();
-    for (;;) {
+    while (awaitActive()) {
         {
-            std::unique_lock<std::mutex> g(m_);
-            cv_.wait(g, [&] { return quit_ || playing_.load(); });
-            if (quit_)
-                return;
             // The next block's worth from the play cursor, across the ring's end.
+            std::lock_guard<std::mutex> g(m_);
             size_t first = std::min(chunk_.size(), ringBytes - static_cast<size_t>(play_));
             std::memcpy(chunk_.data(), ring_.data() + play_, first);
             std::memcpy(chunk_.data() + first, ring_.data(), chunk_.size() - first);
             play_ = static_cast<int>((static_cast<size_t>(play_) + chunk_.size()) % ringBytes);
         }
-        int done = stream_->write(chunk_.data(), blockFrames_);
-        if (done < 0) {
-            std::unique_lock<std::mutex> g(m_);
-            cv_.wait_for(g, kRetryAfterError, [&] { return quit_; });
-        }
+        if (stream_->write(chunk_.data(), blockFrames_) < 0)
+            pauseAfterError();
     }
 }
 
@@ -226,7 +195,7 @@ int RenderDevice::leadBytes(const PcmFormat& format, int leadMs) {
 }
 
 void RenderDevice::write(const void* pcm, int frames) {
-    if (!stream_ || !playing_.load())
+    if (!stream_ || !active_.load())
         return;
     if (firstWrite_) {
         // Place the first block the lead time after the play cursor, with

@@ -1,7 +1,7 @@
 // The ALSA backend: PCM devices by their ALSA names, opened non-blocking and
 // waited on with poll, so that stop() from another thread ends a wait at once.
 #include "platform/audio/AudioDevice.h"
-#include "platform/CodePage.h"
+#include "platform/audio/ProgramText.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -23,14 +23,6 @@ constexpr const char* kDefaultDevice = "default";
 constexpr unsigned kBufferBlocks = 4;
 
 // ALSA's names and descriptions are UTF-8; the program's text is code page 936.
-std::string toProgramText(const char* utf8) {
-    std::u16string wide;
-    std::string out;
-    if (!utf8 || !plat::toUtf16(utf8, std::strlen(utf8), plat::CodePage::Utf8, wide) ||
-        !plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Cp936, out))
-        return utf8 ? utf8 : "";
-    return out;
-}
 
 snd_pcm_format_t alsaFormat(int bits) {
     switch (bits) {
@@ -178,11 +170,11 @@ public:
             // No IOID: the device works in both directions.
             if (name && std::strcmp(name, kDefaultDevice) != 0 && std::strcmp(name, "null") != 0 &&
                 (!ioid || std::strcmp(ioid, wanted) == 0)) {
-                std::string text = toProgramText(desc);
+                std::string text = programText(desc ? desc : "");
                 for (char& c : text)
                     if (c == '\n')
                         c = ' ';
-                out.push_back({toProgramText(name), text});
+                out.push_back({programText(name), text});
             }
             std::free(name);
             std::free(desc);

@@ -1,8 +1,8 @@
 // The mixer device on ALSA's simple mixer: every card's elements become
 // lines, a card's enumerated capture source becomes its selector.
 #include "platform/audio/FixtureMixer.h"
+#include "platform/audio/ProgramText.h"
 #include "platform/audio/MixerDevice.h"
-#include "platform/CodePage.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -16,15 +16,6 @@
 namespace plat::audio {
 
 namespace {
-
-std::string programText(const char* utf8) {
-    std::u16string wide;
-    std::string out;
-    if (!utf8 || !plat::toUtf16(utf8, std::strlen(utf8), plat::CodePage::Utf8, wide) ||
-        !plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Cp936, out))
-        return utf8 ? utf8 : "";
-    return out;
-}
 
 bool isMicName(const char* name) { return std::strstr(name, "Mic") || std::strstr(name, "mic"); }
 
@@ -76,7 +67,7 @@ public:
                 continue;
             }
             char* name = nullptr;
-            card.info.name = snd_card_get_name(index, &name) == 0 ? programText(name) : hw;
+            card.info.name = snd_card_get_name(index, &name) == 0 ? programText(name ? name : "") : hw;
             std::free(name);
             cardNumbers_.push_back(index);
             cards_.push_back(std::move(card));
@@ -282,7 +273,7 @@ private:
     void addLine(Card& card, snd_mixer_elem_t* e, MixerSide side, bool& haveDestination) {
         const char* name = snd_mixer_selem_get_name(e);
         MixerLine line;
-        line.name = programText(name);
+        line.name = programText(name ? name : "");
         line.side = side;
         const char* master = side == MixerSide::Playback ? "Master" : "Capture";
         if (!haveDestination && std::strcmp(name, master) == 0) {

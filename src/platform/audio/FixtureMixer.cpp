@@ -1,5 +1,5 @@
 #include "platform/audio/FixtureMixer.h"
-#include "platform/CodePage.h"
+#include "platform/audio/ProgramText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -51,15 +51,6 @@ struct FixtureMixer::State {
 namespace {
 
 using State = FixtureMixer::State;
-
-std::string programText(const std::string& utf8) {
-    std::u16string wide;
-    std::string out;
-    if (!plat::toUtf16(utf8.data(), utf8.size(), plat::CodePage::Utf8, wide) ||
-        !plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Cp936, out))
-        return utf8;
-    return out;
-}
 
 // Splits a statement into words; a word in double quotes may hold blanks.
 std::vector<std::string> words(const std::string& line) {

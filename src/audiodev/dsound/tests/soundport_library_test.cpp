@@ -3,6 +3,7 @@
 // written back out, at twenty times real time.
 #include "platform/Library.h"
 #include "platform/audio/WavFile.h"
+#include "platform/audio/tests/AudioTestFiles.h"
 #include "soundport/IVSTHost.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
+using audiotest::readFile;
 
 // Copies every block and plays it back through the host.
 class Echo : public IRecorder {
@@ -54,13 +50,10 @@ private:
 };
 
 TEST(SoundportLibrary, ASpokenPhraseIsCapturedThroughTheFileDeviceAndPlayedBack) {
-    char tmpl[] = "/tmp/lumeno_soundport_lib_XXXXXX";
-    fs::path dir = ::mkdtemp(tmpl);
-    const std::string speech = (dir / "speech.wav").string(), in = (dir / "in.wav").string(),
-                      out = (dir / "out.wav").string();
+    audiotest::TempDir dir;
+    const std::string speech = dir.file("speech.wav"), in = dir.file("in.wav"), out = dir.file("out.wav");
     if (std::system(("espeak-ng -w " + speech + " 'one two three four five six' 2>/dev/null").c_str()) != 0 ||
         std::system(("sox " + speech + " -r 44100 -c 2 -b 16 " + in + " 2>/dev/null").c_str()) != 0) {
-        fs::remove_all(dir);
         GTEST_SKIP() << "espeak-ng and sox make the test audio";
     }
     ::setenv("LUMENO_AUDIO", "file", 1);
@@ -113,7 +106,6 @@ TEST(SoundportLibrary, ASpokenPhraseIsCapturedThroughTheFileDeviceAndPlayedBack)
     size_t check = std::min<size_t>(playedSound, captured.end() - firstCaptured);
     ASSERT_GT(check, 8192u);
     EXPECT_EQ(0, std::memcmp(&*first, &*firstCaptured, check));
-    fs::remove_all(dir);
 }
 
 }  // namespace

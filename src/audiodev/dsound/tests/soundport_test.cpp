@@ -1,6 +1,8 @@
 #include "VSTHostWrap.h"
 #include "platform/audio/WavFile.h"
 
+#include "platform/audio/tests/AudioTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -11,24 +13,12 @@
 
 namespace {
 
+using audiotest::readFile;
+using audiotest::TempDir;
+
 using namespace soundport;
 using plat::audio::ManualPace;
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/lumeno_soundport_XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const char* name) const { return (path / name).string(); }
-};
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
 
 // A stereo 16-bit WAV file at 44100 Hz of `blocks` blocks of `frames` frames;
 // every sample of block b is b + 1.

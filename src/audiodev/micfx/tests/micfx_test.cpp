@@ -3,6 +3,8 @@
 #include "platform/audio/FixtureMixer.h"
 #include "platform/audio/WavFile.h"
 
+#include "platform/audio/tests/AudioTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,19 +17,12 @@
 
 namespace {
 
+using audiotest::readFile;
+using audiotest::TempDir;
+
 using micfx::CMicEffectDshow;
 using plat::audio::PcmFormat;
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/lumeno_micfx_XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const char* name) const { return (path / name).string(); }
-};
 
 // Keeps every buffer before and after the effects.
 struct Sink : IMicEffectSink {
@@ -173,8 +168,7 @@ TEST(MicfxTest, TheReverbLeavesATailAfterABurstAndTheOutputIsWhatTheSinkSaw) {
     // The burst itself passes through.
     EXPECT_GT(energy(sink.after, 0, 4410), 0.5 * energy(sink.before, 0, 4410));
     // What was played is what the sink got after the effects.
-    std::ifstream f(dir.file("out.wav"), std::ios::binary);
-    std::vector<uint8_t> out{std::istreambuf_iterator<char>(f), {}};
+    auto out = readFile(dir.file("out.wav"));
     ASSERT_GE(out.size(), plat::audio::kWavHeaderBytes + 4 * 3528u);
     const auto* played = reinterpret_cast<const int16_t*>(out.data() + plat::audio::kWavHeaderBytes);
     EXPECT_EQ(0, std::memcmp(played, sink.after.data(), 4 * 3528));
@@ -193,8 +187,7 @@ TEST(MicfxTest, WithoutReverbOrRenderTheSoundIsDryAndSilent) {
     fx->Uninit();
     std::lock_guard<std::mutex> g(sink.m);
     EXPECT_LT(energy(sink.after, 8820, 26460), 1e3);  // -96 dB of wet: nothing to hear
-    std::ifstream f(dir.file("out.wav"), std::ios::binary);
-    std::vector<uint8_t> out{std::istreambuf_iterator<char>(f), {}};
+    auto out = readFile(dir.file("out.wav"));
     ASSERT_GT(out.size(), plat::audio::kWavHeaderBytes);
     EXPECT_TRUE(
         std::all_of(out.begin() + plat::audio::kWavHeaderBytes, out.end(), [](uint8_t b) { return b == 0; }));

@@ -2,6 +2,8 @@
 #include "platform/audio/FixtureMixer.h"
 #include "platform/audio/WavFile.h"
 
+#include "platform/audio/tests/AudioTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,23 +14,11 @@
 
 namespace {
 
+using audiotest::readFile;
+using audiotest::TempDir;
+
 using namespace plat::audio;
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/lumeno_audio_XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const char* name) const { return (path / name).string(); }
-};
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);
