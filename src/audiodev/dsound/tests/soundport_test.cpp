@@ -7,8 +7,6 @@
 
 #include <condition_variable>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 
 namespace {
@@ -18,7 +16,6 @@ using audiotest::TempDir;
 
 using namespace soundport;
 using plat::audio::ManualPace;
-namespace fs = std::filesystem;
 
 // A stereo 16-bit WAV file at 44100 Hz of `blocks` blocks of `frames` frames;
 // every sample of block b is b + 1.

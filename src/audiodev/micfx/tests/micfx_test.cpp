@@ -11,8 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 
 namespace {
@@ -22,7 +20,6 @@ using audiotest::TempDir;
 
 using micfx::CMicEffectDshow;
 using plat::audio::PcmFormat;
-namespace fs = std::filesystem;
 
 // Keeps every buffer before and after the effects.
 struct Sink : IMicEffectSink {

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -18,7 +17,6 @@ using audiotest::readFile;
 using audiotest::TempDir;
 
 using namespace plat::audio;
-namespace fs = std::filesystem;
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);
