@@ -14,7 +14,8 @@ namespace {
 // The capture and render threads run above the others, so that the sound
 // card paces the whole pipeline. A real-time class is left alone: on a shared
 // machine a runaway real-time thread stops everything else.
-void raisePriority() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), -10); }
+constexpr int kRaisedNice = -10;
+void raisePriority() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kRaisedNice); }
 
 // How long a thread waits before it retries a stream that failed.
 constexpr auto kRetryAfterError = std::chrono::milliseconds(20);
