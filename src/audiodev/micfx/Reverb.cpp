@@ -25,6 +25,11 @@ bool soxReady() {
     return ok;
 }
 
+constexpr long kMinSample = -32768, kMaxSample = 32767;
+
+// Rounds half away from zero, without the library call per sample.
+long roundToInt(float v) { return static_cast<long>(v >= 0 ? v + 0.5f : v - 0.5f); }
+
 std::string percent(double v) { return std::to_string(std::clamp(v, 0.0, kPercent)); }
 
 }  // namespace
@@ -77,15 +82,20 @@ void Reverb::process(int16_t* pcm, int frames, float mixDb) {
     if (!effect_ || frames <= 0)
         return;
     const size_t samples = std::min(static_cast<size_t>(frames) * channels_, in_.size());
-    for (size_t i = 0; i < samples; ++i)
-        in_[i] = static_cast<int32_t>(std::lround(pcm[i] * inputGain_)) * (1 << kSoxShift);
+    if (inputGain_ == 1.0f) {
+        for (size_t i = 0; i < samples; ++i)
+            in_[i] = static_cast<int32_t>(pcm[i]) * (1 << kSoxShift);
+    } else {
+        for (size_t i = 0; i < samples; ++i)
+            in_[i] = static_cast<int32_t>(roundToInt(pcm[i] * inputGain_ * (1 << kSoxShift)));
+    }
     size_t isamp = samples, osamp = samples;
     if (effect_->handler.flow(effect_, in_.data(), out_.data(), &isamp, &osamp) != SOX_SUCCESS)
         return;
-    const float wet = static_cast<float>(std::pow(10.0, mixDb / 20.0));
+    const float wet = static_cast<float>(std::pow(10.0, mixDb / 20.0)) / (1 << kSoxShift);
     for (size_t i = 0; i < osamp && i < samples; ++i) {
-        const float v = pcm[i] + wet * static_cast<float>(out_[i] / (1 << kSoxShift));
-        pcm[i] = static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
+        const long v = roundToInt(pcm[i] + wet * static_cast<float>(out_[i]));
+        pcm[i] = static_cast<int16_t>(std::clamp(v, kMinSample, kMaxSample));
     }
 }
 
