@@ -148,6 +148,8 @@ std::vector<uint8_t> nalUnit(int type, const std::vector<uint8_t>& rbsp, int tem
 
 namespace {
 
+int maxPcm(const StreamConfig& c) { return c.log2MaxPcm ? c.log2MaxPcm : std::min(c.log2Ctb, 5); }
+
 int ceilLog2(uint32_t v) {
     int n = 0;
     while ((1u << n) < v) ++n;
@@ -268,7 +270,7 @@ std::vector<uint8_t> sequenceParams(const StreamConfig& c) {
     w.ue(static_cast<uint32_t>(c.log2MinCb - 3));
     w.ue(static_cast<uint32_t>(c.log2Ctb - c.log2MinCb));
     w.ue(0);  // minimum transform block 4x4
-    w.ue(static_cast<uint32_t>(std::min(c.log2Ctb, 5) - 2));
+    w.ue(static_cast<uint32_t>((c.log2MaxTb ? c.log2MaxTb : std::min(c.log2Ctb, 5)) - 2));
     w.ue(0);
     w.ue(0);
     w.bit(false);  // scaling lists
@@ -278,7 +280,7 @@ std::vector<uint8_t> sequenceParams(const StreamConfig& c) {
     w.bits(static_cast<uint32_t>(c.pcmBitsY - 1), 4);
     w.bits(static_cast<uint32_t>(c.pcmBitsC - 1), 4);
     w.ue(static_cast<uint32_t>(c.log2MinPcm - 3));
-    w.ue(static_cast<uint32_t>(c.log2MaxPcm - c.log2MinPcm));
+    w.ue(static_cast<uint32_t>(maxPcm(c) - c.log2MinPcm));
     w.bit(true);  // pcm_loop_filter_disabled_flag
     w.ue(0);      // every slice carries its own short-term set
     w.bit(c.longTermRefs);
@@ -408,7 +410,7 @@ void PictureWriter::codingUnit(CabacEncoder& e, int x0, int y0, int log2, int de
         e.decision(CtxOffset::PredModeFlag, 1);
     }
     if (log2 == c_.log2MinCb) e.decision(CtxOffset::PartMode, 1);
-    if (log2 < c_.log2MinPcm || log2 > c_.log2MaxPcm) throw std::logic_error("CU size outside the PCM sizes");
+    if (log2 < c_.log2MinPcm || log2 > maxPcm(c_)) throw std::logic_error("CU size outside the PCM sizes");
     e.terminate(1);  // pcm_flag
     BitWriter& out = e.out();
     out.alignZero();
@@ -427,7 +429,7 @@ void PictureWriter::quadtree(CabacEncoder& e, int x0, int y0, int log2, int dept
     const int size = 1 << log2;
     bool split;
     if (x0 + size <= l_.w && y0 + size <= l_.h && log2 > c_.log2MinCb) {
-        split = log2 > c_.log2MaxPcm || static_cast<int>(rng() % 100) < c_.splitPercent;
+        split = log2 > maxPcm(c_) || static_cast<int>(rng() % 100) < c_.splitPercent;
         if (log2 <= c_.log2MinPcm) split = false;
         int inc = 0;
         if (available(x0, y0, x0 - 1, y0) && depthAt(x0 - 1, y0) > depth) ++inc;
@@ -509,7 +511,7 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
             if (c_.cabacInitPresent) w.bit(spec_.cabacInit);
             w.ue(0);  // five_minus_max_num_merge_cand
         }
-        w.se(0);  // slice_qp_delta
+        w.se(spec_.qpDelta);
     }
     if (c_.tileColumns > 1 || c_.tileRows > 1 || c_.wavefront) {
         w.ue(static_cast<uint32_t>(offsets.size()));
@@ -599,6 +601,13 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
             if (next == offsets) break;
             offsets = next;
         }
+        if (c_.dropEntryPoints || !c_.entryOverrides.empty()) {
+            for (int d = 0; d < c_.dropEntryPoints && !offsets.empty(); ++d) offsets.pop_back();
+            for (const auto& o : c_.entryOverrides)
+                if (o.first < static_cast<int>(offsets.size())) offsets[static_cast<size_t>(o.first)] = o.second;
+            rbsp = header(s, offsets);
+            rbsp.insert(rbsp.end(), data.bytes().begin(), data.bytes().end());
+        }
         units.push_back(nalUnit(spec_.nalType, rbsp));
     }
     return units;
@@ -670,6 +679,24 @@ Stream writeStream(const StreamConfig& c) {
         stream.pictures.push_back(std::move(pic));
     }
     return stream;
+}
+
+std::vector<std::vector<uint8_t>> splitNalUnits(const std::vector<uint8_t>& au) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 3 < au.size(); ++i)
+        if (au[i] == 0 && au[i + 1] == 0 && au[i + 2] == 0 && au[i + 3] == 1) starts.push_back(i);
+    std::vector<std::vector<uint8_t>> units;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        size_t end = k + 1 < starts.size() ? starts[k + 1] : au.size();
+        units.emplace_back(au.begin() + static_cast<long>(starts[k]), au.begin() + static_cast<long>(end));
+    }
+    return units;
+}
+
+std::vector<uint8_t> join(const std::vector<std::vector<uint8_t>>& parts) {
+    std::vector<uint8_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
 }
 
 std::string pictureMd5(const Picture& picture) {

@@ -81,6 +81,7 @@ struct PictureSpec {
     std::vector<LongTermSpec> longTerm;
     bool cabacInit = false;  // with StreamConfig::cabacInitPresent
     int activeRefs = 0;      // num_ref_idx_l0_active (0: the number of pictures used)
+    int qpDelta = 0;         // slice_qp_delta
 };
 
 struct StreamConfig {
@@ -88,7 +89,7 @@ struct StreamConfig {
     int log2Ctb = 4, log2MinCb = 3;
     int cropLeft = 0, cropRight = 0, cropTop = 0, cropBottom = 0;  // luma samples, even
     int pcmBitsY = 8, pcmBitsC = 8;
-    int log2MinPcm = 3, log2MaxPcm = 5;
+    int log2MinPcm = 3, log2MaxPcm = 0;  // 0: Min(CTU, 32)
     int tileColumns = 1, tileRows = 1;
     std::vector<int> columnWidths, rowHeights;  // in CTUs, all but the last; empty for uniform spacing
     bool wavefront = false;
@@ -103,6 +104,11 @@ struct StreamConfig {
     std::vector<PictureSpec> pictures{PictureSpec{}};
     uint32_t seed = 1;
     int splitPercent = 50;  // chance that a CU that may split does
+    int log2MaxTb = 0;      // 0: Min(CTU, 32)
+    // Damage for error tests: entry points left off the end of the list, and
+    // offsets replaced (index, value) after they were worked out.
+    int dropEntryPoints = 0;
+    std::vector<std::pair<int, uint32_t>> entryOverrides;
 };
 
 struct Plane {
@@ -126,5 +132,9 @@ Stream writeStream(const StreamConfig& config);
 
 // MD5 of a picture's planes as ffmpeg's framemd5 hashes a yuv420p frame.
 std::string pictureMd5(const Picture& picture);
+
+// The NAL units of an access unit, each with its start code.
+std::vector<std::vector<uint8_t>> splitNalUnits(const std::vector<uint8_t>& au);
+std::vector<uint8_t> join(const std::vector<std::vector<uint8_t>>& parts);
 
 }  // namespace hevtest

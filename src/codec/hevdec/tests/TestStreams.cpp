@@ -67,11 +67,13 @@ DecodeRun decodeAll(const DecoderOps& ops, HevdecHandlePtr handle, const std::ve
         DecodeInfo info{};
         int32_t rc = ops.Decode(handle, &pic, &info);
         run.results.push_back(rc);
+        const size_t before = run.pictures.size();
         while (rc == 0 && info.status == HEVDEC_STATUS_PICTURE) {
             run.pictures.push_back(copyPicture(pic, info));
             if (!info.more) break;
             rc = ops.Decode(handle, &pic, &info);
         }
+        run.perUnit.push_back(static_cast<int>(run.pictures.size() - before));
     }
     return run;
 }

@@ -34,6 +34,7 @@ struct Output {
 struct DecodeRun {
     std::vector<Output> pictures;
     std::vector<int32_t> results;  // of each Decode that ran the front end
+    std::vector<int> perUnit;      // pictures returned after each unit
 };
 
 // Appends one access unit per Decode call, collects every picture while
