@@ -544,7 +544,7 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
         if (dependent)
             std::copy(endContexts, endContexts + 256, e.contexts);
         else
-            e.initContexts(initType, 26);
+            e.initContexts(initType, 26 + spec_.qpDelta);
         e.start();
         std::vector<size_t> subStarts{0};
         for (int ts = start; ts < end; ++ts) {
@@ -553,12 +553,12 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
             if (ts != start && ((tiles && l_.firstInTile(rs)) || (c_.wavefront && rs % l_.wCtbs == 0))) {
                 subStarts.push_back(data.bytes().size());
                 e.start();
-                if (tiles) e.initContexts(initType, 26);
+                if (tiles) e.initContexts(initType, 26 + spec_.qpDelta);
                 if (c_.wavefront) {
                     if (l_.wCtbs > 1)
                         std::copy(wpp, wpp + 256, e.contexts);
                     else
-                        e.initContexts(initType, 26);
+                        e.initContexts(initType, 26 + spec_.qpDelta);
                 }
             }
             quadtree(e, (rs % l_.wCtbs) * l_.ctb, (rs / l_.wCtbs) * l_.ctb, c_.log2Ctb, 0, rng);

@@ -1,6 +1,8 @@
 // The decoder tests' shared harness.
 #include "TestStreams.h"
 
+#include "codec/hevdec/DecoderApi.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,26 @@ HevdecLibrary::HevdecLibrary() {
 HevdecLibrary::~HevdecLibrary() {
     if (handle_) dlclose(handle_);
 }
+
+CoreDecoder::CoreDecoder(uint32_t extraBuffers) {
+    hevdec::fillDecoderOps(ops_);
+    ops_.Create(&h_);
+    if (extraBuffers) ops_.Control(h_, static_cast<int32_t>(DEC_CMD_ADD_PICTURE_BUFFERS), &extraBuffers);
+}
+
+CoreDecoder::~CoreDecoder() {
+    if (h_) ops_.Destroy(h_);
+}
+
+int32_t CoreDecoder::decodeOnce(const std::vector<uint8_t>& bytes) {
+    InputChunk c{bytes.data(), static_cast<int32_t>(bytes.size())};
+    ops_.Control(h_, static_cast<int32_t>(DEC_CMD_APPEND_INPUT), &c);
+    DecodedPicture pic{};
+    DecodeInfo info{};
+    return ops_.Decode(h_, &pic, &info);
+}
+
+hevdec::DecoderContext& CoreDecoder::context() { return *hevdec::decoderContext(h_); }
 
 Output copyPicture(const DecodedPicture& pic, const DecodeInfo& info) {
     Output out;

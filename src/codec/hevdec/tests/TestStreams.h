@@ -3,6 +3,7 @@
 #pragma once
 
 #include "StreamWriter.h"
+#include "codec/hevdec/DecoderContext.h"
 #include "codec/hevdec/Hevdec.h"
 
 #include <string>
@@ -41,6 +42,24 @@ struct DecodeRun {
 // `more` is 1, and sets DEC_PARAM_OUTPUT_NOW before the last unit so that
 // everything waiting comes out.
 DecodeRun decodeAll(const DecoderOps& ops, HevdecHandlePtr handle, const std::vector<std::vector<uint8_t>>& units);
+
+// A decoder of the core library (the same code as libHevdec.so) with
+// `extraBuffers` more picture buffers, for tests that look inside.
+class CoreDecoder {
+public:
+    explicit CoreDecoder(uint32_t extraBuffers = 8);
+    ~CoreDecoder();
+    DecodeRun run(const std::vector<std::vector<uint8_t>>& units) { return decodeAll(ops_, h_, units); }
+    // Appends `bytes` and calls Decode once; its result.
+    int32_t decodeOnce(const std::vector<uint8_t>& bytes);
+    hevdec::DecoderContext& context();
+    const DecoderOps& ops() const { return ops_; }
+    HevdecHandlePtr handle() const { return h_; }
+
+private:
+    DecoderOps ops_{};
+    HevdecHandlePtr h_ = nullptr;
+};
 
 // Copies a returned picture.
 Output copyPicture(const DecodedPicture& pic, const DecodeInfo& info);
