@@ -420,7 +420,7 @@ void PictureWriter::codingUnit(CabacEncoder& e, int x0, int y0, int log2, int de
         const Plane& p = src_[comp];
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
-                out.bits(p.samples[static_cast<size_t>(py + y) * p.width + px + x] >> (8 - bits[comp]), bits[comp]);
+                out.bits(p.samples[static_cast<size_t>(py + y) * p.width + px + x] >> std::max(0, 8 - bits[comp]), bits[comp]);
     }
     e.start();
 }
@@ -653,10 +653,14 @@ Stream writeStream(const StreamConfig& c) {
             add(nalUnit(34, pictureParams(c)));
             firstAu = false;
         }
+        // Sources cover whole CTUs, so that a configuration the decoder must
+        // refuse (a size that is no multiple of the CU size) can still be written.
         Plane src[3];
-        fillSource(src[0], c.width, c.height, rng, spec.poc);
-        fillSource(src[1], c.width / 2, c.height / 2, rng, spec.poc + 1);
-        fillSource(src[2], c.width / 2, c.height / 2, rng, spec.poc + 2);
+        const int ctb = 1 << c.log2Ctb;
+        const int w = (c.width + ctb - 1) / ctb * ctb, h = (c.height + ctb - 1) / ctb * ctb;
+        fillSource(src[0], w, h, rng, spec.poc);
+        fillSource(src[1], w / 2, h / 2, rng, spec.poc + 1);
+        fillSource(src[2], w / 2, h / 2, rng, spec.poc + 2);
         PictureWriter writer(c, layout, spec, src);
         for (const auto& nal : writer.write(rng)) add(nal);
         stream.accessUnits.push_back(std::move(au));
@@ -673,7 +677,8 @@ Stream writeStream(const StreamConfig& c) {
             for (int y = 0; y < p.height; ++y)
                 for (int x = 0; x < p.width; ++x) {
                     uint8_t v = src[comp].samples[static_cast<size_t>(y + c.cropTop / sub) * src[comp].width + x + c.cropLeft / sub];
-                    p.samples[static_cast<size_t>(y) * p.width + x] = static_cast<uint8_t>((v >> (8 - bits)) << (8 - bits));
+                    const int drop = std::max(0, 8 - bits);
+                    p.samples[static_cast<size_t>(y) * p.width + x] = static_cast<uint8_t>((v >> drop) << drop);
                 }
         }
         stream.pictures.push_back(std::move(pic));
