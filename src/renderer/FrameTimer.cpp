@@ -46,7 +46,7 @@ void FrameTimer::tick() {
         // deadline keeps its precision however large the clock's value.
         uint32_t deadline = n == static_cast<uint32_t>(fps_)
                                 ? windowStart_ + kWindowMs
-                                : windowStart_ + static_cast<uint32_t>(periodMs_ * static_cast<float>(n));
+                                : windowStart_ + static_cast<uint32_t>(static_cast<double>(periodMs_) * n);
         now = clock_.now();
         if (dropLateFrames_ && after(now, deadline)) {
             fire_ = false;

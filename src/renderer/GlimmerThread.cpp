@@ -35,7 +35,8 @@ void clearColour(uint32_t rgb) {
 
 }  // namespace
 
-GlimmerThread::GlimmerThread(SceneFactory& factory, FrameClock& clock) : factory_(factory), clock_(clock) {
+GlimmerThread::GlimmerThread(SceneFactory& factory, FrameClock& clock, TextureLoader textures)
+    : factory_(factory), clock_(clock), textures_(textures), imagesets_(textures) {
     glyphs_ = factory_.makeGlyphCache(*this);
 }
 
@@ -117,7 +118,7 @@ void GlimmerThread::run() {
     timer_.reset();
     destroyScene();
     glyphs_.reset();
-    imagesets_ = ImagesetRegistry();
+    imagesets_ = ImagesetRegistry(textures_);
     finish();
 }
 

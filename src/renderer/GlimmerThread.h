@@ -39,7 +39,8 @@ extern const char16_t kTitleCut[];   // the separator of song and singer in a ti
 
 class GlimmerThread : private ITimerListener {
 public:
-    GlimmerThread(SceneFactory& factory, FrameClock& clock = systemClock());
+    // `textures` makes the image sets' textures (GL by default).
+    explicit GlimmerThread(SceneFactory& factory, FrameClock& clock = systemClock(), TextureLoader textures = {});
     ~GlimmerThread() override;
     GlimmerThread(const GlimmerThread&) = delete;
     GlimmerThread& operator=(const GlimmerThread&) = delete;
@@ -150,6 +151,7 @@ private:
 
     SceneFactory& factory_;
     FrameClock& clock_;
+    TextureLoader textures_;
     RenderSurface* surface_ = nullptr;
 
     // Hand-over with the host.
