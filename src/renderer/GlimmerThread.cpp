@@ -207,13 +207,8 @@ void GlimmerThread::dispatch(const RendererCommand& c) {
         hide();
         break;
     case RENDERER_CMD_SET_SONG_INFO: {
-        // The song travels by address; a copied block of a whole record holds
-        // the same addresses.
-        const SongInfo* song = nullptr;
-        if (c.len1 < 0)
-            song = static_cast<const SongInfo*>(c.data1);
-        else if (c.copied1() && static_cast<size_t>(c.len1) >= sizeof(SongInfo))
-            song = reinterpret_cast<const SongInfo*>(c.copied1());
+        // The song travels by address only (length -1), kept alive by the host.
+        const SongInfo* song = c.len1 < 0 ? static_cast<const SongInfo*>(c.data1) : nullptr;
         // The title: whole code units of the copied block, up to its first zero.
         const char16_t* title = nullptr;
         size_t units = 0;

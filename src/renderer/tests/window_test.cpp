@@ -19,8 +19,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -287,6 +291,30 @@ TEST_F(Server, ImagesReachTheScreenWithTheirColours) {
     for (const Probe& p : probes)
         EXPECT_EQ(pixel(w, p.x, p.y), p.want) << p.what << std::hex << " got " << pixel(w, p.x, p.y);
     save(w, "glimmer_images.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Server, ThePlayerToolPlaysItsSongAndEndsCleanly) {
+    // A media folder of the artwork and the shipped layouts.
+    std::string media = ::testing::TempDir() + "glimmerplay_media_" + std::to_string(::getpid());
+    std::string art = kArt.substr(0, kArt.size() - 1), layouts = kLayouts.substr(0, kLayouts.size() - 1);
+    ASSERT_EQ(std::system(("mkdir -p '" + media + "' && ln -sfn '" + art + "' '" + media + "/ui' && ln -sfn '" +
+                           layouts + "' '" + media + "/config'")
+                              .c_str()),
+              0);
+    std::string out = media + "/out.txt";
+    int rc = std::system(("'" + std::string(LUMENO_BINARY_DIR) + "/bin/glimmerplay' --media '" + media +
+                          "' --speed 20 >'" + out + "' 2>/dev/null")
+                             .c_str());
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rc, 0) << text;
+    EXPECT_NE(text.find("4 sentence grades"), std::string::npos) << text;
+    EXPECT_NE(text.find("glimmerplay: done"), std::string::npos) << text;
+    std::system(("rm -rf '" + media + "'").c_str());
 }
 
 }  // namespace
