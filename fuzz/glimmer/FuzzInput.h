@@ -70,7 +70,8 @@ struct Song {
                                                     length ? texts.back().c_str() : nullptr, length});
             }
             for (int g = 0; g < ((shape >> 3) & 7) % 5; ++g)
-                pitches[size_t(s)].push_back(SongPitch{in.take<uint16_t>() * 4u, in.take<uint16_t>() * 4u, in.take<float>()});
+                pitches[size_t(s)].push_back(
+                    SongPitch{in.take<uint16_t>() * 4u, in.take<uint16_t>() * 4u, in.take<float>()});
             sentence.words = words[size_t(s)].empty() || (shape & 0x40) ? nullptr : words[size_t(s)].data();
             sentence.wordCount = (shape & 0x80) ? -1 : int32_t(words[size_t(s)].size());
             sentence.pitches = pitches[size_t(s)].empty() ? nullptr : pitches[size_t(s)].data();

@@ -54,10 +54,11 @@ void makeTree() {
     g_tree = std::string(pattern) + "/";
     std::ofstream(g_tree + "renderer.imageset") << "<Imageset Name=\"Renderer\" Imagefile=\"a.png\">"
                                                    "<Image Name=\"Slider\" Width=\"4\" Height=\"4\"/></Imageset>";
-    const char* layout = "<RendererConfig AdjustMs=\"300\"><LyricEval Min=\"40\" Counter=\"2\"/>"
-                         "<EvalState Counter=\"2\"/><Panel Tip=\"1\" ScoreEffect=\"1\" Score=\"1\" Progress=\"1\" "
-                         "Countdown=\"1\"/><Anchor AnchorType=\"15\"/><FPS value=\"500\"/>"
-                         "<Rect Name=\"WindowRect\" Width=\"800\" Height=\"200\"/></RendererConfig>";
+    const char* layout =
+        "<RendererConfig AdjustMs=\"300\"><LyricEval Min=\"40\" Counter=\"2\"/>"
+        "<EvalState Counter=\"2\"/><Panel Tip=\"1\" ScoreEffect=\"1\" Score=\"1\" Progress=\"1\" "
+        "Countdown=\"1\"/><Anchor AnchorType=\"15\"/><FPS value=\"500\"/>"
+        "<Rect Name=\"WindowRect\" Width=\"800\" Height=\"200\"/></RendererConfig>";
     for (const char* name : {"ktv.xml", "ktv_desktop.xml", "game.xml", "game_desktop.xml"})
         std::ofstream(g_tree + name) << layout;
 }
@@ -89,49 +90,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int step = 0; step < 64 && !in.empty(); ++step) {
         uint8_t op = in.take<uint8_t>();
         switch (op % 6) {
-        case 0: {  // a command with blocks as the bytes give them
-            int32_t type = int8_t(in.take<uint8_t>()) % 14;
-            std::vector<uint8_t> block = in.block(in.take<uint8_t>() * 8u);
-            if (type == RENDERER_CMD_INIT && block.size() >= sizeof(RendererInitInfo)) {
-                std::snprintf(reinterpret_cast<char*>(block.data()), 512, "%s", g_tree.c_str());
-                std::snprintf(reinterpret_cast<char*>(block.data()) + 1024, 512, "%s", g_tree.c_str());
+            case 0: {  // a command with blocks as the bytes give them
+                int32_t type = int8_t(in.take<uint8_t>()) % 14;
+                std::vector<uint8_t> block = in.block(in.take<uint8_t>() * 8u);
+                if (type == RENDERER_CMD_INIT && block.size() >= sizeof(RendererInitInfo)) {
+                    std::snprintf(reinterpret_cast<char*>(block.data()), 512, "%s", g_tree.c_str());
+                    std::snprintf(reinterpret_cast<char*>(block.data()) + 1024, 512, "%s", g_tree.c_str());
+                }
+                if (type == RENDERER_CMD_SET_MODE && block.size() >= sizeof(RendererModeInfo))
+                    std::snprintf(reinterpret_cast<char*>(block.data()), 516, "%s", g_tree.c_str());
+                std::vector<uint8_t> block2 = in.block(in.take<uint8_t>());
+                int32_t len1 = (op & 0x40) ? int32_t(block.size()) - 1 : int32_t(block.size());
+                if (type == RENDERER_CMD_SET_SONG_INFO && len1 < 0)
+                    len1 = 0;  // songs travel by address: only those made below
+                thread.post(type, block.data(), len1, block2.data(), int32_t(block2.size()));
+                break;
             }
-            if (type == RENDERER_CMD_SET_MODE && block.size() >= sizeof(RendererModeInfo))
-                std::snprintf(reinterpret_cast<char*>(block.data()), 516, "%s", g_tree.c_str());
-            std::vector<uint8_t> block2 = in.block(in.take<uint8_t>());
-            int32_t len1 = (op & 0x40) ? int32_t(block.size()) - 1 : int32_t(block.size());
-            if (type == RENDERER_CMD_SET_SONG_INFO && len1 < 0)
-                len1 = 0;  // songs travel by address: only those made below
-            thread.post(type, block.data(), len1, block2.data(), int32_t(block2.size()));
-            break;
-        }
-        case 1: {  // a whole init record, so that the scene gets built
-            RendererInitInfo info{};
-            std::snprintf(info.baseFolder, sizeof info.baseFolder, "%s", g_tree.c_str());
-            std::snprintf(info.configFolder, sizeof info.configFolder, "%s", g_tree.c_str());
-            info.mode = in.take<uint8_t>() % 3;
-            info.desktop = in.take<uint8_t>() & 1;
-            thread.post(RENDERER_CMD_INIT, &info, sizeof info, nullptr, 0);
-            break;
-        }
-        case 2: {  // a song by address, alive until the input ends
-            songs.push_back(std::make_unique<fuzzing::Song>(in));
-            std::vector<uint8_t> title = in.block(in.take<uint8_t>() % 32);
-            thread.post(RENDERER_CMD_SET_SONG_INFO, &songs.back()->info, -1, title.data(), int32_t(title.size()));
-            break;
-        }
-        case 3:
-            thread.pushRealtime(in.take<RealtimeGradeInfo>());
-            break;
-        case 4:
-            thread.pushSentence(in.take<SentenceGradeInfo>());
-            thread.pushValue(in.take<int32_t>());
-            break;
-        case 5:
-            clock.advance(in.take<uint16_t>());
-            for (int i = (op >> 3) % 8; i >= 0; --i)
-                thread.runPass();
-            break;
+            case 1: {  // a whole init record, so that the scene gets built
+                RendererInitInfo info{};
+                std::snprintf(info.baseFolder, sizeof info.baseFolder, "%s", g_tree.c_str());
+                std::snprintf(info.configFolder, sizeof info.configFolder, "%s", g_tree.c_str());
+                info.mode = in.take<uint8_t>() % 3;
+                info.desktop = in.take<uint8_t>() & 1;
+                thread.post(RENDERER_CMD_INIT, &info, sizeof info, nullptr, 0);
+                break;
+            }
+            case 2: {  // a song by address, alive until the input ends
+                songs.push_back(std::make_unique<fuzzing::Song>(in));
+                std::vector<uint8_t> title = in.block(in.take<uint8_t>() % 32);
+                thread.post(RENDERER_CMD_SET_SONG_INFO, &songs.back()->info, -1, title.data(),
+                            int32_t(title.size()));
+                break;
+            }
+            case 3: thread.pushRealtime(in.take<RealtimeGradeInfo>()); break;
+            case 4:
+                thread.pushSentence(in.take<SentenceGradeInfo>());
+                thread.pushValue(in.take<int32_t>());
+                break;
+            case 5:
+                clock.advance(in.take<uint16_t>());
+                for (int i = (op >> 3) % 8; i >= 0; --i)
+                    thread.runPass();
+                break;
         }
     }
     while (thread.queuedCommands() > 0)

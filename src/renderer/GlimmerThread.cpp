@@ -173,69 +173,59 @@ void GlimmerThread::dispatch(const RendererCommand& c) {
         return true;
     };
     switch (c.type) {
-    case RENDERER_CMD_INIT: {
-        RendererInitInfo info;
-        if (record(&info, sizeof info))
-            init(info);
-        break;
-    }
-    case RENDERER_CMD_DESTROY:
-        destroy();
-        break;
-    case RENDERER_CMD_SET_MODE: {
-        RendererModeInfo info;
-        if (record(&info, sizeof info))
-            setMode(info);
-        break;
-    }
-    case RENDERER_CMD_SET_RECT: {
-        RendererRect rect;
-        if (record(&rect, sizeof rect))
-            setRect(rect);
-        break;
-    }
-    case RENDERER_CMD_ENABLE:
-        enable(reinterpret_cast<intptr_t>(c.data1));
-        break;
-    case RENDERER_CMD_SHOW:
-        showPending_ = true;
-        if (enabled_)
-            show();
-        break;
-    case RENDERER_CMD_HIDE:
-        showPending_ = false;
-        hide();
-        break;
-    case RENDERER_CMD_SET_SONG_INFO: {
-        // The song travels by address only (length -1), kept alive by the host.
-        const SongInfo* song = c.len1 < 0 ? static_cast<const SongInfo*>(c.data1) : nullptr;
-        // The title: whole code units of the copied block, up to its first zero.
-        const char16_t* title = nullptr;
-        size_t units = 0;
-        std::u16string titleText;
-        if (c.copied2()) {
-            size_t n = static_cast<size_t>(c.len2) / sizeof(char16_t);
-            titleText.resize(n);
-            std::memcpy(&titleText[0], c.copied2(), n * sizeof(char16_t));
-            titleText.resize(std::char_traits<char16_t>::length(titleText.c_str()));
-            title = titleText.c_str();
-            units = titleText.size();
+        case RENDERER_CMD_INIT: {
+            RendererInitInfo info;
+            if (record(&info, sizeof info))
+                init(info);
+            break;
         }
-        SetSongInfo(title, units, song);
-        resume();
-        break;
-    }
-    case RENDERER_CMD_DELETE_TIMER:
-        stopSong();
-        break;
-    case RENDERER_CMD_CREATE_TIMER:
-        resume();
-        break;
-    case RENDERER_CMD_PAUSE:
-        pause();
-        break;
-    default:  // 3, and numbers outside 0..11
-        break;
+        case RENDERER_CMD_DESTROY: destroy(); break;
+        case RENDERER_CMD_SET_MODE: {
+            RendererModeInfo info;
+            if (record(&info, sizeof info))
+                setMode(info);
+            break;
+        }
+        case RENDERER_CMD_SET_RECT: {
+            RendererRect rect;
+            if (record(&rect, sizeof rect))
+                setRect(rect);
+            break;
+        }
+        case RENDERER_CMD_ENABLE: enable(reinterpret_cast<intptr_t>(c.data1)); break;
+        case RENDERER_CMD_SHOW:
+            showPending_ = true;
+            if (enabled_)
+                show();
+            break;
+        case RENDERER_CMD_HIDE:
+            showPending_ = false;
+            hide();
+            break;
+        case RENDERER_CMD_SET_SONG_INFO: {
+            // The song travels by address only (length -1), kept alive by the host.
+            const SongInfo* song = c.len1 < 0 ? static_cast<const SongInfo*>(c.data1) : nullptr;
+            // The title: whole code units of the copied block, up to its first zero.
+            const char16_t* title = nullptr;
+            size_t units = 0;
+            std::u16string titleText;
+            if (c.copied2()) {
+                size_t n = static_cast<size_t>(c.len2) / sizeof(char16_t);
+                titleText.resize(n);
+                std::memcpy(&titleText[0], c.copied2(), n * sizeof(char16_t));
+                titleText.resize(std::char_traits<char16_t>::length(titleText.c_str()));
+                title = titleText.c_str();
+                units = titleText.size();
+            }
+            SetSongInfo(title, units, song);
+            resume();
+            break;
+        }
+        case RENDERER_CMD_DELETE_TIMER: stopSong(); break;
+        case RENDERER_CMD_CREATE_TIMER: resume(); break;
+        case RENDERER_CMD_PAUSE: pause(); break;
+        default:  // 3, and numbers outside 0..11
+            break;
     }
 }
 
@@ -421,7 +411,8 @@ void GlimmerThread::ClearSongInfo() {
 }
 
 void GlimmerThread::resetLyrics() {
-    for (LyricObject* o : {scene_.ktvLyric.get(), scene_.ktvWave.get(), scene_.gameLyric.get(), scene_.gameWave.get()})
+    for (LyricObject* o :
+         {scene_.ktvLyric.get(), scene_.ktvWave.get(), scene_.gameLyric.get(), scene_.gameWave.get()})
         if (o)
             o->reset();
 }

@@ -33,9 +33,9 @@ constexpr float kCountdownInterval = 1.0f;
 constexpr int32_t kCountdownGap = 6;
 constexpr uint32_t kCountdownLeadMs = 4000;
 constexpr float kMinFontScale = 0.8f;
-extern const char kImagesetFile[];   // "renderer.imageset"
-extern const char kGlyphFont[];      // the font family of the glyphs
-extern const char16_t kTitleCut[];   // the separator of song and singer in a title
+extern const char kImagesetFile[];  // "renderer.imageset"
+extern const char kGlyphFont[];     // the font family of the glyphs
+extern const char16_t kTitleCut[];  // the separator of song and singer in a title
 
 class GlimmerThread : private ITimerListener {
 public:

@@ -31,7 +31,9 @@ void readLyricEval(const TiXmlElement& e, RendererConfig& c) {
     c.lyricEvalMin = floatAttribute(e, "Min", 0);
     c.lyricEvalCounter = intAttribute(e, "Counter", 0);
 }
-void readEvalState(const TiXmlElement& e, RendererConfig& c) { c.evalStateCounter = intAttribute(e, "Counter", 0); }
+void readEvalState(const TiXmlElement& e, RendererConfig& c) {
+    c.evalStateCounter = intAttribute(e, "Counter", 0);
+}
 void readBackColor(const TiXmlElement& e, RendererConfig& c) {
     c.backColorWave = colourAttribute(e, "Wave");
     c.backColorLyric = colourAttribute(e, "Lyric");
@@ -71,14 +73,20 @@ struct Group {
 };
 // In reading order; the time step is checked right after EvalState.
 constexpr Group kGroups[] = {
-    {"LyricEval", readLyricEval}, {"EvalState", readEvalState}, {"BackColor", readBackColor},
-    {"FontScale", readFontScale}, {"Panel", readPanel},         {"FontColor", readFontColor},
-    {"Anchor", readAnchor},       {"FPS", readFps},             {"ProgressEffect", readProgressEffect},
+    {"LyricEval", readLyricEval},
+    {"EvalState", readEvalState},
+    {"BackColor", readBackColor},
+    {"FontScale", readFontScale},
+    {"Panel", readPanel},
+    {"FontColor", readFontColor},
+    {"Anchor", readAnchor},
+    {"FPS", readFps},
+    {"ProgressEffect", readProgressEffect},
 };
 
 Rect* rectNamed(RendererConfig& c, const std::string& name) {
 #define GLIMMER_FIND_RECT(field, text) \
-    if (name == text)                  \
+    if (name == text) \
         return &c.field;
     GLIMMER_LAYOUT_RECTS(GLIMMER_FIND_RECT)
 #undef GLIMMER_FIND_RECT

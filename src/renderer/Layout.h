@@ -21,39 +21,39 @@ struct Rect {
 Rect rectOf(int32_t x, int32_t y, int32_t width, int32_t height);
 
 // The named rectangles, in record order: X(field, name in the file).
-#define GLIMMER_LAYOUT_RECTS(X)                               \
-    X(windowRect, "WindowRect")                               \
-    X(effectRect, "EffectRect")                               \
-    X(progressRect, "ProgressRect")                           \
-    X(waveRect, "WaveRect")                                   \
-    X(lyricRect, "LyricRect")                                 \
-    X(sentenceScoreRect, "SentenceScoreRect")                 \
-    X(sentenceGradeRect, "SentenceGradeRect")                 \
-    X(sentenceLyric, "SentenceLyric")                         \
-    X(sentenceState, "SentenceState")                         \
-    X(comboRect, "ComboRect")                                 \
-    X(countdownRect, "CountdownRect")                         \
-    X(totalScoreRect, "TotalScoreRect")                       \
-    X(particleSentenceRect, "ParticleSentenceRect")           \
+#define GLIMMER_LAYOUT_RECTS(X) \
+    X(windowRect, "WindowRect") \
+    X(effectRect, "EffectRect") \
+    X(progressRect, "ProgressRect") \
+    X(waveRect, "WaveRect") \
+    X(lyricRect, "LyricRect") \
+    X(sentenceScoreRect, "SentenceScoreRect") \
+    X(sentenceGradeRect, "SentenceGradeRect") \
+    X(sentenceLyric, "SentenceLyric") \
+    X(sentenceState, "SentenceState") \
+    X(comboRect, "ComboRect") \
+    X(countdownRect, "CountdownRect") \
+    X(totalScoreRect, "TotalScoreRect") \
+    X(particleSentenceRect, "ParticleSentenceRect") \
     X(sentenceScoreProgressRect, "SentenceScoreProgressRect") \
-    X(songInfoPanelRect, "SongInfoPanelRect")                 \
-    X(totalScoreProgressRect, "TotalScoreProgressRect")       \
-    X(tipRect, "TipRect")                                     \
-    X(timeStampRect, "TimeStampRect")                         \
-    X(simpleSongInfoRect, "SimpleSongInfoRect")               \
-    X(simpleTipRect, "SimpleTipRect")                         \
+    X(songInfoPanelRect, "SongInfoPanelRect") \
+    X(totalScoreProgressRect, "TotalScoreProgressRect") \
+    X(tipRect, "TipRect") \
+    X(timeStampRect, "TimeStampRect") \
+    X(simpleSongInfoRect, "SimpleSongInfoRect") \
+    X(simpleTipRect, "SimpleTipRect") \
     X(simpleTimeStampRect, "SimpleTimeStampRect")
 
 // The Panel switches, in record order.
-#define GLIMMER_LAYOUT_PANELS(X)                               \
-    X(particleCursor, "ParticleCursor")                        \
-    X(particleSentence, "ParticleSentence")                    \
-    X(particleWave, "ParticleWave")                            \
-    X(tip, "Tip")                                              \
-    X(combo, "Combo")                                          \
-    X(scoreEffect, "ScoreEffect")                              \
-    X(score, "Score")                                          \
-    X(progress, "Progress")                                    \
+#define GLIMMER_LAYOUT_PANELS(X) \
+    X(particleCursor, "ParticleCursor") \
+    X(particleSentence, "ParticleSentence") \
+    X(particleWave, "ParticleWave") \
+    X(tip, "Tip") \
+    X(combo, "Combo") \
+    X(scoreEffect, "ScoreEffect") \
+    X(score, "Score") \
+    X(progress, "Progress") \
     X(countdown, "Countdown")
 
 // Anchor bits.

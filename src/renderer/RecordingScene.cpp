@@ -108,8 +108,7 @@ private:
 const char* sceneKindName(SceneKind kind) {
     switch (kind) {
 #define GLIMMER_KIND_NAME(name) \
-    case SceneKind::name:       \
-        return #name;
+    case SceneKind::name: return #name;
         GLIMMER_SCENE_KINDS(GLIMMER_KIND_NAME)
 #undef GLIMMER_KIND_NAME
     }

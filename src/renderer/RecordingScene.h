@@ -12,15 +12,15 @@
 namespace glimmer {
 
 #define GLIMMER_SCENE_KINDS(X) \
-    X(SentenceGrade)           \
-    X(SentenceScore)           \
-    X(ProgressBar)             \
-    X(SongTitle)               \
-    X(GameLyric)               \
-    X(GameWave)                \
-    X(KtvLyric)                \
-    X(KtvWave)                 \
-    X(Countdown)               \
+    X(SentenceGrade) \
+    X(SentenceScore) \
+    X(ProgressBar) \
+    X(SongTitle) \
+    X(GameLyric) \
+    X(GameWave) \
+    X(KtvLyric) \
+    X(KtvWave) \
+    X(Countdown) \
     X(Glyphs)
 
 enum class SceneKind : uint8_t {

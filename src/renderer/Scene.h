@@ -26,7 +26,7 @@ class GlimmerThread;
 class LyricObject {
 public:
     virtual ~LyricObject() = default;
-    virtual void reset() = 0;                                  // a song was set or cleared, or the mode changed
+    virtual void reset() = 0;  // a song was set or cleared, or the mode changed
     virtual void update(uint32_t songTimeMs) = 0;
     virtual void draw(const RealtimeGradeInfo* record) = 0;  // the current record; its play time is the song time
 };

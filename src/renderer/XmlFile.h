@@ -24,9 +24,9 @@ bool parseXml(const char* text, size_t size, TiXmlDocument& doc, const std::stri
 // Attribute readers: missing or malformed values give `fallback`.
 int32_t intAttribute(const TiXmlElement& e, const char* name, int32_t fallback);
 float floatAttribute(const TiXmlElement& e, const char* name, float fallback);
-bool switchAttribute(const TiXmlElement& e, const char* name);        // true only for the integer 1
-uint32_t colourAttribute(const TiXmlElement& e, const char* name);    // hexadecimal, else 0
-std::string textAttribute(const TiXmlElement& e, const char* name);   // empty when missing
+bool switchAttribute(const TiXmlElement& e, const char* name);       // true only for the integer 1
+uint32_t colourAttribute(const TiXmlElement& e, const char* name);   // hexadecimal, else 0
+std::string textAttribute(const TiXmlElement& e, const char* name);  // empty when missing
 
 // The value parsers behind them, exposed for the tests.
 bool parseInt(const char* text, int32_t& out);

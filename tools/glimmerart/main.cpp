@@ -78,8 +78,8 @@ bool writeImageset(const std::string& path, const std::vector<Placed>& placed) {
     std::fprintf(f, "<!-- Written by glimmerart from its image table. -->\n");
     std::fprintf(f, "<Imageset Name=\"Renderer\" Imagefile=\"renderer.png\">\n");
     for (const Placed& p : placed)
-        std::fprintf(f, "  <Image Name=\"%s\" XPos=\"%d\" YPos=\"%d\" Width=\"%d\" Height=\"%d\"/>\n", p.art->name, p.x,
-                     p.y, p.art->width, p.art->height);
+        std::fprintf(f, "  <Image Name=\"%s\" XPos=\"%d\" YPos=\"%d\" Width=\"%d\" Height=\"%d\"/>\n", p.art->name,
+                     p.x, p.y, p.art->width, p.art->height);
     std::fprintf(f, "</Imageset>\n");
     return std::fclose(f) == 0;
 }

@@ -111,9 +111,15 @@ int main(int argc, char** argv) {
             paused = true;
             std::printf("glimmerplay: paused and resumed at %u ms\n", t);
         }
-        const SongSentence* s = t >= kSongStart ? &song.sentences[(t - kSongStart) / kSentenceMs % kSentences] : nullptr;
-        RealtimeGradeInfo record{t, s ? 48.0f + float(t % 700) / 100 : 0.0f, s ? int32_t(s - song.sentences) : -1,
-                                 s ? 80.0f : -1.0f, 0, 0, 0};
+        const SongSentence* s =
+            t >= kSongStart ? &song.sentences[(t - kSongStart) / kSentenceMs % kSentences] : nullptr;
+        RealtimeGradeInfo record{t,
+                                 s ? 48.0f + float(t % 700) / 100 : 0.0f,
+                                 s ? int32_t(s - song.sentences) : -1,
+                                 s ? 80.0f : -1.0f,
+                                 0,
+                                 0,
+                                 0};
         renderer->PushRealtimeGrade(&record);
         ++records;
         if (s && graded < kSentences && t >= song.sentences[graded].end) {

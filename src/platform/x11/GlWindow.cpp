@@ -54,8 +54,8 @@ std::unique_ptr<GlWindow> GlWindow::create(const char* displayName, int32_t widt
     std::unique_ptr<GlWindow> w(new GlWindow);
     w->display_ = d;
     w->displayName_ = DisplayString(d);
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                        GLX_DEPTH_SIZE, 16, None};
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+                        8,        GLX_DEPTH_SIZE,   16,           None};
     XVisualInfo* visual = glXChooseVisual(d, DefaultScreen(d), attributes);
     if (!visual) {
         error = "no double-buffered GL visual";

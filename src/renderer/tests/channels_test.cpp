@@ -59,8 +59,14 @@ TEST(Pools, APushBeyondThePoolIsDropped) {
         std::function<bool(int)> push;
     };
     const Case cases[] = {
-        {"realtime", 32, [&](int i) { return realtime.push(RealtimeGradeInfo{uint32_t(i), 0, 0, 0, 0, 0, 0}); }},
-        {"sentence", 8, [&](int i) { return sentence.push(SentenceGradeInfo{i, 0, 0, 0, 0, 0, 0, 0}); }},
+        {"realtime", 32,
+         [&](int i) {
+             return realtime.push(RealtimeGradeInfo{uint32_t(i), 0, 0, 0, 0, 0, 0});
+         }},
+        {"sentence", 8,
+         [&](int i) {
+             return sentence.push(SentenceGradeInfo{i, 0, 0, 0, 0, 0, 0, 0});
+         }},
         {"value", 2, [&](int i) { return value.push(i); }},
     };
     for (const Case& c : cases) {

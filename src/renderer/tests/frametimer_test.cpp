@@ -55,13 +55,13 @@ TEST(FrameTimer, ALateTickDropsItsFrameAndTheNextCoversTheTime) {
     glimmer::FrameTimer timer(clock);
     timer.setRate(50);  // 20 ms
     timer.setListener(&frames);
-    timer.tick();       // 0
-    timer.tick();       // n=2: 40
+    timer.tick();  // 0
+    timer.tick();  // n=2: 40
     ASSERT_EQ(frames.at.back(), 40u);
     clock.advance(25);  // 65: past the deadline of n=3 (60)
     timer.tick();
     EXPECT_EQ(frames.at.size(), 2u) << "the late frame is dropped";
-    timer.tick();       // n=4: 80
+    timer.tick();  // n=4: 80
     EXPECT_EQ(frames.at.back(), 80u);
     EXPECT_EQ(frames.elapsedMs.back(), 40) << "the whole time since the last drawn frame";
 }

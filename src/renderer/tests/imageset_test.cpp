@@ -149,9 +149,9 @@ TEST(DrawImage, CornerColoursInQuadOrder) {
     ColourQuad q(0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu);  // tl blue, bl green, tr red, br white half
     drawImage(batch, q, d.set, Rect{0, 0, 9, 9}, Rect{0, 0, 9, 9}, nullptr);
     const BatchVertex* v = batch.vertices().data();
-    EXPECT_FLOAT_EQ(v[0].b, 1);  // top-left
-    EXPECT_FLOAT_EQ(v[1].g, 1);  // bottom-left
-    EXPECT_FLOAT_EQ(v[3].r, 1);  // top-right
+    EXPECT_FLOAT_EQ(v[0].b, 1);             // top-left
+    EXPECT_FLOAT_EQ(v[1].g, 1);             // bottom-left
+    EXPECT_FLOAT_EQ(v[3].r, 1);             // top-right
     EXPECT_FLOAT_EQ(v[2].a, 128.0f / 255);  // bottom-right
 }
 

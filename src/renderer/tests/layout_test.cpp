@@ -43,7 +43,8 @@ TEST(Layout, AttributeRules) {
     };
     const Case cases[] = {
         {"root without AdjustMs gives 300", root("LeftWidth=\"7\""), [](auto& c) { return c.adjustMs == 300; }},
-        {"root without LeftWidth gives 0, not 150", root("AdjustMs=\"5\""), [](auto& c) { return c.leftWidth == 0; }},
+        {"root without LeftWidth gives 0, not 150", root("AdjustMs=\"5\""),
+         [](auto& c) { return c.leftWidth == 0; }},
         {"TimeStep 0 gives 100", root("TimeStep=\"0\""), [](auto& c) { return c.timeStep == 100; }},
         {"TimeStep -5 gives 100", root("TimeStep=\"-5\""), [](auto& c) { return c.timeStep == 100; }},
         {"TimeStep 7 stays", root("TimeStep=\"7\""), [](auto& c) { return c.timeStep == 7; }},
@@ -60,7 +61,8 @@ TEST(Layout, AttributeRules) {
         {"FPS value", root("", "<FPS value=\"30\"/>"), [](auto& c) { return c.fps == 30; }},
         {"hex colour", root("", "<BackColor Wave=\"FF00FF00\"/>"),
          [](auto& c) { return c.backColorWave == 0xFF00FF00u; }},
-        {"hex colour with 0x", root("", "<BackColor Wave=\"0x10\"/>"), [](auto& c) { return c.backColorWave == 16u; }},
+        {"hex colour with 0x", root("", "<BackColor Wave=\"0x10\"/>"),
+         [](auto& c) { return c.backColorWave == 16u; }},
         {"malformed colour is transparent black", root("", "<FontColor Color=\"red\"/>"),
          [](auto& c) { return c.textColor == 0u && c.glowColor == 0u; }},
         {"colour above 32 bits is malformed", root("", "<BackColor Lyric=\"1FFFFFFFF\"/>"),
@@ -144,7 +146,8 @@ TEST(Layout, TheFourShippedLayoutsLoad) {
     for (int mode : {0, 1}) {
         for (bool desktop : {false, true}) {
             RendererConfig c;
-            ASSERT_TRUE(glimmer::loadLayout(folder.c_str(), mode, desktop, c)) << glimmer::layoutFileName(mode, desktop);
+            ASSERT_TRUE(glimmer::loadLayout(folder.c_str(), mode, desktop, c))
+                << glimmer::layoutFileName(mode, desktop);
             const char* name = glimmer::layoutFileName(mode, desktop);
             EXPECT_GT(c.windowRect.width(), 0) << name;
             EXPECT_GT(c.windowRect.height(), 0) << name;
@@ -163,9 +166,10 @@ TEST(ValueParsers, Table) {
         bool intOk;
         int32_t intValue;
     };
-    const Case cases[] = {{"12", true, 12},        {"-3", true, -3},  {"+4", true, 4},   {"", false, 0},
-                          {"  ", false, 0},        {"1.5", false, 0}, {"0x10", false, 0}, {"2147483647", true, INT32_MAX},
-                          {"2147483648", false, 0}, {"+-1", false, 0}};
+    const Case cases[] = {
+        {"12", true, 12},         {"-3", true, -3},  {"+4", true, 4},    {"", false, 0},
+        {"  ", false, 0},         {"1.5", false, 0}, {"0x10", false, 0}, {"2147483647", true, INT32_MAX},
+        {"2147483648", false, 0}, {"+-1", false, 0}};
     for (const Case& c : cases) {
         int32_t v = 0;
         EXPECT_EQ(glimmer::parseInt(c.text, v), c.intOk) << c.text;

@@ -61,24 +61,84 @@ std::string code(int c) { return "_SongInfoCopy error " + std::to_string(c) + "\
 TEST(SongCopy, RepairsAndTheirCodes) {
     struct Case {
         const char* name;
-        uint32_t s0, s1;                  // sentence as given
-        uint32_t w0, w1;                  // its word
-        uint32_t p0, p1;                  // its pitch segment
+        uint32_t s0, s1;  // sentence as given
+        uint32_t w0, w1;  // its word
+        uint32_t p0, p1;  // its pitch segment
         uint32_t es0, es1, ew0, ew1, ep0, ep1;
         std::vector<int> logged;
     };
     // Song (1000, 9000).
     const Case cases[] = {
-        {"sentence (500, 400) becomes (1000, 1001)", 500, 400, 1000, 1001, 1000, 1001,  //
-         1000, 1001, 1000, 1001, 1000, 1001, {0, 1, 3}},
-        {"sentence past the song end is cut", 8000, 9500, 8000, 8500, 8000, 8100,  //
-         8000, 9000, 8000, 8500, 8000, 8100, {2}},
-        {"reversed word becomes one ms", 1000, 2000, 1200, 1100, 1500, 1500,  //
-         1000, 2000, 1200, 1201, 1500, 1500, {10}},
-        {"word and segment outside the sentence are nested", 1000, 2000, 900, 2100, 800, 2500,  //
-         1000, 2000, 1000, 2000, 1000, 2000, {5, 6, 8, 9}},
-        {"sound song: nothing logged", 1000, 2000, 1000, 1500, 1000, 1500,  //
-         1000, 2000, 1000, 1500, 1000, 1500, {}},
+        {"sentence (500, 400) becomes (1000, 1001)",
+         500,
+         400,
+         1000,
+         1001,
+         1000,
+         1001,  //
+         1000,
+         1001,
+         1000,
+         1001,
+         1000,
+         1001,
+         {0, 1, 3}},
+        {"sentence past the song end is cut",
+         8000,
+         9500,
+         8000,
+         8500,
+         8000,
+         8100,  //
+         8000,
+         9000,
+         8000,
+         8500,
+         8000,
+         8100,
+         {2}},
+        {"reversed word becomes one ms",
+         1000,
+         2000,
+         1200,
+         1100,
+         1500,
+         1500,  //
+         1000,
+         2000,
+         1200,
+         1201,
+         1500,
+         1500,
+         {10}},
+        {"word and segment outside the sentence are nested",
+         1000,
+         2000,
+         900,
+         2100,
+         800,
+         2500,  //
+         1000,
+         2000,
+         1000,
+         2000,
+         1000,
+         2000,
+         {5, 6, 8, 9}},
+        {"sound song: nothing logged",
+         1000,
+         2000,
+         1000,
+         1500,
+         1000,
+         1500,  //
+         1000,
+         2000,
+         1000,
+         1500,
+         1000,
+         1500,
+         {}},
     };
     for (const Case& c : cases) {
         HostSong host(1000, 9000);

@@ -55,7 +55,8 @@ protected:
         std::ofstream(root + "ui/art.png") << "stand-in";
         for (const char* name : {"ktv.xml", "game.xml"})
             std::ofstream(root + "config/" + name) << kLayout;
-        std::ofstream(root + "config/ktv_desktop.xml") << "<RendererConfig Floating=\"1\"><FPS value=\"25\"/></RendererConfig>";
+        std::ofstream(root + "config/ktv_desktop.xml")
+            << "<RendererConfig Floating=\"1\"><FPS value=\"25\"/></RendererConfig>";
         thread.attach(&surface);
     }
     void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
@@ -88,7 +89,8 @@ protected:
     // A song of two sentences from 6000 ms.
     void setSong(const char16_t* title = u"Song") {
         static SongWord words[2] = {{6000, 6500, u"la", 2}, {7000, 7500, u"li", 2}};
-        static SongSentence sentences[2] = {{6000, 6900, &words[0], 1, nullptr, 0}, {7000, 7900, &words[1], 1, nullptr, 0}};
+        static SongSentence sentences[2] = {{6000, 6900, &words[0], 1, nullptr, 0},
+                                            {7000, 7900, &words[1], 1, nullptr, 0}};
         static SongInfo song{80, 40, 6000, 7900, 9, sentences, 2};
         size_t bytes = title ? (std::char_traits<char16_t>::length(title) + 1) * 2 : 0;
         run(RENDERER_CMD_SET_SONG_INFO, &song, -1, title, static_cast<int32_t>(bytes));
@@ -119,9 +121,10 @@ TEST_F(Rig, InitLoadsTheLayoutBuildsTheSceneInOrderAndPlacesTheWindow) {
     for (const SceneEvent& e : log.events())
         if (e.op == SceneOp::Built && e.kind != SceneKind::Glyphs)
             built.push_back(e.kind);
-    EXPECT_EQ(built, (std::vector<SceneKind>{SceneKind::SentenceGrade, SceneKind::SentenceScore, SceneKind::ProgressBar,
-                                             SceneKind::SongTitle, SceneKind::GameLyric, SceneKind::GameWave,
-                                             SceneKind::KtvLyric, SceneKind::KtvWave, SceneKind::Countdown}));
+    EXPECT_EQ(built,
+              (std::vector<SceneKind>{SceneKind::SentenceGrade, SceneKind::SentenceScore, SceneKind::ProgressBar,
+                                      SceneKind::SongTitle, SceneKind::GameLyric, SceneKind::GameWave,
+                                      SceneKind::KtvLyric, SceneKind::KtvWave, SceneKind::Countdown}));
     ASSERT_NE(thread.scene().countdown, nullptr);
     EXPECT_EQ(thread.scene().countdown->dotCount, 4);
     EXPECT_EQ(thread.scene().countdown->remaining, -1.0f);
@@ -207,8 +210,11 @@ TEST_F(Rig, EnableShowAndHideInAnyOrder) {
          {{RENDERER_CMD_ENABLE, 1}, {RENDERER_CMD_SHOW, 0}},
          {"hide", "show"}},
         {"show, then enable 1 shows", {{RENDERER_CMD_SHOW, 0}, {RENDERER_CMD_ENABLE, 1}}, {"show"}},
-        {"enable 2 disables", {{RENDERER_CMD_SHOW, 0}, {RENDERER_CMD_ENABLE, 2}, {RENDERER_CMD_SHOW, 0}}, {"hide"}},
-        {"hide clears the pending show", {{RENDERER_CMD_SHOW, 0}, {RENDERER_CMD_HIDE, 0}, {RENDERER_CMD_ENABLE, 1}},
+        {"enable 2 disables",
+         {{RENDERER_CMD_SHOW, 0}, {RENDERER_CMD_ENABLE, 2}, {RENDERER_CMD_SHOW, 0}},
+         {"hide"}},
+        {"hide clears the pending show",
+         {{RENDERER_CMD_SHOW, 0}, {RENDERER_CMD_HIDE, 0}, {RENDERER_CMD_ENABLE, 1}},
          {"hide", "hide"}},
         {"command 3 and 12 and -7 do nothing", {{3, 0}, {12, 0}, {-7, 0}}, {}},
     };

@@ -74,8 +74,8 @@ protected:
     Geometry geometry(Window w) {
         XWindowAttributes a;
         XGetWindowAttributes(display, w, &a);
-        return Geometry{a.x, a.y, unsigned(a.width), unsigned(a.height), a.map_state == IsViewable,
-                        a.override_redirect != 0};
+        return Geometry{
+            a.x, a.y, unsigned(a.width), unsigned(a.height), a.map_state == IsViewable, a.override_redirect != 0};
     }
     // The pixel's 0xRRGGBB, read from the server.
     uint32_t pixel(Window w, int x, int y) {
@@ -260,7 +260,7 @@ TEST_F(Server, ImagesReachTheScreenWithTheirColours) {
             glimmer::drawImage(batch, q, *set, image->source, d, clip);
         };
         draw("Slider", glimmer::rectOf(10, 10, 12, 40));
-        draw("CursorGreen", glimmer::rectOf(100, 20, 64, 64));           // stretched four times
+        draw("CursorGreen", glimmer::rectOf(100, 20, 64, 64));  // stretched four times
         const glimmer::Rect clip = glimmer::rectOf(0, 0, 200, 100);
         draw("ProgressForeground", glimmer::rectOf(40, 96, 32, 8), &clip);  // its lower half cut off
         draw("ImageMic", glimmer::rectOf(40, 60, 16, 16), nullptr, glimmer::greenQuad());
