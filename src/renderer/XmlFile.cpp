@@ -71,50 +71,45 @@ bool parseXml(const char* text, size_t size, TiXmlDocument& doc, const std::stri
     return true;
 }
 
-bool parseInt(const char* text, int32_t& out) {
+namespace {
+
+// The whole of `text`, blanks round it allowed, read as a T by `read` (a
+// from_chars call); `hex` also takes an "0x" prefix and refuses a sign.
+template <class T, class Read>
+bool parseWhole(const char* text, T& out, bool hex, Read read) {
     const char *b, *e;
     if (!trimmed(text, b, e))
         return false;
     if (*b == '+' && e - b > 1 && b[1] != '-')
         ++b;
-    int32_t v;
-    auto r = std::from_chars(b, e, v, 10);
+    if (hex && e - b > 2 && b[0] == '0' && (b[1] == 'x' || b[1] == 'X'))
+        b += 2;
+    if (hex && (b == e || *b == '-' || *b == '+'))
+        return false;
+    T v;
+    auto r = read(b, e, v);
     if (r.ec != std::errc() || r.ptr != e)
         return false;
     out = v;
     return true;
+}
+
+}  // namespace
+
+bool parseInt(const char* text, int32_t& out) {
+    return parseWhole(text, out, false,
+                      [](const char* b, const char* e, int32_t& v) { return std::from_chars(b, e, v, 10); });
 }
 
 bool parseFloat(const char* text, float& out) {
-    const char *b, *e;
-    if (!trimmed(text, b, e))
-        return false;
-    if (*b == '+' && e - b > 1 && b[1] != '-')
-        ++b;
-    float v;
-    auto r = std::from_chars(b, e, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != e)
-        return false;
-    out = v;
-    return true;
+    return parseWhole(text, out, false, [](const char* b, const char* e, float& v) {
+        return std::from_chars(b, e, v, std::chars_format::general);
+    });
 }
 
 bool parseHex(const char* text, uint32_t& out) {
-    const char *b, *e;
-    if (!trimmed(text, b, e))
-        return false;
-    if (*b == '+')
-        ++b;
-    if (e - b > 2 && b[0] == '0' && (b[1] == 'x' || b[1] == 'X'))
-        b += 2;
-    if (b == e || *b == '-' || *b == '+')
-        return false;
-    uint32_t v;
-    auto r = std::from_chars(b, e, v, 16);
-    if (r.ec != std::errc() || r.ptr != e)
-        return false;
-    out = v;
-    return true;
+    return parseWhole(text, out, true,
+                      [](const char* b, const char* e, uint32_t& v) { return std::from_chars(b, e, v, 16); });
 }
 
 int32_t intAttribute(const TiXmlElement& e, const char* name, int32_t fallback) {
