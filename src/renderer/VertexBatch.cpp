@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace glimmer {
@@ -25,9 +26,13 @@ void VertexBatch::append(const InputVertex* vertices, uint32_t n) {
     if (runs_.empty() || runs_.back().texture != texture_)
         runs_.push_back(BatchRun{texture_, 0});
     runs_.back().count += n;
+    if (count_ + n > vertices_.size())  // grows until it holds a busy frame, then stays
+        vertices_.resize(std::max(vertices_.size() * 2, count_ + n));
+    BatchVertex* out = vertices_.data() + count_;
+    count_ += n;
     for (uint32_t i = 0; i < n; ++i) {
         const InputVertex& v = vertices[i];
-        vertices_.push_back(BatchVertex{v.s, v.t, v.colour.r, v.colour.g, v.colour.b, v.colour.a, v.x, -v.y});
+        out[i] = BatchVertex{v.s, v.t, v.colour.r, v.colour.g, v.colour.b, v.colour.a, v.x, -v.y};
     }
 }
 
@@ -51,7 +56,7 @@ void VertexBatch::draw() const {
 
 void VertexBatch::clear() {
     runs_.clear();
-    vertices_.clear();
+    count_ = 0;
     texture_ = 0;
 }
 

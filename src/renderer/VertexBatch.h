@@ -3,6 +3,7 @@
 // frame. Owned and used by the render thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,13 +63,15 @@ public:
     void clear();
 
     const std::vector<BatchRun>& runs() const { return runs_; }
-    const std::vector<BatchVertex>& vertices() const { return vertices_; }
+    const BatchVertex* vertices() const { return vertices_.data(); }
+    size_t vertexCount() const { return count_; }
     uint32_t texture() const { return texture_; }
 
 private:
     uint32_t texture_ = 0;
     std::vector<BatchRun> runs_;
-    std::vector<BatchVertex> vertices_;
+    std::vector<BatchVertex> vertices_;  // storage, kept between frames; the first count_ are queued
+    size_t count_ = 0;
 };
 
 }  // namespace glimmer

@@ -105,8 +105,8 @@ TEST(DrawImage, UnclippedClippedAndEmpty) {
     VertexBatch batch;
     const Rect S{0, 0, 99, 49}, D{10, 10, 109, 59};
     drawImage(batch, whiteQuad(), d.set, S, D, nullptr);
-    ASSERT_EQ(batch.vertices().size(), 6u);
-    const BatchVertex* v = batch.vertices().data();
+    ASSERT_EQ(batch.vertexCount(), 6u);
+    const BatchVertex* v = batch.vertices();
     // Top-left, bottom-left, bottom-right; top-right, top-left, bottom-right.
     EXPECT_FLOAT_EQ(v[0].x, 10);
     EXPECT_FLOAT_EQ(v[0].y, -10);
@@ -124,8 +124,8 @@ TEST(DrawImage, UnclippedClippedAndEmpty) {
     batch.clear();
     const Rect clip{60, 0, 200, 200};
     drawImage(batch, whiteQuad(), d.set, S, D, &clip);
-    ASSERT_EQ(batch.vertices().size(), 6u);
-    v = batch.vertices().data();
+    ASSERT_EQ(batch.vertexCount(), 6u);
+    v = batch.vertices();
     EXPECT_FLOAT_EQ(v[0].x, 60);
     EXPECT_FLOAT_EQ(v[0].s, 50.0f / 200);
     EXPECT_FLOAT_EQ(v[2].x, 109) << "the right edge is unchanged";
@@ -139,7 +139,7 @@ TEST(DrawImage, UnclippedClippedAndEmpty) {
     drawImage(batch, whiteQuad(), d.set, S, zeroWide, nullptr);
     Imageset noTexture("N", TextureLoader{fakeLoad, fakeDelete});
     drawImage(batch, whiteQuad(), noTexture, S, D, nullptr);
-    EXPECT_TRUE(batch.vertices().empty());
+    EXPECT_TRUE(batch.vertexCount() == 0);
     EXPECT_TRUE(batch.runs().empty());
 }
 
@@ -148,7 +148,7 @@ TEST(DrawImage, CornerColoursInQuadOrder) {
     VertexBatch batch;
     ColourQuad q(0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu);  // tl blue, bl green, tr red, br white half
     drawImage(batch, q, d.set, Rect{0, 0, 9, 9}, Rect{0, 0, 9, 9}, nullptr);
-    const BatchVertex* v = batch.vertices().data();
+    const BatchVertex* v = batch.vertices();
     EXPECT_FLOAT_EQ(v[0].b, 1);             // top-left
     EXPECT_FLOAT_EQ(v[1].g, 1);             // bottom-left
     EXPECT_FLOAT_EQ(v[3].r, 1);             // top-right
@@ -168,14 +168,14 @@ TEST(VertexBatch, RunsByTexture) {
     EXPECT_EQ(batch.runs()[1].texture, 7u);
     EXPECT_EQ(batch.runs()[1].count, 6u);
     EXPECT_EQ(batch.runs()[2].count, 6u);
-    EXPECT_EQ(batch.vertices().size(), 24u);
+    EXPECT_EQ(batch.vertexCount(), 24u);
     InputVertex one{10, 20, 0.5f, 0.25f, ColourF{}};
     batch.append(&one, 1);
-    EXPECT_FLOAT_EQ(batch.vertices().back().x, 10);
-    EXPECT_FLOAT_EQ(batch.vertices().back().y, -20);
+    EXPECT_FLOAT_EQ(batch.vertices()[batch.vertexCount() - 1].x, 10);
+    EXPECT_FLOAT_EQ(batch.vertices()[batch.vertexCount() - 1].y, -20);
     batch.clear();
     EXPECT_TRUE(batch.runs().empty());
-    EXPECT_TRUE(batch.vertices().empty());
+    EXPECT_TRUE(batch.vertexCount() == 0);
     EXPECT_EQ(batch.texture(), 0u);
 }
 
