@@ -11,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (pos < bytes.size()) {
         int32_t error = 0;
         size_t used = hevdec::nextNalUnit(bytes.data() + pos, bytes.size() - pos, nal, error);
-        if (error || used == 0) break;
-        for (size_t i = 0; i < nal.payloadSize; i += 97) (void)nal.rawPosition(i);
+        if (error || used == 0)
+            break;
+        for (size_t i = 0; i < nal.payloadSize; i += 97)
+            (void)nal.rawPosition(i);
         (void)nal.payloadPosition(used);
         pos += used;
     }

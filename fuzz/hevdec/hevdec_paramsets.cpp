@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (hevdec::setStreamErrorPrinting(false), true);
     (void)quiet;
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     const size_t split = 1 + (size - 1) * data[0] / 256;
     static hevdec::VideoParams vps;
     static hevdec::SequenceParams sps;

@@ -17,9 +17,12 @@ struct Sets {
         sps.picWidthInCtbs = sps.picHeightInCtbs = 8, sps.picSizeInCtbs = 64;
         sps.log2MaxPocLsb = 8;
         sps.numShortTermSets = 3;
-        sps.stRps[0].numNegative = sps.stRps[0].numDelta = 1, sps.stRps[0].deltaPoc[0] = -1, sps.stRps[0].used[0] = 1;
-        sps.stRps[1].numNegative = 2, sps.stRps[1].numDelta = 2, sps.stRps[1].deltaPoc[0] = -1, sps.stRps[1].deltaPoc[1] = -2;
-        sps.stRps[2].numPositive = sps.stRps[2].numDelta = 1, sps.stRps[2].deltaPoc[0] = 2, sps.stRps[2].used[0] = 1;
+        sps.stRps[0].numNegative = sps.stRps[0].numDelta = 1, sps.stRps[0].deltaPoc[0] = -1,
+        sps.stRps[0].used[0] = 1;
+        sps.stRps[1].numNegative = 2, sps.stRps[1].numDelta = 2, sps.stRps[1].deltaPoc[0] = -1,
+        sps.stRps[1].deltaPoc[1] = -2;
+        sps.stRps[2].numPositive = sps.stRps[2].numDelta = 1, sps.stRps[2].deltaPoc[0] = 2,
+        sps.stRps[2].used[0] = 1;
         sps.longTermRefsPresent = true, sps.numLongTermRefPicsSps = 3;
         sps.temporalMvp = sps.sao = true;
         sps.valid = true;
@@ -47,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (hevdec::setStreamErrorPrinting(false), true);
     (void)quiet;
     static Sets sets;
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     static const int kTypes[] = {0, 1, 8, 16, 19, 21};
     const int type = kTypes[data[0] % 6];
     static hevdec::SliceHeader sh;  // kept across inputs, as for dependent segments

@@ -27,8 +27,10 @@ public:
 
     // The next n bits (0 <= n <= 32) as an unsigned number.
     uint32_t readBits(int n) {
-        if (n <= 0) return 0;
-        if (cached_ < n) refill();
+        if (n <= 0)
+            return 0;
+        if (cached_ < n)
+            refill();
         uint32_t v = static_cast<uint32_t>(cache_ >> (64 - n));
         cache_ <<= n;
         cached_ -= n;
@@ -40,7 +42,8 @@ public:
     // ue(v). Code words with more than 31 leading zeros cannot carry a 32-bit
     // value: they give 0xFFFFFFFF, which every range check refuses.
     uint32_t readUe() {
-        if (cached_ < 32) refill();
+        if (cached_ < 32)
+            refill();
         uint32_t top = static_cast<uint32_t>(cache_ >> 32);
         if (top == 0) {
             readBits(32);
@@ -55,7 +58,8 @@ public:
     // se(v): code number k maps to (k + 1) / 2 for odd k, to -(k / 2) for even k.
     int32_t readSe() {
         uint32_t k = readUe();
-        if (k == 0xFFFFFFFFu) return INT32_MIN;
+        if (k == 0xFFFFFFFFu)
+            return INT32_MIN;
         return (k & 1) ? static_cast<int32_t>((k >> 1) + 1) : -static_cast<int32_t>(k >> 1);
     }
 
@@ -81,7 +85,8 @@ private:
     void refill() {
         while (cached_ <= 56) {
             uint64_t byte = 0;
-            if (cursor_ < end_) byte = *cursor_++;
+            if (cursor_ < end_)
+                byte = *cursor_++;
             cache_ |= byte << (56 - cached_);
             cached_ += 8;
         }

@@ -52,8 +52,10 @@ const uint8_t* const kInit[3] = {kInit0, kInit1, kInit2};
 
 int cabacInitType(int sliceType, bool cabacInitFlag) {
     // slice_type: 0 B, 1 P, 2 I.
-    if (sliceType == 2) return 0;
-    if (sliceType == 1) return cabacInitFlag ? 2 : 1;
+    if (sliceType == 2)
+        return 0;
+    if (sliceType == 1)
+        return cabacInitFlag ? 2 : 1;
     return cabacInitFlag ? 1 : 2;
 }
 
@@ -79,7 +81,8 @@ uint32_t CabacDecoder::decodeExpGolombBypass(int k) {
         ++prefix;
     }
     uint64_t suffix = 0;
-    for (int i = 0; i < k; ++i) suffix = (suffix << 1) | static_cast<uint64_t>(decodeBypass());
+    for (int i = 0; i < k; ++i)
+        suffix = (suffix << 1) | static_cast<uint64_t>(decodeBypass());
     value += suffix;
     return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }

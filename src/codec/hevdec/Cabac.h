@@ -52,7 +52,8 @@ struct StateTables {
         renorm[0] = 9;
         for (int x = 1; x < 512; ++x) {
             int bits = 0;
-            while ((x >> bits) != 0) ++bits;
+            while ((x >> bits) != 0)
+                ++bits;
             renorm[x] = static_cast<uint8_t>(9 - bits);
         }
     }
@@ -97,13 +98,15 @@ public:
         int k = kStates.renorm[range_];
         range_ <<= k;
         value_ <<= k;
-        if ((value_ & 0xFFFF) == 0) refillAboveMarker();
+        if ((value_ & 0xFFFF) == 0)
+            refillAboveMarker();
         return bin;
     }
 
     int decodeBypass() {
         value_ <<= 1;
-        if ((value_ & 0xFFFF) == 0) refillBypass();
+        if ((value_ & 0xFFFF) == 0)
+            refillBypass();
         uint32_t scaled = range_ << 17;
         if (value_ >= scaled) {
             value_ -= scaled;
@@ -115,7 +118,8 @@ public:
     // n (0..32) bypass bins, MSB first.
     uint32_t decodeBypassBits(int n) {
         uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v = (v << 1) | static_cast<uint32_t>(decodeBypass());
+        for (int i = 0; i < n; ++i)
+            v = (v << 1) | static_cast<uint32_t>(decodeBypass());
         return v;
     }
 
@@ -123,11 +127,13 @@ public:
     size_t decodeTerminate() {
         range_ -= 2;
         uint32_t scaled = range_ << 17;
-        if (value_ >= scaled) return pos_ == 0 ? 1 : pos_;
+        if (value_ >= scaled)
+            return pos_ == 0 ? 1 : pos_;
         if (range_ < 256) {
             range_ <<= 1;
             value_ <<= 1;
-            if ((value_ & 0xFFFF) == 0) refillBypass();
+            if ((value_ & 0xFFFF) == 0)
+                refillBypass();
         }
         return 0;
     }
@@ -138,12 +144,14 @@ public:
     // Truncated unary with the first bin on `firstCtx` and the others on `nextCtx`.
     int decodeTruncatedUnary(int firstCtx, int nextCtx, int cMax) {
         int v = 0;
-        while (v < cMax && decodeDecision(v == 0 ? firstCtx : nextCtx)) ++v;
+        while (v < cMax && decodeDecision(v == 0 ? firstCtx : nextCtx))
+            ++v;
         return v;
     }
     int decodeTruncatedUnaryBypass(int cMax) {
         int v = 0;
-        while (v < cMax && decodeBypass()) ++v;
+        while (v < cMax && decodeBypass())
+            ++v;
         return v;
     }
 

@@ -15,8 +15,10 @@ namespace {
 constexpr uint8_t kChromaQp30[14] = {29, 30, 31, 32, 33, 33, 34, 34, 35, 35, 36, 36, 37, 37};
 
 int chromaQpFromIndex(int qPi) {
-    if (qPi < 30) return qPi;
-    if (qPi > 43) return qPi - 6;
+    if (qPi < 30)
+        return qPi;
+    if (qPi > 43)
+        return qPi - 6;
     return kChromaQp30[qPi - 30];
 }
 
@@ -63,7 +65,9 @@ private:
 
 void CtuDecoder::fill2d(uint8_t* map, int x0, int y0, int size, uint8_t value) {
     const int n = size >> 2;
-    for (int j = 0; j < n; ++j) std::memset(map + (static_cast<size_t>((y0 >> 2) + j) * maps_.stride4) + (x0 >> 2), value, static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j)
+        std::memset(map + (static_cast<size_t>((y0 >> 2) + j) * maps_.stride4) + (x0 >> 2), value,
+                    static_cast<size_t>(n));
 }
 
 void CtuDecoder::fillIntraModes(int x0, int y0, int w, int h, int mode) {
@@ -75,7 +79,8 @@ void CtuDecoder::parseSao(uint32_t addr, int rx, int ry) {
     const uint32_t w = sps_.picWidthInCtbs;
     const std::vector<uint32_t>& tile = pps_.tileIdRs;
     SaoParams* rec[3] = {&ctx_.sao[0][addr], &ctx_.sao[1][addr], &ctx_.sao[2][addr]};
-    for (SaoParams* r : rec) r->mergeLeft = r->mergeUp = 0;
+    for (SaoParams* r : rec)
+        r->mergeLeft = r->mergeUp = 0;
     bool mergeLeft = false, mergeUp = false;
     if (rx > 0 && addr - 1 >= sh_.sliceAddress && tile[addr] == tile[addr - 1])
         mergeLeft = cabac_.decodeDecision(CtxOffset::SaoMergeFlag);
@@ -92,11 +97,13 @@ void CtuDecoder::parseSao(uint32_t addr, int rx, int ry) {
     }
     int typeIdx = 0, eoClass = 0;
     for (int c = 0; c < 3; ++c) {
-        if (c == 0 ? !sh_.saoLuma : !sh_.saoChroma) continue;
+        if (c == 0 ? !sh_.saoLuma : !sh_.saoChroma)
+            continue;
         SaoParams& p = *rec[c];
         if (c < 2) {
             typeIdx = 0;
-            if (cabac_.decodeDecision(CtxOffset::SaoTypeIdx)) typeIdx = cabac_.decodeBypass() ? 2 : 1;
+            if (cabac_.decodeDecision(CtxOffset::SaoTypeIdx))
+                typeIdx = cabac_.decodeBypass() ? 2 : 1;
         }
         if (typeIdx == 0) {
             p.type = kSaoNotApplied;
@@ -104,20 +111,24 @@ void CtuDecoder::parseSao(uint32_t addr, int rx, int ry) {
             continue;
         }
         int offsets[4];
-        for (int& o : offsets) o = cabac_.decodeTruncatedUnaryBypass(7);
+        for (int& o : offsets)
+            o = cabac_.decodeTruncatedUnaryBypass(7);
         if (typeIdx == 1) {
             for (int& o : offsets)
-                if (o != 0 && cabac_.decodeBypass()) o = -o;
+                if (o != 0 && cabac_.decodeBypass())
+                    o = -o;
             p.type = kSaoBandOffset;
             p.classOrBand = static_cast<int32_t>(cabac_.decodeBypassBits(5));
         } else {
-            if (c < 2) eoClass = static_cast<int>(cabac_.decodeBypassBits(2));
+            if (c < 2)
+                eoClass = static_cast<int>(cabac_.decodeBypassBits(2));
             offsets[2] = -offsets[2];
             offsets[3] = -offsets[3];
             p.type = eoClass;
             p.classOrBand = eoClass;
         }
-        for (int i = 0; i < 4; ++i) p.offsets[i] = offsets[i];
+        for (int i = 0; i < 4; ++i)
+            p.offsets[i] = offsets[i];
         p.count = 4;
     }
 }
@@ -127,23 +138,28 @@ int CtuDecoder::run(uint32_t addr) {
     const uint32_t wCtbs = sps_.picWidthInCtbs;
     const int rx = static_cast<int>(addr % wCtbs), ry = static_cast<int>(addr / wCtbs);
     const int x = rx << log2Ctb_, y = ry << log2Ctb_;
-    if (sps_.sao && (sh_.saoLuma || sh_.saoChroma)) parseSao(addr, rx, ry);
-    if (!quadtree(x, y, log2Ctb_, 0)) return kCtuStop;
+    if (sps_.sao && (sh_.saoLuma || sh_.saoChroma))
+        parseSao(addr, rx, ry);
+    if (!quadtree(x, y, log2Ctb_, 0))
+        return kCtuStop;
 
     // The CTU's bottom rows before deblocking, for intra prediction of the next CTU row.
     const int ctb = 1 << log2Ctb_;
     if (static_cast<uint32_t>(ry) + 1 < sps_.picHeightInCtbs && ctx_.deblockingCanRun()) {
         const bool wavefront = pps_.entropyCodingSync;
-        const int target = wavefront ? std::min(ry + 1, kDecodingSlots - 1) : static_cast<int>(&slot_ - ctx_.slots);
+        const int target =
+            wavefront ? std::min(ry + 1, kDecodingSlots - 1) : static_cast<int>(&slot_ - ctx_.slots);
         DecodingSlot& next = ctx_.slots[target];
         const int parity = ry & 1;
         const PictureRecord& pic = *ctx_.current;
         const int count = std::min(ctb, width_ - x);
         const Kernels& k = kernels();
-        k.copyRow(next.topLine[parity][0] + x, pic.planes[0] + static_cast<size_t>(y + ctb - 1) * pic.lumaStride + x, count);
+        k.copyRow(next.topLine[parity][0] + x,
+                  pic.planes[0] + static_cast<size_t>(y + ctb - 1) * pic.lumaStride + x, count);
         for (int c = 1; c < 3; ++c)
             k.copyRow(next.topLine[parity][c] + x / 2,
-                      pic.planes[c] + static_cast<size_t>((y + ctb) / 2 - 1) * pic.chromaStride + x / 2, count / 2);
+                      pic.planes[c] + static_cast<size_t>((y + ctb) / 2 - 1) * pic.chromaStride + x / 2,
+                      count / 2);
     }
     // Wavefront storage: the contexts after the second CTU of a row go to the next row.
     if (pps_.entropyCodingSync && rx == 1 && ry + 1 < kDecodingSlots)
@@ -162,8 +178,10 @@ bool CtuDecoder::quadtree(int x0, int y0, int log2Size, int depth) {
     bool split;
     if (x0 + size <= width_ && y0 + size <= height_ && log2Size > log2MinCb_) {
         int inc = 0;
-        if (availableLeft(x0, y0) && maps_.ctDepthRow[y0 >> log2MinCb_] > depth) ++inc;
-        if (availableAbove(x0, y0) && maps_.ctDepthCol[x0 >> log2MinCb_] > depth) ++inc;
+        if (availableLeft(x0, y0) && maps_.ctDepthRow[y0 >> log2MinCb_] > depth)
+            ++inc;
+        if (availableAbove(x0, y0) && maps_.ctDepthCol[x0 >> log2MinCb_] > depth)
+            ++inc;
         split = cabac_.decodeDecision(CtxOffset::SplitCuFlag + inc);
     } else {
         split = log2Size > log2MinCb_;
@@ -176,31 +194,41 @@ bool CtuDecoder::quadtree(int x0, int y0, int log2Size, int depth) {
         }
         const int ctbMask = (1 << log2Ctb_) - 1;
         const int prev = slot_.qpY;
-        const int qpA = (x0 & ctbMask) ? maps_.qp[static_cast<size_t>(y0 >> 2) * maps_.stride4 + ((x0 - 1) >> 2)] : prev;
-        const int qpB = (y0 & ctbMask) ? maps_.qp[static_cast<size_t>((y0 - 1) >> 2) * maps_.stride4 + (x0 >> 2)] : prev;
+        const int qpA =
+            (x0 & ctbMask) ? maps_.qp[static_cast<size_t>(y0 >> 2) * maps_.stride4 + ((x0 - 1) >> 2)] : prev;
+        const int qpB =
+            (y0 & ctbMask) ? maps_.qp[static_cast<size_t>((y0 - 1) >> 2) * maps_.stride4 + (x0 >> 2)] : prev;
         slot_.qpYPred = (qpA + qpB + 1) >> 1;
     }
-    if (!split) return codingUnit(x0, y0, log2Size, depth);
+    if (!split)
+        return codingUnit(x0, y0, log2Size, depth);
     const int half = size >> 1;
     for (int i = 0; i < 4; ++i) {
         const int cx = x0 + (i & 1) * half, cy = y0 + (i >> 1) * half;
-        if (cx < width_ && cy < height_ && !quadtree(cx, cy, log2Size - 1, depth + 1)) return false;
+        if (cx < width_ && cy < height_ && !quadtree(cx, cy, log2Size - 1, depth + 1))
+            return false;
     }
     return true;
 }
 
 PartMode CtuDecoder::parseInterPartMode(int log2Size) {
-    if (cabac_.decodeDecision(CtxOffset::PartMode + 0)) return PART_2Nx2N;
+    if (cabac_.decodeDecision(CtxOffset::PartMode + 0))
+        return PART_2Nx2N;
     if (log2Size == log2MinCb_) {
-        if (cabac_.decodeDecision(CtxOffset::PartMode + 1)) return PART_2NxN;
-        if (log2Size == 3) return PART_Nx2N;
+        if (cabac_.decodeDecision(CtxOffset::PartMode + 1))
+            return PART_2NxN;
+        if (log2Size == 3)
+            return PART_Nx2N;
         return cabac_.decodeDecision(CtxOffset::PartMode + 2) ? PART_Nx2N : PART_NxN;
     }
     const bool horizontal = cabac_.decodeDecision(CtxOffset::PartMode + 1);
-    if (!sps_.amp) return horizontal ? PART_2NxN : PART_Nx2N;
-    if (cabac_.decodeDecision(CtxOffset::PartMode + 3)) return horizontal ? PART_2NxN : PART_Nx2N;
+    if (!sps_.amp)
+        return horizontal ? PART_2NxN : PART_Nx2N;
+    if (cabac_.decodeDecision(CtxOffset::PartMode + 3))
+        return horizontal ? PART_2NxN : PART_Nx2N;
     const bool second = cabac_.decodeBypass();
-    if (horizontal) return second ? PART_2NxnD : PART_2NxnU;
+    if (horizontal)
+        return second ? PART_2NxnD : PART_2NxnU;
     return second ? PART_nRx2N : PART_nLx2N;
 }
 
@@ -210,7 +238,8 @@ void CtuDecoder::setCuQp(int x0, int y0, int size) {
     deriveChromaQp(ctx_, slot_, qpY);
     const int n = size >> 2;
     for (int j = 0; j < n; ++j)
-        std::memset(maps_.qp + static_cast<size_t>((y0 >> 2) + j) * maps_.stride4 + (x0 >> 2), qpY, static_cast<size_t>(n));
+        std::memset(maps_.qp + static_cast<size_t>((y0 >> 2) + j) * maps_.stride4 + (x0 >> 2), qpY,
+                    static_cast<size_t>(n));
 }
 
 void CtuDecoder::readPcm(int x0, int y0, int size) {
@@ -232,8 +261,8 @@ void CtuDecoder::readPcm(int x0, int y0, int size) {
     const Kernels& k = kernels();
     k.storePcm(pic.planes[0] + static_cast<size_t>(y0) * pic.lumaStride + x0, pic.lumaStride, size, src, depthY);
     for (int c = 1; c < 3; ++c)
-        k.storePcm(pic.planes[c] + static_cast<size_t>(y0 / 2) * pic.chromaStride + x0 / 2, pic.chromaStride, size / 2,
-                   src + lumaBytes + (c - 1) * chromaBytes, depthC);
+        k.storePcm(pic.planes[c] + static_cast<size_t>(y0 / 2) * pic.chromaStride + x0 / 2, pic.chromaStride,
+                   size / 2, src + lumaBytes + (c - 1) * chromaBytes, depthC);
     const uint8_t* resume = std::min(at + need, end);
     cabac_.start(resume, static_cast<size_t>(end - resume));
 }
@@ -242,7 +271,8 @@ void CtuDecoder::parseIntraModes(int x0, int y0, int size) {
     const int parts = slot_.partMode == PART_NxN ? 4 : 1;
     const int pb = parts == 4 ? size / 2 : size;
     bool prevFlag[4];
-    for (int i = 0; i < parts; ++i) prevFlag[i] = cabac_.decodeDecision(CtxOffset::PrevIntraLumaPredFlag);
+    for (int i = 0; i < parts; ++i)
+        prevFlag[i] = cabac_.decodeDecision(CtxOffset::PrevIntraLumaPredFlag);
     const int ctbMask = (1 << log2Ctb_) - 1;
     for (int i = 0; i < parts; ++i) {
         const int xPb = x0 + (i & 1) * pb, yPb = y0 + (i >> 1) * pb;
@@ -273,15 +303,18 @@ void CtuDecoder::parseIntraModes(int x0, int y0, int size) {
             std::sort(list, list + 3);
             mode = rem;
             for (int v : list)
-                if (mode >= v) ++mode;
+                if (mode >= v)
+                    ++mode;
         }
         slot_.intraModes[i] = mode;
         fillIntraModes(xPb, yPb, pb, pb, mode);
     }
-    for (int i = parts; i < 4; ++i) slot_.intraModes[i] = slot_.intraModes[0];
+    for (int i = parts; i < 4; ++i)
+        slot_.intraModes[i] = slot_.intraModes[0];
     // intra_chroma_pred_mode (clause 8.4.3).
     int chroma = 4;
-    if (cabac_.decodeDecision(CtxOffset::IntraChromaPredMode)) chroma = static_cast<int>(cabac_.decodeBypassBits(2));
+    if (cabac_.decodeDecision(CtxOffset::IntraChromaPredMode))
+        chroma = static_cast<int>(cabac_.decodeBypassBits(2));
     const int luma = slot_.intraModes[0];
     if (chroma == 4) {
         slot_.chromaMode = luma;
@@ -305,15 +338,18 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
     std::memset(maps_.ctDepthRow + (y0 >> log2MinCb_), depth, cbCount);
 
     s.transquantBypass = pps_.transquantBypass && cabac_.decodeDecision(CtxOffset::CuTransquantBypassFlag);
-    if (s.transquantBypass) fill2d(maps_.noFilter, x0, y0, size, 1);
+    if (s.transquantBypass)
+        fill2d(maps_.noFilter, x0, y0, size, 1);
     PictureRecord& pic = *ctx_.current;
     const bool deblock = !sh_.deblockingDisabled && ctx_.deblockingCanRun();
 
     s.skip = false;
     if (sh_.sliceType != SLICE_I) {
         int inc = 0;
-        if (availableLeft(x0, y0) && maps_.skipRow[y0 >> log2MinCb_]) ++inc;
-        if (availableAbove(x0, y0) && maps_.skipCol[x0 >> log2MinCb_]) ++inc;
+        if (availableLeft(x0, y0) && maps_.skipRow[y0 >> log2MinCb_])
+            ++inc;
+        if (availableAbove(x0, y0) && maps_.skipCol[x0 >> log2MinCb_])
+            ++inc;
         s.skip = cabac_.decodeDecision(CtxOffset::CuSkipFlag + inc);
     }
     std::memset(maps_.skipCol + (x0 >> log2MinCb_), s.skip, cbCount);
@@ -323,12 +359,15 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
         fill2d(pic.intraMap, x0, y0, size, 0);
         fillIntraModes(x0, y0, size, size, kIntraDc);
         setCuQp(x0, y0, size);
-        if (!decodePredictionUnit(ctx_, s, x0, y0, size, size, 0)) return false;
-        if (deblock) markCuEdges(ctx_, s, x0, y0, log2Size);
+        if (!decodePredictionUnit(ctx_, s, x0, y0, size, size, 0))
+            return false;
+        if (deblock)
+            markCuEdges(ctx_, s, x0, y0, log2Size);
         return true;
     }
 
-    s.predMode = (sh_.sliceType == SLICE_I || cabac_.decodeDecision(CtxOffset::PredModeFlag)) ? MODE_INTRA : MODE_INTER;
+    s.predMode =
+        (sh_.sliceType == SLICE_I || cabac_.decodeDecision(CtxOffset::PredModeFlag)) ? MODE_INTRA : MODE_INTER;
     fill2d(pic.intraMap, x0, y0, size, s.predMode == MODE_INTRA);
     if (s.predMode == MODE_INTRA) {
         if (log2Size == log2MinCb_)
@@ -340,13 +379,16 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
             readPcm(x0, y0, size);
             fillIntraModes(x0, y0, size, size, kIntraDc);
             setCuQp(x0, y0, size);
-            if (sps_.pcmLoopFilterDisabled) fill2d(maps_.noFilter, x0, y0, size, 1);
-            if (deblock) markCuEdges(ctx_, s, x0, y0, log2Size);
+            if (sps_.pcmLoopFilterDisabled)
+                fill2d(maps_.noFilter, x0, y0, size, 1);
+            if (deblock)
+                markCuEdges(ctx_, s, x0, y0, log2Size);
             return true;
         }
         parseIntraModes(x0, y0, size);
         setCuQp(x0, y0, size);
-        if (!decodeTransformTree(ctx_, s, x0, y0, log2Size)) return false;
+        if (!decodeTransformTree(ctx_, s, x0, y0, log2Size))
+            return false;
     } else {
         s.partMode = parseInterPartMode(log2Size);
         fillIntraModes(x0, y0, size, size, kIntraDc);
@@ -369,13 +411,17 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
                 break;
         }
         for (int i = 0; i < n; ++i)
-            if (!decodePredictionUnit(ctx_, s, x0 + pus[i].x, y0 + pus[i].y, pus[i].w, pus[i].h, i)) return false;
+            if (!decodePredictionUnit(ctx_, s, x0 + pus[i].x, y0 + pus[i].y, pus[i].w, pus[i].h, i))
+                return false;
         bool rqtRootCbf = true;
-        if (!(s.partMode == PART_2Nx2N && s.mergeFlag)) rqtRootCbf = cabac_.decodeDecision(CtxOffset::RqtRootCbf);
+        if (!(s.partMode == PART_2Nx2N && s.mergeFlag))
+            rqtRootCbf = cabac_.decodeDecision(CtxOffset::RqtRootCbf);
         setCuQp(x0, y0, size);
-        if (rqtRootCbf && !decodeTransformTree(ctx_, s, x0, y0, log2Size)) return false;
+        if (rqtRootCbf && !decodeTransformTree(ctx_, s, x0, y0, log2Size))
+            return false;
     }
-    if (deblock) markCuEdges(ctx_, s, x0, y0, log2Size);
+    if (deblock)
+        markCuEdges(ctx_, s, x0, y0, log2Size);
     return true;
 }
 
@@ -383,12 +429,14 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
 
 bool zAvailable(const DecoderContext& ctx, int xCur, int yCur, int xN, int yN) {
     const SequenceParams& sps = ctx.sps;
-    if (xN < 0 || yN < 0 || xN >= static_cast<int>(sps.width) || yN >= static_cast<int>(sps.height)) return false;
+    if (xN < 0 || yN < 0 || xN >= static_cast<int>(sps.width) || yN >= static_cast<int>(sps.height))
+        return false;
     const PictureParams& pps = ctx.pps;
     const int shift = static_cast<int>(sps.log2MinTb);
     const uint32_t zN = pps.minTbAddrZs[static_cast<size_t>(yN >> shift) * pps.minTbStride + (xN >> shift)];
     const uint32_t zC = pps.minTbAddrZs[static_cast<size_t>(yCur >> shift) * pps.minTbStride + (xCur >> shift)];
-    if (zN > zC || zN < ctx.sliceStartZ) return false;
+    if (zN > zC || zN < ctx.sliceStartZ)
+        return false;
     const int ctbShift = static_cast<int>(sps.log2Ctb);
     const uint32_t w = sps.picWidthInCtbs;
     const uint32_t ctbN = static_cast<uint32_t>(yN >> ctbShift) * w + static_cast<uint32_t>(xN >> ctbShift);
@@ -412,8 +460,8 @@ void applyCuQpDelta(DecoderContext& ctx, DecodingSlot& slot, int cuQpDeltaVal) {
     deriveChromaQp(ctx, slot, qpY);
     const int n = (1 << slot.cuLog2Size) >> 2;
     for (int j = 0; j < n; ++j)
-        std::memset(ctx.maps.qp + static_cast<size_t>((slot.cuY >> 2) + j) * ctx.maps.stride4 + (slot.cuX >> 2), qpY,
-                    static_cast<size_t>(n));
+        std::memset(ctx.maps.qp + static_cast<size_t>((slot.cuY >> 2) + j) * ctx.maps.stride4 + (slot.cuX >> 2),
+                    qpY, static_cast<size_t>(n));
 }
 
 int decodeCtu(DecoderContext& ctx, uint32_t ctbAddrRs, DecodingSlot& slot) {

@@ -11,15 +11,15 @@
 
 // The opaque handle (fields in this order).
 struct HevdecHandle {
-    int32_t tag;                     // kAllocationTag
-    void* allocatorHook;             // always null: the built-in allocator serves
-    int32_t lastAppendedLength;      // of the last DEC_CMD_APPEND_INPUT chunk
-    uint8_t* input;                  // HEVDEC_INPUT_BUFFER_BYTES bytes
-    uint8_t* readPosition;           // first unread byte
-    int32_t unread;                  // bytes from readPosition to the end of the data
-    int32_t morePending;             // `more` of the last DecodeInfo returned
+    int32_t tag;                 // kAllocationTag
+    void* allocatorHook;         // always null: the built-in allocator serves
+    int32_t lastAppendedLength;  // of the last DEC_CMD_APPEND_INPUT chunk
+    uint8_t* input;              // HEVDEC_INPUT_BUFFER_BYTES bytes
+    uint8_t* readPosition;       // first unread byte
+    int32_t unread;              // bytes from readPosition to the end of the data
+    int32_t morePending;         // `more` of the last DecodeInfo returned
     hevdec::DecoderContext* context;
-    int32_t frameCounter;            // Decode calls that reached the output step
+    int32_t frameCounter;  // Decode calls that reached the output step
 };
 
 namespace hevdec {
@@ -39,7 +39,12 @@ LocalTime now() {
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm tm{};
     localtime_r(&ts.tv_sec, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+    return {tm.tm_year + 1900,
+            tm.tm_mon + 1,
+            tm.tm_mday,
+            tm.tm_hour,
+            tm.tm_min,
+            tm.tm_sec,
             static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
@@ -71,7 +76,8 @@ int32_t decodeImpl(HevdecHandle* h, DecodedPicture* picture, DecodeInfo* info) {
         log.print("p_h265dec_front->left_buf_len = %d, used_len = %d, ret = %d\n", before, before, result);
         h->readPosition += before;
         h->unread = 0;
-        if (static_cast<uint32_t>(result) & 0x82100000u) return result;
+        if (static_cast<uint32_t>(result) & 0x82100000u)
+            return result;
     }
     takeOutput(*h->context, *picture, *info);
     h->morePending = info->more;
@@ -90,10 +96,13 @@ int32_t controlImpl(HevdecHandle* h, int32_t op, void* argument) {
     switch (static_cast<uint32_t>(op)) {
         case DEC_CMD_APPEND_INPUT: {
             const InputChunk* chunk = static_cast<const InputChunk*>(argument);
-            if (!chunk || chunk->length < 0 || (chunk->length > 0 && !chunk->data)) return code(DEC_ERR_BAD_ARGUMENT);
-            if (int64_t{h->unread} + chunk->length > HEVDEC_INPUT_BUFFER_BYTES) return code(DEC_ERR_BAD_ARGUMENT);
+            if (!chunk || chunk->length < 0 || (chunk->length > 0 && !chunk->data))
+                return code(DEC_ERR_BAD_ARGUMENT);
+            if (int64_t{h->unread} + chunk->length > HEVDEC_INPUT_BUFFER_BYTES)
+                return code(DEC_ERR_BAD_ARGUMENT);
             std::memmove(h->input, h->readPosition, static_cast<size_t>(h->unread));
-            if (chunk->length > 0) std::memcpy(h->input + h->unread, chunk->data, static_cast<size_t>(chunk->length));
+            if (chunk->length > 0)
+                std::memcpy(h->input + h->unread, chunk->data, static_cast<size_t>(chunk->length));
             h->readPosition = h->input;
             h->unread += chunk->length;
             h->lastAppendedLength = chunk->length;
@@ -101,10 +110,13 @@ int32_t controlImpl(HevdecHandle* h, int32_t op, void* argument) {
         }
         case DEC_CMD_DECODE_CHUNK: {
             const InputChunk* chunk = static_cast<const InputChunk*>(argument);
-            if (!chunk || chunk->length < 0 || (chunk->length > 0 && !chunk->data)) return code(DEC_ERR_BAD_ARGUMENT);
-            if (chunk->length == 0) return code(DEC_ERR_NEED_DATA);
+            if (!chunk || chunk->length < 0 || (chunk->length > 0 && !chunk->data))
+                return code(DEC_ERR_BAD_ARGUMENT);
+            if (chunk->length == 0)
+                return code(DEC_ERR_NEED_DATA);
             AlignedBlock copy = makeBlock(static_cast<size_t>(chunk->length));
-            if (!copy) return code(DEC_ERR_NO_MEMORY);
+            if (!copy)
+                return code(DEC_ERR_NO_MEMORY);
             std::memcpy(copy.get(), chunk->data, static_cast<size_t>(chunk->length));
             ctx.outputNow = 1;
             runFrontEnd(ctx, copy.get(), static_cast<size_t>(chunk->length));
@@ -115,25 +127,31 @@ int32_t controlImpl(HevdecHandle* h, int32_t op, void* argument) {
         case DEC_CMD_SINGLE_THREAD: return 0;
         case DEC_CMD_ADD_PICTURE_BUFFERS: {
             const uint32_t* count = static_cast<const uint32_t*>(argument);
-            if (!count) return code(DEC_ERR_BAD_ARGUMENT);
+            if (!count)
+                return code(DEC_ERR_BAD_ARGUMENT);
             const uint32_t current = static_cast<uint32_t>(ctx.store.bufferCount);
-            if (*count > HEVDEC_MAX_PICTURE_BUFFERS - current) return code(DEC_ERR_UNKNOWN_CODE);
+            if (*count > HEVDEC_MAX_PICTURE_BUFFERS - current)
+                return code(DEC_ERR_UNKNOWN_CODE);
             // Takes effect when the buffers are allocated, at activation.
-            if (!ctx.store.allocated) ctx.store.bufferCount = static_cast<int>(current + *count);
+            if (!ctx.store.allocated)
+                ctx.store.bufferCount = static_cast<int>(current + *count);
             return 0;
         }
         case DEC_PARAM_TAG: ctx.tag = reinterpret_cast<uintptr_t>(argument); return 0;
         case DEC_PARAM_RATE:
-            if (!argument) return code(DEC_ERR_BAD_ARGUMENT);
+            if (!argument)
+                return code(DEC_ERR_BAD_ARGUMENT);
             ctx.rate = *static_cast<const int32_t*>(argument);
             return 0;
         case DEC_PARAM_OUTPUT_NOW:
-            if (!argument) return code(DEC_ERR_BAD_ARGUMENT);
+            if (!argument)
+                return code(DEC_ERR_BAD_ARGUMENT);
             ctx.hold = 0;
             ctx.outputNow = *static_cast<const int32_t*>(argument);
             return 0;
         case DEC_PARAM_FILTER_SKIP:
-            if (!argument) return code(DEC_ERR_BAD_ARGUMENT);
+            if (!argument)
+                return code(DEC_ERR_BAD_ARGUMENT);
             ctx.filterSkip = *static_cast<const int32_t*>(argument);
             return 0;
         default: return code(DEC_ERR_UNKNOWN_CODE);
@@ -143,10 +161,12 @@ int32_t controlImpl(HevdecHandle* h, int32_t op, void* argument) {
 }  // namespace
 
 int32_t decoderCreate(HevdecHandle** out) {
-    if (!out) return code(DEC_ERR_BAD_ARGUMENT);
+    if (!out)
+        return code(DEC_ERR_BAD_ARGUMENT);
     try {
         HevdecHandle* h = static_cast<HevdecHandle*>(allocBlock(sizeof(HevdecHandle)));
-        if (!h) return code(DEC_ERR_NO_MEMORY);
+        if (!h)
+            return code(DEC_ERR_NO_MEMORY);
         h->tag = kAllocationTag;
         h->input = static_cast<uint8_t*>(allocBlock(HEVDEC_INPUT_BUFFER_BYTES));
         if (!h->input) {
@@ -173,7 +193,8 @@ int32_t decoderCreate(HevdecHandle** out) {
 }
 
 int32_t decoderDecode(HevdecHandle* h, DecodedPicture* picture, DecodeInfo* info) {
-    if (!h || !picture || !info) return code(DEC_ERR_BAD_ARGUMENT);
+    if (!h || !picture || !info)
+        return code(DEC_ERR_BAD_ARGUMENT);
     try {
         return decodeImpl(h, picture, info);
     } catch (...) {
@@ -182,7 +203,8 @@ int32_t decoderDecode(HevdecHandle* h, DecodedPicture* picture, DecodeInfo* info
 }
 
 int32_t decoderControl(HevdecHandle* h, int32_t op, void* argument) {
-    if (!h) return code(DEC_ERR_BAD_ARGUMENT);
+    if (!h)
+        return code(DEC_ERR_BAD_ARGUMENT);
     try {
         return controlImpl(h, op, argument);
     } catch (...) {
@@ -191,15 +213,19 @@ int32_t decoderControl(HevdecHandle* h, int32_t op, void* argument) {
 }
 
 int32_t decoderQuery(HevdecHandle* h, int32_t op, int32_t* value) {
-    if (!h) return code(DEC_ERR_BAD_ARGUMENT);
-    if (static_cast<uint32_t>(op) != DEC_PARAM_FILTER_SKIP) return code(DEC_ERR_UNKNOWN_CODE);
-    if (!value) return code(DEC_ERR_BAD_ARGUMENT);
+    if (!h)
+        return code(DEC_ERR_BAD_ARGUMENT);
+    if (static_cast<uint32_t>(op) != DEC_PARAM_FILTER_SKIP)
+        return code(DEC_ERR_UNKNOWN_CODE);
+    if (!value)
+        return code(DEC_ERR_BAD_ARGUMENT);
     *value = h->context->filterSkip;
     return 0;
 }
 
 int32_t decoderDestroy(HevdecHandle* h) {
-    if (!h) return code(DEC_ERR_BAD_ARGUMENT);
+    if (!h)
+        return code(DEC_ERR_BAD_ARGUMENT);
     return destroyHandle(h);
 }
 

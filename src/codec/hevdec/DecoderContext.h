@@ -91,8 +91,8 @@ struct Geometry {
 // Picture-wide maps and line arrays of the coding tree, one set per decoder.
 struct BlockMaps {
     AlignedBlock memory;
-    uint32_t stride4 = 0, rows4 = 0;  // 4x4 blocks per row and rows, CTU-aligned
-    int8_t* qp = nullptr;             // QpY per 4x4 block
+    uint32_t stride4 = 0, rows4 = 0;   // 4x4 blocks per row and rows, CTU-aligned
+    int8_t* qp = nullptr;              // QpY per 4x4 block
     uint8_t* codedResidual = nullptr;  // 1 where a luma block with cbf_luma covers the block
     uint8_t* noFilter = nullptr;       // 1 where deblocking leaves samples unchanged
     // Line arrays: the value of the last decoded block in each column and row.

@@ -15,7 +15,8 @@ void buildDequantTables(DecoderContext& ctx) {
     ctx.dequantDirty = false;
     t.scaled = ctx.sps.scalingListEnabled;
     if (!t.scaled) {
-        for (auto& f : t.factors) f.clear();
+        for (auto& f : t.factors)
+            f.clear();
         return;
     }
     ScalingList defaults;
@@ -35,7 +36,8 @@ void buildDequantTables(DecoderContext& ctx) {
         for (int m = 0; m < matrices; ++m) {
             uint8_t factor[32 * 32];
             if (sizeId == 0) {
-                for (int i = 0; i < 16; ++i) factor[kDiagScan4.pos[i].y * 4 + kDiagScan4.pos[i].x] = lists->list[0][m][i];
+                for (int i = 0; i < 16; ++i)
+                    factor[kDiagScan4.pos[i].y * 4 + kDiagScan4.pos[i].x] = lists->list[0][m][i];
             } else {
                 const int rep = tb / 8;
                 for (int i = 0; i < 64; ++i)
@@ -43,11 +45,13 @@ void buildDequantTables(DecoderContext& ctx) {
                         for (int dx = 0; dx < rep; ++dx)
                             factor[(kDiagScan8.pos[i].y * rep + dy) * tb + kDiagScan8.pos[i].x * rep + dx] =
                                 lists->list[sizeId][m][i];
-                if (sizeId >= 2) factor[0] = lists->dc[sizeId][m];
+                if (sizeId >= 2)
+                    factor[0] = lists->dc[sizeId][m];
             }
             for (int q = 0; q < 6; ++q) {
                 uint16_t* out = t.factors[sizeId].data() + (static_cast<size_t>(m) * 6 + q) * coefs;
-                for (int i = 0; i < coefs; ++i) out[i] = static_cast<uint16_t>(factor[i] * kLevelScale[q]);
+                for (int i = 0; i < coefs; ++i)
+                    out[i] = static_cast<uint16_t>(factor[i] * kLevelScale[q]);
             }
         }
     }

@@ -19,12 +19,14 @@ int gUsers = 0;
 
 void FrameLog::open() {
     std::lock_guard<std::mutex> lock(gLock);
-    if (gUsers++ == 0) gFile = std::fopen(kLogPath, "a+");  // append, text
+    if (gUsers++ == 0)
+        gFile = std::fopen(kLogPath, "a+");  // append, text
 }
 
 void FrameLog::close() {
     std::lock_guard<std::mutex> lock(gLock);
-    if (gUsers == 0) return;
+    if (gUsers == 0)
+        return;
     if (--gUsers == 0 && gFile) {
         std::fclose(gFile);
         gFile = nullptr;
@@ -33,7 +35,8 @@ void FrameLog::close() {
 
 void FrameLog::print(const char* format, ...) {
     std::lock_guard<std::mutex> lock(gLock);
-    if (!gFile) return;
+    if (!gFile)
+        return;
     va_list args;
     va_start(args, format);
     std::vfprintf(gFile, format, args);

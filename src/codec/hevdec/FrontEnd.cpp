@@ -14,7 +14,8 @@ namespace hevdec {
 namespace {
 
 void traceUnit(const DecoderContext& ctx, const NalUnit& nal) {
-    if (!ctx.trace || !ctx.trace->element) return;
+    if (!ctx.trace || !ctx.trace->element)
+        return;
     ctx.trace->element(ctx.trace->user, "#nal", nal.type);
     ctx.trace->element(ctx.trace->user, "nal_unit_type", nal.type);
     ctx.trace->element(ctx.trace->user, "nuh_temporal_id_plus1", nal.temporalIdPlus1);
@@ -31,10 +32,14 @@ Geometry geometryOf(const SequenceParams& sps) {
 }
 
 int32_t activate(DecoderContext& ctx) {
-    if (!ctx.pps.valid) return streamError(DEC_ERR_NO_PPS);
-    if (!ctx.sps.valid) return streamError(DEC_ERR_NO_SPS);
-    if (!ctx.store.allocate(ctx.sps)) return static_cast<int32_t>(DEC_ERR_NO_MEMORY);
-    if (!allocatePerSizeBuffers(ctx)) return static_cast<int32_t>(DEC_ERR_NO_MEMORY);
+    if (!ctx.pps.valid)
+        return streamError(DEC_ERR_NO_PPS);
+    if (!ctx.sps.valid)
+        return streamError(DEC_ERR_NO_SPS);
+    if (!ctx.store.allocate(ctx.sps))
+        return static_cast<int32_t>(DEC_ERR_NO_MEMORY);
+    if (!allocatePerSizeBuffers(ctx))
+        return static_cast<int32_t>(DEC_ERR_NO_MEMORY);
     ctx.geometry = geometryOf(ctx.sps);
     ctx.activated = true;
     return 0;
@@ -44,10 +49,13 @@ int32_t activate(DecoderContext& ctx) {
 int32_t resolveSets(void* user, uint32_t, bool, HeaderContext& sets) {
     DecoderContext& ctx = *static_cast<DecoderContext*>(user);
     if (!ctx.activated) {
-        if (int32_t rc = activate(ctx)) return rc;
+        if (int32_t rc = activate(ctx))
+            return rc;
     }
-    if (!ctx.sps.valid) return streamError(DEC_ERR_NO_SPS);
-    if (!ctx.pps.valid) return streamError(DEC_ERR_NO_PPS);
+    if (!ctx.sps.valid)
+        return streamError(DEC_ERR_NO_SPS);
+    if (!ctx.pps.valid)
+        return streamError(DEC_ERR_NO_PPS);
     // The per-size buffers and picture buffers keep the activated geometry:
     // sets that change it cannot be decoded with them.
     const PictureParams& pps = ctx.pps;
@@ -55,7 +63,8 @@ int32_t resolveSets(void* user, uint32_t, bool, HeaderContext& sets) {
         pps.builtHeightInCtbs != ctx.sps.picHeightInCtbs || pps.builtLog2Ctb != ctx.geometry.log2Ctb ||
         pps.builtLog2MinTb != ctx.geometry.log2MinTb)
         return streamError(DEC_ERR_BAD_SLICE_HEADER);
-    if (ctx.dequantDirty) buildDequantTables(ctx);
+    if (ctx.dequantDirty)
+        buildDequantTables(ctx);
     sets.sps = &ctx.sps;
     sets.pps = &ctx.pps;
     return 0;
@@ -78,7 +87,8 @@ int32_t parseParameterSet(DecoderContext& ctx, const NalUnit& nal) {
 }
 
 int32_t derivePoc(const DecoderContext& ctx, const SliceHeader& sh) {
-    if (isIdr(sh.nalType)) return 0;
+    if (isIdr(sh.nalType))
+        return 0;
     const int64_t maxLsb = int64_t{1} << ctx.sps.log2MaxPocLsb;
     const int64_t lsb = sh.pocLsb;
     const int64_t prevLsb = ctx.prevPoc & (maxLsb - 1);
@@ -97,12 +107,15 @@ int32_t derivePoc(const DecoderContext& ctx, const SliceHeader& sh) {
 
 int32_t startPicture(DecoderContext& ctx) {
     const NalUnit& nal = ctx.nal;
-    if (nal.temporalIdPlus1 == 0) return streamError(DEC_ERR_BAD_NAL);
+    if (nal.temporalIdPlus1 == 0)
+        return streamError(DEC_ERR_BAD_NAL);
     ctx.temporalId = nal.temporalIdPlus1 - 1;
     ctx.nalType = nal.type;
-    if (int32_t rc = parseHeaderOf(ctx, nal)) return rc;
+    if (int32_t rc = parseHeaderOf(ctx, nal))
+        return rc;
     const SliceHeader& sh = ctx.sh;
-    if (!sh.firstSliceSegmentInPic) return static_cast<int32_t>(DEC_ERR_INCOMPLETE);
+    if (!sh.firstSliceSegmentInPic)
+        return static_cast<int32_t>(DEC_ERR_INCOMPLETE);
 
     const SequenceParams& sps = ctx.sps;
     PictureStore& store = ctx.store;
@@ -116,12 +129,15 @@ int32_t startPicture(DecoderContext& ctx) {
     }
     ctx.prevPoc = poc;
     if (!isIdr(nal.type) && !isBla(nal.type)) {
-        if (int32_t rc = markReferences(store, sh, poc, 1u << sps.log2MaxPocLsb, nullptr)) return rc;
+        if (int32_t rc = markReferences(store, sh, poc, 1u << sps.log2MaxPocLsb, nullptr))
+            return rc;
     } else {
-        for (PictureRecord* p : store.held) p->usedForReference = false;
+        for (PictureRecord* p : store.held)
+            p->usedForReference = false;
     }
     PictureRecord* pic = store.takeFreeBuffer();
-    if (!pic) return static_cast<int32_t>(DEC_ERR_UNKNOWN_CODE);
+    if (!pic)
+        return static_cast<int32_t>(DEC_ERR_UNKNOWN_CODE);
     pic->kind = 0;
     pic->poc = poc;
     pic->usedForReference = true;
@@ -150,7 +166,8 @@ int32_t decodeSegment(DecoderContext& ctx, bool firstOfPicture) {
         std::memset(ctx.maps.noFilter, 0, blocks);
     }
     if (int32_t rc = buildRefLists(ctx.store, ctx.sh, ctx.poc, 1u << ctx.sps.log2MaxPocLsb, ctx.refLists)) {
-        if (rc == static_cast<int32_t>(DEC_ERR_MISSING_REF)) ctx.errorPending = true;
+        if (rc == static_cast<int32_t>(DEC_ERR_MISSING_REF))
+            ctx.errorPending = true;
         return rc;
     }
     if (ctx.sps.sao) {
@@ -175,16 +192,21 @@ int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
     NalUnit& nal = ctx.nal;
     // Parameter sets and other units up to the picture's first slice segment.
     for (;;) {
-        if (length - pos < 4) return static_cast<int32_t>(DEC_ERR_NEED_DATA);
+        if (length - pos < 4)
+            return static_cast<int32_t>(DEC_ERR_NEED_DATA);
         int32_t error = 0;
         size_t consumed = nextNalUnit(bytes + pos, length - pos, nal, error);
-        if (error) return error;
+        if (error)
+            return error;
         traceUnit(ctx, nal);
         if (nal.type >= NAL_VPS && nal.type <= NAL_PPS) {
-            if (int32_t rc = parseParameterSet(ctx, nal)) return rc;
+            if (int32_t rc = parseParameterSet(ctx, nal))
+                return rc;
         } else if (isSliceSegment(nal.type)) {
-            if (int32_t rc = startPicture(ctx)) return rc;
-            if (int32_t rc = decodeSegment(ctx, true)) return rc;
+            if (int32_t rc = startPicture(ctx))
+                return rc;
+            if (int32_t rc = decodeSegment(ctx, true))
+                return rc;
             pos += consumed;
             break;
         }
@@ -195,18 +217,24 @@ int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
     while (length - pos > 3) {
         int32_t error = 0;
         size_t consumed = nextNalUnit(bytes + pos, length - pos, nal, error);
-        if (error) break;
+        if (error)
+            break;
         traceUnit(ctx, nal);
-        if (!isFurtherSegmentType(nal.type) || nal.temporalIdPlus1 == 0) return streamError(DEC_ERR_BAD_NAL);
-        if (int32_t rc = parseHeaderOf(ctx, nal)) return rc;
+        if (!isFurtherSegmentType(nal.type) || nal.temporalIdPlus1 == 0)
+            return streamError(DEC_ERR_BAD_NAL);
+        if (int32_t rc = parseHeaderOf(ctx, nal))
+            return rc;
         // A segment that starts a new picture belongs in the next call.
-        if (ctx.sh.firstSliceSegmentInPic) return streamError(DEC_ERR_BAD_NAL);
-        if (int32_t rc = decodeSegment(ctx, false)) return rc;
+        if (ctx.sh.firstSliceSegmentInPic)
+            return streamError(DEC_ERR_BAD_NAL);
+        if (int32_t rc = decodeSegment(ctx, false))
+            return rc;
         ++segments;
         pos += consumed;
     }
     if (!ctx.pictureComplete) {
-        if (segments == 1) return static_cast<int32_t>(DEC_ERR_INCOMPLETE);
+        if (segments == 1)
+            return static_cast<int32_t>(DEC_ERR_INCOMPLETE);
         std::printf("warning: not whole frame decoded!!!\n");
         std::fflush(stdout);
     }

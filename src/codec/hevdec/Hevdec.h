@@ -44,11 +44,11 @@ struct DecodedPicture {
     uint8_t* luma;
     uint8_t* cb;
     uint8_t* cr;
-    int32_t lumaStride;  // bytes: the coded width rounded up to a multiple of 32
-    int32_t cbStride;    // bytes: half the coded width rounded up to a multiple of 16
-    int32_t crStride;    // the same as cbStride
-    int32_t planeCount;  // always 3
-    int32_t unused;      // not written
+    int32_t lumaStride;   // bytes: the coded width rounded up to a multiple of 32
+    int32_t cbStride;     // bytes: half the coded width rounded up to a multiple of 16
+    int32_t crStride;     // the same as cbStride
+    int32_t planeCount;   // always 3
+    int32_t unused;       // not written
     int32_t reserved[2];  // always 0
 };
 
@@ -90,6 +90,7 @@ typedef int32_t (*HevdecGetDecHandleFn)(DecoderOps* ops);
 
 static_assert(sizeof(DecodeInfo) == 20, "DecodeInfo is five 32-bit words");
 static_assert(offsetof(DecodedPicture, lumaStride) == 3 * sizeof(void*), "strides follow the three planes");
-static_assert(offsetof(DecodedPicture, reserved) == 3 * sizeof(void*) + 5 * 4, "two reserved words close the record");
+static_assert(offsetof(DecodedPicture, reserved) == 3 * sizeof(void*) + 5 * 4,
+              "two reserved words close the record");
 static_assert(offsetof(InputChunk, length) == sizeof(void*), "the length follows the data pointer");
 static_assert(sizeof(DecoderOps) == 5 * sizeof(void*), "five operations");

@@ -9,7 +9,8 @@ namespace {
 
 void storePcmC(uint8_t* dst, ptrdiff_t stride, int size, const uint8_t* src, int depth) {
     if (depth == 8) {
-        for (int y = 0; y < size; ++y) std::memcpy(dst + y * stride, src + y * size, static_cast<size_t>(size));
+        for (int y = 0; y < size; ++y)
+            std::memcpy(dst + y * stride, src + y * size, static_cast<size_t>(size));
         return;
     }
     const int shift = 8 - depth;

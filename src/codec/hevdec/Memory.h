@@ -29,7 +29,8 @@ inline AlignedBlock makeBlock(size_t size) { return AlignedBlock(static_cast<uin
 template <class T, class... Args>
 T* newInBlock(Args&&... args) {
     void* p = allocBlock(sizeof(T));
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     try {
         return new (p) T(std::forward<Args>(args)...);
     } catch (...) {
@@ -39,7 +40,8 @@ T* newInBlock(Args&&... args) {
 }
 template <class T>
 void deleteInBlock(T* p) {
-    if (!p) return;
+    if (!p)
+        return;
     p->~T();
     freeBlock(p);
 }

@@ -10,7 +10,8 @@ namespace hevdec {
 size_t NalUnit::rawPosition(size_t pos) const {
     // Removed byte i sits in front of payload byte removed[i] - i.
     size_t before = 0;
-    while (before < removed.size() && removed[before] - before <= pos) ++before;
+    while (before < removed.size() && removed[before] - before <= pos)
+        ++before;
     return pos + before;
 }
 
@@ -25,14 +26,16 @@ size_t nextNalUnit(uint8_t* data, size_t size, NalUnit& nal, int32_t& error) {
     size_t i = 0, begin = 0;
     bool found = false;
     for (; i + 2 < size; ++i) {
-        if (data[i] != 0 || data[i + 1] != 0) continue;
+        if (data[i] != 0 || data[i + 1] != 0)
+            continue;
         uint8_t third = data[i + 2];
         if (third == 1 || third == 2) {
             begin = i + 3;
             found = true;
             break;
         }
-        if (third == 3) break;
+        if (third == 3)
+            break;
     }
     if (!found) {
         error = static_cast<int32_t>(DEC_ERR_NEED_DATA);

@@ -17,10 +17,10 @@ namespace hevdec {
 // Limits this decoder works within; every stream-chosen count or size is
 // checked against them before use.
 constexpr int kMaxSubLayers = 7;
-constexpr int kMaxShortTermSets = 64;      // from the sequence set; one more comes from a slice header
-constexpr int kMaxRpsPictures = 3;         // pictures in one short-term set
-constexpr int kMaxLongTermCandidates = 32;  // lt_ref_pic_poc_lsb_sps entries
-constexpr int kMaxDpbPictures = 16;        // sps_max_dec_pic_buffering_minus1 + 1
+constexpr int kMaxShortTermSets = 64;           // from the sequence set; one more comes from a slice header
+constexpr int kMaxRpsPictures = 3;              // pictures in one short-term set
+constexpr int kMaxLongTermCandidates = 32;      // lt_ref_pic_poc_lsb_sps entries
+constexpr int kMaxDpbPictures = 16;             // sps_max_dec_pic_buffering_minus1 + 1
 constexpr uint64_t kMaxLumaSamples = 35651584;  // 8192 x 4352
 constexpr int kMinCtbLog2 = 4;
 constexpr int kMaxCtbLog2 = 6;

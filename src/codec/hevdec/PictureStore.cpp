@@ -30,7 +30,8 @@ bool PictureStore::allocate(const SequenceParams& sps) {
     const size_t perBuffer = lumaBytes + 2 * chromaBytes + intraBytes + motionBytes;
     const int count = std::clamp(bufferCount, 1, static_cast<int>(HEVDEC_MAX_PICTURE_BUFFERS));
     memory = makeBlock(perBuffer * static_cast<size_t>(count));
-    if (!memory) return false;
+    if (!memory)
+        return false;
     buffers.assign(static_cast<size_t>(count), PictureRecord{});
     uint8_t* p = memory.get();
     for (int i = 0; i < count; ++i) {
@@ -60,18 +61,22 @@ bool PictureStore::allocate(const SequenceParams& sps) {
 void PictureStore::bump(int allowance) {
     int waiting = 0;
     for (PictureRecord* pic : held) {
-        if (!pic->waitingForOutput) continue;
+        if (!pic->waitingForOutput)
+            continue;
         // A picture whose POC is not above the last output one is never output;
         // it stops waiting, so that its buffer can be taken again.
-        if (pic->poc <= lastOutputPoc && std::find(outputQueue.begin(), outputQueue.end(), pic) == outputQueue.end())
+        if (pic->poc <= lastOutputPoc &&
+            std::find(outputQueue.begin(), outputQueue.end(), pic) == outputQueue.end())
             pic->waitingForOutput = false;
         else if (pic->poc > lastOutputPoc)
             ++waiting;
     }
     while (waiting > allowance) {
         for (PictureRecord* pic : held) {
-            if (!pic->waitingForOutput || pic->poc <= lastOutputPoc) continue;
-            if (static_cast<int>(outputQueue.size()) < kMaxOutputQueue) outputQueue.push_back(pic);
+            if (!pic->waitingForOutput || pic->poc <= lastOutputPoc)
+                continue;
+            if (static_cast<int>(outputQueue.size()) < kMaxOutputQueue)
+                outputQueue.push_back(pic);
             lastOutputPoc = pic->poc;
             break;
         }
@@ -83,7 +88,8 @@ void PictureStore::flushAndEmpty() {
     bump(0);
     for (PictureRecord* pic : held) {
         pic->usedForReference = false;
-        if (std::find(outputQueue.begin(), outputQueue.end(), pic) == outputQueue.end()) pic->waitingForOutput = false;
+        if (std::find(outputQueue.begin(), outputQueue.end(), pic) == outputQueue.end())
+            pic->waitingForOutput = false;
     }
     held.clear();
     lastOutputPoc = kNoOutputPoc;
@@ -97,8 +103,10 @@ PictureRecord* PictureStore::takeFreeBuffer() {
     const int n = static_cast<int>(buffers.size());
     for (int k = 0; k < n; ++k) {
         PictureRecord* pic = &buffers[static_cast<size_t>((nextBuffer + k) % n)];
-        if (std::find(held.begin(), held.end(), pic) != held.end()) continue;
-        if (std::find(outputQueue.begin(), outputQueue.end(), pic) != outputQueue.end()) continue;
+        if (std::find(held.begin(), held.end(), pic) != held.end())
+            continue;
+        if (std::find(outputQueue.begin(), outputQueue.end(), pic) != outputQueue.end())
+            continue;
         nextBuffer = (pic->index + 1) % n;
         return pic;
     }
@@ -112,7 +120,8 @@ void PictureStore::insert(PictureRecord* pic) {
 }
 
 PictureRecord* PictureStore::popOutput() {
-    if (outputQueue.empty()) return nullptr;
+    if (outputQueue.empty())
+        return nullptr;
     PictureRecord* pic = outputQueue.front();
     outputQueue.erase(outputQueue.begin());
     pic->waitingForOutput = false;
@@ -123,12 +132,14 @@ namespace {
 
 // The POC a long-term entry names, and whether it is compared in full.
 int64_t longTermPoc(const LongTermEntry& e, const SliceHeader& sh, int32_t currentPoc, uint32_t maxPocLsb) {
-    if (!e.msbPresent) return e.pocLsb;
+    if (!e.msbPresent)
+        return e.pocLsb;
     return int64_t{currentPoc} - int64_t{e.msbCycle} * maxPocLsb - (int64_t{sh.pocLsb} - e.pocLsb);
 }
 
 bool matchesLongTerm(const PictureRecord* pic, const LongTermEntry& e, int64_t poc, uint32_t maxPocLsb) {
-    if (e.msbPresent) return pic->poc == poc;
+    if (e.msbPresent)
+        return pic->poc == poc;
     return (static_cast<uint32_t>(pic->poc) & (maxPocLsb - 1)) == static_cast<uint32_t>(poc);
 }
 
@@ -138,22 +149,27 @@ int32_t markReferences(PictureStore& store, const SliceHeader& sh, int32_t curre
                        const PictureRecord* current) {
     const uint32_t ltCount = sh.numLongTermSps + sh.numLongTermPics;
     for (PictureRecord* pic : store.held) {
-        if (pic == current || !pic->usedForReference) continue;
+        if (pic == current || !pic->usedForReference)
+            continue;
         bool matched = false;
         for (int i = 0; i < sh.rps.numDelta; ++i) {
-            if (pic->poc != int64_t{currentPoc} + sh.rps.deltaPoc[i]) continue;
-            if (pic->longTerm) return streamError(DEC_ERR_REF_MARKING);
+            if (pic->poc != int64_t{currentPoc} + sh.rps.deltaPoc[i])
+                continue;
+            if (pic->longTerm)
+                return streamError(DEC_ERR_REF_MARKING);
             matched = true;
         }
         for (uint32_t i = 0; i < ltCount; ++i) {
             const LongTermEntry& e = sh.lt[i];
-            if (!matchesLongTerm(pic, e, longTermPoc(e, sh, currentPoc, maxPocLsb), maxPocLsb)) continue;
+            if (!matchesLongTerm(pic, e, longTermPoc(e, sh, currentPoc, maxPocLsb), maxPocLsb))
+                continue;
             // A long-term entry naming a short-term picture turns it into a
             // long-term one (clause 8.3.2).
             pic->longTerm = true;
             matched = true;
         }
-        if (!matched) pic->usedForReference = false;
+        if (!matched)
+            pic->usedForReference = false;
     }
     return 0;
 }
@@ -162,7 +178,8 @@ int32_t buildRefLists(PictureStore& store, const SliceHeader& sh, int32_t curren
                       RefPicList lists[2]) {
     lists[0] = RefPicList{};
     lists[1] = RefPicList{};
-    if (sh.sliceType == SLICE_I) return 0;
+    if (sh.sliceType == SLICE_I)
+        return 0;
 
     PictureRecord* before[kMaxRpsPictures];
     PictureRecord* after[kMaxRpsPictures];
@@ -170,13 +187,16 @@ int32_t buildRefLists(PictureStore& store, const SliceHeader& sh, int32_t curren
     int nBefore = 0, nAfter = 0, nLt = 0;
     auto findShort = [&](int64_t poc) -> PictureRecord* {
         for (PictureRecord* p : store.snapshot)
-            if (p->usedForReference && !p->longTerm && p->poc == poc) return p;
+            if (p->usedForReference && !p->longTerm && p->poc == poc)
+                return p;
         return nullptr;
     };
     for (int i = 0; i < sh.rps.numDelta; ++i) {
-        if (!sh.rps.used[i]) continue;
+        if (!sh.rps.used[i])
+            continue;
         PictureRecord* p = findShort(int64_t{currentPoc} + sh.rps.deltaPoc[i]);
-        if (!p) return streamError(DEC_ERR_MISSING_REF);
+        if (!p)
+            return streamError(DEC_ERR_MISSING_REF);
         if (i < sh.rps.numNegative)
             before[nBefore++] = p;
         else
@@ -185,16 +205,20 @@ int32_t buildRefLists(PictureStore& store, const SliceHeader& sh, int32_t curren
     const uint32_t ltCount = sh.numLongTermSps + sh.numLongTermPics;
     for (uint32_t i = 0; i < ltCount && nLt < kMaxRpsPictures; ++i) {
         const LongTermEntry& e = sh.lt[i];
-        if (!e.used) continue;
+        if (!e.used)
+            continue;
         const int64_t poc = longTermPoc(e, sh, currentPoc, maxPocLsb);
         PictureRecord* found = nullptr;
         for (PictureRecord* p : store.snapshot)
-            if (p->usedForReference && p->longTerm && matchesLongTerm(p, e, poc, maxPocLsb)) found = p;
-        if (!found) return streamError(DEC_ERR_MISSING_REF);
+            if (p->usedForReference && p->longTerm && matchesLongTerm(p, e, poc, maxPocLsb))
+                found = p;
+        if (!found)
+            return streamError(DEC_ERR_MISSING_REF);
         lt[nLt++] = found;
     }
     const int total = nBefore + nAfter + nLt;
-    if (total == 0) return streamError(DEC_ERR_BAD_RPS);
+    if (total == 0)
+        return streamError(DEC_ERR_BAD_RPS);
 
     const int lists_ = sh.sliceType == SLICE_B ? 2 : 1;
     for (int l = 0; l < lists_; ++l) {
@@ -204,14 +228,18 @@ int32_t buildRefLists(PictureStore& store, const SliceHeader& sh, int32_t curren
         PictureRecord** first = l == 0 ? before : after;
         PictureRecord** second = l == 0 ? after : before;
         const int nFirst = l == 0 ? nBefore : nAfter, nSecond = l == 0 ? nAfter : nBefore;
-        for (int i = 0; i < nFirst; ++i) temp[n] = first[i], tempLt[n++] = false;
-        for (int i = 0; i < nSecond; ++i) temp[n] = second[i], tempLt[n++] = false;
-        for (int i = 0; i < nLt; ++i) temp[n] = lt[i], tempLt[n++] = true;
+        for (int i = 0; i < nFirst; ++i)
+            temp[n] = first[i], tempLt[n++] = false;
+        for (int i = 0; i < nSecond; ++i)
+            temp[n] = second[i], tempLt[n++] = false;
+        for (int i = 0; i < nLt; ++i)
+            temp[n] = lt[i], tempLt[n++] = true;
         RefPicList& list = lists[l];
         list.count = static_cast<int>(std::min<uint32_t>(sh.numRefIdxActive[l], kMaxRefList));
         for (int i = 0; i < list.count; ++i) {
             int idx = sh.refPicListModification[l] ? static_cast<int>(sh.listEntry[l][i]) : i % total;
-            if (idx >= total) return streamError(DEC_ERR_BAD_RPS);
+            if (idx >= total)
+                return streamError(DEC_ERR_BAD_RPS);
             list.pics[i] = temp[idx];
             list.pocs[i] = temp[idx]->poc;
             list.longTerm[i] = tempLt[idx];

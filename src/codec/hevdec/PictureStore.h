@@ -16,9 +16,9 @@ struct SequenceParams;
 
 constexpr int kDefaultPictureBuffers = 4;
 constexpr int kMaxOutputQueue = 64;
-constexpr int kMaxRefList = 16;  // entries of one reference picture list
+constexpr int kMaxRefList = 16;                // entries of one reference picture list
 constexpr int32_t kNoOutputPoc = -2147483647;  // 0x80000001: below every POC
-constexpr int kMotionRecordBytes = 16;  // per 4x4 block
+constexpr int kMotionRecordBytes = 16;         // per 4x4 block
 
 struct PictureRecord {
     int32_t kind = 0;
@@ -47,13 +47,13 @@ struct RefPicList {
 };
 
 struct PictureStore {
-    std::vector<PictureRecord> buffers;     // the picture buffers
-    AlignedBlock memory;                    // all buffers in one block
-    std::vector<PictureRecord*> held;       // the store list, increasing POC
-    std::vector<PictureRecord*> snapshot;   // copy taken at picture start, for reference look-ups
+    std::vector<PictureRecord> buffers;       // the picture buffers
+    AlignedBlock memory;                      // all buffers in one block
+    std::vector<PictureRecord*> held;         // the store list, increasing POC
+    std::vector<PictureRecord*> snapshot;     // copy taken at picture start, for reference look-ups
     std::vector<PictureRecord*> outputQueue;  // first in, first out
     int32_t lastOutputPoc = kNoOutputPoc;
-    int nextBuffer = 0;                     // next buffer of the circular free order
+    int nextBuffer = 0;                        // next buffer of the circular free order
     int bufferCount = kDefaultPictureBuffers;  // buffers to allocate at activation
     bool allocated = false;
     int64_t intraMapBytes = 0, lumaRows = 0;

@@ -7,7 +7,8 @@
 namespace hevdec {
 
 bool decodePredictionUnit(DecoderContext&, DecodingSlot& slot, int, int, int, int, int partIdx) {
-    if (partIdx == 0) slot.mergeFlag = false;
+    if (partIdx == 0)
+        slot.mergeFlag = false;
     return false;
 }
 

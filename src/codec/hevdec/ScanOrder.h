@@ -16,7 +16,8 @@ struct DiagonalScan {
         int i = 0, x = 0, y = 0;
         while (i < N * N) {
             while (y >= 0) {
-                if (x < N && y < N) pos[i++] = ScanPos{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+                if (x < N && y < N)
+                    pos[i++] = ScanPos{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
                 --y;
                 ++x;
             }

@@ -28,12 +28,21 @@ bool allocatePerSizeBuffers(DecoderContext& ctx) {
     const size_t cbCols = alignedW >> sps.log2MinCb, cbRows = alignedH >> sps.log2MinCb;
     const size_t parts[] = {blocks, blocks, blocks, cbCols, cbRows, cbCols, cbRows, m.stride4, m.rows4};
     size_t total = 0;
-    for (size_t p : parts) total += align(p, 64);
+    for (size_t p : parts)
+        total += align(p, 64);
     m.memory = makeBlock(total);
-    if (!m.memory) return false;
+    if (!m.memory)
+        return false;
     uint8_t* p = m.memory.get();
-    uint8_t** slots[] = {reinterpret_cast<uint8_t**>(&m.qp), &m.codedResidual, &m.noFilter, &m.ctDepthCol,
-                         &m.ctDepthRow, &m.skipCol, &m.skipRow, &m.intraModeCol, &m.intraModeRow};
+    uint8_t** slots[] = {reinterpret_cast<uint8_t**>(&m.qp),
+                         &m.codedResidual,
+                         &m.noFilter,
+                         &m.ctDepthCol,
+                         &m.ctDepthRow,
+                         &m.skipCol,
+                         &m.skipRow,
+                         &m.intraModeCol,
+                         &m.intraModeRow};
     for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i) {
         *slots[i] = p;
         p += align(parts[i], 64);
@@ -42,7 +51,8 @@ bool allocatePerSizeBuffers(DecoderContext& ctx) {
     const size_t lumaLine = align(alignedW, 64), chromaLine = align(alignedW / 2, 64);
     const size_t perSlot = 2 * (lumaLine + 2 * chromaLine);
     ctx.slotLines = makeBlock(perSlot * kDecodingSlots);
-    if (!ctx.slotLines) return false;
+    if (!ctx.slotLines)
+        return false;
     uint8_t* q = ctx.slotLines.get();
     for (DecodingSlot& slot : ctx.slots)
         for (int parity = 0; parity < 2; ++parity) {
@@ -51,7 +61,8 @@ bool allocatePerSizeBuffers(DecoderContext& ctx) {
             slot.topLine[parity][2] = q + lumaLine + chromaLine;
             q += lumaLine + 2 * chromaLine;
         }
-    for (auto& s : ctx.sao) s.assign(sps.picSizeInCtbs, SaoParams{});
+    for (auto& s : ctx.sao)
+        s.assign(sps.picSizeInCtbs, SaoParams{});
     return true;
 }
 
@@ -93,9 +104,11 @@ int32_t decodeSliceData(DecoderContext& ctx) {
 
     // Entry points must agree with the rows or tiles the segment carries.
     const uint32_t n = sh.numEntryPoints;
-    if (wavefront && (n + 1 < hCtbs || n > hCtbs)) return streamError(DEC_ERR_BAD_ENTRY_POINTS);
+    if (wavefront && (n + 1 < hCtbs || n > hCtbs))
+        return streamError(DEC_ERR_BAD_ENTRY_POINTS);
     const uint32_t tileCount = pps.numTileColumns * pps.numTileRows;
-    if (tiles && (n != tileCount - 1 || n < 1)) return streamError(DEC_ERR_BAD_ENTRY_POINTS);
+    if (tiles && (n != tileCount - 1 || n < 1))
+        return streamError(DEC_ERR_BAD_ENTRY_POINTS);
 
     // Substream starts in the payload. Offsets count transmitted bytes, so the
     // emulation-prevention bytes removed inside each stretch come off.
@@ -121,17 +134,22 @@ int32_t decodeSliceData(DecoderContext& ctx) {
     const uint32_t firstRow = first / wCtbs;
     const uint32_t firstTile = pps.tileIdRs[first];
     auto slotOf = [&](uint32_t addr) -> int {
-        if (wavefront) return static_cast<int>(std::min<uint32_t>(addr / wCtbs, kDecodingSlots - 1));
-        if (tiles) return static_cast<int>(std::min<uint32_t>(pps.tileIdRs[addr], kDecodingSlots - 1));
+        if (wavefront)
+            return static_cast<int>(std::min<uint32_t>(addr / wCtbs, kDecodingSlots - 1));
+        if (tiles)
+            return static_cast<int>(std::min<uint32_t>(pps.tileIdRs[addr], kDecodingSlots - 1));
         return 0;
     };
     // Start every substream's slot.
     const uint32_t substreams = n + 1;
     for (uint32_t i = 0; i < substreams; ++i) {
         int slotIdx = 0;
-        if (wavefront) slotIdx = static_cast<int>(std::min<uint32_t>(firstRow + i, kDecodingSlots - 1));
-        else if (tiles) slotIdx = static_cast<int>(std::min<uint32_t>(firstTile + i, kDecodingSlots - 1));
-        else if (i > 0) break;
+        if (wavefront)
+            slotIdx = static_cast<int>(std::min<uint32_t>(firstRow + i, kDecodingSlots - 1));
+        else if (tiles)
+            slotIdx = static_cast<int>(std::min<uint32_t>(firstTile + i, kDecodingSlots - 1));
+        else if (i > 0)
+            break;
         DecodingSlot& slot = ctx.slots[slotIdx];
         slot.cabac.start(payload + starts[i], payloadSize - starts[i]);
         if (i == 0) {
@@ -152,11 +170,15 @@ int32_t decodeSliceData(DecoderContext& ctx) {
             slot.cabac.initContexts(initType, sh.sliceQpY);
         const int r = decodeCtu(ctx, addr, slot);
         ctx.ctusDecoded = std::max(ctx.ctusDecoded, addr + 1);
-        if (deblock) deblockCtu(ctx, addr);
-        if (sao) saoFilterBehindCtu(ctx, addr);
-        if (r != kCtuContinue) break;
+        if (deblock)
+            deblockCtu(ctx, addr);
+        if (sao)
+            saoFilterBehindCtu(ctx, addr);
+        if (r != kCtuContinue)
+            break;
     }
-    if (ctx.ctusDecoded >= size) ctx.pictureComplete = true;
+    if (ctx.ctusDecoded >= size)
+        ctx.pictureComplete = true;
     return 0;
 }
 

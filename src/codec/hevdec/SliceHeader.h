@@ -58,7 +58,7 @@ struct SliceHeader {
     bool loopFilterAcrossSlices = false;
     uint32_t numEntryPoints = 0;
     uint32_t entryPointOffset[kMaxEntryPoints] = {};  // entry_point_offset_minus1 + 1
-    size_t dataOffset = 0;  // payload byte where the slice data start
+    size_t dataOffset = 0;                            // payload byte where the slice data start
     int numPicTotalCurr = 0;
 };
 

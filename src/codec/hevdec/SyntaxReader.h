@@ -26,18 +26,21 @@ public:
 
     uint32_t u(int n, const char* name, int i = -1, int j = -1) {
         uint32_t v = bits_.readBits(n);
-        if (trace_) emit(name, i, j, v);
+        if (trace_)
+            emit(name, i, j, v);
         return v;
     }
     bool flag(const char* name, int i = -1, int j = -1) { return u(1, name, i, j) != 0; }
     uint32_t ue(const char* name, int i = -1, int j = -1) {
         uint32_t v = bits_.readUe();
-        if (trace_) emit(name, i, j, v);
+        if (trace_)
+            emit(name, i, j, v);
         return v;
     }
     int32_t se(const char* name, int i = -1, int j = -1) {
         int32_t v = bits_.readSe();
-        if (trace_) emit(name, i, j, v);
+        if (trace_)
+            emit(name, i, j, v);
         return v;
     }
     // Bits that are read and not reported (reserved runs).
@@ -54,7 +57,8 @@ public:
 
 private:
     void emit(const char* name, int i, int j, int64_t v) {
-        if (!name || !trace_->element) return;
+        if (!name || !trace_->element)
+            return;
         char full[96];
         if (i < 0)
             std::snprintf(full, sizeof full, "%s", name);

@@ -15,8 +15,10 @@ using hevdec::CtxOffset;
 
 void BitWriter::bits(uint32_t value, int n) {
     for (int i = n - 1; i >= 0; --i) {
-        if (used_ == 0) bytes_.push_back(0);
-        if ((value >> i) & 1) bytes_.back() |= static_cast<uint8_t>(0x80 >> used_);
+        if (used_ == 0)
+            bytes_.push_back(0);
+        if ((value >> i) & 1)
+            bytes_.back() |= static_cast<uint8_t>(0x80 >> used_);
         used_ = (used_ + 1) & 7;
     }
 }
@@ -24,15 +26,20 @@ void BitWriter::bits(uint32_t value, int n) {
 void BitWriter::ue(uint32_t v) {
     uint64_t code = uint64_t{v} + 1;
     int len = 0;
-    while ((code >> len) > 1) ++len;
+    while ((code >> len) > 1)
+        ++len;
     bits(0, len);
-    for (int i = len; i >= 0; --i) bit((code >> i) & 1);
+    for (int i = len; i >= 0; --i)
+        bit((code >> i) & 1);
 }
 
-void BitWriter::se(int32_t v) { ue(v > 0 ? static_cast<uint32_t>(2 * v - 1) : static_cast<uint32_t>(-2 * int64_t{v})); }
+void BitWriter::se(int32_t v) {
+    ue(v > 0 ? static_cast<uint32_t>(2 * v - 1) : static_cast<uint32_t>(-2 * int64_t{v}));
+}
 
 void BitWriter::alignZero() {
-    while (used_ != 0) bit(false);
+    while (used_ != 0)
+        bit(false);
 }
 
 void BitWriter::trailing() {
@@ -58,7 +65,8 @@ void CabacEncoder::putBit(int b) {
         firstBit_ = false;
     else
         out_.bit(b);
-    for (; outstanding_ > 0; --outstanding_) out_.bit(!b);
+    for (; outstanding_ > 0; --outstanding_)
+        out_.bit(!b);
 }
 
 void CabacEncoder::renorm() {
@@ -94,7 +102,8 @@ void CabacEncoder::decision(int ctx, int bin) {
 
 void CabacEncoder::bypass(int bin) {
     low_ <<= 1;
-    if (bin) low_ += range_;
+    if (bin)
+        low_ += range_;
     if (low_ >= 1024) {
         putBit(1);
         low_ -= 1024;
@@ -107,7 +116,8 @@ void CabacEncoder::bypass(int bin) {
 }
 
 void CabacEncoder::bypassBits(uint32_t value, int n) {
-    for (int i = n - 1; i >= 0; --i) bypass((value >> i) & 1);
+    for (int i = n - 1; i >= 0; --i)
+        bypass((value >> i) & 1);
 }
 
 void CabacEncoder::terminate(int bin) {
@@ -129,7 +139,8 @@ std::vector<uint8_t> escape(const std::vector<uint8_t>& rbsp, std::vector<size_t
     int zeros = 0;
     for (uint8_t b : rbsp) {
         if (zeros >= 2 && b <= 3) {
-            if (inserted) inserted->push_back(out.size());
+            if (inserted)
+                inserted->push_back(out.size());
             out.push_back(3);
             zeros = 0;
         }
@@ -152,7 +163,8 @@ int maxPcm(const StreamConfig& c) { return c.log2MaxPcm ? c.log2MaxPcm : std::mi
 
 int ceilLog2(uint32_t v) {
     int n = 0;
-    while ((1u << n) < v) ++n;
+    while ((1u << n) < v)
+        ++n;
     return n;
 }
 
@@ -160,7 +172,8 @@ void profileTierLevel(BitWriter& w) {
     w.bits(0, 2);
     w.bit(false);
     w.bits(1, 5);
-    for (int j = 0; j < 32; ++j) w.bit(j == 1 || j == 2);
+    for (int j = 0; j < 32; ++j)
+        w.bit(j == 1 || j == 2);
     w.bit(true);   // progressive
     w.bit(false);  // interlaced
     w.bit(false);  // non-packed
@@ -208,7 +221,8 @@ Layout makeLayout(const StreamConfig& c) {
     for (int tr = 0; tr < c.tileRows; ++tr)
         for (int tc = 0; tc < c.tileColumns; ++tc)
             for (int y = l.rowStart[static_cast<size_t>(tr)]; y < l.rowStart[static_cast<size_t>(tr) + 1]; ++y)
-                for (int x = l.colStart[static_cast<size_t>(tc)]; x < l.colStart[static_cast<size_t>(tc) + 1]; ++x) {
+                for (int x = l.colStart[static_cast<size_t>(tc)]; x < l.colStart[static_cast<size_t>(tc) + 1];
+                     ++x) {
                     int rs = y * l.wCtbs + x;
                     l.rsToTs[static_cast<size_t>(rs)] = ts;
                     l.tsToRs[static_cast<size_t>(ts)] = rs;
@@ -284,7 +298,8 @@ std::vector<uint8_t> sequenceParams(const StreamConfig& c) {
     w.bit(true);  // pcm_loop_filter_disabled_flag
     w.ue(0);      // every slice carries its own short-term set
     w.bit(c.longTermRefs);
-    if (c.longTermRefs) w.ue(0);
+    if (c.longTermRefs)
+        w.ue(0);
     w.bit(false);  // temporal motion vector prediction
     w.bit(false);  // strong intra smoothing
     w.bit(false);  // VUI
@@ -327,8 +342,10 @@ std::vector<uint8_t> pictureParams(const StreamConfig& c) {
         const bool uniform = c.columnWidths.empty() && c.rowHeights.empty();
         w.bit(uniform);
         if (!uniform) {
-            for (int i = 0; i + 1 < c.tileColumns; ++i) w.ue(static_cast<uint32_t>(c.columnWidths[static_cast<size_t>(i)] - 1));
-            for (int j = 0; j + 1 < c.tileRows; ++j) w.ue(static_cast<uint32_t>(c.rowHeights[static_cast<size_t>(j)] - 1));
+            for (int i = 0; i + 1 < c.tileColumns; ++i)
+                w.ue(static_cast<uint32_t>(c.columnWidths[static_cast<size_t>(i)] - 1));
+            for (int j = 0; j + 1 < c.tileRows; ++j)
+                w.ue(static_cast<uint32_t>(c.rowHeights[static_cast<size_t>(j)] - 1));
         }
         w.bit(false);  // loop filter across tiles
     }
@@ -395,22 +412,27 @@ private:
 };
 
 bool PictureWriter::available(int xC, int yC, int xN, int yN) const {
-    if (xN < 0 || yN < 0 || xN >= l_.w || yN >= l_.h) return false;
+    if (xN < 0 || yN < 0 || xN >= l_.w || yN >= l_.h)
+        return false;
     const int ctbC = (yC / l_.ctb) * l_.wCtbs + xC / l_.ctb, ctbN = (yN / l_.ctb) * l_.wCtbs + xN / l_.ctb;
-    if (l_.tileId[static_cast<size_t>(ctbC)] != l_.tileId[static_cast<size_t>(ctbN)]) return false;
+    if (l_.tileId[static_cast<size_t>(ctbC)] != l_.tileId[static_cast<size_t>(ctbN)])
+        return false;
     return l_.rsToTs[static_cast<size_t>(ctbN)] >= sliceStartTs_;
 }
 
 void PictureWriter::codingUnit(CabacEncoder& e, int x0, int y0, int log2, int depth) {
     const int size = 1 << log2;
     for (int y = y0; y < y0 + size; y += 8)
-        for (int x = x0; x < x0 + size; x += 8) depthAt(x, y) = static_cast<uint8_t>(depth);
+        for (int x = x0; x < x0 + size; x += 8)
+            depthAt(x, y) = static_cast<uint8_t>(depth);
     if (spec_.sliceType != 2) {
         e.decision(CtxOffset::CuSkipFlag, 0);  // no skipped neighbours: increment 0
         e.decision(CtxOffset::PredModeFlag, 1);
     }
-    if (log2 == c_.log2MinCb) e.decision(CtxOffset::PartMode, 1);
-    if (log2 < c_.log2MinPcm || log2 > maxPcm(c_)) throw std::logic_error("CU size outside the PCM sizes");
+    if (log2 == c_.log2MinCb)
+        e.decision(CtxOffset::PartMode, 1);
+    if (log2 < c_.log2MinPcm || log2 > maxPcm(c_))
+        throw std::logic_error("CU size outside the PCM sizes");
     e.terminate(1);  // pcm_flag
     BitWriter& out = e.out();
     out.alignZero();
@@ -420,7 +442,8 @@ void PictureWriter::codingUnit(CabacEncoder& e, int x0, int y0, int log2, int de
         const Plane& p = src_[comp];
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
-                out.bits(p.samples[static_cast<size_t>(py + y) * p.width + px + x] >> std::max(0, 8 - bits[comp]), bits[comp]);
+                out.bits(p.samples[static_cast<size_t>(py + y) * p.width + px + x] >> std::max(0, 8 - bits[comp]),
+                         bits[comp]);
     }
     e.start();
 }
@@ -430,10 +453,13 @@ void PictureWriter::quadtree(CabacEncoder& e, int x0, int y0, int log2, int dept
     bool split;
     if (x0 + size <= l_.w && y0 + size <= l_.h && log2 > c_.log2MinCb) {
         split = log2 > maxPcm(c_) || static_cast<int>(rng() % 100) < c_.splitPercent;
-        if (log2 <= c_.log2MinPcm) split = false;
+        if (log2 <= c_.log2MinPcm)
+            split = false;
         int inc = 0;
-        if (available(x0, y0, x0 - 1, y0) && depthAt(x0 - 1, y0) > depth) ++inc;
-        if (available(x0, y0, x0, y0 - 1) && depthAt(x0, y0 - 1) > depth) ++inc;
+        if (available(x0, y0, x0 - 1, y0) && depthAt(x0 - 1, y0) > depth)
+            ++inc;
+        if (available(x0, y0, x0, y0 - 1) && depthAt(x0, y0 - 1) > depth)
+            ++inc;
         e.decision(CtxOffset::SplitCuFlag + inc, split);
     } else {
         split = log2 > c_.log2MinCb;
@@ -445,7 +471,8 @@ void PictureWriter::quadtree(CabacEncoder& e, int x0, int y0, int log2, int dept
     const int half = size / 2;
     for (int i = 0; i < 4; ++i) {
         int x = x0 + (i & 1) * half, y = y0 + (i >> 1) * half;
-        if (x < l_.w && y < l_.h) quadtree(e, x, y, log2 - 1, depth + 1, rng);
+        if (x < l_.w && y < l_.h)
+            quadtree(e, x, y, log2 - 1, depth + 1, rng);
     }
 }
 
@@ -455,11 +482,14 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
     const bool first = start == 0;
     const bool dependent = c_.segmentDependent[static_cast<size_t>(segment)];
     w.bit(first);
-    if (spec_.nalType >= 16 && spec_.nalType <= 23) w.bit(false);
+    if (spec_.nalType >= 16 && spec_.nalType <= 23)
+        w.bit(false);
     w.ue(0);
     if (!first) {
-        if (dependentEnabled(c_)) w.bit(dependent);
-        w.bits(static_cast<uint32_t>(l_.tsToRs[static_cast<size_t>(start)]), ceilLog2(static_cast<uint32_t>(l_.size)));
+        if (dependentEnabled(c_))
+            w.bit(dependent);
+        w.bits(static_cast<uint32_t>(l_.tsToRs[static_cast<size_t>(start)]),
+               ceilLog2(static_cast<uint32_t>(l_.size)));
     }
     if (!dependent) {
         w.ue(static_cast<uint32_t>(spec_.sliceType));
@@ -469,7 +499,8 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
             w.bits(static_cast<uint32_t>(spec_.poc & (maxLsb - 1)), c_.log2MaxPocLsb);
             w.bit(false);  // short_term_ref_pic_set_sps_flag
             int neg = 0;
-            for (const RefSpec& r : spec_.refs) neg += r.deltaPoc < 0;
+            for (const RefSpec& r : spec_.refs)
+                neg += r.deltaPoc < 0;
             const int pos = static_cast<int>(spec_.refs.size()) - neg;
             w.ue(static_cast<uint32_t>(neg));
             w.ue(static_cast<uint32_t>(pos));
@@ -497,7 +528,9 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
                     w.bit(lt.used);
                     w.bit(lt.msb);
                     if (lt.msb) {
-                        const int cycle = ((spec_.poc - (spec_.poc & (maxLsb - 1))) - (lt.poc - (lt.poc & (maxLsb - 1)))) / maxLsb;
+                        const int cycle =
+                            ((spec_.poc - (spec_.poc & (maxLsb - 1))) - (lt.poc - (lt.poc & (maxLsb - 1)))) /
+                            maxLsb;
                         w.ue(static_cast<uint32_t>(cycle - prevCycle));
                         prevCycle = cycle;
                     }
@@ -508,7 +541,8 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
         if (spec_.sliceType != 2) {
             w.bit(true);  // num_ref_idx_active_override_flag
             w.ue(static_cast<uint32_t>((spec_.activeRefs ? spec_.activeRefs : used) - 1));
-            if (c_.cabacInitPresent) w.bit(spec_.cabacInit);
+            if (c_.cabacInitPresent)
+                w.bit(spec_.cabacInit);
             w.ue(0);  // five_minus_max_num_merge_cand
         }
         w.se(spec_.qpDelta);
@@ -518,9 +552,11 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
         if (!offsets.empty()) {
             uint32_t most = *std::max_element(offsets.begin(), offsets.end());
             int len = std::max(1, ceilLog2(most));  // bits for offset - 1
-            while ((uint64_t{1} << len) < most) ++len;
+            while ((uint64_t{1} << len) < most)
+                ++len;
             w.ue(static_cast<uint32_t>(len - 1));
-            for (uint32_t o : offsets) w.bits(o - 1, len);
+            for (uint32_t o : offsets)
+                w.bits(o - 1, len);
         }
     }
     w.bit(true);
@@ -537,7 +573,8 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
         const int start = c_.segmentStarts[static_cast<size_t>(s)];
         const int end = s + 1 < segments ? c_.segmentStarts[static_cast<size_t>(s) + 1] : l_.size;
         const bool dependent = c_.segmentDependent[static_cast<size_t>(s)];
-        if (!dependent) sliceStartTs_ = start;
+        if (!dependent)
+            sliceStartTs_ = start;
         BitWriter data;
         CabacEncoder e(data);
         uint8_t wpp[256] = {};
@@ -553,7 +590,8 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
             if (ts != start && ((tiles && l_.firstInTile(rs)) || (c_.wavefront && rs % l_.wCtbs == 0))) {
                 subStarts.push_back(data.bytes().size());
                 e.start();
-                if (tiles) e.initContexts(initType, 26 + spec_.qpDelta);
+                if (tiles)
+                    e.initContexts(initType, 26 + spec_.qpDelta);
                 if (c_.wavefront) {
                     if (l_.wCtbs > 1)
                         std::copy(wpp, wpp + 256, e.contexts);
@@ -562,7 +600,8 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
                 }
             }
             quadtree(e, (rs % l_.wCtbs) * l_.ctb, (rs / l_.wCtbs) * l_.ctb, c_.log2Ctb, 0, rng);
-            if (c_.wavefront && rs % l_.wCtbs == 1) std::copy(e.contexts, e.contexts + 256, wpp);
+            if (c_.wavefront && rs % l_.wCtbs == 1)
+                std::copy(e.contexts, e.contexts + 256, wpp);
             const bool last = ts + 1 == end;
             e.terminate(last);
             if (last) {
@@ -580,7 +619,8 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
         // Entry points count transmitted bytes: iterate until the offsets
         // agree with the emulation prevention they cause.
         std::vector<uint32_t> offsets;
-        for (size_t k = 1; k < subStarts.size(); ++k) offsets.push_back(static_cast<uint32_t>(subStarts[k] - subStarts[k - 1]));
+        for (size_t k = 1; k < subStarts.size(); ++k)
+            offsets.push_back(static_cast<uint32_t>(subStarts[k] - subStarts[k - 1]));
         std::vector<uint8_t> rbsp;
         for (int round = 0; round < 8; ++round) {
             std::vector<uint8_t> head = header(s, offsets);
@@ -592,19 +632,24 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
             std::vector<size_t> rawToEsc(rbsp.size() + 1);
             size_t q = 0, k = 0;
             for (size_t p = 0; p <= rbsp.size(); ++p) {
-                while (k < inserted.size() && inserted[k] == q) ++q, ++k;
+                while (k < inserted.size() && inserted[k] == q)
+                    ++q, ++k;
                 rawToEsc[p] = q++;
             }
             std::vector<uint32_t> next;
             for (size_t j = 1; j < subStarts.size(); ++j)
-                next.push_back(static_cast<uint32_t>(rawToEsc[head.size() + subStarts[j]] - rawToEsc[head.size() + subStarts[j - 1]]));
-            if (next == offsets) break;
+                next.push_back(static_cast<uint32_t>(rawToEsc[head.size() + subStarts[j]] -
+                                                     rawToEsc[head.size() + subStarts[j - 1]]));
+            if (next == offsets)
+                break;
             offsets = next;
         }
         if (c_.dropEntryPoints || !c_.entryOverrides.empty()) {
-            for (int d = 0; d < c_.dropEntryPoints && !offsets.empty(); ++d) offsets.pop_back();
+            for (int d = 0; d < c_.dropEntryPoints && !offsets.empty(); ++d)
+                offsets.pop_back();
             for (const auto& o : c_.entryOverrides)
-                if (o.first < static_cast<int>(offsets.size())) offsets[static_cast<size_t>(o.first)] = o.second;
+                if (o.first < static_cast<int>(offsets.size()))
+                    offsets[static_cast<size_t>(o.first)] = o.second;
             rbsp = header(s, offsets);
             rbsp.insert(rbsp.end(), data.bytes().begin(), data.bytes().end());
         }
@@ -617,7 +662,8 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
 
 std::vector<uint8_t> Stream::bytes() const {
     std::vector<uint8_t> all;
-    for (const auto& au : accessUnits) all.insert(all.end(), au.begin(), au.end());
+    for (const auto& au : accessUnits)
+        all.insert(all.end(), au.begin(), au.end());
     return all;
 }
 
@@ -626,7 +672,8 @@ std::vector<Picture> Stream::inOutputOrder() const {
     size_t i = 0;
     while (i < pictures.size()) {
         size_t j = i + 1;
-        while (j < pictures.size() && pictures[j].poc != 0) ++j;  // runs between IDR pictures (POC 0)
+        while (j < pictures.size() && pictures[j].poc != 0)
+            ++j;  // runs between IDR pictures (POC 0)
         std::vector<Picture> run(pictures.begin() + static_cast<long>(i), pictures.begin() + static_cast<long>(j));
         std::stable_sort(run.begin(), run.end(), [](const Picture& a, const Picture& b) { return a.poc < b.poc; });
         out.insert(out.end(), run.begin(), run.end());
@@ -662,7 +709,8 @@ Stream writeStream(const StreamConfig& c) {
         fillSource(src[1], w / 2, h / 2, rng, spec.poc + 1);
         fillSource(src[2], w / 2, h / 2, rng, spec.poc + 2);
         PictureWriter writer(c, layout, spec, src);
-        for (const auto& nal : writer.write(rng)) add(nal);
+        for (const auto& nal : writer.write(rng))
+            add(nal);
         stream.accessUnits.push_back(std::move(au));
 
         // What the decoder must deliver: the samples at PCM precision, cropped.
@@ -676,7 +724,8 @@ Stream writeStream(const StreamConfig& c) {
             p.samples.resize(static_cast<size_t>(p.width) * p.height);
             for (int y = 0; y < p.height; ++y)
                 for (int x = 0; x < p.width; ++x) {
-                    uint8_t v = src[comp].samples[static_cast<size_t>(y + c.cropTop / sub) * src[comp].width + x + c.cropLeft / sub];
+                    uint8_t v = src[comp].samples[static_cast<size_t>(y + c.cropTop / sub) * src[comp].width + x +
+                                                  c.cropLeft / sub];
                     const int drop = std::max(0, 8 - bits);
                     p.samples[static_cast<size_t>(y) * p.width + x] = static_cast<uint8_t>((v >> drop) << drop);
                 }
@@ -689,7 +738,8 @@ Stream writeStream(const StreamConfig& c) {
 std::vector<std::vector<uint8_t>> splitNalUnits(const std::vector<uint8_t>& au) {
     std::vector<size_t> starts;
     for (size_t i = 0; i + 3 < au.size(); ++i)
-        if (au[i] == 0 && au[i + 1] == 0 && au[i + 2] == 0 && au[i + 3] == 1) starts.push_back(i);
+        if (au[i] == 0 && au[i + 1] == 0 && au[i + 2] == 0 && au[i + 3] == 1)
+            starts.push_back(i);
     std::vector<std::vector<uint8_t>> units;
     for (size_t k = 0; k < starts.size(); ++k) {
         size_t end = k + 1 < starts.size() ? starts[k + 1] : au.size();
@@ -700,13 +750,15 @@ std::vector<std::vector<uint8_t>> splitNalUnits(const std::vector<uint8_t>& au) 
 
 std::vector<uint8_t> join(const std::vector<std::vector<uint8_t>>& parts) {
     std::vector<uint8_t> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
 std::string pictureMd5(const Picture& picture) {
     CMD5 md5;
-    for (const Plane& p : picture.planes) md5.feed(p.samples.data(), static_cast<int>(p.samples.size()));
+    for (const Plane& p : picture.planes)
+        md5.feed(p.samples.data(), static_cast<int>(p.samples.size()));
     return md5.hex();
 }
 

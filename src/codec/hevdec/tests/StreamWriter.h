@@ -69,9 +69,9 @@ struct RefSpec {
     bool used;
 };
 struct LongTermSpec {
-    int poc;       // the full POC of the picture named
+    int poc;  // the full POC of the picture named
     bool used;
-    bool msb;      // send delta_poc_msb_cycle_lt
+    bool msb;  // send delta_poc_msb_cycle_lt
 };
 struct PictureSpec {
     int nalType = 19;   // IDR_W_RADL

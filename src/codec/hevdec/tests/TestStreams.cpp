@@ -19,7 +19,8 @@ namespace {
 std::string programFolder() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
+    if (n <= 0)
+        return ".";
     buf[n] = 0;
     std::string p(buf);
     return p.substr(0, p.rfind('/'));
@@ -29,23 +30,28 @@ std::string programFolder() {
 
 HevdecLibrary::HevdecLibrary() {
     handle_ = dlopen((programFolder() + "/libHevdec.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) return;
+    if (!handle_)
+        return;
     entry_ = reinterpret_cast<HevdecGetDecHandleFn>(dlsym(handle_, "hvGetDecHandle"));
-    if (entry_) entry_(&ops_);
+    if (entry_)
+        entry_(&ops_);
 }
 
 HevdecLibrary::~HevdecLibrary() {
-    if (handle_) dlclose(handle_);
+    if (handle_)
+        dlclose(handle_);
 }
 
 CoreDecoder::CoreDecoder(uint32_t extraBuffers) {
     hevdec::fillDecoderOps(ops_);
     ops_.Create(&h_);
-    if (extraBuffers) ops_.Control(h_, static_cast<int32_t>(DEC_CMD_ADD_PICTURE_BUFFERS), &extraBuffers);
+    if (extraBuffers)
+        ops_.Control(h_, static_cast<int32_t>(DEC_CMD_ADD_PICTURE_BUFFERS), &extraBuffers);
 }
 
 CoreDecoder::~CoreDecoder() {
-    if (h_) ops_.Destroy(h_);
+    if (h_)
+        ops_.Destroy(h_);
 }
 
 int32_t CoreDecoder::decodeOnce(const std::vector<uint8_t>& bytes) {
@@ -76,7 +82,8 @@ Output copyPicture(const DecodedPicture& pic, const DecodeInfo& info) {
     return out;
 }
 
-DecodeRun decodeAll(const DecoderOps& ops, HevdecHandlePtr handle, const std::vector<std::vector<uint8_t>>& units) {
+DecodeRun decodeAll(const DecoderOps& ops, HevdecHandlePtr handle,
+                    const std::vector<std::vector<uint8_t>>& units) {
     DecodeRun run;
     for (size_t i = 0; i < units.size(); ++i) {
         if (i + 1 == units.size()) {
@@ -92,7 +99,8 @@ DecodeRun decodeAll(const DecoderOps& ops, HevdecHandlePtr handle, const std::ve
         const size_t before = run.pictures.size();
         while (rc == 0 && info.status == HEVDEC_STATUS_PICTURE) {
             run.pictures.push_back(copyPicture(pic, info));
-            if (!info.more) break;
+            if (!info.more)
+                break;
             rc = ops.Decode(handle, &pic, &info);
         }
         run.perUnit.push_back(static_cast<int>(run.pictures.size() - before));
@@ -106,11 +114,14 @@ std::vector<std::vector<uint8_t>> splitAtDelimiters(const std::vector<uint8_t>& 
     for (size_t i = 0; i + 3 < bytes.size(); ++i) {
         if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && ((bytes[i + 3] >> 1) & 63) == 35) {
             size_t at = (i > 0 && bytes[i - 1] == 0) ? i - 1 : i;
-            if (at > start) units.emplace_back(bytes.begin() + static_cast<long>(start), bytes.begin() + static_cast<long>(at));
+            if (at > start)
+                units.emplace_back(bytes.begin() + static_cast<long>(start),
+                                   bytes.begin() + static_cast<long>(at));
             start = at;
         }
     }
-    if (start < bytes.size()) units.emplace_back(bytes.begin() + static_cast<long>(start), bytes.end());
+    if (start < bytes.size())
+        units.emplace_back(bytes.begin() + static_cast<long>(start), bytes.end());
     return units;
 }
 
@@ -121,7 +132,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    if (path_.rfind("/tmp/hevdec_test_", 0) == 0) std::system(("rm -rf '" + path_ + "'").c_str());
+    if (path_.rfind("/tmp/hevdec_test_", 0) == 0)
+        std::system(("rm -rf '" + path_ + "'").c_str());
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -138,14 +150,17 @@ std::string runCommand(const std::string& command, bool* ok) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (!p) {
-        if (ok) *ok = false;
+        if (ok)
+            *ok = false;
         return out;
     }
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     int rc = pclose(p);
-    if (ok) *ok = rc == 0;
+    if (ok)
+        *ok = rc == 0;
     return out;
 }
 
@@ -162,9 +177,11 @@ std::vector<std::string> ffmpegFrameMd5(const std::string& path) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         size_t comma = line.rfind(',');
-        if (comma == std::string::npos) continue;
+        if (comma == std::string::npos)
+            continue;
         std::string md5 = line.substr(comma + 1);
         md5.erase(0, md5.find_first_not_of(' '));
         sums.push_back(md5);

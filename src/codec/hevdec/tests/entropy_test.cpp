@@ -21,14 +21,17 @@ TEST(BitReaderTest, ExpGolombCodeWordsOf1To31Bits) {
         BitWriter w;
         w.bits(0x5A, lead);
         std::vector<uint32_t> values;
-        for (int k = 0; k <= 15; ++k) values.push_back((1u << k) - 1);  // code words of 2k + 1 bits
-        values.push_back(0xFFFFFFFEu);                                  // 63 bits
-        for (uint32_t v : values) w.ue(v);
+        for (int k = 0; k <= 15; ++k)
+            values.push_back((1u << k) - 1);  // code words of 2k + 1 bits
+        values.push_back(0xFFFFFFFEu);        // 63 bits
+        for (uint32_t v : values)
+            w.ue(v);
         w.se(-5);
         w.se(6);
         BitReader r(w.bytes().data(), w.bytes().size());
         r.readBits(lead);
-        for (uint32_t v : values) EXPECT_EQ(r.readUe(), v) << "value " << v << " after " << lead << " bits";
+        for (uint32_t v : values)
+            EXPECT_EQ(r.readUe(), v) << "value " << v << " after " << lead << " bits";
         EXPECT_EQ(r.readSe(), -5);
         EXPECT_EQ(r.readSe(), 6);
     }
@@ -71,9 +74,12 @@ TEST(CabacTest, DecodesWhatTheEncoderWrote) {
         e.initContexts(round % 3, 22 + round);
         e.start();
         for (const Bin& b : bins) {
-            if (b.kind == 0) e.decision(b.ctx, b.value);
-            if (b.kind == 1) e.bypass(b.value);
-            if (b.kind == 2) e.terminate(0);
+            if (b.kind == 0)
+                e.decision(b.ctx, b.value);
+            if (b.kind == 1)
+                e.bypass(b.value);
+            if (b.kind == 2)
+                e.terminate(0);
         }
         e.terminate(1);
         w.alignZero();
@@ -82,7 +88,9 @@ TEST(CabacTest, DecodesWhatTheEncoderWrote) {
         d.start(w.bytes().data(), w.bytes().size());
         for (size_t i = 0; i < bins.size(); ++i) {
             const Bin& b = bins[i];
-            int got = b.kind == 0 ? d.decodeDecision(b.ctx) : b.kind == 1 ? d.decodeBypass() : static_cast<int>(d.decodeTerminate());
+            int got = b.kind == 0   ? d.decodeDecision(b.ctx)
+                      : b.kind == 1 ? d.decodeBypass()
+                                    : static_cast<int>(d.decodeTerminate());
             ASSERT_EQ(got, b.value) << "round " << round << ", bin " << i;
         }
         EXPECT_NE(d.decodeTerminate(), 0u) << "round " << round;
@@ -99,8 +107,10 @@ TEST(CabacTest, PcmSamplesStartAfterTheFlushWhateverIsPrefetched) {
         e.initContexts(0, 30);
         e.start();
         std::vector<int> values;
-        for (int i = 0; i < count; ++i) values.push_back(static_cast<int>(rng() % 2));
-        for (int v : values) e.decision(CtxOffset::SplitCuFlag, v);
+        for (int i = 0; i < count; ++i)
+            values.push_back(static_cast<int>(rng() % 2));
+        for (int v : values)
+            e.decision(CtxOffset::SplitCuFlag, v);
         e.terminate(1);
         w.alignZero();
         const size_t samples = w.bytes().size();
@@ -109,14 +119,17 @@ TEST(CabacTest, PcmSamplesStartAfterTheFlushWhateverIsPrefetched) {
         CabacDecoder d;
         d.initContexts(0, 30);
         d.start(w.bytes().data(), w.bytes().size());
-        for (int v : values) ASSERT_EQ(d.decodeDecision(CtxOffset::SplitCuFlag), v);
+        for (int v : values)
+            ASSERT_EQ(d.decodeDecision(CtxOffset::SplitCuFlag), v);
         ASSERT_NE(d.decodeTerminate(), 0u);
         prefetched.insert(d.prefetchedBits());
         ASSERT_EQ(d.pcmPosition(), w.bytes().data() + samples)
             << "round " << round << " with " << d.prefetchedBits() << " prefetched bits";
     }
     // The engine holds 1 to 16 prefetched bits; the extremes and a whole byte must all be met.
-    for (int bits : {1, 8, 15, 16}) EXPECT_TRUE(prefetched.count(bits)) << bits << " prefetched bits never met; met " << ::testing::PrintToString(prefetched);
+    for (int bits : {1, 8, 15, 16})
+        EXPECT_TRUE(prefetched.count(bits))
+            << bits << " prefetched bits never met; met " << ::testing::PrintToString(prefetched);
 }
 
 TEST(CabacTest, CabacInitFlagSwapsThePAndBInitValues) {

@@ -31,27 +31,35 @@ std::vector<Unit> ffmpegUnits(const std::string& path) {
     bool inPackets = false;
     while (std::getline(lines, line)) {
         size_t tag = line.find("[trace_headers @ ");
-        if (line.find("Packet: ") != std::string::npos) inPackets = true;
-        if (tag == std::string::npos || !inPackets) continue;
+        if (line.find("Packet: ") != std::string::npos)
+            inPackets = true;
+        if (tag == std::string::npos || !inPackets)
+            continue;
         std::string body = line.substr(line.find("] ", tag) + 2);
-        if (body.empty()) continue;
+        if (body.empty())
+            continue;
         if (!std::isdigit(static_cast<unsigned char>(body[0]))) {
-            if (body.rfind("Packet", 0) != 0) units.emplace_back();
+            if (body.rfind("Packet", 0) != 0)
+                units.emplace_back();
             continue;
         }
-        if (units.empty()) continue;
+        if (units.empty())
+            continue;
         std::istringstream fields(body);
         std::string pos, name, bits, eq, value;
         fields >> pos >> name;
         size_t at = body.rfind("= ");
-        if (at == std::string::npos) continue;
+        if (at == std::string::npos)
+            continue;
         int64_t v = std::stoll(body.substr(at + 2));
-        if (name == "nal_unit_type") units.back().type = static_cast<int>(v);
+        if (name == "nal_unit_type")
+            units.back().type = static_cast<int>(v);
         units.back().elements.push_back({name, v});
     }
     std::vector<Unit> kept;
     for (Unit& u : units)
-        if (compared(u.type)) kept.push_back(std::move(u));
+        if (compared(u.type))
+            kept.push_back(std::move(u));
     return kept;
 }
 
@@ -64,7 +72,8 @@ struct Recorder {
             r->units.back().type = static_cast<int>(value);
             return;
         }
-        if (!r->units.empty()) r->units.back().elements.push_back({name, value});
+        if (!r->units.empty())
+            r->units.back().elements.push_back({name, value});
     }
 };
 
@@ -77,14 +86,17 @@ class HeaderTest : public ::testing::TestWithParam<X265Case> {};
 
 TEST_P(HeaderTest, EveryElementAsFfmpegReadsIt) {
     const X265Case& tc = GetParam();
-    if (!haveProgram("x265") || !haveProgram("ffmpeg")) GTEST_SKIP() << "x265 and ffmpeg are needed";
+    if (!haveProgram("x265") || !haveProgram("ffmpeg"))
+        GTEST_SKIP() << "x265 and ffmpeg are needed";
     TempDir dir;
     bool ok = false;
-    runCommand("ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=208x120:rate=25 -frames:v 6 "
-               "-pix_fmt yuv420p -f rawvideo '" + dir.file("in.yuv") + "' && x265 --log-level error --input '" +
-                   dir.file("in.yuv") + "' --input-res 208x120 --fps 25 --frames 6 --aud --repeat-headers " +
-                   tc.options + " -o '" + dir.file("s.hevc") + "'",
-               &ok);
+    runCommand(
+        "ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=208x120:rate=25 -frames:v 6 "
+        "-pix_fmt yuv420p -f rawvideo '" +
+            dir.file("in.yuv") + "' && x265 --log-level error --input '" + dir.file("in.yuv") +
+            "' --input-res 208x120 --fps 25 --frames 6 --aud --repeat-headers " + tc.options + " -o '" +
+            dir.file("s.hevc") + "'",
+        &ok);
     ASSERT_TRUE(ok) << tc.name << ": x265 failed";
     const std::vector<uint8_t> bytes = readFile(dir.file("s.hevc"));
 
@@ -104,7 +116,8 @@ TEST_P(HeaderTest, EveryElementAsFfmpegReadsIt) {
 
     std::vector<Unit> ours;
     for (Unit& u : recorder.units)
-        if (compared(u.type)) ours.push_back(std::move(u));
+        if (compared(u.type))
+            ours.push_back(std::move(u));
     const std::vector<Unit> theirs = ffmpegUnits(dir.file("s.hevc"));
     ASSERT_FALSE(theirs.empty()) << tc.name;
     ASSERT_EQ(ours.size(), theirs.size()) << tc.name << ": NAL units read";
@@ -113,9 +126,10 @@ TEST_P(HeaderTest, EveryElementAsFfmpegReadsIt) {
         ASSERT_EQ(ours[u].type, theirs[u].type) << tc.name << ", unit " << u;
         size_t j = 0;
         for (const Element& e : ours[u].elements) {
-            while (j < theirs[u].elements.size() && theirs[u].elements[j].name != e.name) ++j;
-            ASSERT_LT(j, theirs[u].elements.size())
-                << tc.name << ", unit " << u << " (type " << ours[u].type << "): " << e.name << " not where FFmpeg has it";
+            while (j < theirs[u].elements.size() && theirs[u].elements[j].name != e.name)
+                ++j;
+            ASSERT_LT(j, theirs[u].elements.size()) << tc.name << ", unit " << u << " (type " << ours[u].type
+                                                    << "): " << e.name << " not where FFmpeg has it";
             EXPECT_EQ(e.value, theirs[u].elements[j].value) << tc.name << ", unit " << u << ": " << e.name;
             ++j;
             ++checked;
@@ -124,12 +138,14 @@ TEST_P(HeaderTest, EveryElementAsFfmpegReadsIt) {
     EXPECT_GT(checked, 100u) << tc.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(X265, HeaderTest,
-                         ::testing::Values(X265Case{"Wavefronts_B_frames", "--bframes 2 --ref 2 --no-b-pyramid"},
-                                           X265Case{"No_wavefronts_3_references", "--no-wpp --bframes 0 --ref 3"},
-                                           X265Case{"Key_frames_every_3", "--keyint 3 --min-keyint 3 --bframes 0 --ref 1 --no-open-gop"},
-                                           X265Case{"Open_GOP_weighted", "--keyint 4 --bframes 1 --ref 2 --weightp"}),
-                         [](const ::testing::TestParamInfo<X265Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    X265, HeaderTest,
+    ::testing::Values(X265Case{"Wavefronts_B_frames", "--bframes 2 --ref 2 --no-b-pyramid"},
+                      X265Case{"No_wavefronts_3_references", "--no-wpp --bframes 0 --ref 3"},
+                      X265Case{"Key_frames_every_3",
+                               "--keyint 3 --min-keyint 3 --bframes 0 --ref 1 --no-open-gop"},
+                      X265Case{"Open_GOP_weighted", "--keyint 4 --bframes 1 --ref 2 --weightp"}),
+    [](const ::testing::TestParamInfo<X265Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hevtest

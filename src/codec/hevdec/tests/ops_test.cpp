@@ -19,7 +19,8 @@ protected:
         ASSERT_EQ(lib.ops().Create(&h), 0);
     }
     void TearDown() override {
-        if (h) lib.ops().Destroy(h);
+        if (h)
+            lib.ops().Destroy(h);
     }
     int32_t control(uint32_t code, void* arg) { return lib.ops().Control(h, static_cast<int32_t>(code), arg); }
     int32_t append(const std::vector<uint8_t>& bytes) {
@@ -149,7 +150,8 @@ TEST(FrameLogTest, CreateDecodeDestroyAreLogged) {
     text << f.rdbuf();
     ASSERT_EQ(chdir(old), 0);
     EXPECT_NE(text.str().find("Dec Version No.1\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("p_h265dec_front->left_buf_len = 0, used_len = 0, ret = -2112880635\n"), std::string::npos)
+    EXPECT_NE(text.str().find("p_h265dec_front->left_buf_len = 0, used_len = 0, ret = -2112880635\n"),
+              std::string::npos)
         << text.str();
 }
 

@@ -20,7 +20,8 @@ TEST(NalUnitTest, EmulationPreventionAndFourByteStartCodes) {
     EXPECT_EQ(nal.temporalIdPlus1, 1);
     // 00 00 03 01 does not end the unit; the 3 goes, and the extra zero of the
     // next four-byte start code stays with this unit.
-    EXPECT_EQ(std::vector<uint8_t>(nal.payload, nal.payload + nal.payloadSize), (std::vector<uint8_t>{0xAA, 0, 0, 1, 0xBB, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(nal.payload, nal.payload + nal.payloadSize),
+              (std::vector<uint8_t>{0xAA, 0, 0, 1, 0xBB, 0}));
     EXPECT_EQ(used, 13u);
     ASSERT_EQ(nal.removed.size(), 1u);
     EXPECT_EQ(nal.rawPosition(4), 5u);
@@ -35,7 +36,8 @@ int32_t firstResult(const StreamConfig& c) {
     std::vector<uint8_t> au = writeStream(c).accessUnits.at(0);
     // A unit too large for the input buffer is cut behind its parameter sets:
     // those cases fail before the slice data.
-    if (au.size() > HEVDEC_INPUT_BUFFER_BYTES) au.resize(1000);
+    if (au.size() > HEVDEC_INPUT_BUFFER_BYTES)
+        au.resize(1000);
     return d.decodeOnce(au);
 }
 
@@ -47,14 +49,18 @@ struct SetCase {
 
 TEST(ParamSetTest, LimitsTable) {
     const SetCase cases[] = {
-        {"1920 x 1080 with 8 x 8 minimum CUs", [](StreamConfig& c) { c.width = 1920, c.height = 1080, c.pcmBitsY = c.pcmBitsC = 1, c.splitPercent = 0; }, DEC_OK},
+        {"1920 x 1080 with 8 x 8 minimum CUs",
+         [](StreamConfig& c) { c.width = 1920, c.height = 1080, c.pcmBitsY = c.pcmBitsC = 1, c.splitPercent = 0; },
+         DEC_OK},
         {"1920 x 1082", [](StreamConfig& c) { c.width = 1920, c.height = 1082; }, DEC_ERR_BAD_SPS},
         {"CTU 64 with 32 x 32 transforms", [](StreamConfig& c) { c.log2Ctb = 6; }, DEC_OK},
-        {"CTU 64 with 64 x 64 transforms", [](StreamConfig& c) { c.log2Ctb = 6, c.log2MaxTb = 6; }, DEC_ERR_BAD_SPS},
+        {"CTU 64 with 64 x 64 transforms", [](StreamConfig& c) { c.log2Ctb = 6, c.log2MaxTb = 6; },
+         DEC_ERR_BAD_SPS},
         {"CTU 8", [](StreamConfig& c) { c.log2Ctb = 3, c.log2MaxTb = 3, c.log2MaxPcm = 3; }, DEC_ERR_BAD_SPS},
         {"PCM samples of 9 bits", [](StreamConfig& c) { c.pcmBitsY = 9; }, DEC_ERR_BAD_SPS},
         {"DPB of 17 pictures", [](StreamConfig& c) { c.maxDecPicBufferingMinus1 = 16; }, DEC_ERR_BAD_SPS},
-        {"reordering as deep as the DPB", [](StreamConfig& c) { c.maxDecPicBufferingMinus1 = 3, c.numReorder = 4; }, DEC_ERR_BAD_SPS},
+        {"reordering as deep as the DPB",
+         [](StreamConfig& c) { c.maxDecPicBufferingMinus1 = 3, c.numReorder = 4; }, DEC_ERR_BAD_SPS},
         {"8192 x 4360 luma samples", [](StreamConfig& c) { c.width = 8192, c.height = 4360; }, DEC_ERR_BAD_SPS},
         {"5 tile columns in a picture 4 CTUs wide", [](StreamConfig& c) { c.tileColumns = 5; }, DEC_ERR_BAD_PPS},
         {"slice QP 52", [](StreamConfig& c) { c.pictures[0].qpDelta = 26; }, DEC_ERR_BAD_SLICE_HEADER},

@@ -19,7 +19,8 @@ std::vector<int> pocsOut(const Stream& s, const DecodeRun& run) {
     for (const Output& o : run.pictures) {
         int poc = -1;
         for (const Picture& p : s.pictures)
-            if (pictureMd5(p) == pictureMd5(o.picture)) poc = p.poc;
+            if (pictureMd5(p) == pictureMd5(o.picture))
+                poc = p.poc;
         pocs.push_back(poc);
     }
     return pocs;
@@ -33,7 +34,8 @@ TEST(PictureStoreTest, IdrAfterFourWaitingPicturesSendsThemOutFirst) {
     CoreDecoder d;
     const DecodeRun run = d.run(s.accessUnits);
     EXPECT_EQ(pocsOut(s, run), (std::vector<int>{0, 2, 4, 6, 8, 0}));
-    EXPECT_EQ(run.perUnit, (std::vector<int>{0, 0, 0, 0, 1, 5})) << "the four come out with the IDR picture's call";
+    EXPECT_EQ(run.perUnit, (std::vector<int>{0, 0, 0, 0, 1, 5}))
+        << "the four come out with the IDR picture's call";
 }
 
 TEST(PictureStoreTest, WithoutReorderingEachPictureComesOutOfItsOwnCall) {

@@ -32,9 +32,11 @@ TEST(SliceTest, UnitsAroundTheSlices) {
         {"one segment of three", join({n[1], n[2], n[3], n[4]}), DEC_ERR_INCOMPLETE},
         {"suffix SEI behind the slices", join({n[1], n[2], n[3], n[4], n[5], n[6], suffix}), DEC_ERR_BAD_NAL},
         {"first segment missing", join({n[1], n[2], n[3], n[5], n[6]}), DEC_ERR_INCOMPLETE},
-        {"a segment that starts a second picture", join({n[1], n[2], n[3], n[4], n[5], n[6], n[4]}), DEC_ERR_BAD_NAL},
+        {"a segment that starts a second picture", join({n[1], n[2], n[3], n[4], n[5], n[6], n[4]}),
+         DEC_ERR_BAD_NAL},
     };
-    for (const Case& tc : cases) EXPECT_EQ(decodeFirst(tc.bytes), static_cast<int32_t>(tc.expected)) << tc.name;
+    for (const Case& tc : cases)
+        EXPECT_EQ(decodeFirst(tc.bytes), static_cast<int32_t>(tc.expected)) << tc.name;
 }
 
 TEST(SliceTest, RadlAndRaslSegmentsFollowTheFirst) {
@@ -64,22 +66,35 @@ struct EntryCase {
 
 TEST(SliceTest, EntryPointsTable) {
     const EntryCase cases[] = {
-        {"1280 x 720 wavefronts with 11 entry points", [](StreamConfig& c) {
-             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1, c.splitPercent = 0;
-         }, DEC_OK},
-        {"1280 x 720 wavefronts with 10 entry points", [](StreamConfig& c) {
-             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1, c.splitPercent = 0;
+        {"1280 x 720 wavefronts with 11 entry points",
+         [](StreamConfig& c) {
+             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1,
+             c.splitPercent = 0;
+         },
+         DEC_OK},
+        {"1280 x 720 wavefronts with 10 entry points",
+         [](StreamConfig& c) {
+             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1,
+             c.splitPercent = 0;
              c.dropEntryPoints = 1;
-         }, DEC_ERR_BAD_ENTRY_POINTS},
-        {"2 x 2 tiles with 2 entry points", [](StreamConfig& c) { c.tileColumns = c.tileRows = 2, c.dropEntryPoints = 1; }, DEC_ERR_BAD_ENTRY_POINTS},
-        {"2 x 2 tiles with no entry points", [](StreamConfig& c) { c.tileColumns = c.tileRows = 2, c.dropEntryPoints = 3; }, DEC_ERR_BAD_ENTRY_POINTS},
-        {"40 wavefront rows", [](StreamConfig& c) { c.width = 16, c.height = 640, c.wavefront = true; }, DEC_ERR_BAD_SLICE_HEADER},
-        {"the last of 6 substreams beyond the data", [](StreamConfig& c) {
+         },
+         DEC_ERR_BAD_ENTRY_POINTS},
+        {"2 x 2 tiles with 2 entry points",
+         [](StreamConfig& c) { c.tileColumns = c.tileRows = 2, c.dropEntryPoints = 1; }, DEC_ERR_BAD_ENTRY_POINTS},
+        {"2 x 2 tiles with no entry points",
+         [](StreamConfig& c) { c.tileColumns = c.tileRows = 2, c.dropEntryPoints = 3; }, DEC_ERR_BAD_ENTRY_POINTS},
+        {"40 wavefront rows", [](StreamConfig& c) { c.width = 16, c.height = 640, c.wavefront = true; },
+         DEC_ERR_BAD_SLICE_HEADER},
+        {"the last of 6 substreams beyond the data",
+         [](StreamConfig& c) {
              c.height = 96, c.wavefront = true, c.entryOverrides = {{4, 100000}};
-         }, DEC_OK, true},
-        {"the second of 6 substreams beyond the data", [](StreamConfig& c) {
+         },
+         DEC_OK, true},
+        {"the second of 6 substreams beyond the data",
+         [](StreamConfig& c) {
              c.height = 96, c.wavefront = true, c.entryOverrides = {{0, 100000}};
-         }, DEC_ERR_BAD_ENTRY_POINTS},
+         },
+         DEC_ERR_BAD_ENTRY_POINTS},
     };
     for (const EntryCase& tc : cases) {
         StreamConfig c;
@@ -91,7 +106,8 @@ TEST(SliceTest, EntryPointsTable) {
         } else {
             EXPECT_EQ(rc, static_cast<int32_t>(tc.expected)) << tc.name;
         }
-        EXPECT_EQ(d.context().errorPending, tc.expected == DEC_ERR_BAD_ENTRY_POINTS && !c.entryOverrides.empty()) << tc.name;
+        EXPECT_EQ(d.context().errorPending, tc.expected == DEC_ERR_BAD_ENTRY_POINTS && !c.entryOverrides.empty())
+            << tc.name;
     }
 }
 

@@ -133,7 +133,8 @@ TEST_P(StreamTest, DecodesAsWrittenAndAsFfmpeg) {
     lib.ops().Control(h, static_cast<int32_t>(DEC_CMD_ADD_PICTURE_BUFFERS), &more);
     const DecodeRun run = decodeAll(lib.ops(), h, stream.accessUnits);
     lib.ops().Destroy(h);
-    for (size_t i = 0; i < run.results.size(); ++i) EXPECT_EQ(run.results[i], 0) << tc.name << ", unit " << i;
+    for (size_t i = 0; i < run.results.size(); ++i)
+        EXPECT_EQ(run.results[i], 0) << tc.name << ", unit " << i;
 
     const std::vector<Picture> expected = stream.inOutputOrder();
     ASSERT_EQ(run.pictures.size(), expected.size()) << tc.name;
@@ -145,7 +146,8 @@ TEST_P(StreamTest, DecodesAsWrittenAndAsFfmpeg) {
         const Picture& got = run.pictures[i].picture;
         EXPECT_EQ(run.pictures[i].width, expected[i].planes[0].width) << tc.name << ", picture " << i;
         EXPECT_EQ(run.pictures[i].height, expected[i].planes[0].height) << tc.name << ", picture " << i;
-        EXPECT_EQ(pictureMd5(got), pictureMd5(expected[i])) << tc.name << ", picture " << i << " (POC " << expected[i].poc << ")";
+        EXPECT_EQ(pictureMd5(got), pictureMd5(expected[i]))
+            << tc.name << ", picture " << i << " (POC " << expected[i].poc << ")";
         EXPECT_EQ(pictureMd5(got), reference[i]) << tc.name << ", picture " << i << " against FFmpeg";
     }
 }
@@ -153,7 +155,8 @@ TEST_P(StreamTest, DecodesAsWrittenAndAsFfmpeg) {
 INSTANTIATE_TEST_SUITE_P(Pcm, StreamTest, ::testing::ValuesIn(streamCases()),
                          [](const ::testing::TestParamInfo<StreamCase>& info) {
                              std::string n;
-                             for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             for (const char* p = info.param.name; *p; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return n;
                          });
 
