@@ -11,7 +11,7 @@ PACKAGES=(
   libboost-date-time-dev
   libssl-dev libspdlog-dev zlib1g-dev
   libtinyxml-dev librapidxml-dev
-  qtbase5-dev libarchive-dev
+  qtbase5-dev libarchive-dev xvfb
 )
 
 missing=()
