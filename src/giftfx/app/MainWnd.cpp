@@ -3,6 +3,7 @@
 #include "giftfx/app/Downloader.h"
 #include "giftfx/app/Unpacker.h"
 
+#include <algorithm>
 #include <cstring>
 
 MainWnd::MainWnd() : versionBuffer_(new char[kVersionBufferSize]()) {

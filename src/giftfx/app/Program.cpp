@@ -12,6 +12,7 @@
 #include <QTextCodec>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {

@@ -85,7 +85,7 @@ QRect parseRect(std::string_view text) {
 }
 
 QRect makeRect(int x, int y, int w, int h) {
-    constexpr int kLimit = 1 << 30;
+    constexpr int kLimit = (1 << 30) - 1;
     const auto keep = [](int v) { return v > kLimit ? kLimit : (v < -kLimit ? -kLimit : v); };
     return QRect(keep(x), keep(y), keep(w), keep(h));
 }

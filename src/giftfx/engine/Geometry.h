@@ -27,6 +27,6 @@ QSize parseSize(std::string_view text);
 // The null rectangle when the text does not parse.
 QRect parseRect(std::string_view text);
 
-// QRect(x, y, w, h) with each number kept within +-2^30, so that the edges,
+// QRect(x, y, w, h) with each number kept below 2^30 in size, so that the edges,
 // the width and the height stay inside the int range.
 QRect makeRect(int x, int y, int w, int h);

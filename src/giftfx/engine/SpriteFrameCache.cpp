@@ -70,7 +70,7 @@ SpriteFrame buildFrame(int format, const QVariantMap& keys) {
         const int w = wholeNumber(keys.value(QStringLiteral("originalWidth")));
         const int h = wholeNumber(keys.value(QStringLiteral("originalHeight")));
         if (w == 0 || h == 0)
-            qDebug() << "cocos2d: WARNING: originalWidth/Height not found on the SpriteFrame. AnchorPoint won't work "
+            qDebug() << "WARNING: originalWidth/Height not found on the SpriteFrame. AnchorPoint won't work "
                         "as expected. Regenrate the .plist";
         frame.sourceSize = QSize(magnitude(w), magnitude(h));
     } else if (format == kAtlasFormatSprite) {

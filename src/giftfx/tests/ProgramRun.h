@@ -3,6 +3,8 @@
 // its configuration files.
 #pragma once
 
+#include "QtLeaks.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,6 +59,9 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("giftfx.debug=true"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root());
+        const QString suppressions = dir_.filePath(QStringLiteral("lsan.supp"));
+        writeFile(suppressions, kQtOffscreenLeaks);
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
         env.insert(environment);
         process.setProcessEnvironment(env);
         process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Giftfx"), arguments);

@@ -62,9 +62,10 @@ TEST(Geometry, Rectangles) {
 
 TEST(Geometry, RectanglesKeepTheirEdgesInsideTheIntRange) {
     const QRect r = parseRect("{{2147483647,-2147483648},{2147483647,2147483647}}");
-    EXPECT_EQ(r.x(), 1 << 30);
-    EXPECT_EQ(r.width(), 1 << 30);
-    EXPECT_EQ(r.right(), 2147483647);
+    EXPECT_EQ(r.x(), (1 << 30) - 1);
+    EXPECT_EQ(r.y(), -(1 << 30) + 1);
+    EXPECT_EQ(r.width(), (1 << 30) - 1);
+    EXPECT_EQ(r.right(), 2147483647 - 2);
 }
 
 }  // namespace

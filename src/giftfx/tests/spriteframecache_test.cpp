@@ -128,7 +128,7 @@ TEST_F(Atlases, AFormatZeroFrameWithoutOriginalSizeWarnsAndIsKept) {
     DebugLines log;
     ASSERT_TRUE(SpriteFrameCache::instance()->addSpriteFramesWithFile(
         writeAtlas("w.plist", metadata(0, "w.png"), "<key>originalWidth</key><integer>5</integer>", "w.png")));
-    EXPECT_TRUE(log.contains("cocos2d: WARNING: originalWidth/Height not found on the SpriteFrame."));
+    EXPECT_TRUE(log.contains("WARNING: originalWidth/Height not found on the SpriteFrame."));
     ASSERT_NE(frameOf("w.plist"), nullptr);
     EXPECT_EQ(frameOf("w.plist")->sourceSize, QSize(5, 0));
 }
