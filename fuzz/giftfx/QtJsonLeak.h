@@ -4,6 +4,4 @@
 // it. Include from one source of a target only.
 #pragma once
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt5Core.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt5Core.so\n"; }

@@ -2,6 +2,4 @@
 // "0", brings the gift list and the effect packages up to date.
 #include "giftfx/app/Program.h"
 
-int main(int argc, char** argv) {
-    return runGiftfx(argc, argv);
-}
+int main(int argc, char** argv) { return runGiftfx(argc, argv); }

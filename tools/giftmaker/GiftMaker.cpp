@@ -57,7 +57,8 @@ bool writeTexture(const QString& folder, const QString& stem, bool jpegMask) {
             const int a = qAlpha(image.pixel(x, y));
             mask.setPixel(x, y, qRgb(a, a, a));
         }
-    return image.convertToFormat(QImage::Format_RGB32).save(folder + u'/' + stem + QStringLiteral(".jpg"), "JPG", 95) &&
+    return image.convertToFormat(QImage::Format_RGB32)
+               .save(folder + u'/' + stem + QStringLiteral(".jpg"), "JPG", 95) &&
            mask.save(folder + u'/' + stem + QStringLiteral("_mask.png"));
 }
 
@@ -67,14 +68,16 @@ QByteArray atlasPList(const QString& texture) {
         "  <key>frames</key>\n  <dict>\n";
     const char* names[] = {"heart.png", "leaf.png"};
     for (int i = 0; i < 2; ++i) {
-        const QByteArray rect = "{{" + QByteArray::number(i * kFrameSize) + ",0},{" + QByteArray::number(kFrameSize) +
-                                "," + QByteArray::number(kFrameSize) + "}}";
+        const QByteArray rect = "{{" + QByteArray::number(i * kFrameSize) + ",0},{" +
+                                QByteArray::number(kFrameSize) + "," + QByteArray::number(kFrameSize) + "}}";
         text += QByteArray("    <key>") + names[i] + "</key>\n    <dict>\n      <key>frame</key><string>" + rect +
                 "</string>\n      <key>offset</key><string>{0,0}</string>\n      <key>rotated</key><false/>\n"
                 "      <key>sourceSize</key><string>{32,32}</string>\n    </dict>\n";
     }
-    text += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
-            "    <key>textureFileName</key><string>" + texture.toUtf8() + "</string>\n  </dict>\n</dict>\n</plist>\n";
+    text +=
+        "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
+        "    <key>textureFileName</key><string>" +
+        texture.toUtf8() + "</string>\n  </dict>\n</dict>\n</plist>\n";
     return text;
 }
 
@@ -84,15 +87,27 @@ QByteArray particlePList(int emitterType, const QByteArray& textureKey, const QB
         const char* type;
         const char* value;
     } keys[] = {
-        {"maxParticles", "integer", "40"},  {"angle", "real", "90"},          {"angleVariance", "real", "30"},
-        {"duration", "real", "-1"},         {"blendFuncSource", "integer", "770"},
+        {"maxParticles", "integer", "40"},
+        {"angle", "real", "90"},
+        {"angleVariance", "real", "30"},
+        {"duration", "real", "-1"},
+        {"blendFuncSource", "integer", "770"},
         {"blendFuncDestination", "integer", "1"},
-        {"startColorRed", "real", "1"},     {"startColorGreen", "real", "0.6"}, {"startColorBlue", "real", "0.2"},
-        {"startColorAlpha", "real", "1"},   {"finishColorAlpha", "real", "0"},  {"startParticleSize", "real", "24"},
-        {"finishParticleSize", "real", "-1"}, {"sourcePositionVariancex", "real", "20"},
+        {"startColorRed", "real", "1"},
+        {"startColorGreen", "real", "0.6"},
+        {"startColorBlue", "real", "0.2"},
+        {"startColorAlpha", "real", "1"},
+        {"finishColorAlpha", "real", "0"},
+        {"startParticleSize", "real", "24"},
+        {"finishParticleSize", "real", "-1"},
+        {"sourcePositionVariancex", "real", "20"},
         {"emitterType", "integer", emitterType ? "1" : "0"},
-        {"speed", "real", "80"},            {"gravityy", "real", "-20"},       {"maxRadius", "real", "60"},
-        {"minRadius", "real", "10"},        {"rotatePerSecond", "real", "90"}, {"particleLifespan", "real", "1.5"},
+        {"speed", "real", "80"},
+        {"gravityy", "real", "-20"},
+        {"maxRadius", "real", "60"},
+        {"minRadius", "real", "10"},
+        {"rotatePerSecond", "real", "90"},
+        {"particleLifespan", "real", "1.5"},
         {"particleLifespanVariance", "real", "0.5"},
     };
     QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
@@ -103,15 +118,22 @@ QByteArray particlePList(int emitterType, const QByteArray& textureKey, const QB
 }
 
 QJsonObject frame(int index, double x, double y, double rotation, int alpha) {
-    return QJsonObject{{"fi", index}, {"x", x},  {"y", y},  {"kX", rotation}, {"kY", -rotation},
-                       {"cX", 1},     {"cY", 1}, {"dI", 0}, {"color", QJsonObject{{"a", alpha}}}};
+    return QJsonObject{{"fi", index},    {"x", x},          {"y", y},
+                       {"kX", rotation}, {"kY", -rotation}, {"cX", 1},
+                       {"cY", 1},        {"dI", 0},         {"color", QJsonObject{{"a", alpha}}}};
 }
 
 QJsonObject movement(const char* name, int frames, bool loop) {
-    const QJsonArray body{frame(0, 0, 0, 0, 255), frame(frames / 2, 40, 20, 0.5, 200), frame(frames, 0, 0, 0, 255)};
+    const QJsonArray body{frame(0, 0, 0, 0, 255), frame(frames / 2, 40, 20, 0.5, 200),
+                          frame(frames, 0, 0, 0, 255)};
     const QJsonArray glow{frame(0, 0, 0, 0, 255), frame(frames, 0, 0, 0, 255)};
     return QJsonObject{
-        {"name", name}, {"dr", frames}, {"lp", loop}, {"to", 0}, {"drTW", frames}, {"twE", 0},
+        {"name", name},
+        {"dr", frames},
+        {"lp", loop},
+        {"to", 0},
+        {"drTW", frames},
+        {"twE", 0},
         {"mov_bone_data", QJsonArray{QJsonObject{{"name", "body"}, {"dl", 0}, {"frame_data", body}},
                                      QJsonObject{{"name", "glow"}, {"dl", 0}, {"frame_data", glow}}}}};
 }
@@ -120,14 +142,22 @@ QByteArray armatureDocument(const GiftSpec& spec) {
     const QString name = spec.name;
     const QJsonObject skin{{"x", 0}, {"y", 0}, {"cX", 1}, {"cY", 1}, {"kX", 0}, {"kY", 0}};
     const QJsonArray bones{
-        QJsonObject{{"name", "body"}, {"x", 200}, {"y", -150}, {"z", 1},
-                    {"display_data", QJsonArray{QJsonObject{{"name", "heart.png"}, {"displayType", 0},
-                                                            {"skin_data", QJsonArray{skin}}},
-                                                QJsonObject{{"name", "leaf.png"}, {"displayType", 0},
-                                                            {"skin_data", QJsonArray{skin}}}}}},
-        QJsonObject{{"name", "glow"}, {"parent", "body"}, {"x", 0}, {"y", 40}, {"z", 2},
-                    {"display_data", QJsonArray{QJsonObject{{"displayType", 2}, {"plist", name + "_fire.plist"}},
-                                                QJsonObject{{"displayType", 2}, {"plist", name + "_snow.plist"}}}}}};
+        QJsonObject{
+            {"name", "body"},
+            {"x", 200},
+            {"y", -150},
+            {"z", 1},
+            {"display_data",
+             QJsonArray{QJsonObject{{"name", "heart.png"}, {"displayType", 0}, {"skin_data", QJsonArray{skin}}},
+                        QJsonObject{{"name", "leaf.png"}, {"displayType", 0}, {"skin_data", QJsonArray{skin}}}}}},
+        QJsonObject{
+            {"name", "glow"},
+            {"parent", "body"},
+            {"x", 0},
+            {"y", 40},
+            {"z", 2},
+            {"display_data", QJsonArray{QJsonObject{{"displayType", 2}, {"plist", name + "_fire.plist"}},
+                                        QJsonObject{{"displayType", 2}, {"plist", name + "_snow.plist"}}}}}};
     const QJsonObject document{
         {"content_scale", 1},
         {"armature_data", QJsonArray{QJsonObject{{"name", name}, {"version", 1.0}, {"bone_data", bones}}}},
@@ -135,11 +165,13 @@ QByteArray armatureDocument(const GiftSpec& spec) {
          QJsonArray{QJsonObject{{"name", name},
                                 {"mov_data", QJsonArray{movement("Start", spec.frames, false),
                                                         movement("Loop", spec.frames / 2, true)}}}}},
-        {"texture_data",
-         QJsonArray{QJsonObject{{"name", "heart"}, {"width", kFrameSize}, {"height", kFrameSize}, {"pX", 0.5},
-                                {"pY", 0.5}, {"contour_data", QJsonArray{}}}}},
-        {"config_file_path",
-         QJsonArray{name + "_atlas.png", name + "_fire.plist", name + "_snow.plist"}},
+        {"texture_data", QJsonArray{QJsonObject{{"name", "heart"},
+                                                {"width", kFrameSize},
+                                                {"height", kFrameSize},
+                                                {"pX", 0.5},
+                                                {"pY", 0.5},
+                                                {"contour_data", QJsonArray{}}}}},
+        {"config_file_path", QJsonArray{name + "_atlas.png", name + "_fire.plist", name + "_snow.plist"}},
     };
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
@@ -170,7 +202,8 @@ bool makeGift(const GiftSpec& spec, const QString& folder) {
     spark.fill(QColor(255, 255, 255, 200));
     return writeFile(folder + u'/' + spec.name + QStringLiteral(".json"), armatureDocument(spec)) &&
            writeTexture(folder, atlas, spec.jpegMask) &&
-           writeFile(folder + u'/' + atlas + QStringLiteral(".plist"), atlasPList(atlas + QStringLiteral(".png"))) &&
+           writeFile(folder + u'/' + atlas + QStringLiteral(".plist"),
+                     atlasPList(atlas + QStringLiteral(".png"))) &&
            spark.save(folder + QStringLiteral("/fire.png")) &&
            writeFile(folder + u'/' + spec.name + QStringLiteral("_fire.plist"),
                      particlePList(0, "textureFileName", "fire.png")) &&
@@ -199,7 +232,8 @@ bool packSevenZip(const QString& folder, const QString& archivePath) {
         archive_entry_set_perm(entry, info.isDir() ? 0755 : 0644);
         archive_entry_set_size(entry, body.size());
         ok = ok && archive_write_header(a, entry) == ARCHIVE_OK &&
-             (body.isEmpty() || archive_write_data(a, body.constData(), static_cast<size_t>(body.size())) == body.size());
+             (body.isEmpty() ||
+              archive_write_data(a, body.constData(), static_cast<size_t>(body.size())) == body.size());
         archive_entry_free(entry);
     }
     ok = archive_write_close(a) == ARCHIVE_OK && ok;

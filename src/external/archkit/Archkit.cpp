@@ -124,7 +124,8 @@ int extract(const char* archivePath, const char* folderPath) {
 }  // namespace
 
 extern "C" ARCHKIT_EXPORT int _archkit_file_deco(int argc, const char* const* argv) {
-    if (argc != 3 || !argv || !argv[0] || !argv[1] || !argv[2] || std::strcmp(argv[0], kArchkitExtractCommand) != 0)
+    if (argc != 3 || !argv || !argv[0] || !argv[1] || !argv[2] ||
+        std::strcmp(argv[0], kArchkitExtractCommand) != 0)
         return kArchkitBadCommand;
     return extract(argv[1], argv[2]);
 }

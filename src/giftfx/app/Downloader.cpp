@@ -2,15 +2,9 @@
 
 #include "platform/Library.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-
 #include <memory>
 
 namespace {
-
-using CreateDownloadMgrFn = HttpDownloader::IManager* (*)();
-using DestroyDownloadMgrFn = void (*)();
 
 std::unique_ptr<plat::Library>& downloaderDll() {
     static std::unique_ptr<plat::Library> library;
@@ -18,15 +12,6 @@ std::unique_ptr<plat::Library>& downloaderDll() {
 }
 
 }  // namespace
-
-std::string getFileMD5(const std::string& path) {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::string();
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    hash.addData(&file);
-    return hash.result().toHex().toStdString();
-}
 
 bool loadDownloaderDll() {
     auto& library = downloaderDll();
@@ -38,17 +23,15 @@ bool loadDownloaderDll() {
 HttpDownloader::IManager* callCreateDownloadMgr() {
     if (!loadDownloaderDll())
         return nullptr;
-    const auto create = downloaderDll()->function<CreateDownloadMgrFn>("createDownloadMgr");
+    const auto create = downloaderDll()->function<CreateDownloadMgrFn>(kCreateDownloadMgrName);
     return create ? create() : nullptr;
 }
 
 void callDestroyDownloadMgr(HttpDownloader::IManager*) {
     if (!loadDownloaderDll())
         return;
-    if (const auto destroy = downloaderDll()->function<DestroyDownloadMgrFn>("destroyDownloadMgr"))
+    if (const auto destroy = downloaderDll()->function<DestroyDownloadMgrFn>(kDestroyDownloadMgrName))
         destroy();
 }
 
-void unloadDownloaderDll() {
-    downloaderDll().reset();
-}
+void unloadDownloaderDll() { downloaderDll().reset(); }

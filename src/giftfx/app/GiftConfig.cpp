@@ -32,9 +32,7 @@ bool openForReading(QFile& file) {
 
 }  // namespace
 
-QString absolutePath(const char* path) {
-    return QDir::current().absoluteFilePath(QString::fromUtf8(path));
-}
+QString absolutePath(const char* path) { return QDir::current().absoluteFilePath(QString::fromUtf8(path)); }
 
 bool readGiftConfig(const QString& path, int* version, GiftTable* table) {
     QFile file(path);

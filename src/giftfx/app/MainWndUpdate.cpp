@@ -2,6 +2,7 @@
 #include "giftfx/app/Downloader.h"
 #include "giftfx/app/MainWnd.h"
 #include "giftfx/app/Unpacker.h"
+#include "newdownloader/FileMD5.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -21,9 +22,7 @@ constexpr const char* kEffectFolder = "effect";
 constexpr const char* kPackageSuffix = ".7z";
 constexpr int kMd5Digits = 32;
 
-std::string fileSystemPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
+std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 bool isMd5(const QString& text) {
     if (text.size() != kMd5Digits)
@@ -107,8 +106,8 @@ void MainWnd::timerEvent(QTimerEvent* event) {
         }
     }
     for (auto it = pendingPackages_.begin(); it != pendingPackages_.end();) {
-        if (!downloadMgr_->getTaskInfo(it->first, &info) || (info.state != HttpDownloader::TS_FINISHDOWN &&
-                                                              info.state != HttpDownloader::TS_FAILDOWN)) {
+        if (!downloadMgr_->getTaskInfo(it->first, &info) ||
+            (info.state != HttpDownloader::TS_FINISHDOWN && info.state != HttpDownloader::TS_FAILDOWN)) {
             ++it;
             continue;
         }
@@ -148,7 +147,8 @@ void MainWnd::applyNewConfig() {
         return;
     }
     // One rename puts the new list in place of the old.
-    if (std::rename(fileSystemPath(candidate).c_str(), fileSystemPath(absolutePath(kGiftConfigPath)).c_str()) != 0) {
+    if (std::rename(fileSystemPath(candidate).c_str(), fileSystemPath(absolutePath(kGiftConfigPath)).c_str()) !=
+        0) {
         qDebug() << "cannot replace the gift configuration with" << candidate;
         updateFailed_ = true;
         return;
@@ -209,8 +209,8 @@ void MainWnd::unpackPackage(const std::string& url, const QString& archive) {
 }
 
 bool MainWnd::unpack(const QString& archive, const QString& folder) {
-    if (!QDir().mkpath(folder) || !unpacker_->extract(fileSystemPath(archive), fileSystemPath(folder),
-                                                      kArchkitExtractCommand)) {
+    if (!QDir().mkpath(folder) ||
+        !unpacker_->extract(fileSystemPath(archive), fileSystemPath(folder), kArchkitExtractCommand)) {
         qDebug() << "cannot unpack" << archive;
         return false;
     }

@@ -40,8 +40,9 @@ void addSprite(QGraphicsScene* scene, const QRect& screen, const PlayValues& val
     sprite->setStart(values.start);
     sprite->setLoop(values.loop);
     sprite->setSleepMs(values.sleepMs);
-    qCDebug(lcStart) << "sprite name" << sprite->name() << "source" << sprite->source() << "start" << sprite->start()
-                     << "loop" << sprite->loop() << "sleepms" << sprite->sleepMs() << "scale" << sprite->scale();
+    qCDebug(lcStart) << "sprite name" << sprite->name() << "source" << sprite->source() << "start"
+                     << sprite->start() << "loop" << sprite->loop() << "sleepms" << sprite->sleepMs() << "scale"
+                     << sprite->scale();
 }
 
 }  // namespace
@@ -78,8 +79,9 @@ int runGiftfx(int argc, char** argv) {
     window->show();
     QTimer::singleShot(0, window.get(), [w = window.get()] {
         const QRect g = w->geometry();
-        qCDebug(lcStart, "window shown: %d,%d %dx%d flags 0x%x translucent %d", g.x(), g.y(), g.width(), g.height(),
-                static_cast<unsigned>(w->windowFlags()), w->testAttribute(Qt::WA_TranslucentBackground) ? 1 : 0);
+        qCDebug(lcStart, "window shown: %d,%d %dx%d flags 0x%x translucent %d", g.x(), g.y(), g.width(),
+                g.height(), static_cast<unsigned>(w->windowFlags()),
+                w->testAttribute(Qt::WA_TranslucentBackground) ? 1 : 0);
     });
 
     const int result = app.exec();

@@ -65,9 +65,7 @@ void BaseData::setColor(const QColor& color) {
     alpha = color.alpha();
 }
 
-QColor BaseData::getColor() const {
-    return QColor(red, green, blue, alpha);
-}
+QColor BaseData::getColor() const { return QColor(red, green, blue, alpha); }
 
 void DisplayData::copy(const DisplayData& other) {
     displayName = other.displayName;

@@ -157,7 +157,9 @@ public:
 class MovementData {
 public:
     // Keeps the track already stored under the name.
-    void addMovementBone(const SharedHandle<MovementBoneData>& track) { movementBones.emplace(track->name, track); }
+    void addMovementBone(const SharedHandle<MovementBoneData>& track) {
+        movementBones.emplace(track->name, track);
+    }
     SharedHandle<MovementBoneData> movementBone(const std::string& boneName) const;
 
     std::string name;

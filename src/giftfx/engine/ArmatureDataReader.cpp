@@ -40,9 +40,7 @@ QString entryText(const QVariant& value) {
     return value.toString();
 }
 
-bool isColouredTween(const FrameData& f) {
-    return f.isTween && f.hasColor;
-}
+bool isColouredTween(const FrameData& f) { return f.isTween && f.hasColor; }
 
 }  // namespace
 
@@ -52,9 +50,7 @@ ArmatureDataReader* ArmatureDataReader::instance() {
     return instance_.get();
 }
 
-void ArmatureDataReader::release() {
-    instance_.reset();
-}
+void ArmatureDataReader::release() { instance_.reset(); }
 
 void ArmatureDataReader::loadFile(const std::string& path, ArmatureLoadContext& context) {
     QFile file(QString::fromStdString(path));
@@ -105,7 +101,8 @@ void ArmatureDataReader::loadDocument(const QByteArray& bytes, const std::string
     }
 }
 
-SharedHandle<ArmatureData> ArmatureDataReader::readArmature(const QVariantMap& object, ArmatureLoadContext& context) {
+SharedHandle<ArmatureData> ArmatureDataReader::readArmature(const QVariantMap& object,
+                                                            ArmatureLoadContext& context) {
     auto armature = SharedHandle<ArmatureData>::make();
     armature->name = getString(object, "name");
     armature->dataVersion = getFloat(object, "version", 0.1f);
@@ -145,7 +142,8 @@ SharedHandle<BoneData> ArmatureDataReader::readBone(const QVariantMap& object, A
     return bone;
 }
 
-SharedHandle<DisplayData> ArmatureDataReader::readDisplay(const QVariantMap& object, ArmatureLoadContext& context) {
+SharedHandle<DisplayData> ArmatureDataReader::readDisplay(const QVariantMap& object,
+                                                          ArmatureLoadContext& context) {
     const int type = getInt(object, "displayType", kDisplaySprite);
     if (type == kDisplayArmature) {
         auto display = SharedHandle<ArmatureDisplayData>::make();
@@ -181,7 +179,8 @@ SharedHandle<AnimationData> ArmatureDataReader::readAnimation(const QVariantMap&
     return animation;
 }
 
-SharedHandle<MovementData> ArmatureDataReader::readMovement(const QVariantMap& object, ArmatureLoadContext& context) {
+SharedHandle<MovementData> ArmatureDataReader::readMovement(const QVariantMap& object,
+                                                            ArmatureLoadContext& context) {
     auto movement = SharedHandle<MovementData>::make();
     movement->name = getString(object, "name");
     movement->loop = getBool(object, "lp", true);
@@ -279,7 +278,8 @@ SharedHandle<ContourData> ArmatureDataReader::readContour(const QVariantMap& obj
     contour->init();
     // "vertex" holds one point object or an array of them.
     const QVariant vertex = object.value(QStringLiteral("vertex"));
-    const QVariantList points = isType(vertex, QMetaType::QVariantMap) ? QVariantList{vertex} : getList(object, "vertex");
+    const QVariantList points =
+        isType(vertex, QMetaType::QVariantMap) ? QVariantList{vertex} : getList(object, "vertex");
     for (const QVariant& point : points) {
         const QVariantMap keys = point.toMap();
         contour->addVertex(QPointF(getFloat(keys, "x", 0.f), getFloat(keys, "y", 0.f)));

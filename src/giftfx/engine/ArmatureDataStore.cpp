@@ -8,9 +8,7 @@ ArmatureDataStore* ArmatureDataStore::instance() {
     return instance_.get();
 }
 
-void ArmatureDataStore::destroyInstance() {
-    instance_.reset();
-}
+void ArmatureDataStore::destroyInstance() { instance_.reset(); }
 
 bool ArmatureDataStore::clear() {
     armatures_.clear();
@@ -27,9 +25,7 @@ SharedHandle<ArmatureData> ArmatureDataStore::armature(const std::string& name) 
     return findRecord(armatures_, name);
 }
 
-void ArmatureDataStore::removeArmature(const std::string& name) {
-    armatures_.erase(name);
-}
+void ArmatureDataStore::removeArmature(const std::string& name) { armatures_.erase(name); }
 
 void ArmatureDataStore::addAnimation(const std::string& name, const SharedHandle<AnimationData>& animation) {
     animations_.emplace(name, animation);
@@ -39,9 +35,7 @@ SharedHandle<AnimationData> ArmatureDataStore::animation(const std::string& name
     return findRecord(animations_, name);
 }
 
-void ArmatureDataStore::removeAnimation(const std::string& name) {
-    animations_.erase(name);
-}
+void ArmatureDataStore::removeAnimation(const std::string& name) { animations_.erase(name); }
 
 void ArmatureDataStore::addTexture(const std::string& armatureName, const std::string& textureName,
                                    const SharedHandle<TextureData>& texture) {

@@ -54,18 +54,12 @@ QVariantMap toTree(const QJsonObject& object) {
 
 QVariant toTree(const QJsonValue& value) {
     switch (value.type()) {
-    case QJsonValue::Array:
-        return toTree(value.toArray());
-    case QJsonValue::Object:
-        return toTree(value.toObject());
-    case QJsonValue::Double:
-        return QVariant(value.toDouble());
-    case QJsonValue::String:
-        return QVariant(value.toString());
-    case QJsonValue::Bool:
-        return QVariant(value.toBool());
-    default:
-        return QVariant();
+        case QJsonValue::Array: return toTree(value.toArray());
+        case QJsonValue::Object: return toTree(value.toObject());
+        case QJsonValue::Double: return QVariant(value.toDouble());
+        case QJsonValue::String: return QVariant(value.toString());
+        case QJsonValue::Bool: return QVariant(value.toBool());
+        default: return QVariant();
     }
 }
 
@@ -82,15 +76,12 @@ QJsonObject toJsonObject(const QVariantMap& map) {
     QJsonObject object;
     for (auto it = map.begin(); it != map.end(); ++it) {
         switch (static_cast<QMetaType::Type>(it.value().type())) {
-        case QMetaType::QString:
-        case QMetaType::Int:
-        case QMetaType::Double:
-        case QMetaType::QVariantList:
-        case QMetaType::QVariantMap:
-            object.insert(it.key(), toJsonValue(it.value()));
-            break;
-        default:
-            break;  // truth values, invalid values and the rest are left out
+            case QMetaType::QString:
+            case QMetaType::Int:
+            case QMetaType::Double:
+            case QMetaType::QVariantList:
+            case QMetaType::QVariantMap: object.insert(it.key(), toJsonValue(it.value())); break;
+            default: break;  // truth values, invalid values and the rest are left out
         }
     }
     return object;
@@ -98,14 +89,10 @@ QJsonObject toJsonObject(const QVariantMap& map) {
 
 QJsonValue toJsonValue(const QVariant& value) {
     switch (static_cast<QMetaType::Type>(value.type())) {
-    case QMetaType::QVariantList:
-        return toJsonArray(value.toList());
-    case QMetaType::QVariantMap:
-        return toJsonObject(value.toMap());
-    case QMetaType::UnknownType:
-        return QJsonValue(QJsonValue::Null);
-    default:
-        return QJsonValue::fromVariant(value);
+        case QMetaType::QVariantList: return toJsonArray(value.toList());
+        case QMetaType::QVariantMap: return toJsonObject(value.toMap());
+        case QMetaType::UnknownType: return QJsonValue(QJsonValue::Null);
+        default: return QJsonValue::fromVariant(value);
     }
 }
 

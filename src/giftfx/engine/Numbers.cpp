@@ -6,9 +6,7 @@
 
 namespace {
 
-bool isBlank(unsigned c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool isBlank(unsigned c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Digits of [begin, end) appended to a magnitude that stops growing past the
 // int range; returns the end of the digit run.
@@ -28,9 +26,7 @@ It readDigits(It it, It end, bool negative, int* out, Digit digitOf) {
     return it;
 }
 
-int asciiDigit(unsigned c) {
-    return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : -1;
-}
+int asciiDigit(unsigned c) { return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : -1; }
 
 }  // namespace
 

@@ -11,7 +11,8 @@ const QString kNotAPList = QStringLiteral("The file is not an PList version 1.0 
 bool PListReader::read(QIODevice* device) {
     setDevice(device);
     if (readNextStartElement()) {
-        if (name() == QLatin1String("plist") && attributes().value(QLatin1String("version")) == QLatin1String("1.0"))
+        if (name() == QLatin1String("plist") &&
+            attributes().value(QLatin1String("version")) == QLatin1String("1.0"))
             readPList();
         else
             raiseError(kNotAPList);

@@ -19,18 +19,15 @@ namespace {
 // text holding a whole number; anything else 0.
 int wholeNumber(const QVariant& value) {
     switch (static_cast<QMetaType::Type>(value.type())) {
-    case QMetaType::Int:
-        return value.toInt();
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return nearestInt(value.toDouble());
-    case QMetaType::QString: {
-        int number = 0;
-        parseWholeNumber(value.toString(), &number);
-        return number;
-    }
-    default:
-        return 0;
+        case QMetaType::Int: return value.toInt();
+        case QMetaType::Float:
+        case QMetaType::Double: return nearestInt(value.toDouble());
+        case QMetaType::QString: {
+            int number = 0;
+            parseWholeNumber(value.toString(), &number);
+            return number;
+        }
+        default: return 0;
     }
 }
 
@@ -46,9 +43,7 @@ bool truthValue(const QVariant& value) {
     return false;
 }
 
-int magnitude(int v) {
-    return v == INT_MIN ? INT_MAX : (v < 0 ? -v : v);
-}
+int magnitude(int v) { return v == INT_MIN ? INT_MAX : (v < 0 ? -v : v); }
 
 // Whether a texture name names a file inside the atlas's folder: not absolute
 // and without a ".." step.
@@ -62,9 +57,9 @@ bool staysInsideFolder(const QString& name) {
 SpriteFrame buildFrame(int format, const QVariantMap& keys) {
     SpriteFrame frame;
     if (format == kAtlasFormatNumbers) {
-        frame.rect = makeRect(wholeNumber(keys.value(QStringLiteral("x"))), wholeNumber(keys.value(QStringLiteral("y"))),
-                              wholeNumber(keys.value(QStringLiteral("width"))),
-                              wholeNumber(keys.value(QStringLiteral("height"))));
+        frame.rect = makeRect(
+            wholeNumber(keys.value(QStringLiteral("x"))), wholeNumber(keys.value(QStringLiteral("y"))),
+            wholeNumber(keys.value(QStringLiteral("width"))), wholeNumber(keys.value(QStringLiteral("height"))));
         frame.offset = QPoint(wholeNumber(keys.value(QStringLiteral("offsetX"))),
                               wholeNumber(keys.value(QStringLiteral("offsetY"))));
         const int w = wholeNumber(keys.value(QStringLiteral("originalWidth")));

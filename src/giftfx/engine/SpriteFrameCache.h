@@ -34,10 +34,10 @@ struct SpriteFrame {
 
 // The frame formats an atlas's metadata can name.
 enum AtlasFormat {
-    kAtlasFormatNumbers = 0,   // x, y, width, height, offsets and original size
-    kAtlasFormatTexts = 1,     // frame, offset, sourceSize geometry texts
-    kAtlasFormatRotated = 2,   // as 1, plus rotated
-    kAtlasFormatSprite = 3,    // spriteSize, spriteOffset, spriteSourceSize, textureRect, textureRotated
+    kAtlasFormatNumbers = 0,  // x, y, width, height, offsets and original size
+    kAtlasFormatTexts = 1,    // frame, offset, sourceSize geometry texts
+    kAtlasFormatRotated = 2,  // as 1, plus rotated
+    kAtlasFormatSprite = 3,   // spriteSize, spriteOffset, spriteSourceSize, textureRect, textureRotated
     kAtlasFormatLast = kAtlasFormatSprite,
 };
 

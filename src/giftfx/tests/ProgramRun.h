@@ -18,7 +18,7 @@
 struct ProgramResult {
     bool exited = false;  // ended by itself (else it was stopped by the test)
     int exitCode = 0;
-    QString output;       // what it wrote to its standard error
+    QString output;  // what it wrote to its standard error
 };
 
 class GiftfxInstallation {
@@ -31,7 +31,9 @@ public:
 
     QString root() const { return dir_.path(); }
     QString workFolder() const { return dir_.filePath(QStringLiteral("Program/Bin")); }
-    QString configFile(const QString& name) const { return dir_.filePath(QStringLiteral("Media/Karavo/Config/") + name); }
+    QString configFile(const QString& name) const {
+        return dir_.filePath(QStringLiteral("Media/Karavo/Config/") + name);
+    }
     QString effectFile(const QString& name) const { return workFolder() + QStringLiteral("/effect/") + name; }
 
     void writeConfig(const QString& name, const QByteArray& text) const { writeFile(configFile(name), text); }

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-extern "C" const char* __lsan_default_suppressions() {
-    return kQtOffscreenLeaks;
-}
+extern "C" const char* __lsan_default_suppressions() { return kQtOffscreenLeaks; }
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -91,7 +91,8 @@ TEST_F(ArmatureReader, BonesDisplaysAndSkins) {
     EXPECT_EQ(bone->display(3)->displayType, kDisplaySprite);
     EXPECT_EQ(context.baseFolder, folder());
 
-    load(R"({"armature_data":[{"name":"B","bone_data":[{"name":"b","display_data":[{"displayType":2,"plist":"fx.plist"}]}]}]})");
+    load(
+        R"({"armature_data":[{"name":"B","bone_data":[{"name":"b","display_data":[{"displayType":2,"plist":"fx.plist"}]}]}]})");
     EXPECT_EQ(armature("B")->bone("b")->display(0)->displayName, folder() + "fx.plist");
 }
 
@@ -150,7 +151,8 @@ TEST_F(ArmatureReader, OldDocumentsGetFrameIndicesAndAClosingFrame) {
 }
 
 TEST_F(ArmatureReader, DocumentsBelowVersionOneUnwrapSkews) {
-    const char* doc = R"({"armature_data":[{"name":"A","version":%1}],"animation_data":[{"name":"A","mov_data":[{"name":"m",
+    const char* doc =
+        R"({"armature_data":[{"name":"A","version":%1}],"animation_data":[{"name":"A","mov_data":[{"name":"m",
         "mov_bone_data":[{"name":"b","frame_data":[{"kX":3.0,"kY":1},{"kX":-3.0,"kY":-1},{"kX":3.0,"fi":1}]}]}]}]})";
     load(QString::fromLatin1(doc).arg("0.5").toUtf8().constData());
     auto bone = track("A", "m", "b");
@@ -223,11 +225,11 @@ TEST(TweenAlpha, AFrameFollowsItsPredecessorsNewAlphaAndStillFramesStayUncoloure
     frames[1]->alpha = 60;
     frames[1]->isTween = false;  // neither coloured tween nor looked at
     ArmatureDataReader::inferTweenAlpha(frames);
-    EXPECT_EQ(frames[0]->alpha, 40);   // the first frame is left as it is
+    EXPECT_EQ(frames[0]->alpha, 40);  // the first frame is left as it is
     EXPECT_EQ(frames[1]->alpha, 60);
     EXPECT_FALSE(frames[1]->hasColor);
-    EXPECT_EQ(frames[2]->alpha, 60);   // prev's alpha
-    EXPECT_EQ(frames[3]->alpha, 60);   // the alpha this pass gave frame 2
+    EXPECT_EQ(frames[2]->alpha, 60);  // prev's alpha
+    EXPECT_EQ(frames[3]->alpha, 60);  // the alpha this pass gave frame 2
 }
 
 TEST_F(ArmatureReader, ColourReadFromTheDocumentFeedsTheInference) {
@@ -284,8 +286,8 @@ TEST_F(ArmatureReader, UnreadableAndMalformedDocuments) {
     EXPECT_EQ(context.baseFolder, folder());
 
     // Wrong kinds give the defaults; a text is read up to its first NUL byte.
-    const QByteArray withNul = QByteArray(R"({"armature_data":[5,{"name":4,"version":"0.5","bone_data":{"a":1}}]})") +
-                               '\0' + "garbage";
+    const QByteArray withNul =
+        QByteArray(R"({"armature_data":[5,{"name":4,"version":"0.5","bone_data":{"a":1}}]})") + '\0' + "garbage";
     QFile file(dir.filePath("nul.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(withNul);

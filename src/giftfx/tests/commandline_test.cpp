@@ -59,9 +59,7 @@ TEST(CommandLine, FormsOfTheArguments) {
 }
 
 TEST(CommandLine, TheWindowCoversTheScreenThatIsNotPrimary) {
-    const struct {
-        int count, primary, chosen;
-    } cases[] = {{1, 0, 0}, {2, 0, 1}, {2, 1, 0}, {3, 2, 1}, {3, 1, 0}};
+    const struct { int count, primary, chosen; } cases[] = {{1, 0, 0}, {2, 0, 1}, {2, 1, 0}, {3, 2, 1}, {3, 1, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(chooseScreen(c.count, c.primary), c.chosen) << c.count << " screens, primary " << c.primary;
 }
@@ -73,7 +71,8 @@ protected:
     void SetUp() override {
         QByteArray config = "<config version=\"4\" baseurl=\"http://127.0.0.1/\">";
         for (int id = 1; id <= 6; ++id)
-            config += "<gift id=\"" + QByteArray::number(id) + "\" url=\"g.7z\" name=\"gift" + QByteArray::number(id) +
+            config += "<gift id=\"" + QByteArray::number(id) + "\" url=\"g.7z\" name=\"gift" +
+                      QByteArray::number(id) +
                       "\" source=\"./effect/g/g.json\" start=\"Start\" loop=\"\" sleepms=\"20\"" +
                       (id == 3 ? " cxy=\"0.5\"" : "") + "/>";
         installation.writeConfig("giftfx_lm.xml", config + "</config>");
@@ -92,7 +91,7 @@ TEST_F(Program, CommandLinesThatEndAtOnceGiveMinusOneWithoutAWindow) {
 }
 
 TEST_F(Program, ATextArgumentStartsUpdateMode) {
-    // No network configuration and no download manager: nothing to wait for.
+    // Without a network configuration there is nothing to fetch and nothing to wait for.
     const ProgramResult r = installation.run({"abc"});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 1);
@@ -107,8 +106,10 @@ TEST_F(Program, AGiftPlaysFromItsEntryInAFramelessTopMostTranslucentWindow) {
     } cases[] = {
         {{"3"}, R"(sprite name "gift3" source "./effect/g/g.json" start "Start" loop "" sleepms 20 scale 0.5)"},
         {{"1"}, R"(sprite name "gift1" source "./effect/g/g.json" start "Start" loop "" sleepms 20 scale 1)"},
-        {{"rose", "./r.json"}, R"(sprite name "rose" source "./r.json" start "Start" loop "Loop" sleepms 0 scale 1)"},
-        {{"rose", "./r.json", "Go"}, R"(sprite name "rose" source "./r.json" start "Go" loop "" sleepms 0 scale 1)"},
+        {{"rose", "./r.json"},
+         R"(sprite name "rose" source "./r.json" start "Start" loop "Loop" sleepms 0 scale 1)"},
+        {{"rose", "./r.json", "Go"},
+         R"(sprite name "rose" source "./r.json" start "Go" loop "" sleepms 0 scale 1)"},
     };
     for (const auto& c : cases) {
         const std::string name = c.arguments.join(' ').toStdString();
@@ -118,8 +119,8 @@ TEST_F(Program, AGiftPlaysFromItsEntryInAFramelessTopMostTranslucentWindow) {
         // The offscreen platform has one screen of 800 x 600.
         EXPECT_TRUE(r.output.contains("screen 0 of 1 (primary 0): 0,0 800x600")) << r.output.toStdString();
         const unsigned flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::ToolTip;
-        EXPECT_TRUE(r.output.contains(QStringLiteral("window shown: 0,0 800x600 flags 0x%1 translucent 1")
-                                          .arg(flags, 0, 16)))
+        EXPECT_TRUE(r.output.contains(
+            QStringLiteral("window shown: 0,0 800x600 flags 0x%1 translucent 1").arg(flags, 0, 16)))
             << r.output.toStdString();
     }
 }
@@ -130,7 +131,7 @@ class TwoScreens {
 public:
     TwoScreens() {
         server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                                              "-screen", "1", "800x600x24"});
+                                               "-screen", "1", "800x600x24"});
         if (!server_.waitForStarted(5000))
             return;
         while (!server_.canReadLine() && server_.waitForReadyRead(5000)) {
@@ -163,7 +164,8 @@ TEST_F(Program, WithTwoScreensTheWindowCoversTheOneThatIsNotPrimary) {
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", QStringLiteral(":") + screens.display() + QLatin1String(c.screen));
         const ProgramResult r = installation.run({"1"}, kShown, 10000, env);
-        EXPECT_TRUE(r.output.contains(QStringLiteral("screen 1 of 2 (primary 0): ") + c.covered)) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QStringLiteral("screen 1 of 2 (primary 0): ") + c.covered))
+            << r.output.toStdString();
         EXPECT_TRUE(r.output.contains(QStringLiteral("window shown: ") + c.covered)) << r.output.toStdString();
     }
 }

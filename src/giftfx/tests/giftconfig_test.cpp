@@ -52,7 +52,8 @@ TEST(GiftConfig, EntriesTakeTheBaseUrlAndTheirAttributes) {
 }
 
 TEST(GiftConfig, TheLastGiftOfAnIdWins) {
-    const Config c = readConfig(R"(<config version="1"><gift id="5" name="first"/><gift id="5" name="second"/></config>)");
+    const Config c =
+        readConfig(R"(<config version="1"><gift id="5" name="first"/><gift id="5" name="second"/></config>)");
     ASSERT_EQ(c.table.size(), 1u);
     EXPECT_EQ(c.table.at(5).name, "second");
 }
@@ -68,7 +69,8 @@ TEST(GiftConfig, NumbersThatAreNotWholeReadAsZeroAndLargeOnesSaturate) {
 }
 
 TEST(GiftConfig, AGiftBeforeTheConfigElementHasNoBaseUrl) {
-    const Config c = readConfig(R"(<root><gift id="1" url="a"/><config version="3" baseurl="B"/><gift id="2" url="b"/></root>)");
+    const Config c = readConfig(
+        R"(<root><gift id="1" url="a"/><config version="3" baseurl="B"/><gift id="2" url="b"/></root>)");
     EXPECT_EQ(c.table.at(1).url, "a");
     EXPECT_EQ(c.table.at(2).url, "Bb");
 }
@@ -112,14 +114,28 @@ TEST(VersionDocument, TheNumberAfterTheFirstThreeBytes) {
         std::string body;
         int version;
     } cases[] = {
-        {"mark and 105", "\xEF\xBB\xBF" "105", 105},
+        {"mark and 105",
+         "\xEF\xBB\xBF"
+         "105",
+         105},
         {"1234 without mark", "1234", 4},
         {"three bytes", "\xEF\xBB\xBF", 0},
         {"empty", "", 0},
         {"blanks and sign", "\xEF\xBB\xBF  -7\r\n", -7},
-        {"huge", "\xEF\xBB\xBF" "123456789012", 2147483647},
-        {"text", "\xEF\xBB\xBF" "abc", 0},
-        {"stops at NUL", std::string("\xEF\xBB\xBF" "1\0" "2", 6), 1},
+        {"huge",
+         "\xEF\xBB\xBF"
+         "123456789012",
+         2147483647},
+        {"text",
+         "\xEF\xBB\xBF"
+         "abc",
+         0},
+        {"stops at NUL",
+         std::string("\xEF\xBB\xBF"
+                     "1\0"
+                     "2",
+                     6),
+         1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseVersion(c.body.data(), c.body.size()), c.version) << c.name;

@@ -74,7 +74,8 @@ TEST(GiftMaker, APackedGiftReadsBackThroughTheDataLayers) {
     EXPECT_FALSE(animation->movement("Start")->loop);
     EXPECT_EQ(animation->movement("Loop")->movementBone("body")->frames.size(), 3u);
     EXPECT_TRUE(ArmatureDataStore::instance()->texture("rose", "heart"));
-    EXPECT_EQ(context.atlasList, (std::vector<std::string>{"rose_atlas.plist", "rose_fire.plist", "rose_snow.plist"}));
+    EXPECT_EQ(context.atlasList,
+              (std::vector<std::string>{"rose_atlas.plist", "rose_fire.plist", "rose_snow.plist"}));
 
     // The atlas texture was composed from the JPEG and its mask.
     const SpriteSheet* sheet = SpriteFrameCache::instance()->sheet("rose_atlas.plist");
@@ -95,7 +96,8 @@ TEST(GiftMaker, APackedGiftReadsBackThroughTheDataLayers) {
     EXPECT_FALSE(QImage(folder + "/fire.png").isNull());
     const QVariantMap snow = readPList(QString::fromStdString(context.atlasPaths.at("rose_snow.plist")));
     EXPECT_EQ(snow.value("emitterType"), QVariant(1));
-    const QImage embedded = QImage::fromData(inflate(QByteArray::fromBase64(snow.value("textureImageData").toByteArray())));
+    const QImage embedded =
+        QImage::fromData(inflate(QByteArray::fromBase64(snow.value("textureImageData").toByteArray())));
     EXPECT_EQ(embedded.size(), QSize(8, 8));
 }
 

@@ -6,9 +6,7 @@
 
 namespace {
 
-QVariantMap parse(const char* json) {
-    return ArmatureDataReader::parseJson(QString::fromUtf8(json));
-}
+QVariantMap parse(const char* json) { return ArmatureDataReader::parseJson(QString::fromUtf8(json)); }
 
 QString nested(int depth) {
     QString text = QStringLiteral("{\"a\":");
@@ -45,9 +43,7 @@ TEST(Json, AnythingButAnObjectGivesTheEmptyMap) {
         EXPECT_TRUE(parse(text).isEmpty()) << text;
 }
 
-TEST(Json, TheLaterOfTwoEqualKeysWins) {
-    EXPECT_EQ(parse(R"({"k":1,"k":"two"})").value("k").toString(), "two");
-}
+TEST(Json, TheLaterOfTwoEqualKeysWins) { EXPECT_EQ(parse(R"({"k":1,"k":"two"})").value("k").toString(), "two"); }
 
 TEST(Json, NestingPastTheLimitIsMalformed) {
     EXPECT_FALSE(ArmatureDataReader::parseJson(nested(ArmatureDataReader::kMaxNesting)).isEmpty());

@@ -13,7 +13,8 @@ struct Read {
 };
 
 Read readPList(const QByteArray& body, const char* version = "1.0") {
-    QByteArray document = QByteArray("<?xml version=\"1.0\"?><plist version=\"") + version + "\">" + body + "</plist>";
+    QByteArray document =
+        QByteArray("<?xml version=\"1.0\"?><plist version=\"") + version + "\">" + body + "</plist>";
     QBuffer buffer(&document);
     buffer.open(QIODevice::ReadOnly);
     PListReader reader;
@@ -63,7 +64,8 @@ TEST(PList, AnotherRootOrVersionIsRefused) {
     const Read r = readPList("<dict/>", "1.1");
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.data.isEmpty());
-    EXPECT_TRUE(r.error.startsWith("The file is not an PList version 1.0 file.\nLine 1, column ")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.startsWith("The file is not an PList version 1.0 file.\nLine 1, column "))
+        << r.error.toStdString();
 
     QByteArray other("<root version=\"1.0\"/>");
     QBuffer buffer(&other);
@@ -85,7 +87,8 @@ TEST(PList, AnErrorKeepsTheValuesCompletedBeforeIt) {
 }
 
 TEST(PList, ALastKeyWithoutValueEndsItsDict) {
-    const Read r = readPList("<dict><key>a</key><string>1</string><key>b</key></dict><dict><key>c</key><string>2</string></dict>");
+    const Read r = readPList(
+        "<dict><key>a</key><string>1</string><key>b</key></dict><dict><key>c</key><string>2</string></dict>");
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.data.size(), 2);
     EXPECT_EQ(r.data[0].toMap().keys(), QStringList{"a"});

@@ -16,9 +16,8 @@ class DebugLines {
 public:
     DebugLines() {
         lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-            lines().append(text);
-        });
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines().append(text); });
     }
     ~DebugLines() { qInstallMessageHandler(previous_); }
     static QStringList& lines() {
@@ -49,7 +48,8 @@ protected:
     QString writeAtlas(const QString& name, const QByteArray& metadata, const QByteArray& frameKeys,
                        const QString& texture = QString()) {
         const QByteArray body = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + metadata +
-                                "<key>frames</key><dict><key>f</key><dict>" + frameKeys + "</dict></dict></dict></plist>";
+                                "<key>frames</key><dict><key>f</key><dict>" + frameKeys +
+                                "</dict></dict></dict></plist>";
         QFile file(path(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(body);
@@ -91,18 +91,32 @@ TEST_F(Atlases, FramesOfEachFormat) {
     } cases[] = {
         {"f2.plist", 2, kFormat2Frame, {2, 4, 30, 40}, {1, -1}, {32, 42}, true},
         {"f1.plist", 1, kFormat2Frame, {2, 4, 30, 40}, {1, -1}, {32, 42}, false},
-        {"f2bad.plist", 2, "<key>frame</key><string>{{2,4},{30,40}}</string><key>sourceSize</key><string>32,42</string>",
-         {2, 4, 30, 40}, {0, 0}, {-1, -1}, false},
-        {"f3.plist", 3,
+        {"f2bad.plist",
+         2,
+         "<key>frame</key><string>{{2,4},{30,40}}</string><key>sourceSize</key><string>32,42</string>",
+         {2, 4, 30, 40},
+         {0, 0},
+         {-1, -1},
+         false},
+        {"f3.plist",
+         3,
          "<key>textureRect</key><string>{{10,20},{99,99}}</string><key>spriteSize</key><string>{30,40}</string>"
          "<key>spriteOffset</key><string>{5,6}</string><key>spriteSourceSize</key><string>{31,41}</string>"
          "<key>textureRotated</key><string>true</string>",
-         {10, 20, 30, 40}, {5, 6}, {31, 41}, true},
-        {"f0.plist", 0,
+         {10, 20, 30, 40},
+         {5, 6},
+         {31, 41},
+         true},
+        {"f0.plist",
+         0,
          "<key>x</key><integer>1</integer><key>y</key><real>2.6</real><key>width</key><string>30</string>"
          "<key>height</key><integer>40</integer><key>offsetX</key><integer>-2</integer><key>offsetY</key>"
-         "<integer>3</integer><key>originalWidth</key><integer>-50</integer><key>originalHeight</key><integer>20</integer>",
-         {1, 3, 30, 40}, {-2, 3}, {50, 20}, false},
+         "<integer>3</integer><key>originalWidth</key><integer>-50</integer><key>originalHeight</key><integer>20</"
+         "integer>",
+         {1, 3, 30, 40},
+         {-2, 3},
+         {50, 20},
+         false},
     };
     for (const auto& c : cases) {
         const QString texture = QString::fromLatin1(c.name).replace(".plist", ".png");

@@ -15,10 +15,10 @@ int _archkit_file_deco(int argc, const char* const* argv);
 
 enum ArchkitResult {
     kArchkitOk = 0,
-    kArchkitBadCommand = 1,     // not argc 3 with the command "x"
-    kArchkitCannotOpen = 2,     // the archive cannot be opened or read
-    kArchkitEntryRefused = 3,   // an entry was left out as unsafe or of another kind
-    kArchkitWriteFailed = 4,    // an entry could not be written
+    kArchkitBadCommand = 1,    // not argc 3 with the command "x"
+    kArchkitCannotOpen = 2,    // the archive cannot be opened or read
+    kArchkitEntryRefused = 3,  // an entry was left out as unsafe or of another kind
+    kArchkitWriteFailed = 4,   // an entry could not be written
 };
 
 using ArchkitFileDecoFn = int (*)(int, const char* const*);

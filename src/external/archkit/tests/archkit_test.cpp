@@ -46,7 +46,8 @@ void writeArchive(const std::string& path, int format, const std::vector<Entry>&
                 archive_entry_set_symlink(entry, e.link.c_str());
         }
         archive_entry_set_perm(entry, e.type == AE_IFDIR ? 0755 : 0644);
-        archive_entry_set_size(entry, e.type == AE_IFREG && !e.hardLink ? static_cast<la_int64_t>(e.body.size()) : 0);
+        archive_entry_set_size(entry,
+                               e.type == AE_IFREG && !e.hardLink ? static_cast<la_int64_t>(e.body.size()) : 0);
         ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK) << e.name << ": " << archive_error_string(a);
         if (!e.body.empty())
             archive_write_data(a, e.body.data(), e.body.size());

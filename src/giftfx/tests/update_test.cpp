@@ -1,7 +1,7 @@
 // Update mode through the real program, the real download manager and nginx
 // on 127.0.0.1 serving the version document, the gift list and packages made
 // by the gift maker.
-#include "../ProgramRun.h"
+#include "ProgramRun.h"
 
 #include "GiftMaker.h"
 #include "LoopHttp.h"
