@@ -12,7 +12,8 @@ PACKAGES=(
   libssl-dev libspdlog-dev zlib1g-dev
   libtinyxml-dev librapidxml-dev
   libcpp-httplib-dev nginx libcurl4-openssl-dev
-  qtbase5-dev libarchive-dev xvfb
+  libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
+  qtbase5-dev libarchive-dev
 )
 
 missing=()
