@@ -14,6 +14,7 @@ PACKAGES=(
   libcpp-httplib-dev nginx libcurl4-openssl-dev
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
   ffmpeg x265
+  qtbase5-dev libarchive-dev
 )
 
 missing=()
