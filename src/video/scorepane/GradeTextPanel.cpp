@@ -80,23 +80,66 @@ void CGradeTextPanel::setStyle(const char16_t* fontName, int32_t fontSize, Grade
     makeMainFont();
 }
 
-QSizeF CGradeTextPanel::measure(const QString& text, const QFont& font) {
+QSizeF TextCache::measure(const QString& text, const QFont& font) {
+    const QString key = font.key() + QLatin1Char('\x1f') + text;
+    const auto it = sizes_.constFind(key);
+    if (it != sizes_.constEnd()) return *it;
+    if (sizes_.size() >= kMeasures) sizes_.clear();
     const QFontMetricsF fm(font);
-    return QSizeF(fm.horizontalAdvance(text), fm.height());
+    return sizes_[key] = QSizeF(fm.horizontalAdvance(text), fm.height());
+}
+
+const QImage& TextCache::rendered(const QString& text, const QFont& font, const QColor& fill, const QColor& outline,
+                                  QPoint& topLeft) {
+    const QString key = font.key() + QLatin1Char('\x1f') + QString::number(fill.rgba(), 16) + QLatin1Char('\x1f') +
+                        QString::number(outline.rgba(), 16) + QLatin1Char('\x1f') + text;
+    ++clock_;
+    for (Entry& e : images_)
+        if (e.key == key) {
+            e.used = clock_;
+            topLeft = e.topLeft;
+            return e.image;
+        }
+    // Room for the glyphs' ink and the outline around the text's box.
+    constexpr int kMargin = 2;
+    const QFontMetricsF fm(font);
+    const QRectF ink = fm.boundingRect(text).united(QRectF(0, -fm.ascent(), fm.horizontalAdvance(text), fm.height()));
+    const QPointF baseline(kMargin - std::floor(ink.left()), kMargin - std::floor(ink.top()));
+    QImage image(int(std::ceil(ink.width())) + 2 * kMargin + 1, int(std::ceil(ink.height())) + 2 * kMargin + 1,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter ip(&image);
+        ip.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        ip.setFont(font);
+        static const QPointF kAround[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
+        ip.setPen(outline);
+        for (const QPointF& d : kAround) ip.drawText(baseline + d, text);
+        ip.setPen(fill);
+        ip.drawText(baseline, text);
+    }
+    Entry entry{key, std::move(image), QPoint(int(baseline.x()), int(baseline.y() - fm.ascent())), clock_};
+    Entry* slot = nullptr;
+    if (images_.size() < kImages) {
+        images_.push_back(std::move(entry));
+        slot = &images_.back();
+    } else {
+        slot = &*std::min_element(images_.begin(), images_.end(),
+                                  [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        *slot = std::move(entry);
+    }
+    topLeft = slot->topLeft;
+    return slot->image;
 }
 
 void CGradeTextPanel::outlinedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
                                    const QColor& fill, const QColor& outline, double p0, double p1) {
     const double part = box.width() * (p1 - p0);
     if (!(part > 0) || text.isEmpty()) return;
+    QPoint topLeft;
+    const QImage& image = cache_.rendered(text, font, fill, outline, topLeft);
     p.setClipRect(QRectF(box.x() + box.width() * p0, box.y(), part, box.height()), Qt::ReplaceClip);
-    p.setFont(font);
-    const QPointF at(box.x(), box.y() + QFontMetricsF(font).ascent());
-    static const QPointF kAround[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
-    p.setPen(outline);
-    for (const QPointF& d : kAround) p.drawText(at + d, text);
-    p.setPen(fill);
-    p.drawText(at, text);
+    p.drawImage(QPoint(int(std::lround(box.x())) - topLeft.x(), int(std::lround(box.y())) - topLeft.y()), image);
     p.setClipping(false);
 }
 
@@ -218,9 +261,15 @@ void CGradeTextPanel::paintSentenceLine(QPainter& p, const SongCopy& song, const
     else c = std::max<int64_t>(c, 0);
     const double lead = SongCopy::fraction(double(int64_t(r.time) - c + kSungAheadMs), double(int64_t(s.start) - c));
 
-    QPainterPath path;
-    path.addText(QPointF(0, box_.y() + QFontMetricsF(main_).ascent()), makeFont(family_, kFontLyricPx, bold_), line);
-    const qreal width = path.boundingRect().adjusted(-kDotPenWidth / 2, 0, kDotPenWidth / 2, 0).width();
+    const QFont pathFont = makeFont(family_, kFontLyricPx, bold_);
+    const QString widthKey = pathFont.key() + QLatin1Char('\x1f') + line;
+    if (widthKey != pathWidthOf_) {  // the same line comes back frame after frame
+        QPainterPath path;
+        path.addText(QPointF(0, box_.y() + QFontMetricsF(main_).ascent()), pathFont, line);
+        pathWidth_ = path.boundingRect().adjusted(-kDotPenWidth / 2, 0, kDotPenWidth / 2, 0).width();
+        pathWidthOf_ = widthKey;
+    }
+    const qreal width = pathWidth_;
     const QSizeF m = measure(line, main_);
     const QRectF b(box_.x() + (box_.width() - m.width()) / 2, box_.y(), width, lastHeight);
     const double split = SongCopy::fraction(sung, total);

@@ -8,10 +8,39 @@
 #include "SongCopy.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QRectF>
 
+#include <vector>
+
 namespace scorepane {
+
+// Outlined texts drawn once and kept as images, and text measures: a lyric
+// line is drawn again in every frame while it is sung, so each frame costs a
+// blit instead of nine text draws.
+class TextCache {
+public:
+    QSizeF measure(const QString& text, const QFont& font);
+    // `text` in the outline colour at its eight neighbouring pixels and in
+    // the fill over them, on a transparent image; `topLeft` is where the
+    // text's top left (its box's corner) lies in the image.
+    const QImage& rendered(const QString& text, const QFont& font, const QColor& fill, const QColor& outline,
+                           QPoint& topLeft);
+
+private:
+    static constexpr size_t kImages = 32;
+    static constexpr int kMeasures = 512;
+    struct Entry {
+        QString key;
+        QImage image;
+        QPoint topLeft;
+        uint64_t used;
+    };
+    std::vector<Entry> images_;
+    uint64_t clock_ = 0;
+    QHash<QString, QSizeF> sizes_;
+};
 
 class CGradeTextPanel {
 public:
@@ -41,12 +70,12 @@ public:
     void paintStaffWord(QPainter& p, qreal x, qreal y, const QString& text);
 
     // Width and height of `text` on one line.
-    static QSizeF measure(const QString& text, const QFont& font);
-    // Draws `text` at the box's top left, first with the outline colour at
-    // the eight neighbouring pixels, then with the fill, clipped to the part
-    // p0 .. p1 of the box's width.
-    static void outlinedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
-                             const QColor& fill, const QColor& outline, double p0, double p1);
+    QSizeF measure(const QString& text, const QFont& font) const { return cache_.measure(text, font); }
+    // Draws `text` at the box's top left (to the pixel), first with the
+    // outline colour at the eight neighbouring pixels, then with the fill,
+    // clipped to the part p0 .. p1 of the box's width.
+    void outlinedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& fill,
+                      const QColor& outline, double p0, double p1);
 
     // Seen by tests.
     const QString& family() const { return family_; }
@@ -84,6 +113,10 @@ private:
     const QColor sungOutline_ = colour(kColourSungOutline), unsungOutline_ = colour(kColourUnsungOutline);
     int32_t scheme_ = -1;
     bool styleSize_ = false;
+
+    mutable TextCache cache_;
+    QString pathWidthOf_;  // the sentence line whose outline width is kept
+    qreal pathWidth_ = 0;
 
     // Lyric scrolling.
     int32_t lastLineIndex_ = 0;

@@ -100,10 +100,10 @@ void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
     if (!listsBuilt_) buildLists();
     const QRectF& staff = layout_.staff;
     const int staffY = int(staff.y()), lineStep = int(staff.height()) / 4;
-    p.setPen(QPen(colour(kColourStaffLine), 1));
+    // One-pixel lines on whole rows: filled as rows, which costs a fraction
+    // of stroking them.
     for (int i = 0; i < kStaffLines; ++i)
-        p.drawLine(QLineF(staff.x(), staffY + i * lineStep, staff.width(), staffY + i * lineStep));
-    p.setPen(Qt::NoPen);
+        p.fillRect(QRectF(staff.x(), staffY + i * lineStep, staff.width() - staff.x(), 1), colour(kColourStaffLine));
     const QImage& marker = images_[kImageStaffMarker];
     p.setOpacity(fadeOpacity(kFadeMarker));
     p.drawImage(QPointF(staff.x() + kNowX, staff.y() - 1), marker);
@@ -126,6 +126,8 @@ void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
         const QImage& mid = pitch_.image(kImageCapMid);
         const QImage& right = pitch_.image(kImageCapRight);
         p.setOpacity(fadeOpacity(kFadeCapsule));
+        // The middle piece only stretches along its rows, which are one colour each.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         for (const StaffNote& note : notes_) {
             int d0 = note.x0 - offset, y = note.y;
             const int d1 = note.x1 - offset;
@@ -141,6 +143,7 @@ void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
             p.drawImage(QRectF(d0 + left.width(), y, midWidth, mid.height()), mid);
             p.drawImage(QRectF(d0 + left.width() + midWidth, y, right.width(), mid.height()), right);
         }
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.setOpacity(1);
     }
 

@@ -12,16 +12,23 @@
 
 namespace {
 
-// Started by InitGradeViewDll when the host has no application object.
+// Started by InitGradeViewDll when the host has no application object. Its
+// arguments live as long as it does; it takes out the ones it reads, so they
+// are laid out anew before each start.
 std::unique_ptr<QGuiApplication> g_app;
-int g_argc = 3;
 char g_arg0[] = "Scorepane", g_arg1[] = "-platform", g_arg2[] = "offscreen";
-char* g_argv[] = {g_arg0, g_arg1, g_arg2, nullptr};
+int g_argc;
+char* g_argv[4];
 
 }  // namespace
 
 SCOREPANE_API void InitGradeViewDll() {
     if (QCoreApplication::instance()) return;
+    g_argc = 3;
+    g_argv[0] = g_arg0;
+    g_argv[1] = g_arg1;
+    g_argv[2] = g_arg2;
+    g_argv[3] = nullptr;
     try {
         g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
         scorepane::installFontSubstitutes();

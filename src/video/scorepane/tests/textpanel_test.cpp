@@ -41,7 +41,7 @@ TEST_F(TextPanel, ProgressSplitsTheLineIntoSungAndUnsungParts) {
         Frame frame(640, 480);
         ASSERT_EQ(view_->DrawLyrics(u"一二三四五六", nullptr, 1, 0, 0, progress, frame.get(), frame.get(), -1), 0);
         const QImage pic = frame.picture("lyric_progress_" + std::to_string(int(progress * 100)));
-        const QSizeF m = CGradeTextPanel::measure(QString::fromUtf16(u"一二三四五六"), view_->textPanel().mainFont());
+        const QSizeF m = view_->textPanel().measure(QString::fromUtf16(u"一二三四五六"), view_->textPanel().mainFont());
         const int left = int(9 + (622 - m.width()) / 2), y = int(480 - m.height());  // one line at the bottom
         const int middle = left + int(m.width() / 2);
         const Inks first = inks(frame, pic, QRect(left, y, middle - left - 2, int(m.height()) - 1));
@@ -58,7 +58,7 @@ TEST_F(TextPanel, ProgressSplitsTheLineIntoSungAndUnsungParts) {
 TEST_F(TextPanel, TwoLineLayoutAlternates) {
     const QString four = QString::fromUtf16(u"第四句"), five = QString::fromUtf16(u"第五句歌词");
     const QFont& font = view_->textPanel().mainFont();
-    const qreal lh = CGradeTextPanel::measure(four, font).height();
+    const qreal lh = view_->textPanel().measure(four, font).height();
     Frame frame(640, 480);
     ASSERT_EQ(view_->DrawLyrics(u"第四句", u"第五句歌词", 2, 4, 1, 0, frame.get(), frame.get(), -1), 0);
     const int top = view_->textPanel().dotY();  // the line's y
@@ -67,7 +67,7 @@ TEST_F(TextPanel, TwoLineLayoutAlternates) {
     ASSERT_EQ(view_->DrawLyrics(u"第五句歌词", u"第六句", 2, 5, 1, 0, odd.get(), odd.get(), -1), 0);
     EXPECT_EQ(view_->textPanel().dotY(), int(384 + 96 - lh + 3));
     const QImage pic = odd.picture("two_lines_odd");
-    const qreal w5 = CGradeTextPanel::measure(five, font).width();
+    const qreal w5 = view_->textPanel().measure(five, font).width();
     // Line 5 ends at the panel's right edge; line 6 starts at its left.
     EXPECT_GT(inks(odd, pic, QRect(int(631 - w5), int(384 + 96 - lh + 3), int(w5) - 1, int(lh) - 2)).unsung, 20);
     EXPECT_GT(inks(odd, pic, QRect(9, int(384 + 96 - 2 * lh + 6), 60, int(lh) - 2)).unsung, 20);
@@ -75,9 +75,9 @@ TEST_F(TextPanel, TwoLineLayoutAlternates) {
 
 TEST_F(TextPanel, ALineWiderThanThePanelSlidesOncePastEightyPercent) {
     std::u16string longLine;
-    while (CGradeTextPanel::measure(QString::fromStdU16String(longLine), view_->textPanel().mainFont()).width() < 622 * 1.5)
+    while (view_->textPanel().measure(QString::fromStdU16String(longLine), view_->textPanel().mainFont()).width() < 622 * 1.5)
         longLine += u"歌";
-    const double lw = CGradeTextPanel::measure(QString::fromStdU16String(longLine), view_->textPanel().mainFont()).width();
+    const double lw = view_->textPanel().measure(QString::fromStdU16String(longLine), view_->textPanel().mainFont()).width();
     Frame frame(640, 480);
     int lastScroll = 0;
     bool started = false, stopped = false;
