@@ -11,6 +11,7 @@ PACKAGES=(
   libboost-date-time-dev
   libssl-dev libspdlog-dev zlib1g-dev
   libtinyxml-dev librapidxml-dev
+  libcpp-httplib-dev nginx libcurl4-openssl-dev
   libv4l-dev libswscale-dev qtbase5-dev fonts-wqy-zenhei
 )
 

@@ -62,12 +62,12 @@ enum SentenceGrade : int32_t {
 // Sentence grade record, one per finished sentence (eight 32-bit words).
 struct SentenceGradeInfo {
     int32_t sentenceIndex;
-    float score;            // sentence score
-    int32_t grade;          // SentenceGrade, 1 to 5
-    float secondValue;      // second sentence value of the grading engine
-    int32_t delay;          // ms
-    uint32_t queuedAt;      // tick count when the facade queued it
-    float evaluationValue;  // lyric score x 10; -1.0 when none
+    float score;              // sentence score
+    int32_t grade;            // SentenceGrade, 1 to 5
+    float secondValue;        // second sentence value of the grading engine
+    int32_t delay;            // ms
+    uint32_t queuedAt;        // tick count when the facade queued it
+    float evaluationValue;    // lyric score x 10; -1.0 when none
     int32_t evaluationState;  // switch result code of the lyric evaluation
 };
 
@@ -80,32 +80,32 @@ struct SongPitch {
 
 // One word of a sentence.
 struct SongWord {
-    uint32_t start;          // ms
-    uint32_t end;            // ms: start of the next word, the sentence end for the last
-    const char16_t* text;    // zero-terminated UTF-16, or null; an address (pointer-sized)
-    int32_t textLength;      // characters without the terminator; 0: no text
+    uint32_t start;        // ms
+    uint32_t end;          // ms: start of the next word, the sentence end for the last
+    const char16_t* text;  // zero-terminated UTF-16, or null; an address (pointer-sized)
+    int32_t textLength;    // characters without the terminator; 0: no text
 };
 
 // One sentence (lyric line). A null array means none, whatever its count.
 struct SongSentence {
-    uint32_t start;          // ms
-    uint32_t end;            // ms
-    SongWord* words;         // array of wordCount, or null; an address (pointer-sized)
+    uint32_t start;   // ms
+    uint32_t end;     // ms
+    SongWord* words;  // array of wordCount, or null; an address (pointer-sized)
     int32_t wordCount;
-    SongPitch* pitches;      // array of pitchCount, or null; an address (pointer-sized)
+    SongPitch* pitches;  // array of pitchCount, or null; an address (pointer-sized)
     int32_t pitchCount;
 };
 
 // One song: timing, pitch range, sentences. A record whose sentence array is
 // null or whose count is 0 or less has no song; receivers refuse it.
 struct SongInfo {
-    float pitch_max;         // highest pitch of the song, 20 x log10(Hz)
-    float pitch_min;         // lowest pitch
-    uint32_t start;          // ms at which singing begins
-    uint32_t end;            // ms at which it ends
-    uint32_t value;          // the song's length in whole seconds
-    SongSentence* sentences; // array of count, or null; an address (pointer-sized)
-    int32_t count;           // number of sentences
+    float pitch_max;          // highest pitch of the song, 20 x log10(Hz)
+    float pitch_min;          // lowest pitch
+    uint32_t start;           // ms at which singing begins
+    uint32_t end;             // ms at which it ends
+    uint32_t value;           // the song's length in whole seconds
+    SongSentence* sentences;  // array of count, or null; an address (pointer-sized)
+    int32_t count;            // number of sentences
 };
 
 // The record of RENDERER_CMD_INIT, as the host fills it (zero-filled first).
@@ -115,8 +115,8 @@ struct RendererInitInfo {
     char configFolder[512];  // ends with a separator; holds the four layout files
     void* mainWindow;        // the host's main window (not read); a handle (pointer-sized)
     uint8_t reserved[16];
-    int32_t mode;            // 1: game mode; anything else: KTV mode
-    uint8_t desktop;         // nonzero: the desktop variant of the layout
+    int32_t mode;     // 1: game mode; anything else: KTV mode
+    uint8_t desktop;  // nonzero: the desktop variant of the layout
 };
 
 // The record of RENDERER_CMD_SET_MODE.
@@ -148,16 +148,16 @@ struct RendererRect {
 class IRenderer {
 public:
     virtual void PostCommand(int32_t type, const void* data1, int32_t len1, const void* data2,
-                             int32_t len2) = 0;                                              // 0
+                             int32_t len2) = 0;  // 0
     // As PostCommand, then blocks until the render thread has run the command:
     // true. False when called on the render thread, or when the render thread
     // has ended or ends before running it.
     virtual bool SendCommand(int32_t type, const void* data1, int32_t len1, const void* data2,
-                             int32_t len2) = 0;                                              // 1
+                             int32_t len2) = 0;  // 1
     // Copies the record into a pooled slot; dropped silently when the pool is empty.
-    virtual void PushRealtimeGrade(const RealtimeGradeInfo* record) = 0;                     // 2
-    virtual void PushSentenceGrade(const SentenceGradeInfo* record) = 0;                     // 3
-    virtual void PushValue(const int32_t* value) = 0;                                        // 4
+    virtual void PushRealtimeGrade(const RealtimeGradeInfo* record) = 0;  // 2
+    virtual void PushSentenceGrade(const SentenceGradeInfo* record) = 0;  // 3
+    virtual void PushValue(const int32_t* value) = 0;                     // 4
 
 protected:
     ~IRenderer() = default;
@@ -201,7 +201,8 @@ static_assert(sizeof(SongInfo) == renderer_layout::wide(28, 40) && offsetof(Song
                   offsetof(SongInfo, sentences) == renderer_layout::wide(20, 24) &&
                   offsetof(SongInfo, count) == renderer_layout::wide(24, 32),
               "SongInfo layout");
-static_assert(offsetof(RendererInitInfo, effectFolder) == 512 && offsetof(RendererInitInfo, configFolder) == 1024 &&
+static_assert(offsetof(RendererInitInfo, effectFolder) == 512 &&
+                  offsetof(RendererInitInfo, configFolder) == 1024 &&
                   offsetof(RendererInitInfo, mainWindow) == 1536 &&
                   offsetof(RendererInitInfo, reserved) == 1536 + renderer_layout::kPtr &&
                   offsetof(RendererInitInfo, mode) == 1552 + renderer_layout::kPtr &&

@@ -46,8 +46,8 @@ TEST(FrameTiming, LongPausesAndClocksSetBackSendOneSecond) {
         uint32_t ms;
         uint64_t stored;
     } cases[] = {
-        {1000 * kMs, 3500 * kMs + 4000, 1000, 3500 * kMs},                       // 2.5 s
-        {1000 * kMs, 1000 * kMs + 9999, 0, 1000 * kMs},                          // under 1 ms
+        {1000 * kMs, 3500 * kMs + 4000, 1000, 3500 * kMs},  // 2.5 s
+        {1000 * kMs, 1000 * kMs + 9999, 0, 1000 * kMs},     // under 1 ms
     };
     for (const Case& c : cases) {
         FrameStep s = frameStep(c.last, c.now);
@@ -75,7 +75,7 @@ TEST(FrameApp, FirstFrameOnlyStoresTheTimeAndNoMachineMeansNoEvent) {
     g_fakeNow += 16 * kMs + 5000;
     app.onFrame();
     EXPECT_EQ(app.lastFrameTime, 5016 * kMs + 1234);
-    app.onActivate();     // no machine yet: nothing happens
+    app.onActivate();  // no machine yet: nothing happens
     app.onExitRequest();
     EXPECT_EQ(app.machine, nullptr);
     EXPECT_EQ(app.getGuiWindow(), nullptr);
