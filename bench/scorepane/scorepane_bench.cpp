@@ -21,11 +21,13 @@ struct Song {
     std::vector<SongSentence> sentences;
     SongInfo info{};
     Song() {
-        words[0] = {{1000, 1800, texts[0].c_str(), 2}, {1800, 2600, texts[1].c_str(), 2}, {2600, 4000, texts[2].c_str(), 2}};
+        words[0] = {{1000, 1800, texts[0].c_str(), 2},
+                    {1800, 2600, texts[1].c_str(), 2},
+                    {2600, 4000, texts[2].c_str(), 2}};
         words[1] = {{4500, 6000, texts[3].c_str(), 2}, {6000, 8000, texts[4].c_str(), 3}};
         for (int i = 0; i < 2; ++i)
-            sentences.push_back({pitches[i].front().start, pitches[i].back().end, words[i].data(), int32_t(words[i].size()),
-                                 pitches[i].data(), int32_t(pitches[i].size())});
+            sentences.push_back({pitches[i].front().start, pitches[i].back().end, words[i].data(),
+                                 int32_t(words[i].size()), pitches[i].data(), int32_t(pitches[i].size())});
         info = SongInfo{70, 55, 1000, 8000, 9000, sentences.data(), 2};
     }
 };
@@ -45,7 +47,8 @@ struct Fixture {
 
 void frameHandling(benchmark::State& state) {
     Fixture f;
-    for (auto _ : state) benchmark::DoNotOptimize(f.view->DrawCountdown(0, &f.inFrame, &f.outFrame));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.view->DrawCountdown(0, &f.inFrame, &f.outFrame));
 }
 
 void drawRealtime(benchmark::State& state) {

@@ -21,7 +21,8 @@ constexpr int W = kCameraWidth, H = kCameraHeight;
 std::vector<uint8_t> noise(size_t n) {
     std::mt19937 rng(7);
     std::vector<uint8_t> v(n);
-    for (auto& b : v) b = uint8_t(rng());
+    for (auto& b : v)
+        b = uint8_t(rng());
     return v;
 }
 

@@ -12,7 +12,8 @@ namespace video {
 inline void debugOutput(const char* text) {
     std::fputs(text, stderr);
     const size_t n = std::strlen(text);
-    if (n == 0 || text[n - 1] != '\n') std::fputc('\n', stderr);
+    if (n == 0 || text[n - 1] != '\n')
+        std::fputc('\n', stderr);
 }
 
 }  // namespace video

@@ -34,8 +34,8 @@ void background(std::vector<uint8_t>& bytes, int shift) {
 // The song: three sentences of words and pitch segments (pitch in the
 // 20 x log10(Hz) scale, about 50 to 70).
 struct Song {
-    std::vector<std::u16string> texts = {u"风", u"吹", u"过", u"山", u"岗", u"云", u"飘", u"向", u"远", u"方",
-                                         u"我", u"们", u"一", u"起", u"唱"};
+    std::vector<std::u16string> texts = {u"风", u"吹", u"过", u"山", u"岗", u"云", u"飘", u"向",
+                                         u"远", u"方", u"我", u"们", u"一", u"起", u"唱"};
     std::vector<std::vector<SongWord>> words;
     std::vector<std::vector<SongPitch>> pitches;
     std::vector<SongSentence> sentences;
@@ -52,7 +52,8 @@ struct Song {
                 words[size_t(s)].push_back({a, b, t.c_str(), int32_t(t.size())});
                 pitches[size_t(s)].push_back({a, b, tune[s * 5 + w]});
             }
-            sentences.push_back({starts[s], starts[s] + 3000, words[size_t(s)].data(), 5, pitches[size_t(s)].data(), 5});
+            sentences.push_back(
+                {starts[s], starts[s] + 3000, words[size_t(s)].data(), 5, pitches[size_t(s)].data(), 5});
         }
         info = SongInfo{68, 54, 3000, 14000, 15000, sentences.data(), 3};
     }
@@ -79,7 +80,8 @@ public:
                 img.setPixel(x, y, qRgb(p[2], p[1], p[0]));
             }
         const QString name = QString::asprintf("%02d_%s.png", count_++, slot);
-        if (!img.save(folder_ + "/" + name, "PNG")) failed_ = true;
+        if (!img.save(folder_ + "/" + name, "PNG"))
+            failed_ = true;
     }
     bool failed() const { return failed_; }
 
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(folder)) return 1;
+    if (!QDir().mkpath(folder))
+        return 1;
     plat::Library lib;
     if (!lib.open("Scorepane")) {
         std::fprintf(stderr, "gradeshow: %s\n", lib.error().c_str());
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
     const auto init = lib.function<InitGradeViewDllFn>("InitGradeViewDll");
     const auto uninit = lib.function<UnInitGradeViewDllFn>("UnInitGradeViewDll");
     const auto create = lib.function<CreateGradeViewObjectFn>("CreateGradeViewObject");
-    if (!init || !uninit || !create) return 1;
+    if (!init || !uninit || !create)
+        return 1;
     init();
     IGradeView* view = create();
     if (!view || !view->Init()) {
@@ -143,9 +147,8 @@ int main(int argc, char** argv) {
     show.frame("lyrics_second_line", [&](GradeFrame* f) {
         return view->DrawLyrics(u"云飘向远方", u"我们一起唱", 2, 1, 1, 0.8f, f, f, 1);
     });
-    show.frame("lyrics_one_line", [&](GradeFrame* f) {
-        return view->DrawLyrics(u"我们一起唱", nullptr, 1, 2, 0, 0.5f, f, f, -1);
-    });
+    show.frame("lyrics_one_line",
+               [&](GradeFrame* f) { return view->DrawLyrics(u"我们一起唱", nullptr, 1, 2, 0, 0.5f, f, f, -1); });
 
     // The sentence view through the first two sentences: the singer near the
     // tune, a score at the end of the first.
@@ -154,7 +157,8 @@ int main(int argc, char** argv) {
         const SongSentence& s = song.sentences[size_t(k)];
         float tune = s.pitches[0].pitch;
         for (int i = 0; i < s.pitchCount; ++i)
-            if (t >= s.pitches[i].start) tune = s.pitches[i].pitch;
+            if (t >= s.pitches[i].start)
+                tune = s.pitches[i].pitch;
         const float pitch = tune + 0.6f * std::sin(t / 300.0f);
         const RealtimeGradeRecord r = at(t, pitch, k, t == 6100 ? 930.0f : -1.0f);
         const bool keep = t % 700 == 0 || t == 6120;
@@ -181,8 +185,10 @@ int main(int argc, char** argv) {
     const float score = 873, low = 150;
     show.frame("result", [&](GradeFrame* f) { return view->DrawResult(&score, f, f, 0, 87, 1234, 0, 0); });
     show.frame("result_failed", [&](GradeFrame* f) { return view->DrawResult(&low, f, f, 0, 3, 99999, 0, 0); });
-    show.frame("result_not_finished", [&](GradeFrame* f) { return view->DrawResult(&score, f, f, 1, 87, 1234, 0, 0); });
-    show.frame("result_rank_lower", [&](GradeFrame* f) { return view->DrawResult(&score, f, f, 0, 87, 2e10, 0, 0); });
+    show.frame("result_not_finished",
+               [&](GradeFrame* f) { return view->DrawResult(&score, f, f, 1, 87, 1234, 0, 0); });
+    show.frame("result_rank_lower",
+               [&](GradeFrame* f) { return view->DrawResult(&score, f, f, 0, 87, 2e10, 0, 0); });
 
     view->Release();
     uninit();

@@ -96,7 +96,8 @@ QImage notice(const char16_t* text, QColor back) {
     p.setPen(QPen(QColor(255, 255, 255, 200), 2));
     p.setBrush(back);
     p.drawRoundedRect(QRectF(2, 2, 316, 80), 18, 18);
-    outlined(p, QRectF(0, 0, 320, 84), QString::fromUtf16(text), 36, QColor(255, 255, 255), QColor(255, 220, 140), 2);
+    outlined(p, QRectF(0, 0, 320, 84), QString::fromUtf16(text), 36, QColor(255, 255, 255), QColor(255, 220, 140),
+             2);
     return img;
 }
 
@@ -146,8 +147,10 @@ QImage capsulePiece(int w, int part) {
     g.setColorAt(1, QColor(60, 150, 230));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    if (part == 1) p.drawRect(0, 0, w, h);
-    else p.drawEllipse(QRectF(part == 0 ? 0 : -w, 0, 2 * w, h));
+    if (part == 1)
+        p.drawRect(0, 0, w, h);
+    else
+        p.drawEllipse(QRectF(part == 0 ? 0 : -w, 0, 2 * w, h));
     return img;
 }
 

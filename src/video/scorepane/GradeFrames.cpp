@@ -7,7 +7,8 @@
 namespace scorepane {
 
 bool frameUsable(const GradeFrame* f) {
-    if (!f || !f->data || f->width <= 0 || f->height <= 0) return false;
+    if (!f || !f->data || f->width <= 0 || f->height <= 0)
+        return false;
     const int64_t bytes = int64_t(f->width) * f->height * 3;
     return bytes <= INT32_MAX && f->size >= bytes;
 }
@@ -17,7 +18,8 @@ namespace {
 // One row each way, plain.
 void rowIn(const uint8_t* s, uint32_t* d, int from, int w) {
     s += size_t(from) * 3;
-    for (int x = from; x < w; ++x, s += 3) d[x] = 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
+    for (int x = from; x < w; ++x, s += 3)
+        d[x] = 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
 }
 void rowOut(const uint32_t* s, uint8_t* d, int from, int w) {
     d += size_t(from) * 3;
@@ -35,9 +37,10 @@ __attribute__((target("ssse3"))) void rowInSsse3(const uint8_t* s, uint32_t* d, 
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     int x = 0;
     for (; x * 3 + 16 <= w * 3; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
-                         _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 3)), spread),
-                                      opaque));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(d + x),
+            _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 3)), spread),
+                         opaque));
     rowIn(s, d, x, w);
 }
 __attribute__((target("ssse3"))) void rowOutSsse3(const uint32_t* s, uint8_t* d, int w) {
@@ -59,8 +62,10 @@ void frameToImage(const GradeFrame& f, QImage& image) {
     for (int r = 0; r < h; ++r) {
         const uint8_t* s = f.data + size_t(h - 1 - r) * w * 3;
         auto* d = reinterpret_cast<uint32_t*>(image.scanLine(r));
-        if (kSsse3) rowInSsse3(s, d, w);
-        else rowIn(s, d, 0, w);
+        if (kSsse3)
+            rowInSsse3(s, d, w);
+        else
+            rowIn(s, d, 0, w);
     }
 }
 
@@ -69,8 +74,10 @@ void imageToFrame(const QImage& image, GradeFrame& f) {
     for (int r = 0; r < h; ++r) {
         const auto* s = reinterpret_cast<const uint32_t*>(image.constScanLine(r));
         uint8_t* d = f.data + size_t(h - 1 - r) * w * 3;
-        if (kSsse3) rowOutSsse3(s, d, w);
-        else rowOut(s, d, 0, w);
+        if (kSsse3)
+            rowOutSsse3(s, d, w);
+        else
+            rowOut(s, d, 0, w);
     }
 }
 

@@ -11,10 +11,10 @@ namespace scorepane {
 namespace {
 
 constexpr int64_t kPrepareAheadMs = 3000;  // bars appear this long before their sentence
-constexpr double kBarSpan = 0.8;            // of the box's width, for a whole sentence
-constexpr double kNoScore = -0.1;           // sentence scores at or below mean none
-constexpr qreal kOnPitch = 4;               // pixels: the trail grows within this
-constexpr qreal kReach = 80;                // pixels: farther off, the cursor stays on the bar
+constexpr double kBarSpan = 0.8;           // of the box's width, for a whole sentence
+constexpr double kNoScore = -0.1;          // sentence scores at or below mean none
+constexpr qreal kOnPitch = 4;              // pixels: the trail grows within this
+constexpr qreal kReach = 80;               // pixels: farther off, the cursor stays on the bar
 constexpr qreal kSparkleBase = 8;
 
 }  // namespace
@@ -27,7 +27,8 @@ QPainterPath capsule(const QRectF& r) {
 }
 
 bool CGradePitchPanel::capsulesLoaded() const {
-    return !images_[kImageCapLeft].isNull() && !images_[kImageCapMid].isNull() && !images_[kImageCapRight].isNull();
+    return !images_[kImageCapLeft].isNull() && !images_[kImageCapMid].isNull() &&
+           !images_[kImageCapRight].isNull();
 }
 
 void CGradePitchPanel::reset(const std::string& folder) {
@@ -35,17 +36,20 @@ void CGradePitchPanel::reset(const std::string& folder) {
     trail_.clear();
     next_ = 0;
     for (int i = 0; i < kPanelImageCount; ++i)
-        if (images_[size_t(i)].isNull()) loadImage(folder, kPanelImageFiles[size_t(i)], images_[size_t(i)]);
+        if (images_[size_t(i)].isNull())
+            loadImage(folder, kPanelImageFiles[size_t(i)], images_[size_t(i)]);
     cursorX_ = cursorY_ = highestY_ = kUnset;
     lowestY_ = 999;
 }
 
 bool CGradePitchPanel::gate(const SongCopy* song, const QRectF& box, const RealtimeGradeRecord& r) {
-    if (!song) return false;
+    if (!song)
+        return false;
     const int64_t t = r.time;
     if (next_ < song->sentenceCount()) {
         const CopiedSentence& s = song->sentences[size_t(next_)];
-        if (int64_t(s.start) < t + kPrepareAheadMs && (next_ == 0 || int64_t(song->sentences[size_t(next_) - 1].end) < t)) {
+        if (int64_t(s.start) < t + kPrepareAheadMs &&
+            (next_ == 0 || int64_t(song->sentences[size_t(next_) - 1].end) < t)) {
             prepareBars(*song, box, next_);
             ++next_;
         }
@@ -61,31 +65,39 @@ void CGradePitchPanel::prepareBars(const SongCopy& song, const QRectF& box, int 
     bars_.clear();
     const CopiedSentence& s = song.sentences[size_t(k)];
     const double d = double(s.end) - s.start;
-    auto xAt = [&](uint32_t ms) { return SongCopy::fraction(double(ms) - s.start, d) * box.width() * kBarSpan + box.x(); };
+    auto xAt = [&](uint32_t ms) {
+        return SongCopy::fraction(double(ms) - s.start, d) * box.width() * kBarSpan + box.x();
+    };
     const std::vector<SongPitch>& seg = s.pitches;
     bool open = false;
     QRectF bar;
     for (size_t i = 0; i < seg.size(); ++i) {
         if (!open) {
-            bar = QRectF(xAt(seg[i].start), song.pitchFraction(seg[i].pitch) * box.height() + box.y(), 0, kBarThickness);
+            bar = QRectF(xAt(seg[i].start), song.pitchFraction(seg[i].pitch) * box.height() + box.y(), 0,
+                         kBarThickness);
             open = true;
         }
-        const bool ends = i + 1 == seg.size() || seg[i].end != seg[i + 1].start || seg[i + 1].pitch != seg[i].pitch;
+        const bool ends =
+            i + 1 == seg.size() || seg[i].end != seg[i + 1].start || seg[i + 1].pitch != seg[i].pitch;
         if (ends) {
             bar.setWidth(xAt(seg[i].end) - bar.x());
             bars_.push_back(bar);
             open = false;
         }
     }
-    if (bars_.empty()) return;
+    if (bars_.empty())
+        return;
     const qreal total = bars_.back().x() + bars_.back().width() - bars_.front().x();
-    for (QRectF& b : bars_) b.translate((box.width() - total) / 2, 0);
+    for (QRectF& b : bars_)
+        b.translate((box.width() - total) / 2, 0);
 }
 
 void CGradePitchPanel::paint(QPainter& p, const QRectF& box, const SongCopy* song, const RealtimeGradeRecord* r) {
-    if (!song || !r) return;
+    if (!song || !r)
+        return;
     for (PanelImage i : {kImageCursor, kImageSparkle0, kImageSparkle1, kImageSparkle2})
-        if (images_[i].isNull()) return;
+        if (images_[i].isNull())
+            return;
 
     highestY_ = kUnset;
     lowestY_ = 999;
@@ -103,7 +115,8 @@ void CGradePitchPanel::paint(QPainter& p, const QRectF& box, const SongCopy* son
     p.setPen(Qt::NoPen);
 
     const int k = r->sentence;
-    if (k < 0 || k >= song->sentenceCount()) return;
+    if (k < 0 || k >= song->sentenceCount())
+        return;
     const CopiedSentence& s = song->sentences[size_t(k)];
     if (int64_t(s.start) < int64_t(r->time)) {
         updateCursor(*song, box, *r, k);
@@ -111,34 +124,43 @@ void CGradePitchPanel::paint(QPainter& p, const QRectF& box, const SongCopy* son
         return;
     }
     // The lead-in: the cursor bar moves towards the first bar.
-    if (bars_.empty()) return;
+    if (bars_.empty())
+        return;
     int64_t c = int64_t(s.start) - kPrepareAheadMs;
-    if (k > 0) c = std::max<int64_t>(c, song->sentences[size_t(k) - 1].end);
-    else c = std::max<int64_t>(c, 0);
+    if (k > 0)
+        c = std::max<int64_t>(c, song->sentences[size_t(k) - 1].end);
+    else
+        c = std::max<int64_t>(c, 0);
     const double e = SongCopy::fraction(double(int64_t(r->time) - c), double(int64_t(s.start) - c) + 0.1);
-    if (int64_t(r->time) < c || e >= 1) return;
+    if (int64_t(r->time) < c || e >= 1)
+        return;
     const QImage& cursor = images_[kImageCursor];
     p.drawImage(QRectF(e * bars_.front().x(), lowestY_ - 5, cursor.width(), cursorHeight()), cursor);
 }
 
 void CGradePitchPanel::updateCursor(const SongCopy& song, const QRectF& box, const RealtimeGradeRecord& r, int k) {
-    if (bars_.empty()) return;
+    if (bars_.empty())
+        return;
     const CopiedSentence& s = song.sentences[size_t(k)];
     const int64_t t = r.time;
     double sung = 0.0001, total = 0.0001;
     for (const SongPitch& seg : s.pitches) {
         total += 1000;
         if (int64_t(seg.start) < t)
-            sung += t < int64_t(seg.end) ? 1000 * SongCopy::fraction(double(t - seg.start), double(seg.end) - seg.start)
-                                         : 1000;
+            sung += t < int64_t(seg.end)
+                        ? 1000 * SongCopy::fraction(double(t - seg.start), double(seg.end) - seg.start)
+                        : 1000;
     }
     const double ratio = sung / total;
-    if (!(t >= int64_t(s.start) && s.end > s.start)) return;
+    if (!(t >= int64_t(s.start) && s.end > s.start))
+        return;
     const int j = std::min(toInt(double(bars_.size()) * ratio), int(bars_.size()) - 1);
     const QRectF& bar = bars_[size_t(j)];
-    if (trail_.empty()) trail_.push_back(QRectF(bar.x(), bar.y(), 0, kBarThickness));
+    if (trail_.empty())
+        trail_.push_back(QRectF(bar.x(), bar.y(), 0, kBarThickness));
 
-    cursorX_ = SongCopy::fraction(double(t - s.start), double(s.end) - s.start) * box.width() * kBarSpan + bars_.front().x();
+    cursorX_ = SongCopy::fraction(double(t - s.start), double(s.end) - s.start) * box.width() * kBarSpan +
+               bars_.front().x();
     const qreal singer = song.pitchFraction(r.pitch) * box.height() + box.y();
     const qreal diff = singer - bar.y();
     const qreal adjust = std::fabs(diff) >= kOnPitch && std::fabs(diff) < kReach ? diff : 0;
@@ -169,9 +191,11 @@ void CGradePitchPanel::updateCursor(const SongCopy& song, const QRectF& box, con
 }
 
 void CGradePitchPanel::paintCursor(QPainter& p) {
-    if (trail_.empty()) return;
+    if (trail_.empty())
+        return;
     for (const QRectF& seg : trail_) {
-        if (seg.width() <= 2) continue;
+        if (seg.width() <= 2)
+            continue;
         QLinearGradient g(seg.topLeft(), QPointF(seg.x(), seg.y() + seg.height()));
         g.setColorAt(0, colour(kColourTrailTop));
         g.setColorAt(1, colour(kColourTrailBottom));
@@ -189,7 +213,8 @@ void CGradePitchPanel::paintCursor(QPainter& p) {
     const qreal behind[3] = {1, 4, 8};
     const qreal from[3] = {cursorY_, sparkleY_[0], sparkleY_[1]};
     for (int i = 0; i < 3; ++i)
-        p.drawImage(QPointF(cursorX_ - behind[i], (from[i] + sparkleY_[i]) / 2 + (kSparkleBase - sparkle[i]->height()) / 2),
+        p.drawImage(QPointF(cursorX_ - behind[i],
+                            (from[i] + sparkleY_[i]) / 2 + (kSparkleBase - sparkle[i]->height()) / 2),
                     *sparkle[i]);
     sparkleY_[2] = sparkleY_[1];
     sparkleY_[1] = sparkleY_[0];

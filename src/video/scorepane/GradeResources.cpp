@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QFontDatabase>
 
-
 namespace scorepane {
 
 const std::array<const char*, kViewImageCount> kViewImageFiles = {
@@ -31,16 +30,19 @@ std::string resourceFolder() {
 
 bool loadImage(const std::string& folder, const char* file, QImage& image) {
     const std::string path = folder + file;
-    if (!plat::fileExists(path)) return false;
+    if (!plat::fileExists(path))
+        return false;
     QImage loaded;
-    if (!loaded.load(QString::fromStdString(path))) return false;
+    if (!loaded.load(QString::fromStdString(path)))
+        return false;
     image = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return !image.isNull();
 }
 
 QString lyricFamily(const QString& requested) {
     const QString name = requested.left(kFontNameChars);
-    if (!name.isEmpty() && QFontDatabase().families().contains(name, Qt::CaseInsensitive)) return name;
+    if (!name.isEmpty() && QFontDatabase().families().contains(name, Qt::CaseInsensitive))
+        return name;
     return name == QString::fromUtf16(kFamilyYahei) ? QString::fromUtf16(kFamilySong)
                                                     : QString::fromUtf16(kFamilyHei);
 }

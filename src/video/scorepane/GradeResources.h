@@ -22,45 +22,45 @@
 namespace scorepane {
 
 // X(id, file name inside the resource folder)
-#define SCOREPANE_VIEW_IMAGES(X)                                                                          \
-    X(Miss, "miss.png")               /* sentence grade 1 */                                              \
-    X(Poor, "Poor.png")               /* sentence grade 2 */                                              \
-    X(Good, "Good.png")               /* sentence grade 3 */                                              \
-    X(Great, "Great.png")             /* sentence grade 4 */                                              \
-    X(Perfect, "Perfect.png")         /* sentence grade 5 */                                              \
-    X(Result, "result.png")           /* result page background band */                                   \
-    X(Defen, "defen.png")             /* result page score label */                                       \
-    X(NotFinished, "notfinished.png") /* result page: the song was not finished */                        \
-    X(Digits, "0-9.png")              /* sentence score digits: ten side by side, width / 10 each */      \
-    X(BigDigits, "0-9-big.png")       /* result score digits, the same arrangement */                     \
-    X(StaffMarker, "qupu.png")        /* staff view now-marker */                                         \
-    X(SentenceMark, "qupu_move.png")  /* staff view sentence mark */                                      \
-    X(RedArrow, "red_arow.png")       /* pitch arrow, far off */                                          \
-    X(GreenArrow, "green_arow.png")   /* pitch arrow, on pitch */                                         \
-    X(OrangeArrow, "orange_arow.png") /* pitch arrow, slightly off */                                     \
-    X(Failed, "failed.png")           /* result page: the score is too low */                             \
+#define SCOREPANE_VIEW_IMAGES(X) \
+    X(Miss, "miss.png")               /* sentence grade 1 */ \
+    X(Poor, "Poor.png")               /* sentence grade 2 */ \
+    X(Good, "Good.png")               /* sentence grade 3 */ \
+    X(Great, "Great.png")             /* sentence grade 4 */ \
+    X(Perfect, "Perfect.png")         /* sentence grade 5 */ \
+    X(Result, "result.png")           /* result page background band */ \
+    X(Defen, "defen.png")             /* result page score label */ \
+    X(NotFinished, "notfinished.png") /* result page: the song was not finished */ \
+    X(Digits, "0-9.png")              /* sentence score digits: ten side by side, width / 10 each */ \
+    X(BigDigits, "0-9-big.png")       /* result score digits, the same arrangement */ \
+    X(StaffMarker, "qupu.png")        /* staff view now-marker */ \
+    X(SentenceMark, "qupu_move.png")  /* staff view sentence mark */ \
+    X(RedArrow, "red_arow.png")       /* pitch arrow, far off */ \
+    X(GreenArrow, "green_arow.png")   /* pitch arrow, on pitch */ \
+    X(OrangeArrow, "orange_arow.png") /* pitch arrow, slightly off */ \
+    X(Failed, "failed.png")           /* result page: the score is too low */ \
     X(RankLower, "RankLower.png")     /* result page: the national rank is out of range */
 
-#define SCOREPANE_PANEL_IMAGES(X)                                                  \
-    X(CapLeft, "btn_pleft.png")        /* note capsule: left cap */                \
-    X(CapMid, "btn_pmid.png")          /* note capsule: stretchable middle */      \
-    X(CapRight, "btn_prit.png")        /* note capsule: right cap */               \
-    X(Cursor, "effects/qupu.png")      /* sentence view cursor bar */              \
-    X(Sparkle0, "effects/qupu0.png")   /* sentence view sparkle trail, nearest */  \
-    X(Sparkle1, "effects/qupu1.png")                                               \
+#define SCOREPANE_PANEL_IMAGES(X) \
+    X(CapLeft, "btn_pleft.png")      /* note capsule: left cap */ \
+    X(CapMid, "btn_pmid.png")        /* note capsule: stretchable middle */ \
+    X(CapRight, "btn_prit.png")      /* note capsule: right cap */ \
+    X(Cursor, "effects/qupu.png")    /* sentence view cursor bar */ \
+    X(Sparkle0, "effects/qupu0.png") /* sentence view sparkle trail, nearest */ \
+    X(Sparkle1, "effects/qupu1.png") \
     X(Sparkle2, "effects/qupu2.png")
 
 enum ViewImage : int {
 #define SCOREPANE_IMAGE_ENUM(id, file) kImage##id,
     SCOREPANE_VIEW_IMAGES(SCOREPANE_IMAGE_ENUM)
 #undef SCOREPANE_IMAGE_ENUM
-    kViewImageCount
+        kViewImageCount
 };
 enum PanelImage : int {
 #define SCOREPANE_IMAGE_ENUM(id, file) kImage##id,
     SCOREPANE_PANEL_IMAGES(SCOREPANE_IMAGE_ENUM)
 #undef SCOREPANE_IMAGE_ENUM
-    kPanelImageCount
+        kPanelImageCount
 };
 static_assert(kViewImageCount == 17, "Init loads seventeen images");
 
@@ -99,8 +99,8 @@ void installFontSubstitutes();
 // Colours (0xAARRGGBB).
 constexpr GradeColour kColourUnsungDefault = 0xC40000FF;  // also count-down dots, staff words
 constexpr GradeColour kColourSungDefault = 0xC4FFFF00;
-constexpr GradeColour kColourSungOutline = 0xC4FF0000;    // also the spare pen's default
-constexpr GradeColour kColourUnsungOutline = 0xC4FFFFFF;  // also the dot outline's default
+constexpr GradeColour kColourSungOutline = 0xC4FF0000;                          // also the spare pen's default
+constexpr GradeColour kColourUnsungOutline = 0xC4FFFFFF;                        // also the dot outline's default
 constexpr GradeColour kColourScheme[3] = {0xC425FF00, 0xC40060FF, 0xC4FC00FF};  // unsung fills
 constexpr GradeColour kColourLeadFrom = 0x00000000, kColourLeadTo = 0xFF0076D0;
 constexpr GradeColour kColourBarOutline = 0x601F97FC;
@@ -121,8 +121,10 @@ inline QColor colour(GradeColour argb) {
 // Fade levels 0 to 10: alpha times 1 - 0.05 k. Level 0 draws unchanged.
 constexpr int kFadeLevels = 11;
 inline qreal fadeOpacity(int level) {
-    if (level < 0) level = 0;
-    if (level >= kFadeLevels) level = kFadeLevels - 1;
+    if (level < 0)
+        level = 0;
+    if (level >= kFadeLevels)
+        level = kFadeLevels - 1;
     return 1.0 - 0.05 * level;
 }
 constexpr int kFadeMarker = 1;

@@ -11,8 +11,8 @@ namespace scorepane {
 
 namespace {
 
-constexpr int kLineHeight = 24;          // the lead cursor's measure
-constexpr qreal kCursorRise = 2.4;       // the cursor's box above the text
+constexpr int kLineHeight = 24;     // the lead cursor's measure
+constexpr qreal kCursorRise = 2.4;  // the cursor's box above the text
 constexpr qreal kCursorHeight = 27.6;
 constexpr int kFormattedChars = 127;     // "原唱:%s" and "翻唱:%s" fill a buffer of 128
 constexpr int64_t kLeadInMs = 3000;      // a sentence's lead-in and its preview's reach
@@ -47,7 +47,9 @@ CGradeTextPanel::CGradeTextPanel()
     makeMainFont();
 }
 
-void CGradeTextPanel::makeMainFont() { main_ = makeFont(family_, styleSize_ ? styleSizePx_ : kFontLyricPx, bold_); }
+void CGradeTextPanel::makeMainFont() {
+    main_ = makeFont(family_, styleSize_ ? styleSizePx_ : kFontLyricPx, bold_);
+}
 
 void CGradeTextPanel::layOut(const QRectF& panelBox) {
     box_ = panelBox;
@@ -59,7 +61,8 @@ void CGradeTextPanel::layOut(const QRectF& panelBox) {
 }
 
 void CGradeTextPanel::chooseStyleSize(bool styleSize) {
-    if (styleSize == styleSize_) return;
+    if (styleSize == styleSize_)
+        return;
     styleSize_ = styleSize;
     layOut(box_);
 }
@@ -83,14 +86,16 @@ void CGradeTextPanel::setStyle(const char16_t* fontName, int32_t fontSize, Grade
 QSizeF TextCache::measure(const QString& text, const QFont& font) {
     const QString key = font.key() + QLatin1Char('\x1f') + text;
     const auto it = sizes_.constFind(key);
-    if (it != sizes_.constEnd()) return *it;
-    if (sizes_.size() >= kMeasures) sizes_.clear();
+    if (it != sizes_.constEnd())
+        return *it;
+    if (sizes_.size() >= kMeasures)
+        sizes_.clear();
     const QFontMetricsF fm(font);
     return sizes_[key] = QSizeF(fm.horizontalAdvance(text), fm.height());
 }
 
-const QImage& TextCache::rendered(const QString& text, const QFont& font, const QColor& fill, const QColor& outline,
-                                  QPoint& topLeft) {
+const QImage& TextCache::rendered(const QString& text, const QFont& font, const QColor& fill,
+                                  const QColor& outline, QPoint& topLeft) {
     const QString key = font.key() + QLatin1Char('\x1f') + QString::number(fill.rgba(), 16) + QLatin1Char('\x1f') +
                         QString::number(outline.rgba(), 16) + QLatin1Char('\x1f') + text;
     ++clock_;
@@ -103,7 +108,8 @@ const QImage& TextCache::rendered(const QString& text, const QFont& font, const 
     // Room for the glyphs' ink and the outline around the text's box.
     constexpr int kMargin = 2;
     const QFontMetricsF fm(font);
-    const QRectF ink = fm.boundingRect(text).united(QRectF(0, -fm.ascent(), fm.horizontalAdvance(text), fm.height()));
+    const QRectF ink =
+        fm.boundingRect(text).united(QRectF(0, -fm.ascent(), fm.horizontalAdvance(text), fm.height()));
     const QPointF baseline(kMargin - std::floor(ink.left()), kMargin - std::floor(ink.top()));
     QImage image(int(std::ceil(ink.width())) + 2 * kMargin + 1, int(std::ceil(ink.height())) + 2 * kMargin + 1,
                  QImage::Format_ARGB32_Premultiplied);
@@ -114,7 +120,8 @@ const QImage& TextCache::rendered(const QString& text, const QFont& font, const 
         ip.setFont(font);
         static const QPointF kAround[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
         ip.setPen(outline);
-        for (const QPointF& d : kAround) ip.drawText(baseline + d, text);
+        for (const QPointF& d : kAround)
+            ip.drawText(baseline + d, text);
         ip.setPen(fill);
         ip.drawText(baseline, text);
     }
@@ -135,7 +142,8 @@ const QImage& TextCache::rendered(const QString& text, const QFont& font, const 
 void CGradeTextPanel::outlinedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
                                    const QColor& fill, const QColor& outline, double p0, double p1) {
     const double part = box.width() * (p1 - p0);
-    if (!(part > 0) || text.isEmpty()) return;
+    if (!(part > 0) || text.isEmpty())
+        return;
     QPoint topLeft;
     const QImage& image = cache_.rendered(text, font, fill, outline, topLeft);
     p.setClipRect(QRectF(box.x() + box.width() * p0, box.y(), part, box.height()), Qt::ReplaceClip);
@@ -156,8 +164,8 @@ void CGradeTextPanel::leadText(QPainter& p, const QRectF& box, const QString& te
     outlinedText(p, box, text, main_, fill, outline, p0, p1);
 }
 
-void CGradeTextPanel::paintTitleCard(QPainter& p, const QRectF& b, const char16_t* title, const char16_t* originalSinger,
-                                     const char16_t* coverSinger) {
+void CGradeTextPanel::paintTitleCard(QPainter& p, const QRectF& b, const char16_t* title,
+                                     const char16_t* originalSinger, const char16_t* coverSinger) {
     unsungFill_ = colour(unsungColour_);
     sungFill_ = colour(sungColour_);
     scheme_ = -1;
@@ -187,7 +195,8 @@ void CGradeTextPanel::paintLyrics(QPainter& p, const char16_t* lineText, const c
     }
     const int advance = toInt((progress - lastProgress_) * lw);
     lastProgress_ = progress;
-    if (pw < lw && toInt(pw * 0.8) < progress * lw - scroll_ && pw < lw - scroll_) scroll_ += advance;
+    if (pw < lw && toInt(pw * 0.8) < progress * lw - scroll_ && pw < lw - scroll_)
+        scroll_ += advance;
 
     qreal x, y;
     if (layout == 2) {
@@ -204,13 +213,15 @@ void CGradeTextPanel::paintLyrics(QPainter& p, const char16_t* lineText, const c
             ny = py + ph - nh - lift_ + 3;
         }
         if (colourScheme != -1 && colourScheme != scheme_) {
-            if (colourScheme >= 0 && colourScheme < 3) unsungFill_ = colour(kColourScheme[colourScheme]);
+            if (colourScheme >= 0 && colourScheme < 3)
+                unsungFill_ = colour(kColourScheme[colourScheme]);
             scheme_ = colourScheme;
         }
         const QRectF lineBox(x, y, lw, lh);
         outlinedText(p, lineBox, line, main_, sungFill_, sungOutline_, 0, progress);
         outlinedText(p, lineBox, line, main_, unsungFill_, unsungOutline_, progress, 1);
-        if (showNext) outlinedText(p, QRectF(nx, ny, nw, nh), next, main_, unsungFill_, unsungOutline_, 0, 1);
+        if (showNext)
+            outlinedText(p, QRectF(nx, ny, nw, nh), next, main_, unsungFill_, unsungOutline_, 0, 1);
     } else {
         x = scroll_ > 0 ? px - scroll_ : std::max(px, px + (pw - lw) / 2);
         y = py + ph - lh - lift_;
@@ -226,9 +237,11 @@ void CGradeTextPanel::paintCountdown(QPainter& p, int32_t dots, int frameWidth) 
     p.setPen(QPen(dotOutline_, kDotPenWidth));
     for (int32_t i = 0; i < dots; ++i) {
         const int64_t x = dotX0_ + int64_t(i) * dotStep_;
-        if (x > frameWidth) break;  // the rest lie outside the frame
+        if (x > frameWidth)
+            break;  // the rest lie outside the frame
         p.drawEllipse(QRectF(qreal(x), dotY_ - 2.0 * dotD_, dotD_, dotD_));
-        if (dotStep_ <= 0) break;  // every further dot would cover this one
+        if (dotStep_ <= 0)
+            break;  // every further dot would cover this one
     }
     p.setBrush(Qt::NoBrush);
 }
@@ -240,7 +253,8 @@ void CGradeTextPanel::paintStaffWord(QPainter& p, qreal x, qreal y, const QStrin
 
 void CGradeTextPanel::paintSentenceLine(QPainter& p, const SongCopy& song, const RealtimeGradeRecord& r) {
     const int32_t k = r.sentence;
-    if (k < 0 || k >= song.sentenceCount()) return;
+    if (k < 0 || k >= song.sentenceCount())
+        return;
     const CopiedSentence& s = song.sentences[size_t(k)];
     const int64_t t = int64_t(r.time) + kSungAheadMs;
     double sung = 0, total = 0;
@@ -251,15 +265,19 @@ void CGradeTextPanel::paintSentenceLine(QPainter& p, const SongCopy& song, const
         const QSizeF m = measure(text, main_);
         lastHeight = m.height();
         if (int64_t(w.start) < t)
-            sung += t < int64_t(w.end) ? m.width() * SongCopy::fraction(double(t - w.start), double(w.end) - w.start)
-                                       : m.width();
+            sung += t < int64_t(w.end)
+                        ? m.width() * SongCopy::fraction(double(t - w.start), double(w.end) - w.start)
+                        : m.width();
         total += m.width();
         line += text;
     }
     int64_t c = int64_t(s.start) - kLeadInMs;
-    if (k > 0) c = std::max<int64_t>(c, song.sentences[size_t(k) - 1].end);
-    else c = std::max<int64_t>(c, 0);
-    const double lead = SongCopy::fraction(double(int64_t(r.time) - c + kSungAheadMs), double(int64_t(s.start) - c));
+    if (k > 0)
+        c = std::max<int64_t>(c, song.sentences[size_t(k) - 1].end);
+    else
+        c = std::max<int64_t>(c, 0);
+    const double lead =
+        SongCopy::fraction(double(int64_t(r.time) - c + kSungAheadMs), double(int64_t(s.start) - c));
 
     const QFont pathFont = makeFont(family_, kFontLyricPx, bold_);
     const QString widthKey = pathFont.key() + QLatin1Char('\x1f') + line;
@@ -280,10 +298,12 @@ void CGradeTextPanel::paintSentenceLine(QPainter& p, const SongCopy& song, const
         const CopiedSentence& n = song.sentences[size_t(k) + 1];
         if (int64_t(n.start) <= int64_t(s.end) + kLeadInMs) {
             QString preview;
-            for (const CopiedWord& w : n.words) preview += QString::fromUtf16(w.text.data(), int(w.text.size()));
+            for (const CopiedWord& w : n.words)
+                preview += QString::fromUtf16(w.text.data(), int(w.text.size()));
             const QSizeF pm = measure(preview, preview_);
-            outlinedText(p, QRectF(box_.x() + (box_.width() - pm.width()) / 2, box_.y() + kLineHeight + kPreviewGap,
-                                   pm.width(), pm.height()),
+            outlinedText(p,
+                         QRectF(box_.x() + (box_.width() - pm.width()) / 2, box_.y() + kLineHeight + kPreviewGap,
+                                pm.width(), pm.height()),
                          preview, preview_, unsungFill_, unsungOutline_, 0, 1);
         }
     }

@@ -57,10 +57,10 @@ public:
     void setStyle(const char16_t* fontName, int32_t fontSize, GradeColour unsung, GradeColour sung, int32_t lift,
                   bool bold, GradeColour dotOutline, GradeColour spare);
 
-    void paintTitleCard(QPainter& p, const QRectF& songInfoBox, const char16_t* title, const char16_t* originalSinger,
-                        const char16_t* coverSinger);
-    void paintLyrics(QPainter& p, const char16_t* line, const char16_t* nextLine, int32_t layout, int32_t lineIndex,
-                     bool showNext, float progress, int32_t colourScheme);
+    void paintTitleCard(QPainter& p, const QRectF& songInfoBox, const char16_t* title,
+                        const char16_t* originalSinger, const char16_t* coverSinger);
+    void paintLyrics(QPainter& p, const char16_t* line, const char16_t* nextLine, int32_t layout,
+                     int32_t lineIndex, bool showNext, float progress, int32_t colourScheme);
     // `frameWidth` bounds the row: dots past it are not drawn.
     void paintCountdown(QPainter& p, int32_t dots, int frameWidth);
     // The realtime sentence view's line for record.sentence, with its lead

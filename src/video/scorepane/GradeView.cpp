@@ -43,11 +43,13 @@ bool CGradeView::Init() {
 }
 
 bool CGradeView::SetSongInfo(const SongInfo* song) {
-    if (!song || !song->sentences) return false;
+    if (!song || !song->sentences)
+        return false;
     song_.reset();
     try {
         auto copy = std::make_unique<SongCopy>();
-        if (!copySong(song, *copy)) return false;
+        if (!copySong(song, *copy))
+            return false;
         song_ = std::move(copy);
     } catch (const std::bad_alloc&) {
         return false;
@@ -94,7 +96,8 @@ int32_t CGradeView::paintFrame(const GradeFrame& in, GradeFrame& out, Panel&& pa
     {
         QPainter p(&output_);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        if (!sameSize) p.drawImage(QRectF(0, 0, out.width, out.height), input_);
+        if (!sameSize)
+            p.drawImage(QRectF(0, 0, out.width, out.height), input_);
         panel(p);
     }
     imageToFrame(output_, out);
@@ -115,17 +118,20 @@ void CGradeView::buildLists() {
         const double w = l.staff.width();
         for (const CopiedSentence& s : song_->sentences) {
             for (const SongPitch& seg : s.pitches)
-                notes_.push_back({toInt(seg.start * w / kStaffSpanMs), toInt(seg.end * w / kStaffSpanMs),
-                                  toInt((l.staff.height() - 6) * song_->pitchFraction(seg.pitch) + l.staff.y() + 3)});
+                notes_.push_back(
+                    {toInt(seg.start * w / kStaffSpanMs), toInt(seg.end * w / kStaffSpanMs),
+                     toInt((l.staff.height() - 6) * song_->pitchFraction(seg.pitch) + l.staff.y() + 3)});
             marks_.push_back(toInt(s.start * w / kStaffSpanMs));
         }
         int nextFree = 0;
         for (const CopiedSentence& s : song_->sentences)
             for (const CopiedWord& word : s.words) {
-                if (!word.hasText) continue;
+                if (!word.hasText)
+                    continue;
                 const int x = std::max(toInt(word.start * stripWidth / kStaffSpanMs), nextFree);
                 int width = 0;
-                for (char16_t c : word.text) width += c < 256 ? kAsciiWordPx : kWideWordPx;
+                for (char16_t c : word.text)
+                    width += c < 256 ? kAsciiWordPx : kWideWordPx;
                 nextFree = x + 1 + width;
                 words_.push_back({QString::fromUtf16(word.text.data(), int(word.text.size())), x});
             }
@@ -133,12 +139,16 @@ void CGradeView::buildLists() {
     listsBuilt_ = true;
 }
 
-int32_t CGradeView::DrawSongInfo(const char16_t* title, const char16_t* originalSinger, const char16_t* coverSinger,
-                                 const GradeFrame* in, GradeFrame* out, int32_t defaultFontSize) {
-    if (!framesUsable(in, out)) return -1;
-    if (defaultFontSize == 1 || defaultFontSize == 0) text_.chooseStyleSize(defaultFontSize == 0);
+int32_t CGradeView::DrawSongInfo(const char16_t* title, const char16_t* originalSinger,
+                                 const char16_t* coverSinger, const GradeFrame* in, GradeFrame* out,
+                                 int32_t defaultFontSize) {
+    if (!framesUsable(in, out))
+        return -1;
+    if (defaultFontSize == 1 || defaultFontSize == 0)
+        text_.chooseStyleSize(defaultFontSize == 0);
     return paintFrame(*in, *out, [&](QPainter& p) {
-        if (!listsBuilt_) buildLists();
+        if (!listsBuilt_)
+            buildLists();
         text_.paintTitleCard(p, layout_.songInfo, title, originalSinger, coverSinger);
     });
 }
@@ -146,28 +156,32 @@ int32_t CGradeView::DrawSongInfo(const char16_t* title, const char16_t* original
 int32_t CGradeView::DrawLyrics(const char16_t* line, const char16_t* nextLine, int32_t layout, int32_t lineIndex,
                                int32_t showNext, float progress, const GradeFrame* in, GradeFrame* out,
                                int32_t colourScheme) {
-    if (!framesUsable(in, out)) return -1;
+    if (!framesUsable(in, out))
+        return -1;
     return paintFrame(*in, *out, [&](QPainter& p) {
         text_.paintLyrics(p, line, nextLine, layout, lineIndex, showNext != 0, progress, colourScheme);
     });
 }
 
 int32_t CGradeView::DrawCountdown(int32_t dots, const GradeFrame* in, GradeFrame* out) {
-    if (!framesUsable(in, out)) return -1;
+    if (!framesUsable(in, out))
+        return -1;
     return paintFrame(*in, *out, [&](QPainter& p) { text_.paintCountdown(p, dots, out->width); });
 }
 
 int32_t CGradeView::SetTextStyle(const char16_t* fontName, int32_t fontSize, GradeColour unsungColour,
                                  GradeColour sungColour, int32_t lift, int32_t bold, GradeColour dotOutlineColour,
                                  GradeColour spareColour) {
-    if (!initialised_) return -1;
+    if (!initialised_)
+        return -1;
     text_.setStyle(fontName, fontSize, unsungColour, sungColour, lift, bold != 0, dotOutlineColour, spareColour);
     return 0;
 }
 
 int32_t CGradeView::DrawRealtime(const RealtimeGradeRecord* record, const GradeFrame* in, GradeFrame* out,
                                  int32_t staffView) {
-    if (!record || !framesUsable(in, out)) return -1;
+    if (!record || !framesUsable(in, out))
+        return -1;
     const RealtimeGradeRecord& r = *record;
     return paintFrame(*in, *out, [&](QPainter& p) {
         const bool staff = staffView != 0;
@@ -193,9 +207,11 @@ int32_t CGradeView::DrawRealtime(const RealtimeGradeRecord* record, const GradeF
 
 int32_t CGradeView::DrawResult(const float* score, const GradeFrame* in, GradeFrame* out, int32_t notFinished,
                                int32_t beatPercent, double nationalRank, uint32_t, uint32_t) {
-    if (!score || !framesUsable(in, out)) return -1;
+    if (!score || !framesUsable(in, out))
+        return -1;
     const float s = *score;
-    return paintFrame(*in, *out, [&](QPainter& p) { paintResult(p, s, notFinished == 1, beatPercent, nationalRank); });
+    return paintFrame(*in, *out,
+                      [&](QPainter& p) { paintResult(p, s, notFinished == 1, beatPercent, nationalRank); });
 }
 
 }  // namespace scorepane

@@ -22,13 +22,13 @@ namespace scorepane {
 
 // The boxes every drawing is placed by, from the output frame's size.
 struct GradeLayout {
-    QRectF staff;         // staff view
-    QRectF wordStrip;     // staff view words (its x is not used)
-    QRectF sentenceView;  // sentence view bars
-    QRectF textPanel;     // lyric text panel
-    QRectF songInfo;      // title card
-    QRectF time;          // remaining time
-    QRectF digits;        // sentence score digits (x, y and height)
+    QRectF staff;                                  // staff view
+    QRectF wordStrip;                              // staff view words (its x is not used)
+    QRectF sentenceView;                           // sentence view bars
+    QRectF textPanel;                              // lyric text panel
+    QRectF songInfo;                               // title card
+    QRectF time;                                   // remaining time
+    QRectF digits;                                 // sentence score digits (x, y and height)
     qreal gradeX = 0, gradeY = 0, gradeWidth = 0;  // sentence grade image
 
     static GradeLayout of(int width, int height);
@@ -67,8 +67,9 @@ public:
     int32_t DrawLyrics(const char16_t* line, const char16_t* nextLine, int32_t layout, int32_t lineIndex,
                        int32_t showNext, float progress, const GradeFrame* in, GradeFrame* out,
                        int32_t colourScheme) override;
-    int32_t SetTextStyle(const char16_t* fontName, int32_t fontSize, GradeColour unsungColour, GradeColour sungColour,
-                         int32_t lift, int32_t bold, GradeColour dotOutlineColour, GradeColour spareColour) override;
+    int32_t SetTextStyle(const char16_t* fontName, int32_t fontSize, GradeColour unsungColour,
+                         GradeColour sungColour, int32_t lift, int32_t bold, GradeColour dotOutlineColour,
+                         GradeColour spareColour) override;
     int32_t DrawCountdown(int32_t dots, const GradeFrame* in, GradeFrame* out) override;
     void SetMode(int32_t mode, float factor) override;
     void Release() override;
@@ -127,7 +128,7 @@ private:
     std::vector<StaffWord> words_;
     bool listsBuilt_ = false;
 
-    bool staffChoice_ = false;    // the last view drawn: staff, else sentence
+    bool staffChoice_ = false;  // the last view drawn: staff, else sentence
     int32_t lastGradedSentence_ = 0;
 
     CGradeTextPanel text_;

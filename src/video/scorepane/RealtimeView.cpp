@@ -13,12 +13,12 @@ namespace scorepane {
 namespace {
 
 constexpr double kStaffSpanMs = 2500;
-constexpr int kNowX = 67;            // the present moment, pixels from the staff's left
-constexpr int kGradeFrames = 10;     // a grade shows this many frames after its score
+constexpr int kNowX = 67;         // the present moment, pixels from the staff's left
+constexpr int kGradeFrames = 10;  // a grade shows this many frames after its score
 constexpr int kStaffLines = 5;
-constexpr int kSkipLeft = -20;       // items farther left than this are skipped
-constexpr int kArrowStep = 5;        // pixels off the note per arrow colour
-constexpr int kScoreCap = 900;       // scaled scores above it count a quarter
+constexpr int kSkipLeft = -20;  // items farther left than this are skipped
+constexpr int kArrowStep = 5;   // pixels off the note per arrow colour
+constexpr int kScoreCap = 900;  // scaled scores above it count a quarter
 constexpr int kShownDigits = 4;
 
 // Sentence grades 1 (Miss) to 5 (Perfect) by score.
@@ -30,8 +30,10 @@ QString remainingTimeText(uint32_t lengthMs, uint32_t time) {
     const int seconds = int((int64_t(lengthMs) - int64_t(time)) / 1000);
     const int hours = seconds / 3600, minutes = seconds % 3600 / 60, secs = seconds % 60;
     char digits[48];
-    if (hours <= 0) std::snprintf(digits, sizeof digits, "%02d:%02d ", minutes, secs);
-    else std::snprintf(digits, sizeof digits, "%02d:%02d:%02d ", hours, minutes, secs);
+    if (hours <= 0)
+        std::snprintf(digits, sizeof digits, "%02d:%02d ", minutes, secs);
+    else
+        std::snprintf(digits, sizeof digits, "%02d:%02d:%02d ", hours, minutes, secs);
     return QString::fromUtf16(u"剩余") + QString::fromLatin1(digits);
 }
 
@@ -47,14 +49,17 @@ void CGradeView::paintRemainingTime(QPainter& p, const RealtimeGradeRecord& r) {
 
 void CGradeView::scoreSentence(bool newScore, const RealtimeGradeRecord& r) {
     if (!newScore) {
-        if (framesSinceScore_ < INT32_MAX) ++framesSinceScore_;
+        if (framesSinceScore_ < INT32_MAX)
+            ++framesSinceScore_;
         return;
     }
     framesSinceScore_ = 0;
     int s = toInt(r.sentenceScore);
     if (scaled_) {
-        if (r.scoreKind >= 3 && r.scoreKind <= 5) s = toInt(double(s) * factor_);
-        if (s > kScoreCap) s = kScoreCap + (s - kScoreCap) / 4;
+        if (r.scoreKind >= 3 && r.scoreKind <= 5)
+            s = toInt(double(s) * factor_);
+        if (s > kScoreCap)
+            s = kScoreCap + (s - kScoreCap) / 4;
     }
     lastGrade_ = gradeOf(s);
     lastScore_ = s;
@@ -62,7 +67,8 @@ void CGradeView::scoreSentence(bool newScore, const RealtimeGradeRecord& r) {
 
 void CGradeView::paintGradeIfDue(QPainter& p, const RealtimeGradeRecord& r) {
     const int n = framesSinceScore_;
-    if (n >= kGradeFrames) return;
+    if (n >= kGradeFrames)
+        return;
     bool due = false;
     if (r.sentence > 0) {
         lastGradedSentence_ = r.sentence;
@@ -70,7 +76,8 @@ void CGradeView::paintGradeIfDue(QPainter& p, const RealtimeGradeRecord& r) {
     } else if (song_ && r.activeSentence == song_->sentenceCount() && lastGradedSentence_ > 0) {
         due = true;
     }
-    if (!due) return;
+    if (!due)
+        return;
 
     const qreal h = output_.height();
     if (lastGrade_ >= 1 && lastGrade_ <= 5) {
@@ -89,7 +96,8 @@ void CGradeView::paintGradeIfDue(QPainter& p, const RealtimeGradeRecord& r) {
     bool shown = false;
     for (int i = 0; i < kShownDigits; ++i) {
         shown = shown || digit[i] != 0 || i == kShownDigits - 1;
-        if (!shown) continue;
+        if (!shown)
+            continue;
         p.drawImage(QRectF(x, layout_.digits.y(), dw, layout_.digits.height()), strip,
                     QRectF(digit[i] * dw, 0, dw, strip.height()));
         x += dw;
@@ -97,18 +105,21 @@ void CGradeView::paintGradeIfDue(QPainter& p, const RealtimeGradeRecord& r) {
 }
 
 void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
-    if (!listsBuilt_) buildLists();
+    if (!listsBuilt_)
+        buildLists();
     const QRectF& staff = layout_.staff;
     const int staffY = int(staff.y()), lineStep = int(staff.height()) / 4;
     // One-pixel lines on whole rows: filled as rows, which costs a fraction
     // of stroking them.
     for (int i = 0; i < kStaffLines; ++i)
-        p.fillRect(QRectF(staff.x(), staffY + i * lineStep, staff.width() - staff.x(), 1), colour(kColourStaffLine));
+        p.fillRect(QRectF(staff.x(), staffY + i * lineStep, staff.width() - staff.x(), 1),
+                   colour(kColourStaffLine));
     const QImage& marker = images_[kImageStaffMarker];
     p.setOpacity(fadeOpacity(kFadeMarker));
     p.drawImage(QPointF(staff.x() + kNowX, staff.y() - 1), marker);
     p.setOpacity(1);
-    if (!song_ || int64_t(song_->end) < int64_t(r.time)) return;
+    if (!song_ || int64_t(song_->end) < int64_t(r.time))
+        return;
 
     const double w = staff.width(), stripWidth = layout_.wordStrip.width();
     const int offset = toInt(r.time * w / kStaffSpanMs - kNowX);
@@ -116,8 +127,10 @@ void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
 
     for (const StaffWord& word : words_) {
         const int dx = word.x - wordOffset;
-        if (dx < kSkipLeft) continue;
-        if (dx > stripWidth) break;
+        if (dx < kSkipLeft)
+            continue;
+        if (dx > stripWidth)
+            break;
         text_.paintStaffWord(p, dx, layout_.wordStrip.y(), word.text);
     }
 
@@ -131,13 +144,16 @@ void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
         for (const StaffNote& note : notes_) {
             int d0 = note.x0 - offset, y = note.y;
             const int d1 = note.x1 - offset;
-            if (d0 > w) break;
-            if (d0 < 0 && d1 < 0) continue;
+            if (d0 > w)
+                break;
+            if (d0 < 0 && d1 < 0)
+                continue;
             if (d0 < 0) {
                 d0 = 0;
                 y += 1;
             }
-            if (d1 - d0 < left.width() + mid.width() + right.width()) continue;
+            if (d1 - d0 < left.width() + mid.width() + right.width())
+                continue;
             const int midWidth = d1 - d0 - left.width() - right.width();
             p.drawImage(QPointF(d0, y), left);
             p.drawImage(QRectF(d0 + left.width(), y, midWidth, mid.height()), mid);
@@ -150,8 +166,10 @@ void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
     const QImage& mark = images_[kImageSentenceMark];
     for (int m : marks_) {
         const int dx = m - offset;
-        if (dx < kSkipLeft) continue;
-        if (dx > w) break;
+        if (dx < kSkipLeft)
+            continue;
+        if (dx > w)
+            break;
         p.drawImage(QPointF(dx, staff.y() - 1), mark);
     }
     paintPitchArrow(p, r);
@@ -159,11 +177,13 @@ void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
 
 void CGradeView::paintPitchArrow(QPainter& p, const RealtimeGradeRecord& r) {
     const int k = r.activeSentence;
-    if (!song_ || k < 0 || k >= song_->sentenceCount()) return;
+    if (!song_ || k < 0 || k >= song_->sentenceCount())
+        return;
     const QRectF& staff = layout_.staff;
     const double range = double(song_->pitchMax) - song_->pitchMin;
     const double rows = staff.height() - 6;
-    const double singer = SongCopy::fraction(toInt(std::fabs(song_->pitchMax - r.pitch)) * rows, range) + staff.y() + 3;
+    const double singer =
+        SongCopy::fraction(toInt(std::fabs(song_->pitchMax - r.pitch)) * rows, range) + staff.y() + 3;
     int d = 0;
     for (const SongPitch& seg : song_->sentences[size_t(k)].pitches) {
         if ((seg.start < r.time && r.time < seg.end) || r.time == seg.start || r.time == seg.end) {

@@ -24,15 +24,20 @@ QFont resultFont(int px) {
 }  // namespace
 
 const ScoreTitle* resultTitle(const std::vector<ScoreTitle>& table, int shown) {
-    if (table.empty()) return nullptr;
+    if (table.empty())
+        return nullptr;
     for (const ScoreTitle& e : table)
-        if (e.threshold > shown) return &e;
+        if (e.threshold > shown)
+            return &e;
     return &table.back();
 }
 
-void CGradeView::paintResult(QPainter& p, float score, bool notFinished, int32_t beatPercent, double nationalRank) {
+void CGradeView::paintResult(QPainter& p, float score, bool notFinished, int32_t beatPercent,
+                             double nationalRank) {
     const int w = output_.width(), h = output_.height();
-    auto centred = [&](const QImage& img) { p.drawImage(QPointF((w - img.width()) / 2, (h - img.height()) / 2), img); };
+    auto centred = [&](const QImage& img) {
+        p.drawImage(QPointF((w - img.width()) / 2, (h - img.height()) / 2), img);
+    };
     const QImage& band = images_[kImageResult];
     p.drawImage(QPointF(0, (h - band.height()) / 2), band);
     if (notFinished) {
@@ -61,11 +66,14 @@ void CGradeView::paintResult(QPainter& p, float score, bool notFinished, int32_t
         p.drawImage(QRectF(x, y, dw, strip.height()), strip, QRectF(d * dw, 0, dw, strip.height()));
         x += dw;
     };
-    if (hundreds) digit(hundreds);
-    if (hundreds || tens) digit(tens);
+    if (hundreds)
+        digit(hundreds);
+    if (hundreds || tens)
+        digit(tens);
     digit(ones);
 
-    if (!(nationalRank > 0)) return;
+    if (!(nationalRank > 0))
+        return;
     const QFont text = resultFont(kFontResultTextPx), number = resultFont(kFontResultNumberPx);
     const QColor white = colour(kColourResultText), red = colour(kColourResultNumber);
     QRectF t(kTextBoxX * w, h / 2 - 12, kTextBoxX * w, label.height() / 2 - 3);

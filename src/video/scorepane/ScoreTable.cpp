@@ -35,17 +35,20 @@ void walk(const TiXmlElement* root, Visit&& visit) {
             continue;
         }
         while (e && !e->NextSiblingElement()) {
-            if (enclosed.empty()) return;  // back at the root
+            if (enclosed.empty())
+                return;  // back at the root
             enclosed.pop_back();
             e = e->Parent()->ToElement();
         }
-        if (e) e = e->NextSiblingElement();
+        if (e)
+            e = e->NextSiblingElement();
     }
 }
 
 std::u16string attributeText(const TiXmlElement* e, const char* name, plat::CodePage cp) {
     std::u16string out;
-    if (const char* v = e->Attribute(name)) plat::toUtf16(v, std::strlen(v), cp, out);
+    if (const char* v = e->Attribute(name))
+        plat::toUtf16(v, std::strlen(v), cp, out);
     return out;
 }
 
@@ -53,15 +56,19 @@ std::u16string attributeText(const TiXmlElement* e, const char* name, plat::Code
 // first other character; 0 when there are none; clamped to 32 bits.
 int32_t decimal(const std::u16string& text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
     int64_t v = 0;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         v = v * 10 + (text[i] - u'0');
-        if (v > int64_t(INT32_MAX) + 1) v = int64_t(INT32_MAX) + 1;
+        if (v > int64_t(INT32_MAX) + 1)
+            v = int64_t(INT32_MAX) + 1;
     }
-    if (negative) v = -v;
+    if (negative)
+        v = -v;
     return int32_t(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
 }
 
@@ -73,7 +80,8 @@ std::vector<ScoreTitle> readScoreTable(const std::string& xml) {
     buffer.resize(buffer.size() + kParsePadding, 0);
     TiXmlDocument doc;
     doc.Parse(buffer.data(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (doc.Error() || !doc.RootElement()) return table;
+    if (doc.Error() || !doc.RootElement())
+        return table;
 
     plat::CodePage cp = plat::CodePage::Utf8;
     for (const TiXmlNode* n = doc.FirstChild(); n; n = n->NextSibling())
@@ -86,14 +94,17 @@ std::vector<ScoreTitle> readScoreTable(const std::string& xml) {
 
     const TiXmlElement* firstInfo = nullptr;
     walk(doc.RootElement(), [&](const TiXmlElement* e, bool) {
-        if (!firstInfo && isScoreInfo(e)) firstInfo = e;
+        if (!firstInfo && isScoreInfo(e))
+            firstInfo = e;
     });
     if (firstInfo) {
         const char* version = firstInfo->Attribute("version");
-        if (!version || std::string(version) != kScoreVersion) return table;
+        if (!version || std::string(version) != kScoreVersion)
+            return table;
     }
     walk(doc.RootElement(), [&](const TiXmlElement* e, bool inside) {
-        if (!inside || std::strcmp(e->Value(), "Score") != 0) return;
+        if (!inside || std::strcmp(e->Value(), "Score") != 0)
+            return;
         ScoreTitle t{attributeText(e, "string", cp), decimal(attributeText(e, "number", cp))};
         table.push_back(std::move(t));
     });
@@ -102,7 +113,8 @@ std::vector<ScoreTitle> readScoreTable(const std::string& xml) {
 
 std::vector<ScoreTitle> loadScoreTable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in)
+        return {};
     std::ostringstream text;
     text << in.rdbuf();
     return readScoreTable(text.str());

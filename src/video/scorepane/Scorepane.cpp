@@ -23,7 +23,8 @@ char* g_argv[4];
 }  // namespace
 
 SCOREPANE_API void InitGradeViewDll() {
-    if (QCoreApplication::instance()) return;
+    if (QCoreApplication::instance())
+        return;
     g_argc = 3;
     g_argv[0] = g_arg0;
     g_argv[1] = g_arg1;
@@ -42,7 +43,8 @@ SCOREPANE_API void UnInitGradeViewDll() { g_app.reset(); }
 // Null without a GUI application object (InitGradeViewDll not called, or the
 // host's application is not a GUI one): text could not be painted.
 SCOREPANE_API IGradeView* CreateGradeViewObject() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return nullptr;
     try {
         return new scorepane::CGradeView();
     } catch (...) {

@@ -3,7 +3,8 @@
 namespace scorepane {
 
 bool copySong(const SongInfo* song, SongCopy& out) {
-    if (!song || !song->sentences || song->count <= 0) return false;
+    if (!song || !song->sentences || song->count <= 0)
+        return false;
     SongCopy copy;
     copy.pitchMax = song->pitch_max;
     copy.pitchMin = song->pitch_min;
@@ -16,7 +17,8 @@ bool copySong(const SongInfo* song, SongCopy& out) {
         CopiedSentence& c = copy.sentences[size_t(i)];
         c.start = s.start;
         c.end = s.end;
-        if (s.pitches && s.pitchCount > 0) c.pitches.assign(s.pitches, s.pitches + s.pitchCount);
+        if (s.pitches && s.pitchCount > 0)
+            c.pitches.assign(s.pitches, s.pitches + s.pitchCount);
         if (s.words && s.wordCount > 0) {
             c.words.resize(size_t(s.wordCount));
             for (int32_t j = 0; j < s.wordCount; ++j) {
@@ -25,7 +27,8 @@ bool copySong(const SongInfo* song, SongCopy& out) {
                 cw.start = w.start;
                 cw.end = w.end;
                 cw.hasText = w.text && w.textLength > 0;
-                if (cw.hasText) cw.text.assign(w.text, size_t(w.textLength));
+                if (cw.hasText)
+                    cw.text.assign(w.text, size_t(w.textLength));
             }
         }
     }

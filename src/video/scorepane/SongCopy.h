@@ -15,7 +15,7 @@ namespace scorepane {
 struct CopiedWord {
     uint32_t start;
     uint32_t end;
-    bool hasText;       // false: the word had no text
+    bool hasText;  // false: the word had no text
     std::u16string text;
 };
 
@@ -41,7 +41,8 @@ struct SongCopy {
 
     // num / den, or 0 when den is 0 or the result is not finite.
     static double fraction(double num, double den) {
-        if (den == 0) return 0;
+        if (den == 0)
+            return 0;
         const double f = num / den;
         return std::isfinite(f) ? f : 0;
     }
@@ -54,9 +55,12 @@ bool copySong(const SongInfo* song, SongCopy& out);
 // A value truncated toward zero to an int, 0 when it is not finite, clamped
 // to the int range.
 inline int toInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (v <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (!std::isfinite(v))
+        return 0;
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
     return int(v);
 }
 

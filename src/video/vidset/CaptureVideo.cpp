@@ -22,14 +22,18 @@ std::vector<DeviceEntry> CCaptureVideo::devices() {
 }
 
 int32_t CCaptureVideo::EnumVideoDevice(VideoDeviceList** out) {
-    if (!out) return -1;
+    if (!out)
+        return -1;
     *out = nullptr;
     std::vector<DeviceEntry> found = devices();
-    if (found.empty()) return -1;
+    if (found.empty())
+        return -1;
     names_.clear();
     namePointers_.clear();
-    for (DeviceEntry& e : found) names_.push_back(std::move(e.name));
-    for (std::string& n : names_) namePointers_.push_back(n.data());
+    for (DeviceEntry& e : found)
+        names_.push_back(std::move(e.name));
+    for (std::string& n : names_)
+        namePointers_.push_back(n.data());
     list_.names = namePointers_.data();
     list_.count = int32_t(namePointers_.size());
     *out = &list_;
@@ -57,14 +61,16 @@ bool CCaptureVideo::buildGraph(int32_t device, ICameraOutput* sink) {
         return false;
     }
     const FormatCode format = source_->format();
-    if (const char* report = formatReport(format)) video::debugOutput(report);
+    if (const char* report = formatReport(format))
+        video::debugOutput(report);
     grabber_.setup(format, sink);
     graphBuilt_ = true;
     return true;
 }
 
 int32_t CCaptureVideo::OpenSetupVideo(int32_t device, ICameraOutput* sink) {
-    if (device < 0 || !sink) return -1;
+    if (device < 0 || !sink)
+        return -1;
     CloseSetupVideo();  // a second open replaces the first: its thread ends first
     if (!buildGraph(device, sink)) {
         source_.reset();
@@ -78,7 +84,8 @@ int32_t CCaptureVideo::OpenSetupVideo(int32_t device, ICameraOutput* sink) {
 }
 
 void CCaptureVideo::CloseSetupVideo() {
-    if (graphBuilt_ && source_ && !source_->stop()) video::debugOutput("Couldn’t run the graph!");
+    if (graphBuilt_ && source_ && !source_->stop())
+        video::debugOutput("Couldn’t run the graph!");
     source_.reset();
     graphBuilt_ = false;
 }

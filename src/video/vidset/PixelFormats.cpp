@@ -10,14 +10,13 @@ namespace {
 
 // Output row of sample row r: samples come top first, the picture goes out
 // bottom first.
-inline uint8_t* outRow(uint8_t* dst, int w, int h, int r) {
-    return dst + size_t(h - 1 - r) * w * 3;
-}
+inline uint8_t* outRow(uint8_t* dst, int w, int h, int r) { return dst + size_t(h - 1 - r) * w * 3; }
 
 // Packed 4:2:2; Y0, U, Y1, V sit at the given byte offsets of each 4 bytes.
 template <int kY0, int kU, int kY1, int kV>
 void convertPacked422(const uint8_t* src, uint8_t* dst, int w, int h) {
-    for (int r = 0; r < h; ++r) convertPacked422Row<kY0, kU, kY1, kV>(src + size_t(r) * w * 2, outRow(dst, w, h, r), 0, w);
+    for (int r = 0; r < h; ++r)
+        convertPacked422Row<kY0, kU, kY1, kV>(src + size_t(r) * w * 2, outRow(dst, w, h, r), 0, w);
 }
 
 // Planar 4:2:0: the luma plane, then the two chroma planes (kUFirst: U then
@@ -37,7 +36,8 @@ void convertPlanar420(const uint8_t* src, uint8_t* dst, int w, int h) {
 
 void convertRgb24(const uint8_t* src, uint8_t* dst, int w, int h) {
     const size_t row = size_t(w) * 3;
-    for (int r = 0; r < h; ++r) std::memcpy(outRow(dst, w, h, r), src + r * row, row);
+    for (int r = 0; r < h; ++r)
+        std::memcpy(outRow(dst, w, h, r), src + r * row, row);
 }
 
 void convertRgb32(const uint8_t* src, uint8_t* dst, int w, int h) {
@@ -113,48 +113,43 @@ inline bool known(FormatCode code) { return code >= 0 && code < kFormatCount; }
 FormatCode formatOfPixelFormat(uint32_t fourcc) {
     switch (fourcc) {
 #define VIDSET_FORMAT_CASE(code, name, pixfmt, report, bytes) \
-    case pixfmt:                                              \
-        return kFormat##name;
+    case pixfmt: return kFormat##name;
         VIDSET_FORMATS(VIDSET_FORMAT_CASE)
 #undef VIDSET_FORMAT_CASE
-    case V4L2_PIX_FMT_BGR32:   // the older name of the same layout
-    case V4L2_PIX_FMT_ABGR32:  // the fourth byte is ignored either way
-        return kFormatRGB32;
-    case V4L2_PIX_FMT_XRGB555:
-        return kFormatRGB555;
-    default:
-        return kFormatOther;
+        case V4L2_PIX_FMT_BGR32:   // the older name of the same layout
+        case V4L2_PIX_FMT_ABGR32:  // the fourth byte is ignored either way
+            return kFormatRGB32;
+        case V4L2_PIX_FMT_XRGB555: return kFormatRGB555;
+        default: return kFormatOther;
     }
 }
 
 uint32_t pixelFormatOf(FormatCode code) {
     switch (code) {
 #define VIDSET_FORMAT_CASE(code, name, pixfmt, report, bytes) \
-    case kFormat##name:                                       \
-        return pixfmt;
+    case kFormat##name: return pixfmt;
         VIDSET_FORMATS(VIDSET_FORMAT_CASE)
 #undef VIDSET_FORMAT_CASE
-    default:
-        return 0;
+        default: return 0;
     }
 }
 
 const char* formatName(FormatCode code) {
     switch (code) {
 #define VIDSET_FORMAT_CASE(code, name, pixfmt, report, bytes) \
-    case kFormat##name:                                       \
-        return #name;
+    case kFormat##name: return #name;
         VIDSET_FORMATS(VIDSET_FORMAT_CASE)
 #undef VIDSET_FORMAT_CASE
-    default:
-        return nullptr;
+        default: return nullptr;
     }
 }
 
 FormatCode formatNamed(const char* name) {
-    if (!name) return kFormatOther;
+    if (!name)
+        return kFormatOther;
 #define VIDSET_FORMAT_MATCH(code, fname, pixfmt, report, bytes) \
-    if (std::strcmp(name, #fname) == 0) return kFormat##fname;
+    if (std::strcmp(name, #fname) == 0) \
+        return kFormat##fname;
     VIDSET_FORMATS(VIDSET_FORMAT_MATCH)
 #undef VIDSET_FORMAT_MATCH
     return kFormatOther;
@@ -163,35 +158,33 @@ FormatCode formatNamed(const char* name) {
 const char* formatReport(FormatCode code) {
     switch (code) {
 #define VIDSET_FORMAT_CASE(code, name, pixfmt, report, bytes) \
-    case kFormat##name:                                       \
-        return report;
+    case kFormat##name: return report;
         VIDSET_FORMATS(VIDSET_FORMAT_CASE)
 #undef VIDSET_FORMAT_CASE
-    default:
-        return nullptr;
+        default: return nullptr;
     }
 }
 
 size_t pictureBytes(FormatCode code, int w, int h) {
     switch (code) {
 #define VIDSET_FORMAT_CASE(code, name, pixfmt, report, bytes) \
-    case kFormat##name:                                       \
-        return bytes;
+    case kFormat##name: return bytes;
         VIDSET_FORMATS(VIDSET_FORMAT_CASE)
 #undef VIDSET_FORMAT_CASE
-    default:
-        return 0;
+        default: return 0;
     }
 }
 
 bool convertPicture(FormatCode code, const uint8_t* src, uint8_t* dst, int w, int h) {
-    if (!known(code) || !kConverters[code]) return false;
+    if (!known(code) || !kConverters[code])
+        return false;
     kConverters[code](src, dst, w, h);
     return true;
 }
 
 bool convertPicturePlain(FormatCode code, const uint8_t* src, uint8_t* dst, int w, int h) {
-    if (!known(code) || !kPlainConverters[code]) return false;
+    if (!known(code) || !kPlainConverters[code])
+        return false;
     kPlainConverters[code](src, dst, w, h);
     return true;
 }

@@ -14,24 +14,20 @@
 namespace vidset {
 
 // Bytes of a w x h picture in each layout.
-constexpr size_t planar420Bytes(int w, int h) {
-    return size_t(w) * h + 2 * size_t((w + 1) / 2) * ((h + 1) / 2);
-}
-constexpr size_t packedBytes(int w, int h, int bytesPerPixel) {
-    return size_t(w) * h * bytesPerPixel;
-}
+constexpr size_t planar420Bytes(int w, int h) { return size_t(w) * h + 2 * size_t((w + 1) / 2) * ((h + 1) / 2); }
+constexpr size_t packedBytes(int w, int h, int bytesPerPixel) { return size_t(w) * h * bytesPerPixel; }
 
 // X(code, name, V4L2 pixel format, reported line or nullptr, bytes of one w x h picture)
 // The code is the capture format code of the stream.
-#define VIDSET_FORMATS(X)                                                                          \
-    X(0, YV12, V4L2_PIX_FMT_YVU420, nullptr, planar420Bytes(w, h))                                 \
-    X(1, YUY2, V4L2_PIX_FMT_YUYV, "majortype = MEDIASUBTYPE_YUY2\n", packedBytes(w, h, 2))          \
-    X(2, UYVY, V4L2_PIX_FMT_UYVY, nullptr, packedBytes(w, h, 2))                                    \
-    X(3, RGB32, V4L2_PIX_FMT_XBGR32, "majortype = MEDIASUBTYPE_RGB32\n", packedBytes(w, h, 4))      \
-    X(4, RGB24, V4L2_PIX_FMT_BGR24, "majortype = MEDIASUBTYPE_RGB24\n", packedBytes(w, h, 3))       \
-    X(5, RGB565, V4L2_PIX_FMT_RGB565, nullptr, packedBytes(w, h, 2))                                \
-    X(6, RGB555, V4L2_PIX_FMT_RGB555, nullptr, packedBytes(w, h, 2))                                \
-    X(7, I420, V4L2_PIX_FMT_YUV420, nullptr, planar420Bytes(w, h))                                  \
+#define VIDSET_FORMATS(X) \
+    X(0, YV12, V4L2_PIX_FMT_YVU420, nullptr, planar420Bytes(w, h)) \
+    X(1, YUY2, V4L2_PIX_FMT_YUYV, "majortype = MEDIASUBTYPE_YUY2\n", packedBytes(w, h, 2)) \
+    X(2, UYVY, V4L2_PIX_FMT_UYVY, nullptr, packedBytes(w, h, 2)) \
+    X(3, RGB32, V4L2_PIX_FMT_XBGR32, "majortype = MEDIASUBTYPE_RGB32\n", packedBytes(w, h, 4)) \
+    X(4, RGB24, V4L2_PIX_FMT_BGR24, "majortype = MEDIASUBTYPE_RGB24\n", packedBytes(w, h, 3)) \
+    X(5, RGB565, V4L2_PIX_FMT_RGB565, nullptr, packedBytes(w, h, 2)) \
+    X(6, RGB555, V4L2_PIX_FMT_RGB555, nullptr, packedBytes(w, h, 2)) \
+    X(7, I420, V4L2_PIX_FMT_YUV420, nullptr, planar420Bytes(w, h)) \
     X(8, MJPG, V4L2_PIX_FMT_MJPEG, "majortype = MEDIASUBTYPE_MJPG\n", size_t(0))
 
 enum FormatCode : int32_t {

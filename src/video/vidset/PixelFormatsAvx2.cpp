@@ -91,7 +91,8 @@ __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, ui
         const uint8_t* s = src + size_t(r) * w * 2;
         uint8_t* d = dst + size_t(h - 1 - r) * w * 3;
         for (int x = 0; x < wide; x += 16) {
-            const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2)), split);
+            const __m128i a =
+                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2)), split);
             const __m128i b =
                 _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2 + 16)), split);
             const __m128i y16 = _mm_unpacklo_epi64(a, b);

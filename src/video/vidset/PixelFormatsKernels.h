@@ -23,7 +23,8 @@ using ColourTable = std::array<int32_t, 256>;
 
 constexpr ColourTable makeColourTable(int32_t gain, int zero) {
     ColourTable t{};
-    for (int i = 0; i < 256; ++i) t[i] = gain * (i - zero);
+    for (int i = 0; i < 256; ++i)
+        t[i] = gain * (i - zero);
     return t;
 }
 
@@ -47,7 +48,8 @@ inline void yuvPair(uint8_t* d, uint8_t y0, uint8_t y1, uint8_t u, uint8_t v, bo
     d[0] = sat(a + blue);
     d[1] = sat(a - green);
     d[2] = sat(a + red);
-    if (!two) return;
+    if (!two)
+        return;
     const int32_t b = kY[y1];
     d[3] = sat(b + blue);
     d[4] = sat(b - green);
@@ -58,8 +60,8 @@ inline void yuvPair(uint8_t* d, uint8_t y0, uint8_t y1, uint8_t u, uint8_t v, bo
 template <bool kUFirst>
 inline void convertPlanar420Row(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, uint8_t* d, int from,
                                 int w) {
-    for (int x = from; x < w; x += 2) yuvPair(d + size_t(x) * 3, ys[x], ys[x + 1 < w ? x + 1 : x], us[x / 2],
-                                              vs[x / 2], x + 1 < w);
+    for (int x = from; x < w; x += 2)
+        yuvPair(d + size_t(x) * 3, ys[x], ys[x + 1 < w ? x + 1 : x], us[x / 2], vs[x / 2], x + 1 < w);
 }
 
 // Pixels `from` to `w` of one packed 4:2:2 row (`from` and `w` even).

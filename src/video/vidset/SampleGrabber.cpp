@@ -29,18 +29,22 @@ bool CSampleGrabberCB::letThrough() {
         counter_ = t * kFramesPerSecond / 1000;
         return false;
     }
-    if (t * kFramesPerSecond < counter_ * 1000) return false;
+    if (t * kFramesPerSecond < counter_ * 1000)
+        return false;
     ++counter_;
     return true;
 }
 
 int32_t CSampleGrabberCB::BufferCB(double /*time*/, const uint8_t* data, long length) {
-    if (!data || length <= 0) return kEPointer;
+    if (!data || length <= 0)
+        return kEPointer;
     const size_t whole = pictureBytes(format_, kCameraWidth, kCameraHeight);
     if (whole != 0 && size_t(length) >= whole)
         convertPicture(format_, data, picture_.get(), kCameraWidth, kCameraHeight);
-    if (!letThrough()) return 0;
-    if (sink_) sink_->OnCameraFrame(picture_.get(), kCameraFrameBytes);
+    if (!letThrough())
+        return 0;
+    if (sink_)
+        sink_->OnCameraFrame(picture_.get(), kCameraFrameBytes);
     return 0;
 }
 

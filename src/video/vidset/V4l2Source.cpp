@@ -36,24 +36,28 @@ public:
         if (DIR* dir = opendir(kNodeFolder)) {
             while (dirent* e = readdir(dir)) {
                 const size_t prefix = sizeof kNodePrefix - 1;
-                if (std::strncmp(e->d_name, kNodePrefix, prefix) != 0) continue;
+                if (std::strncmp(e->d_name, kNodePrefix, prefix) != 0)
+                    continue;
                 char* end = nullptr;
                 const long n = std::strtol(e->d_name + prefix, &end, 10);
-                if (end == e->d_name + prefix || *end) continue;
+                if (end == e->d_name + prefix || *end)
+                    continue;
                 found.emplace_back(n, std::string(kNodeFolder) + "/" + e->d_name);
             }
             closedir(dir);
         }
         std::sort(found.begin(), found.end());
         std::vector<std::string> out;
-        for (auto& f : found) out.push_back(std::move(f.second));
+        for (auto& f : found)
+            out.push_back(std::move(f.second));
         return out;
     }
     int open(const char* path, int flags) override { return v4l2_open(path, flags); }
     int close(int fd) override { return v4l2_close(fd); }
     int ioctl(int fd, unsigned long request, void* arg) override {
         int r;
-        do r = v4l2_ioctl(fd, request, arg);
+        do
+            r = v4l2_ioctl(fd, request, arg);
         while (r < 0 && errno == EINTR);
         return r;
     }
@@ -68,7 +72,8 @@ std::string deviceName(const v4l2_capability& cap) {
     const size_t len = strnlen(card, sizeof cap.card);
     std::u16string wide;
     std::string narrow;
-    if (len == 0 || !plat::toUtf16(card, len, plat::CodePage::Utf8, wide)) return narrow;
+    if (len == 0 || !plat::toUtf16(card, len, plat::CodePage::Utf8, wide))
+        return narrow;
     plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Cp936, narrow);
     return narrow;
 }
@@ -165,7 +170,8 @@ bool V4l2Source::setMediaType() {
                 chosen = pf;
                 break;
             }
-    if (!chosen) return false;
+    if (!chosen)
+        return false;
 
     v4l2_format fmt{};
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -173,7 +179,8 @@ bool V4l2Source::setMediaType() {
     fmt.fmt.pix.height = kCameraHeight;
     fmt.fmt.pix.pixelformat = chosen;
     fmt.fmt.pix.field = V4L2_FIELD_ANY;
-    if (api_.ioctl(fd_, VIDIOC_S_FMT, &fmt) != 0) return false;
+    if (api_.ioctl(fd_, VIDIOC_S_FMT, &fmt) != 0)
+        return false;
     if (fmt.fmt.pix.width != uint32_t(kCameraWidth) || fmt.fmt.pix.height != uint32_t(kCameraHeight) ||
         fmt.fmt.pix.pixelformat != chosen)
         return false;
@@ -200,7 +207,8 @@ bool V4l2Source::prepare() {
     packed_.reset();
     if (whole && bytesPerLine_ > naturalLine) {
         // The device pads its rows: each sample is packed before it is converted.
-        stridedBytes_ = planar ? size_t(bytesPerLine_) * kCameraHeight * 3 / 2 : size_t(bytesPerLine_) * kCameraHeight;
+        stridedBytes_ =
+            planar ? size_t(bytesPerLine_) * kCameraHeight * 3 / 2 : size_t(bytesPerLine_) * kCameraHeight;
         packed_.reset(new uint8_t[whole]);
     }
 
@@ -208,25 +216,30 @@ bool V4l2Source::prepare() {
     req.count = kBufferCount;
     req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     req.memory = V4L2_MEMORY_MMAP;
-    if (api_.ioctl(fd_, VIDIOC_REQBUFS, &req) != 0 || req.count < 1) return false;
+    if (api_.ioctl(fd_, VIDIOC_REQBUFS, &req) != 0 || req.count < 1)
+        return false;
     buffers_.resize(req.count);
     for (uint32_t i = 0; i < req.count; ++i) {
         v4l2_buffer buf{};
         buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         buf.memory = V4L2_MEMORY_MMAP;
         buf.index = i;
-        if (api_.ioctl(fd_, VIDIOC_QUERYBUF, &buf) != 0) return false;
+        if (api_.ioctl(fd_, VIDIOC_QUERYBUF, &buf) != 0)
+            return false;
         buffers_[i].start = api_.mmap(buf.length, fd_, buf.m.offset);
-        if (buffers_[i].start == MAP_FAILED) return false;
+        if (buffers_[i].start == MAP_FAILED)
+            return false;
         buffers_[i].length = buf.length;
-        if (api_.ioctl(fd_, VIDIOC_QBUF, &buf) != 0) return false;
+        if (api_.ioctl(fd_, VIDIOC_QBUF, &buf) != 0)
+            return false;
     }
     return true;
 }
 
 void V4l2Source::release() {
     for (Mapped& m : buffers_)
-        if (m.start != MAP_FAILED) api_.munmap(m.start, m.length);
+        if (m.start != MAP_FAILED)
+            api_.munmap(m.start, m.length);
     if (!buffers_.empty()) {
         v4l2_requestbuffers req{};
         req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -237,9 +250,11 @@ void V4l2Source::release() {
 }
 
 bool V4l2Source::start(CSampleGrabberCB* grabber) {
-    if (streaming_ || buffers_.empty()) return false;
+    if (streaming_ || buffers_.empty())
+        return false;
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (api_.ioctl(fd_, VIDIOC_STREAMON, &type) != 0) return false;
+    if (api_.ioctl(fd_, VIDIOC_STREAMON, &type) != 0)
+        return false;
     wake_ = eventfd(0, EFD_CLOEXEC);
     if (wake_ < 0) {
         api_.ioctl(fd_, VIDIOC_STREAMOFF, &type);
@@ -252,9 +267,11 @@ bool V4l2Source::start(CSampleGrabberCB* grabber) {
 }
 
 bool V4l2Source::stop() {
-    if (!streaming_) return true;
+    if (!streaming_)
+        return true;
     const uint64_t one = 1;
-    if (write(wake_, &one, sizeof one) < 0) { /* the thread still ends at the stream's end */ }
+    if (write(wake_, &one, sizeof one) < 0) { /* the thread still ends at the stream's end */
+    }
     thread_.join();
     ::close(wake_);
     wake_ = -1;
@@ -268,20 +285,26 @@ void V4l2Source::run() {
     for (;;) {
         const int n = poll(fds, 2, -1);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return;
         }
-        if (fds[1].revents) return;
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;  // the device went away
-        if (!(fds[0].revents & POLLIN)) continue;
+        if (fds[1].revents)
+            return;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+            return;  // the device went away
+        if (!(fds[0].revents & POLLIN))
+            continue;
         v4l2_buffer buf{};
         buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         buf.memory = V4L2_MEMORY_MMAP;
         if (api_.ioctl(fd_, VIDIOC_DQBUF, &buf) != 0) {
-            if (errno == EAGAIN) continue;
+            if (errno == EAGAIN)
+                continue;
             return;
         }
-        if (buf.index < buffers_.size()) hand(buf);
+        if (buf.index < buffers_.size())
+            hand(buf);
         api_.ioctl(fd_, VIDIOC_QBUF, &buf);
     }
 }
@@ -298,7 +321,8 @@ void V4l2Source::hand(const v4l2_buffer& buf) {
             const size_t whole = pictureBytes(format_, kCameraWidth, kCameraHeight);
             uint8_t* out = packed_.get();
             auto plane = [&](const uint8_t* src, uint32_t stride, size_t row, int rows) {
-                for (int r = 0; r < rows; ++r, out += row) std::memcpy(out, src + size_t(r) * stride, row);
+                for (int r = 0; r < rows; ++r, out += row)
+                    std::memcpy(out, src + size_t(r) * stride, row);
             };
             if (planar) {
                 const int cw = (kCameraWidth + 1) / 2, ch = (kCameraHeight + 1) / 2;
@@ -324,7 +348,8 @@ std::unique_ptr<V4l2Api> makeLibV4l2() { return std::make_unique<LibV4l2>(); }
 void listV4l2Devices(V4l2Api& api, std::vector<DeviceEntry>& out) {
     for (const std::string& node : api.nodes()) {
         const int fd = api.open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0)
+            continue;
         v4l2_capability cap{};
         if (api.ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0) {
             const uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;

@@ -27,23 +27,28 @@ TEST_F(Frames, RefusedFramesLeaveTheOutputUntouched) {
         int w, h, sizeDelta;
         bool nullData;
     } cases[] = {
-        {"one byte short", 64, 48, -1, false}, {"width 0", 0, 48, 0, false}, {"negative height", 64, -2, 0, false},
+        {"one byte short", 64, 48, -1, false},
+        {"width 0", 0, 48, 0, false},
+        {"negative height", 64, -2, 0, false},
         {"no data", 64, 48, 0, true},
     };
     for (const Case& c : cases) {
         Frame in(64, 48, 0xFF808080);
         std::vector<uint8_t> bytes(64 * 48 * 3, 0x5A);
         GradeFrame out{c.w, c.h, int32_t(64 * 48 * 3 + c.sizeDelta), c.nullData ? nullptr : bytes.data()};
-        for (auto [slot, result] : drawAll(view_, in.get(), &out)) EXPECT_EQ(result, -1) << c.name << ": " << slot;
+        for (auto [slot, result] : drawAll(view_, in.get(), &out))
+            EXPECT_EQ(result, -1) << c.name << ": " << slot;
         // The same frame as input is refused too.
-        for (auto [slot, result] : drawAll(view_, &out, in.get())) EXPECT_EQ(result, -1) << c.name << ": " << slot;
+        for (auto [slot, result] : drawAll(view_, &out, in.get()))
+            EXPECT_EQ(result, -1) << c.name << ": " << slot;
         EXPECT_EQ(bytes, std::vector<uint8_t>(bytes.size(), 0x5A)) << c.name;
     }
     // A byte count beyond 31 bits: 30000 x 30000 x 3.
     uint8_t byte = 0;
     GradeFrame huge{30000, 30000, INT32_MAX, &byte};
     Frame out(64, 48);
-    for (auto [slot, result] : drawAll(view_, &huge, out.get())) EXPECT_EQ(result, -1) << "31 bits: " << slot;
+    for (auto [slot, result] : drawAll(view_, &huge, out.get()))
+        EXPECT_EQ(result, -1) << "31 bits: " << slot;
     EXPECT_EQ(view_->DrawRealtime(nullptr, out.get(), out.get(), 0), -1);
     EXPECT_EQ(view_->DrawResult(nullptr, out.get(), out.get(), 0, 0, 0, 0, 0), -1);
 }
@@ -52,7 +57,8 @@ TEST_F(Frames, NothingIsDrawnBeforeInit) {
     CGradeView* fresh = freshView();
     Frame in(64, 48), out(64, 48, 0xFF123456);
     const std::vector<uint8_t> before = out.bytes();
-    for (auto [slot, result] : drawAll(fresh, in.get(), out.get())) EXPECT_EQ(result, -1) << slot;
+    for (auto [slot, result] : drawAll(fresh, in.get(), out.get()))
+        EXPECT_EQ(result, -1) << slot;
     EXPECT_EQ(fresh->SetTextStyle(u"x", 20, 0, 0, 0, 0, 0, 0), -1);
     EXPECT_EQ(out.bytes(), before);
     fresh->Release();
@@ -143,8 +149,9 @@ TEST_F(Frames, AlternatingOutputSizesLayOutEachTime) {
 
 TEST_F(Frames, TheSongIsCopiedDeeplyAndRefusedWithoutSentences) {
     EXPECT_FALSE(view_->SetSongInfo(nullptr));
-    TestSong song(90, 50, 1000, 9000, 10000,
-                  {{1000, 4000, {{1000, 2000, 60}, {2000, 4000, 62}}, {{{1000, 2000}, u"你好"}, {{2000, 4000}, u""}}}});
+    TestSong song(
+        90, 50, 1000, 9000, 10000,
+        {{1000, 4000, {{1000, 2000, 60}, {2000, 4000, 62}}, {{{1000, 2000}, u"你好"}, {{2000, 4000}, u""}}}});
     ASSERT_TRUE(view_->SetSongInfo(song.get()));
     song.info().sentences[0].words[0].start = 7777;  // the caller's record changes; the copy does not
     const SongCopy* c = view_->song();
@@ -168,7 +175,9 @@ TEST_F(Frames, StaffListsScaleSongTimeAndPlaceWordsWithoutOverlap) {
     Frame frame(640, 480);
     ASSERT_EQ(view_->DrawCountdown(0, frame.get(), frame.get()), 0);  // the layout exists from here on
     TestSong song(100, 46, 0, 9000, 10000,
-                  {{1000, 3000, {{1000, 2000, 100}, {2000, 2500, 46}, {2500, 3000, 73}},
+                  {{1000,
+                    3000,
+                    {{1000, 2000, 100}, {2000, 2500, 46}, {2500, 3000, 73}},
                     {{{1000, 1010}, u"ab"}, {{1010, 1100}, u"长"}, {{5000, 6000}, u"c"}, {{6000, 7000}, u""}}},
                    {5000, 6000, {}, {}}});
     ASSERT_TRUE(view_->SetSongInfo(song.get()));
@@ -176,13 +185,13 @@ TEST_F(Frames, StaffListsScaleSongTimeAndPlaceWordsWithoutOverlap) {
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes[0].x0, 256);  // 1000 x 640 / 2500
     EXPECT_EQ(notes[0].x1, 512);
-    EXPECT_EQ(notes[0].y, 383);   // pitch maximum: staff y + 3
-    EXPECT_EQ(notes[1].y, 437);   // pitch minimum: + 54
-    EXPECT_EQ(notes[2].y, 410);   // half way: + 27
+    EXPECT_EQ(notes[0].y, 383);  // pitch maximum: staff y + 3
+    EXPECT_EQ(notes[1].y, 437);  // pitch minimum: + 54
+    EXPECT_EQ(notes[2].y, 410);  // half way: + 27
     EXPECT_EQ(view_->marks(), (std::vector<int>{256, 1280}));
     const auto& words = view_->words();
-    ASSERT_EQ(words.size(), 3u);  // the word without text is left out
-    EXPECT_EQ(words[0].x, 248);   // 1000 x 622 / 2500
+    ASSERT_EQ(words.size(), 3u);          // the word without text is left out
+    EXPECT_EQ(words[0].x, 248);           // 1000 x 622 / 2500
     EXPECT_EQ(words[1].x, 248 + 1 + 24);  // two narrow characters push the next word on
     EXPECT_EQ(words[2].x, 1244);
 }

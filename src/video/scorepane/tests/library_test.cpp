@@ -36,7 +36,8 @@ TEST(ScorepaneLibrary, StartsItsOwnApplicationAndPaintsWithTheBuiltImages) {
         const float score = 870;
         ASSERT_EQ(view->DrawResult(&score, &frame, &frame, 0, 64, 321, 0, 0), 0);
         size_t lit = 0;
-        for (uint8_t b : bytes) lit += b > 40;
+        for (uint8_t b : bytes)
+            lit += b > 40;
         EXPECT_GT(lit, 10000u) << "the band, the label and the digits";
         view->Release();
         e.uninit();

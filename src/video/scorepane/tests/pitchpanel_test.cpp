@@ -28,7 +28,8 @@ TEST_F(PitchPanel, TouchingSegmentsOfOnePitchMakeOneBar) {
         ASSERT_EQ(view_->DrawRealtime(&r, frame.get(), frame.get(), 0), 0);
         const auto& bars = view_->pitchPanel().bars();
         ASSERT_EQ(bars.size(), c.bars) << c.name;
-        if (bars.empty()) continue;
+        if (bars.empty())
+            continue;
         // 80 % of the box, centred in it.
         const double span = bars.back().right() - bars.front().x();
         EXPECT_NEAR(span, 0.8 * kBoxW, 1e-6) << c.name;
@@ -64,8 +65,10 @@ TEST_F(PitchPanel, TheCursorFollowsTheSingerNearTheBarAndTheTrailOnlyOnIt) {
         }
         const double barY = 288 + 0.5 * 62.4;
         EXPECT_NEAR(v->pitchPanel().cursorY(), barY + c.cursorOffset, 1e-6) << c.name;
-        if (c.grows) EXPECT_GT(lastWidth, 100) << c.name;
-        else EXPECT_LE(lastWidth, 2) << c.name;
+        if (c.grows)
+            EXPECT_GT(lastWidth, 100) << c.name;
+        else
+            EXPECT_LE(lastWidth, 2) << c.name;
         frame.picture(std::string("cursor_") + c.name);
         v->Release();
     }
@@ -85,7 +88,7 @@ TEST_F(PitchPanel, TheLeadInCursorIsHalfWayHalfWayThroughTheLeadIn) {
     ASSERT_EQ(view_->DrawRealtime(&r, at.get(), at.get(), 0), 0);
     const QImage pic = at.picture("lead_in_half_way");
     const double firstBar = view_->pitchPanel().bars().front().x();  // 9 + 0.1 x 622
-    const int x = int(firstBar * 1500 / 3000.1) + 3;                  // the middle of the 6 px cursor bar
+    const int x = int(firstBar * 1500 / 3000.1) + 3;                 // the middle of the 6 px cursor bar
     // From 5 above the bar, 8 + 10 high.
     EXPECT_TRUE(near(at.at(pic, x, 322), testImage("effects/qupu.png").colour));
     EXPECT_TRUE(near(at.at(pic, x + 10, 322), 0xFF000000));
@@ -101,7 +104,7 @@ TEST_F(PitchPanel, WithoutASparkleImageTheSentenceViewDrawsNoBars) {
     const RealtimeGradeRecord r = record(2000, 60, 0, 0);
     ASSERT_EQ(v->DrawRealtime(&r, frame.get(), frame.get(), 0), 0);
     const QImage pic = frame.picture("no_sparkle_2");
-    EXPECT_EQ(v->pitchPanel().bars().size(), 1u);       // prepared all the same
+    EXPECT_EQ(v->pitchPanel().bars().size(), 1u);            // prepared all the same
     EXPECT_TRUE(near(frame.at(pic, 320, 323), 0xFF000000));  // but not drawn
     v->Release();
 }

@@ -136,7 +136,8 @@ TEST_F(Realtime, StaffShowsNotesAndMarksUntilTheSongsEnd) {
         EXPECT_TRUE(near(frame.at(pic, 68, 420), faded(marker, kFadeMarker), 2));  // lines and marker stay
         int coloured = 0;
         for (int x = 80; x < 640; ++x)
-            for (int y = 370; y < 450; ++y) coloured += qRed(frame.at(pic, x, y)) > 100 || qBlue(frame.at(pic, x, y)) > 100;
+            for (int y = 370; y < 450; ++y)
+                coloured += qRed(frame.at(pic, x, y)) > 100 || qBlue(frame.at(pic, x, y)) > 100;
         EXPECT_EQ(coloured, 0) << "no notes, marks, words or arrow";
     }
 }

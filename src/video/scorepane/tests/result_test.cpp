@@ -23,8 +23,8 @@ TEST_F(Result, ScoreDigitsNoticesAndTextLines) {
         float score;
         int notFinished;
         double rank;
-        const char* notice;         // a centred notice, or none
-        std::vector<int> digits;    // big digits after the label
+        const char* notice;       // a centred notice, or none
+        std::vector<int> digits;  // big digits after the label
         bool text;
     } cases[] = {
         {"850", 850.0f, 0, 12345, nullptr, {8, 5}, true},
@@ -37,17 +37,21 @@ TEST_F(Result, ScoreDigitsNoticesAndTextLines) {
     };
     for (const Case& c : cases) {
         Frame frame(640, 480);
-        ASSERT_EQ(view_->DrawResult(&c.score, frame.get(), frame.get(), c.notFinished, 42, c.rank, 0, 0), 0) << c.name;
+        ASSERT_EQ(view_->DrawResult(&c.score, frame.get(), frame.get(), c.notFinished, 42, c.rank, 0, 0), 0)
+            << c.name;
         const QImage pic = frame.picture(std::string("result_") + c.name);
         EXPECT_TRUE(near(frame.at(pic, 5, 200), testImage("result.png").colour)) << c.name;  // the band
-        if (c.notice) EXPECT_TRUE(near(frame.at(pic, 320, 240), testImage(c.notice).colour)) << c.name;
-        else EXPECT_TRUE(near(frame.at(pic, 20, 240), testImage("defen.png").colour)) << c.name;
+        if (c.notice)
+            EXPECT_TRUE(near(frame.at(pic, 320, 240), testImage(c.notice).colour)) << c.name;
+        else
+            EXPECT_TRUE(near(frame.at(pic, 20, 240), testImage("defen.png").colour)) << c.name;
         // Digits 20 x 40 from x = 9 + 60 + 3, y = 220.
         for (size_t i = 0; i < c.digits.size(); ++i)
             EXPECT_TRUE(near(frame.at(pic, 72 + 20 * int(i) + 10, 240), digitColour(c.digits[i], true)))
                 << c.name << " digit " << i;
         if (!c.notice) {
-            EXPECT_TRUE(near(frame.at(pic, 72 + 20 * int(c.digits.size()) + 10, 240), testImage("result.png").colour))
+            EXPECT_TRUE(
+                near(frame.at(pic, 72 + 20 * int(c.digits.size()) + 10, 240), testImage("result.png").colour))
                 << c.name << ": no more digits";
         }
         EXPECT_EQ(textInk(frame, pic) > 50, c.text) << c.name;

@@ -18,16 +18,19 @@ TEST(ScoreTable, VersionEntriesAndTheirFields) {
          {{u"新手", 60}, {u"b", 80}, {u"c", -5}}},
         {"another version", R"(<ScoreInfo version="4.3.1.1"><Score string="a" number="1"/></ScoreInfo>)", {}},
         {"no version", R"(<ScoreInfo><Score string="a" number="1"/></ScoreInfo>)", {}},
-        {"missing attributes", R"(<ScoreInfo version="4.3.1.0"><Score number="7"/><Score string="x"/></ScoreInfo>)",
+        {"missing attributes",
+         R"(<ScoreInfo version="4.3.1.0"><Score number="7"/><Score string="x"/></ScoreInfo>)",
          {{u"", 7}, {u"x", 0}}},
         {"nested under another root",
          R"(<Root><Other><Score string="outside" number="1"/></Other>)"
          R"(<ScoreInfo version="4.3.1.0"><Group><Score string="deep" number="2"/></Group></ScoreInfo></Root>)",
          {{u"deep", 2}}},
-        {"code page 936 declared", "<?xml version=\"1.0\" encoding=\"GB2312\"?><ScoreInfo version=\"4.3.1.0\">"
-                                   "<Score string=\"\xC4\xE3\xBA\xC3\" number=\"9\"/></ScoreInfo>",
+        {"code page 936 declared",
+         "<?xml version=\"1.0\" encoding=\"GB2312\"?><ScoreInfo version=\"4.3.1.0\">"
+         "<Score string=\"\xC4\xE3\xBA\xC3\" number=\"9\"/></ScoreInfo>",
          {{u"你好", 9}}},
-        {"huge number", R"(<ScoreInfo version="4.3.1.0"><Score string="a" number="99999999999"/></ScoreInfo>)",
+        {"huge number",
+         R"(<ScoreInfo version="4.3.1.0"><Score string="a" number="99999999999"/></ScoreInfo>)",
          {{u"a", INT32_MAX}}},
         {"not XML", "<ScoreInfo version=\"4.3.1.0\"><Score", {}},
         {"empty", "", {}},

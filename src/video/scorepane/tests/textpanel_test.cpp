@@ -41,7 +41,8 @@ TEST_F(TextPanel, ProgressSplitsTheLineIntoSungAndUnsungParts) {
         Frame frame(640, 480);
         ASSERT_EQ(view_->DrawLyrics(u"一二三四五六", nullptr, 1, 0, 0, progress, frame.get(), frame.get(), -1), 0);
         const QImage pic = frame.picture("lyric_progress_" + std::to_string(int(progress * 100)));
-        const QSizeF m = view_->textPanel().measure(QString::fromUtf16(u"一二三四五六"), view_->textPanel().mainFont());
+        const QSizeF m =
+            view_->textPanel().measure(QString::fromUtf16(u"一二三四五六"), view_->textPanel().mainFont());
         const int left = int(9 + (622 - m.width()) / 2), y = int(480 - m.height());  // one line at the bottom
         const int middle = left + int(m.width() / 2);
         const Inks first = inks(frame, pic, QRect(left, y, middle - left - 2, int(m.height()) - 1));
@@ -75,22 +76,26 @@ TEST_F(TextPanel, TwoLineLayoutAlternates) {
 
 TEST_F(TextPanel, ALineWiderThanThePanelSlidesOncePastEightyPercent) {
     std::u16string longLine;
-    while (view_->textPanel().measure(QString::fromStdU16String(longLine), view_->textPanel().mainFont()).width() < 622 * 1.5)
+    while (view_->textPanel().measure(QString::fromStdU16String(longLine), view_->textPanel().mainFont()).width() <
+           622 * 1.5)
         longLine += u"歌";
-    const double lw = view_->textPanel().measure(QString::fromStdU16String(longLine), view_->textPanel().mainFont()).width();
+    const double lw =
+        view_->textPanel().measure(QString::fromStdU16String(longLine), view_->textPanel().mainFont()).width();
     Frame frame(640, 480);
     int lastScroll = 0;
     bool started = false, stopped = false;
     for (int i = 0; i <= 100; ++i) {
         const float progress = i / 100.0f;
-        ASSERT_EQ(view_->DrawLyrics(longLine.c_str(), nullptr, 1, 7, 0, progress, frame.get(), frame.get(), -1), 0);
+        ASSERT_EQ(view_->DrawLyrics(longLine.c_str(), nullptr, 1, 7, 0, progress, frame.get(), frame.get(), -1),
+                  0);
         const int scroll = view_->textPanel().scroll();
         if (!started && scroll > 0) {
             started = true;
             EXPECT_GT(progress * lw, int(622 * 0.8)) << "started at " << progress;
             EXPECT_LT((progress - 0.02) * lw, int(622 * 0.8) + lw / 100 + 1) << "started late at " << progress;
         }
-        if (started && scroll == lastScroll && i > 0) stopped = true;
+        if (started && scroll == lastScroll && i > 0)
+            stopped = true;
         EXPECT_LE(scroll, lw - 622 + lw / 100 + 1) << "its end passed the right edge at " << progress;
         lastScroll = scroll;
     }

@@ -28,7 +28,7 @@ struct FakeNode {
     uint32_t caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
     std::vector<FakeFormat> formats;
     std::pair<uint32_t, uint32_t> granted{0, 0};  // a size S_FMT grants whatever is asked; 0: as asked
-    uint32_t bytesPerLine = 0;                     // 0: the natural row length
+    uint32_t bytesPerLine = 0;                    // 0: the natural row length
 };
 
 class FakeCamera final : public V4l2Api {

@@ -71,7 +71,8 @@ struct Preview {
     ~Preview() { view->Release(); }
     // Pushes one sample, retrying while the capture thread has not queued a buffer yet.
     void push(const std::vector<uint8_t>& bytes) {
-        for (int i = 0; i < 500 && !fake->push(bytes); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 500 && !fake->push(bytes); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::atomic<uint64_t> now{1000000};
     FakeCamera* fake;
@@ -106,7 +107,9 @@ TEST(Capture, Rgb24IsChosenFirstThenTheFirstFormatAt320x240) {
         std::vector<test::FakeFormat> formats;
         uint32_t chosen;
     } cases[] = {
-        {"RGB24 after YUYV", {{V4L2_PIX_FMT_YUYV, {k320}}, {V4L2_PIX_FMT_BGR24, {k640, k320}}}, V4L2_PIX_FMT_BGR24},
+        {"RGB24 after YUYV",
+         {{V4L2_PIX_FMT_YUYV, {k320}}, {V4L2_PIX_FMT_BGR24, {k640, k320}}},
+         V4L2_PIX_FMT_BGR24},
         {"RGB24 not at 320x240",
          {{V4L2_PIX_FMT_BGR24, {k640}}, {V4L2_PIX_FMT_MJPEG, {k640}}, {V4L2_PIX_FMT_YUV420, {k320}}},
          V4L2_PIX_FMT_YUV420},
@@ -149,7 +152,8 @@ TEST(Capture, BadIndexOrSinkFails) {
 // 320 x 240 RGB24 rows top first; row r filled with byte r.
 std::vector<uint8_t> rowNumbered(uint32_t bytesPerLine) {
     std::vector<uint8_t> s(size_t(bytesPerLine) * 240, 0xEE);
-    for (int r = 0; r < 240; ++r) std::fill_n(s.begin() + size_t(r) * bytesPerLine, 320 * 3, uint8_t(r));
+    for (int r = 0; r < 240; ++r)
+        std::fill_n(s.begin() + size_t(r) * bytesPerLine, 320 * 3, uint8_t(r));
     return s;
 }
 
@@ -166,8 +170,8 @@ TEST(Capture, FramesReachTheSinkBottomRowFirst) {
         ASSERT_TRUE(sink.waitFor(1)) << bytesPerLine;
         const std::vector<uint8_t> f = sink.last();
         ASSERT_EQ(f.size(), size_t(kCameraFrameBytes));
-        EXPECT_EQ(f[0], 239) << bytesPerLine;                    // bottom row first
-        EXPECT_EQ(f[size_t(239) * 960], 0) << bytesPerLine;      // the top row last
+        EXPECT_EQ(f[0], 239) << bytesPerLine;                        // bottom row first
+        EXPECT_EQ(f[size_t(239) * 960], 0) << bytesPerLine;          // the top row last
         EXPECT_EQ(f[size_t(100) * 960 + 959], 139) << bytesPerLine;  // no padding byte inside
     }
 }

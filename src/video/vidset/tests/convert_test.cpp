@@ -25,22 +25,22 @@ struct FrameSink : ICameraOutput {
 std::vector<uint8_t> uniformYuv(FormatCode code, uint8_t y, uint8_t u, uint8_t v) {
     std::vector<uint8_t> s(pictureBytes(code, W, H));
     switch (code) {
-    case kFormatYUY2:
-    case kFormatUYVY:
-        for (size_t i = 0; i < s.size(); i += 4) {
-            const bool yFirst = code == kFormatYUY2;
-            s[i] = yFirst ? y : u;
-            s[i + 1] = yFirst ? u : y;
-            s[i + 2] = yFirst ? y : v;
-            s[i + 3] = yFirst ? v : y;
+        case kFormatYUY2:
+        case kFormatUYVY:
+            for (size_t i = 0; i < s.size(); i += 4) {
+                const bool yFirst = code == kFormatYUY2;
+                s[i] = yFirst ? y : u;
+                s[i + 1] = yFirst ? u : y;
+                s[i + 2] = yFirst ? y : v;
+                s[i + 3] = yFirst ? v : y;
+            }
+            break;
+        default: {  // planar: luma, then the chroma planes in the format's order
+            const size_t luma = size_t(W) * H, chroma = luma / 4;
+            std::memset(s.data(), y, luma);
+            std::memset(s.data() + luma, code == kFormatI420 ? u : v, chroma);
+            std::memset(s.data() + luma + chroma, code == kFormatI420 ? v : u, chroma);
         }
-        break;
-    default: {  // planar: luma, then the chroma planes in the format's order
-        const size_t luma = size_t(W) * H, chroma = luma / 4;
-        std::memset(s.data(), y, luma);
-        std::memset(s.data() + luma, code == kFormatI420 ? u : v, chroma);
-        std::memset(s.data() + luma + chroma, code == kFormatI420 ? v : u, chroma);
-    }
     }
     return s;
 }
@@ -61,7 +61,8 @@ TEST(Converters, UniformYuvGivesTheSameGreyFromEveryYuvFormat) {
         std::vector<uint8_t> out(kCameraFrameBytes, 7);
         ASSERT_TRUE(convertPicture(c.code, uniformYuv(c.code, c.y, 128, 128).data(), out.data(), W, H)) << c.name;
         size_t wrong = 0;
-        for (uint8_t b : out) wrong += b != c.expected;
+        for (uint8_t b : out)
+            wrong += b != c.expected;
         EXPECT_EQ(wrong, 0u) << c.name << ": first byte " << int(out[0]);
     }
 }
@@ -98,7 +99,8 @@ TEST(Converters, RgbPixelsWidenAndKeepBlueGreenRedOrder) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> sample;
-        for (int i = 0; i < W * H; ++i) sample.insert(sample.end(), c.pixel.begin(), c.pixel.end());
+        for (int i = 0; i < W * H; ++i)
+            sample.insert(sample.end(), c.pixel.begin(), c.pixel.end());
         std::vector<uint8_t> out(kCameraFrameBytes);
         ASSERT_TRUE(convertPicture(c.code, sample.data(), out.data(), W, H)) << c.name;
         for (size_t at : {size_t(0), size_t(kCameraFrameBytes - 3)}) {
@@ -111,18 +113,22 @@ TEST(Converters, RgbPixelsWidenAndKeepBlueGreenRedOrder) {
 
 // Samples come top first; the picture goes out bottom first, in every format.
 TEST(Converters, TheTopSampleRowBecomesTheLastPictureRow) {
-    for (FormatCode code : {kFormatRGB24, kFormatRGB32, kFormatRGB565, kFormatYUY2, kFormatUYVY, kFormatI420,
-                            kFormatYV12}) {
+    for (FormatCode code :
+         {kFormatRGB24, kFormatRGB32, kFormatRGB565, kFormatYUY2, kFormatUYVY, kFormatI420, kFormatYV12}) {
         std::vector<uint8_t> sample = code == kFormatRGB24 || code == kFormatRGB32 || code == kFormatRGB565
                                           ? std::vector<uint8_t>(pictureBytes(code, W, H), 0)
                                           : uniformYuv(code, 16, 128, 128);
         // Row 0 white: full-scale RGB, or luma 235.
         const size_t rowBytes = code == kFormatI420 || code == kFormatYV12 ? W : pictureBytes(code, W, H) / H;
         for (size_t i = 0; i < rowBytes; ++i) {
-            if (code == kFormatYUY2) sample[i] = i % 2 ? 128 : 235;
-            else if (code == kFormatUYVY) sample[i] = i % 2 ? 235 : 128;
-            else if (code == kFormatI420 || code == kFormatYV12) sample[i] = 235;
-            else sample[i] = 255;
+            if (code == kFormatYUY2)
+                sample[i] = i % 2 ? 128 : 235;
+            else if (code == kFormatUYVY)
+                sample[i] = i % 2 ? 235 : 128;
+            else if (code == kFormatI420 || code == kFormatYV12)
+                sample[i] = 235;
+            else
+                sample[i] = 255;
         }
         std::vector<uint8_t> out(kCameraFrameBytes);
         convertPicture(code, sample.data(), out.data(), W, H);
@@ -185,7 +191,8 @@ TEST(Grabber, ALateStreamCatchesUpBackToBack) {
     uint8_t byte = 0;
     g.BufferCB(0, &byte, 1);
     clock.now += 1000;  // a second without samples: 15 frames are owed
-    for (int i = 0; i < 20; ++i) g.BufferCB(0, &byte, 1);
+    for (int i = 0; i < 20; ++i)
+        g.BufferCB(0, &byte, 1);
     EXPECT_EQ(sink.frames.size(), 16u);  // frames n .. n + 15 are due at the clock's time
 }
 
@@ -198,7 +205,8 @@ TEST(Grabber, FramesGoOnPastTheThirtyTwoBitTick) {
     FrameSink sink;
     g.setup(kFormatMJPG, &sink);
     uint8_t byte = 0;
-    for (int i = 0; i < 30; ++i, clock.now += 67) g.BufferCB(0, &byte, 1);
+    for (int i = 0; i < 30; ++i, clock.now += 67)
+        g.BufferCB(0, &byte, 1);
     EXPECT_EQ(sink.frames.size(), 29u);
 }
 
@@ -261,7 +269,8 @@ TEST(Converters, WideConvertersAgreeWithTheTables) {
     for (FormatCode code : {kFormatYUY2, kFormatUYVY, kFormatI420, kFormatYV12})
         for (auto [w, h] : {std::pair{320, 240}, std::pair{38, 5}, std::pair{34, 4}}) {
             std::vector<uint8_t> in(pictureBytes(code, w, h));
-            for (auto& b : in) b = next();
+            for (auto& b : in)
+                b = next();
             std::vector<uint8_t> wide(size_t(w) * h * 3, 1), plain(size_t(w) * h * 3, 2);
             convertPicture(code, in.data(), wide.data(), w, h);
             convertPicturePlain(code, in.data(), plain.data(), w, h);

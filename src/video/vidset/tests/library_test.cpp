@@ -60,7 +60,8 @@ protected:
         ASSERT_NE(video_, nullptr);
     }
     void TearDown() override {
-        if (video_) video_->Release();
+        if (video_)
+            video_->Release();
         unsetenv("VIDSET_TEST_PATTERN");
     }
     plat::Library lib_;
@@ -69,7 +70,8 @@ protected:
 
 TEST_F(VidsetLibrary, WithoutCameraOrPatternThereIsNoDevice) {
     unsetenv("VIDSET_TEST_PATTERN");
-    if (machineHasCameras()) GTEST_SKIP() << "this machine has cameras";
+    if (machineHasCameras())
+        GTEST_SKIP() << "this machine has cameras";
     VideoDeviceList* list = nullptr;
     EXPECT_EQ(video_->EnumVideoDevice(&list), -1);
     EXPECT_EQ(list, nullptr);
@@ -108,7 +110,8 @@ TEST_F(VidsetLibrary, ThePatternIsTheOneDeviceAndStreamsItsBars) {
 
 TEST_F(VidsetLibrary, AMalformedPatternSettingIsIgnored) {
     setenv("VIDSET_TEST_PATTERN", "NV12", 1);
-    if (machineHasCameras()) GTEST_SKIP() << "this machine has cameras";
+    if (machineHasCameras())
+        GTEST_SKIP() << "this machine has cameras";
     VideoDeviceList* list = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_EQ(video_->EnumVideoDevice(&list), -1);
