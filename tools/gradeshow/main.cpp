@@ -61,7 +61,7 @@ struct Song {
 
 class Show {
 public:
-    Show(IGradeView* view, QString folder) : view_(view), folder_(std::move(folder)), bytes_(size_t(W) * H * 3) {}
+    explicit Show(QString folder) : folder_(std::move(folder)), bytes_(size_t(W) * H * 3) {}
 
     // Paints one frame with `paint` over a fresh background and saves it.
     template <class Paint>
@@ -86,7 +86,6 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    IGradeView* view_;
     QString folder_;
     std::vector<uint8_t> bytes_;
     int count_ = 0;
@@ -133,7 +132,7 @@ int main(int argc, char** argv) {
     Song song;
     view->SetSongInfo(&song.info);
     view->SetMode(1, 1.1f);
-    Show show(view, folder);
+    Show show(folder);
 
     show.frame("title", [&](GradeFrame* f) { return view->DrawSongInfo(u"山歌", u"民谣", u"小李", f, f, 1); });
     for (int dots = 3; dots >= 1; --dots)
