@@ -67,6 +67,23 @@ public:
     int munmap(void* start, size_t length) override { return v4l2_munmap(start, length); }
 };
 
+// A request for a 320 x 240 picture in `pixfmt`.
+v4l2_format pictureFormat(uint32_t pixfmt) {
+    v4l2_format fmt{};
+    fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    fmt.fmt.pix.width = kCameraWidth;
+    fmt.fmt.pix.height = kCameraHeight;
+    fmt.fmt.pix.pixelformat = pixfmt;
+    fmt.fmt.pix.field = V4L2_FIELD_ANY;
+    return fmt;
+}
+
+// Whether the device's answer to pictureFormat(pixfmt) is that picture.
+bool grants320x240(const v4l2_format& fmt, uint32_t pixfmt) {
+    return fmt.fmt.pix.width == uint32_t(kCameraWidth) && fmt.fmt.pix.height == uint32_t(kCameraHeight) &&
+           fmt.fmt.pix.pixelformat == pixfmt;
+}
+
 std::string deviceName(const v4l2_capability& cap) {
     const char* card = reinterpret_cast<const char*>(cap.card);
     const size_t len = strnlen(card, sizeof cap.card);
@@ -138,14 +155,8 @@ bool V4l2Source::offers320x240(uint32_t pixfmt) {
                fits(kCameraHeight, s.min_height, s.max_height, s.step_height);
     }
     // No size list: ask whether the size would be granted.
-    v4l2_format fmt{};
-    fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    fmt.fmt.pix.width = kCameraWidth;
-    fmt.fmt.pix.height = kCameraHeight;
-    fmt.fmt.pix.pixelformat = pixfmt;
-    fmt.fmt.pix.field = V4L2_FIELD_ANY;
-    return api_.ioctl(fd_, VIDIOC_TRY_FMT, &fmt) == 0 && fmt.fmt.pix.width == uint32_t(kCameraWidth) &&
-           fmt.fmt.pix.height == uint32_t(kCameraHeight) && fmt.fmt.pix.pixelformat == pixfmt;
+    v4l2_format fmt = pictureFormat(pixfmt);
+    return api_.ioctl(fd_, VIDIOC_TRY_FMT, &fmt) == 0 && grants320x240(fmt, pixfmt);
 }
 
 // RGB24 at 320 x 240 when the device offers it, else the first format it
@@ -157,32 +168,21 @@ bool V4l2Source::setMediaType() {
          api_.ioctl(fd_, VIDIOC_ENUM_FMT, &desc) == 0; ++desc.index)
         offered.push_back(desc.pixelformat);
 
-    uint32_t chosen = 0;
     const uint32_t rgb24 = pixelFormatOf(kFormatRGB24);
-    for (uint32_t pf : offered)
-        if (pf == rgb24 && offers320x240(pf)) {
-            chosen = pf;
-            break;
-        }
-    if (!chosen)
+    auto first = [&](bool rgb24Only) -> uint32_t {
         for (uint32_t pf : offered)
-            if (offers320x240(pf)) {
-                chosen = pf;
-                break;
-            }
+            if ((!rgb24Only || pf == rgb24) && offers320x240(pf))
+                return pf;
+        return 0;
+    };
+    uint32_t chosen = first(true);
+    if (!chosen)
+        chosen = first(false);
     if (!chosen)
         return false;
 
-    v4l2_format fmt{};
-    fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    fmt.fmt.pix.width = kCameraWidth;
-    fmt.fmt.pix.height = kCameraHeight;
-    fmt.fmt.pix.pixelformat = chosen;
-    fmt.fmt.pix.field = V4L2_FIELD_ANY;
-    if (api_.ioctl(fd_, VIDIOC_S_FMT, &fmt) != 0)
-        return false;
-    if (fmt.fmt.pix.width != uint32_t(kCameraWidth) || fmt.fmt.pix.height != uint32_t(kCameraHeight) ||
-        fmt.fmt.pix.pixelformat != chosen)
+    v4l2_format fmt = pictureFormat(chosen);
+    if (api_.ioctl(fd_, VIDIOC_S_FMT, &fmt) != 0 || !grants320x240(fmt, chosen))
         return false;
     format_ = formatOfPixelFormat(chosen);
     bytesPerLine_ = fmt.fmt.pix.bytesperline;

@@ -88,12 +88,8 @@ void Frame::fill(QRgb c) {
 }
 
 QImage Frame::picture(const std::string& name) const {
-    QImage img(frame_.width, frame_.height, QImage::Format_RGB32);
-    for (int y = 0; y < frame_.height; ++y)
-        for (int x = 0; x < frame_.width; ++x) {
-            const uint8_t* p = &bytes_[(size_t(frame_.height - 1 - y) * frame_.width + x) * 3];
-            img.setPixel(x, y, qRgb(p[2], p[1], p[0]));
-        }
+    QImage img(frame_.width, frame_.height, kWorkFormat);
+    frameToImage(frame_, img);
     const QString path = QString::fromStdString(picturesFolder() + name + ".png");
     img.save(path, "PNG");
     return QImage(path);

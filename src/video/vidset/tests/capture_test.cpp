@@ -1,6 +1,7 @@
 // The preview object over a camera of the tests' own behind the V4L2 calls:
 // the device list, the format it settles on, the frames, and how a close ends
 // the capture thread.
+#include "CameraSink.h"
 #include "CaptureVideo.h"
 #include "FakeCamera.h"
 
@@ -30,34 +31,7 @@ FakeNode camera(const char* path, const char* name, std::vector<test::FakeFormat
     return n;
 }
 
-// A sink that counts frames and keeps the last.
-class Sink : public ICameraOutput {
-public:
-    void OnCameraFrame(const unsigned char* data, int32_t size) override {
-        std::lock_guard<std::mutex> lock(m_);
-        last_.assign(data, data + size);
-        ++count_;
-        cv_.notify_all();
-    }
-    bool waitFor(int n) {
-        std::unique_lock<std::mutex> lock(m_);
-        return cv_.wait_for(lock, std::chrono::seconds(5), [&] { return count_ >= n; });
-    }
-    int count() {
-        std::lock_guard<std::mutex> lock(m_);
-        return count_;
-    }
-    std::vector<uint8_t> last() {
-        std::lock_guard<std::mutex> lock(m_);
-        return last_;
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    int count_ = 0;
-    std::vector<uint8_t> last_;
-};
+using Sink = test::CameraSink;
 
 // The preview object over a fake camera, with a clock that moves 100 ms per
 // reading, so that every sample after the first is let through.
@@ -186,7 +160,7 @@ TEST(Capture, CloseAndASecondOpenEndTheCaptureThreadFirst) {
     ASSERT_TRUE(first.waitFor(1));
     ASSERT_EQ(p.view->OpenSetupVideo(0, &second), 0);  // replaces the first
     EXPECT_EQ(p.fake->openCount(), 1);
-    const int before = first.count();
+    const size_t before = first.count();
     p.push(s);
     p.push(s);
     ASSERT_TRUE(second.waitFor(1));
@@ -194,7 +168,7 @@ TEST(Capture, CloseAndASecondOpenEndTheCaptureThreadFirst) {
     p.view->CloseSetupVideo();
     EXPECT_EQ(p.fake->openCount(), 0);
     EXPECT_FALSE(p.fake->push(s));  // no stream runs any more
-    EXPECT_EQ(second.count(), 1);
+    EXPECT_EQ(second.count(), 1u);
 }
 
 }  // namespace

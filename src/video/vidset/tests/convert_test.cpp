@@ -1,5 +1,6 @@
 // The per-sample step: pixel converters, the whole-picture rule and the
 // throttle on an injected clock.
+#include "CameraSink.h"
 #include "PixelFormats.h"
 #include "SampleGrabber.h"
 
@@ -146,81 +147,66 @@ TEST(Converters, MjpgAndUnknownFormatsAreNotConverted) {
     EXPECT_EQ(out[0], 9);
 }
 
-// An injected clock that a test moves.
-struct TestClock {
+// A grabber on a clock the test moves, with a sink.
+class Grabber : public testing::Test {
+protected:
     uint64_t now = 1000000;
-    MsClock fn() {
-        return [this] { return now; };
-    }
+    CSampleGrabberCB g{[this] { return now; }};
+    test::CameraSink sink;
 };
 
-TEST(Grabber, FirstSampleIsConvertedButHeldBack) {
-    TestClock clock;
-    CSampleGrabberCB g(clock.fn());
-    FrameSink sink;
+TEST_F(Grabber, FirstSampleIsConvertedButHeldBack) {
     g.setup(kFormatRGB24, &sink);
     std::vector<uint8_t> grey(kCameraFrameBytes, 100);
     EXPECT_EQ(g.BufferCB(0, grey.data(), long(grey.size())), 0);
-    EXPECT_TRUE(sink.frames.empty());
+    EXPECT_TRUE((sink.count() == 0));
     EXPECT_EQ(g.picture()[0], 100);  // converted all the same
-    clock.now += 67;
+    now += 67;
     g.BufferCB(0, grey.data(), long(grey.size()));
-    ASSERT_EQ(sink.frames.size(), 1u);
-    EXPECT_EQ(sink.frames[0].size(), size_t(kCameraFrameBytes));
+    ASSERT_EQ(sink.count(), 1u);
+    EXPECT_EQ(sink.frames()[0].size(), size_t(kCameraFrameBytes));
 }
 
-TEST(Grabber, ThirtySamplesPerSecondGiveFifteenFrames) {
-    TestClock clock;
-    CSampleGrabberCB g(clock.fn());
-    FrameSink sink;
+TEST_F(Grabber, ThirtySamplesPerSecondGiveFifteenFrames) {
     g.setup(kFormatYUY2, &sink);
     std::vector<uint8_t> s = uniformYuv(kFormatYUY2, 128, 128, 128);
-    const uint64_t start = clock.now;
+    const uint64_t start = now;
     for (int i = 0; i < 30 * 4; ++i) {  // four seconds
-        clock.now = start + uint64_t(i) * 1000 / 30;
+        now = start + uint64_t(i) * 1000 / 30;
         g.BufferCB(0, s.data(), long(s.size()));
     }
-    EXPECT_NEAR(double(sink.frames.size()), 60.0, 1.0);
+    EXPECT_NEAR(double(sink.count()), 60.0, 1.0);
 }
 
-TEST(Grabber, ALateStreamCatchesUpBackToBack) {
-    TestClock clock;
-    CSampleGrabberCB g(clock.fn());
-    FrameSink sink;
+TEST_F(Grabber, ALateStreamCatchesUpBackToBack) {
     g.setup(kFormatMJPG, &sink);
     uint8_t byte = 0;
     g.BufferCB(0, &byte, 1);
-    clock.now += 1000;  // a second without samples: 15 frames are owed
+    now += 1000;  // a second without samples: 15 frames are owed
     for (int i = 0; i < 20; ++i)
         g.BufferCB(0, &byte, 1);
-    EXPECT_EQ(sink.frames.size(), 16u);  // frames n .. n + 15 are due at the clock's time
+    EXPECT_EQ(sink.count(), 16u);  // frames n .. n + 15 are due at the clock's time
 }
 
 // A 32-bit tick would wrap 49.7 days after start and hold every frame back;
 // the clock has 64 bits.
-TEST(Grabber, FramesGoOnPastTheThirtyTwoBitTick) {
-    TestClock clock;
-    clock.now = 0xFFFFFFFFull - 500;
-    CSampleGrabberCB g(clock.fn());
-    FrameSink sink;
+TEST_F(Grabber, FramesGoOnPastTheThirtyTwoBitTick) {
+    now = 0xFFFFFFFFull - 500;
     g.setup(kFormatMJPG, &sink);
     uint8_t byte = 0;
-    for (int i = 0; i < 30; ++i, clock.now += 67)
+    for (int i = 0; i < 30; ++i, now += 67)
         g.BufferCB(0, &byte, 1);
-    EXPECT_EQ(sink.frames.size(), 29u);
+    EXPECT_EQ(sink.count(), 29u);
 }
 
-TEST(Grabber, ASampleShortOfAWholePictureLeavesTheLastFrame) {
-    TestClock clock;
-    CSampleGrabberCB g(clock.fn());
-    FrameSink sink;
+TEST_F(Grabber, ASampleShortOfAWholePictureLeavesTheLastFrame) {
     g.setup(kFormatRGB24, &sink);
     std::vector<uint8_t> first(kCameraFrameBytes, 50), shortSample(100000, 200);
     g.BufferCB(0, first.data(), long(first.size()));
-    clock.now += 100;
+    now += 100;
     g.BufferCB(0, shortSample.data(), long(shortSample.size()));
-    ASSERT_EQ(sink.frames.size(), 1u);
-    EXPECT_EQ(sink.frames[0], first);
+    ASSERT_EQ(sink.count(), 1u);
+    EXPECT_EQ(sink.frames()[0], first);
     // The same for a converted format, one byte short.
     g.setup(kFormatI420, &sink);
     std::vector<uint8_t> i420 = uniformYuv(kFormatI420, 235, 128, 128);
@@ -229,25 +215,20 @@ TEST(Grabber, ASampleShortOfAWholePictureLeavesTheLastFrame) {
     EXPECT_EQ(g.picture()[0], 0);
 }
 
-TEST(Grabber, MjpgDeliversBlackAfterANewOpen) {
-    TestClock clock;
-    CSampleGrabberCB g(clock.fn());
-    FrameSink sink;
+TEST_F(Grabber, MjpgDeliversBlackAfterANewOpen) {
     g.setup(kFormatRGB24, &sink);
     std::vector<uint8_t> white(kCameraFrameBytes, 255);
     g.BufferCB(0, white.data(), long(white.size()));
     g.setup(kFormatMJPG, &sink);
     std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
     g.BufferCB(0, jpeg.data(), long(jpeg.size()));
-    clock.now += 100;
+    now += 100;
     g.BufferCB(0, jpeg.data(), long(jpeg.size()));
-    ASSERT_EQ(sink.frames.size(), 1u);
-    EXPECT_EQ(sink.frames[0], std::vector<uint8_t>(kCameraFrameBytes, 0));
+    ASSERT_EQ(sink.count(), 1u);
+    EXPECT_EQ(sink.frames()[0], std::vector<uint8_t>(kCameraFrameBytes, 0));
 }
 
-TEST(Grabber, NoDataIsRefused) {
-    CSampleGrabberCB g;
-    FrameSink sink;
+TEST_F(Grabber, NoDataIsRefused) {
     g.setup(kFormatRGB24, &sink);
     uint8_t b = 0;
     EXPECT_EQ(g.BufferCB(0, nullptr, 10), kEPointer);

@@ -1,5 +1,6 @@
 // The library as the sound module uses it: loaded by name, one object from its
 // export. Without a camera the test pattern stands in for one.
+#include "CameraSink.h"
 #include "platform/Library.h"
 #include "video/vidset/IVideoSetting.h"
 
@@ -15,33 +16,7 @@
 
 namespace {
 
-class Sink : public ICameraOutput {
-public:
-    void OnCameraFrame(const unsigned char* data, int32_t size) override {
-        std::lock_guard<std::mutex> lock(m_);
-        sizes_.push_back(size);
-        last_.assign(data, data + size);
-        cv_.notify_all();
-    }
-    bool waitFor(size_t n) {
-        std::unique_lock<std::mutex> lock(m_);
-        return cv_.wait_for(lock, std::chrono::seconds(5), [&] { return sizes_.size() >= n; });
-    }
-    size_t count() {
-        std::lock_guard<std::mutex> lock(m_);
-        return sizes_.size();
-    }
-    std::vector<uint8_t> last() {
-        std::lock_guard<std::mutex> lock(m_);
-        return last_;
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<int32_t> sizes_;
-    std::vector<uint8_t> last_;
-};
+using Sink = vidset::test::CameraSink;
 
 bool machineHasCameras() {
     glob_t g{};
