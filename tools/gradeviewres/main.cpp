@@ -136,8 +136,8 @@ QImage bar(int w, int h, QColor c) {
     return img;
 }
 
-// One piece of a note capsule: the left cap, the middle or the right cap.
-QImage capsulePiece(int w, int part) {
+// A note capsule's left cap (0), stretchable middle (1) or right cap (2).
+QImage capsuleImage(int w, int which) {
     const int h = 12;
     QImage img = blank(w, h);
     QPainter p(&img);
@@ -147,10 +147,10 @@ QImage capsulePiece(int w, int part) {
     g.setColorAt(1, QColor(60, 150, 230));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    if (part == 1)
+    if (which == 1)
         p.drawRect(0, 0, w, h);
     else
-        p.drawEllipse(QRectF(part == 0 ? 0 : -w, 0, 2 * w, h));
+        p.drawEllipse(QRectF(which == 0 ? 0 : -w, 0, 2 * w, h));
     return img;
 }
 
@@ -204,9 +204,9 @@ QImage draw(const std::string& file) {
         {"red_arow.png", [] { return arrow(QColor(235, 40, 40)); }},
         {"green_arow.png", [] { return arrow(QColor(40, 210, 70)); }},
         {"orange_arow.png", [] { return arrow(QColor(255, 150, 20)); }},
-        {"btn_pleft.png", [] { return capsulePiece(6, 0); }},
-        {"btn_pmid.png", [] { return capsulePiece(4, 1); }},
-        {"btn_prit.png", [] { return capsulePiece(6, 2); }},
+        {"btn_pleft.png", [] { return capsuleImage(6, 0); }},
+        {"btn_pmid.png", [] { return capsuleImage(4, 1); }},
+        {"btn_prit.png", [] { return capsuleImage(6, 2); }},
         {"effects/qupu.png", [] { return bar(8, 40, QColor(180, 240, 255, 230)); }},
         {"effects/qupu0.png", [] { return sparkle(12); }},
         {"effects/qupu1.png", [] { return sparkle(9); }},

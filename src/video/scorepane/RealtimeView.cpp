@@ -139,7 +139,7 @@ void CGradeView::paintStaff(QPainter& p, const RealtimeGradeRecord& r) {
         const QImage& mid = pitch_.image(kImageCapMid);
         const QImage& right = pitch_.image(kImageCapRight);
         p.setOpacity(fadeOpacity(kFadeCapsule));
-        // The middle piece only stretches along its rows, which are one colour each.
+        // The middle image only stretches along its rows, which are one colour each.
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         for (const StaffNote& note : notes_) {
             int d0 = note.x0 - offset, y = note.y;

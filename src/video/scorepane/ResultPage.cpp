@@ -79,7 +79,7 @@ void CGradeView::paintResult(QPainter& p, float score, bool notFinished, int32_t
     QRectF t(kTextBoxX * w, h / 2 - 12, kTextBoxX * w, label.height() / 2 - 3);
     // Measured from the box's current position, drawn in the measured box;
     // the box moves on to its right edge.
-    auto piece = [&](const QString& s, const QFont& font, const QColor& c) {
+    auto textRun = [&](const QString& s, const QFont& font, const QColor& c) {
         const QFontMetricsF fm(font);
         const QRectF box(t.x(), t.y(), fm.horizontalAdvance(s), fm.height());
         p.setFont(font);
@@ -90,17 +90,17 @@ void CGradeView::paintResult(QPainter& p, float score, bool notFinished, int32_t
     QString title;
     if (const ScoreTitle* entry = resultTitle(scoreTable_, shown))
         title = QString::fromUtf16(entry->text.data(), int(entry->text.size()));
-    piece(title + QString::fromUtf16(u",您击败了"), text, white);
-    piece(QString::number(beatPercent) + QLatin1Char('%'), number, red);
-    piece(QString::fromUtf16(u"的用户"), text, white);
+    textRun(title + QString::fromUtf16(u",您击败了"), text, white);
+    textRun(QString::number(beatPercent) + QLatin1Char('%'), number, red);
+    textRun(QString::fromUtf16(u"的用户"), text, white);
     t.moveLeft(kTextBoxX * w);
     t.translate(0, t.height());
-    piece(QString::fromUtf16(u"本首歌全国排名："), text, white);
+    textRun(QString::fromUtf16(u"本首歌全国排名："), text, white);
     t.moveLeft(kTextBoxX * w);
     t.translate(0, t.height());
     char rank[64];
     std::snprintf(rank, sizeof rank, "%.0f", nationalRank);
-    piece(QString::fromLatin1(rank), number, red);
+    textRun(QString::fromLatin1(rank), number, red);
 }
 
 }  // namespace scorepane

@@ -143,7 +143,7 @@ TEST_F(Realtime, StaffShowsNotesAndMarksUntilTheSongsEnd) {
 }
 
 TEST_F(Realtime, ShortNotesAreNotDrawnAndNotesFromTheLeftStartAtZero) {
-    // 10 ms is 2 px: shorter than the capsule's 10 px of pieces. The long
+    // 10 ms is 2 px: shorter than the capsule's three images together (10 px). The long
     // note starts before the visible staff.
     TestSong song(100, 46, 0, 9000, 10000, {{0, 9000, {{300, 2000, 80}, {5000, 5010, 80}}, {}}});
     ASSERT_TRUE(view_->SetSongInfo(song.get()));
