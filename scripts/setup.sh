@@ -12,7 +12,10 @@ PACKAGES=(
   libssl-dev libspdlog-dev zlib1g-dev
   libtinyxml-dev librapidxml-dev
   libcpp-httplib-dev nginx libcurl4-openssl-dev
-  libv4l-dev libswscale-dev qtbase5-dev fonts-wqy-zenhei
+  libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
+  ffmpeg x265
+  qtbase5-dev libarchive-dev
+  libv4l-dev libswscale-dev fonts-wqy-zenhei
 )
 
 missing=()
