@@ -17,6 +17,7 @@ PACKAGES=(
   ffmpeg x265
   qtbase5-dev libarchive-dev
   libv4l-dev libswscale-dev fonts-wqy-zenhei
+  libfreetype-dev libfontconfig-dev fonts-wqy-microhei
 )
 
 missing=()

@@ -4,7 +4,7 @@
 #include "renderer/GlimmerThread.h"
 #include "renderer/IRenderer.h"
 #include "renderer/Log.h"
-#include "renderer/RecordingScene.h"
+#include "renderer/SceneObjects.h"
 
 #include <future>
 #include <mutex>
@@ -13,11 +13,11 @@
 namespace glimmer {
 namespace {
 
+// The window's class, by which other clients find it.
+constexpr char kWindowClass[] = "Glimmer";
 // The window's size until the first layout places it.
 constexpr int32_t kInitialWidth = 640;
 constexpr int32_t kInitialHeight = 480;
-// Scene calls kept by the stand-in objects.
-constexpr size_t kSceneLogLimit = 256;
 
 class X11Surface final : public RenderSurface {
 public:
@@ -59,7 +59,7 @@ public:
         std::future<bool> result = opened.get_future();
         worker_ = std::thread([this, &opened] {
             std::string error;
-            auto window = plat::x11::GlWindow::create(nullptr, kInitialWidth, kInitialHeight, error);
+            auto window = plat::x11::GlWindow::create(nullptr, kInitialWidth, kInitialHeight, error, kWindowClass);
             if (!window) {
                 log("CreateRenderer: %s", error.c_str());
                 thread_.finish();
@@ -104,8 +104,7 @@ public:
     }
 
 private:
-    SceneLog sceneLog_{kSceneLogLimit};
-    RecordingSceneFactory factory_{sceneLog_};
+    DrawingSceneFactory factory_;
     GlimmerThread thread_;
     std::thread worker_;
 };
