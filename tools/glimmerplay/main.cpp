@@ -1,13 +1,14 @@
-// glimmerplay [--media <folder>] [--speed <n>] [--mode ktv|game|both] [--shots <folder>]
+// glimmerplay [--media <folder>] [--speed <n>] [--mode ktv|game|both]
+//             [--shots <folder>] [--until <ms>]
 // plays a scripted song through the renderer library, as the stage would, in
 // KTV mode, game mode or one after the other: init, the song with its title,
 // show, a realtime record every 50 ms of song time from 1.5 s before the
-// singing, a sentence grade after each sentence, then the song's end; at the
-// shutdown the library goes. At two moments of each mode (the lead-in before
-// the first sentence, and the third sentence) it pauses the song, takes the
-// window's picture from the X server (the window found by its class) and
-// saves it as <folder>/<mode>-lead-in.png and <mode>-singing.png, then
-// resumes.
+// singing (up to --until, default its end), a sentence grade after each
+// sentence, then the song's end; at the shutdown the library goes. At two
+// moments of each mode (the lead-in before the first sentence, and the second
+// sentence) it pauses the song, takes the window's picture from the X server
+// (the window found by its class) and saves it as <folder>/<mode>-lead-in.png
+// and <mode>-singing.png, then resumes.
 // <folder> of --media holds ui/renderer.imageset and config/ (default: the
 // installation tree beside the build, ../dist/Media); the pictures go to
 // ../glimmer-shots beside the program unless --shots says otherwise; --speed
@@ -21,6 +22,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +40,8 @@ constexpr uint32_t kSentenceMs = 1500;
 constexpr int kSentences = 4;
 constexpr int kWords = 2;
 constexpr uint32_t kSongSeconds = 10;
-constexpr uint32_t kLeadInShot = kSongStart - 1000;                    // count-down and slider on their way
-constexpr uint32_t kSingingShot = kSongStart + 2 * kSentenceMs + 600;  // the third sentence, its first word
+constexpr uint32_t kLeadInShot = kSongStart - 1000;                // count-down and slider on their way
+constexpr uint32_t kSingingShot = kSongStart + kSentenceMs + 600;  // the second sentence, its first word
 constexpr int32_t kParentWidth = 800;
 constexpr int32_t kParentHeight = 600;
 constexpr char kWindowClass[] = "Glimmer";
@@ -149,6 +151,7 @@ struct Player {
     IRenderer* renderer;
     double speed;
     std::string shots;
+    uint32_t until;
     bool ok = true;
     int pictures = 0;
 
@@ -179,7 +182,7 @@ struct Player {
         Clock::time_point base = Clock::now();
         int graded = 0, records = 0;
         const uint32_t first = kSongStart - kLeadMs;
-        for (uint32_t t = first; t <= FixtureSong::songEnd() + kRecordMs; t += kRecordMs) {
+        for (uint32_t t = first; t <= std::min(until, FixtureSong::songEnd() + kRecordMs); t += kRecordMs) {
             std::this_thread::sleep_until(base + std::chrono::microseconds(int64_t((t - first) * 1000 / speed)));
             if (t == kLeadInShot || t == kSingingShot) {
                 Clock::time_point held = Clock::now();
@@ -233,6 +236,7 @@ int main(int argc, char** argv) {
     std::string here = exe.substr(0, exe.rfind('/') + 1);
     std::string media = here + "../dist/Media/", shots = here + "../glimmer-shots/", which = "both";
     double speed = 1;
+    uint32_t until = UINT32_MAX;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--media") == 0)
             media = std::string(argv[i + 1]) + "/";
@@ -242,6 +246,8 @@ int main(int argc, char** argv) {
             which = argv[i + 1];
         else if (std::strcmp(argv[i], "--shots") == 0)
             shots = std::string(argv[i + 1]) + "/";
+        else if (std::strcmp(argv[i], "--until") == 0)
+            until = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
     }
     if (!(speed > 0))
         speed = 1;
@@ -269,7 +275,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Player player{renderer, speed, plat::folderExists(shots) ? shots : std::string()};
+    Player player{renderer, speed, plat::folderExists(shots) ? shots : std::string(), until};
     RendererInitInfo init;
     std::memset(&init, 0, sizeof init);
     std::snprintf(init.baseFolder, sizeof init.baseFolder, "%sui/", media.c_str());

@@ -307,7 +307,8 @@ TEST_F(Server, ThePlayerToolPlaysItsSongAndEndsCleanly) {
               0);
     std::string out = media + "/out.txt";
     int rc = std::system(("LSAN_OPTIONS=detect_leaks=0 '" + std::string(LUMENO_BINARY_DIR) +
-                          "/bin/glimmerplay' --media '" + media + "' --speed 20 >'" + out + "' 2>/dev/null")
+                          "/bin/glimmerplay' --media '" + media + "' --shots '" + media + "' --speed 20 >'" + out +
+                          "' 2>/dev/null")
                              .c_str());
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
