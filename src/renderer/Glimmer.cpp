@@ -1,6 +1,7 @@
 // The renderer library's exports and its one object: the host's side of the
 // queues, and the render thread that owns the window and its GL context.
 #include "platform/x11/GlWindow.h"
+#include "renderer/X11Surface.h"
 #include "renderer/GlimmerThread.h"
 #include "renderer/IRenderer.h"
 #include "renderer/Log.h"
@@ -18,31 +19,6 @@ constexpr char kWindowClass[] = "Glimmer";
 // The window's size until the first layout places it.
 constexpr int32_t kInitialWidth = 640;
 constexpr int32_t kInitialHeight = 480;
-
-class X11Surface final : public RenderSurface {
-public:
-    explicit X11Surface(std::unique_ptr<plat::x11::GlWindow> window) : window_(std::move(window)) {}
-    bool hasGl() const override { return true; }
-    int32_t width() const override { return window_->width(); }
-    int32_t height() const override { return window_->height(); }
-    void swapBuffers() override { window_->swapBuffers(); }
-    void pollEvents(SurfaceEvents& events) override {
-        plat::x11::WindowEvents e;
-        window_->pollEvents(e);
-        events.resized = e.resized;
-        events.width = e.width;
-        events.height = e.height;
-        events.closed = e.closed;
-    }
-    void setGeometry(int32_t x, int32_t y, int32_t width, int32_t height) override {
-        window_->setGeometry(x, y, width, height);
-    }
-    void show() override { window_->show(); }
-    void hide() override { window_->hide(); }
-
-private:
-    std::unique_ptr<plat::x11::GlWindow> window_;
-};
 
 void reportXError(const char* text) { log("%s", text); }
 
