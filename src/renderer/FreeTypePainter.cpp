@@ -1,7 +1,8 @@
 // Glyphs of the system's fonts: fontconfig picks the face (the family asked
-// for, else a face for Chinese text), FreeType loads each character's outline,
-// widens it, strokes the glow rings and fills the face with anti-aliased spans
-// laid straight onto the canvas.
+// for, else a face for Chinese text) from a configuration of the painter's
+// own, so that the process's default one is left alone; FreeType loads each
+// character's outline, widens it, strokes the glow rings and fills the face
+// with anti-aliased spans laid straight onto the canvas.
 #include "renderer/GlyphPainter.h"
 
 #include <fontconfig/fontconfig.h>
@@ -21,9 +22,7 @@ constexpr int kGlowWidths[] = {1, 2};
 constexpr char kPreferredLanguage[] = "zh-cn";
 
 // The face file and index fontconfig gives for the family.
-bool matchFace(const char* family, int32_t pixelSize, std::string& file, int& index) {
-    if (!FcInit())
-        return false;
+bool matchFace(FcConfig* config, const char* family, int32_t pixelSize, std::string& file, int& index) {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
@@ -33,10 +32,10 @@ bool matchFace(const char* family, int32_t pixelSize, std::string& file, int& in
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_LIGHT);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
         return false;
@@ -73,6 +72,8 @@ public:
         closeFace();
         if (library_)
             FT_Done_FreeType(library_);
+        if (fonts_)
+            FcConfigDestroy(fonts_);
     }
 
     bool open(const char* family, int32_t pixelSize) override {
@@ -82,7 +83,9 @@ public:
         closeFace();
         std::string file;
         int index = 0;
-        if (pixelSize < 1 || !matchFace(family, pixelSize, file, index))
+        if (!fonts_)
+            fonts_ = FcInitLoadConfigAndFonts();
+        if (!fonts_ || pixelSize < 1 || !matchFace(fonts_, family, pixelSize, file, index))
             return false;
         if (!library_ && FT_Init_FreeType(&library_) != 0) {
             library_ = nullptr;
@@ -178,6 +181,7 @@ private:
         prepared_ = false;
     }
 
+    FcConfig* fonts_ = nullptr;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     FT_Stroker stroker_ = nullptr;
