@@ -92,7 +92,8 @@ bool SpriteItem::textureDataForBone(const std::string& boneName, SharedHandle<Te
         return false;
     const std::string& name = display->displayName;
     const size_t png = name.rfind(kPngSuffix);
-    *texture = ArmatureDataStore::instance()->texture(nameKey_, png == std::string::npos ? name : name.substr(0, png));
+    *texture =
+        ArmatureDataStore::instance()->texture(nameKey_, png == std::string::npos ? name : name.substr(0, png));
     return true;
 }
 

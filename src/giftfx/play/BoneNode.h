@@ -44,7 +44,9 @@ public:
     // The local matrix from the current skews and scales.
     void updateLocalMatrix();
     // The bone's frame at index `n` of its track.
-    bool tweenFrameAt(int n, const MovementBoneData& track, FrameData& out) { return tween_.frameAt(n, track, out); }
+    bool tweenFrameAt(int n, const MovementBoneData& track, FrameData& out) {
+        return tween_.frameAt(n, track, out);
+    }
 
     // Rest pose plus the last frame applied.
     const BaseData& current() const { return current_; }

@@ -86,8 +86,8 @@ QImage tinted(const QImage& texture, const ParticleColour& c) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb px = line[x];
-            line[x] = qRgba(int(qRed(px) * c[0]), int(qGreen(px) * c[1]), int(qBlue(px) * c[2]),
-                            int(qAlpha(px) * c[3]));
+            line[x] =
+                qRgba(int(qRed(px) * c[0]), int(qGreen(px) * c[1]), int(qBlue(px) * c[2]), int(qAlpha(px) * c[3]));
         }
     }
     return image;

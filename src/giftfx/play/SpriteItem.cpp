@@ -146,7 +146,8 @@ void SpriteItem::myupdate() {
     host_->tickDone(ticks_);
 }
 
-bool SpriteItem::updateBone(QSGBoneNode* node, const std::map<std::string, SharedHandle<MovementBoneData>>& tracks) {
+bool SpriteItem::updateBone(QSGBoneNode* node,
+                            const std::map<std::string, SharedHandle<MovementBoneData>>& tracks) {
     SharedHandle<BoneData> bone;
     if (!boneData(node->boneName(), &bone))
         return false;
