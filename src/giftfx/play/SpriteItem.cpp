@@ -7,11 +7,15 @@
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QLoggingCategory>
 #include <QThread>
 
 #include <algorithm>
 
 namespace {
+
+// The scene rectangle chosen, for whoever enables "giftfx.debug".
+Q_LOGGING_CATEGORY(lcPlay, "giftfx", QtWarningMsg)
 
 PlayHost* defaultHost() {
     static PlayHost host;
@@ -137,8 +141,10 @@ void SpriteItem::myupdate() {
     if (!sceneRectSet_) {
         const QRectF bounds = childrenBoundingRect();
         if (bounds.width() > 0 || bounds.height() > 0) {
+            const QRectF rect = sceneRectFor(bounds, scale_);
             if (scene_)
-                scene_->setSceneRect(sceneRectFor(bounds, scale_));
+                scene_->setSceneRect(rect);
+            qCDebug(lcPlay, "scene rect: %.9g,%.9g %.9gx%.9g", rect.x(), rect.y(), rect.width(), rect.height());
             sceneRectSet_ = true;
         }
     }
