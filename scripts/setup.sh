@@ -15,6 +15,7 @@ PACKAGES=(
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
   ffmpeg x265
   qtbase5-dev libarchive-dev
+  libminizip-dev unzip
 )
 
 missing=()
