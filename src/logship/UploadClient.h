@@ -36,7 +36,7 @@ public:
     int attempts() const { return attempts_; }
 
 private:
-    enum class Step { kDone, kFailed, kStop };
+    enum class Step { kDone, kFailed };
     bool connect();
     Step attempt(const std::string& remoteName, const std::string& localPath, const std::string& md5,
                  UploadOutcome& outcome);
