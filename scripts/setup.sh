@@ -11,6 +11,8 @@ PACKAGES=(
   libboost-date-time-dev
   libssl-dev libspdlog-dev zlib1g-dev
   libtinyxml-dev librapidxml-dev
+  espeak-ng libespeak-ng-dev libsamplerate0-dev libmbedtls-dev
+  pocketsphinx pocketsphinx-en-us libpocketsphinx-dev libsphinxbase-dev
 )
 
 missing=()

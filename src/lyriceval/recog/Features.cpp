@@ -255,6 +255,14 @@ void FrontEnd::compute(const float* samples, size_t n, float* out) const {
         regress(out, frames, width_, staticWidth_, 2 * staticWidth_, staticWidth_, settings_.accWindow);
 }
 
+void applyFrontEndRate(FrontEndSettings& s, int sampleRate) {
+    constexpr int kRate8k = 8000;
+    constexpr double kSourceRate8k = 1250.0, kHiFreq8k = 4000.0;
+    constexpr double kSourceRate16k = 625.0, kHiFreq16k = 8000.0;
+    s.sourceRate = sampleRate == kRate8k ? kSourceRate8k : kSourceRate16k;
+    s.hiFreq = sampleRate == kRate8k ? kHiFreq8k : kHiFreq16k;
+}
+
 void regress(float* frames, size_t count, int stride, int from, int to, int width, int window) {
     if (count == 0)
         return;

@@ -97,6 +97,11 @@ private:
     std::vector<double> lifter_;
 };
 
+// Sets the front end to audio of `sampleRate` Hz: 8000 gives a sample period
+// of 1250 (100 ns units) and a filter bank up to 4000 Hz; any other rate 625
+// and 8000 Hz.
+void applyFrontEndRate(FrontEndSettings& settings, int sampleRate);
+
 // Appends regression coefficients: for every frame, `width` values starting
 // at `from` are differenced over `window` frames into the `width` values
 // starting at `to`. Frames are `stride` floats apart.

@@ -28,12 +28,6 @@ FrontEndSettings& channelSettings(const std::string& name) {
 
 namespace {
 
-constexpr int kRate8k = 8000;
-constexpr double kSourceRate8k = 1250.0;
-constexpr double kHiFreq8k = 4000.0;
-constexpr double kSourceRate16k = 625.0;
-constexpr double kHiFreq16k = 8000.0;
-
 bool readConfig(const char* path, Config& config) {
     std::string text, error;
     if (!readTextFile(path, text))
@@ -106,12 +100,7 @@ bool HtkCommon::ReleaseConsole() {
 void HtkCommon::SelectFrontEndRate(int sampleRate) {
     using namespace recog;
     ToolkitThread& tk = toolkitThread();
-    double period = sampleRate == kRate8k ? kSourceRate8k : kSourceRate16k;
-    double hi = sampleRate == kRate8k ? kHiFreq8k : kHiFreq16k;
-    tk.frontEnd.sourceRate = period;
-    tk.frontEnd.hiFreq = hi;
-    for (auto& channel : tk.channels) {
-        channel.second.sourceRate = period;
-        channel.second.hiFreq = hi;
-    }
+    applyFrontEndRate(tk.frontEnd, sampleRate);
+    for (auto& channel : tk.channels)
+        applyFrontEndRate(channel.second, sampleRate);
 }
