@@ -68,9 +68,9 @@ void BM_Base64Encode_OpenSSL(benchmark::State& state) {
     const std::string data = input(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         std::string text((data.size() + 2) / 3 * 4 + 1, '\0');
-        const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
-                                      reinterpret_cast<const unsigned char*>(data.data()),
-                                      static_cast<int>(data.size()));
+        const int n =
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
+                            reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
         text.resize(static_cast<size_t>(n));
         benchmark::DoNotOptimize(text);
     }
@@ -106,9 +106,9 @@ void BM_Base64Decode_OpenSSL(benchmark::State& state) {
     const std::string text = CBase64::encode(input(static_cast<size_t>(state.range(0))));
     for (auto _ : state) {
         std::string bytes(text.size() / 4 * 3, '\0');
-        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
-                                      reinterpret_cast<const unsigned char*>(text.data()),
-                                      static_cast<int>(text.size()));
+        const int n =
+            EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
         bytes.resize(static_cast<size_t>(n));
         benchmark::DoNotOptimize(bytes);
     }
@@ -167,7 +167,9 @@ public:
         at_ += 4 + n;
     }
     template <class T>
-    void putValue(int32_t tag, T v) { put(tag, &v, sizeof v); }
+    void putValue(int32_t tag, T v) {
+        put(tag, &v, sizeof v);
+    }
     template <class T>
     T getValue(int32_t tag) {
         T v;

@@ -122,7 +122,13 @@ void BM_RoomListUpdateMove(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RoomListUpdateMove)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_RoomListUpdateMove)
+    ->Arg(625)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oLogN);
 
 // One update that keeps its place (the name changes).
 void BM_RoomListUpdateInPlace(benchmark::State& state) {
@@ -138,7 +144,13 @@ void BM_RoomListUpdateInPlace(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RoomListUpdateInPlace)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_RoomListUpdateInPlace)
+    ->Arg(625)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oLogN);
 
 // Reference: moving one key in a std::set of n keys (erase and insert).
 void BM_RefSetMove(benchmark::State& state) {
@@ -177,7 +189,13 @@ void BM_RoomListRefilter(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RoomListRefilter)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RoomListRefilter)
+    ->Arg(625)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oNLogN);
 
 // Room users: inserting n users, then one update that moves a user.
 void BM_RoomUsersInsert(benchmark::State& state) {

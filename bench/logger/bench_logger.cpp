@@ -49,7 +49,9 @@ void BM_LoggerFileLine(benchmark::State& s) { loggerLine(s, LOG_TO_FILE); }
 BENCHMARK(BM_LoggerFileLine);
 
 // The default outputs: the file and the shared mirror.
-void BM_LoggerFileAndMirrorLine(benchmark::State& s) { loggerLine(s, LOG_TO_FILE | LOG_TO_MIRROR | LOG_TO_DEBUGGER); }
+void BM_LoggerFileAndMirrorLine(benchmark::State& s) {
+    loggerLine(s, LOG_TO_FILE | LOG_TO_MIRROR | LOG_TO_DEBUGGER);
+}
 BENCHMARK(BM_LoggerFileAndMirrorLine);
 
 void BM_SpdlogFileLine(benchmark::State& s) {

@@ -24,7 +24,8 @@ size_t g_decoded = 0;
 
 int onBench(wk::Incoming& m) {
     std::string s;
-    if (!m.in.ReadStdString(s)) return -1;
+    if (!m.in.ReadStdString(s))
+        return -1;
     g_decoded += s.size();
     return 0;
 }
@@ -36,7 +37,8 @@ std::vector<uint8_t> framesOf(size_t payload, size_t& count) {
     size_t str = payload > 8 ? payload - 8 : 0;
     body.push_back(uint8_t(str >> 8));
     body.push_back(uint8_t(str));
-    for (size_t i = 0; i < str; ++i) body.push_back(uint8_t('a' + i % 26));
+    for (size_t i = 0; i < str; ++i)
+        body.push_back(uint8_t('a' + i % 26));
     std::vector<uint8_t> all;
     count = 0;
     uint8_t frame[8192];
@@ -84,7 +86,8 @@ BENCHMARK(BM_MemcpySameBytes)->Arg(20)->Arg(4096);
 std::vector<uint8_t> textLike(size_t n) {
     std::vector<uint8_t> v(n);
     const char words[] = "room lobby user mic song gift chat ";
-    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(words[(i * 7 + i / 13) % (sizeof words - 1)]);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(words[(i * 7 + i / 13) % (sizeof words - 1)]);
     return v;
 }
 
@@ -156,7 +159,8 @@ void BM_RequestToSocketLatency(benchmark::State& state) {
     rb.StartClient();
     rb.ConnectAuth("127.0.0.1", short(ntohs(a.sin_port)), 5);
     int peer = accept(lfd, nullptr, nullptr);
-    while (!rb.IsConnectAuth()) usleep(100);
+    while (!rb.IsConnectAuth())
+        usleep(100);
     std::vector<double> us;
     uint8_t buf[64];
     for (auto _ : state) {
@@ -165,7 +169,8 @@ void BM_RequestToSocketLatency(benchmark::State& state) {
         size_t got = 0;
         while (got < 10) {
             ssize_t n = recv(peer, buf + got, 10 - got, 0);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             got += size_t(n);
         }
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
@@ -176,7 +181,8 @@ void BM_RequestToSocketLatency(benchmark::State& state) {
         state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
     }
     rb.DisConnectAuth();
-    while (rb.IsConnectAuth()) usleep(100);
+    while (rb.IsConnectAuth())
+        usleep(100);
     rb.StopClient();
     close(peer);
     close(lfd);
@@ -189,7 +195,8 @@ void BM_LoopbackSendRecv(benchmark::State& state) {
     socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
     uint8_t buf[10] = {};
     for (auto _ : state) {
-        if (send(sv[0], buf, 10, 0) != 10 || recv(sv[1], buf, 10, MSG_WAITALL) != 10) break;
+        if (send(sv[0], buf, 10, 0) != 10 || recv(sv[1], buf, 10, MSG_WAITALL) != 10)
+            break;
     }
     close(sv[0]);
     close(sv[1]);

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever it decodes to encodes and decodes back.
     std::vector<char> encoded(static_cast<size_t>(n) * 3 + 1), decoded(static_cast<size_t>(n) + 1);
     const int e = CUtility::urlEncode(target.data(), n, encoded.data(), static_cast<int>(encoded.size()));
-    if (n > 0 && CUtility::urlDecode(encoded.data(), e, decoded.data(),
-                                     static_cast<int>(decoded.size())) != n)
+    if (n > 0 && CUtility::urlDecode(encoded.data(), e, decoded.data(), static_cast<int>(decoded.size())) != n)
         __builtin_trap();
     return 0;
 }

@@ -15,12 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
-    if (size == 0 || size > 4096) return 0;
+    if (size == 0 || size > 4096)
+        return 0;
     const uint8_t direction = data[0] % 3;
     std::vector<uint8_t> block;
     block.push_back(direction);
     const int32_t user = 7;
-    block.insert(block.end(), reinterpret_cast<const uint8_t*>(&user), reinterpret_cast<const uint8_t*>(&user) + 4);
+    block.insert(block.end(), reinterpret_cast<const uint8_t*>(&user),
+                 reinterpret_cast<const uint8_t*>(&user) + 4);
     const uint32_t n = static_cast<uint32_t>(size - 1 + 1);  // the text and its NUL
     block.insert(block.end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 4);
     block.insert(block.end(), data + 1, data + size);
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ac::CParamManage p;
     p.Attach(block.data(), static_cast<uint32_t>(block.size()));
     ac::StepHandler h = ac::GetHandler(ac::HandlerId::OnRecvPcData);
-    if (!h) return 0;
+    if (!h)
+        return 0;
     ac::CTransactionList views;
     h(views.ViewOf(ac::View::Listener), &p);
     return 0;

@@ -7,7 +7,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     const std::vector<uint8_t> block(data + 1, data + size);
     ac::CParamManage r;
     r.Attach(block.empty() ? nullptr : block.data(), static_cast<uint32_t>(block.size()));
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 3: {
                 uint32_t n = 0;
                 const char* s = r.ReadString(&n);
-                if (s && n && s[n - 1] != 0) __builtin_trap();
+                if (s && n && s[n - 1] != 0)
+                    __builtin_trap();
                 break;
             }
         }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return r;
     }();
     FILE* f = std::fopen((root + "/UserData/config/ServerData.xml").c_str(), "wb");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         db.Query(lobby);
         int count = 0;
         db.QuerySafe(count, groups, 50, lobby);
-        if (count > 50) __builtin_trap();
+        if (count > 50)
+            __builtin_trap();
         for (int i = 0; i < count; ++i) {
             std::vector<int32_t> rooms;
             db.GetGroupRooms(groups[i].group_id, lobby, rooms);

@@ -18,19 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     const size_t half = size / 2;
     FILE* f = std::fopen((folder + "/Lumeno_system.ini").c_str(), "wb");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     std::fwrite(data, 1, half, f);
     std::fclose(f);
     f = std::fopen((folder + "/err_msg.ini").c_str(), "wb");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     std::fwrite(data + half, 1, size - half, f);
     std::fclose(f);
 
     ac::CMngData& d = ac::CMngData::GetInstance();
     ac::ReadSystemIni(d, folder, std::string(reinterpret_cast<const char*>(data), half));
     char date[16];
-    ac::AddDaysToDate(std::string(reinterpret_cast<const char*>(data), size).c_str(),
-                      static_cast<int32_t>(size), date);
+    ac::AddDaysToDate(std::string(reinterpret_cast<const char*>(data), size).c_str(), static_cast<int32_t>(size),
+                      date);
     uint8_t parts[4];
     ac::ParseAddressText(std::string(reinterpret_cast<const char*>(data), size).c_str(), parts);
     ac::ToWideText(reinterpret_cast<const char*>(data), size);

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     const std::string text(reinterpret_cast<const char*>(data), size);
     FILE* f = std::fopen((folder + "/err_msg.ini").c_str(), "wb");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     std::fwrite("[MSG]\n", 1, 6, f);
     std::fwrite(data, 1, size, f);
     std::fclose(f);
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.roleCode = static_cast<int>(size % 10);
         std::snprintf(s.clubName, sizeof(s.clubName), "%s", text.substr(0, 49).c_str());
         const std::string out = s.GetMsg("p", code);
-        if (out.size() > ac::CMngStr::kWorkArea + 64) __builtin_trap();
+        if (out.size() > ac::CMngStr::kWorkArea + 64)
+            __builtin_trap();
     }
     return 0;
 }

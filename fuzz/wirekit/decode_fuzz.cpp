@@ -23,10 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)once;
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     int pick = data[0] % 5;
     int tunnel = pick == 0 ? wk::kAuth : pick == 1 ? wk::kLobby : pick <= 3 ? wk::kRoom : wk::kChannel;
-    if (tunnel == wk::kRoom) wk::setRoomConnectKind(pick == 2 ? wk::kRoomFull : wk::kRoomQuery);
+    if (tunnel == wk::kRoom)
+        wk::setRoomConnectKind(pick == 2 ? wk::kRoomFull : wk::kRoomQuery);
     if ((data[0] & 0x08) && (tunnel == wk::kLobby || tunnel == wk::kRoom))
         wk::setSessionKey(tunnel, "0123456789abcdef", 16);
     else if (tunnel == wk::kLobby || tunnel == wk::kRoom)
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t chunk = size_t(data[0] >> 4) * 64 + 1;
     for (size_t off = 1; off < size; off += chunk) {
         size_t n = size - off < chunk ? size - off : chunk;
-        if (wk::feedTunnel(tunnel, data + off, n) != 0) break;
+        if (wk::feedTunnel(tunnel, data + off, n) != 0)
+            break;
     }
     // Start clean for the next input.
     wk::feedTunnel(tunnel, nullptr, 0);

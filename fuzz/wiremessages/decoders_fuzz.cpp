@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)once;
-    if (size < 7) return 0;
+    if (size < 7)
+        return 0;
     static const wk::Table tables[] = {wk::Table::Auth, wk::Table::Lobby, wk::Table::Room, wk::Table::RoomQuery,
                                        wk::Table::Channel};
     static const int tunnels[] = {wk::kAuth, wk::kLobby, wk::kRoom, wk::kRoom, wk::kChannel};
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t cmd = uint16_t(data[1] << 8 | data[2]);
     uint32_t seq = uint32_t(data[3]) << 24 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 8 | data[6];
     wk::DecoderFn fn = wk::findDecoder(tables[pick], cmd);
-    if (!fn) return 0;
+    if (!fn)
+        return 0;
     if (data[0] & 0x80) {
         auto rec = std::make_unique<wk::PendingRecord>();
         rec->seq = seq;

@@ -107,8 +107,8 @@ std::string scrambleAccountPassword(const std::string& text) {
     std::string hex;
     hex.reserve(2 * n);
     for (size_t i = 0; i < n; ++i) {
-        unsigned char b = static_cast<unsigned char>(text[i]) ^
-                          static_cast<unsigned char>(accountScrambleKey[i % kKeyLength]);
+        unsigned char b =
+            static_cast<unsigned char>(text[i]) ^ static_cast<unsigned char>(accountScrambleKey[i % kKeyLength]);
         hex += digits[b >> 4];
         hex += digits[b & 15];
     }
@@ -124,8 +124,8 @@ std::string unscrambleAccountPassword(const std::string& hex) {
         int high = hexDigit(hex[2 * i]), low = hexDigit(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::string();
-        char b = static_cast<char>((high << 4 | low) ^
-                                   static_cast<unsigned char>(accountScrambleKey[i % kKeyLength]));
+        char b =
+            static_cast<char>((high << 4 | low) ^ static_cast<unsigned char>(accountScrambleKey[i % kKeyLength]));
         if (b == 0)
             break;
         out += b;
@@ -133,8 +133,8 @@ std::string unscrambleAccountPassword(const std::string& hex) {
     return out;
 }
 
-void saveAccountsFile(const std::string& path, const std::string& account,
-                      const std::string& password, int32_t status, int32_t line) {
+void saveAccountsFile(const std::string& path, const std::string& account, const std::string& password,
+                      int32_t status, int32_t line) {
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
     auto* root = new TiXmlElement("UserInfo");

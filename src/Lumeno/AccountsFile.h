@@ -31,8 +31,8 @@ std::string unscrambleAccountPassword(const std::string& hex);
 
 // Writes the file, replacing it: the account trimmed of white space, the
 // scrambled password only for the statuses 2 and 3. Failures go unnoticed.
-void saveAccountsFile(const std::string& path, const std::string& account,
-                      const std::string& password, int32_t status, int32_t line);
+void saveAccountsFile(const std::string& path, const std::string& account, const std::string& password,
+                      int32_t status, int32_t line);
 // Reads the file into `out` (creating an empty one when it cannot be
 // opened). A broken file gives an empty account; a password that does not
 // unscramble empties the account and the status and leaves `out.line` as it

@@ -31,8 +31,8 @@ struct HasActivate<T, std::void_t<decltype(std::declval<T&>().eventMainActivate(
 template <class T, class = void>
 struct HasExitGame : std::false_type {};
 template <class T>
-struct HasExitGame<T, std::void_t<decltype(std::declval<T&>().eventGuiSystemMenuOnExitGame())>>
-    : std::true_type {};
+struct HasExitGame<T, std::void_t<decltype(std::declval<T&>().eventGuiSystemMenuOnExitGame())>> : std::true_type {
+};
 
 template <class T>
 void deliverActivate(StateMachine::Machine<T>& m) {
@@ -224,8 +224,7 @@ void CFrameApp::create() {
     introducerSubName1 = plat::readProfileString(introducer, "Introducer", "SubName1", "", 127);
     introducerMacAddr = plat::readProfileString(introducer, "Introducer", "MacAddr", "", 127);
 
-    std::string pluginPath =
-        JoinPath(narrow(media.ProgramFolder), plat::Library::fileName(kNetPluginLibrary));
+    std::string pluginPath = JoinPath(narrow(media.ProgramFolder), plat::Library::fileName(kNetPluginLibrary));
     std::string pluginConfig = narrow(media.DirConfig);
 
     netMgr = new Net::CNetMgr;
@@ -239,8 +238,8 @@ void CFrameApp::create() {
 
     CRendererModule* renderer = CRendererModule::instance();
     renderer->load(narrow(media.ProgramFolder), gui ? gui->getRenderWindow() : nullptr);
-    renderer->sendInit(makeRendererInitInfo(narrow(media.ProgramFolder),
-                                            gui ? gui->getMainWindow() : nullptr, config.ktvLayout));
+    renderer->sendInit(
+        makeRendererInitInfo(narrow(media.ProgramFolder), gui ? gui->getMainWindow() : nullptr, config.ktvLayout));
 }
 
 void CFrameApp::updateMachine(uint32_t ms) {

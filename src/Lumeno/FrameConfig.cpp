@@ -17,9 +17,7 @@
 
 bool configSwitch(const char* text) { return text && configInt(text) == 1; }
 
-int32_t configInt(const char* text) {
-    return text ? static_cast<int32_t>(std::strtol(text, nullptr, 10)) : 0;
-}
+int32_t configInt(const char* text) { return text ? static_cast<int32_t>(std::strtol(text, nullptr, 10)) : 0; }
 
 float configFloat(const char* text) { return text ? std::strtof(text, nullptr) : 0.0f; }
 
@@ -164,17 +162,28 @@ bool applyNetConfigFile(const std::string& path, FrameConfig& c, bool resolveNam
         struct Addr {
             const char* element;
             std::string* field;
-        } addrs[] = {{"LoginPay", &c.LoginPay},         {"LoginShop", &c.LoginShop},
-                     {"GetUserInfo", &c.GetUserInfo},   {"ModifyPwd", &c.ModifyPwd},
-                     {"PreventIndulge", &c.PreventIndulge}, {"CodeEncryption", &c.CodeEncryption},
-                     {"Register", &c.Register},         {"PasswdReSet", &c.PasswdReSet},
-                     {"Regis", &c.Regis},               {"AssetBundles", &c.AssetBundles},
-                     {"StageIdle", &c.StageIdle},       {"StageDisable", &c.StageDisable},
-                     {"regist", &c.regist},             {"Errorreg", &c.Errorreg},
-                     {"Loading", &c.Loading},           {"GameCenter", &c.GameCenter},
-                     {"RoomAdmin", &c.RoomAdmin},       {"Shop", &c.Shop},
-                     {"Pack", &c.Pack},                 {"Cart", &c.Cart},
-                     {"Song", &c.Song},                 {"SongInfo", &c.SongInfo},
+        } addrs[] = {{"LoginPay", &c.LoginPay},
+                     {"LoginShop", &c.LoginShop},
+                     {"GetUserInfo", &c.GetUserInfo},
+                     {"ModifyPwd", &c.ModifyPwd},
+                     {"PreventIndulge", &c.PreventIndulge},
+                     {"CodeEncryption", &c.CodeEncryption},
+                     {"Register", &c.Register},
+                     {"PasswdReSet", &c.PasswdReSet},
+                     {"Regis", &c.Regis},
+                     {"AssetBundles", &c.AssetBundles},
+                     {"StageIdle", &c.StageIdle},
+                     {"StageDisable", &c.StageDisable},
+                     {"regist", &c.regist},
+                     {"Errorreg", &c.Errorreg},
+                     {"Loading", &c.Loading},
+                     {"GameCenter", &c.GameCenter},
+                     {"RoomAdmin", &c.RoomAdmin},
+                     {"Shop", &c.Shop},
+                     {"Pack", &c.Pack},
+                     {"Cart", &c.Cart},
+                     {"Song", &c.Song},
+                     {"SongInfo", &c.SongInfo},
                      {"RankingList", &c.RankingList}};
         for (const Addr& a : addrs)
             readText(web, a.element, "Addr", *a.field);
@@ -213,8 +222,7 @@ SaveResult saveNetConfigFile(const std::string& path, const FrameConfig& c) {
     return doc.SaveFile(path.c_str()) ? SaveResult::Saved : SaveResult::Failed;
 }
 
-bool configChangeNeeded(const std::string& changePath, const std::string& mainPath,
-                        const FrameConfig& c) {
+bool configChangeNeeded(const std::string& changePath, const std::string& mainPath, const FrameConfig& c) {
     bool differs = false;
     for (const std::string* path : {&changePath, &mainPath}) {
         TiXmlDocument doc;

@@ -87,8 +87,7 @@ SaveResult saveNetConfigFile(const std::string& path, const FrameConfig& config)
 // True when neither file (user-change first, then main) holds all of
 // App/FrameLimit, App/DisableStage and Av/GradeInterval with the current
 // values, so the user-change file has to be written.
-bool configChangeNeeded(const std::string& changePath, const std::string& mainPath,
-                        const FrameConfig& config);
+bool configChangeNeeded(const std::string& changePath, const std::string& mainPath, const FrameConfig& config);
 // Writes the user-change file whole: frame limit, stage switch and grade
 // interval. False when it cannot be written.
 bool writeConfigChangeFile(const std::string& path, const FrameConfig& config);

@@ -190,8 +190,8 @@ public:
 private:
     bool hasRoomUserWithRight(int option);
     void applyPicture(Net::_tNetRoomInfo& room) const;
-    void fillLevelBlocks(int16_t wealthLevel, int32_t wealthAmount, int16_t singerLevel,
-                         int32_t singerAmount, GuiLevelInfo& wealth, GuiLevelInfo& singer) const;
+    void fillLevelBlocks(int16_t wealthLevel, int32_t wealthAmount, int16_t singerLevel, int32_t singerAmount,
+                         GuiLevelInfo& wealth, GuiLevelInfo& singer) const;
 
     std::string configFolder_;
 };

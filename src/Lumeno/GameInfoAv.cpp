@@ -29,9 +29,8 @@ AvConfig AvConfig::defaults() {
 }
 
 bool AvConfig::operator==(const AvConfig& o) const {
-    return vt == o.vt && vw == o.vw && vh == o.vh && vf == o.vf && vr == o.vr && vb == o.vb &&
-           at == o.at && as == o.as && ac == o.ac && abs == o.abs && ar == o.ar && ab == o.ab &&
-           abt == o.abt;
+    return vt == o.vt && vw == o.vw && vh == o.vh && vf == o.vf && vr == o.vr && vb == o.vb && at == o.at &&
+           as == o.as && ac == o.ac && abs == o.abs && ar == o.ar && ab == o.ab && abt == o.abt;
 }
 
 namespace {
@@ -91,8 +90,8 @@ void readAudio(const TiXmlElement* cfg, AvConfig& c) {
 
 std::string describe(const AvConfig& c) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "{v %d %d %d %d %d %d; a %d %d %d %d %d %d %d}", c.vt, c.vw, c.vh,
-                  c.vf, c.vr, c.vb, c.at, c.as, c.ac, c.abs, c.ar, c.ab, c.abt);
+    std::snprintf(buf, sizeof buf, "{v %d %d %d %d %d %d; a %d %d %d %d %d %d %d}", c.vt, c.vw, c.vh, c.vf, c.vr,
+                  c.vb, c.at, c.as, c.ac, c.abs, c.ar, c.ab, c.abt);
     return buf;
 }
 
@@ -155,8 +154,8 @@ int CGameInfo::ChangeAvCfgFromNetChar(const std::string& text) {
         return 0;
     }
 
-    const bool valid = player.vw > 0 && player.vh > 0 && vj.vw > 0 && vj.vh > 0 && priv.vw > 0 &&
-                       priv.vh > 0 && player.as > 0 && player.ac > 0 && player.ar > 0 && player.abt > 0;
+    const bool valid = player.vw > 0 && player.vh > 0 && vj.vw > 0 && vj.vh > 0 && priv.vw > 0 && priv.vh > 0 &&
+                       player.as > 0 && player.ac > 0 && player.ar > 0 && player.abt > 0;
     if (valid) {
         avc_player = player;
         avc_vj = vj;
@@ -164,10 +163,10 @@ int CGameInfo::ChangeAvCfgFromNetChar(const std::string& text) {
         avMute = mute;
         return 1;
     }
-    GAME_LOG(ERROR_GAME_TAG, "CGameInfo::ChangeAvCfgFromNetChar - av config error.", " avc_player.vw=",
-             player.vw, " avc_player.vh=", player.vh, " avc_vj.vw=", vj.vw, " avc_vj.vh=", vj.vh,
-             " avc_private.vw=", priv.vw, " avc_private.vh=", priv.vh, " avc_player.as=", player.as,
-             " avc_player.ar=", player.ar, " avc_player.ac=", player.ac, " avc_player.abt=", player.abt);
+    GAME_LOG(ERROR_GAME_TAG, "CGameInfo::ChangeAvCfgFromNetChar - av config error.", " avc_player.vw=", player.vw,
+             " avc_player.vh=", player.vh, " avc_vj.vw=", vj.vw, " avc_vj.vh=", vj.vh, " avc_private.vw=", priv.vw,
+             " avc_private.vh=", priv.vh, " avc_player.as=", player.as, " avc_player.ar=", player.ar,
+             " avc_player.ac=", player.ac, " avc_player.abt=", player.abt);
     return -2;
 }
 

@@ -143,16 +143,16 @@ void CGameInfo::getSingerLevel(GuiLevelInfo& block, int level) const { lookUpLev
 
 int CGameInfo::vipIndex(int code) {
     switch (code) {
-    case 1:
-    case 2: return 1;
-    case 4: return 2;
-    case 100: return 3;
-    case 200: return 4;
-    case 300: return 5;
-    case 400: return 6;
-    case 500: return 7;
-    case 600: return 8;
-    default: return 0;
+        case 1:
+        case 2: return 1;
+        case 4: return 2;
+        case 100: return 3;
+        case 200: return 4;
+        case 300: return 5;
+        case 400: return 6;
+        case 500: return 7;
+        case 600: return 8;
+        default: return 0;
     }
 }
 

@@ -17,9 +17,9 @@
 
 // GAME_LOG(GAME_TAG, "CStateInit - entry()") writes one line: the time, the
 // tag, the pieces and a line end. Further pieces may be strings or ints.
-#define GAME_LOG(tag, ...)                                                     \
-    do {                                                                       \
-        if (ILogMgr* lm_ = g_pLogMgr_lm)                                       \
+#define GAME_LOG(tag, ...) \
+    do { \
+        if (ILogMgr* lm_ = g_pLogMgr_lm) \
             ::gamelog::write(lm_->at(__FILE__, __LINE__).writeString(tag), __VA_ARGS__); \
     } while (0)
 

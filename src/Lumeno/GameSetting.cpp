@@ -181,9 +181,7 @@ std::string CGameSetting::setupFilePath() const {
 
 std::string CGameSetting::effectFilePath() const { return joined(context_.programFolder, kEffectFile); }
 
-bool CGameSetting::softwareMixBlocked() const {
-    return !saved && context_.machineFlag && context_.machineFlag();
-}
+bool CGameSetting::softwareMixBlocked() const { return !saved && context_.machineFlag && context_.machineFlag(); }
 
 int CGameSetting::onVolumeChanged(const float values[4]) {
     musicVolume = values[0];

@@ -38,12 +38,12 @@ public:
 
 // Where the setup lives and what it reads of the application.
 struct GameSettingContext {
-    std::string mediaRoot;      // the media root folder
-    std::string setupFileName;  // media list entry FileUserCfgSettingVideoAudio
-    std::string sceneFileName;  // media list entry FileUserCfgSettingScene
-    std::string programFolder;  // holds FxlineEx.ini
-    std::string recordFolder;   // DirUserRecord
-    std::string configFile;     // DirConfig joined with FileCfgConfig
+    std::string mediaRoot;                // the media root folder
+    std::string setupFileName;            // media list entry FileUserCfgSettingVideoAudio
+    std::string sceneFileName;            // media list entry FileUserCfgSettingScene
+    std::string programFolder;            // holds FxlineEx.ini
+    std::string recordFolder;             // DirUserRecord
+    std::string configFile;               // DirConfig joined with FileCfgConfig
     std::function<bool()> stageDisabled;  // the application's DisableStage switch
     std::function<int()> gradeInterval;   // the application's GradeInterval
     // The network plug-in's machine flag (software mixing stays off while it

@@ -59,8 +59,7 @@ int CGuiLogin::onSaveAccounts(const char* account, const char* password, int a, 
     return fire(&GameEv::eventGuiLoginOnSaveAccounts, sa.c_str(), sp.c_str(), a, b);
 }
 
-int CGuiLogin::onLoadAccounts(char* account, int* accountSize, char* password, int* passwordSize, int* a,
-                              int* b) {
+int CGuiLogin::onLoadAccounts(char* account, int* accountSize, char* password, int* passwordSize, int* a, int* b) {
     if (a)
         *a = 0;
     std::string sa, sp;
@@ -97,24 +96,24 @@ void CGuiGifts::onMessage(int id, CDataPack* data) {
 
 int CGuiMsgBox::onClickBtnOK(int kind) {
     switch (kind) {
-    case 0: return fire(&GameEv::eventGuiAddBlackDlgClickOkBtn);
-    case 1: return fire(&GameEv::eventGuiConfirmDownMicDlgClickOkBtn);
-    case 2: return fire(&GameEv::eventGuiMsgBoxOnClickBtnOK3);
-    case 3: return fire(&GameEv::eventGuiSetPermissionDlgClickOkBtn);
-    case 4: return fire(&GameEv::eventGuiGuestShowRegister);
-    case 6: return fire(&GameEv::eventGuiMsgBoxOnClickBtnOK6);
-    default: return 0;
+        case 0: return fire(&GameEv::eventGuiAddBlackDlgClickOkBtn);
+        case 1: return fire(&GameEv::eventGuiConfirmDownMicDlgClickOkBtn);
+        case 2: return fire(&GameEv::eventGuiMsgBoxOnClickBtnOK3);
+        case 3: return fire(&GameEv::eventGuiSetPermissionDlgClickOkBtn);
+        case 4: return fire(&GameEv::eventGuiGuestShowRegister);
+        case 6: return fire(&GameEv::eventGuiMsgBoxOnClickBtnOK6);
+        default: return 0;
     }
 }
 
 int CGuiMsgBox::onClickBtnCancel(int kind) {
     switch (kind) {
-    case 0: return fire(&GameEv::eventGuiAddBlackDlgClickCancelBtn);
-    case 1: return fire(&GameEv::eventGuiConfirmDownMicDlgClickCancelBtn);
-    case 2: return fire(&GameEv::eventGuiMsgBoxOnClickBtnCancel3);
-    case 3: return fire(&GameEv::eventGuiSetPermissionDlgClickCancelBtn);
-    case 6: return fire(&GameEv::eventGuiMsgBoxOnClickBtnCancel6);
-    default: return 0;
+        case 0: return fire(&GameEv::eventGuiAddBlackDlgClickCancelBtn);
+        case 1: return fire(&GameEv::eventGuiConfirmDownMicDlgClickCancelBtn);
+        case 2: return fire(&GameEv::eventGuiMsgBoxOnClickBtnCancel3);
+        case 3: return fire(&GameEv::eventGuiSetPermissionDlgClickCancelBtn);
+        case 6: return fire(&GameEv::eventGuiMsgBoxOnClickBtnCancel6);
+        default: return 0;
     }
 }
 

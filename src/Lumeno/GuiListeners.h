@@ -31,7 +31,9 @@ public:
 
 class CGuiLobbyList : public IGuiLobbyList::IListener {
 public:
-    int onEnterLobby(int lobbyId) override { return guibridge::fire(&GameEv::eventGuiLobbyListOnEnterLobby, lobbyId); }
+    int onEnterLobby(int lobbyId) override {
+        return guibridge::fire(&GameEv::eventGuiLobbyListOnEnterLobby, lobbyId);
+    }
     int onReturnLogin() override { return guibridge::fire(&GameEv::eventGuiLobbyListOnReturnLogin); }
 };
 
@@ -63,8 +65,12 @@ public:
         return guibridge::fire(&GameEv::eventGuiChatOnClicked6, guibridge::TextRef{s});
     }
     int onPrivateMicWatch(int a) override { return guibridge::fire(&GameEv::eventGuiChatOnPrivateMicWatch, a); }
-    int onPrivateMicRequest(int a, int b) override { return guibridge::fire(&GameEv::eventGuiChatOnPrivateMicRequest, a, b); }
-    int onPrivateMicInvite(int a, int b) override { return guibridge::fire(&GameEv::eventGuiChatOnPrivateMicInvite, a, b); }
+    int onPrivateMicRequest(int a, int b) override {
+        return guibridge::fire(&GameEv::eventGuiChatOnPrivateMicRequest, a, b);
+    }
+    int onPrivateMicInvite(int a, int b) override {
+        return guibridge::fire(&GameEv::eventGuiChatOnPrivateMicInvite, a, b);
+    }
     int onShowHistory() override { return guibridge::fire(&GameEv::eventGuiChatOnClicked10); }
     int onClicked11(int, int) override { return 0; }
     int onClicked12() override { return 0; }
@@ -89,7 +95,9 @@ public:
     int onClicked2() override { return 0; }
     int onEnterRoom(int roomId) override { return guibridge::fire(&GameEv::eventGuiRoomListOnEnterRoom, roomId); }
     // The event gets the argument's address.
-    int onSelect(int a) override { return guibridge::fire(&GameEv::eventGuiFamilyRoomListOnClicked4, guibridge::addressOf(a)); }
+    int onSelect(int a) override {
+        return guibridge::fire(&GameEv::eventGuiFamilyRoomListOnClicked4, guibridge::addressOf(a));
+    }
 };
 
 // Form 16: the box's kind selects the event.
@@ -115,7 +123,9 @@ bool stageDisabledSetting();
 
 class CGuiLobbyFormListener : public IGuiLobbyForm::IListener {
 public:
-    int onClicked1(int a, int b, int c) override { return guibridge::fire(&GameEv::eventGuiLobbyFormOnClicked1, a, b, c); }
+    int onClicked1(int a, int b, int c) override {
+        return guibridge::fire(&GameEv::eventGuiLobbyFormOnClicked1, a, b, c);
+    }
     bool isStageDisabled() override { return stageDisabledSetting(); }
 };
 
@@ -131,7 +141,8 @@ class CGuiFaces : public IGuiFaces::IListener {
 public:
     int onSelect(const char* a, const char* b, const char* c) override {
         std::string sa = guibridge::text(a), sb = guibridge::text(b), sc = guibridge::text(c);
-        return guibridge::fire(&GameEv::eventGuiFacesOnSelect, guibridge::TextRef{sa}, guibridge::TextRef{sb}, guibridge::TextRef{sc});
+        return guibridge::fire(&GameEv::eventGuiFacesOnSelect, guibridge::TextRef{sa}, guibridge::TextRef{sb},
+                               guibridge::TextRef{sc});
     }
 };
 
@@ -159,7 +170,9 @@ private:
 
 class CGuiPlayerCard : public IGuiToolTip::IListener {
 public:
-    int onRequestInfo(int userId) override { return guibridge::fire(&GameEv::eventGuiPlayerCardOnRequestInfo, userId); }
+    int onRequestInfo(int userId) override {
+        return guibridge::fire(&GameEv::eventGuiPlayerCardOnRequestInfo, userId);
+    }
     int onClicked2() override { return 0; }
     int onClicked3() override { return 0; }
 };
@@ -175,7 +188,9 @@ public:
 // A message receiver whose message operation keeps the default.
 class CGuiGiveGifts : public IGuiGiveGifts::IListener, public CMsgHandler {
 public:
-    int onSendGift(int a, int b, int c) override { return guibridge::fire(&GameEv::eventGuiGiftsOnSendGift, a, b, 0, 0, 0, c); }
+    int onSendGift(int a, int b, int c) override {
+        return guibridge::fire(&GameEv::eventGuiGiftsOnSendGift, a, b, 0, 0, 0, c);
+    }
     int onOpenWeb() override { return guibridge::fire(&GameEv::eventGuiGiveGiftsOnOpenWeb); }
 };
 
@@ -276,14 +291,18 @@ public:
 // The second argument comes first; any non-zero answer accepts.
 class CGuiInviteJoinRoomMsg : public IGuiInviteJoinRoomMsg::IListener {
 public:
-    int onReply(int answer, int b) override { return guibridge::fire(&GameEv::eventGuiInviteJoinRoomOnReply, b, answer != 0); }
+    int onReply(int answer, int b) override {
+        return guibridge::fire(&GameEv::eventGuiInviteJoinRoomOnReply, b, answer != 0);
+    }
 };
 
 class CGuiMessageBoxFormListener : public IGuiMessageBoxForm::IListener {
 public:
     int onClickBtnOK(int kind) override { return guibridge::fire(&GameEv::eventGuiMessageBoxOnClickBtnOK, kind); }
     int onClickBtn2(int) override { return 0; }
-    int onClickBtnCancel(int kind) override { return guibridge::fire(&GameEv::eventGuiMessageBoxOnClickBtnCancel, kind); }
+    int onClickBtnCancel(int kind) override {
+        return guibridge::fire(&GameEv::eventGuiMessageBoxOnClickBtnCancel, kind);
+    }
 };
 
 class CGuiPrivateInvite : public IGuiPrivateInvite::IListener {
@@ -300,15 +319,21 @@ public:
 
 class CGuiFormGameSeaBet : public IGuiFormGameSeaBet::IListener {
 public:
-    int onSendGameHandle(int a, int b, int c) override { return guibridge::fire(&GameEv::eventGuiSendGameHandle, a, b, c); }
-    int onClose(int32_t* result) override { return guibridge::fire(&GameEv::eventGuiFormGameSeaBetOnClicked2, result); }
+    int onSendGameHandle(int a, int b, int c) override {
+        return guibridge::fire(&GameEv::eventGuiSendGameHandle, a, b, c);
+    }
+    int onClose(int32_t* result) override {
+        return guibridge::fire(&GameEv::eventGuiFormGameSeaBetOnClicked2, result);
+    }
 };
 
 class CGuiDicingView : public IDicingView::IListener {
 public:
     int onStart() override { return guibridge::fire(&GameEv::eventGuiDicingViewOnStart); }
     int onOpen() override { return guibridge::fire(&GameEv::eventGuiDicingViewOnOpen); }
-    int onClickedSetDiceNum(int number) override { return guibridge::fire(&GameEv::eventGuiOnClickedSetDiceNum, number); }
+    int onClickedSetDiceNum(int number) override {
+        return guibridge::fire(&GameEv::eventGuiOnClickedSetDiceNum, number);
+    }
 };
 
 // Created with the others but never registered.
@@ -320,5 +345,7 @@ public:
 // Form 9: the recently entered rooms.
 class GuiRecentEnterRoomInfo : public IGuiRecentEnterRoom::IListener {
 public:
-    int onEnterRoom(int roomId) override { return guibridge::fire(&GameEv::eventGuiRecentEnterRoomInfoOnClicked1, roomId); }
+    int onEnterRoom(int roomId) override {
+        return guibridge::fire(&GameEv::eventGuiRecentEnterRoomInfoOnClicked1, roomId);
+    }
 };

@@ -55,25 +55,39 @@ public:
 class CGuiRoomControl : public IGuiRoomControl::IListener, public CMsgHandler {
 public:
     explicit CGuiRoomControl(CGuiFormRegistry* registry) : registry_(registry) {}
-    int onJoinMicOrder(int value) override { return guibridge::fire(&GameEv::eventGuiRoomControlOnJoinMicOrder, value); }
+    int onJoinMicOrder(int value) override {
+        return guibridge::fire(&GameEv::eventGuiRoomControlOnJoinMicOrder, value);
+    }
     int onSearchPlayer(const char* t) override {
         std::string s = guibridge::text(t);
         return guibridge::fire(&GameEv::eventGuiRoomControlOnClicked2, guibridge::TextRef{s});
     }
     int onManage() override { return guibridge::fire(&GameEv::eventGuiRoomControlOnClicked3); }
-    int onPlayerMenu(int value) override { return guibridge::fire(&GameEv::eventGuiRoomControlOnPlayerMenu, value); }
-    int onMicOrderMenu(int value) override { return guibridge::fire(&GameEv::eventGuiRoomControlOnMicOrderMenu, value); }
-    int onManagerMenu(int value) override { return guibridge::fire(&GameEv::eventGuiRoomControlOnManagerMenu, value); }
+    int onPlayerMenu(int value) override {
+        return guibridge::fire(&GameEv::eventGuiRoomControlOnPlayerMenu, value);
+    }
+    int onMicOrderMenu(int value) override {
+        return guibridge::fire(&GameEv::eventGuiRoomControlOnMicOrderMenu, value);
+    }
+    int onManagerMenu(int value) override {
+        return guibridge::fire(&GameEv::eventGuiRoomControlOnManagerMenu, value);
+    }
     int onClicked7(int) override { return 0; }
-    int onMicOrderItem(int value) override { return guibridge::fire(&GameEv::eventGuiRoomControlOnMicOrderItem, value); }
+    int onMicOrderItem(int value) override {
+        return guibridge::fire(&GameEv::eventGuiRoomControlOnMicOrderItem, value);
+    }
     int onLeaveMicOrder() override { return guibridge::fire(&GameEv::eventGuiRoomControlOnLeaveMicOrder); }
     int onClicked10() override { return guibridge::fire(&GameEv::eventGuiRoomControlOnClicked10); }
     int onSearch() override { return guibridge::fire(&GameEv::eventGuiRoomControlOnClicked11); }
     int onClearSearch() override { return guibridge::fire(&GameEv::eventGuiRoomControlOnClicked12); }
     int onPrivateMic() override { return guibridge::fire(&GameEv::eventGuiRoomControlOnPrivateMic); }
-    int onPrivateMicWatch(int value) override { return guibridge::fire(&GameEv::eventGuiChatOnPrivateMicWatch, value); }
+    int onPrivateMicWatch(int value) override {
+        return guibridge::fire(&GameEv::eventGuiChatOnPrivateMicWatch, value);
+    }
     int onPerformMicMenu() override { return guibridge::fire(&GameEv::eventGuiRoomControlOnPerformMicMenu); }
-    int onSetInvisible(bool invisible) override { return guibridge::fire(&GameEv::eventGuiRoomControlOnSetInvisible, invisible); }
+    int onSetInvisible(bool invisible) override {
+        return guibridge::fire(&GameEv::eventGuiRoomControlOnSetInvisible, invisible);
+    }
     void onMessage(int id, CDataPack* data) override;
 
 private:
@@ -108,7 +122,8 @@ class CGuiRoomPswConfirm : public IGuiRoomPswConfirm::IListener {
 public:
     int onOK(const char* address, int port, int roomId, const char* password) override {
         std::string a = guibridge::text(address), p = guibridge::text(password);
-        return guibridge::fire(&GameEv::eventGuiRoomPswConfirmOnOK, guibridge::TextRef{a}, guibridge::addressOf(port), roomId, guibridge::TextRef{p});
+        return guibridge::fire(&GameEv::eventGuiRoomPswConfirmOnOK, guibridge::TextRef{a},
+                               guibridge::addressOf(port), roomId, guibridge::TextRef{p});
     }
     int onClicked2() override { return 0; }
 };
@@ -119,9 +134,13 @@ public:
     int onOpenVideoPreview() override { return guibridge::fire(&GameEv::eventGuiSetupOnOpenVideoPreview); }
     int onEnumAudioDevices() override { return guibridge::fire(&GameEv::eventGuiSetupOnEnumAudioDevices); }
     int onClose() override { return guibridge::fire(&GameEv::eventGuiSetupOnClose); }
-    int onChangeDevice(bool stageDevice) override { return guibridge::fire(&GameEv::eventGuiSetupOnChangeDevice, stageDevice); }
+    int onChangeDevice(bool stageDevice) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnChangeDevice, stageDevice);
+    }
     int onLoadSettings() override { return guibridge::fire(&GameEv::eventGuiSetupOnLoadSettings); }
-    int onChangeVideoDevice(int camera) override { return guibridge::fire(&GameEv::eventGuiSetupOnChangeVideoDevice, camera); }
+    int onChangeVideoDevice(int camera) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnChangeVideoDevice, camera);
+    }
     int onSetAudioDevice(const char* input, const char* output) override {
         std::string i = guibridge::text(input), o = guibridge::text(output);
         return guibridge::fire(&GameEv::eventGuiSetupOnSetAudioDevice, i.c_str(), o.c_str());
@@ -130,10 +149,18 @@ public:
     int onChangeReverbMix(int value) override {
         return guibridge::fire(&GameEv::eventGuiSetupOnChangeReverbMix, static_cast<uint32_t>(value));
     }
-    int onEnableMicEffect(bool on) override { return guibridge::fire(&GameEv::eventGuiSetupOnEnableMicEffect, on ? 1 : 0); }
-    int onEnableMicMonitor(bool on) override { return guibridge::fire(&GameEv::eventGuiSetupOnEnableMicMonitor, on ? 1 : 0); }
-    int onEnableAutoTone(bool on) override { return guibridge::fire(&GameEv::eventGuiSetupOnEnableAutoTone, on ? 1 : 0); }
-    int onEnableSoftwareMix(bool on) override { return guibridge::fire(&GameEv::eventGuiSetupOnEnableSoftwareMix, on ? 1 : 0); }
+    int onEnableMicEffect(bool on) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnEnableMicEffect, on ? 1 : 0);
+    }
+    int onEnableMicMonitor(bool on) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnEnableMicMonitor, on ? 1 : 0);
+    }
+    int onEnableAutoTone(bool on) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnEnableAutoTone, on ? 1 : 0);
+    }
+    int onEnableSoftwareMix(bool on) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnEnableSoftwareMix, on ? 1 : 0);
+    }
     int onMicTestStart() override { return guibridge::fire(&GameEv::eventGuiSetupOnMicTestStart); }
     int onMicTestStop() override { return guibridge::fire(&GameEv::eventGuiSetupOnMicTestStop); }
     int onChangePassword(const char* oldPassword, const char* newPassword) override {
@@ -150,20 +177,30 @@ public:
         return guibridge::fire(&GameEv::eventGuiSetupOnChangeAvatar, guibridge::TextRef{s});
     }
     int onChangeSingSetting() override { return guibridge::fire(&GameEv::eventGuiSetupOnChangeSingSetting); }
-    int onSetDisableStage(bool disable) override { return guibridge::fire(&GameEv::eventGuiSetupOnClicked22, disable); }
+    int onSetDisableStage(bool disable) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnClicked22, disable);
+    }
     int onRequestDisableStage() override { return guibridge::fire(&GameEv::eventGuiSetupOnClicked23); }
     int onSetStageMicVolume(float v) override { return guibridge::fire(&GameEv::eventGuiStageOnSetMicVolume, v); }
-    int onSetStageMasterVolume(float v) override { return guibridge::fire(&GameEv::eventGuiStageOnSetMasterVolume, v); }
+    int onSetStageMasterVolume(float v) override {
+        return guibridge::fire(&GameEv::eventGuiStageOnSetMasterVolume, v);
+    }
     int onSetMicVolume(float v) override { return guibridge::fire(&GameEv::eventGuiSetupOnSetMicVolume, v); }
     int onSetMusicVolume(float v) override { return guibridge::fire(&GameEv::eventGuiSetupOnSetMusicVolume, v); }
     int onSetMasterVolume(float v) override { return guibridge::fire(&GameEv::eventGuiSetupOnSetMasterVolume, v); }
-    int onSetReverbMixValue(float v) override { return guibridge::fire(&GameEv::eventGuiSetupOnSetReverbMixValue, v); }
+    int onSetReverbMixValue(float v) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnSetReverbMixValue, v);
+    }
 };
 
 class CGuiSongSelect : public IGuiSongSelect::IListener {
 public:
-    int onRequestList(int a, int b, int c) override { return guibridge::fire(&GameEv::eventGuiSongSelectOnRequestList, a, b, c); }
-    int onQueueSong(int a, int b, int c) override { return guibridge::fire(&GameEv::eventGuiSongSelectOnQueueSong, a, b, c); }
+    int onRequestList(int a, int b, int c) override {
+        return guibridge::fire(&GameEv::eventGuiSongSelectOnRequestList, a, b, c);
+    }
+    int onQueueSong(int a, int b, int c) override {
+        return guibridge::fire(&GameEv::eventGuiSongSelectOnQueueSong, a, b, c);
+    }
     int onBeginDrag() override;
     int onEndDrag() override {
         drag.dragging = false;
@@ -214,13 +251,17 @@ public:
     int onClicked4() override { return guibridge::fire(&GameEv::eventGuiStageOnClicked4); }
     int onClicked5() override { return guibridge::fire(&GameEv::eventGuiStageOnClicked5); }
     int onClicked6() override { return guibridge::fire(&GameEv::eventGuiStageOnClicked6); }
-    int onClicked7(int a, int b, int c) override { return guibridge::fire(&GameEv::eventGuiStageOnClicked7, a, b, c); }
+    int onClicked7(int a, int b, int c) override {
+        return guibridge::fire(&GameEv::eventGuiStageOnClicked7, a, b, c);
+    }
     bool isStageDisabled() override { return stageDisabledSetting(); }
     int onConvertRecording(const char* name, int value) override {
         std::string s = guibridge::text(name);
         return guibridge::fire(&GameEv::eventGuiStageOnConvertRecording, guibridge::TextRef{s}, value);
     }
-    int onAvServItemClicked(int value) override { return guibridge::fire(&GameEv::eventGuiOnAvServItemClicked, value); }
+    int onAvServItemClicked(int value) override {
+        return guibridge::fire(&GameEv::eventGuiOnAvServItemClicked, value);
+    }
 };
 
 class CGuiStamp : public IGuiStampBox::IListener {
@@ -278,11 +319,21 @@ public:
 
 class CGuiVideoPrivate : public IGuiPrivateVideo::IListener {
 public:
-    int onClicked1(int value) override { return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedUpMic, value); }
-    int onClicked2(int value) override { return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedDownMic, value); }
-    int onClicked3(int value) override { return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedMute, value); }
-    int onClicked4(int value) override { return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedTakePic, value); }
-    int onClicked5(int value) override { return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedVideo, value); }
+    int onClicked1(int value) override {
+        return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedUpMic, value);
+    }
+    int onClicked2(int value) override {
+        return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedDownMic, value);
+    }
+    int onClicked3(int value) override {
+        return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedMute, value);
+    }
+    int onClicked4(int value) override {
+        return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedTakePic, value);
+    }
+    int onClicked5(int value) override {
+        return guibridge::fire(&GameEv::eventGuiVideoPrivateOnClickedVideo, value);
+    }
     int onClicked6(int value) override { return guibridge::fire(&GameEv::eventGuiVideoPlayerOnClicked6, value); }
     int onMenu(int value) override { return guibridge::fire(&GameEv::eventGuiVideoPrivateOnMenu, value); }
 };

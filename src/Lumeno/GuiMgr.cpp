@@ -132,9 +132,7 @@ std::vector<std::pair<int, IGuiListener*>> CGuiFormRegistry::registrations() con
     };
 }
 
-std::vector<CMsgHandler*> CGuiFormRegistry::receivers() const {
-    return {roomControl, myInfo, gifts, speaker};
-}
+std::vector<CMsgHandler*> CGuiFormRegistry::receivers() const { return {roomControl, myInfo, gifts, speaker}; }
 
 void CGuiFormRegistry::registerListeners(IGuiApplication* gui) {
     if (gui)

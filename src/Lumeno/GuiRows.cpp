@@ -83,17 +83,16 @@ void wealthTip(GuiLevelInfo& b) {
     else if (b.isHighest == 1)
         std::snprintf(b.tooltip, sizeof b.tooltip, "%s", "你已经是最高级的了，还想升什么！！");
     else
-        std::snprintf(b.tooltip, sizeof b.tooltip, "你当前财富等级为%s，升级到%s还需要消费%d金币",
-                      b.currentTitle, b.nextTitle, remaining(b));
+        std::snprintf(b.tooltip, sizeof b.tooltip, "你当前财富等级为%s，升级到%s还需要消费%d金币", b.currentTitle,
+                      b.nextTitle, remaining(b));
 }
 
 void singerTip(GuiLevelInfo& b) {
     if (b.exp == 0)
         return;
     if (b.isLowest == 1)
-        std::snprintf(b.tooltip, sizeof b.tooltip,
-                      "你当前还没有开启歌手等级图标，升级到%s还需要收到%d金币的礼物", b.nextTitle,
-                      remaining(b));
+        std::snprintf(b.tooltip, sizeof b.tooltip, "你当前还没有开启歌手等级图标，升级到%s还需要收到%d金币的礼物",
+                      b.nextTitle, remaining(b));
     else if (b.isHighest == 1)
         std::snprintf(b.tooltip, sizeof b.tooltip, "%s", "你已经是最高级的了，还想升什么！！");
     else

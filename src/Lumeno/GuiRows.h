@@ -154,13 +154,13 @@ struct GuiUserInfo {
 struct RoomPanelSettings {
     char name[260];
     char password[260];
-    uint8_t passwordOn;      // room switch 0
-    uint8_t roomOpen;        // room switch 3
-    uint8_t publicChat;      // room switch 4
-    uint8_t micQueue;        // room switch 5
-    uint8_t goOnMic;         // room switch 6
-    uint8_t entryNotices;    // room switch 1
-    uint8_t privateMicsOpen; // room switch 7
+    uint8_t passwordOn;       // room switch 0
+    uint8_t roomOpen;         // room switch 3
+    uint8_t publicChat;       // room switch 4
+    uint8_t micQueue;         // room switch 5
+    uint8_t goOnMic;          // room switch 6
+    uint8_t entryNotices;     // room switch 1
+    uint8_t privateMicsOpen;  // room switch 7
 };
 
 // One membership application handed to the audit operation (264 bytes).
@@ -179,16 +179,16 @@ struct GuiAudioSettings {
     float musicVolume;
     uint8_t softwareMix;
     uint8_t pad0[3];
-    int32_t formValue1;     // the form's; not read here
-    char* inputDevices;     // allocated by the form; the caller frees it (delete[])
+    int32_t formValue1;  // the form's; not read here
+    char* inputDevices;  // allocated by the form; the caller frees it (delete[])
     char inputDevice[260];
-    int32_t formValue2;     // the form's; not read here
-    char* outputDevices;    // like inputDevices
+    int32_t formValue2;   // the form's; not read here
+    char* outputDevices;  // like inputDevices
     char outputDevice[260];
-    uint8_t micMonitor;     // stored as "SoundMixing"
+    uint8_t micMonitor;  // stored as "SoundMixing"
     uint8_t micEffect;
     uint8_t pad1[2];
-    int32_t reverbPreset;   // 0 "KTV", 1 "HIFI", 2 "CD"
+    int32_t reverbPreset;  // 0 "KTV", 1 "HIFI", 2 "CD"
     int32_t dryVolume;
     int32_t reverbVolume;
 };

@@ -14,11 +14,11 @@ HostLoginResult makeHostLoginResult(int32_t status) {
     record.status = status;
     const char* text = "";
     switch (status) {
-    case 1: text = "登录Lumeno成功"; break;
-    case -1: text = "登录Lumeno失败"; break;
-    case 2: text = "登录Lumeno房间成功"; break;
-    case -2: text = "登录Lumeno房间失败"; break;
-    default: break;
+        case 1: text = "登录Lumeno成功"; break;
+        case -1: text = "登录Lumeno失败"; break;
+        case 2: text = "登录Lumeno房间成功"; break;
+        case -2: text = "登录Lumeno房间失败"; break;
+        default: break;
     }
     std::strncpy(record.text, text, sizeof record.text - 1);
     return record;
@@ -63,27 +63,27 @@ void onHostMessage(int message, void* data) {
         return;
     int32_t value = 0;
     switch (message) {
-    case 2:
-        if (readValue(message, data, value))
-            (*machine)->eventGuiRoomListOnEnterRoom(value);
-        break;
-    case 3: (*machine)->eventGuiLobbyCtrlOnClicked4(); break;
-    case 4: (*machine)->eventIpcOpenPrivateVideo(); break;
-    case 5: (*machine)->eventIpcMessage5(); break;
-    case 6:
-        if (readValue(message, data, value))
-            (*machine)->eventIpcGetKtvRoomInfo(value);
-        break;
-    case 7: (*machine)->eventGuiDicingViewOnStart(); break;
-    case 8: (*machine)->eventGuiDicingViewOnOpen(); break;
-    case 9:
-        if (readValue(message, data, value))
-            (*machine)->eventGuiOnClickedSetDiceNum(value);
-        break;
-    case 10:
-        if (readValue(message, data, value))
-            (*machine)->eventGuiOnAvServItemClicked(value);
-        break;
-    default: break;
+        case 2:
+            if (readValue(message, data, value))
+                (*machine)->eventGuiRoomListOnEnterRoom(value);
+            break;
+        case 3: (*machine)->eventGuiLobbyCtrlOnClicked4(); break;
+        case 4: (*machine)->eventIpcOpenPrivateVideo(); break;
+        case 5: (*machine)->eventIpcMessage5(); break;
+        case 6:
+            if (readValue(message, data, value))
+                (*machine)->eventIpcGetKtvRoomInfo(value);
+            break;
+        case 7: (*machine)->eventGuiDicingViewOnStart(); break;
+        case 8: (*machine)->eventGuiDicingViewOnOpen(); break;
+        case 9:
+            if (readValue(message, data, value))
+                (*machine)->eventGuiOnClickedSetDiceNum(value);
+            break;
+        case 10:
+            if (readValue(message, data, value))
+                (*machine)->eventGuiOnAvServItemClicked(value);
+            break;
+        default: break;
     }
 }

@@ -76,8 +76,7 @@ struct HostRoomChat {  // 0x68
     uint8_t reserved[12];
     char markup[1228];
 };
-static_assert(sizeof(HostRoomChat) == 1248 && offsetof(HostRoomChat, markup) == 20,
-              "room chat layout");
+static_assert(sizeof(HostRoomChat) == 1248 && offsetof(HostRoomChat, markup) == 20, "room chat layout");
 
 struct HostDice {  // 0x73
     int32_t zero;
@@ -87,8 +86,8 @@ struct HostDice {  // 0x73
     int32_t count;
     uint8_t values[16];
 };
-static_assert(sizeof(HostDice) == 292 && offsetof(HostDice, userId) == 8 &&
-                  offsetof(HostDice, count) == 272 && offsetof(HostDice, values) == 276,
+static_assert(sizeof(HostDice) == 292 && offsetof(HostDice, userId) == 8 && offsetof(HostDice, count) == 272 &&
+                  offsetof(HostDice, values) == 276,
               "dice record layout");
 
 struct HostDiceView {  // 0x74
@@ -113,8 +112,7 @@ struct HostRoomInfo {  // 0x77
     uint8_t flag;
     char text[51];
 };
-static_assert(sizeof(HostRoomInfo) == 60 && offsetof(HostRoomInfo, text) == 9,
-              "room information layout");
+static_assert(sizeof(HostRoomInfo) == 60 && offsetof(HostRoomInfo, text) == 9, "room information layout");
 
 struct HostLoginResult {  // 0x78
     int32_t zero;

@@ -5,9 +5,7 @@
 
 namespace {
 
-bool contains(const char* text, const std::string& part) {
-    return std::strstr(text, part.c_str()) != nullptr;
-}
+bool contains(const char* text, const std::string& part) { return std::strstr(text, part.c_str()) != nullptr; }
 
 std::string decimal(int32_t id) {
     char buf[16];
@@ -127,31 +125,26 @@ bool matchPracticeRoom(const _tGreenRoomSearchCondition& condition, const CRoomD
 
 bool matchInviteGroup(const CRoomPlayerData& row, int selector) {
     switch (selector) {
-    case 0:
-        return row.roomRole == 1000 || row.roomRole == 1001 || row.roomRole == 1002 ||
-               row.roomRole == 1007 || row.roomRole == 1008;
-    case 1:
-        return row.vipLevel == 1 || row.vipLevel == 2;
-    case 2:
-        return row.vipLevel >= 100;
-    case 3:
-        return row.vipLevel >= 1;
-    case 4:
-        return true;
-    default:
-        return false;
+        case 0:
+            return row.roomRole == 1000 || row.roomRole == 1001 || row.roomRole == 1002 || row.roomRole == 1007 ||
+                   row.roomRole == 1008;
+        case 1: return row.vipLevel == 1 || row.vipLevel == 2;
+        case 2: return row.vipLevel >= 100;
+        case 3: return row.vipLevel >= 1;
+        case 4: return true;
+        default: return false;
     }
 }
 
 int roomManagerRank(const CRoomPlayerData& row) {
     switch (row.roomRole) {
-    case 1007: return 100;
-    case 1000: return 101;
-    case 1001: return 102;
-    case 1002: return 103;
-    case 1003: return 104;
-    case 1008: return 105;
-    default: return 0;
+        case 1007: return 100;
+        case 1000: return 101;
+        case 1001: return 102;
+        case 1002: return 103;
+        case 1003: return 104;
+        case 1008: return 105;
+        default: return 0;
     }
 }
 

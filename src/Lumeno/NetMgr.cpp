@@ -163,9 +163,9 @@ void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& confi
 }
 
 #define NET_FORWARD(slot, params, event, args) \
-    void CNetMgr::slot params {                \
-        logCall(#slot);                        \
-        eventOf(&CStateGameNew::event) args;   \
+    void CNetMgr::slot params { \
+        logCall(#slot); \
+        eventOf(&CStateGameNew::event) args; \
     }
 #define NET_QUIET(slot, params, event, args) \
     void CNetMgr::slot params { eventOf(&CStateGameNew::event) args; }
@@ -180,7 +180,7 @@ void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& confi
 
 void CNetMgr::prepareGetMic() {
     logCall("prepareGetMic");
-    eventOf(&CStateGameNew::eventNetPrepareGetMic)();
+    eventOf (&CStateGameNew::eventNetPrepareGetMic)();
 }
 
 // A log upload goes nowhere without a host and a port: such a request is
@@ -191,7 +191,7 @@ void CNetMgr::uploadLogRecord(std::string record, int32_t value) {
         GAME_LOG(ERROR_NET_TAG, "uploadLogRecord refused: host \"", record, "\" port ", value);
         return;
     }
-    eventOf(&CStateGameNew::eventNetUploadLogRecord)(record, &port);
+    eventOf (&CStateGameNew::eventNetUploadLogRecord)(record, &port);
 }
 
 }  // namespace Net

@@ -58,13 +58,13 @@ inline int minus(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a
 inline int playerPart(int part, const CRoomPlayerData& r) {
     const bool vip = r.vipLevel == 1 || r.vipLevel == 2;
     switch (part) {
-    case kPartVipRank: return vip ? -1 : negate(r.vipLevel);
-    case kPartMinusLevel: return negate(r.userByte);
-    case kPartVipFlag: return r.isVip;
-    case kPartManagerRank: return roomManagerRank(r);
-    case kPartVipCode: return vip ? 1 : r.vipLevel;
-    case kPartLevel: return r.userByte;
-    default: return 0;
+        case kPartVipRank: return vip ? -1 : negate(r.vipLevel);
+        case kPartMinusLevel: return negate(r.userByte);
+        case kPartVipFlag: return r.isVip;
+        case kPartManagerRank: return roomManagerRank(r);
+        case kPartVipCode: return vip ? 1 : r.vipLevel;
+        case kPartLevel: return r.userByte;
+        default: return 0;
     }
 }
 
@@ -88,12 +88,28 @@ struct ListRow<CFriendData> {
     static bool pass(const std::string& text, const CFriendData& r) { return matchFriend(r, text); }
     static bool flagged(const CFriendData& r) { return r.roomId != 0; }
     static bool online(const CFriendData& r) { return r.lobbyId != 0; }
-    template <class V> static void fill(V* v, const CFriendData& r) { v->fillFriend(&r); }
-    template <class V> static void placeBefore(V* v, int before, const CFriendData& r) { v->insertFriend(before, &r); }
-    template <class V> static void placeAtEnd(V* v, const CFriendData& r) { v->appendFriend(&r); }
-    template <class V> static void updateInPlace(V* v, const CFriendData& r) { v->insertFriend(0, &r); }
-    template <class V> static void takeOut(V* v, int id) { v->removeFriend(id); }
-    template <class V, class C> static void noMatch(V*, const C&) {}
+    template <class V>
+    static void fill(V* v, const CFriendData& r) {
+        v->fillFriend(&r);
+    }
+    template <class V>
+    static void placeBefore(V* v, int before, const CFriendData& r) {
+        v->insertFriend(before, &r);
+    }
+    template <class V>
+    static void placeAtEnd(V* v, const CFriendData& r) {
+        v->appendFriend(&r);
+    }
+    template <class V>
+    static void updateInPlace(V* v, const CFriendData& r) {
+        v->insertFriend(0, &r);
+    }
+    template <class V>
+    static void takeOut(V* v, int id) {
+        v->removeFriend(id);
+    }
+    template <class V, class C>
+    static void noMatch(V*, const C&) {}
 };
 
 template <>
@@ -104,15 +120,29 @@ struct ListRow<CRoomPlayerData> {
     static int part(int p, const CRoomPlayerData& r) { return list_detail::playerPart(p, r); }
     static bool pass(const std::string& text, const CRoomPlayerData& r) { return matchRoomUser(r, text); }
     static bool flagged(const CRoomPlayerData&) { return false; }
-    template <class V> static void fill(V* v, const CRoomPlayerData& r) { v->fillPlayer(&r); }
-    template <class V> static void placeBefore(V* v, int before, const CRoomPlayerData& r) { v->insertPlayer(before, &r); }
-    template <class V> static void placeAtEnd(V* v, const CRoomPlayerData& r) { v->appendPlayer(&r); }
-    template <class V> static void updateInPlace(V* v, const CRoomPlayerData& r) {
+    template <class V>
+    static void fill(V* v, const CRoomPlayerData& r) {
+        v->fillPlayer(&r);
+    }
+    template <class V>
+    static void placeBefore(V* v, int before, const CRoomPlayerData& r) {
+        v->insertPlayer(before, &r);
+    }
+    template <class V>
+    static void placeAtEnd(V* v, const CRoomPlayerData& r) {
+        v->appendPlayer(&r);
+    }
+    template <class V>
+    static void updateInPlace(V* v, const CRoomPlayerData& r) {
         v->updatePlayer(0, &r);
         v->refreshUser(&r);
     }
-    template <class V> static void takeOut(V* v, int id) { v->removePlayer(id); }
-    template <class V, class C> static void noMatch(V*, const C&) {}
+    template <class V>
+    static void takeOut(V* v, int id) {
+        v->removePlayer(id);
+    }
+    template <class V, class C>
+    static void noMatch(V*, const C&) {}
 };
 
 template <>
@@ -123,12 +153,28 @@ struct ListRow<CRoomManageData> {
     static int part(int p, const CRoomManageData& r) { return list_detail::playerPart(p, r); }
     static bool pass(const std::string& text, const CRoomManageData& r) { return matchRoomUser(r, text); }
     static bool flagged(const CRoomManageData&) { return false; }
-    template <class V> static void fill(V* v, const CRoomManageData& r) { v->fillManager(&r); }
-    template <class V> static void placeBefore(V* v, int before, const CRoomManageData& r) { v->insertManager(before, &r); }
-    template <class V> static void placeAtEnd(V* v, const CRoomManageData& r) { v->appendManager(&r); }
-    template <class V> static void updateInPlace(V* v, const CRoomManageData& r) { v->refreshUser(&r); }
-    template <class V> static void takeOut(V* v, int id) { v->removeManager(id); }
-    template <class V, class C> static void noMatch(V*, const C&) {}
+    template <class V>
+    static void fill(V* v, const CRoomManageData& r) {
+        v->fillManager(&r);
+    }
+    template <class V>
+    static void placeBefore(V* v, int before, const CRoomManageData& r) {
+        v->insertManager(before, &r);
+    }
+    template <class V>
+    static void placeAtEnd(V* v, const CRoomManageData& r) {
+        v->appendManager(&r);
+    }
+    template <class V>
+    static void updateInPlace(V* v, const CRoomManageData& r) {
+        v->refreshUser(&r);
+    }
+    template <class V>
+    static void takeOut(V* v, int id) {
+        v->removeManager(id);
+    }
+    template <class V, class C>
+    static void noMatch(V*, const C&) {}
 };
 
 template <>
@@ -143,12 +189,28 @@ struct ListRow<CRoomData> {
     }
     static bool pass(const _tRoomSearchCondition& c, const CRoomData& r) { return matchRoom(c, r); }
     static bool flagged(const CRoomData&) { return false; }
-    template <class V> static void fill(V* v, const CRoomData& r) { v->updateRoom(&r); }
-    template <class V> static void placeBefore(V* v, int before, const CRoomData& r) { v->insertRoom(&r, before); }
-    template <class V> static void placeAtEnd(V* v, const CRoomData& r) { v->insertRoom(&r, 0); }
-    template <class V> static void updateInPlace(V* v, const CRoomData& r) { v->updateRoom(&r); }
-    template <class V> static void takeOut(V* v, int id) { v->removeRoom(id); }
-    template <class V> static void noMatch(V* v, const _tRoomSearchCondition& c) {
+    template <class V>
+    static void fill(V* v, const CRoomData& r) {
+        v->updateRoom(&r);
+    }
+    template <class V>
+    static void placeBefore(V* v, int before, const CRoomData& r) {
+        v->insertRoom(&r, before);
+    }
+    template <class V>
+    static void placeAtEnd(V* v, const CRoomData& r) {
+        v->insertRoom(&r, 0);
+    }
+    template <class V>
+    static void updateInPlace(V* v, const CRoomData& r) {
+        v->updateRoom(&r);
+    }
+    template <class V>
+    static void takeOut(V* v, int id) {
+        v->removeRoom(id);
+    }
+    template <class V>
+    static void noMatch(V* v, const _tRoomSearchCondition& c) {
         // Copies of the words, alive for the call.
         std::vector<std::string> copies(c.words);
         std::vector<const char*> words;
@@ -167,46 +229,106 @@ struct WholeRecordRow {
     static void assign(Record& to, const Record& from) { to.row = from.row; }
     static int part(int, const Record&) { return 0; }
     static bool flagged(const Record&) { return false; }
-    template <class V, class C> static void noMatch(V*, const C&) {}
+    template <class V, class C>
+    static void noMatch(V*, const C&) {}
 };
 
 template <>
 struct ListRow<CGreenRoomData> : WholeRecordRow<CGreenRoomData> {
-    static bool pass(const _tGreenRoomSearchCondition& c, const CGreenRoomData& r) { return matchPracticeRoom(c, r.row); }
-    template <class V> static void placeBefore(V* v, int, const CGreenRoomData& r) { v->setRoom(&r.row); }
-    template <class V> static void placeAtEnd(V* v, const CGreenRoomData& r) { v->setRoom(&r.row); }
-    template <class V> static void updateInPlace(V* v, const CGreenRoomData& r) { v->setRoom(&r.row); }
-    template <class V> static void takeOut(V* v, int id) { v->removeRoom(id); }
-    template <class V> static void noMatch(V* v, const _tGreenRoomSearchCondition& c) { v->showNoMatch(&c, c.text.c_str()); }
+    static bool pass(const _tGreenRoomSearchCondition& c, const CGreenRoomData& r) {
+        return matchPracticeRoom(c, r.row);
+    }
+    template <class V>
+    static void placeBefore(V* v, int, const CGreenRoomData& r) {
+        v->setRoom(&r.row);
+    }
+    template <class V>
+    static void placeAtEnd(V* v, const CGreenRoomData& r) {
+        v->setRoom(&r.row);
+    }
+    template <class V>
+    static void updateInPlace(V* v, const CGreenRoomData& r) {
+        v->setRoom(&r.row);
+    }
+    template <class V>
+    static void takeOut(V* v, int id) {
+        v->removeRoom(id);
+    }
+    template <class V>
+    static void noMatch(V* v, const _tGreenRoomSearchCondition& c) {
+        v->showNoMatch(&c, c.text.c_str());
+    }
 };
 
 template <>
 struct ListRow<CMemberManageData> : WholeRecordRow<CMemberManageData> {
     static bool pass(const std::string& text, const CMemberManageData& r) { return matchMember(r.row, text); }
-    template <class V> static void fill(V* v, const CMemberManageData& r) { v->addMemberItem(&r.row); }
-    template <class V> static void placeBefore(V* v, int, const CMemberManageData& r) { v->addMemberItem(&r.row); }
-    template <class V> static void placeAtEnd(V* v, const CMemberManageData& r) { v->addMemberItem(&r.row); }
-    template <class V> static void updateInPlace(V* v, const CMemberManageData& r) { v->addMemberItem(&r.row); }
-    template <class V> static void takeOut(V* v, int id) { v->removeMemberItem(id); }
+    template <class V>
+    static void fill(V* v, const CMemberManageData& r) {
+        v->addMemberItem(&r.row);
+    }
+    template <class V>
+    static void placeBefore(V* v, int, const CMemberManageData& r) {
+        v->addMemberItem(&r.row);
+    }
+    template <class V>
+    static void placeAtEnd(V* v, const CMemberManageData& r) {
+        v->addMemberItem(&r.row);
+    }
+    template <class V>
+    static void updateInPlace(V* v, const CMemberManageData& r) {
+        v->addMemberItem(&r.row);
+    }
+    template <class V>
+    static void takeOut(V* v, int id) {
+        v->removeMemberItem(id);
+    }
 };
 
 template <>
 struct ListRow<CMemberCheckData> : WholeRecordRow<CMemberCheckData> {
     static bool pass(const std::string& text, const CMemberCheckData& r) { return matchApplicant(r.row, text); }
-    template <class V> static void fill(V* v, const CMemberCheckData& r) { v->addApplyItem(&r.row); }
-    template <class V> static void placeBefore(V* v, int, const CMemberCheckData& r) { v->addApplyItem(&r.row); }
-    template <class V> static void placeAtEnd(V* v, const CMemberCheckData& r) { v->addApplyItem(&r.row); }
-    template <class V> static void updateInPlace(V* v, const CMemberCheckData& r) { v->addApplyItem(&r.row); }
-    template <class V> static void takeOut(V* v, int id) { v->removeApplyItem(id); }
+    template <class V>
+    static void fill(V* v, const CMemberCheckData& r) {
+        v->addApplyItem(&r.row);
+    }
+    template <class V>
+    static void placeBefore(V* v, int, const CMemberCheckData& r) {
+        v->addApplyItem(&r.row);
+    }
+    template <class V>
+    static void placeAtEnd(V* v, const CMemberCheckData& r) {
+        v->addApplyItem(&r.row);
+    }
+    template <class V>
+    static void updateInPlace(V* v, const CMemberCheckData& r) {
+        v->addApplyItem(&r.row);
+    }
+    template <class V>
+    static void takeOut(V* v, int id) {
+        v->removeApplyItem(id);
+    }
 };
 
 template <>
 struct ListRow<CPrivateInviteData> : WholeRecordRow<CPrivateInviteData> {
     static bool pass(int selector, const CPrivateInviteData& r) { return matchInviteGroup(r.row, selector); }
-    template <class V> static void placeBefore(V* v, int, const CPrivateInviteData& r) { v->addUser(&r.row); }
-    template <class V> static void placeAtEnd(V* v, const CPrivateInviteData& r) { v->addUser(&r.row); }
-    template <class V> static void updateInPlace(V* v, const CPrivateInviteData& r) { v->updateUser(&r.row); }
-    template <class V> static void takeOut(V* v, int id) { v->removeUser(id); }
+    template <class V>
+    static void placeBefore(V* v, int, const CPrivateInviteData& r) {
+        v->addUser(&r.row);
+    }
+    template <class V>
+    static void placeAtEnd(V* v, const CPrivateInviteData& r) {
+        v->addUser(&r.row);
+    }
+    template <class V>
+    static void updateInPlace(V* v, const CPrivateInviteData& r) {
+        v->updateUser(&r.row);
+    }
+    template <class V>
+    static void takeOut(V* v, int id) {
+        v->removeUser(id);
+    }
 };
 
 template <class Record, int P1, int P2, int P3, int P4, class Condition, class View>
@@ -497,8 +619,8 @@ private:
 };
 
 // The eight lists.
-using CFriendSearch = TObjectSearch<CFriendData, kPartOnline, kPartZero, kPartZero, kPartId, std::string,
-                                    IGuiFriendList>;
+using CFriendSearch =
+    TObjectSearch<CFriendData, kPartOnline, kPartZero, kPartZero, kPartId, std::string, IGuiFriendList>;
 using CRoomPlayerSearch = TObjectSearch<CRoomPlayerData, kPartVipRank, kPartMinusLevel, kPartVipFlag, kPartId,
                                         std::string, IGuiRoomControl>;
 using CRoomManageSearch = TObjectSearch<CRoomManageData, kPartManagerRank, kPartVipCode, kPartLevel, kPartId,
@@ -507,9 +629,9 @@ using CRoomSearch = TObjectSearch<CRoomData, kPartRoomPriority, kPartRoomRank, k
                                   _tRoomSearchCondition, IGuiRoomList>;
 using CGreenRoomSearch = TObjectSearch<CGreenRoomData, kPartZero, kPartZero, kPartZero, kPartId,
                                        _tGreenRoomSearchCondition, IGuiGreenRoomList>;
-using CMemberManageSearch = TObjectSearch<CMemberManageData, kPartZero, kPartZero, kPartZero, kPartId,
-                                          std::string, IGuiRoomManager>;
-using CMemberCheckSearch = TObjectSearch<CMemberCheckData, kPartZero, kPartZero, kPartZero, kPartId,
-                                         std::string, IGuiRoomManager>;
-using CPrivateInviteSearch = TObjectSearch<CPrivateInviteData, kPartZero, kPartZero, kPartZero, kPartId, int,
-                                           IGuiPrivateInvite>;
+using CMemberManageSearch =
+    TObjectSearch<CMemberManageData, kPartZero, kPartZero, kPartZero, kPartId, std::string, IGuiRoomManager>;
+using CMemberCheckSearch =
+    TObjectSearch<CMemberCheckData, kPartZero, kPartZero, kPartZero, kPartId, std::string, IGuiRoomManager>;
+using CPrivateInviteSearch =
+    TObjectSearch<CPrivateInviteData, kPartZero, kPartZero, kPartZero, kPartId, int, IGuiPrivateInvite>;

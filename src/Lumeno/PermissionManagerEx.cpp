@@ -25,9 +25,7 @@ int attrInt(rapidxml::xml_node<>* node, const char* name) {
     return static_cast<int>(std::clamp<long long>(std::strtoll(a->value(), nullptr, 10), INT32_MIN, INT32_MAX));
 }
 
-bool hasAttr(rapidxml::xml_node<>* node, const char* name) {
-    return node->first_attribute(name) != nullptr;
-}
+bool hasAttr(rapidxml::xml_node<>* node, const char* name) { return node->first_attribute(name) != nullptr; }
 
 bool inSet(uint32_t bits, int index) {
     return index >= 0 && index < CPermissionManagerEx::kRoleCount && (bits >> index) & 1u;
@@ -134,16 +132,16 @@ int CPermissionManagerEx::roleIndex(int code) {
         return bands[code / 100];
     }
     switch (code) {
-    case 1000: return 1;
-    case 1001: return 8;
-    case 1002: return 4;
-    case 1003: return 5;
-    case 1004: return 6;
-    case 1005: return 0;
-    case 1006: return 14;
-    case 1007: return 7;
-    case 1008: return 15;
-    default: return -1;
+        case 1000: return 1;
+        case 1001: return 8;
+        case 1002: return 4;
+        case 1003: return 5;
+        case 1004: return 6;
+        case 1005: return 0;
+        case 1006: return 14;
+        case 1007: return 7;
+        case 1008: return 15;
+        default: return -1;
     }
 }
 

@@ -28,9 +28,8 @@ public:
     // when 1; target arguments are ignored by role-rule options (pass -1).
     // grantKind, when given, receives 0 (refused), 1 (granted by an index
     // below 9) or 2 (granted by a higher index).
-    bool hasRight(int actorRole, int optionId, int actorVipLevel, int actorVipActive,
-                  int targetRole, int targetVipLevel, int targetVipActive,
-                  int* grantKind = nullptr) const;
+    bool hasRight(int actorRole, int optionId, int actorVipLevel, int actorVipActive, int targetRole,
+                  int targetVipLevel, int targetVipActive, int* grantKind = nullptr) const;
 
     int type[kOptionCount];
     uint32_t roleBits[kOptionCount];

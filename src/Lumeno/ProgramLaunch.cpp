@@ -27,8 +27,8 @@ std::string limited(const char* format, ...) {
 
 std::string logUploadRecord(const std::string& host, uint16_t port, int32_t userId,
                             const std::string& programFolder, const std::string& userLogFolder) {
-    return limited("%d;%s;%d;%d;%s;%s;", 1, host.c_str(), static_cast<int>(static_cast<int16_t>(port)),
-                   userId, programFolder.c_str(), userLogFolder.c_str());
+    return limited("%d;%s;%d;%d;%s;%s;", 1, host.c_str(), static_cast<int>(static_cast<int16_t>(port)), userId,
+                   programFolder.c_str(), userLogFolder.c_str());
 }
 
 std::string songUploadRecord(const std::string& host, int32_t userId, const std::string& recordFolder,

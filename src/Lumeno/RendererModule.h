@@ -36,8 +36,7 @@ private:
 
 // The init record for a program in `programFolder` (ending with '/'); a folder
 // too long for its field is left empty. `ktvLayout` selects mode 0.
-RendererInitInfo makeRendererInitInfo(const std::string& programFolder, void* mainWindow,
-                                      bool ktvLayout);
+RendererInitInfo makeRendererInitInfo(const std::string& programFolder, void* mainWindow, bool ktvLayout);
 
 // The renderer library's file name.
 constexpr char kRendererLibrary[] = "Glimmer";

@@ -62,7 +62,12 @@ RoomManagerContext RoomManagerContext::fromApplication() {
 
 CRoomManager::CRoomManager(IGuiApplication* root, Net::INet* network, CGameInfo* store,
                            CPermissionManagerEx* rights, CChat* chatLines, CGuiMgr* registry)
-    : gui(root), net(network), gameInfo(store), permissions(rights), chat(chatLines), guiMgr(registry),
+    : gui(root),
+      net(network),
+      gameInfo(store),
+      permissions(rights),
+      chat(chatLines),
+      guiMgr(registry),
       context_(RoomManagerContext::fromApplication()) {}
 
 int CRoomManager::myRole() const {

@@ -404,10 +404,10 @@ void CStateGameNew::eventGuiSetupOnChangeReverbMix(uint32_t value) {
 }
 
 #define FORWARD_TO_AV(event, type, operation) \
-    void CStateGameNew::event(type value) {   \
-        GameBox* b = box();                   \
-        if (b && b->av)                       \
-            b->av->operation(value);          \
+    void CStateGameNew::event(type value) { \
+        GameBox* b = box(); \
+        if (b && b->av) \
+            b->av->operation(value); \
     }
 FORWARD_TO_AV(eventGuiSetupOnEnableMicEffect, int, enableMicEffect)
 FORWARD_TO_AV(eventGuiSetupOnEnableAutoTone, int, enableAutoTone)
@@ -515,9 +515,8 @@ void CStateGameNew::eventNetOnReceiveSystemNotice2(const char* nickName, int32_t
         }
     }
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！", userId,
-                  roomName.c_str(), roomId, giftName.c_str(), multiple,
+    std::snprintf(line, sizeof line, "(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
+                  userId, roomName.c_str(), roomId, giftName.c_str(), multiple,
                   static_cast<int32_t>(static_cast<int64_t>(price) * multiple));
     text += line;
     if (IGuiNoticeForm* form = noticeForm(b))
@@ -528,8 +527,8 @@ void CStateGameNew::eventNetUploadLogRecord(const char* host, const uint16_t* po
     if (!host || !*host || !port || *port == 0)
         return;
     std::string programFolder = mediaFolder(&CFrameMedia::ProgramFolder);
-    std::string record = logUploadRecord(host, *port, myUserId(), programFolder,
-                                         mediaFolder(&CFrameMedia::DirUserLog));
+    std::string record =
+        logUploadRecord(host, *port, myUserId(), programFolder, mediaFolder(&CFrameMedia::DirUserLog));
     startHelperProgram(programFolder, kLogUploaderProgram, {record});
 }
 
@@ -593,8 +592,8 @@ void CStateGameNew::eventNetTestSpeedAvServer(int count, const AvServerEntry* en
     b->av->testAvServerSpeed(items, myUserId());
 }
 
-bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const char* authHosts,
-                      int entrySize, int count) {
+bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const char* authHosts, int entrySize,
+                      int count) {
     if (!lobbyListHost || !authHosts || count <= 0 || entrySize <= 0)
         return false;
     TiXmlDocument doc(path.c_str());

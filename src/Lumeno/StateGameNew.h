@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-class CStateGameNew
-    : public StateMachine::Link<CStateGameNew, StateMachine::TopBase<CStateGameNew>> {
+class CStateGameNew : public StateMachine::Link<CStateGameNew, StateMachine::TopBase<CStateGameNew>> {
 public:
     static constexpr int kStateId = 1;
     static constexpr int kStateCount = 10;  // ids 0 (Root) to 9
@@ -81,5 +80,5 @@ std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entr
 
 // Rewrites the network configuration file when the server names other hosts;
 // true when it was written.
-bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const char* authHosts,
-                      int entrySize, int count);
+bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const char* authHosts, int entrySize,
+                      int count);

@@ -180,8 +180,7 @@ void CStateInit::init() {
             registrationAddress(app->config.Regis, app->introducerName, app->introducerSubName,
                                 app->introducerSubName1, app->introducerMacAddr);
         b->gui->setRegisterInfo(configFolder.c_str(), userPartial.c_str(), app->config.Song.c_str(),
-                                app->config.RankingList.c_str(), registration.c_str(),
-                                app->config.regist.c_str());
+                                app->config.RankingList.c_str(), registration.c_str(), app->config.regist.c_str());
     }
 
     b->giftfx = create<CGiftfx>(f.giftfx, b->gui, b->gameInfo, b->net, b->chat, b->shop, b->chatSet);

@@ -74,8 +74,8 @@ std::string loginPasswordDigest(const std::string& password) {
     return md5.hex();
 }
 
-LoginRequest buildLoginRequest(const FrameConfig& config, const std::string& account,
-                               const std::string& digest, int32_t version, int32_t line, bool guest) {
+LoginRequest buildLoginRequest(const FrameConfig& config, const std::string& account, const std::string& digest,
+                               int32_t version, int32_t line, bool guest) {
     LoginRequest request;
     request.authHost = config.authHost;
     request.authPort = config.authPort;
@@ -176,7 +176,8 @@ void CStateLoginNew::eventVersionCheckResult() {
     std::string packages = updaterPackageList(table, count, VersionUpdate::kPackageNameSize);
     CFrameApp* app = CFrameApp::existing();
     std::string folder = app ? narrowOf(app->media.ProgramFolder) : CUtility::GetExePath();
-    launchUpdater(folder, updaterArguments(packages, updateValue ? updateValue : "", newVersion ? newVersion : ""));
+    launchUpdater(folder,
+                  updaterArguments(packages, updateValue ? updateValue : "", newVersion ? newVersion : ""));
 }
 
 void CStateLoginNew::eventGuiLoginOnCheckVersion() {
@@ -232,8 +233,7 @@ void CStateLoginNew::eventGuiLoginOnOpenUrl() {
         openWebAddress(app->config.PasswdReSet);
 }
 
-void CStateLoginNew::eventGuiLoginOnSaveAccounts(const char* account, const char* password, int status,
-                                                 int line) {
+void CStateLoginNew::eventGuiLoginOnSaveAccounts(const char* account, const char* password, int status, int line) {
     std::string path = savedAccountsPath();
     if (!path.empty())
         saveAccountsFile(path, account ? account : "", password ? password : "", status, line);

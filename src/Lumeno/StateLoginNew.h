@@ -31,8 +31,8 @@ struct LoginRequest {
 // hexadecimal digits, as the saved accounts file restores it) unchanged,
 // anything else replaced by its MD5 digest.
 std::string loginPasswordDigest(const std::string& password);
-LoginRequest buildLoginRequest(const FrameConfig& config, const std::string& account,
-                               const std::string& digest, int32_t version, int32_t line, bool guest);
+LoginRequest buildLoginRequest(const FrameConfig& config, const std::string& account, const std::string& digest,
+                               int32_t version, int32_t line, bool guest);
 // The registration page: "<register>?introducer=a&subintro=b&mac=c".
 std::string registerPageAddress(const std::string& base, const std::string& name, const std::string& subName,
                                 const std::string& mac);
@@ -60,8 +60,7 @@ public:
     void eventGuiLoginOnClickedRegister() override;
     void eventGuiLoginOnOpenUrl() override;
     void eventGuiLoginOnSaveAccounts(const char* account, const char* password, int status, int line) override;
-    void eventGuiLoginOnLoadAccounts(std::string* account, std::string* password, int* status,
-                                     int* line) override;
+    void eventGuiLoginOnLoadAccounts(std::string* account, std::string* password, int* status, int* line) override;
     void eventNetOnLogin(int result, const char* message) override;
     void eventNetOnGetLobbyList(int result, const char* message) override;
     void eventNetAddLobbyListItem(const Net::_tNetLobbyInfo& lobby) override;

@@ -151,9 +151,7 @@ _StateInstance::_StateInstance(_MachineBase* machine, _StateInstance* parent, co
 
 _StateInstance::~_StateInstance() { delete m_spec; }
 
-void _StateInstance::logMissingSpecification() {
-    detail::logError("specification() : Specification is null");
-}
+void _StateInstance::logMissingSpecification() { detail::logError("specification() : Specification is null"); }
 
 void* _StateInstance::box() const {
     if (!m_box)
@@ -214,9 +212,7 @@ void _RootInstance::freePlace() {
 
 // ---------------------------------------------------------------------------
 
-void _StateSpecification::restoreCurrent(_StateInstance* instance) {
-    stateMachine().setCurrent(instance);
-}
+void _StateSpecification::restoreCurrent(_StateInstance* instance) { stateMachine().setCurrent(instance); }
 
 void _StateSpecification::shutdown() {
     _MachineBase& machine = stateMachine();

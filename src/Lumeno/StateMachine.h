@@ -130,9 +130,7 @@ using _Initializer5 = _InitializerN<S, A1, A2, A3, A4, A5>;
 class StartAlias {
 public:
     StartAlias(const StateKey* key, _Initializer* init) : m_key(key), m_init(init) {}
-    StartAlias(StartAlias&& other) noexcept : m_key(other.m_key), m_init(other.m_init) {
-        other.m_init = nullptr;
-    }
+    StartAlias(StartAlias&& other) noexcept : m_key(other.m_key), m_init(other.m_init) { other.m_init = nullptr; }
     StartAlias(const StartAlias&) = delete;
     StartAlias& operator=(const StartAlias&) = delete;
     StartAlias& operator=(StartAlias&&) = delete;
@@ -187,9 +185,7 @@ public:
     _StateInstance* pending() const { return m_pending; }
     int instanceCount() const { return m_count; }
     // Table entry of a state id (null while the state was never used).
-    _StateInstance* instanceAt(int id) const {
-        return id >= 0 && id < m_count ? m_instances[id] : nullptr;
-    }
+    _StateInstance* instanceAt(int id) const { return id >= 0 && id < m_count ? m_instances[id] : nullptr; }
     _StateInstance*& slotAt(int id) { return m_instances[id]; }
 
     void setCurrent(_StateInstance* instance) { m_current = instance; }
@@ -320,8 +316,8 @@ struct OwnBox<S, true, false> {
 };
 template <class S>
 struct OwnBox<S, true, true> {
-    using type = std::conditional_t<std::is_same_v<typename S::Box, typename S::Parent::Box>, void,
-                                    typename S::Box>;
+    using type =
+        std::conditional_t<std::is_same_v<typename S::Box, typename S::Parent::Box>, void, typename S::Box>;
 };
 }  // namespace detail
 
@@ -448,8 +444,7 @@ public:
     static StartAlias startAlias() { return StartAlias(&T::key(), &defaultInitializer()); }
     template <class A>
     static StartAlias startAlias(A&& arg) {
-        return StartAlias(&T::key(),
-                          new _InitializerN<T, detail::CarrierArgT<A>>(std::forward<A>(arg)));
+        return StartAlias(&T::key(), new _InitializerN<T, detail::CarrierArgT<A>>(std::forward<A>(arg)));
     }
 
     // Requests the transition of this state's machine to S. Without
@@ -488,9 +483,7 @@ public:
 protected:
     TopBase() : _StateSpecification(getRootInstance(*detail::buildContext().machine)) {}
 
-    static _StateInstance* obtainInstance(_MachineBase& machine) {
-        return getRootInstance(machine);
-    }
+    static _StateInstance* obtainInstance(_MachineBase& machine) { return getRootInstance(machine); }
     static bool isWithinKey(const StateKey*) { return false; }
 
     template <class, class>
@@ -504,8 +497,7 @@ public:
     using Top = typename P::Top;
 
     static const StateKey& key() {
-        static const StateKey record{&Link::obtainInstance, &Link::isWithinKey, &Link::className,
-                                     S::kStateId};
+        static const StateKey record{&Link::obtainInstance, &Link::isWithinKey, &Link::className, S::kStateId};
         return record;
     }
 
@@ -521,9 +513,7 @@ public:
         return instance;
     }
 
-    static bool isWithinKey(const StateKey* other) {
-        return other == &key() || P::isWithinKey(other);
-    }
+    static bool isWithinKey(const StateKey* other) { return other == &key() || P::isWithinKey(other); }
     static const char* className() { return S::kStateName; }
 
     const char* stateName() const override { return S::kStateName; }

@@ -6,9 +6,8 @@ void CStatePrivateVj::entry() { GAME_LOG(GAME_TAG, "CStatePrivateVj - entry()");
 
 void CStatePrivateVj::init() { GAME_LOG(GAME_TAG, "CStatePrivateVj - init()"); }
 
-void CStatePrivateVj::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo,
-                                     Av::IAv* av, CChat* chat, CGameMenu* gameMenu,
-                                     CPermissionManagerEx* permissions) {
+void CStatePrivateVj::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, Av::IAv* av,
+                                     CChat* chat, CGameMenu* gameMenu, CPermissionManagerEx* permissions) {
     if (PrivateVjBox* b = box()) {
         b->net = net;
         b->gui = gui;

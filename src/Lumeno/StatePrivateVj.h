@@ -17,8 +17,7 @@ struct PrivateVjBox {
     CPermissionManagerEx* permissions = nullptr;
 };
 
-class CStatePrivateVj
-    : public StateMachine::Link<CStatePrivateVj, StateMachine::TopBase<CStatePrivateVj>> {
+class CStatePrivateVj : public StateMachine::Link<CStatePrivateVj, StateMachine::TopBase<CStatePrivateVj>> {
 public:
     static constexpr int kStateId = 1;
     static constexpr int kStateCount = 2;
@@ -31,9 +30,8 @@ public:
 
     // Private-microphone events. The first one arrives right after the room
     // has created the machine.
-    virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo,
-                                Av::IAv* av, CChat* chat, CGameMenu* gameMenu,
-                                CPermissionManagerEx* permissions);
+    virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, Av::IAv* av,
+                                CChat* chat, CGameMenu* gameMenu, CPermissionManagerEx* permissions);
 };
 
 using PrivateVjMachine = StateMachine::Machine<CStatePrivateVj>;

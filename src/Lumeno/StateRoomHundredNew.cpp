@@ -17,8 +17,7 @@ void CStateRoomHundredNew::entry() {
     CStateRoomBaseNew::entry();
 }
 
-void CStateRoomHundredNew::init(const Net::_tNetRoomInfo&,
-                                const Net::_tNetPlayerInfo& hostMicHolder) {
+void CStateRoomHundredNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo& hostMicHolder) {
     GAME_LOG(GAME_TAG, "CStateRoomHundred - init()");
     if (!m_pVjMachine)
         m_pVjMachine = startVjMachine(box(), hostMicHolder);

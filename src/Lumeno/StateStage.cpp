@@ -12,9 +12,8 @@ void CStateStage::init(CHostLinkHelp* channel) {
         b->channel = channel;
 }
 
-void CStateStage::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo,
-                                 CGuiSong* guiSong, Av::IAv* av, CChat* chat, CGiftfx* giftfx,
-                                 CPermissionManagerEx* permissions) {
+void CStateStage::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CGuiSong* guiSong,
+                                 Av::IAv* av, CChat* chat, CGiftfx* giftfx, CPermissionManagerEx* permissions) {
     if (StageBox* b = box()) {
         b->net = net;
         b->gui = gui;
@@ -38,8 +37,7 @@ StageMachine* startStageMachine(const GameBox* gameBox) {
         StateMachine::StartAlias alias = CStateStage::startAlias(g.hostHelp);
         machine = new StageMachine(alias);
     }
-    (*machine)->eventMainStart(g.net, g.gui, g.gameInfo, g.guiSong, g.av, g.chat, g.giftfx,
-                               g.permissions);
+    (*machine)->eventMainStart(g.net, g.gui, g.gameInfo, g.guiSong, g.av, g.chat, g.giftfx, g.permissions);
     return machine;
 }
 

@@ -32,9 +32,8 @@ public:
     void init(CHostLinkHelp* channel);
 
     // Stage events.
-    virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo,
-                                CGuiSong* guiSong, Av::IAv* av, CChat* chat, CGiftfx* giftfx,
-                                CPermissionManagerEx* permissions);
+    virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CGuiSong* guiSong,
+                                Av::IAv* av, CChat* chat, CGiftfx* giftfx, CPermissionManagerEx* permissions);
     virtual void eventMainQuit();
 };
 

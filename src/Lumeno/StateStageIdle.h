@@ -13,6 +13,6 @@ public:
     // Entered with nothing to show.
     void init() override;
     // Entered at the end of a turn, with its result.
-    void init(const Net::_tNetSingerMicInfo& mic, int value1, int value2,
-              const Net::_tNetSingScore& score, bool freeSinging);
+    void init(const Net::_tNetSingerMicInfo& mic, int value1, int value2, const Net::_tNetSingScore& score,
+              bool freeSinging);
 };

@@ -10,9 +10,8 @@ void CStateVj::init(CHostLinkHelp* channel) {
     GAME_LOG(GAME_TAG, "CStateVj - init()");
 }
 
-void CStateVj::eventInitVj(const Net::_tNetPlayerInfo&, Net::INet* net, IGuiApplication* gui,
-                           CGameInfo* gameInfo, Av::IAv* av, CChat* chat,
-                           CPermissionManagerEx* permissions) {
+void CStateVj::eventInitVj(const Net::_tNetPlayerInfo&, Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo,
+                           Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions) {
     if (VjBox* b = box()) {
         b->net = net;
         b->gui = gui;

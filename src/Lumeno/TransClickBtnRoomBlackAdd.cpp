@@ -37,8 +37,8 @@ void CTransClickBtnRoomBlackAdd::handle(CTransactionEvent* event) {
     const int myRole = roleInMyRoom(store_, me);
     const int targetRole = roleInMyRoom(store_, target);
     char text[512];
-    if (permissions_ && permissions_->hasRight(myRole, 9, me.vipLevel, me.isVip, targetRole, target.vipLevel,
-                                               target.isVip)) {
+    if (permissions_ &&
+        permissions_->hasRight(myRole, 9, me.vipLevel, me.isVip, targetRole, target.vipLevel, target.isVip)) {
         std::snprintf(text, sizeof text, "你确定要将%s(%d)添加到黑名单吗？", target.nickName.c_str(), userId_);
         if (gui_)
             gui_->showMessageBox(text, "系统提示", 1, 10);

@@ -8,7 +8,12 @@ CTransClickBtnSetPermission::CTransClickBtnSetPermission(Net::INet* net, IGuiAct
                                                          int userId, int newRole,
                                                          CPermissionManagerEx* permissions,
                                                          const Net::_tNetPlayerInfo& target)
-    : net_(net), gui_(gui), store_(store), userId_(userId), newRole_(newRole), permissions_(permissions),
+    : net_(net),
+      gui_(gui),
+      store_(store),
+      userId_(userId),
+      newRole_(newRole),
+      permissions_(permissions),
       target_(target) {
     key = "clickbtn_setpermission";
     sharedKey = true;

@@ -4,8 +4,8 @@
 #include "GuiActions.h"
 #include "PermissionManagerEx.h"
 
-CTransClickMemberMgrItem::CTransClickMemberMgrItem(Net::INet* net, IGuiActions* gui, CGameInfo* store,
-                                                   int roomId, CPermissionManagerEx* permissions)
+CTransClickMemberMgrItem::CTransClickMemberMgrItem(Net::INet* net, IGuiActions* gui, CGameInfo* store, int roomId,
+                                                   CPermissionManagerEx* permissions)
     : net_(net), gui_(gui), store_(store), roomId_(roomId), permissions_(permissions) {
     key = "clickbtn_statistics_roommember";
     replaceable = true;
@@ -30,11 +30,7 @@ void CTransClickMemberMgrItem::handle(CTransactionEvent* event) {
     };
     // A right that is not asked counts as refused.
     const bool refused[5] = {
-        !ask(21),
-        !(third < 50 && ask(22)),
-        !(second < 50 && ask(23)),
-        !(first < 3 && ask(24)),
-        !ask(20),
+        !ask(21), !(third < 50 && ask(22)), !(second < 50 && ask(23)), !(first < 3 && ask(24)), !ask(20),
     };
     if (gui_)
         gui_->roomManagerSetRefusals(refused);

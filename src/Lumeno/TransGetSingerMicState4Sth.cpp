@@ -16,11 +16,11 @@ void CTransGetSingerMicState4Sth::handle(CTransactionEvent* event) {
     if (!machine)
         return;
     switch (purpose) {
-    case kGetMic: machine->eventMainGetSingerMicState4GetMic(state); break;
-    case kLoadSong: machine->eventMainGetSingerMicState4LoadSong(state); break;
-    case kSing: machine->eventMainGetSingerMicState4Sing(state); break;
-    case kScore: machine->eventMainGetSingerMicState4Score(state); break;
-    case kOffMic: machine->eventMainGetSingerMicState4OffMic(state, value1, value2, record); break;
-    default: break;
+        case kGetMic: machine->eventMainGetSingerMicState4GetMic(state); break;
+        case kLoadSong: machine->eventMainGetSingerMicState4LoadSong(state); break;
+        case kSing: machine->eventMainGetSingerMicState4Sing(state); break;
+        case kScore: machine->eventMainGetSingerMicState4Score(state); break;
+        case kOffMic: machine->eventMainGetSingerMicState4OffMic(state, value1, value2, record); break;
+        default: break;
     }
 }

@@ -13,8 +13,15 @@ Net::_tNetPlayerInfo emptySlot() {
 
 CTransGiftfx::CTransGiftfx(CGiftfx* giftfx, Net::INet* net, const GiftRecord& gift, const GiftTexts& texts,
                            int mode, int senderId, int receiverId)
-    : giftfx_(giftfx), net_(net), gift_(gift), texts_(texts), mode_(mode), senderId_(senderId),
-      receiverId_(receiverId), sender_(emptySlot()), receiver_(emptySlot()) {
+    : giftfx_(giftfx),
+      net_(net),
+      gift_(gift),
+      texts_(texts),
+      mode_(mode),
+      senderId_(senderId),
+      receiverId_(receiverId),
+      sender_(emptySlot()),
+      receiver_(emptySlot()) {
     replaceable = true;
     if (senderId_ == 0 || !net_) {
         GAME_LOG(ERROR_GUI_TAG, "CTransGiftfx data error ", senderId_);

@@ -53,19 +53,19 @@ void TransLogoutGame::advance() {
     if (!machine || stateLevel(machine->currentStateName()) != step_)
         return;
     switch (step_) {
-    case kRoom:
-        if (net_)
-            net_->logoutRoom();
-        break;
-    case kLobby:
-        if (net_)
-            net_->logoutLobby();
-        break;
-    case kQuit:
-        if (gui_)
-            gui_->quit();
-        break;
-    default: break;
+        case kRoom:
+            if (net_)
+                net_->logoutRoom();
+            break;
+        case kLobby:
+            if (net_)
+                net_->logoutLobby();
+            break;
+        case kQuit:
+            if (gui_)
+                gui_->quit();
+            break;
+        default: break;
     }
     ++step_;
     // Each step done gives the next one a full time-out of its own.

@@ -32,9 +32,9 @@ void CTransOffVjMic::handle(CTransactionEvent* event) {
     if (me.playerIdx == userId_) {
         if (net_)
             net_->giveupVjMic();
-    } else if (permissions_ && permissions_->hasRight(roleInMyRoom(store_, me), 12, me.vipLevel, me.isVip,
-                                                      roleInMyRoom(store_, target), target.vipLevel,
-                                                      target.isVip)) {
+    } else if (permissions_ &&
+               permissions_->hasRight(roleInMyRoom(store_, me), 12, me.vipLevel, me.isVip,
+                                      roleInMyRoom(store_, target), target.vipLevel, target.isVip)) {
         if (net_)
             net_->kickVjMic();
     } else if (chat_) {

@@ -23,9 +23,9 @@ void CTransPrivateMic::handle(CTransactionEvent* event) {
     if (!chatOperator_)
         return;
     switch (kind_) {
-    case kWatch: chatOperator_->showWatchPrivateMic(player_); break;
-    case kInvite: chatOperator_->showInvitePrivateMic(player_); break;
-    case kRequest: chatOperator_->showRequestPrivateMic(player_); break;
-    default: break;
+        case kWatch: chatOperator_->showWatchPrivateMic(player_); break;
+        case kInvite: chatOperator_->showInvitePrivateMic(player_); break;
+        case kRequest: chatOperator_->showRequestPrivateMic(player_); break;
+        default: break;
     }
 }

@@ -5,7 +5,11 @@
 
 CTransSelectPlayer::CTransSelectPlayer(Net::INet* net, IGuiActions* gui, CChat* chat, int userId,
                                        bool makeChatTarget, bool putIntoChatInput)
-    : net_(net), gui_(gui), chat_(chat), userId_(userId), makeChatTarget_(makeChatTarget),
+    : net_(net),
+      gui_(gui),
+      chat_(chat),
+      userId_(userId),
+      makeChatTarget_(makeChatTarget),
       putIntoChatInput_(putIntoChatInput) {
     key = "selectplayer";
     replaceable = true;

@@ -1,10 +1,15 @@
 #include "TransSendGift.h"
 
-CTransSendGift::CTransSendGift(Net::INet* net, CIMOperater* chatOperator, const GiftLineData& line,
-                               int senderId, int receiverId, const Net::_tNetPlayerInfo& sender,
+CTransSendGift::CTransSendGift(Net::INet* net, CIMOperater* chatOperator, const GiftLineData& line, int senderId,
+                               int receiverId, const Net::_tNetPlayerInfo& sender,
                                const Net::_tNetPlayerInfo& receiver)
-    : net_(net), chatOperator_(chatOperator), line_(line), senderId_(senderId), receiverId_(receiverId),
-      sender_(sender), receiver_(receiver) {
+    : net_(net),
+      chatOperator_(chatOperator),
+      line_(line),
+      senderId_(senderId),
+      receiverId_(receiverId),
+      sender_(sender),
+      receiver_(receiver) {
     replaceable = true;
     if (senderId_ == 0) {
         finish();

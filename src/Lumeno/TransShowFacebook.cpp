@@ -2,7 +2,12 @@
 
 CTransShowFacebook::CTransShowFacebook(CGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift,
                                        const GiftTexts& texts, int senderId, int receiverId)
-    : giftfx_(giftfx), net_(net), mode_(mode), gift_(gift), texts_(texts), senderId_(senderId),
+    : giftfx_(giftfx),
+      net_(net),
+      mode_(mode),
+      gift_(gift),
+      texts_(texts),
+      senderId_(senderId),
       receiverId_(receiverId) {
     replaceable = true;
     if (senderId_ == 0) {

@@ -8,8 +8,16 @@
 CTransStageNotice2::CTransStageNotice2(Net::INet* net, IGuiActions* gui, int senderId, int receiverId, int count,
                                        const std::string& roomName, const std::string& giftName,
                                        const std::string& unit, const std::string& extra, int kind)
-    : net_(net), gui_(gui), senderId_(senderId), receiverId_(receiverId), count_(count), roomName_(roomName),
-      giftName_(giftName), unit_(unit), extra_(extra), kind_(kind) {
+    : net_(net),
+      gui_(gui),
+      senderId_(senderId),
+      receiverId_(receiverId),
+      count_(count),
+      roomName_(roomName),
+      giftName_(giftName),
+      unit_(unit),
+      extra_(extra),
+      kind_(kind) {
     replaceable = true;
     if (senderId_ == 0 || receiverId_ == 0 || !net_) {
         GAME_LOG(ERROR_GUI_TAG, "CTransStageNotice2 data error");
@@ -47,8 +55,8 @@ void CTransStageNotice2::handle(CTransactionEvent* event) {
     char line[256];
     if (kind_ == 0)
         std::snprintf(line, sizeof line, "%s(%d) 在%s房间赠送给 %s(%d) %d%s%s %s", sender_.nickName.c_str(),
-                      senderId_, roomName_.c_str(), receiver_.nickName.c_str(), receiverId_, count_,
-                      unit_.c_str(), giftName_.c_str(), extra_.c_str());
+                      senderId_, roomName_.c_str(), receiver_.nickName.c_str(), receiverId_, count_, unit_.c_str(),
+                      giftName_.c_str(), extra_.c_str());
     else
         std::snprintf(line, sizeof line, "%s(%d) 在%s房间赠送出 %d%s%s %s", sender_.nickName.c_str(), senderId_,
                       roomName_.c_str(), count_, unit_.c_str(), giftName_.c_str(), extra_.c_str());

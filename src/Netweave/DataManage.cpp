@@ -16,7 +16,8 @@ namespace {
 // Copies at most max characters and a NUL into a field of size bytes.
 void copyText(char* field, size_t size, const char* text, size_t max) {
     std::memset(field, 0, size);
-    if (!text) return;
+    if (!text)
+        return;
     std::memcpy(field, text, strnlen(text, std::min(max, size - 1)));
 }
 
@@ -37,9 +38,7 @@ CMngData::CMngData() {
     std::memset(broadcastText, 0, sizeof(broadcastText));
 }
 
-CMngData::~CMngData() {
-    Clear();
-}
+CMngData::~CMngData() { Clear(); }
 
 // ---- users -----------------------------------------------------------------
 
@@ -52,9 +51,11 @@ void CMngData::FillMine(UserRecord& out) const {
 
 bool CMngData::GetUser(UserRecord& out, int32_t userId) {
     out.data.userIdx = userId;
-    if (userId == 0) return false;
+    if (userId == 0)
+        return false;
     auto it = users_.find(userId);
-    if (it == users_.end()) return false;
+    if (it == users_.end())
+        return false;
     out = it->second;
     if (userId == myUserId) {
         FillMine(out);
@@ -69,7 +70,8 @@ bool CMngData::GetUser(UserRecord& out, int32_t userId) {
 
 void CMngData::SetUser(const UserRecord& record) {
     const int32_t id = record.data.userIdx;
-    if (id == 0) return;
+    if (id == 0)
+        return;
     auto it = users_.find(id);
     if (it == users_.end()) {
         UserRecord stored = record;
@@ -103,7 +105,8 @@ void CMngData::SetUser(const UserRecord& record) {
 
 void CMngData::GetUserOrEmpty(UserRecord& out, int32_t userId) {
     std::memset(&out, 0, sizeof(out));
-    if (userId != 0) GetUser(out, userId);
+    if (userId != 0)
+        GetUser(out, userId);
 }
 
 void CMngData::SetUserData(UserRecord& record, const UserData& data, int8_t model, uint8_t count,
@@ -113,7 +116,8 @@ void CMngData::SetUserData(UserRecord& record, const UserData& data, int8_t mode
     record.avatar.model = static_cast<uint8_t>(model);
     const uint8_t n = parts ? std::min<uint8_t>(count, 76) : 0;
     record.avatar.count = n;
-    for (uint8_t i = 0; i < n; ++i) record.avatar.parts[i] = static_cast<int16_t>(parts[i]);
+    for (uint8_t i = 0; i < n; ++i)
+        record.avatar.parts[i] = static_cast<int16_t>(parts[i]);
     record.data.avatarModel = -1;
     record.data.avatarCount = 0;
     record.data.avatarPartsRef = 0;
@@ -135,10 +139,11 @@ void CMngData::SetUserLocation(UserRecord& record, int32_t lobbyIdx, int32_t roo
 }
 
 int CMngData::SetUserClub(int* oldKind, UserRecord& record, int kind, int32_t roomIdx) {
-    const int old = std::atoi(std::string(record.data.roleCodeText,
-                                          strnlen(record.data.roleCodeText, 4)).c_str());
-    if (oldKind) *oldKind = old;
-    if (kind == old) return 1;
+    const int old = std::atoi(std::string(record.data.roleCodeText, strnlen(record.data.roleCodeText, 4)).c_str());
+    if (oldKind)
+        *oldKind = old;
+    if (kind == old)
+        return 1;
     char number[16];
     if (kind == 0) {
         std::memset(record.data.roleRoomText, 0, sizeof(record.data.roleRoomText));
@@ -150,7 +155,8 @@ int CMngData::SetUserClub(int* oldKind, UserRecord& record, int kind, int32_t ro
         std::snprintf(number, sizeof(number), "%d", kind);
         copyText(record.data.roleCodeText, number);
         auto it = rooms_.find(roomIdx);
-        if (it != rooms_.end()) copyText(record.data.roleRoomName, it->second.name, 49);
+        if (it != rooms_.end())
+            copyText(record.data.roleRoomName, it->second.name, 49);
     }
     SetUser(record);
     switch (kind) {
@@ -172,7 +178,8 @@ void CMngData::SetUserRoleCode(UserRecord& record, int kind) {
 
 void CMngData::SetMyLocation() {
     auto it = users_.find(myUserId);
-    if (it == users_.end()) return;
+    if (it == users_.end())
+        return;
     it->second.lobbyIdx = lobbyId;
     it->second.roomIdx = roomId;
 }
@@ -183,7 +190,8 @@ void CMngData::RestartUserWalk() {
 }
 
 bool CMngData::NextUser(UserRecord& out) {
-    if (userWalkDone_) return false;
+    if (userWalkDone_)
+        return false;
     auto it = users_.lower_bound(userWalk_);
     if (it == users_.end()) {
         userWalkDone_ = true;
@@ -210,7 +218,8 @@ void CMngData::SetUserName(int32_t userId, const std::string& name) {
 
 std::string CMngData::UserName(int32_t userId) {
     auto it = users_.find(userId);
-    if (it == users_.end()) return std::string();
+    if (it == users_.end())
+        return std::string();
     const char* nick = it->second.data.nickName;
     return std::string(nick, strnlen(nick, sizeof(it->second.data.nickName)));
 }
@@ -219,14 +228,16 @@ std::string CMngData::UserName(int32_t userId) {
 
 bool CMngData::GetRoom(RoomRecord& out, int32_t roomIdx) {
     auto it = rooms_.find(roomIdx);
-    if (it == rooms_.end()) return false;
+    if (it == rooms_.end())
+        return false;
     out = it->second;
     return true;
 }
 
 void CMngData::GetRoomOrEmpty(RoomRecord& out, int32_t roomIdx) {
     std::memset(&out, 0, sizeof(out));
-    if (roomIdx == 0 || !GetRoom(out, roomIdx)) out.idx = roomIdx;
+    if (roomIdx == 0 || !GetRoom(out, roomIdx))
+        out.idx = roomIdx;
 }
 
 void CMngData::SetRoom(const RoomRecord& room) {
@@ -243,9 +254,7 @@ void CMngData::SetRoom(const RoomRecord& room) {
     LOG_AT(LOG_INFO, "change room info id:%d, privatemicflag:%d", room.idx, room.privateMicFlag);
 }
 
-bool CMngData::EraseRoom(int32_t roomIdx) {
-    return rooms_.erase(roomIdx) != 0;
-}
+bool CMngData::EraseRoom(int32_t roomIdx) { return rooms_.erase(roomIdx) != 0; }
 
 void CMngData::RestartRoomWalk() {
     roomWalk_ = rooms_.empty() ? 0 : rooms_.begin()->first;
@@ -253,7 +262,8 @@ void CMngData::RestartRoomWalk() {
 }
 
 bool CMngData::NextRoom(RoomRecord& out) {
-    if (roomWalkDone_) return false;
+    if (roomWalkDone_)
+        return false;
     auto it = rooms_.lower_bound(roomWalk_);
     if (it == rooms_.end()) {
         roomWalkDone_ = true;
@@ -269,20 +279,20 @@ bool CMngData::NextRoom(RoomRecord& out) {
 
 bool CMngData::GetLobby(LobbyEntry& out, int32_t lobbyIdx) {
     auto it = lobbies_.find(lobbyIdx);
-    if (it == lobbies_.end()) return false;
+    if (it == lobbies_.end())
+        return false;
     out = it->second;
     return true;
 }
 
 std::vector<int32_t> CMngData::LobbyIds() const {
     std::vector<int32_t> ids;
-    for (const auto& kv : lobbies_) ids.push_back(kv.first);
+    for (const auto& kv : lobbies_)
+        ids.push_back(kv.first);
     return ids;
 }
 
-void CMngData::SetLobby(const LobbyEntry& entry) {
-    lobbies_[entry.lobbyIdx] = entry;
-}
+void CMngData::SetLobby(const LobbyEntry& entry) { lobbies_[entry.lobbyIdx] = entry; }
 
 uint16_t CMngData::GetLobbyGroupVersion(int32_t lobbyIdx) {
     auto it = lobbies_.find(lobbyIdx);
@@ -291,7 +301,8 @@ uint16_t CMngData::GetLobbyGroupVersion(int32_t lobbyIdx) {
 
 void CMngData::SetLobbyGroupVersion(int32_t lobbyIdx, uint16_t version) {
     auto it = lobbies_.find(lobbyIdx);
-    if (it != lobbies_.end()) it->second.groupVersion = version;
+    if (it != lobbies_.end())
+        it->second.groupVersion = version;
 }
 
 bool CMngData::SetFamily(int32_t familyIdx, const std::vector<int32_t>& roomIdxs, int32_t headIdx) {
@@ -311,7 +322,8 @@ bool CMngData::SetFamily(int32_t familyIdx, const std::vector<int32_t>& roomIdxs
     familyHeads_[headIdx] = familyIdx;
     for (int32_t id : roomIdxs) {
         auto it = rooms_.find(id);
-        if (it != rooms_.end()) it->second.familyIdx = familyIdx;
+        if (it != rooms_.end())
+            it->second.familyIdx = familyIdx;
     }
     return lost;
 }
@@ -321,9 +333,7 @@ int32_t CMngData::FamilyOfHead(int32_t userId) const {
     return it == familyHeads_.end() ? 0 : it->second;
 }
 
-void CMngData::QueueRoomRefresh(int32_t roomIdx) {
-    roomRefresh_.push_back(roomIdx);
-}
+void CMngData::QueueRoomRefresh(int32_t roomIdx) { roomRefresh_.push_back(roomIdx); }
 
 bool CMngData::TakeRoomRefresh(RoomRecord& out) {
     while (!roomRefresh_.empty()) {
@@ -338,11 +348,12 @@ bool CMngData::TakeRoomRefresh(RoomRecord& out) {
 // ---- session -------------------------------------------------------------------
 
 void CMngData::AddUserIds(int count, const int32_t* ids) {
-    for (int i = 0; ids && i < count; ++i) pendingChecks.insert(ids[i]);
+    for (int i = 0; ids && i < count; ++i)
+        pendingChecks.insert(ids[i]);
 }
 
-void CMngData::SetLoginParams(const char* auth1, uint16_t port1, const char* auth2,
-                              uint16_t port2, const char* acc, const char* pwd) {
+void CMngData::SetLoginParams(const char* auth1, uint16_t port1, const char* auth2, uint16_t port2,
+                              const char* acc, const char* pwd) {
     copyText(authAddress, auth1, 19);
     authPort = port1;
     copyText(authAddress2, auth2, 19);
@@ -357,7 +368,8 @@ void CMngData::SetLobbyAddress(const char* address, uint16_t port) {
 }
 
 void CMngData::SetRoomPassword(int32_t roomIdx, const char* pwd, int length) {
-    if (roomId != 0) return;
+    if (roomId != 0)
+        return;
     roomId = roomIdx;
     if (length <= 0 || !pwd) {
         std::memset(roomPassword, 0, sizeof(roomPassword));
@@ -378,7 +390,8 @@ void CMngData::ClearRoomData() {
     giftRecvLoaded = giftSendLoaded = 0;
     for (auto& kv : users_) {
         UserRecord& u = kv.second;
-        if (u.relation == kRelFriend || u.relation == kRelMe) continue;
+        if (u.relation == kRelFriend || u.relation == kRelMe)
+            continue;
         u.lobbyIdx = 0;
         u.roomIdx = 0;
     }
@@ -428,7 +441,8 @@ void CMngData::Clear() {
 }
 
 void CMngData::GetRoomAddress(char out[20]) {
-    if (roomId == 0) return;
+    if (roomId == 0)
+        return;
     RoomRecord room;
     GetRoomOrEmpty(room, roomId);
     const char* src = nullptr;
@@ -444,20 +458,20 @@ void CMngData::GetRoomAddress(char out[20]) {
 
 // ---- goods, avatar, speakers, messages -------------------------------------------
 
-void CMngData::SetBoughtGoods(const int16_t* ids, const int32_t* values, const char* text,
-                              int count) {
+void CMngData::SetBoughtGoods(const int16_t* ids, const int32_t* values, const char* text, int count) {
     boughtGoodsIds.clear();
     boughtValues.clear();
     std::memset(buyText, 0, sizeof(buyText));
-    if (!ids || !values || !text || count <= 0) return;
+    if (!ids || !values || !text || count <= 0)
+        return;
     boughtGoodsIds.assign(ids, ids + count);
     boughtValues.assign(values, values + count);
     copyText(buyText, text, 50);
 }
 
-bool CMngData::SetPendingAvatar(int mode, const char* model, const AvatarPartIn* parts,
-                                int count) {
-    if (!model) return false;
+bool CMngData::SetPendingAvatar(int mode, const char* model, const AvatarPartIn* parts, int count) {
+    if (!model)
+        return false;
     if (std::strcmp(model, "yadang") == 0)
         pendingAvatar.model = 0;
     else if (std::strcmp(model, "xiawa") == 0)
@@ -477,20 +491,22 @@ bool CMngData::SetPendingAvatar(int mode, const char* model, const AvatarPartIn*
             value = parts[i].value;
         else
             return false;
-        if (parts[i].kind < 0) return false;
-        byKind[static_cast<int16_t>(parts[i].kind)].push_back(
-            {static_cast<int16_t>(parts[i].part), value});
+        if (parts[i].kind < 0)
+            return false;
+        byKind[static_cast<int16_t>(parts[i].kind)].push_back({static_cast<int16_t>(parts[i].part), value});
     }
     pendingAvatar.count = 0;
     int pair = 0;
     for (const auto& kv : byKind) {
         // The block holds 13 kinds and 76 parts; anything beyond is not kept.
-        if (pair >= 13) break;
+        if (pair >= 13)
+            break;
         pendingAvatar.kinds[pair].kind = static_cast<uint8_t>(kv.first & 0xff);
         pendingAvatar.kinds[pair].parts = static_cast<uint8_t>(kv.second.size());
         ++pair;
         for (const Filed& f : kv.second) {
-            if (pendingAvatar.count >= 76) break;
+            if (pendingAvatar.count >= 76)
+                break;
             pendingAvatar.parts[pendingAvatar.count] = f.part;
             pendingAvatar.values[pendingAvatar.count] = f.value;
             ++pendingAvatar.count;
@@ -500,13 +516,15 @@ bool CMngData::SetPendingAvatar(int mode, const char* model, const AvatarPartIn*
 }
 
 void CMngData::AddSpeakerLine(const SpeakerLine& line) {
-    if (speakerLines.size() >= 5) speakerLines.pop_front();
+    if (speakerLines.size() >= 5)
+        speakerLines.pop_front();
     speakerLines.push_back(line);
 }
 
 void CMngData::GetOfflineMessages(std::vector<std::string>& out) const {
     for (const wk::OfflineMessage& m : offlineMessages) {
-        if (m.player_id == 0) break;
+        if (m.player_id == 0)
+            break;
         out.emplace_back(m.buy_msg, strnlen(m.buy_msg, sizeof(m.buy_msg)));
     }
 }
@@ -534,13 +552,14 @@ void CMngData::GetIncomeRows(std::vector<Net::_tNetRoomIncomeInfo>& out, int32_t
 
 std::vector<int32_t> CMngData::KeysOf(const GiftTable& table) {
     std::vector<int32_t> ids;
-    for (const auto& kv : table) ids.push_back(kv.first.first);
+    for (const auto& kv : table)
+        ids.push_back(kv.first.first);
     return ids;
 }
 
-void CMngData::AddGift(GiftTable& table, uint8_t loaded, int32_t userId, int32_t giftId,
-                       int32_t count) {
-    if (!loaded) return;
+void CMngData::AddGift(GiftTable& table, uint8_t loaded, int32_t userId, int32_t giftId, int32_t count) {
+    if (!loaded)
+        return;
     table[{userId, giftId}] += count;
 }
 
@@ -553,12 +572,14 @@ void CMngData::AddGiftSendCount(int32_t userId, int32_t giftId, int32_t count) {
 }
 
 void CMngData::LoadGiftRecvTable(int count, const GiftRowIn* rows) {
-    for (int i = 0; rows && i < count; ++i) giftRecv[{rows[i].userId, rows[i].giftId}] = rows[i].count;
+    for (int i = 0; rows && i < count; ++i)
+        giftRecv[{rows[i].userId, rows[i].giftId}] = rows[i].count;
     giftRecvLoaded = 1;
 }
 
 void CMngData::LoadGiftSendTable(int count, const GiftRowIn* rows) {
-    for (int i = 0; rows && i < count; ++i) giftSend[{rows[i].userId, rows[i].giftId}] = rows[i].count;
+    for (int i = 0; rows && i < count; ++i)
+        giftSend[{rows[i].userId, rows[i].giftId}] = rows[i].count;
     giftSendLoaded = 1;
 }
 
@@ -569,63 +590,65 @@ void CMngData::AddSpeedTestServer(const char* address, uint16_t port) {
     copyText(entry.address, address, 19);
     entry.port = port;
     for (const wk::AvServerEntry& held : speedTestServers)
-        if (std::strncmp(held.address, entry.address, sizeof(entry.address)) == 0) return;
+        if (std::strncmp(held.address, entry.address, sizeof(entry.address)) == 0)
+            return;
     speedTestServers.push_back(entry);
 }
 
-void CMngData::SetPrivateMic(int32_t userId, const PrivateMicEntry& entry) {
-    privateMics_[userId] = entry;
-}
+void CMngData::SetPrivateMic(int32_t userId, const PrivateMicEntry& entry) { privateMics_[userId] = entry; }
 
 bool CMngData::GetPrivateMic(int32_t userId, PrivateMicEntry& out) const {
     std::memset(&out, 0, sizeof(out));
     auto it = privateMics_.find(userId);
-    if (it == privateMics_.end()) return false;
+    if (it == privateMics_.end())
+        return false;
     out = it->second;
     return true;
 }
 
-void CMngData::ErasePrivateMic(int32_t userId) {
-    privateMics_.erase(userId);
-}
+void CMngData::ErasePrivateMic(int32_t userId) { privateMics_.erase(userId); }
 
 void CMngData::SetWaitMic(const wk::WaitMicInfo& entry) {
-    if (waitMics_.find(entry.idx) == waitMics_.end()) waitMicIds.push_back(entry.idx);
+    if (waitMics_.find(entry.idx) == waitMics_.end())
+        waitMicIds.push_back(entry.idx);
     waitMics_[entry.idx] = entry;
 }
 
 bool CMngData::GetWaitMic(int32_t userId, wk::WaitMicInfo& out) const {
     auto it = waitMics_.find(userId);
-    if (it == waitMics_.end()) return false;
+    if (it == waitMics_.end())
+        return false;
     out = it->second;
     return true;
 }
 
 bool CMngData::EraseWaitMic(int32_t userId) {
-    if (waitMics_.erase(userId) == 0) return false;
+    if (waitMics_.erase(userId) == 0)
+        return false;
     RemoveListId(waitMicIds, userId);
     return true;
 }
 
-bool CMngData::EraseKickedUser(int32_t userId) {
-    return kickedUsers.erase(userId) != 0;
-}
+bool CMngData::EraseKickedUser(int32_t userId) { return kickedUsers.erase(userId) != 0; }
 
 void CMngData::SetMyFlowerCount(int32_t count) {
     auto it = users_.find(myUserId);
-    if (it != users_.end()) it->second.data.flowerCount = count;
+    if (it != users_.end())
+        it->second.data.flowerCount = count;
 }
 
 void CMngData::SetMyTopScore(int32_t songCount, int32_t topScore, const char* name, int length) {
     auto it = users_.find(myUserId);
-    if (it == users_.end()) return;
+    if (it == users_.end())
+        return;
     UserData& d = it->second.data;
     d.songCount = songCount;
     d.topScore = topScore;
     // Never past the field: a longer name is cut.
     const size_t n = name && length > 0 ? std::min<size_t>(length, sizeof(d.topSongName) - 1) : 0;
     std::memset(d.topSongName, 0, sizeof(d.topSongName));
-    if (n) std::memcpy(d.topSongName, name, n);
+    if (n)
+        std::memcpy(d.topSongName, name, n);
 }
 
 bool CMngData::NextAvatarParts(int& kind, std::vector<int32_t>& parts) {
@@ -633,7 +656,8 @@ bool CMngData::NextAvatarParts(int& kind, std::vector<int32_t>& parts) {
     auto appendParts = [&](int32_t userId) {
         UserRecord u;
         GetUserOrEmpty(u, userId);
-        for (int i = 0; i < u.avatar.count && i < 76; ++i) parts.push_back(u.avatar.parts[i]);
+        for (int i = 0; i < u.avatar.count && i < 76; ++i)
+            parts.push_back(u.avatar.parts[i]);
     };
     if (waitMicWalk > entries) {
         kind = 0;
@@ -643,7 +667,8 @@ bool CMngData::NextAvatarParts(int& kind, std::vector<int32_t>& parts) {
     if (waitMicWalk == entries) {
         kind = 0;
         const int32_t singer = roomSources.currentSinger ? roomSources.currentSinger() : 0;
-        if (singer == 0) return false;
+        if (singer == 0)
+            return false;
         appendParts(singer);
         waitMicWalk = 0;
         return true;
@@ -663,7 +688,8 @@ void CMngData::SetToken(const char* token, uint32_t length) {
     std::memset(token_, 0, sizeof(token_));
     // The length comes from the server: never past the field.
     tokenLen_ = std::min<uint32_t>(length, sizeof(token_));
-    if (token) std::memcpy(token_, token, tokenLen_);
+    if (token)
+        std::memcpy(token_, token, tokenLen_);
 }
 
 uint32_t CMngData::GetToken(char out[256]) {
@@ -674,14 +700,16 @@ uint32_t CMngData::GetToken(char out[256]) {
 
 bool RemoveListId(std::list<int32_t>& list, int32_t id) {
     auto it = std::find(list.begin(), list.end(), id);
-    if (it == list.end()) return false;
+    if (it == list.end())
+        return false;
     list.erase(it);
     return true;
 }
 
 bool RemoveListId(std::vector<int32_t>& list, int32_t id) {
     auto it = std::find(list.begin(), list.end(), id);
-    if (it == list.end()) return false;
+    if (it == list.end())
+        return false;
     list.erase(it);
     return true;
 }

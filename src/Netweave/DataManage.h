@@ -59,8 +59,8 @@ struct UserData {
     char roleCodeText[4];   // decimal role kind 1-8
     char roleRoomName[50];
     int8_t userByte;
-    int8_t avatarModel;  // -1 in the store
-    uint8_t avatarCount;  // 0 in the store
+    int8_t avatarModel;       // -1 in the store
+    uint8_t avatarCount;      // 0 in the store
     uint32_t avatarPartsRef;  // 0 in the store
     int16_t dataShort1;
     int32_t dataInt1;
@@ -93,11 +93,11 @@ struct UserRecord {
     UserData data;
     AvatarBlock avatar;
     uint8_t align2[2];
-    int32_t lobbyIdx;        // where the user was last seen; 0 = offline
+    int32_t lobbyIdx;  // where the user was last seen; 0 = offline
     int32_t roomIdx;
     int32_t locationChange;  // 1 came online, 2 went offline, 0 none
     int32_t relation;
-    int32_t extraShort;      // fields from here on: my own record only
+    int32_t extraShort;  // fields from here on: my own record only
     int32_t extraBlock[3];
     int32_t extraFlag;
     int32_t extraLast;
@@ -204,8 +204,8 @@ struct AvatarPartIn {
 // What the store asks the microphone queue and the room club (kept by those
 // objects, which register them). Unset: nobody.
 struct RoomSources {
-    int32_t (*currentSinger)() = nullptr;      // user id of the current singer, 0 none
-    int32_t (*vjHolder)() = nullptr;           // user id on the VJ microphone, 0 none
+    int32_t (*currentSinger)() = nullptr;        // user id of the current singer, 0 none
+    int32_t (*vjHolder)() = nullptr;             // user id on the VJ microphone, 0 none
     bool (*inRoomBlackList)(int32_t) = nullptr;  // the room club's black list
 };
 
@@ -223,8 +223,7 @@ public:
     bool GetUser(UserRecord& out, int32_t userId);
     void SetUser(const UserRecord& record);
     void GetUserOrEmpty(UserRecord& out, int32_t userId);
-    void SetUserData(UserRecord& record, const UserData& data, int8_t model, uint8_t count,
-                     const uint16_t* parts);
+    void SetUserData(UserRecord& record, const UserData& data, int8_t model, uint8_t count, const uint16_t* parts);
     void SetUserLocation(UserRecord& record, int32_t lobbyIdx, int32_t roomIdx);
     // A role change (kind 0 left, 4, 5, 6, 8 roles); returns the change code.
     int SetUserClub(int* oldKind, UserRecord& record, int kind, int32_t roomIdx);
@@ -256,8 +255,8 @@ public:
 
     // ---- session ----
     void AddUserIds(int count, const int32_t* ids);
-    void SetLoginParams(const char* auth1, uint16_t port1, const char* auth2, uint16_t port2,
-                        const char* account, const char* password);
+    void SetLoginParams(const char* auth1, uint16_t port1, const char* auth2, uint16_t port2, const char* account,
+                        const char* password);
     void SetLobbyAddress(const char* address, uint16_t port);
     void SetRoomPassword(int32_t roomIdx, const char* password, int length);
     void Clear();
@@ -372,14 +371,13 @@ public:
     int32_t lastLossRate = 0;
     std::deque<SpeakerLine> speakerLines;
     std::list<int32_t> moderationIds;
-    int32_t loginValue = 0;   // the rights version of the lobby login
-    std::string myClubName;   // for the result texts
+    int32_t loginValue = 0;  // the rights version of the lobby login
+    std::string myClubName;  // for the result texts
 
 private:
     CMngData();
     static std::vector<int32_t> KeysOf(const GiftTable& table);
-    static void AddGift(GiftTable& table, uint8_t loaded, int32_t userId, int32_t giftId,
-                        int32_t count);
+    static void AddGift(GiftTable& table, uint8_t loaded, int32_t userId, int32_t giftId, int32_t count);
     void FillMine(UserRecord& out) const;
 
     std::map<int32_t, LobbyEntry> lobbies_;

@@ -44,12 +44,14 @@ struct CheckState {
 CheckState ReadState(CBaseTransaction& v) {
     CheckState s;
     CTransactionAdd* t = v.Current();
-    if (t && t->ParamBlockSize() >= 8) std::memcpy(&s, t->ParamBlock(), 8);
+    if (t && t->ParamBlockSize() >= 8)
+        std::memcpy(&s, t->ParamBlock(), 8);
     return s;
 }
 void WriteState(CBaseTransaction& v, const CheckState& s) {
     CTransactionAdd* t = v.Current();
-    if (t && t->ParamBlockSize() >= 8) std::memcpy(t->ParamBlock(), &s, 8);
+    if (t && t->ParamBlockSize() >= 8)
+        std::memcpy(t->ParamBlock(), &s, 8);
 }
 
 // The check block as held by the step (changed in place between runs).
@@ -64,12 +66,14 @@ struct CheckBlock {
 void Build(FlowBlock& b, StepHandler handler, View view, const std::vector<int32_t>& ids) {
     const uint64_t h = reinterpret_cast<uint64_t>(handler);
     b.raw(&h, sizeof(h)).i(static_cast<int32_t>(view)).i(static_cast<int32_t>(ids.size()));
-    for (int32_t id : ids) b.i(id);
+    for (int32_t id : ids)
+        b.i(id);
 }
 
 void IdList(FlowBlock& b, const std::vector<int32_t>& ids) {
     b.i(static_cast<int32_t>(ids.size()));
-    for (int32_t id : ids) b.i(id);
+    for (int32_t id : ids)
+        b.i(id);
 }
 
 // The fetch of the remaining ids, in running order.
@@ -77,7 +81,8 @@ Flow Fetch(const std::vector<int32_t>& ids, bool pause) {
     FlowBlock list;
     IdList(list, ids);
     Flow f;
-    if (pause) f.wait(nullptr, View::Wait, -1);
+    if (pause)
+        f.wait(nullptr, View::Wait, -1);
     f.call(&CMngRequest::GetUserHideInfo, View::Request, list.params())
         .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, 67)
         .call(&CMngRequest::GetUserInfo, View::Request, list.params())
@@ -86,26 +91,30 @@ Flow Fetch(const std::vector<int32_t>& ids, bool pause) {
 }
 
 void RemoveAt(CheckBlock& c, int32_t remaining, int32_t at) {
-    for (int32_t k = at; k + 1 < remaining; ++k) *c.Id(k) = *c.Id(k + 1);
+    for (int32_t k = at; k + 1 < remaining; ++k)
+        *c.Id(k) = *c.Id(k + 1);
     *c.Id(remaining - 1) = 0;
 }
 
 void DispatchUserCheck(CBaseTransaction& v, CParamManage* p) {
     CTransactionAdd* t = v.Current();
-    if (!p || !t || t->ParamBlockSize() < 16) return;
+    if (!p || !t || t->ParamBlockSize() < 16)
+        return;
     UserRecord user;
     std::memset(&user, 0, sizeof(user));
     p->Read(&user, sizeof(user), 1);
     uint64_t fn = 0;
     std::memcpy(&fn, t->ParamBlock() + 8, sizeof(fn));
-    if (fn) reinterpret_cast<UserCheckCallback>(fn)(v.GetResult(), user.data.userIdx, &user);
+    if (fn)
+        reinterpret_cast<UserCheckCallback>(fn)(v.GetResult(), user.data.userIdx, &user);
 }
 
 void RecvUserInfo(CBaseTransaction& v, CParamManage*) {
     CParamManage* r = static_cast<CNetTransaction&>(v).GetParam();
     const int32_t result = r ? r->ReadInt() : 0;
     const int32_t user = r ? r->ReadInt() : 0;
-    if (auto apply = GetLobbyFlowSteps().applyUserInfo) apply(v, r, result, user);
+    if (auto apply = GetLobbyFlowSteps().applyUserInfo)
+        apply(v, r, result, user);
 }
 
 // The lobby announced a change of a user's data (mine without a block): ask
@@ -140,12 +149,14 @@ void RegisterUserCheckCallback(int kind, UserCheckCallback callback) {
 bool StartUserCheck(const int32_t* ids, int32_t count, int kind, bool refreshLocal) {
     LOG_AT(LOG_INFO, "call back for %d !!", kind);
     auto it = Callbacks().find(kind);
-    if (it == Callbacks().end() || !ids || count <= 0) return false;
+    if (it == Callbacks().end() || !ids || count <= 0)
+        return false;
     count = std::min(count, kMaxStartIds);
     FlowBlock check;
     Build(check, &DispatchUserCheck, View::Data, std::vector<int32_t>(ids, ids + count));
     CTransactionAdd* t = Flow().call(&CheckUserList, View::Data, check.params()).Build(16);
-    if (!t) return false;
+    if (!t)
+        return false;
     CheckState s;
     s.refresh = refreshLocal ? 1 : 0;
     std::memcpy(t->ParamBlock(), &s, 8);
@@ -157,7 +168,8 @@ bool StartUserCheck(const int32_t* ids, int32_t count, int kind, bool refreshLoc
 }
 
 void CheckUserList(CBaseTransaction& v, CParamManage* p) {
-    if (!p || !p->Base() || p->Capacity() < kHeader) return;
+    if (!p || !p->Base() || p->Capacity() < kHeader)
+        return;
     CheckBlock c;
     c.base = p->Base();
     uint64_t h = 0;
@@ -179,10 +191,12 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
     // Runs the call-back next with the user's record (all zero but the id
     // when the reply failed).
     auto report = [&](int32_t id, bool withRecord) {
-        if (!c.handler) return;
+        if (!c.handler)
+            return;
         UserRecord user;
         std::memset(&user, 0, sizeof(user));
-        if (withRecord) D().GetUserOrEmpty(user, id);
+        if (withRecord)
+            D().GetUserOrEmpty(user, id);
         user.data.userIdx = id;
         FlowBlock b;
         b.raw(&user, sizeof(user));
@@ -190,7 +204,8 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
     };
 
     if (v.GetState() == kStepCallNew) {
-        if (result != 0) return;
+        if (result != 0)
+            return;
         s.done = 0;
         int32_t n = c.count;
         for (int32_t i = 0; i < n; ++i)
@@ -210,7 +225,8 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
                 ++i;
                 continue;
             }
-            if (id != D().myUserId) local.push_back(id);
+            if (id != D().myUserId)
+                local.push_back(id);
             RemoveAt(c, remaining(), i);
             ++s.done;
             reports.push_back(id);
@@ -223,7 +239,8 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
         } else {
             v.PopStep();
         }
-        for (auto it = reports.rbegin(); it != reports.rend(); ++it) report(*it, true);
+        for (auto it = reports.rbegin(); it != reports.rend(); ++it)
+            report(*it, true);
         if (!local.empty() && s.refresh == 1) {
             D().AddUserIds(static_cast<int>(local.size()), local.data());
             GetRequestInstance().GetUserInfo(local.data(), static_cast<int>(local.size()));
@@ -247,7 +264,8 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
     }
     const bool ok = result == 0;
     for (int32_t i = 0; i < remaining(); ++i) {
-        if (*c.Id(i) != s.arrived) continue;
+        if (*c.Id(i) != s.arrived)
+            continue;
         const int32_t id = *c.Id(i);
         RemoveAt(c, remaining(), i);
         ++s.done;
@@ -272,7 +290,8 @@ void OnUserInfoReply(CBaseTransaction& v, CParamManage* p) {
     CParamManage* r = static_cast<CNetTransaction&>(v).GetParam();
     const int32_t result = r ? r->ReadInt() : 0;
     const int32_t user = r ? r->ReadInt() : 0;
-    if (auto apply = GetLobbyFlowSteps().applyUserInfo) apply(v, r, result, user);
+    if (auto apply = GetLobbyFlowSteps().applyUserInfo)
+        apply(v, r, result, user);
     if (p && p->Capacity() >= 4) {
         const int32_t expected = p->ReadInt();
         if (expected != user) {
@@ -281,7 +300,8 @@ void OnUserInfoReply(CBaseTransaction& v, CParamManage* p) {
             return;
         }
     }
-    if (result != 0) v.SetResult(result);
+    if (result != 0)
+        v.SetResult(result);
     CheckState s = ReadState(v);
     s.arrived = user;
     WriteState(v, s);
@@ -292,13 +312,15 @@ namespace {
 // A list check at the end of the lobby data: the ids of the last list
 // received, each user reported through `item` once his record is full.
 void ListCheck(CBaseTransaction& v, StepHandler item, int32_t refusal) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     std::vector<int32_t>& pending = D().relationIds;
     if (static_cast<int32_t>(pending.size()) > kMaxListIds) {
         v.SetResult(refusal);
         return;
     }
-    if (pending.empty()) return;
+    if (pending.empty())
+        return;
     FlowBlock check;
     Build(check, item, View::Listener, pending);
     pending.clear();
@@ -312,7 +334,8 @@ void CheckFriendList(CBaseTransaction& v, CParamManage*) { ListCheck(v, GetLobby
 void CheckBlackList(CBaseTransaction& v, CParamManage*) { ListCheck(v, GetLobbyFlowSteps().blackItem, -51); }
 
 void CheckOneUser(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     const int32_t id = p ? p->ReadInt() : 0;
     FlowBlock check;
     Build(check, nullptr, View::Listener, {id});

@@ -32,20 +32,22 @@ int attrInt(const TiXmlElement* item, const char* name) {
 
 // The first "item" whose attributes equal every key given.
 TiXmlElement* findItem(TiXmlElement* table, std::initializer_list<std::pair<const char*, int32_t>> keys) {
-    if (!table) return nullptr;
-    for (TiXmlElement* item = table->FirstChildElement("item"); item;
-         item = item->NextSiblingElement("item")) {
+    if (!table)
+        return nullptr;
+    for (TiXmlElement* item = table->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
         bool all = true;
-        for (const auto& k : keys) all = all && attrIs(item, k.first, k.second);
-        if (all) return item;
+        for (const auto& k : keys)
+            all = all && attrIs(item, k.first, k.second);
+        if (all)
+            return item;
     }
     return nullptr;
 }
 
-TiXmlElement* findOrAdd(TiXmlElement* table,
-                        std::initializer_list<std::pair<const char*, int32_t>> keys) {
+TiXmlElement* findOrAdd(TiXmlElement* table, std::initializer_list<std::pair<const char*, int32_t>> keys) {
     TiXmlElement* item = findItem(table, keys);
-    if (item) return item;
+    if (item)
+        return item;
     return table->InsertEndChild(TiXmlElement("item"))->ToElement();
 }
 
@@ -58,7 +60,8 @@ bool CMngGameDb::CTable::Load(TiXmlDocument* doc) {
 }
 
 bool CMngGameDb::CTableRoomGroup::Load(TiXmlDocument* doc) {
-    if (!CTable::Load(doc)) return false;
+    if (!CTable::Load(doc))
+        return false;
     TiXmlElement** slots[] = {&versions, &groups, &rooms};
     const char* names[] = {kVersions, kGroups, kRooms};
     for (int i = 0; i < 3; ++i) {
@@ -109,7 +112,8 @@ void CMngGameDb::Load(const std::string& folder) {
 }
 
 void CMngGameDb::Save() {
-    if (doc_ && !doc_->SaveFile()) LOG_AT(LOG_ERROR, "cannot save %s", path_.c_str());
+    if (doc_ && !doc_->SaveFile())
+        LOG_AT(LOG_ERROR, "cannot save %s", path_.c_str());
 }
 
 int CMngGameDb::Query(int32_t lobbyIdx) {
@@ -120,13 +124,15 @@ int CMngGameDb::Query(int32_t lobbyIdx) {
 void CMngGameDb::QuerySafe(int& count, wk::GroupEntry* groups, int capacity, int32_t lobbyIdx) {
     if (!table_.groups || !groups || capacity <= 0) {
         count = -1;
-        if (groups && capacity > 0) std::memset(&groups[0], 0, sizeof(groups[0]));
+        if (groups && capacity > 0)
+            std::memset(&groups[0], 0, sizeof(groups[0]));
         return;
     }
     count = 0;
     for (TiXmlElement* item = table_.groups->FirstChildElement("item"); item && count < capacity;
          item = item->NextSiblingElement("item")) {
-        if (!attrIs(item, "lobby_id", lobbyIdx)) continue;
+        if (!attrIs(item, "lobby_id", lobbyIdx))
+            continue;
         wk::GroupEntry& g = groups[count++];
         std::memset(&g, 0, sizeof(g));
         g.group_id = static_cast<uint16_t>(attrInt(item, "group_id"));
@@ -138,10 +144,12 @@ void CMngGameDb::QuerySafe(int& count, wk::GroupEntry* groups, int capacity, int
 
 int CMngGameDb::GetGroupRooms(int32_t groupIdx, int32_t lobbyIdx, std::vector<int32_t>& out) {
     int n = 0;
-    if (!table_.rooms) return 0;
+    if (!table_.rooms)
+        return 0;
     for (TiXmlElement* item = table_.rooms->FirstChildElement("item"); item;
          item = item->NextSiblingElement("item")) {
-        if (!attrIs(item, "group_id", groupIdx) || !attrIs(item, "lobby_id", lobbyIdx)) continue;
+        if (!attrIs(item, "group_id", groupIdx) || !attrIs(item, "lobby_id", lobbyIdx))
+            continue;
         out.push_back(attrInt(item, "room_id"));
         ++n;
     }
@@ -149,7 +157,8 @@ int CMngGameDb::GetGroupRooms(int32_t groupIdx, int32_t lobbyIdx, std::vector<in
 }
 
 void CMngGameDb::SetGroupVersion(int32_t lobbyIdx, int version) {
-    if (version == 0 || !table_.versions) return;
+    if (version == 0 || !table_.versions)
+        return;
     TiXmlElement* item = findOrAdd(table_.versions, {{"lobby_id", lobbyIdx}});
     item->SetAttribute("lobby_id", lobbyIdx);
     item->SetAttribute("group_version", version);
@@ -157,7 +166,8 @@ void CMngGameDb::SetGroupVersion(int32_t lobbyIdx, int version) {
 }
 
 void CMngGameDb::SetRoomGroup(int32_t groupIdx, const char* name, int disable, int32_t lobbyIdx) {
-    if (!table_.groups) return;
+    if (!table_.groups)
+        return;
     // One item per group and lobby: a second write replaces the first.
     TiXmlElement* item = findOrAdd(table_.groups, {{"group_id", groupIdx}, {"lobby_id", lobbyIdx}});
     item->SetAttribute("group_id", groupIdx);
@@ -168,10 +178,11 @@ void CMngGameDb::SetRoomGroup(int32_t groupIdx, const char* name, int disable, i
 }
 
 void CMngGameDb::SetGroupRoom(int32_t roomIdx, int32_t groupIdx, int32_t lobbyIdx) {
-    if (!table_.rooms) return;
+    if (!table_.rooms)
+        return;
     // One item per room of a group.
-    TiXmlElement* item = findOrAdd(
-        table_.rooms, {{"room_id", roomIdx}, {"group_id", groupIdx}, {"lobby_id", lobbyIdx}});
+    TiXmlElement* item =
+        findOrAdd(table_.rooms, {{"room_id", roomIdx}, {"group_id", groupIdx}, {"lobby_id", lobbyIdx}});
     item->SetAttribute("room_id", roomIdx);
     item->SetAttribute("group_id", groupIdx);
     item->SetAttribute("lobby_id", lobbyIdx);
@@ -179,8 +190,10 @@ void CMngGameDb::SetGroupRoom(int32_t roomIdx, int32_t groupIdx, int32_t lobbyId
 }
 
 void CMngGameDb::ClearGroups() {
-    if (table_.groups) table_.groups->Clear();
-    if (table_.rooms) table_.rooms->Clear();
+    if (table_.groups)
+        table_.groups->Clear();
+    if (table_.rooms)
+        table_.rooms->Clear();
     Save();
 }
 
@@ -192,9 +205,7 @@ bool groupVersionChanged() {
     return data.GetLobbyGroupVersion(data.lobbyId) != CMngGameDb::GetInstance().Query(data.lobbyId);
 }
 
-void clearRoomGroups() {
-    CMngGameDb::GetInstance().ClearGroups();
-}
+void clearRoomGroups() { CMngGameDb::GetInstance().ClearGroups(); }
 
 bool userLocationKnown(int32_t userId) {
     UserRecord user;

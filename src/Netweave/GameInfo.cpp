@@ -14,9 +14,7 @@ CMgrGameInfo& CMgrGameInfo::GetInstance() {
     return info;
 }
 
-int32_t CMgrGameInfo::getTableCount() {
-    return static_cast<int32_t>(CMngData::GetInstance().waitMicIds.size());
-}
+int32_t CMgrGameInfo::getTableCount() { return static_cast<int32_t>(CMngData::GetInstance().waitMicIds.size()); }
 
 int32_t CMgrGameInfo::getIndexOf(int32_t userId) {
     const auto& ids = CMngData::GetInstance().waitMicIds;
@@ -28,13 +26,9 @@ int32_t CMgrGameInfo::getTableValue(int32_t userId) {
     return CMngData::GetInstance().GetWaitMic(userId, entry) ? entry.musicid : 0;
 }
 
-uint8_t CMgrGameInfo::getMachineFlag() {
-    return GetMachineInfo().soundCardFlag ? 1 : 0;
-}
+uint8_t CMgrGameInfo::getMachineFlag() { return GetMachineInfo().soundCardFlag ? 1 : 0; }
 
-uint8_t CMgrGameInfo::getMyFlag() {
-    return static_cast<uint8_t>(CMngData::GetInstance().EffectiveNetType());
-}
+uint8_t CMgrGameInfo::getMyFlag() { return static_cast<uint8_t>(CMngData::GetInstance().EffectiveNetType()); }
 
 Net::_tNetLobbyInfo* CMgrGameInfo::getLobbyInfo() {
     CMngData& data = CMngData::GetInstance();
@@ -45,9 +39,7 @@ Net::_tNetLobbyInfo* CMgrGameInfo::getLobbyInfo() {
     return &lobby_;
 }
 
-Net::_tNetRoomInfo* CMgrGameInfo::getMyRoomInfo() {
-    return getRoomInfo(CMngData::GetInstance().roomId);
-}
+Net::_tNetRoomInfo* CMgrGameInfo::getMyRoomInfo() { return getRoomInfo(CMngData::GetInstance().roomId); }
 
 void CMgrGameInfo::getRoomList(std::vector<Net::_tNetRoomInfo>& rooms) {
     CMngData& data = CMngData::GetInstance();
@@ -74,18 +66,14 @@ Net::_tNetPlayerInfo* CMgrGameInfo::player(int32_t userId) {
     return &player_;
 }
 
-Net::_tNetPlayerInfo* CMgrGameInfo::getMyPlayerInfo() {
-    return player(CMngData::GetInstance().myUserId);
-}
+Net::_tNetPlayerInfo* CMgrGameInfo::getMyPlayerInfo() { return player(CMngData::GetInstance().myUserId); }
 
 Net::_tNetPlayerInfo* CMgrGameInfo::getMicPlayerInfo() {
     const RoomSources& s = CMngData::GetInstance().roomSources;
     return player(s.vjHolder ? s.vjHolder() : 0);
 }
 
-Net::_tNetPlayerInfo* CMgrGameInfo::getPlayerInfo(int32_t userId) {
-    return player(userId);
-}
+Net::_tNetPlayerInfo* CMgrGameInfo::getPlayerInfo(int32_t userId) { return player(userId); }
 
 namespace {
 
@@ -105,24 +93,29 @@ bool isStaff(int32_t role) {
 
 bool CMgrGameInfo::hasRoomMaster() {
     CMngData& data = CMngData::GetInstance();
-    if (data.roomId == 0) return false;
+    if (data.roomId == 0)
+        return false;
     UserRecord user;
     data.RestartUserWalk();
     while (data.NextUser(user)) {
-        if (user.roomIdx != data.roomId) continue;
+        if (user.roomIdx != data.roomId)
+            continue;
         const int32_t role = GetRoomPower(data.roomId, user);
-        if (role == kRoleOwner || role == kRoleHost || role == kRoleManager) return true;
+        if (role == kRoleOwner || role == kRoleHost || role == kRoleManager)
+            return true;
     }
     return false;
 }
 
 void CMgrGameInfo::getRoomPlayerList(std::vector<Net::_tNetPlayerInfo>& players) {
     CMngData& data = CMngData::GetInstance();
-    if (data.roomId == 0) return;
+    if (data.roomId == 0)
+        return;
     UserRecord user;
     data.RestartUserWalk();
     while (data.NextUser(user)) {
-        if (user.roomIdx != data.roomId) continue;
+        if (user.roomIdx != data.roomId)
+            continue;
         MakePlayerInfo(user, player_);
         players.push_back(player_);
     }
@@ -130,11 +123,13 @@ void CMgrGameInfo::getRoomPlayerList(std::vector<Net::_tNetPlayerInfo>& players)
 
 void CMgrGameInfo::getRoomStaffList(std::vector<Net::_tNetPlayerInfo>& staff) {
     CMngData& data = CMngData::GetInstance();
-    if (data.roomId == 0) return;
+    if (data.roomId == 0)
+        return;
     UserRecord user;
     data.RestartUserWalk();
     while (data.NextUser(user)) {
-        if (user.roomIdx != data.roomId || !isStaff(GetRoomPower(data.roomId, user))) continue;
+        if (user.roomIdx != data.roomId || !isStaff(GetRoomPower(data.roomId, user)))
+            continue;
         MakePlayerInfo(user, player_);
         staff.push_back(player_);
     }
@@ -142,7 +137,8 @@ void CMgrGameInfo::getRoomStaffList(std::vector<Net::_tNetPlayerInfo>& staff) {
 
 bool CMgrGameInfo::isPlayerInRoom(int32_t userId) {
     CMngData& data = CMngData::GetInstance();
-    if (data.roomId == 0) return false;
+    if (data.roomId == 0)
+        return false;
     UserRecord user;
     return data.GetUser(user, userId) && user.roomIdx == data.roomId;
 }

@@ -9,9 +9,7 @@ namespace ac {
 
 CGameMsg::CGameMsg() = default;
 
-CGameMsg::~CGameMsg() {
-    Discard();
-}
+CGameMsg::~CGameMsg() { Discard(); }
 
 CGameMsg& CGameMsg::Instance() {
     // The store (and with it the timer registry) outlives the queue.
@@ -27,7 +25,8 @@ int CGameMsg::PostMsg(int id, int target, intptr_t data) {
 
 bool CGameMsg::TakeMsg(GameMsg& msg) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (queue_.empty()) return false;
+    if (queue_.empty())
+        return false;
     msg = queue_.front();
     queue_.pop_front();
     return true;
@@ -49,11 +48,13 @@ void CGameMsg::Discard() {
         std::lock_guard<std::mutex> hold(lock_);
         left.swap(queue_);
     }
-    for (const GameMsg& m : left) FreeData(m);
+    for (const GameMsg& m : left)
+        FreeData(m);
 }
 
 void CGameMsg::SetRoomObject(int target, IOnMsg* object) {
-    if (target < 0 || target > 2) return;
+    if (target < 0 || target > 2)
+        return;
     std::lock_guard<std::mutex> hold(lock_);
     rooms_[target] = object;
 }
@@ -84,7 +85,8 @@ void CGameMsg::DispatchMsg(int id, int target, intptr_t data) {
 void CGameMsg::Update(uint32_t ms) {
     accumulated_ += ms;
     GameMsg msg;
-    if (TakeMsg(msg)) DispatchMsg(msg.id, msg.target, msg.data);
+    if (TakeMsg(msg))
+        DispatchMsg(msg.id, msg.target, msg.data);
     if (accumulated_ >= 1000) {
         RunTimers();
         accumulated_ = 0;
@@ -93,40 +95,34 @@ void CGameMsg::Update(uint32_t ms) {
 
 void OnTimerEvent(int id) {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     CMngData& data = CMngData::GetInstance();
     switch (id) {
         case 0:
             if (data.authCountdown > 0) {
                 --data.authCountdown;
             } else {
-                CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::AuthConnectRequest),
-                                             View::Request, nullptr);
+                CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::AuthConnectRequest), View::Request, nullptr);
             }
             break;
         case 1:
             // Pushed in reverse running order.
-            CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListListenerSecond),
-                                         View::Listener, nullptr);
-            CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListListenerFirst),
-                                         View::Listener, nullptr);
-            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, 28,
-                                         nullptr, 0);
-            CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomSimpleInfoExRequest),
-                                         View::Request, nullptr);
-            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, 28,
-                                         nullptr, 0);
-            CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomSimpleInfoRequest),
-                                         View::Request, nullptr);
+            CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListListenerSecond), View::Listener,
+                                         nullptr);
+            CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListListenerFirst), View::Listener, nullptr);
+            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, 28, nullptr, 0);
+            CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomSimpleInfoExRequest), View::Request,
+                                         nullptr);
+            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, 28, nullptr, 0);
+            CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomSimpleInfoRequest), View::Request, nullptr);
             break;
-        case 2:
-            try {
-                GetMachineInfo();
+        case 2: try { GetMachineInfo();
             } catch (...) {
             }
             if (IsMeOnMic())
-                CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::MachineUsageReport),
-                                             View::Listener, nullptr);
+                CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::MachineUsageReport), View::Listener,
+                                             nullptr);
             break;
         case 3: data.songListRefresh = true; break;
         case 4: data.guestChatAllowed = true; break;

@@ -17,19 +17,19 @@ std::atomic<OnMicCheck> g_onMicCheck{nullptr};
 
 StepHandler GetHandler(HandlerId id) {
     const int i = static_cast<int>(id);
-    if (i < 0 || i >= static_cast<int>(HandlerId::Count)) return nullptr;
+    if (i < 0 || i >= static_cast<int>(HandlerId::Count))
+        return nullptr;
     return table()[i].load();
 }
 
 void SetHandler(HandlerId id, StepHandler handler) {
     const int i = static_cast<int>(id);
-    if (i < 0 || i >= static_cast<int>(HandlerId::Count)) return;
+    if (i < 0 || i >= static_cast<int>(HandlerId::Count))
+        return;
     table()[i].store(handler);
 }
 
-void SetOnMicCheck(OnMicCheck check) {
-    g_onMicCheck.store(check);
-}
+void SetOnMicCheck(OnMicCheck check) { g_onMicCheck.store(check); }
 
 bool IsMeOnMic() {
     OnMicCheck check = g_onMicCheck.load();

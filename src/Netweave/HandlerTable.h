@@ -10,19 +10,19 @@
 
 namespace ac {
 
-#define NETWEAVE_TIMER_HANDLERS(X)                                                   \
-    X(AuthConnectRequest)      /* request view: authentication connect */           \
-    X(RoomSimpleInfoRequest)   /* request view: simple room information */          \
-    X(RoomSimpleInfoExRequest) /* request view: extended room information */        \
+#define NETWEAVE_TIMER_HANDLERS(X) \
+    X(AuthConnectRequest)      /* request view: authentication connect */ \
+    X(RoomSimpleInfoRequest)   /* request view: simple room information */ \
+    X(RoomSimpleInfoExRequest) /* request view: extended room information */ \
     X(RoomInfoReply)           /* network view: room-information reply (kind 28) */ \
-    X(RoomListListenerFirst)   /* listener view: after the room lists */            \
-    X(RoomListListenerSecond)  /* listener view */                                  \
-    X(MachineUsageReport)      /* listener view: the machine-usage report */       \
-    X(GroupInfoRequest)        /* request view: the room-group information */      \
-    X(GroupInfoReply)          /* network view: its reply (kind 57) */             \
-    X(LocationRequest)         /* request view: a user's location */               \
-    X(LocationReply)           /* network view: its reply (kind 20) */               \
-    X(RoomListItemListener)    /* listener view: re-reports a room of the list */    \
+    X(RoomListListenerFirst)   /* listener view: after the room lists */ \
+    X(RoomListListenerSecond)  /* listener view */ \
+    X(MachineUsageReport)      /* listener view: the machine-usage report */ \
+    X(GroupInfoRequest)        /* request view: the room-group information */ \
+    X(GroupInfoReply)          /* network view: its reply (kind 57) */ \
+    X(LocationRequest)         /* request view: a user's location */ \
+    X(LocationReply)           /* network view: its reply (kind 20) */ \
+    X(RoomListItemListener)    /* listener view: re-reports a room of the list */ \
     X(SongInfoListener)        /* listener view: reports the songs already held */
 
 // The handlers of the response intake, named after the slot that queues them
@@ -267,14 +267,13 @@ namespace ac {
     X(OnWatchPrivateMicRequestNotice) \
     X(OnWealthLevel) \
     X(RecvAddFriend) \
-    X(RecvAddFriendNotice) \
+    X(RecvAddFriendNotice)
 
 enum class HandlerId : int {
 #define NETWEAVE_HANDLER_ENUM(name) name,
-    NETWEAVE_TIMER_HANDLERS(NETWEAVE_HANDLER_ENUM)
-    NETWEAVE_RESPONSE_HANDLERS(NETWEAVE_HANDLER_ENUM)
+    NETWEAVE_TIMER_HANDLERS(NETWEAVE_HANDLER_ENUM) NETWEAVE_RESPONSE_HANDLERS(NETWEAVE_HANDLER_ENUM)
 #undef NETWEAVE_HANDLER_ENUM
-    Count
+        Count
 };
 
 StepHandler GetHandler(HandlerId id);

@@ -406,22 +406,44 @@ static_assert(sizeof(_tNetRewardPair) == 8, "reward pair");
     X(addLobbyListItem, (const _tNetLobbyInfo& lobby), (lobby)) \
     X(updateLobbyListItem, (const _tNetLobbyInfo& lobby), (lobby)) \
     X(deleteLobbyListItem, (int32_t value), (value)) \
-    X(onLoginLobby, (int32_t result, const std::string& text, const _tNetLobbyInfo& lobby, const _tNetPlayerInfo& me), (result, text, lobby, me)) \
+    X(onLoginLobby, \
+      (int32_t result, const std::string& text, const _tNetLobbyInfo& lobby, const _tNetPlayerInfo& me), \
+      (result, text, lobby, me)) \
     X(updateOnlineTime, (int32_t onlineTime, int32_t dayTime), (onlineTime, dayTime)) \
     X(onLogoutLobby, (int32_t result, const std::string& text), (result, text)) \
     X(systemAnnouncement, (int32_t value1, int32_t value2), (value1, value2)) \
-    X(onLoginRoom, (int32_t result, int32_t code, const std::string& text, const _tNetRoomInfo& room, const _tNetPlayerInfo& me), (result, code, text, room, me)) \
+    X(onLoginRoom, \
+      (int32_t result, int32_t code, const std::string& text, const _tNetRoomInfo& room, \
+       const _tNetPlayerInfo& me), \
+      (result, code, text, room, me)) \
     X(onLogoutRoom, (int32_t result, const std::string& text), (result, text)) \
-    X(_onSpeek2User, (int32_t senderIdx, const std::string& nickName, const std::string& message, const std::string& time), (senderIdx, nickName, message, time)) \
-    X(onChat2User, (int32_t senderIdx, const std::string& nickName, const std::string& message, const std::string& time), (senderIdx, nickName, message, time)) \
-    X(onChat2Club, (int32_t senderIdx, const std::string& name, const std::string& message, const std::string& time), (senderIdx, name, message, time)) \
-    X(onChat2Room, (int32_t result, const std::string& text, int32_t senderIdx, const std::string& name, const std::string& message, const std::string& time), (result, text, senderIdx, name, message, time)) \
-    X(onChat2All, (int32_t result, const std::string& text, int32_t gold, int32_t silver), (result, text, gold, silver)) \
-    X(onChat2Lobby, (int32_t result, const std::string& text, int32_t gold, int32_t silver), (result, text, gold, silver)) \
-    X(speak2All, (int32_t senderIdx, const std::string& name, const std::string& message, const std::string& time), (senderIdx, name, message, time)) \
-    X(speak2Lobby, (int32_t senderIdx, const std::string& name, int32_t lobbyIdx, int32_t roomIdx, const std::string& message, const std::string& time), (senderIdx, name, lobbyIdx, roomIdx, message, time)) \
+    X(_onSpeek2User, \
+      (int32_t senderIdx, const std::string& nickName, const std::string& message, const std::string& time), \
+      (senderIdx, nickName, message, time)) \
+    X(onChat2User, \
+      (int32_t senderIdx, const std::string& nickName, const std::string& message, const std::string& time), \
+      (senderIdx, nickName, message, time)) \
+    X(onChat2Club, \
+      (int32_t senderIdx, const std::string& name, const std::string& message, const std::string& time), \
+      (senderIdx, name, message, time)) \
+    X(onChat2Room, \
+      (int32_t result, const std::string& text, int32_t senderIdx, const std::string& name, \
+       const std::string& message, const std::string& time), \
+      (result, text, senderIdx, name, message, time)) \
+    X(onChat2All, (int32_t result, const std::string& text, int32_t gold, int32_t silver), \
+      (result, text, gold, silver)) \
+    X(onChat2Lobby, (int32_t result, const std::string& text, int32_t gold, int32_t silver), \
+      (result, text, gold, silver)) \
+    X(speak2All, \
+      (int32_t senderIdx, const std::string& name, const std::string& message, const std::string& time), \
+      (senderIdx, name, message, time)) \
+    X(speak2Lobby, \
+      (int32_t senderIdx, const std::string& name, int32_t lobbyIdx, int32_t roomIdx, const std::string& message, \
+       const std::string& time), \
+      (senderIdx, name, lobbyIdx, roomIdx, message, time)) \
     X(systemSpeak, (const std::string& markup), (markup)) \
-    X(systemSpeak2, (const std::string& text, int32_t value1, int32_t value2, int32_t value3, int32_t value4), (text, value1, value2, value3, value4)) \
+    X(systemSpeak2, (const std::string& text, int32_t value1, int32_t value2, int32_t value3, int32_t value4), \
+      (text, value1, value2, value3, value4)) \
     X(addRoomListItem, (const _tNetRoomInfo& room), (room)) \
     X(updateRoomListItem, (const _tNetRoomInfo& room), (room)) \
     X(deleteRoomListItem, (int32_t roomIdx, int32_t kind), (roomIdx, kind)) \
@@ -431,9 +453,11 @@ static_assert(sizeof(_tNetRewardPair) == 8, "reward pair");
     X(addBlackListItem, (const _tNetBlackInfo& item), (item)) \
     X(updateBlackListItem, (int32_t value), (value)) \
     X(deleteBlackListItem, (int32_t playerIdx), (playerIdx)) \
-    X(onResponseAddFriend, (int32_t result, const std::string& text, const _tNetFriendInfo& item, int32_t value), (result, text, item, value)) \
+    X(onResponseAddFriend, (int32_t result, const std::string& text, const _tNetFriendInfo& item, int32_t value), \
+      (result, text, item, value)) \
     X(forwardAddFriend, (const _tNetFriendInfo& requester, const std::string& text), (requester, text)) \
-    X(onReplyAddFriend, (int32_t result, const std::string& text, const _tNetFriendInfo& item, int32_t value), (result, text, item, value)) \
+    X(onReplyAddFriend, (int32_t result, const std::string& text, const _tNetFriendInfo& item, int32_t value), \
+      (result, text, item, value)) \
     X(onAddBlack, (int32_t result, const std::string& text, const _tNetBlackInfo& item), (result, text, item)) \
     X(onDeleteFriend, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
     X(onDeleteBlack, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
@@ -448,17 +472,22 @@ static_assert(sizeof(_tNetRewardPair) == 8, "reward pair");
     X(clearRoomManageListItem, (), ()) \
     X(onGetMicOrder, (int32_t result, const std::string& text), (result, text)) \
     X(onGiveupMicOrder, (int32_t result, const std::string& text), (result, text)) \
-    X(onChangeMicOrder, (int32_t result, const std::string& text, int32_t playerIdx, int32_t kind), (result, text, playerIdx, kind)) \
-    X(onInviteMicOrder, (int32_t result, const std::string& text, const _tNetRoomPanelMicOrderInfo& item), (result, text, item)) \
+    X(onChangeMicOrder, (int32_t result, const std::string& text, int32_t playerIdx, int32_t kind), \
+      (result, text, playerIdx, kind)) \
+    X(onInviteMicOrder, (int32_t result, const std::string& text, const _tNetRoomPanelMicOrderInfo& item), \
+      (result, text, item)) \
     X(onKickMicOrder, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
     X(onGetMic, (int32_t result, const std::string& text, const _tNetSingerMicInfo& mic), (result, text, mic)) \
-    X(giveupMic, (int32_t singerIdx, int32_t experience, int32_t silver, const _tNetSingScore& score), (singerIdx, experience, silver, score)) \
-    X(onGetVjMic, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), (result, text, playerIdx, name)) \
+    X(giveupMic, (int32_t singerIdx, int32_t experience, int32_t silver, const _tNetSingScore& score), \
+      (singerIdx, experience, silver, score)) \
+    X(onGetVjMic, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), \
+      (result, text, playerIdx, name)) \
     X(onGiveupVjMic, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
     X(onKickVjMic, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
     X(onSetRoomInfo, (int32_t result, const std::string& text, const _tNetRoomInfo& room), (result, text, room)) \
     X(onGetRoomMemberList, (int32_t result, const std::string& text), (result, text)) \
-    X(onStatisticsRoomMember, (int32_t count8, int32_t count4, int32_t count5, int32_t members), (count8, count4, count5, members)) \
+    X(onStatisticsRoomMember, (int32_t count8, int32_t count4, int32_t count5, int32_t members), \
+      (count8, count4, count5, members)) \
     X(addRoomMemberListItem, (const _tNetRoomMemberInfo& item), (item)) \
     X(updateRoomMemberListItem, (const _tNetRoomMemberInfo& item), (item)) \
     X(deleteRoomMemberListItem, (int32_t playerIdx), (playerIdx)) \
@@ -470,75 +499,128 @@ static_assert(sizeof(_tNetRewardPair) == 8, "reward pair");
     X(addRoomBlackListItem, (const _tNetRoomBlackInfo& item), (item)) \
     X(updateRoomBlackListItem, (int32_t value), (value)) \
     X(deleteRoomBlackListItem, (int32_t playerIdx), (playerIdx)) \
-    X(onSetRoomPlayerPermissions, (int32_t result, const std::string& text, const std::string& notice, int32_t actingIdx, int32_t concernedIdx, int32_t role), (result, text, notice, actingIdx, concernedIdx, role)) \
-    X(onSetRoomPlayerPermissions1, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
+    X(onSetRoomPlayerPermissions, \
+      (int32_t result, const std::string& text, const std::string& notice, int32_t actingIdx, \
+       int32_t concernedIdx, int32_t role), \
+      (result, text, notice, actingIdx, concernedIdx, role)) \
+    X(onSetRoomPlayerPermissions1, (int32_t result, const std::string& text, int32_t playerIdx), \
+      (result, text, playerIdx)) \
     X(onApplyRoomMember, (int32_t result, const std::string& text), (result, text)) \
-    X(onApplyRoomMemberResult, (int32_t result, const std::string& text, int32_t refused, int32_t operatorIdx, const std::string& operatorName, int32_t applicantIdx, const std::string& applicantName), (result, text, refused, operatorIdx, operatorName, applicantIdx, applicantName)) \
-    X(onAddRoomBlackListItem, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), (result, text, playerIdx, name)) \
-    X(onDeleteRoomBlackListItem, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), (result, text, playerIdx, name)) \
+    X(onApplyRoomMemberResult, \
+      (int32_t result, const std::string& text, int32_t refused, int32_t operatorIdx, \
+       const std::string& operatorName, int32_t applicantIdx, const std::string& applicantName), \
+      (result, text, refused, operatorIdx, operatorName, applicantIdx, applicantName)) \
+    X(onAddRoomBlackListItem, \
+      (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), \
+      (result, text, playerIdx, name)) \
+    X(onDeleteRoomBlackListItem, \
+      (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), \
+      (result, text, playerIdx, name)) \
     X(onSetRoomMsg, (int32_t result, const std::string& text, const _tNetRoomInfo& room), (result, text, room)) \
-    X(onRoomTmpMsg, (int32_t senderIdx, const std::string& name, const std::string& message), (senderIdx, name, message)) \
+    X(onRoomTmpMsg, (int32_t senderIdx, const std::string& name, const std::string& message), \
+      (senderIdx, name, message)) \
     X(onUploadRoomPic, (int32_t result, const std::string& text), (result, text)) \
-    X(onGetPlayerInfo, (int32_t result, const std::string& text, int32_t playerIdx, const _tNetPlayerInfo& player), (result, text, playerIdx, player)) \
+    X(onGetPlayerInfo, \
+      (int32_t result, const std::string& text, int32_t playerIdx, const _tNetPlayerInfo& player), \
+      (result, text, playerIdx, player)) \
     X(updatePlayerInfo, (const _tNetPlayerInfo& player), (player)) \
-    X(onGetLobbyServerInfo, (int32_t result, const std::string& text, const _tNetLobbyInfo& lobby), (result, text, lobby)) \
-    X(onGetRoomInfo, (int32_t result, const std::string& text, int32_t roomIdx, const _tNetRoomInfo& room), (result, text, roomIdx, room)) \
+    X(onGetLobbyServerInfo, (int32_t result, const std::string& text, const _tNetLobbyInfo& lobby), \
+      (result, text, lobby)) \
+    X(onGetRoomInfo, (int32_t result, const std::string& text, int32_t roomIdx, const _tNetRoomInfo& room), \
+      (result, text, roomIdx, room)) \
     X(onUseItem, (int32_t value1, int32_t value2, int32_t value3), (value1, value2, value3)) \
     X(playerEnterRoom, (const _tNetPlayerInfo& player), (player)) \
-    X(playerLeaveRoom, (int32_t playerIdx, const std::string& name, const std::string& reason), (playerIdx, name, reason)) \
+    X(playerLeaveRoom, (int32_t playerIdx, const std::string& name, const std::string& reason), \
+      (playerIdx, name, reason)) \
     X(kickoutLobby, (int32_t value), (value)) \
-    X(onKickoutRoom, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), (result, text, playerIdx, name)) \
-    X(onKickoutRoom, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name, int32_t kicksUsed, int32_t kicksLeft), (result, text, playerIdx, name, kicksUsed, kicksLeft)) \
-    X(onForbidRoomChat, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), (result, text, playerIdx, name)) \
+    X(onKickoutRoom, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), \
+      (result, text, playerIdx, name)) \
+    X(onKickoutRoom, \
+      (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name, int32_t kicksUsed, \
+       int32_t kicksLeft), \
+      (result, text, playerIdx, name, kicksUsed, kicksLeft)) \
+    X(onForbidRoomChat, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), \
+      (result, text, playerIdx, name)) \
     X(broadcastForbidRoomChat, (int32_t playerIdx, const std::string& name), (playerIdx, name)) \
-    X(onUseGift, (int32_t result, const std::string& text, int32_t value1, int32_t value2, int32_t value3, const std::string& text2, int32_t value4, int32_t value5), (result, text, value1, value2, value3, text2, value4, value5)) \
-    X(broadcastGiftRunway, (int32_t type, int32_t senderIdx, int32_t receiverIdx, int32_t giftIdx, int32_t number, const std::string& time, int32_t runway, int32_t roomIdx, const std::string& roomName), (type, senderIdx, receiverIdx, giftIdx, number, time, runway, roomIdx, roomName)) \
+    X(onUseGift, \
+      (int32_t result, const std::string& text, int32_t value1, int32_t value2, int32_t value3, \
+       const std::string& text2, int32_t value4, int32_t value5), \
+      (result, text, value1, value2, value3, text2, value4, value5)) \
+    X(broadcastGiftRunway, \
+      (int32_t type, int32_t senderIdx, int32_t receiverIdx, int32_t giftIdx, int32_t number, \
+       const std::string& time, int32_t runway, int32_t roomIdx, const std::string& roomName), \
+      (type, senderIdx, receiverIdx, giftIdx, number, time, runway, roomIdx, roomName)) \
     X(broadcastSendFlower, (const std::vector<_tNetFlowerInfo>& flowers), (flowers)) \
     X(broadcastRemoveStamp, (int32_t playerIdx), (playerIdx)) \
     X(getStampPlayerList, (int32_t playerIdx, int32_t sealIdx), (playerIdx, sealIdx)) \
-    X(broadcastRaffleWinners, (int32_t playerIdx, const std::string& name, int32_t value1, int32_t value2), (playerIdx, name, value1, value2)) \
+    X(broadcastRaffleWinners, (int32_t playerIdx, const std::string& name, int32_t value1, int32_t value2), \
+      (playerIdx, name, value1, value2)) \
     X(changeCoin, (int32_t gold, int32_t silver), (gold, silver)) \
-    X(onRespondInviteToVJMic, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), (result, text, playerIdx, name)) \
-    X(onFeedbackInviteToVJMic, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name, int32_t value), (result, text, playerIdx, name, value)) \
+    X(onRespondInviteToVJMic, \
+      (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), \
+      (result, text, playerIdx, name)) \
+    X(onFeedbackInviteToVJMic, \
+      (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name, int32_t value), \
+      (result, text, playerIdx, name, value)) \
     X(onLoginElsewhere, (int32_t result, const std::string& text), (result, text)) \
     X(_onBuyGoods2, (const std::vector<_tNetBuyGoodsInfo>& items), (items)) \
-    X(_onBuyGoods, (int32_t result, const std::string& text, int32_t gold, int32_t silver), (result, text, gold, silver)) \
+    X(_onBuyGoods, (int32_t result, const std::string& text, int32_t gold, int32_t silver), \
+      (result, text, gold, silver)) \
     X(_onPresentGoods2, (int32_t senderIdx, const std::vector<_tNetPresentGoodsInfo>& goods), (senderIdx, goods)) \
-    X(_onPresentGoods, (int32_t result, const std::string& text, int32_t gold, int32_t silver), (result, text, gold, silver)) \
-    X(_addBagInfo, (int32_t count, int32_t sameCount, const std::vector<_tNetBagInfo>& rows), (count, sameCount, rows)) \
+    X(_onPresentGoods, (int32_t result, const std::string& text, int32_t gold, int32_t silver), \
+      (result, text, gold, silver)) \
+    X(_addBagInfo, (int32_t count, int32_t sameCount, const std::vector<_tNetBagInfo>& rows), \
+      (count, sameCount, rows)) \
     X(_updateBagInfo, (int32_t value1, int32_t value2, int32_t value3), (value1, value2, value3)) \
     X(_expiredBagItem, (const std::vector<int32_t>& ids), (ids)) \
     X(_deleteBagInfo, (int32_t value1, int32_t value2, int32_t value3), (value1, value2, value3)) \
     X(_onDeleteBagItem, (int32_t result, const std::string& text, int32_t itemIdx), (result, text, itemIdx)) \
     X(onBagNotice, (), ()) \
     X(_onUseBagItem, (int32_t result, const std::string& text, int32_t itemIdx), (result, text, itemIdx)) \
-    X(onFeedbackCreateRoom, (const _tNetRoomInfo& room, int32_t& failed, const std::string& text), (room, failed, text)) \
-    X(_onReceiveRankingListGiftInfo, (int32_t count, int32_t sameCount, const std::string& text, const std::vector<_tNetGiftRankInfo>& items), (count, sameCount, text, items)) \
-    X(_onFeedbackChangeNickname, (int32_t result, const std::string& text, const std::string& nickName), (result, text, nickName)) \
-    X(_onReceiveRoomShareLog, (int32_t result, const std::string& text, const std::vector<_tNetRoomIncomeInfo>& rows, int32_t income), (result, text, rows, income)) \
+    X(onFeedbackCreateRoom, (const _tNetRoomInfo& room, int32_t& failed, const std::string& text), \
+      (room, failed, text)) \
+    X(_onReceiveRankingListGiftInfo, \
+      (int32_t count, int32_t sameCount, const std::string& text, const std::vector<_tNetGiftRankInfo>& items), \
+      (count, sameCount, text, items)) \
+    X(_onFeedbackChangeNickname, (int32_t result, const std::string& text, const std::string& nickName), \
+      (result, text, nickName)) \
+    X(_onReceiveRoomShareLog, \
+      (int32_t result, const std::string& text, const std::vector<_tNetRoomIncomeInfo>& rows, int32_t income), \
+      (result, text, rows, income)) \
     X(_onFeedbackGetRoomShare, (int32_t result, const std::string& text), (result, text)) \
     X(_onFeedbackGetRoomPassword, (const std::string& password), (password)) \
     X(_onUpdateAVIpAndPort, (const std::vector<_tNetAvServerInfo>& servers), (servers)) \
     X(_onReceiveSystemNotice, (const std::string& text, int32_t& interval), (text, interval)) \
-    X(_onReceiveSystemNotice2, (const std::string& text, int32_t value1, int32_t value2, int32_t value3, int32_t value4), (text, value1, value2, value3, value4)) \
-    X(onMissionStepComplete, (int32_t nextStep, int32_t result, const std::string& text, int32_t gold, int32_t silver), (nextStep, result, text, gold, silver)) \
+    X(_onReceiveSystemNotice2, \
+      (const std::string& text, int32_t value1, int32_t value2, int32_t value3, int32_t value4), \
+      (text, value1, value2, value3, value4)) \
+    X(onMissionStepComplete, \
+      (int32_t nextStep, int32_t result, const std::string& text, int32_t gold, int32_t silver), \
+      (nextStep, result, text, gold, silver)) \
     X(onGetNewUserTask, (int32_t nextStep), (nextStep)) \
     X(_changePower, (), ()) \
     X(_changeGift, (), ()) \
     X(_changeGoods, (), ()) \
-    X(netStatisticsMsg, (int32_t playerIdx, int32_t upLevel, int32_t downLevel, const std::string& text), (playerIdx, upLevel, downLevel, text)) \
-    X(onInviteJoinRoom, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), (result, text, playerIdx, name)) \
+    X(netStatisticsMsg, (int32_t playerIdx, int32_t upLevel, int32_t downLevel, const std::string& text), \
+      (playerIdx, upLevel, downLevel, text)) \
+    X(onInviteJoinRoom, (int32_t result, const std::string& text, int32_t playerIdx, const std::string& name), \
+      (result, text, playerIdx, name)) \
     X(forwardInviteJoinRoom, (int32_t playerIdx, const std::string& name), (playerIdx, name)) \
     X(onRecvToken, (const std::string& tokenHex), (tokenHex)) \
     X(uploadLogRecord, (std::string record, int32_t value), (record, value)) \
     X(onGetGiftRecv, (const std::vector<_tNetGiftUserInfo>& rows), (rows)) \
     X(onGetGiftSend, (const std::vector<_tNetGiftUserInfo>& rows), (rows)) \
-    X(addRoomGroup, (int32_t groupIdx, const std::string& name, int32_t enabled, const std::vector<int32_t>& roomIdxs), (groupIdx, name, enabled, roomIdxs)) \
-    X(updataRoomGroup, (int32_t value1, int32_t value2, int32_t value3, int32_t value4), (value1, value2, value3, value4)) \
+    X(addRoomGroup, \
+      (int32_t groupIdx, const std::string& name, int32_t enabled, const std::vector<int32_t>& roomIdxs), \
+      (groupIdx, name, enabled, roomIdxs)) \
+    X(updataRoomGroup, (int32_t value1, int32_t value2, int32_t value3, int32_t value4), \
+      (value1, value2, value3, value4)) \
     X(deleteRoomGroup, (int32_t groupIdx), (groupIdx)) \
     X(addAvServer, (const std::string& address, int32_t port, std::string name), (address, port, name)) \
     X(testSpeedAvServer, (int32_t count, const std::vector<_tNetSpeedTestServer>& servers), (count, servers)) \
-    X(getSongInfo, (int32_t result, const std::string& text, int32_t count, const std::vector<_tNetSongClickInfo>& songs), (result, text, count, songs)) \
+    X(getSongInfo, \
+      (int32_t result, const std::string& text, int32_t count, const std::vector<_tNetSongClickInfo>& songs), \
+      (result, text, count, songs)) \
     X(onKickPlayerByMac, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
     X(onKickPlayerByIp, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
     X(onSetOnMicTime, (int32_t result, const std::string& text), (result, text)) \
@@ -552,31 +634,45 @@ static_assert(sizeof(_tNetRewardPair) == 8, "reward pair");
     X(addPrivateVjMic, (const _tNetPrivateMicInfo& item, int32_t value), (item, value)) \
     X(updatePrivateVjMic, (const _tNetPrivateMicInfo& item), (item)) \
     X(deletePrivateVjMic, (int32_t playerIdx), (playerIdx)) \
-    X(onGetPrivateVjMic, (int32_t result, const std::string& text, const _tNetPrivateMicInfo& item), (result, text, item)) \
-    X(onGiveupPrivateVjMic, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
-    X(onKickPrivateVjMic, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
-    X(onLookonPrivateVjMic, (int32_t result, const std::string& text, int32_t value, const _tNetPrivateMicInfo& item), (result, text, value, item)) \
+    X(onGetPrivateVjMic, (int32_t result, const std::string& text, const _tNetPrivateMicInfo& item), \
+      (result, text, item)) \
+    X(onGiveupPrivateVjMic, (int32_t result, const std::string& text, int32_t playerIdx), \
+      (result, text, playerIdx)) \
+    X(onKickPrivateVjMic, (int32_t result, const std::string& text, int32_t playerIdx), \
+      (result, text, playerIdx)) \
+    X(onLookonPrivateVjMic, \
+      (int32_t result, const std::string& text, int32_t value, const _tNetPrivateMicInfo& item), \
+      (result, text, value, item)) \
     X(onLookonMyPrivateVjMic, (int32_t playerIdx), (playerIdx)) \
-    X(onExitPrivateVjMic, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
-    X(onInviteToMyPrivateVjMic, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
+    X(onExitPrivateVjMic, (int32_t result, const std::string& text, int32_t playerIdx), \
+      (result, text, playerIdx)) \
+    X(onInviteToMyPrivateVjMic, (int32_t result, const std::string& text, int32_t playerIdx), \
+      (result, text, playerIdx)) \
     X(onInviteToPrivateVjMic, (int32_t playerIdx), (playerIdx)) \
-    X(onKickPlayerByIpByRoomMaster, (int32_t result, const std::string& text, int32_t playerIdx), (result, text, playerIdx)) \
+    X(onKickPlayerByIpByRoomMaster, (int32_t result, const std::string& text, int32_t playerIdx), \
+      (result, text, playerIdx)) \
     X(addFamilyListItem, (const _tNetFamilyInfo& family), (family)) \
     X(updateFamilyListItem, (const _tNetFamilyInfo& family), (family)) \
     X(deleteFamilyListItem, (int32_t value), (value)) \
     X(updateFamilyPlayerNumber, (int32_t familyIdx, int32_t number), (familyIdx, number)) \
     X(updateAvConfig, (const char* config, int32_t size), (config, size)) \
-    X(onRecvDomain, (const char* lobbyDomains, const char* tokenDomains, int32_t textSize, int32_t tokenCount), (lobbyDomains, tokenDomains, textSize, tokenCount)) \
+    X(onRecvDomain, (const char* lobbyDomains, const char* tokenDomains, int32_t textSize, int32_t tokenCount), \
+      (lobbyDomains, tokenDomains, textSize, tokenCount)) \
     X(refreshUserInfo, (int32_t playerIdx), (playerIdx)) \
     X(updateSong, (), ()) \
-    X(onTopMusicScore, (int32_t songCount, int32_t topScore, const char* songName, int32_t size), (songCount, topScore, songName, size)) \
+    X(onTopMusicScore, (int32_t songCount, int32_t topScore, const char* songName, int32_t size), \
+      (songCount, topScore, songName, size)) \
     X(onRecvGameInfo, (int32_t value, const char* text, int32_t size), (value, text, size)) \
     X(onRecvFlowerCount, (int32_t count), (count)) \
     X(onUserHideChanged, (int32_t playerIdx, int32_t value), (playerIdx, value)) \
     X(onMonthChargeGold, (int32_t value), (value)) \
-    X(broadcastLobbyGameReward, (int32_t gameIdx, int32_t playerIdx, const char* name, int32_t size, int32_t reward, int32_t roomIdx), (gameIdx, playerIdx, name, size, reward, roomIdx)) \
+    X(broadcastLobbyGameReward, \
+      (int32_t gameIdx, int32_t playerIdx, const char* name, int32_t size, int32_t reward, int32_t roomIdx), \
+      (gameIdx, playerIdx, name, size, reward, roomIdx)) \
     X(broadcastLossRate, (int32_t playerIdx, int32_t lossRate), (playerIdx, lossRate)) \
-    X(broadcastRoomGameReward, (int32_t gameIdx, int32_t playerIdx, const char* name, int32_t size, int32_t reward), (gameIdx, playerIdx, name, size, reward)) \
+    X(broadcastRoomGameReward, \
+      (int32_t gameIdx, int32_t playerIdx, const char* name, int32_t size, int32_t reward), \
+      (gameIdx, playerIdx, name, size, reward)) \
     X(onDiceStart, (int32_t count, const uint8_t* values), (count, values)) \
     X(onDiceNotice, (int32_t playerIdx, int32_t count, const uint8_t* values), (playerIdx, count, values)) \
     X(onDiceTimes, (int32_t playerIdx, int32_t throwsLeft), (playerIdx, throwsLeft)) \
@@ -601,106 +697,110 @@ public:
 class INet {
 public:
     virtual ~INet() = default;
-    virtual void update(uint32_t elapsedMs) = 0;  // 1
-    virtual void login(const _tNetLoginParam& param) = 0;  // 2
-    virtual void getLobbyList() = 0;  // 3
+    virtual void update(uint32_t elapsedMs) = 0;                                    // 1
+    virtual void login(const _tNetLoginParam& param) = 0;                           // 2
+    virtual void getLobbyList() = 0;                                                // 3
     virtual void loginLobby(const char* host, uint16_t port, int32_t lobbyId) = 0;  // 4
-    virtual void logoutLobby() = 0;  // 5
-    virtual void loginRoom(const std::string& /*address*/, uint16_t /*port*/, int32_t /*roomId*/, const std::string& /*password*/) {}  // 6
-    virtual void logoutRoom() = 0;  // 7
-    virtual void chat2User(int32_t /*userId*/, const std::string& /*text*/) {}  // 8
-    virtual void chat2Club(const std::string& /*text*/) {}  // 9
-    virtual void chat2Room(const std::string& /*text*/) {}  // 10
-    virtual void speak2All(const std::string& /*text*/) {}  // 11
+    virtual void logoutLobby() = 0;                                                 // 5
+    virtual void loginRoom(const std::string& /*address*/, uint16_t /*port*/, int32_t /*roomId*/,
+                           const std::string& /*password*/) {}                   // 6
+    virtual void logoutRoom() = 0;                                               // 7
+    virtual void chat2User(int32_t /*userId*/, const std::string& /*text*/) {}   // 8
+    virtual void chat2Club(const std::string& /*text*/) {}                       // 9
+    virtual void chat2Room(const std::string& /*text*/) {}                       // 10
+    virtual void speak2All(const std::string& /*text*/) {}                       // 11
     virtual void speak2Lobby(int32_t /*value*/, const std::string& /*text*/) {}  // 12
-    virtual void addFriend(int32_t /*userId*/, int32_t /*unused*/) {}  // 13
-    virtual void replyAddFriend(int32_t /*userId*/, int32_t /*answer*/) {}  // 14
-    virtual void addBlack(int32_t userId) = 0;  // 15
-    virtual void deleteFriend(int32_t /*userId*/) {}  // 16
-    virtual void deleteBlack(int32_t /*userId*/) {}  // 17
-    virtual void getMicOrder(const _tNetSongInfo& /*song*/) {}  // 18
-    virtual void giveupMicOrder() {}  // 19
-    virtual void changeMicOrder(int32_t /*userId*/, int32_t /*kind*/) {}  // 20
-    virtual void inviteMicOrder(int32_t /*value*/) {}  // 21
-    virtual void kickMicOrder(int32_t /*userId*/) {}  // 22
-    virtual void sendRoomScore(const _tNetSingScore* /*score*/) {}  // 23
-    virtual void getVjMic() {}  // 24
-    virtual void giveupVjMic() = 0;  // 25
-    virtual void kickVjMic() = 0;  // 26
-    virtual void inviteToVjMic(int32_t /*userId*/) {}  // 27
-    virtual void setRoomInfo(int32_t /*roomId*/, const std::string& /*name*/, uint8_t /*hasPassword*/, const std::string& /*password*/, uint8_t /*getMicSwitch*/, uint8_t /*onMicSwitch*/, uint8_t /*inOutSwitch*/, uint8_t /*closeSwitch*/, uint8_t /*roomState*/, uint8_t /*chatSwitch*/, uint8_t /*privateMicSwitch*/) {}  // 28
-    virtual void getRoomMemberList() {}  // 29
-    virtual void setRoomPlayerPermissions(int32_t roomId, int32_t userId, int32_t role) = 0;  // 30
-    virtual void getRoomMemberApplyList() {}  // 31
-    virtual void applyRoomMember(int32_t /*value1*/, int32_t /*value2*/) {}  // 32
-    virtual void agreeRoomMemberApply(int32_t /*applicantId*/, int32_t /*value*/) {}  // 33
-    virtual void refuseRoomMemberApply(int32_t /*applicantId*/, int32_t /*value*/) {}  // 34
-    virtual void getRoomBlackList() {}  // 35
-    virtual void addRoomBlackListItem(int32_t userId) = 0;  // 36
-    virtual void deleteRoomBlackListItem(int32_t /*userId*/) {}  // 37
-    virtual void setRoomMsg(const std::string& /*notice*/, const std::string& /*greeting*/) {}  // 38
-    virtual void sendRoomTmpMsg(const std::string& /*text*/) {}  // 39
-    virtual void uploadRoomPic(int32_t /*value1*/, int32_t /*value2*/) {}  // 40
-    virtual void getPlayerInfo(int32_t userId) = 0;  // 41
-    virtual void getLobbyServerInfo(int32_t /*lobbyId*/) {}  // 42
-    virtual void getRoomInfo(int32_t /*roomId*/) {}  // 43
-    virtual void roomInfoNotify(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}  // 44
-    virtual void kickoutRoom(int32_t /*userId*/) {}  // 45
-    virtual void crownKickout(int32_t /*userId*/) {}  // 46
-    virtual void forbidRoomChat(int32_t /*userId*/) {}  // 47
-    virtual void sendFlower(int32_t /*value1*/, int32_t /*value2*/) {}  // 48
-    virtual void sendFireworks(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}  // 49
-    virtual void sendFreeFlower(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}  // 50
-    virtual void applyGetVjMic(int32_t /*value1*/, int32_t /*value2*/) {}  // 51
-    virtual void clearData() = 0;  // 52
-    virtual void getRoomListInGroup() = 0;  // 53
-    virtual void statisticsRoomMember() = 0;  // 54
-    virtual void buyGoods(const std::vector<_tNetGoodsItem>& /*goods*/) {}  // 55
+    virtual void addFriend(int32_t /*userId*/, int32_t /*unused*/) {}            // 13
+    virtual void replyAddFriend(int32_t /*userId*/, int32_t /*answer*/) {}       // 14
+    virtual void addBlack(int32_t userId) = 0;                                   // 15
+    virtual void deleteFriend(int32_t /*userId*/) {}                             // 16
+    virtual void deleteBlack(int32_t /*userId*/) {}                              // 17
+    virtual void getMicOrder(const _tNetSongInfo& /*song*/) {}                   // 18
+    virtual void giveupMicOrder() {}                                             // 19
+    virtual void changeMicOrder(int32_t /*userId*/, int32_t /*kind*/) {}         // 20
+    virtual void inviteMicOrder(int32_t /*value*/) {}                            // 21
+    virtual void kickMicOrder(int32_t /*userId*/) {}                             // 22
+    virtual void sendRoomScore(const _tNetSingScore* /*score*/) {}               // 23
+    virtual void getVjMic() {}                                                   // 24
+    virtual void giveupVjMic() = 0;                                              // 25
+    virtual void kickVjMic() = 0;                                                // 26
+    virtual void inviteToVjMic(int32_t /*userId*/) {}                            // 27
+    virtual void setRoomInfo(int32_t /*roomId*/, const std::string& /*name*/, uint8_t /*hasPassword*/,
+                             const std::string& /*password*/, uint8_t /*getMicSwitch*/, uint8_t /*onMicSwitch*/,
+                             uint8_t /*inOutSwitch*/, uint8_t /*closeSwitch*/, uint8_t /*roomState*/,
+                             uint8_t /*chatSwitch*/, uint8_t /*privateMicSwitch*/) {}                     // 28
+    virtual void getRoomMemberList() {}                                                                   // 29
+    virtual void setRoomPlayerPermissions(int32_t roomId, int32_t userId, int32_t role) = 0;              // 30
+    virtual void getRoomMemberApplyList() {}                                                              // 31
+    virtual void applyRoomMember(int32_t /*value1*/, int32_t /*value2*/) {}                               // 32
+    virtual void agreeRoomMemberApply(int32_t /*applicantId*/, int32_t /*value*/) {}                      // 33
+    virtual void refuseRoomMemberApply(int32_t /*applicantId*/, int32_t /*value*/) {}                     // 34
+    virtual void getRoomBlackList() {}                                                                    // 35
+    virtual void addRoomBlackListItem(int32_t userId) = 0;                                                // 36
+    virtual void deleteRoomBlackListItem(int32_t /*userId*/) {}                                           // 37
+    virtual void setRoomMsg(const std::string& /*notice*/, const std::string& /*greeting*/) {}            // 38
+    virtual void sendRoomTmpMsg(const std::string& /*text*/) {}                                           // 39
+    virtual void uploadRoomPic(int32_t /*value1*/, int32_t /*value2*/) {}                                 // 40
+    virtual void getPlayerInfo(int32_t userId) = 0;                                                       // 41
+    virtual void getLobbyServerInfo(int32_t /*lobbyId*/) {}                                               // 42
+    virtual void getRoomInfo(int32_t /*roomId*/) {}                                                       // 43
+    virtual void roomInfoNotify(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}            // 44
+    virtual void kickoutRoom(int32_t /*userId*/) {}                                                       // 45
+    virtual void crownKickout(int32_t /*userId*/) {}                                                      // 46
+    virtual void forbidRoomChat(int32_t /*userId*/) {}                                                    // 47
+    virtual void sendFlower(int32_t /*value1*/, int32_t /*value2*/) {}                                    // 48
+    virtual void sendFireworks(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}             // 49
+    virtual void sendFreeFlower(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}            // 50
+    virtual void applyGetVjMic(int32_t /*value1*/, int32_t /*value2*/) {}                                 // 51
+    virtual void clearData() = 0;                                                                         // 52
+    virtual void getRoomListInGroup() = 0;                                                                // 53
+    virtual void statisticsRoomMember() = 0;                                                              // 54
+    virtual void buyGoods(const std::vector<_tNetGoodsItem>& /*goods*/) {}                                // 55
     virtual void presentGoods(int32_t /*receiverId*/, const std::vector<_tNetPresentItem>& /*items*/) {}  // 56
-    virtual void getBagInfo(int32_t /*unused*/) {}  // 57
-    virtual void deleteBagItem(int32_t /*itemId*/) {}  // 58
-    virtual void useBagItem(int32_t /*itemId*/) {}  // 59
-    virtual void createRoom(int32_t /*unused*/, _tNetCreateRoomParam /*room*/) {}  // 60
-    virtual void getRankingListGiftInfo() = 0;  // 61
-    virtual void changeNickname(int32_t /*value*/, std::string /*nickName*/) {}  // 62
-    virtual void emptyTextCommand(int32_t /*value*/, std::string /*text*/) {}  // 63
-    virtual void showRoomIncome() = 0;  // 64
-    virtual void getRoomIncome() = 0;  // 65
-    virtual void getRoomPanelInfo() {}  // 66
-    virtual void getNewUserTask() {}  // 67
-    virtual void submitNewUserTask(int32_t /*step*/) {}  // 68
-    virtual void inviteJoinRoom(int32_t /*userId*/) {}  // 69
-    virtual void replyInviteJoinRoom(int32_t /*unused*/, int32_t /*answer*/) {}  // 70
-    virtual void getGiftRecv(int32_t /*unused*/) {}  // 71
-    virtual void getGiftSend(int32_t /*unused*/) {}  // 72
-    virtual void logUseTime(int32_t /*what*/, int32_t /*milliseconds*/) {}  // 73
-    virtual void getSongInfoList() {}  // 74
-    virtual void kickPlayerByMac(int32_t /*userId*/) {}  // 75
-    virtual void kickPlayerByIp(int32_t /*userId*/) {}  // 76
-    virtual void nextAvatarParts() {}  // 77
-    virtual void setOnMicTime(int32_t /*seconds*/, int32_t /*userId*/) {}  // 78
-    virtual void getOffLineMsg() {}  // 79
-    virtual void sendPcData(const std::string& /*text*/) {}  // 80
-    virtual void sendSongRemnantsTime(int32_t /*seconds*/) {}  // 81
-    virtual void openPrivateVjMic(int32_t /*type*/) {}  // 82
-    virtual void closePrivateVjMic() {}  // 83
-    virtual void kickPrivateVjMic(int32_t /*userId*/) {}  // 84
-    virtual void lookonPrivateVjMic(int32_t /*userId*/) {}  // 85
-    virtual void replyLookonPrivateVjMic(int32_t /*userId*/, int32_t /*answer*/) {}  // 86
-    virtual void exitPrivateVjMic(int32_t /*userId*/) {}  // 87
-    virtual void inviteToPrivateVjMic(const std::vector<int32_t>& /*userIds*/) {}  // 88
-    virtual void replyInviteToPrivateVjMic(int32_t /*userId*/, int32_t /*answer*/) {}  // 89
-    virtual void kickPlayerByIpByRoomMaster(int32_t /*userId*/) {}  // 90
-    virtual void singerScores(int32_t /*value*/, const std::vector<int16_t>& /*scores*/) {}  // 91
-    virtual void updateSong(int32_t value) = 0;  // 92
-    virtual void changeUserHideInfo(uint8_t /*hidden*/) {}  // 93
-    virtual void changeUserDefaultHideInfo(uint8_t /*hidden*/) {}  // 94
-    virtual void sendGameHandle(int32_t /*value*/, const uint8_t* /*bytes*/, int32_t /*length*/) {}  // 95
-    virtual void setDiceNum(int32_t /*count*/) {}  // 96
-    virtual void diceStart() {}  // 97
-    virtual void diceOpen() {}  // 98
-    virtual void uploss(uint8_t /*rate*/) {}  // 99
-    virtual void getKtvRoomInfo(int32_t roomId) = 0;  // 100
+    virtual void getBagInfo(int32_t /*unused*/) {}                                                        // 57
+    virtual void deleteBagItem(int32_t /*itemId*/) {}                                                     // 58
+    virtual void useBagItem(int32_t /*itemId*/) {}                                                        // 59
+    virtual void createRoom(int32_t /*unused*/, _tNetCreateRoomParam /*room*/) {}                         // 60
+    virtual void getRankingListGiftInfo() = 0;                                                            // 61
+    virtual void changeNickname(int32_t /*value*/, std::string /*nickName*/) {}                           // 62
+    virtual void emptyTextCommand(int32_t /*value*/, std::string /*text*/) {}                             // 63
+    virtual void showRoomIncome() = 0;                                                                    // 64
+    virtual void getRoomIncome() = 0;                                                                     // 65
+    virtual void getRoomPanelInfo() {}                                                                    // 66
+    virtual void getNewUserTask() {}                                                                      // 67
+    virtual void submitNewUserTask(int32_t /*step*/) {}                                                   // 68
+    virtual void inviteJoinRoom(int32_t /*userId*/) {}                                                    // 69
+    virtual void replyInviteJoinRoom(int32_t /*unused*/, int32_t /*answer*/) {}                           // 70
+    virtual void getGiftRecv(int32_t /*unused*/) {}                                                       // 71
+    virtual void getGiftSend(int32_t /*unused*/) {}                                                       // 72
+    virtual void logUseTime(int32_t /*what*/, int32_t /*milliseconds*/) {}                                // 73
+    virtual void getSongInfoList() {}                                                                     // 74
+    virtual void kickPlayerByMac(int32_t /*userId*/) {}                                                   // 75
+    virtual void kickPlayerByIp(int32_t /*userId*/) {}                                                    // 76
+    virtual void nextAvatarParts() {}                                                                     // 77
+    virtual void setOnMicTime(int32_t /*seconds*/, int32_t /*userId*/) {}                                 // 78
+    virtual void getOffLineMsg() {}                                                                       // 79
+    virtual void sendPcData(const std::string& /*text*/) {}                                               // 80
+    virtual void sendSongRemnantsTime(int32_t /*seconds*/) {}                                             // 81
+    virtual void openPrivateVjMic(int32_t /*type*/) {}                                                    // 82
+    virtual void closePrivateVjMic() {}                                                                   // 83
+    virtual void kickPrivateVjMic(int32_t /*userId*/) {}                                                  // 84
+    virtual void lookonPrivateVjMic(int32_t /*userId*/) {}                                                // 85
+    virtual void replyLookonPrivateVjMic(int32_t /*userId*/, int32_t /*answer*/) {}                       // 86
+    virtual void exitPrivateVjMic(int32_t /*userId*/) {}                                                  // 87
+    virtual void inviteToPrivateVjMic(const std::vector<int32_t>& /*userIds*/) {}                         // 88
+    virtual void replyInviteToPrivateVjMic(int32_t /*userId*/, int32_t /*answer*/) {}                     // 89
+    virtual void kickPlayerByIpByRoomMaster(int32_t /*userId*/) {}                                        // 90
+    virtual void singerScores(int32_t /*value*/, const std::vector<int16_t>& /*scores*/) {}               // 91
+    virtual void updateSong(int32_t value) = 0;                                                           // 92
+    virtual void changeUserHideInfo(uint8_t /*hidden*/) {}                                                // 93
+    virtual void changeUserDefaultHideInfo(uint8_t /*hidden*/) {}                                         // 94
+    virtual void sendGameHandle(int32_t /*value*/, const uint8_t* /*bytes*/, int32_t /*length*/) {}       // 95
+    virtual void setDiceNum(int32_t /*count*/) {}                                                         // 96
+    virtual void diceStart() {}                                                                           // 97
+    virtual void diceOpen() {}                                                                            // 98
+    virtual void uploss(uint8_t /*rate*/) {}                                                              // 99
+    virtual void getKtvRoomInfo(int32_t roomId) = 0;                                                      // 100
 };
 
 // The plug-in's read-only queries over its session store. A record result

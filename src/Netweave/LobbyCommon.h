@@ -33,7 +33,8 @@ inline int32_t Int(CParamManage* p) { return p ? p->ReadInt() : 0; }
 inline int16_t Short(CParamManage* p) { return p ? static_cast<int16_t>(p->ReadShort()) : 0; }
 inline uint8_t Byte(CParamManage* p) { return p ? p->ReadByte() : 0; }
 inline std::string Text(CParamManage* p) {
-    if (!p) return std::string();
+    if (!p)
+        return std::string();
     uint32_t size = 0;
     const char* s = p->ReadString(&size);
     return s ? std::string(s, strnlen(s, size)) : std::string();
@@ -42,22 +43,27 @@ inline std::string Text(CParamManage* p) {
 template <typename T>
 std::vector<T> Records(CParamManage* p) {
     std::vector<T> out;
-    if (!p) return out;
+    if (!p)
+        return out;
     int32_t n = p->ReadInt();
-    if (n <= 0) return out;
+    if (n <= 0)
+        return out;
     if (p->Capacity()) {
         const int32_t most = static_cast<int32_t>(p->Left() / sizeof(T));
-        if (n > most) n = most;
+        if (n > most)
+            n = most;
     }
     out.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) p->Read(&out[static_cast<size_t>(i)], sizeof(T), 1);
+    for (int32_t i = 0; i < n; ++i)
+        p->Read(&out[static_cast<size_t>(i)], sizeof(T), 1);
     return out;
 }
 // One record in place (zero when the block ends first).
 template <typename T>
 T Record(CParamManage* p) {
     T out{};
-    if (p && (!p->Capacity() || p->Left() >= sizeof(T))) p->Read(&out, sizeof(T), 1);
+    if (p && (!p->Capacity() || p->Left() >= sizeof(T)))
+        p->Read(&out, sizeof(T), 1);
     return out;
 }
 template <typename T>
@@ -67,9 +73,11 @@ inline std::string FieldText(const T& field) {
 // Copies at most `most` characters into a zeroed field.
 inline void CopyField(char* dst, size_t size, const char* src, size_t most) {
     std::memset(dst, 0, size);
-    if (!src) return;
+    if (!src)
+        return;
     size_t n = strnlen(src, most);
-    if (n >= size) n = size - 1;
+    if (n >= size)
+        n = size - 1;
     std::memcpy(dst, src, n);
 }
 
@@ -98,9 +106,9 @@ public:
     }
     // The block as a reading-written buffer for PushCall/PushWait/AddStep.
     const CParamManage* params() {
-        if (bytes_.empty()) return nullptr;
-        p_.AttachFilled(bytes_.data(), static_cast<uint32_t>(bytes_.size()),
-                        static_cast<uint32_t>(bytes_.size()));
+        if (bytes_.empty())
+            return nullptr;
+        p_.AttachFilled(bytes_.data(), static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(bytes_.size()));
         return &p_;
     }
     bool empty() const { return bytes_.empty(); }
@@ -128,7 +136,8 @@ struct NewStep {
 inline void Submit(std::initializer_list<NewStep> steps, int result = 0) {
     static const uint8_t kCheckState[8] = {};
     CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
-    if (!t) return;
+    if (!t)
+        return;
     std::vector<NewStep> list(steps);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const CParamManage* p = it->params ? it->params->params() : nullptr;

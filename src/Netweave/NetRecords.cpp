@@ -16,41 +16,38 @@ std::string text(const char (&field)[N], size_t max = N) {
     return std::string(field, strnlen(field, max < N ? max : N));
 }
 
-int toInt(const char* field, size_t size) {
-    return std::atoi(std::string(field, strnlen(field, size)).c_str());
-}
+int toInt(const char* field, size_t size) { return std::atoi(std::string(field, strnlen(field, size)).c_str()); }
 
-bool isMale(const UserData& d) {
-    return d.sexText[0] == '1' && (d.sexText[1] == 0);
-}
+bool isMale(const UserData& d) { return d.sexText[0] == '1' && (d.sexText[1] == 0); }
 
-int32_t vipShown(int32_t code) {
-    return code == 3 ? 0 : code;
-}
+int32_t vipShown(int32_t code) { return code == 3 ? 0 : code; }
 
-int32_t vipFlag(int32_t code) {
-    return code != 0 && code != 3 ? 1 : 0;
-}
+int32_t vipFlag(int32_t code) { return code != 0 && code != 3 ? 1 : 0; }
 
 std::string lobbyName(int32_t lobbyIdx) {
     LobbyEntry entry;
-    if (lobbyIdx == 0 || !CMngData::GetInstance().GetLobby(entry, lobbyIdx)) return std::string();
+    if (lobbyIdx == 0 || !CMngData::GetInstance().GetLobby(entry, lobbyIdx))
+        return std::string();
     return text(entry.name);
 }
 
 std::string roomName(int32_t roomIdx) {
     RoomRecord room;
     std::string name;
-    if (roomIdx != 0 && CMngData::GetInstance().GetRoom(room, roomIdx)) name = text(room.name);
+    if (roomIdx != 0 && CMngData::GetInstance().GetRoom(room, roomIdx))
+        name = text(room.name);
     return name;
 }
 
 }  // namespace
 
 int32_t CrowdLevel(int32_t userCount) {
-    if (userCount >= 8000) return 3;
-    if (userCount >= 6000) return 2;
-    if (userCount >= 3000) return 1;
+    if (userCount >= 8000)
+        return 3;
+    if (userCount >= 6000)
+        return 2;
+    if (userCount >= 3000)
+        return 1;
     return 0;
 }
 
@@ -61,16 +58,17 @@ void MakeLobbyInfo(const LobbyEntry& entry, Net::_tNetLobbyInfo& out) {
     out.lobbyAddress = text(entry.address);
     out.lobbyPort = entry.port;
     out.crowdLevel = CrowdLevel(entry.userCount);
-    if (data.broadcastText[0]) WrapBroadcastText(text(data.broadcastText).c_str(), out.broadcastText);
+    if (data.broadcastText[0])
+        WrapBroadcastText(text(data.broadcastText).c_str(), out.broadcastText);
     out.loginValue = data.loginValue;
 }
 
-void MakeAvServerList(const std::vector<wk::AvServerEntry>& first,
-                      const std::vector<wk::AvServerEntry>& second,
+void MakeAvServerList(const std::vector<wk::AvServerEntry>& first, const std::vector<wk::AvServerEntry>& second,
                       std::vector<Net::_tNetAvServerInfo>& out) {
     for (size_t i = 0; i < first.size() || i < second.size(); ++i) {
         for (const auto* list : {&first, &second}) {
-            if (i >= list->size()) continue;
+            if (i >= list->size())
+                continue;
             Net::_tNetAvServerInfo s;
             s.address = text((*list)[i].address, 19);
             s.port = (*list)[i].port;
@@ -130,7 +128,8 @@ void MakeRoomInfo(const RoomRecord& room, Net::_tNetRoomInfo& out) {
 
 void MakeAvatarInfo(const AvatarBlock& avatar, Net::_tNetAvatarInfo& out) {
     out.parts.clear();
-    if (avatar.count == 0) return;
+    if (avatar.count == 0)
+        return;
     if (avatar.model == 0)
         out.model = "yadang";
     else if (avatar.model == 1)
@@ -273,7 +272,8 @@ void MakeFamilyInfo(const wk::FamilyEntry& family, Net::_tNetFamilyInfo& out) {
     const int n = family.roomsize < wk::kFamilyRoomsMax ? family.roomsize : wk::kFamilyRoomsMax;
     for (int i = 0; i < n; ++i) {
         const int32_t id = family.rooms[i];
-        if (data.GetRoom(room, id)) out.userCount += room.counters[0];
+        if (data.GetRoom(room, id))
+            out.userCount += room.counters[0];
         out.roomIdxs.push_back(id);
         ++out.roomCount;
     }
@@ -321,8 +321,8 @@ void MakeBagInfo(const wk::PackList& entry, Net::_tNetBagInfo& out) {
         out.expireText.assign(expiry, strnlen(expiry, sizeof(expiry)));
     }
     char line[96];
-    std::snprintf(line, sizeof(line), "goods_id:%d,global_id:%d,time:%d\r\n",
-                  static_cast<int16_t>(entry.goods_id), entry.globalid, entry.day_num);
+    std::snprintf(line, sizeof(line), "goods_id:%d,global_id:%d,time:%d\r\n", static_cast<int16_t>(entry.goods_id),
+                  entry.globalid, entry.day_num);
     DebugOutput(line);
 }
 
@@ -338,8 +338,10 @@ void MakeSongClickInfo(const wk::SongInfoList& entry, Net::_tNetSongClickInfo& o
 }
 
 int32_t GetUserPower(const UserRecord& user) {
-    if (user.data.vipLevel == 3) return kRoleSpecial;
-    if (CMngData::GetInstance().FamilyOfHead(user.data.userIdx) != 0) return kRoleFamilyHead;
+    if (user.data.vipLevel == 3)
+        return kRoleSpecial;
+    if (CMngData::GetInstance().FamilyOfHead(user.data.userIdx) != 0)
+        return kRoleFamilyHead;
     switch (toInt(user.data.roleCodeText, sizeof(user.data.roleCodeText))) {
         case 1: return kRoleOwner;
         case 8: return kRoleHost;
@@ -355,8 +357,10 @@ int32_t GetUserPower(const UserRecord& user) {
 
 int32_t GetRoomPower(int32_t roomIdx, const UserRecord& user) {
     const int32_t power = GetUserPower(user);
-    if (roomIdx == 0) return power;
-    if (power == kRoleNone || power == kRoleSpecial || power == kRoleCrown) return power;
+    if (roomIdx == 0)
+        return power;
+    if (power == kRoleNone || power == kRoleSpecial || power == kRoleCrown)
+        return power;
     if (power == kRoleFamilyHead) {
         RoomRecord room;
         CMngData::GetInstance().GetRoomOrEmpty(room, roomIdx);

@@ -40,8 +40,7 @@ void MakeFamilyInfo(const wk::FamilyEntry& family, Net::_tNetFamilyInfo& out);
 void MakeGiftRecvList(std::vector<Net::_tNetGiftUserInfo>& out);
 void MakeGiftSendList(std::vector<Net::_tNetGiftUserInfo>& out);
 // Appends both lists interleaved: first-list server, second-list server, ...
-void MakeAvServerList(const std::vector<wk::AvServerEntry>& first,
-                      const std::vector<wk::AvServerEntry>& second,
+void MakeAvServerList(const std::vector<wk::AvServerEntry>& first, const std::vector<wk::AvServerEntry>& second,
                       std::vector<Net::_tNetAvServerInfo>& out);
 void MakePrivateMicItem(const UserRecord& user, Net::_tNetPrivateMicInfo& out);
 void MakeBagInfo(const wk::PackList& entry, Net::_tNetBagInfo& out);

@@ -63,13 +63,17 @@ void StartAutoConnLobby(CBaseTransaction&, CParamManage*) {
     std::vector<int32_t> rooms;
     d.RestartRoomWalk();
     RoomRecord room;
-    while (d.NextRoom(room)) rooms.push_back(room.idx);
-    for (int32_t id : rooms) d.EraseRoom(id);
+    while (d.NextRoom(room))
+        rooms.push_back(room.idx);
+    for (int32_t id : rooms)
+        d.EraseRoom(id);
     FlowBlock snapshot;
     snapshot.i(count);
-    for (int i = 0; i < count; ++i) snapshot.s(groups[i].group_id);
+    for (int i = 0; i < count; ++i)
+        snapshot.s(groups[i].group_id);
     snapshot.i(static_cast<int32_t>(rooms.size()));
-    for (int32_t id : rooms) snapshot.i(id);
+    for (int32_t id : rooms)
+        snapshot.i(id);
 
     Flow whole;
     whole.call(&ReconnectPause, View::UI);
@@ -81,13 +85,15 @@ void StartAutoConnLobby(CBaseTransaction&, CParamManage*) {
         .call(&PushLobbyData, View::UI, automatic.params())
         .call(&CheckAutoConnLobby, View::Net, snapshot.params());
     CTransactionAdd* t = whole.Build(8);
-    if (!t) return;
+    if (!t)
+        return;
     t->SetTimeOut(60, 1, "大厅断线重连");
     Store().Submit(t);
 }
 
 void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     CParamManage own;
     CopyWhole(p, own);
     if (D().lobbyId == 0) {
@@ -116,7 +122,8 @@ void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
     const int32_t code = event ? event->ReadInt() : 0;
     const int32_t deferred = event && event->Left() >= 4 ? event->ReadInt() : 0;
     Store().lobbyUp = state == 0;
-    if (state == 0) return;
+    if (state == 0)
+        return;
     if (v.GetState() != kStepWoken && !deferred) {
         // A notice read just before the close may still sit on the wait list
         // with its wait for this event: hand the event back once, behind it.
@@ -165,7 +172,8 @@ void RecvLoginElsewhereClose(CBaseTransaction& v, CParamManage* p) {
 
 void OnLoginElsewhere(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = GetListener();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0)
         l->onLoginElsewhere(1, Msg(result));
@@ -179,7 +187,8 @@ void OnRoomLoginLost(CBaseTransaction&, CParamManage*) {
     CMngData& d = D();
     UserRecord me;
     d.GetUserOrEmpty(me, d.myUserId);
-    if (d.roomId == me.roomIdx) return;
+    if (d.roomId == me.roomIdx)
+        return;
     if (Net::INetListener* l = GetListener())
         l->onLoginRoom(1, 10000, Msg(31), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
 }
@@ -188,7 +197,8 @@ void RecvRoomDisconnect(CBaseTransaction& v, CParamManage*) {
     CParamManage* event = static_cast<CNetTransaction&>(v).GetParam();
     const int32_t state = event ? event->ReadInt() : 0;
     Store().roomUp = state == 0;
-    if (state == 0) return;
+    if (state == 0)
+        return;
     LOG_AT(LOG_INFO, "recv room dis connect");
     const int32_t code = event ? event->ReadInt() : 0;
     FlowBlock reason;

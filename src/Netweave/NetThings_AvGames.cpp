@@ -23,10 +23,13 @@ bool TokenRoom() { return GetRequestInstance().IsTokenLoginRoom(); }
 // the block ends first).
 const uint8_t* ByteList(CParamManage* p, int32_t& count) {
     count = 0;
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     int32_t n = p->ReadInt();
-    if (n <= 0) return nullptr;
-    if (p->Capacity() && static_cast<uint32_t>(n) > p->Left()) n = static_cast<int32_t>(p->Left());
+    if (n <= 0)
+        return nullptr;
+    if (p->Capacity() && static_cast<uint32_t>(n) > p->Left())
+        n = static_cast<int32_t>(p->Left());
     const uint8_t* at = p->Cursor();
     p->Read(nullptr, 1, static_cast<uint32_t>(n));
     count = n;
@@ -47,15 +50,18 @@ Statistics Parse(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         const char letter = text[i++];
-        if (!std::strchr("DAUNCcRrL", letter) || letter == 0) continue;
+        if (!std::strchr("DAUNCcRrL", letter) || letter == 0)
+            continue;
         size_t j = i;
         long value = 0;
         while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
             value = value * 10 + (text[j] - '0');
-            if (value > 0x7fffffff) value = 0x7fffffff;
+            if (value > 0x7fffffff)
+                value = 0x7fffffff;
             ++j;
         }
-        if (j == i || j >= text.size() || text[j] != ' ') value = 0;
+        if (j == i || j >= text.size() || text[j] != ' ')
+            value = 0;
         i = j;
         switch (letter) {
             case 'D': s.down = static_cast<int8_t>(value); break;
@@ -84,14 +90,16 @@ void StatisticsStep(CBaseTransaction&, CParamManage* p) {
                       "下行丢包率:%d%% 总丢包率:%d%% 网络速度:%d毫秒数\r\nCPU使用量:%d%% CPU游戏占用量:%d%% "
                       "内存大小:%dMb 内存游戏使用:%d%% 内存总消耗:%d%%",
                       s.down, s.total, s.delay, s.cpu, s.cpuGame, s.memory, s.memoryGame, s.memoryTotal);
-        if (l) l->netStatisticsMsg(user, 0, LossLevel(s.down), line);
+        if (l)
+            l->netStatisticsMsg(user, 0, LossLevel(s.down), line);
     } else if (direction == 1) {
         D().lastLossRate = s.up;
         std::snprintf(line, sizeof(line),
                       "上行丢包率:%d%% 网络速度:%d毫秒数\r\nCPU使用量:%d%% CPU游戏占用量:%d%% 内存大小:%dMb "
                       "内存游戏使用:%d%% 内存总消耗:%d%%",
                       s.up, s.delay, s.cpu, s.cpuGame, s.memory, s.memoryGame, s.memoryTotal);
-        if (l) l->netStatisticsMsg(user, LossLevel(s.up), 0, line);
+        if (l)
+            l->netStatisticsMsg(user, LossLevel(s.up), 0, line);
     }
     LOG_AT(LOG_INFO, "singgr mic and net info, player idx:%d, info:%s", user, line);
 }
@@ -99,8 +107,10 @@ void StatisticsStep(CBaseTransaction&, CParamManage* p) {
 void LossRate(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     const int32_t rate = static_cast<int8_t>(Byte(p));
-    if (!TokenRoom()) return;
-    if (Net::INetListener* l = L()) l->broadcastLossRate(user, rate);
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->broadcastLossRate(user, rate);
 }
 
 // Both groups of the A/V address notice: {byte count, texts, short port}.
@@ -109,10 +119,12 @@ void AvAddress(CBaseTransaction&, CParamManage* p) {
     uint16_t ports[2] = {};
     for (int g = 0; g < 2; ++g) {
         const int count = std::min<int>(Byte(p), 6);
-        for (int i = 0; i < count; ++i) groups[g].push_back(Text(p));
+        for (int i = 0; i < count; ++i)
+            groups[g].push_back(Text(p));
         ports[g] = static_cast<uint16_t>(Short(p));
     }
-    if (ports[0] == 0 || ports[1] == 0) return;
+    if (ports[0] == 0 || ports[1] == 0)
+        return;
     CMngData& d = D();
     std::vector<wk::AvServerEntry>* lists[2] = {&d.avServers1, &d.avServers2};
     for (int g = 0; g < 2; ++g) {
@@ -140,29 +152,36 @@ void AvAddress(CBaseTransaction&, CParamManage* p) {
             s.port = e.port;
             record.push_back(s);
         }
-    if (Net::INetListener* l = L()) l->_onUpdateAVIpAndPort(record);
+    if (Net::INetListener* l = L())
+        l->_onUpdateAVIpAndPort(record);
 }
 
 void DiceStart(CBaseTransaction&, CParamManage* p) {
     int32_t n = 0;
     const uint8_t* dice = ByteList(p, n);
-    if (!TokenRoom()) return;
-    if (Net::INetListener* l = L()) l->onDiceStart(n, dice);
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->onDiceStart(n, dice);
 }
 
 void DiceNotice(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     int32_t n = 0;
     const uint8_t* dice = ByteList(p, n);
-    if (!TokenRoom()) return;
-    if (Net::INetListener* l = L()) l->onDiceNotice(user, n, dice);
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->onDiceNotice(user, n, dice);
 }
 
 void DiceTimes(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     const int32_t times = Int(p);
-    if (!TokenRoom()) return;
-    if (Net::INetListener* l = L()) l->onDiceTimes(user, times);
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->onDiceTimes(user, times);
 }
 
 // The game-state text is passed on before the room login is complete too.
@@ -170,7 +189,8 @@ void GameInfo(CBaseTransaction&, CParamManage* p) {
     const int32_t value = Int(p);
     int32_t n = 0;
     const uint8_t* text = ByteList(p, n);
-    if (Net::INetListener* l = L()) l->onRecvGameInfo(value, reinterpret_cast<const char*>(text), n);
+    if (Net::INetListener* l = L())
+        l->onRecvGameInfo(value, reinterpret_cast<const char*>(text), n);
 }
 
 void RoomGameReward(CBaseTransaction&, CParamManage* p) {
@@ -179,7 +199,8 @@ void RoomGameReward(CBaseTransaction&, CParamManage* p) {
     int32_t n = 0;
     const uint8_t* name = ByteList(p, n);
     const int32_t reward = Int(p);
-    if (!TokenRoom()) return;
+    if (!TokenRoom())
+        return;
     UserRecord known;
     D().GetUserOrEmpty(known, user);  // read, as the room does, but not passed on
     if (Net::INetListener* l = L())
@@ -191,8 +212,10 @@ void KtvRoomInfo(CBaseTransaction&, CParamManage* p) {
     const int32_t state = Int(p);
     int32_t n = 0;
     const uint8_t* text = ByteList(p, n);
-    if (!TokenRoom()) return;
-    if (Net::INetListener* l = L()) l->onGetKtvRoomInfo(value, reinterpret_cast<const char*>(text), n, state);
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->onGetKtvRoomInfo(value, reinterpret_cast<const char*>(text), n, state);
 }
 
 HandlerRegistrar a1(HandlerId::OnRecvPcData, &StatisticsStep);
@@ -209,8 +232,10 @@ HandlerRegistrar a10(HandlerId::OnGetKtvRoomInfo, &KtvRoomInfo);
 }  // namespace
 
 int LossLevel(int rate) {
-    if (rate <= 10) return 3;
-    if (rate <= 20) return 2;
+    if (rate <= 10)
+        return 3;
+    if (rate <= 20)
+        return 2;
     return 1;
 }
 
@@ -227,7 +252,8 @@ void RoomLoginAvServers(CBaseTransaction&, CParamManage*) {
             char name[32];
             std::snprintf(name, sizeof(name), line.name, ++number);
             const std::string address = FieldText(e.address);
-            if (l) l->addAvServer(address, e.port, name);
+            if (l)
+                l->addAvServer(address, e.port, name);
         }
         line.list->clear();
     }
@@ -247,7 +273,8 @@ void SpeedTestAvServers(CBaseTransaction&, CParamManage*) {
         std::snprintf(one, sizeof(one), "num:%d ip:%s port:%d;", number++, s.address, s.port);
         text += one;
     }
-    if (Net::INetListener* l = L()) l->testSpeedAvServer(static_cast<int32_t>(list.size()), list);
+    if (Net::INetListener* l = L())
+        l->testSpeedAvServer(static_cast<int32_t>(list.size()), list);
     d.speedTestServers.clear();
     LOG_AT(LOG_INFO, "%s", text.c_str());
 }
@@ -272,7 +299,8 @@ void MachineReport(CBaseTransaction&, CParamManage*) {
                       static_cast<int>(m.memoryLoad));
         report.text = line;
     }
-    if (Net::INetListener* l = L()) l->setMissionReward(report);
+    if (Net::INetListener* l = L())
+        l->setMissionReward(report);
 }
 
 }  // namespace rest

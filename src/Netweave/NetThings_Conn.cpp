@@ -24,9 +24,7 @@ CMngData& D() { return CMngData::GetInstance(); }
 CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
 
 // The reply being handled: the woken step's reply, else the step's own block.
-CParamManage* Reply(CBaseTransaction& v) {
-    return static_cast<CNetTransaction&>(v).GetParam();
-}
+CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
 
 int32_t ReadInt(CParamManage* p) { return p ? p->ReadInt() : 0; }
 
@@ -41,21 +39,19 @@ void CopyField(char (&out)[N], const char* in, size_t inSize) {
 void AuthTunnelEvent(CBaseTransaction& v, CParamManage*) {
     const int32_t code = ReadInt(Reply(v));
     Store().authUp = code == 0;
-    if (code != 0 || v.GetState() == kStepWoken) return;
+    if (code != 0 || v.GetState() == kStepWoken)
+        return;
     // Connected without a command waiting (the periodic re-authentication).
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     CTransactionAdd::AddCallStep(t, &CMngRequest::Auth, View::Request, nullptr);
     Store().Submit(t);
 }
 
-void LobbyTunnelEvent(CBaseTransaction& v, CParamManage*) {
-    Store().lobbyUp = ReadInt(Reply(v)) == 0;
-}
+void LobbyTunnelEvent(CBaseTransaction& v, CParamManage*) { Store().lobbyUp = ReadInt(Reply(v)) == 0; }
 
-void RoomTunnelEvent(CBaseTransaction& v, CParamManage*) {
-    Store().roomUp = ReadInt(Reply(v)) == 0;
-}
+void RoomTunnelEvent(CBaseTransaction& v, CParamManage*) { Store().roomUp = ReadInt(Reply(v)) == 0; }
 
 // ---- authentication reply (kind 9): {i32 result} ----
 
@@ -117,21 +113,25 @@ void RecvTokenAuth4Lobby(CBaseTransaction& v, CParamManage*) {
         v.SetResult(ret);
         return;
     }
-    if (!r) return;
+    if (!r)
+        return;
     wk::UserRecord user{};
     r->Read(&user, sizeof(user), 1);
     std::vector<uint16_t> parts;
     int32_t count = r->ReadInt();
     if (count > 0) {
         count = std::min<int32_t>(count, 76);
-        if (r->Capacity()) count = std::min<int32_t>(count, static_cast<int32_t>(r->Left() / 2));
-        for (int32_t i = 0; i < count; ++i) parts.push_back(r->ReadShort());
+        if (r->Capacity())
+            count = std::min<int32_t>(count, static_cast<int32_t>(r->Left() / 2));
+        for (int32_t i = 0; i < count; ++i)
+            parts.push_back(r->ReadShort());
     }
     wk::LoginLobbyInfo extra{};
     r->Read(&extra, sizeof(extra), 1);
     std::vector<wk::FriendEntry> bases;
     int32_t n = r->ReadInt();
-    if (n > 0 && r->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::FriendEntry)));
+    if (n > 0 && r->Capacity())
+        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::FriendEntry)));
     for (int32_t i = 0; i < n; ++i) {
         wk::FriendEntry e{};
         r->Read(&e, sizeof(e), 1);
@@ -172,7 +172,8 @@ void RecvTokenAuth4Lobby(CBaseTransaction& v, CParamManage*) {
         LOG_AT(LOG_TRACE, "CRoom::SetBaseData");
     }
     LobbyEntry lobby;
-    if (d.GetLobby(lobby, d.lobbyId)) d.SetLobbyGroupVersion(d.lobbyId, static_cast<uint16_t>(groupVersion));
+    if (d.GetLobby(lobby, d.lobbyId))
+        d.SetLobbyGroupVersion(d.lobbyId, static_cast<uint16_t>(groupVersion));
     d.loginValue = rightsVersion;
 }
 
@@ -190,9 +191,11 @@ void RecvChannelList(CBaseTransaction& v, CParamManage*) {
         v.SetResult(ret);
         return;
     }
-    if (!r) return;
+    if (!r)
+        return;
     int32_t n = r->ReadInt();
-    if (n > 0 && r->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::ChannelEntry)));
+    if (n > 0 && r->Capacity())
+        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::ChannelEntry)));
     for (int32_t i = 0; i < n; ++i) {
         wk::ChannelEntry e{};
         r->Read(&e, sizeof(e), 1);
@@ -216,15 +219,18 @@ void RecvLobbyOnlineNum(CBaseTransaction& v, CParamManage*) {
         v.SetResult(ret);
         return;
     }
-    if (!r) return;
+    if (!r)
+        return;
     int32_t n = r->ReadInt();
-    if (n > 0 && r->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / 8));
+    if (n > 0 && r->Capacity())
+        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / 8));
     for (int32_t i = 0; i < n; ++i) {
         const int32_t id = r->ReadInt();
         const int32_t users = r->ReadInt();
         LobbyEntry lobby;
         std::memset(&lobby, 0, sizeof(lobby));
-        if (!D().GetLobby(lobby, id)) lobby.lobbyIdx = id;
+        if (!D().GetLobby(lobby, id))
+            lobby.lobbyIdx = id;
         lobby.userCount = users;
         D().SetLobby(lobby);
     }
@@ -237,7 +243,8 @@ void RecvOnlineTime(CBaseTransaction& v, CParamManage*) {
     const int32_t user = ReadInt(r);
     const int32_t day = ReadInt(r);
     const int32_t online = ReadInt(r);
-    if (user != D().myUserId) return;
+    if (user != D().myUserId)
+        return;
     D().dayTime = day;
     D().onlineTime = online;
 }
@@ -246,14 +253,16 @@ void RecvOnlineTime(CBaseTransaction& v, CParamManage*) {
 
 void RecvConfirmToken(CBaseTransaction& v, CParamManage*) {
     const int32_t ret = ReadInt(Reply(v));
-    if (ret != 0) v.SetResult(ret);
+    if (ret != 0)
+        v.SetResult(ret);
 }
 
 // ---- user-information refresh notice ----
 
 void RefreshUserInfoNotice(CBaseTransaction&, CParamManage* p) {
     const int32_t value = ReadInt(p);
-    if (Net::INetListener* l = GetListener()) l->refreshUserInfo(value);
+    if (Net::INetListener* l = GetListener())
+        l->refreshUserInfo(value);
 }
 
 // ---- A/V servers and the addresses the lobby announces ----
@@ -263,9 +272,11 @@ void RecvAvServerList(CBaseTransaction& v, CParamManage*) {
     CParamManage* r = Reply(v);
     CMngData& d = D();
     d.speedTestServers.clear();
-    if (!r) return;
+    if (!r)
+        return;
     int32_t n = r->ReadInt();
-    if (n > 0 && r->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::AvServerEntry)));
+    if (n > 0 && r->Capacity())
+        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::AvServerEntry)));
     for (int32_t i = 0; i < n; ++i) {
         wk::AvServerEntry e{};
         r->Read(&e, sizeof(e), 1);
@@ -280,21 +291,24 @@ void AvServerListChanged(CBaseTransaction&, CParamManage*) {
                              .wait(GetHandler(HandlerId::OnGetAvServerList), View::Net, 64)
                              .call(&rest::SpeedTestAvServers, View::Listener)
                              .Build();
-    if (t) Store().Submit(t);
+    if (t)
+        Store().Submit(t);
 }
 
 void AvConfigReport(CBaseTransaction&, CParamManage* p) {
     uint32_t size = 0;
     const char* config = p ? p->ReadString(&size) : nullptr;
     const int32_t n = config ? static_cast<int32_t>(strnlen(config, size)) : 0;
-    if (Net::INetListener* l = GetListener()) l->updateAvConfig(config ? config : "", n);
+    if (Net::INetListener* l = GetListener())
+        l->updateAvConfig(config ? config : "", n);
 }
 
 // Kind 17: 24-byte entries {room id, third address}.
 void RecvMobileIP(CBaseTransaction& v, CParamManage*) {
     CParamManage* r = Reply(v);
     int32_t n = r ? r->ReadInt() : 0;
-    if (n > 0 && r->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::Lobby107Entry)));
+    if (n > 0 && r->Capacity())
+        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::Lobby107Entry)));
     LOG_AT(LOG_INFO, "RecvMobileIP:%d", std::max(0, n));
     for (int32_t i = 0; i < n; ++i) {
         wk::Lobby107Entry e{};
@@ -311,17 +325,20 @@ void RecvMobileIP(CBaseTransaction& v, CParamManage*) {
 void DomainReport(CBaseTransaction&, CParamManage* p) {
     auto list = [p](std::vector<char>& out) {
         int32_t n = p ? p->ReadInt() : 0;
-        if (n > 0 && p->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(p->Left() / 50));
+        if (n > 0 && p->Capacity())
+            n = std::min<int32_t>(n, static_cast<int32_t>(p->Left() / 50));
         n = std::max(0, n);
         out.assign(static_cast<size_t>(n) * 50 + 1, 0);
-        if (n) p->Read(out.data(), 50, static_cast<uint32_t>(n));
+        if (n)
+            p->Read(out.data(), 50, static_cast<uint32_t>(n));
         return n;
     };
     std::vector<char> lobbyDomains, tokenDomains;
     const int32_t lobbyCount = list(lobbyDomains);
     const int32_t tokenCount = list(tokenDomains);
     LOG_AT(LOG_INFO, "RecvDomain:Lobby Domain Count[%d],Token Domain Count[%d]", lobbyCount, tokenCount);
-    if (Net::INetListener* l = GetListener()) l->onRecvDomain(lobbyDomains.data(), tokenDomains.data(), 50, tokenCount);
+    if (Net::INetListener* l = GetListener())
+        l->onRecvDomain(lobbyDomains.data(), tokenDomains.data(), 50, tokenCount);
 }
 
 void ServerAddressReport(CBaseTransaction&, CParamManage* p) {
@@ -329,7 +346,8 @@ void ServerAddressReport(CBaseTransaction&, CParamManage* p) {
     uint32_t size = 0;
     const char* text = p ? p->ReadString(&size) : nullptr;
     const std::string address = text ? std::string(text, strnlen(text, size)) : std::string();
-    if (Net::INetListener* l = GetListener()) l->uploadLogRecord(address, port);
+    if (Net::INetListener* l = GetListener())
+        l->uploadLogRecord(address, port);
 }
 
 HandlerRegistrar g_h17(HandlerId::OnGetAvServerList, &RecvAvServerList);
@@ -362,7 +380,8 @@ HandlerRegistrar g_h16(HandlerId::OnLobbyEvent109, &RefreshUserInfoNotice);
 void LobbyServerInfoReport(CBaseTransaction& v, CParamManage* p) {
     const int32_t id = p ? p->ReadInt() : 0;
     Net::INetListener* l = GetListener();
-    if (!l) return;
+    if (!l)
+        return;
     Net::_tNetLobbyInfo info;
     const int result = v.GetResult();
     LobbyEntry entry;
@@ -382,21 +401,27 @@ void TokenReport(CBaseTransaction&, CParamManage*) {
     char text[513] = {};
     for (uint32_t i = 0; i < len; ++i)
         std::snprintf(text + 2 * i, 3, "%02x", static_cast<unsigned char>(token[i]));
-    if (Net::INetListener* l = GetListener()) l->onRecvToken(text);
+    if (Net::INetListener* l = GetListener())
+        l->onRecvToken(text);
 }
 
 void OnlineTimeReport(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
-    if (Net::INetListener* l = GetListener()) l->updateOnlineTime(D().onlineTime, D().dayTime);
+    if (v.GetResult() != 0)
+        return;
+    if (Net::INetListener* l = GetListener())
+        l->updateOnlineTime(D().onlineTime, D().dayTime);
 }
 
 void BagNoticeReport(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
-    if (Net::INetListener* l = GetListener()) l->onBagNotice();
+    if (v.GetResult() != 0)
+        return;
+    if (Net::INetListener* l = GetListener())
+        l->onBagNotice();
 }
 
 std::string FieldText(const char* content, size_t size, size_t offset, size_t field) {
-    if (!content || size <= offset) return std::string();
+    if (!content || size <= offset)
+        return std::string();
     const size_t avail = std::min(size - offset, field);
     return std::string(content + offset, strnlen(content + offset, avail));
 }

@@ -40,7 +40,8 @@ struct KeptRunway {
 KeptRunway g_runway[2];  // runway 1, runway 2
 
 void ReportRunway(Net::INetListener* l, const KeptRunway& r, int32_t which) {
-    if (!r.kept || !l) return;
+    if (!r.kept || !l)
+        return;
     const time_t when = static_cast<time_t>(r.record.time);
     struct tm parts {};
     gmtime_r(&when, &parts);  // the server counts its seconds in local time
@@ -55,7 +56,8 @@ void ReportRunway(Net::INetListener* l, const KeptRunway& r, int32_t which) {
 void LoadGiftRows(CBaseTransaction& v, bool received) {
     const std::vector<wk::GiftRow> rows = Records<wk::GiftRow>(Reply(v));
     std::vector<CMngData::GiftRowIn> in;
-    for (const wk::GiftRow& r : rows) in.push_back({r.idx, r.giftid, r.giftcount});
+    for (const wk::GiftRow& r : rows)
+        in.push_back({r.idx, r.giftid, r.giftcount});
     const int n = static_cast<int>(in.size());
     if (received)
         D().LoadGiftRecvTable(n, in.data());
@@ -92,16 +94,20 @@ void FlowerNotice(CBaseTransaction& v, CParamManage* p) {
     f.senderName = d.UserName(f.senderIdx);
     f.receiverName = f.receiverIdx ? d.UserName(f.receiverIdx) : std::string();
     if (f.receiverIdx != 0) {
-        if (f.senderIdx == d.myUserId) d.AddGiftSendCount(f.receiverIdx, f.giftKind, f.number);
-        if (f.receiverIdx == d.myUserId) d.AddGiftRecvCount(f.senderIdx, f.giftKind, f.number);
+        if (f.senderIdx == d.myUserId)
+            d.AddGiftSendCount(f.receiverIdx, f.giftKind, f.number);
+        if (f.receiverIdx == d.myUserId)
+            d.AddGiftRecvCount(f.senderIdx, f.giftKind, f.number);
     }
     LOG_AT(LOG_INFO, "flower count:%d,idx:%d,left_count:%d,r idx:%d,s idx:%d,r name:%s,s name:%s", f.number,
            f.giftKind, f.giftsLeft, f.receiverIdx, f.senderIdx, f.receiverName.c_str(), f.senderName.c_str());
-    if (Net::INetListener* l = L()) l->broadcastSendFlower({f});
+    if (Net::INetListener* l = L())
+        l->broadcastSendFlower({f});
 }
 
 void SendGiftReply(CBaseTransaction& v, CParamManage* own) {
-    if (v.GetState() != kStepWoken) return;
+    if (v.GetState() != kStepWoken)
+        return;
     CParamManage* r = Reply(v);
     const int32_t result = Int(r);
     const int32_t id = Int(r);
@@ -128,7 +134,8 @@ void SendGiftAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t second = Int(p);
     const int32_t third = Int(p);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->onUseGift(1, FailText(v, result), second, third, first, std::string(), 0, 0);
@@ -141,9 +148,11 @@ void SendGiftAnswer(CBaseTransaction& v, CParamManage* p) {
 void GiftRunway(CBaseTransaction&, CParamManage* p) {
     // The records come runway 2 first.
     for (KeptRunway* slot : {&g_runway[1], &g_runway[0]}) {
-        if (Int(p) != 1) continue;
+        if (Int(p) != 1)
+            continue;
         const wk::GiftRunway r = Record<wk::GiftRunway>(p);
-        if (r.from_idx <= 0) continue;
+        if (r.from_idx <= 0)
+            continue;
         slot->record = r;
         slot->kept = true;
     }
@@ -158,18 +167,18 @@ void GiftSendStore(CBaseTransaction& v, CParamManage*) { LoadGiftRows(v, false);
 void GiftRecvReport(CBaseTransaction&, CParamManage*) {
     std::vector<Net::_tNetGiftUserInfo> list;
     MakeGiftRecvList(list);
-    if (Net::INetListener* l = L()) l->onGetGiftRecv(list);
+    if (Net::INetListener* l = L())
+        l->onGetGiftRecv(list);
 }
 
 void GiftSendReport(CBaseTransaction&, CParamManage*) {
     std::vector<Net::_tNetGiftUserInfo> list;
     MakeGiftSendList(list);
-    if (Net::INetListener* l = L()) l->onGetGiftSend(list);
+    if (Net::INetListener* l = L())
+        l->onGetGiftSend(list);
 }
 
-void IncomeStore(CBaseTransaction& v, CParamManage*) {
-    D().roomIncome = Int(Reply(v));
-}
+void IncomeStore(CBaseTransaction& v, CParamManage*) { D().roomIncome = Int(Reply(v)); }
 
 void IncomeLogStore(CBaseTransaction& v, CParamManage*) {
     CParamManage* r = Reply(v);
@@ -188,7 +197,8 @@ void IncomeLogStore(CBaseTransaction& v, CParamManage*) {
 
 void IncomeAnswer(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->_onReceiveRoomShareLog(1, FailText(v, result), {}, 0);
@@ -202,12 +212,14 @@ void IncomeAnswer(CBaseTransaction& v, CParamManage*) {
 
 void CollectReply(CBaseTransaction& v, CParamManage*) {
     const int32_t code = Int(Reply(v));
-    if (code != 0) v.SetResult(code);
+    if (code != 0)
+        v.SetResult(code);
 }
 
 void CollectAnswer(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0)
         l->_onFeedbackGetRoomShare(1, FailText(v, result));
@@ -224,13 +236,15 @@ void PresentReceived(CBaseTransaction& v, CParamManage*) {
     goods.message = Text(r);
     goods.count = 1;
     goods.buyDay = Int(r);
-    if (Net::INetListener* l = L()) l->_onPresentGoods2(sender, {goods});
+    if (Net::INetListener* l = L())
+        l->_onPresentGoods2(sender, {goods});
 }
 
 namespace {
 
 void CountReport(CBaseTransaction&, CParamManage* p) {
-    if (Net::INetListener* l = L()) l->onRecvFlowerCount(Int(p));
+    if (Net::INetListener* l = L())
+        l->onRecvFlowerCount(Int(p));
 }
 
 void CountStore(CBaseTransaction&, CParamManage* p) { D().SetMyFlowerCount(Int(p)); }
@@ -241,11 +255,13 @@ void CountNotice(CBaseTransaction&, CParamManage* p) {
     D().SetUser(me);
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(me, player);
-    if (Net::INetListener* l = L()) l->updatePlayerInfo(player);
+    if (Net::INetListener* l = L())
+        l->updatePlayerInfo(player);
 }
 
 void GiftChanged(CBaseTransaction&, CParamManage*) {
-    if (Net::INetListener* l = L()) l->_changeGift();
+    if (Net::INetListener* l = L())
+        l->_changeGift();
 }
 
 HandlerRegistrar g1(HandlerId::OnFlowerNotice, &FlowerNotice);

@@ -23,7 +23,8 @@ LobbySteps g_steps;
 // The same parameters again, for a step pushed to run before this one.
 struct Same {
     explicit Same(CParamManage* p) {
-        if (p) own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
+        if (p)
+            own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
         valid = p != nullptr;
     }
     const CParamManage* get() const { return valid ? &own : nullptr; }
@@ -37,9 +38,11 @@ bool FirstFetch(CBaseTransaction& v, int32_t user, int what) {
     static std::deque<std::pair<CTransactionAdd*, int64_t>> asked;
     const auto key = std::make_pair(v.Current(), (static_cast<int64_t>(user) << 2) | what);
     for (const auto& a : asked)
-        if (a == key) return false;
+        if (a == key)
+            return false;
     asked.push_back(key);
-    if (asked.size() > 64) asked.pop_front();
+    if (asked.size() > 64)
+        asked.pop_front();
     return true;
 }
 
@@ -47,14 +50,16 @@ bool FirstFetch(CBaseTransaction& v, int32_t user, int what) {
 // it); false when there is nothing to wait for.
 bool FetchUser(CBaseTransaction& v, CParamManage* p, int32_t user) {
     const StepHandler check = GetLobbySteps().checkOneUser;
-    if (!check || !FirstFetch(v, user, 0)) return false;
+    if (!check || !FirstFetch(v, user, 0))
+        return false;
     Same same(p);
     v.PushCall(check, View::Data, same.get());
     return true;
 }
 
 bool FetchLocation(CBaseTransaction& v, CParamManage* p, int32_t user) {
-    if (!FirstFetch(v, user, 1)) return false;
+    if (!FirstFetch(v, user, 1))
+        return false;
     Same same(p);
     v.PushCall(&QueryUserLocationStep, View::Data, same.get());
     return true;
@@ -90,7 +95,8 @@ void RecvList(CBaseTransaction& v, int32_t relation) {
     d.relationIds.assign(entries.size(), 0);
     for (size_t i = 0; i < entries.size(); ++i) {
         const wk::IdEntry& e = entries[i];
-        if (e.idx == 0) continue;
+        if (e.idx == 0)
+            continue;
         UserRecord u = User(e.idx);
         u.relation = relation;
         d.SetUserLocation(u, e.lobbyid, e.roomid);
@@ -116,23 +122,29 @@ void RecvFriendList(CBaseTransaction& v, CParamManage*) { RecvList(v, kRelFriend
 void RecvBlackList(CBaseTransaction& v, CParamManage*) { RecvList(v, kRelBlack); }
 
 void FriendListReset(CBaseTransaction&, CParamManage*) {
-    if (Net::INetListener* l = L()) l->deleteFriendListItem(0);
+    if (Net::INetListener* l = L())
+        l->deleteFriendListItem(0);
 }
 
 void BlackListReset(CBaseTransaction&, CParamManage*) {
-    if (Net::INetListener* l = L()) l->deleteBlackListItem(0);
+    if (Net::INetListener* l = L())
+        l->deleteBlackListItem(0);
 }
 
 void FriendRowAdd(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0 || !p) return;
+    if (v.GetResult() != 0 || !p)
+        return;
     const UserRecord u = Record<UserRecord>(p);
-    if (Net::INetListener* l = L()) l->addFriendListItem(FriendRow(u));
+    if (Net::INetListener* l = L())
+        l->addFriendListItem(FriendRow(u));
 }
 
 void BlackRowAdd(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0 || !p) return;
+    if (v.GetResult() != 0 || !p)
+        return;
     const UserRecord u = Record<UserRecord>(p);
-    if (Net::INetListener* l = L()) l->addBlackListItem(BlackRow(u));
+    if (Net::INetListener* l = L())
+        l->addBlackListItem(BlackRow(u));
 }
 
 void RecvAddFriend(CBaseTransaction& v, CParamManage*) {
@@ -154,7 +166,8 @@ void RecvAddFriend(CBaseTransaction& v, CParamManage*) {
             D().SetUser(u);
         }
     }
-    if (Woken(v)) return;
+    if (Woken(v))
+        return;
     Pack block;
     block.i(user).i(kind);
     Submit({{&AddFriendAnswer, View::Listener, 0, &block}}, ret);
@@ -171,34 +184,43 @@ void RecvAddFriendNotice(CBaseTransaction& v, CParamManage* p) {
             return;
         }
     }
-    if (ret != 0) v.SetResult(ret);
+    if (ret != 0)
+        v.SetResult(ret);
 }
 
 void AddFriendAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = Int(p);
     int32_t kind = Int(p);
     const int result = v.GetResult();
-    if (result == 2011) kind = 4;
+    if (result == 2011)
+        kind = 4;
     Pending(user);
     Net::INetListener* l = L();
     if (result != 0 && result != 2011) {
         const std::string text = ResultText(result);
-        if (l) l->onResponseAddFriend(1, text, Net::_tNetFriendInfo(), kind);
+        if (l)
+            l->onResponseAddFriend(1, text, Net::_tNetFriendInfo(), kind);
         LOG_AT(LOG_ERROR, "onResponseAddFriend with an error:%d!", result);
         return;
     }
     UserRecord u = User(user);
     if (u.dataState == 0) {
         LOG_AT(LOG_INFO, "onResponseAddFriend for %d", user);
-        if (FetchUser(v, p, user)) return;
+        if (FetchUser(v, p, user))
+            return;
     }
-    if (u.locationState == 0 && FetchLocation(v, p, user)) return;
+    if (u.locationState == 0 && FetchLocation(v, p, user))
+        return;
     const Net::_tNetFriendInfo row = FriendRow(u);
-    if (l) l->onResponseAddFriend(0, std::string(), row, kind);
+    if (l)
+        l->onResponseAddFriend(0, std::string(), row, kind);
     LOG_AT(LOG_INFO, "onResponseAddFriend with out error!");
-    if (kind != 1 && kind != 4) return;
-    if (l) l->addFriendListItem(row);
-    if (u.relation == kRelBlack && l) l->deleteBlackListItem(user);
+    if (kind != 1 && kind != 4)
+        return;
+    if (l)
+        l->addFriendListItem(row);
+    if (u.relation == kRelBlack && l)
+        l->deleteBlackListItem(user);
     u.relation = kRelFriend;
     D().SetUser(u);
 }
@@ -212,7 +234,8 @@ void FriendRequest(CBaseTransaction& v, CParamManage* p) {
         return;
     }
     const StepHandler forward = GetLobbySteps().forwardAddFriend;
-    if (!forward) return;
+    if (!forward)
+        return;
     Pack block;
     block.i(requester);
     (void)p;
@@ -229,20 +252,27 @@ void ReplyAddFriendAnswer(CBaseTransaction& v, CParamManage* p) {
         const std::string text = ResultText(result);
         Net::_tNetFriendInfo row;
         row.playerIdx = user;
-        if (l) l->onReplyAddFriend(1, text, row, answer);
+        if (l)
+            l->onReplyAddFriend(1, text, row, answer);
         return;
     }
     UserRecord u = User(user);
     if (u.dataState == 0) {
         LOG_AT(LOG_INFO, "onReplyAddFriend for %d", user);
-        if (FetchUser(v, p, user)) return;
+        if (FetchUser(v, p, user))
+            return;
     }
-    if (u.locationState == 0 && FetchLocation(v, p, user)) return;
+    if (u.locationState == 0 && FetchLocation(v, p, user))
+        return;
     const Net::_tNetFriendInfo row = FriendRow(u);
-    if (l) l->onReplyAddFriend(0, std::string(), row, answer);
-    if (u.relation == kRelBlack && l) l->deleteBlackListItem(user);
-    if (answer != 1) return;
-    if (l) l->addFriendListItem(row);
+    if (l)
+        l->onReplyAddFriend(0, std::string(), row, answer);
+    if (u.relation == kRelBlack && l)
+        l->deleteBlackListItem(user);
+    if (answer != 1)
+        return;
+    if (l)
+        l->addFriendListItem(row);
     u.relation = kRelFriend;
     D().SetUser(u);
 }
@@ -254,26 +284,30 @@ void AddBlackAnswer(CBaseTransaction& v, CParamManage* p) {
     const int result = v.GetResult();
     if (result != 0) {
         const std::string text = ResultText(result);
-        if (l) l->onAddBlack(1, text, Net::_tNetBlackInfo());
+        if (l)
+            l->onAddBlack(1, text, Net::_tNetBlackInfo());
         return;
     }
     UserRecord u = User(user);
     if (u.dataState == 0) {
         LOG_AT(LOG_INFO, "onAddBlack for %d", user);
-        if (FetchUser(v, p, user)) return;
+        if (FetchUser(v, p, user))
+            return;
     }
     const Net::_tNetBlackInfo row = BlackRow(u);
     if (l) {
         l->onAddBlack(0, std::string(), row);
         l->addBlackListItem(row);
-        if (u.relation == kRelFriend) l->deleteFriendListItem(user);
+        if (u.relation == kRelFriend)
+            l->deleteFriendListItem(user);
     }
     u.relation = kRelBlack;
     D().SetUser(u);
 }
 
 void DeleteFriendAnswer(CBaseTransaction& v, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     const int32_t user = Int(p);
     Net::INetListener* l = L();
     const int result = v.GetResult();
@@ -287,12 +321,15 @@ void DeleteFriendAnswer(CBaseTransaction& v, CParamManage* p) {
     }
     Pending(user);
     const std::string text = ResultText(result);
-    if (l) l->onDeleteFriend(1, text, user);
-    if (result == 2021) StoreRelation(user, kRelNone);
+    if (l)
+        l->onDeleteFriend(1, text, user);
+    if (result == 2021)
+        StoreRelation(user, kRelNone);
 }
 
 void DeleteBlackAnswer(CBaseTransaction& v, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     const int32_t user = Int(p);
     Net::INetListener* l = L();
     const int result = v.GetResult();
@@ -308,7 +345,8 @@ void DeleteBlackAnswer(CBaseTransaction& v, CParamManage* p) {
     // Not removed: the row and the relation stay.
     Pending(user);
     const std::string text = ResultText(result);
-    if (l) l->onDeleteBlack(1, text, user);
+    if (l)
+        l->onDeleteBlack(1, text, user);
 }
 
 void RecvLocation(CBaseTransaction& v, CParamManage* p) {
@@ -325,7 +363,8 @@ void RecvLocation(CBaseTransaction& v, CParamManage* p) {
         v.SetResult(ret);
         return;
     }
-    if (user == 0) return;
+    if (user == 0)
+        return;
     UserRecord u = User(user);
     D().SetUserLocation(u, lobbyId, roomId);
 }
@@ -338,7 +377,8 @@ void ReplyCheck(CBaseTransaction& v, CParamManage* p) {
         v.WaitAgain();
         return;
     }
-    if (ret != 0) v.SetResult(ret);
+    if (ret != 0)
+        v.SetResult(ret);
 }
 
 void FriendRemovalReplyCheck(CBaseTransaction& v, CParamManage* p) {

@@ -33,9 +33,11 @@ void RecvSystemBroad(CBaseTransaction& v, CParamManage*) {
         CopyField(D().broadcastText, sizeof(D().broadcastText), text.c_str(), 255);
         return;
     }
-    if (kind != 2) return;
+    if (kind != 2)
+        return;
     const StepHandler speak = GetLobbySteps().systemSpeak;
-    if (!speak || !r) return;
+    if (!speak || !r)
+        return;
     // The same parameters: the kind byte and the text.
     CParamManage same;
     same.AttachFilled(r->Base(), r->Capacity(), r->Capacity());
@@ -56,19 +58,19 @@ void RecvSpeakerReply(CBaseTransaction& v, CParamManage*) {
     D().SetUser(me);
 }
 
-void RecvNewUserTask(CBaseTransaction& v, CParamManage*) {
-    D().newUserTaskStep = Short(Reply(v));
-}
+void RecvNewUserTask(CBaseTransaction& v, CParamManage*) { D().newUserTaskStep = Short(Reply(v)); }
 
 void NewUserTaskAnswer(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
     if (v.GetResult() != 0) {
-        if (l) l->onGetNewUserTask(-1);
+        if (l)
+            l->onGetNewUserTask(-1);
         return;
     }
     const int32_t next = NextTaskStep();
     LOG_AT(LOG_INFO, "MissionStep:%d!", next);
-    if (l) l->onGetNewUserTask(next);
+    if (l)
+        l->onGetNewUserTask(next);
 }
 
 void RecvTaskStep(CBaseTransaction& v, CParamManage*) {
@@ -81,7 +83,8 @@ void RecvTaskStep(CBaseTransaction& v, CParamManage*) {
     }
     const int32_t gold = Int(r);
     const int32_t silver = Int(r);
-    if (gold <= 0 && silver <= 0) return;
+    if (gold <= 0 && silver <= 0)
+        return;
     UserRecord me = Me();
     me.extraBlock[0] = gold;
     me.extraBlock[1] = silver;
@@ -95,13 +98,16 @@ void TaskStepAnswer(CBaseTransaction& v, CParamManage*) {
     if (result != 0) {
         const std::string text = ResultText(result);
         LOG_AT(LOG_INFO, "MissionStop onMissionStepComplete Msg:%s!", text.c_str());
-        if (l) l->onMissionStepComplete(next, 1, text, 0, 0);
+        if (l)
+            l->onMissionStepComplete(next, 1, text, 0, 0);
         return;
     }
     const UserRecord me = Me();
     LOG_AT(LOG_INFO, "MissionStop onMissionStepComplete OK!");
-    if (l) l->onMissionStepComplete(next, 0, ResultText(0), me.extraBlock[0], me.extraBlock[1]);
-    if (D().newUserTaskStep >= 0) ++D().newUserTaskStep;
+    if (l)
+        l->onMissionStepComplete(next, 0, ResultText(0), me.extraBlock[0], me.extraBlock[1]);
+    if (D().newUserTaskStep >= 0)
+        ++D().newUserTaskStep;
 }
 
 void RecvTaskGift(CBaseTransaction& v, CParamManage*) {
@@ -115,9 +121,11 @@ void RecvTaskGift(CBaseTransaction& v, CParamManage*) {
     const int32_t goods = Int(r);
     const int32_t global = Int(r);
     std::string text = Text(r);
-    if (text.size() > 50) text.resize(50);
+    if (text.size() > 50)
+        text.resize(50);
     const StepHandler received = GetLobbySteps().goodsReceived;
-    if (!received) return;
+    if (!received)
+        return;
     Pack block;
     block.i(10000).i(goods).s(static_cast<int16_t>(global)).text(text).i(3);
     v.PopStep();
@@ -125,7 +133,8 @@ void RecvTaskGift(CBaseTransaction& v, CParamManage*) {
 }
 
 void RecvSongList(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     CParamManage* r = Reply(v);
     const int16_t total = Short(r);
     const std::vector<wk::SongInfoList> songs = Records<wk::SongInfoList>(r);
@@ -134,7 +143,8 @@ void RecvSongList(CBaseTransaction& v, CParamManage*) {
     // Until the announced total has arrived the step waits for the next
     // reply; a reply without songs, or more songs than announced, end it.
     if (static_cast<int32_t>(d.songs.size()) < total && !songs.empty()) {
-        if (Woken(v)) v.WaitAgain();
+        if (Woken(v))
+            v.WaitAgain();
         return;
     }
     v.PopStep();
@@ -143,7 +153,8 @@ void RecvSongList(CBaseTransaction& v, CParamManage*) {
 
 void SongReport(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->getSongInfo(1, ResultText(result), 0, {});
@@ -170,7 +181,8 @@ void GiftRanking(CBaseTransaction&, CParamManage* p) {
         items.push_back(item);
     }
     const int32_t n = static_cast<int32_t>(items.size());
-    if (Net::INetListener* l = L()) l->_onReceiveRankingListGiftInfo(n, n, text, items);
+    if (Net::INetListener* l = L())
+        l->_onReceiveRankingListGiftInfo(n, n, text, items);
 }
 
 void RecvOffLineMsg(CBaseTransaction& v, CParamManage*) {
@@ -180,7 +192,8 @@ void RecvOffLineMsg(CBaseTransaction& v, CParamManage*) {
     // The table holds ten: messages beyond the tenth are dropped.
     const size_t most = sizeof(d.offlineMessages) / sizeof(d.offlineMessages[0]);
     const size_t n = std::min(messages.size(), most);
-    for (size_t i = 0; i < n; ++i) d.offlineMessages[i] = messages[i];
+    for (size_t i = 0; i < n; ++i)
+        d.offlineMessages[i] = messages[i];
     if (messages.size() > most)
         LOG_AT(LOG_INFO, "%d offline messages: the first %d kept", static_cast<int>(messages.size()),
                static_cast<int>(most));
@@ -189,17 +202,21 @@ void RecvOffLineMsg(CBaseTransaction& v, CParamManage*) {
 void OffLineMsgReport(CBaseTransaction& v, CParamManage*) {
     std::vector<std::string> messages;
     // A request that failed or went unanswered reports an empty list.
-    if (v.GetResult() == 0) D().GetOfflineMessages(messages);
-    if (Net::INetListener* l = L()) l->onGetOffLineMsg(messages);
+    if (v.GetResult() == 0)
+        D().GetOfflineMessages(messages);
+    if (Net::INetListener* l = L())
+        l->onGetOffLineMsg(messages);
 }
 
 void LotteryBroadcast(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     const int32_t user = Int(p);
     const int32_t a = Int(p);
     const int32_t b = Int(p);
     const UserRecord u = User(user);
-    if (Net::INetListener* l = L()) l->broadcastRaffleWinners(user, FieldText(u.data.nickName), a, b);
+    if (Net::INetListener* l = L())
+        l->broadcastRaffleWinners(user, FieldText(u.data.nickName), a, b);
 }
 
 void LobbyGameReward(CBaseTransaction&, CParamManage* p) {
@@ -208,7 +225,8 @@ void LobbyGameReward(CBaseTransaction&, CParamManage* p) {
     int32_t length = p ? p->ReadInt() : 0;
     const char* name = nullptr;
     if (p && length > 0) {
-        if (p->Capacity() && static_cast<uint32_t>(length) > p->Left()) length = static_cast<int32_t>(p->Left());
+        if (p->Capacity() && static_cast<uint32_t>(length) > p->Left())
+            length = static_cast<int32_t>(p->Left());
         name = reinterpret_cast<const char*>(p->Cursor());
         p->Read(nullptr, 1, static_cast<uint32_t>(length));
     } else {
@@ -216,8 +234,10 @@ void LobbyGameReward(CBaseTransaction&, CParamManage* p) {
     }
     const int32_t reward = Int(p);
     const int32_t room = Int(p);
-    if (!GetRequestInstance().IsTokenLoginRoom()) return;
-    if (Net::INetListener* l = L()) l->broadcastLobbyGameReward(game, user, name ? name : "", length, reward, room);
+    if (!GetRequestInstance().IsTokenLoginRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->broadcastLobbyGameReward(game, user, name ? name : "", length, reward, room);
 }
 
 void SealNotice(CBaseTransaction& v, CParamManage* p) {
@@ -230,7 +250,8 @@ void SealNotice(CBaseTransaction& v, CParamManage* p) {
         return;
     }
     const StepHandler stamps = GetLobbySteps().stampList;
-    if (!stamps || !GetRequestInstance().IsTokenLoginRoom()) return;
+    if (!stamps || !GetRequestInstance().IsTokenLoginRoom())
+        return;
     Pack same;
     same.i(user).i(seal);
     v.PopStep();
@@ -247,7 +268,8 @@ void CrownKickoutAnswer(CBaseTransaction& v, CParamManage* p) {
         s.operatorId = D().myUserId;
         s.targetId = user;
         const std::string text = ResultText(result);
-        if (l) l->onKickoutRoom(1, text, user, FieldText(u.data.nickName), 0, 0);
+        if (l)
+            l->onKickoutRoom(1, text, user, FieldText(u.data.nickName), 0, 0);
         return;
     }
     int32_t a = 0, b = 0;
@@ -256,13 +278,15 @@ void CrownKickoutAnswer(CBaseTransaction& v, CParamManage* p) {
         std::memcpy(&a, t->ParamBlock(), 4);
         std::memcpy(&b, t->ParamBlock() + 4, 4);
     }
-    if (l) l->onKickoutRoom(0, std::string(), user, FieldText(u.data.nickName), a, b);
+    if (l)
+        l->onKickoutRoom(0, std::string(), user, FieldText(u.data.nickName), a, b);
 }
 
 namespace {
 // The user check that the lottery broadcast runs first.
 void LotteryUserCheck(CBaseTransaction& v, CParamManage* p) {
-    if (const StepHandler check = GetLobbySteps().checkOneUser) check(v, p);
+    if (const StepHandler check = GetLobbySteps().checkOneUser)
+        check(v, p);
 }
 
 HandlerRegistrar r0(HandlerId::OnLotteryNotice_Data, &LotteryUserCheck);

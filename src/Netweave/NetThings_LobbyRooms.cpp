@@ -27,8 +27,8 @@ CTransactionAdd* g_groupFetchedFor = nullptr;
 int32_t RoomKind(const RoomRecord& r) { return (r.type == 1 || r.type == 2) ? r.type : 0; }
 
 // CRoom::SetInfoEx: a room summary into the record.
-void SetInfoEx(RoomRecord& r, int32_t owner, int32_t id, const char* ip, uint16_t port,
-               const char* ip2, const char* name, uint8_t pwd, int8_t capacity, int8_t users) {
+void SetInfoEx(RoomRecord& r, int32_t owner, int32_t id, const char* ip, uint16_t port, const char* ip2,
+               const char* name, uint8_t pwd, int8_t capacity, int8_t users) {
     r.idx = id;
     r.masterid = owner;
     CopyField(r.name, sizeof(r.name), name, 49);
@@ -62,8 +62,7 @@ void SetInfoEx(RoomRecord& r, const wk::RoomListExEntry& e) {
 }
 
 void SetInfoEx(RoomRecord& r, const wk::CreatedRoom& e) {
-    SetInfoEx(r, e.playerid, e.id, e.ip, e.port, e.second_ip, e.name, e.haspwd,
-              static_cast<int8_t>(e.max), 0);
+    SetInfoEx(r, e.playerid, e.id, e.ip, e.port, e.second_ip, e.name, e.haspwd, static_cast<int8_t>(e.max), 0);
 }
 
 void StoreInfoEx(RoomRecord& r) {
@@ -100,7 +99,8 @@ Net::_tNetRoomInfo RoomRow(const RoomRecord& r) {
 
 int32_t RefreshGeneration() { return g_generation; }
 int32_t RaiseRefreshGeneration() {
-    if (++g_generation > 10000) g_generation = 0;
+    if (++g_generation > 10000)
+        g_generation = 0;
     return g_generation;
 }
 void ResetRefreshGeneration() { g_generation = 0; }
@@ -112,7 +112,8 @@ void GroupRemoval(CBaseTransaction&, CParamManage*) {
     int count = 0;
     CMngGameDb::GetInstance().QuerySafe(count, groups, 50, D().lobbyId);
     Net::INetListener* l = L();
-    for (int i = 0; l && i < count; ++i) l->deleteRoomGroup(groups[i].group_id);
+    for (int i = 0; l && i < count; ++i)
+        l->deleteRoomGroup(groups[i].group_id);
 }
 
 void GroupVersionCheck(CBaseTransaction& v, CParamManage* p) {
@@ -120,7 +121,8 @@ void GroupVersionCheck(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
     d.SetLobbyGroupVersion(d.lobbyId, static_cast<uint16_t>(version));
     CMngGameDb& db = CMngGameDb::GetInstance();
-    if (db.Query(d.lobbyId) == static_cast<uint16_t>(version)) return;
+    if (db.Query(d.lobbyId) == static_cast<uint16_t>(version))
+        return;
     db.ClearGroups();
     v.PopStep();
     v.PushCall(&CMngRequest::GetRoomSortInGroup, View::Request, nullptr);
@@ -137,7 +139,8 @@ void GroupReport(CBaseTransaction& v, CParamManage*) {
     if (count < 0) {
         // Fetched once per transaction: a server that sends no groups does
         // not keep the step asking.
-        if (g_groupFetchedFor == v.Current()) return;
+        if (g_groupFetchedFor == v.Current())
+            return;
         g_groupFetchedFor = v.Current();
         v.PushWait(&RecvGroupInfo, View::Net, 57, nullptr, false);
         v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
@@ -149,20 +152,22 @@ void GroupReport(CBaseTransaction& v, CParamManage*) {
         std::vector<int32_t> rooms;
         db.GetGroupRooms(groups[i].group_id, lobbyId, rooms);
         if (l)
-            l->addRoomGroup(groups[i].group_id, FieldText(groups[i].group_name),
-                            groups[i].disable == 0 ? 1 : 0, rooms);
+            l->addRoomGroup(groups[i].group_id, FieldText(groups[i].group_name), groups[i].disable == 0 ? 1 : 0,
+                            rooms);
     }
 }
 
 void RecvGroupInfo(CBaseTransaction& v, CParamManage*) {
-    if (!Woken(v)) return;
+    if (!Woken(v))
+        return;
     const std::vector<wk::GroupEntry> rows = Records<wk::GroupEntry>(Reply(v));
     LOG_AT(LOG_INFO, "recv %d room group info", static_cast<int>(rows.size()));
     CMngGameDb& db = CMngGameDb::GetInstance();
     const int32_t lobbyId = D().lobbyId;
     for (const wk::GroupEntry& g : rows)
         db.SetRoomGroup(g.group_id, FieldText(g.group_name).c_str(), g.disable, lobbyId);
-    if (rows.empty()) return;
+    if (rows.empty())
+        return;
     v.PopStep();
     Pack n;
     n.i(static_cast<int32_t>(rows.size()));
@@ -185,7 +190,8 @@ void RecvRoomListInGroup(CBaseTransaction& v, CParamManage* p) {
     const int16_t group = Short(r);
     const std::vector<int32_t> rooms = Records<int32_t>(r);
     CMngGameDb& db = CMngGameDb::GetInstance();
-    for (int32_t room : rooms) db.SetGroupRoom(room, group, D().lobbyId);
+    for (int32_t room : rooms)
+        db.SetGroupRoom(room, group, D().lobbyId);
 }
 
 void RoomSortInGroup(CBaseTransaction&, CParamManage* p) {
@@ -198,16 +204,20 @@ void RoomSortInGroup(CBaseTransaction&, CParamManage* p) {
         pair.value2 = e.sort;
         pairs.push_back(pair);
     }
-    if (Net::INetListener* l = L()) l->setMissionReward(value, pairs);
+    if (Net::INetListener* l = L())
+        l->setMissionReward(value, pairs);
 }
 
 void ReconnectCleanUp(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0 || !p) return;
+    if (v.GetResult() != 0 || !p)
+        return;
     const std::vector<int16_t> groups = Records<int16_t>(p);
     const std::vector<int32_t> rooms = Records<int32_t>(p);
     Net::INetListener* l = L();
-    if (!l) return;
-    for (int16_t g : groups) l->deleteRoomGroup(g);
+    if (!l)
+        return;
+    for (int16_t g : groups)
+        l->deleteRoomGroup(g);
     for (int32_t id : rooms) {
         RoomRecord r;
         const int32_t kind = D().GetRoom(r, id) ? RoomKind(r) : 0;
@@ -223,7 +233,8 @@ void FamilyRow(CParamManage* p, bool add) {
     Net::_tNetFamilyInfo row;
     MakeFamilyInfo(f, row);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     if (add)
         l->addFamilyListItem(row);
     else
@@ -250,10 +261,10 @@ void RecvFamilyInfo(CBaseTransaction& v, CParamManage* p) {
         auto& known = KnownFamilies();
         auto it = known.find(f.familyId);
         const bool isNew = it == known.end();
-        const bool changed =
-            !isNew && (it->second.first != f.familyManageIdx || it->second.second != rooms);
+        const bool changed = !isNew && (it->second.first != f.familyManageIdx || it->second.second != rooms);
         known[f.familyId] = {f.familyManageIdx, rooms};
-        if (!isNew && !changed) continue;
+        if (!isNew && !changed)
+            continue;
         Pack block;
         block.raw(&f, sizeof(f));
         v.PushCall(isNew ? &FamilyAdd : &FamilyUpdate, View::Listener, block.params());
@@ -266,10 +277,13 @@ void FamilyPlayerNumbers(CBaseTransaction&, CParamManage*) {
     d.RestartRoomWalk();
     RoomRecord r;
     while (d.NextRoom(r))
-        if (r.familyIdx != 0) totals[r.familyIdx] += r.counters[0];
+        if (r.familyIdx != 0)
+            totals[r.familyIdx] += r.counters[0];
     Net::INetListener* l = L();
-    if (!l) return;
-    for (const auto& kv : totals) l->updateFamilyPlayerNumber(kv.first, kv.second);
+    if (!l)
+        return;
+    for (const auto& kv : totals)
+        l->updateFamilyPlayerNumber(kv.first, kv.second);
 }
 
 // ---- the room list ----
@@ -300,19 +314,22 @@ void RecvRoomListEx(CBaseTransaction& v, CParamManage*) {
 }
 
 void AddRoomListItems(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     Net::INetListener* l = L();
     if (p) {
         RoomRecord r;
         D().GetRoomOrEmpty(r, Int(p));
-        if (l) l->addRoomListItem(RoomRow(r));
+        if (l)
+            l->addRoomListItem(RoomRow(r));
         return;
     }
     CMngData& d = D();
     d.RestartRoomWalk();
     RoomRecord r;
     while (d.NextRoom(r))
-        if (l) l->addRoomListItem(RoomRow(r));
+        if (l)
+            l->addRoomListItem(RoomRow(r));
     StartLogicTimer(1, 30, false, true);
     v.PopStep();
     v.PushCall(&RefreshRoomListItem, View::Listener, nullptr);
@@ -321,16 +338,19 @@ void AddRoomListItems(CBaseTransaction& v, CParamManage* p) {
 }
 
 void RefreshRoomListItem(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     Net::INetListener* l = L();
     CMngData& d = D();
     if (p) {
         int32_t id = Int(p);
         const int32_t kind = Int(p);
-        if (id == 0) id = d.roomId;
+        if (id == 0)
+            id = d.roomId;
         RoomRecord r;
         if (d.GetRoom(r, id)) {
-            if (l) l->updateRoomListItem(RoomRow(r));
+            if (l)
+                l->updateRoomListItem(RoomRow(r));
         } else if (l) {
             l->deleteRoomListItem(id, kind);
         }
@@ -341,12 +361,14 @@ void RefreshRoomListItem(CBaseTransaction& v, CParamManage* p) {
     RoomRecord r;
     while (d.NextRoom(r)) {
         if (r.port != 0) {
-            if (l) l->updateRoomListItem(RoomRow(r));
+            if (l)
+                l->updateRoomListItem(RoomRow(r));
         } else if (r.type == 2) {
             temporary.push_back(r.idx);
         }
     }
-    for (int32_t id : temporary) GetRequestInstance().GetTmpRoomInfo(id);
+    for (int32_t id : temporary)
+        GetRequestInstance().GetTmpRoomInfo(id);
 }
 
 void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
@@ -397,12 +419,14 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
         }
         stamp(room);
     }
-    if (mode != 2) return;
+    if (mode != 2)
+        return;
     std::vector<int32_t> gone;
     d.RestartRoomWalk();
     RoomRecord room;
     while (d.NextRoom(room))
-        if (room.type == 2 && room.generation != generation) gone.push_back(room.idx);
+        if (room.type == 2 && room.generation != generation)
+            gone.push_back(room.idx);
     for (int32_t id : gone) {
         d.EraseRoom(id);
         Pack k = RoomAndKind(id, 2);
@@ -417,7 +441,8 @@ void RecvTmpRoomInfo(CBaseTransaction& v, CParamManage*) {
         v.SetResult(ret);
         return;
     }
-    if (!r || r->Left() < sizeof(wk::CreatedRoom)) return;
+    if (!r || r->Left() < sizeof(wk::CreatedRoom))
+        return;
     const wk::CreatedRoom e = Record<wk::CreatedRoom>(r);
     RoomRecord room;
     D().GetRoomOrEmpty(room, e.id);
@@ -457,7 +482,8 @@ void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
     if (id == 0) {
         id = D().roomId;
         GetRequestInstance().GetRoomPanelInfo(id);
-        if (id == 0) return;
+        if (id == 0)
+            return;
     }
     RoomRecord room;
     D().GetRoomOrEmpty(room, id);
@@ -550,7 +576,8 @@ void RecvRoomInfo(CBaseTransaction& v, CParamManage* p) {
 }
 
 void RecvCreateRoom(CBaseTransaction& v, CParamManage*) {
-    if (!Woken(v)) return;
+    if (!Woken(v))
+        return;
     CParamManage* r = Reply(v);
     const int32_t ret = Int(r);
     wk::CreatedRoom summary{};
@@ -571,7 +598,8 @@ void RecvCreateRoom(CBaseTransaction& v, CParamManage*) {
 
 void CreateRoomReport(CBaseTransaction& v, CParamManage* p) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         int32_t failed = 1;
@@ -589,7 +617,8 @@ void CreateRoomReport(CBaseTransaction& v, CParamManage* p) {
 void RoomInfoQuery(CBaseTransaction& v, CParamManage* p) {
     const int32_t id = Int(p);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->onGetRoomInfo(1, ResultText(result), id, Net::_tNetRoomInfo());
@@ -607,7 +636,8 @@ void KtvRoomInfo(CBaseTransaction&, CParamManage* p) {
     const int32_t room = Int(p);
     const int32_t users = Int(p);
     const int32_t vj = Byte(p);
-    if (Net::INetListener* l = L()) l->onRecvKtvRoomInfo(room, users, vj);
+    if (Net::INetListener* l = L())
+        l->onRecvKtvRoomInfo(room, users, vj);
 }
 
 namespace {

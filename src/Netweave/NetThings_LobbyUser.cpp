@@ -19,7 +19,9 @@ using namespace detail;
 
 namespace {
 
-int32_t TextNumber(const char* text, size_t size) { return std::atoi(std::string(text, strnlen(text, size)).c_str()); }
+int32_t TextNumber(const char* text, size_t size) {
+    return std::atoi(std::string(text, strnlen(text, size)).c_str());
+}
 
 UserRecord Me() { return User(D().myUserId); }
 
@@ -38,13 +40,16 @@ struct BagRead {
 }  // namespace
 
 void RefreshUserLists(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     CMngData& d = D();
     const int32_t id = p ? Int(p) : d.myUserId;
-    if (id < 1) AssertThings();
+    if (id < 1)
+        AssertThings();
     const UserRecord u = User(id);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(u, player);
     l->updatePlayerInfo(player);
@@ -53,13 +58,15 @@ void RefreshUserLists(CBaseTransaction& v, CParamManage* p) {
         MakeFriendInfo(u, row);
         l->updateFriendListItem(row, u.locationChange);
     }
-    if (!GetRequestInstance().IsTokenLoginRoom()) return;
+    if (!GetRequestInstance().IsTokenLoginRoom())
+        return;
     const int32_t roleRoom = TextNumber(u.data.roleRoomText, sizeof(u.data.roleRoomText));
     const int32_t roleCode = TextNumber(u.data.roleCodeText, sizeof(u.data.roleCodeText));
     if (u.lobbyIdx == d.lobbyId && u.roomIdx == d.roomId) {
         Net::_tNetRoomUserInfo row;
         MakeRoomUserItem(u, row);
-        if (d.roomId != roleRoom && row.roomRole != 1007) row.roomRole = 1005;
+        if (d.roomId != roleRoom && row.roomRole != 1007)
+            row.roomRole = 1005;
         l->updateRoomUserListItem(row);
         const bool manager = (roleCode >= 1 && roleCode <= 5) || roleCode == 7 || roleCode == 8;
         if (d.roomId == roleRoom && manager) {
@@ -118,8 +125,10 @@ void ApplyUserInfoUpdate(CBaseTransaction& v, CParamManage* reply, int error, in
     // The user record as the intake copied it, then its avatar parts.
     const wk::UserRecord wire = Record<wk::UserRecord>(reply);
     std::vector<uint16_t> parts = Records<uint16_t>(reply);
-    if (parts.size() > 76) parts.resize(76);
-    if (wire.idx == 0) return;
+    if (parts.size() > 76)
+        parts.resize(76);
+    if (wire.idx == 0)
+        return;
     UserData block;
     UserDataOf(wire, block);
     CMngData& d = D();
@@ -143,9 +152,11 @@ void RecvUserHideList(CBaseTransaction& v, CParamManage*) {
         return;
     }
     for (const wk::HideEntry& e : Records<wk::HideEntry>(r)) {
-        if (e.idx == 0) continue;
+        if (e.idx == 0)
+            continue;
         UserRecord u = User(e.idx);
-        if (u.hidden == e.hidden) continue;
+        if (u.hidden == e.hidden)
+            continue;
         u.hidden = e.hidden;
         D().SetUser(u);
     }
@@ -153,7 +164,8 @@ void RecvUserHideList(CBaseTransaction& v, CParamManage*) {
 
 void UserHideChange(CBaseTransaction& v, CParamManage*) {
     CParamManage* r = Reply(v);
-    if (Int(r) != 0) return;
+    if (Int(r) != 0)
+        return;
     const int32_t user = Int(r);
     const uint8_t hidden = Byte(r);
     UserRecord u = User(user);
@@ -162,19 +174,23 @@ void UserHideChange(CBaseTransaction& v, CParamManage*) {
 }
 
 void UserHideReport(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0 || !p) return;
+    if (v.GetResult() != 0 || !p)
+        return;
     const int32_t user = Int(p);
-    if (!GetRequestInstance().IsTokenLoginRoom()) return;
+    if (!GetRequestInstance().IsTokenLoginRoom())
+        return;
     UserRecord u;
     D().GetUserOrEmpty(u, user);
     const bool held = D().GetUser(u, user);
-    if (Net::INetListener* l = L()) l->onUserHideChanged(user, held ? u.hidden : 0);
+    if (Net::INetListener* l = L())
+        l->onUserHideChanged(user, held ? u.hidden : 0);
 }
 
 namespace {
 void RecvHide(CBaseTransaction& v, CParamManage* p, bool byDefault) {
     const int32_t ret = Int(Reply(v));
-    if (!p) return;
+    if (!p)
+        return;
     if (ret != 0) {
         // The command's own last step answers the failure.
         v.SetResult(ret);
@@ -200,11 +216,13 @@ void RecvChangeHide(CBaseTransaction& v, CParamManage* p) { RecvHide(v, p, false
 void RecvChangeDefaultHide(CBaseTransaction& v, CParamManage* p) { RecvHide(v, p, true); }
 
 void HideAnswer(CBaseTransaction&, CParamManage* p) {
-    if (Net::INetListener* l = L()) l->onChangeUserHideInfo(Int(p));
+    if (Net::INetListener* l = L())
+        l->onChangeUserHideInfo(Int(p));
 }
 
 void DefaultHideAnswer(CBaseTransaction&, CParamManage* p) {
-    if (Net::INetListener* l = L()) l->onChangeUserDefaultHideInfo(Int(p));
+    if (Net::INetListener* l = L())
+        l->onChangeUserDefaultHideInfo(Int(p));
 }
 
 // ---- coins and levels ----
@@ -218,9 +236,11 @@ void CoinChange(CBaseTransaction& v, CParamManage*) {
 }
 
 void CoinReport(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     const UserRecord me = Me();
-    if (Net::INetListener* l = L()) l->changeCoin(me.extraBlock[0], me.extraBlock[1]);
+    if (Net::INetListener* l = L())
+        l->changeCoin(me.extraBlock[0], me.extraBlock[1]);
 }
 
 void VipChange(CBaseTransaction& v, CParamManage*) {
@@ -228,7 +248,8 @@ void VipChange(CBaseTransaction& v, CParamManage*) {
     const int32_t user = Int(r);
     const int32_t level = Int(r);
     const uint8_t flag = Byte(r);
-    if (user == 0) return;
+    if (user == 0)
+        return;
     UserRecord u = User(user);
     u.data.vipLevel = level;
     u.data.userByte1 = static_cast<int8_t>(flag);
@@ -246,7 +267,8 @@ void LevelExp(CBaseTransaction& v, CParamManage*) {
 void LevelUp(CBaseTransaction& v, CParamManage*) {
     CParamManage* r = Reply(v);
     const int32_t user = Int(r);
-    if (user == D().myUserId || user == 0) return;
+    if (user == D().myUserId || user == 0)
+        return;
     UserRecord u = User(user);
     u.data.userByte = static_cast<int8_t>(Byte(r));
     D().SetUser(u);
@@ -261,7 +283,8 @@ void LevelOf(CBaseTransaction& v, bool wealth) {
     const int16_t level = Short(r);
     const int32_t exp = Int(r);
     UserRecord u;
-    if (!D().GetUser(u, user) || u.dataState != 2) return;
+    if (!D().GetUser(u, user) || u.dataState != 2)
+        return;
     if (wealth) {
         u.data.dataShort2 = level;
         u.data.dataInt2 = exp;
@@ -271,7 +294,8 @@ void LevelOf(CBaseTransaction& v, bool wealth) {
     }
     D().SetUser(u);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     if (u.relation == kRelMe) {
         Net::_tNetPlayerInfo player;
         MakePlayerInfo(u, player);
@@ -299,7 +323,8 @@ void RecvPartInfo(CBaseTransaction& v, CParamManage*) {
         return;
     }
     const wk::PartInfo part = Record<wk::PartInfo>(r);
-    if (part.idx == 0) return;
+    if (part.idx == 0)
+        return;
     UserRecord u = User(part.idx);
     u.extraBlock[0] = part.gold;
     u.extraBlock[1] = part.silver;
@@ -311,7 +336,8 @@ void RecvPartInfo(CBaseTransaction& v, CParamManage*) {
 void UserState(CBaseTransaction& v, CParamManage*) {
     CParamManage* r = Reply(v);
     const int32_t user = Int(r);
-    if (user != D().myUserId) return;
+    if (user != D().myUserId)
+        return;
     UserRecord me = Me();
     me.extraShort = Short(r);
     D().SetUser(me);
@@ -319,7 +345,8 @@ void UserState(CBaseTransaction& v, CParamManage*) {
 }
 
 void MonthCharge(CBaseTransaction&, CParamManage* p) {
-    if (Net::INetListener* l = L()) l->onMonthChargeGold(Int(p));
+    if (Net::INetListener* l = L())
+        l->onMonthChargeGold(Int(p));
 }
 
 // ---- nickname and avatar ----
@@ -339,7 +366,8 @@ void RecvNickName(CBaseTransaction& v, CParamManage*) {
 
 void NickNameAnswer(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->_onFeedbackChangeNickname(1, ResultText(result), std::string());
@@ -362,7 +390,8 @@ void RecvAvatar(CBaseTransaction& v, bool created) {
     me.data.avatarModel = -1;  // the marks 255, 0, 0
     me.data.avatarCount = 0;
     me.data.avatarPartsRef = 0;
-    if (created) CopyField(me.data.nickName, sizeof(me.data.nickName), d.pendingNickname, 63);
+    if (created)
+        CopyField(me.data.nickName, sizeof(me.data.nickName), d.pendingNickname, 63);
     d.SetUser(me);
 }
 }  // namespace
@@ -371,13 +400,15 @@ void RecvChangeAvatar(CBaseTransaction& v, CParamManage*) { RecvAvatar(v, false)
 void RecvCreateAvatar(CBaseTransaction& v, CParamManage*) { RecvAvatar(v, true); }
 
 void AvatarEnd(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() == 0) Int(p);
+    if (v.GetResult() == 0)
+        Int(p);
 }
 
 void PlayerInfoAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = Int(p);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         Net::_tNetPlayerInfo empty;
@@ -406,13 +437,15 @@ void RecvGetPack(CBaseTransaction& v, CParamManage*) {
     CTransactionAdd* reader = Woken(v) ? v.Current() : nullptr;
     CMngData& d = D();
     // A page of a read that runs adds to the bag; anything else starts anew.
-    if (!(g_bag.open && g_bag.reader == reader)) d.bagList.clear();
+    if (!(g_bag.open && g_bag.reader == reader))
+        d.bagList.clear();
     d.bagList.insert(d.bagList.end(), items.begin(), items.end());
     // An empty page ends the read whatever total the server announced.
     if (!items.empty() && static_cast<int64_t>(d.bagList.size()) < total) {
         g_bag.open = true;
         g_bag.reader = reader;
-        if (reader) v.WaitAgain();
+        if (reader)
+            v.WaitAgain();
         return;
     }
     g_bag = BagRead();
@@ -426,28 +459,35 @@ void BagReport(CBaseTransaction&, CParamManage*) {
         rows.push_back(row);
     }
     const int32_t n = static_cast<int32_t>(rows.size());
-    if (Net::INetListener* l = L()) l->_addBagInfo(n, n, rows);
+    if (Net::INetListener* l = L())
+        l->_addBagInfo(n, n, rows);
 }
 
 void ExpiredItems(CBaseTransaction&, CParamManage* p) {
     const std::vector<int32_t> ids = Records<int32_t>(p);
-    for (int32_t id : ids) LOG_AT(LOG_INFO, "bag time out:%d", id);
-    if (Net::INetListener* l = L()) l->_expiredBagItem(ids);
+    for (int32_t id : ids)
+        LOG_AT(LOG_INFO, "bag time out:%d", id);
+    if (Net::INetListener* l = L())
+        l->_expiredBagItem(ids);
 }
 
 void BagRefreshed(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
-    if (Net::INetListener* l = L()) l->onBagNotice();
+    if (v.GetResult() != 0)
+        return;
+    if (Net::INetListener* l = L())
+        l->onBagNotice();
 }
 
 void GoodsChanged(CBaseTransaction&, CParamManage*) {
-    if (Net::INetListener* l = L()) l->_changeGoods();
+    if (Net::INetListener* l = L())
+        l->_changeGoods();
 }
 
 void UseItemAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t item = Int(p);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0)
         l->_onUseBagItem(1, ResultText(result), item);
@@ -459,7 +499,8 @@ void DeleteItemAnswer(CBaseTransaction& v, CParamManage* p) {
     const std::vector<int32_t> items = Records<int32_t>(p);
     const int32_t item = items.empty() ? 0 : items.front();
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0)
         l->_onDeleteBagItem(1, ResultText(result), item);
@@ -489,7 +530,8 @@ void RecvBuyPack(CBaseTransaction& v, CParamManage*) {
 
 void BuyAnswer(CBaseTransaction& v, CParamManage* p) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->_onBuyGoods(1, ResultText(result), 0, 0);
@@ -500,17 +542,20 @@ void BuyAnswer(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
     std::map<int32_t, std::vector<int32_t>> bought;
     const size_t n = std::min(d.boughtGoodsIds.size(), d.boughtValues.size());
-    for (size_t i = 0; i < n; ++i) bought[d.boughtGoodsIds[i]].push_back(d.boughtValues[i]);
+    for (size_t i = 0; i < n; ++i)
+        bought[d.boughtGoodsIds[i]].push_back(d.boughtValues[i]);
     struct Entry {
         int32_t goods, pieces;
         uint8_t rest[28];
     };
     std::map<int32_t, int32_t> pieces;
-    for (const Entry& e : Records<Entry>(p)) pieces[e.goods] += e.pieces;
+    for (const Entry& e : Records<Entry>(p))
+        pieces[e.goods] += e.pieces;
     std::vector<Net::_tNetBuyGoodsInfo> items;
     for (const auto& kv : bought) {
         auto it = pieces.find(kv.first);
-        if (it == pieces.end() || kv.second.empty()) continue;
+        if (it == pieces.end() || kv.second.empty())
+            continue;
         Net::_tNetBuyGoodsInfo item;
         item.globalIdx = kv.second.front();
         item.goodsIdx = kv.first;
@@ -543,7 +588,8 @@ void RecvPresent(CBaseTransaction& v, CParamManage* p) {
 void PresentAnswer(CBaseTransaction& v, CParamManage* p) {
     Int(p);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->_onPresentGoods(1, ResultText(result), 0, 0);

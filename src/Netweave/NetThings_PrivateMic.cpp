@@ -71,7 +71,8 @@ void OpenNoticeReport(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     const Net::_tNetPrivateMicInfo item = Item(user, true);
     // The notice's type is the one the entry step stored.
-    if (Net::INetListener* l = L()) l->addPrivateVjMic(item, item.micType == 1 ? 1 : 0);
+    if (Net::INetListener* l = L())
+        l->addPrivateVjMic(item, item.micType == 1 ? 1 : 0);
 }
 
 void WatchNotice(CBaseTransaction&, CParamManage* p) {
@@ -83,7 +84,8 @@ void CloseNotice(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     D().ErasePrivateMic(user);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     if (user == D().myUserId)
         l->onKickPrivateVjMic(0, std::string(), user);
     else
@@ -91,18 +93,21 @@ void CloseNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void WatchRequestNotice(CBaseTransaction&, CParamManage* p) {
-    if (Net::INetListener* l = L()) l->onLookonMyPrivateVjMic(Int(p));
+    if (Net::INetListener* l = L())
+        l->onLookonMyPrivateVjMic(Int(p));
 }
 
 void InvitationNotice(CBaseTransaction&, CParamManage* p) {
-    if (Net::INetListener* l = L()) l->onInviteToPrivateVjMic(Int(p));
+    if (Net::INetListener* l = L())
+        l->onInviteToPrivateVjMic(Int(p));
 }
 
 void InvitationRefused(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     char text[128];
     std::snprintf(text, sizeof(text), "%s(%d)拒绝了您的观看私麦邀请!", D().UserName(user).c_str(), user);
-    if (Net::INetListener* l = L()) l->netStateInfoMsg(2, text);
+    if (Net::INetListener* l = L())
+        l->netStateInfoMsg(2, text);
 }
 
 HandlerRegistrar m1(HandlerId::OnPrivateMicOpenNotice_Net, &OpenNoticeStore);
@@ -137,18 +142,21 @@ void OwnCloseReply(CBaseTransaction& v, CParamManage*) {
         v.SetResult(Int(r));
         return;
     }
-    if (Int(r) != D().myUserId) v.WaitAgain();
+    if (Int(r) != D().myUserId)
+        v.WaitAgain();
 }
 
 void InviteReply(CBaseTransaction& v, CParamManage*) {
     CParamManage* r = Reply(v);
-    if (Int(r) == -1) v.SetResult(Int(r));
+    if (Int(r) == -1)
+        v.SetResult(Int(r));
 }
 
 void LookonAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t owner = Int(p);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result == 0)
         l->onLookonPrivateVjMic(0, std::string(), 1, Item(owner, true));
@@ -158,7 +166,8 @@ void LookonAnswer(CBaseTransaction& v, CParamManage* p) {
 
 void InviteAnswer(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     const int32_t me = D().myUserId;
     if (result == 0)
@@ -168,12 +177,14 @@ void InviteAnswer(CBaseTransaction& v, CParamManage*) {
 }
 
 void ExitAnswer(CBaseTransaction&, CParamManage* p) {
-    if (Net::INetListener* l = L()) l->onExitPrivateVjMic(0, std::string(), Int(p));
+    if (Net::INetListener* l = L())
+        l->onExitPrivateVjMic(0, std::string(), Int(p));
 }
 
 void OpenAnswer(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     const int32_t me = D().myUserId;
     if (result == 0)
@@ -184,7 +195,8 @@ void OpenAnswer(CBaseTransaction& v, CParamManage*) {
 
 void CloseAnswer(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     const int32_t me = D().myUserId;
     if (result == 0)

@@ -11,23 +11,23 @@ namespace ac {
 namespace rest {
 
 // ---- gifts, flowers, income and presents ----
-void FlowerNotice(CBaseTransaction& v, CParamManage* p);     // listener: 28-byte notice
-void SendGiftReply(CBaseTransaction& v, CParamManage* p);    // kind 85, own block {int id, ...}
-void SendGiftAnswer(CBaseTransaction& v, CParamManage* p);   // listener: {first, second, third}
+void FlowerNotice(CBaseTransaction& v, CParamManage* p);    // listener: 28-byte notice
+void SendGiftReply(CBaseTransaction& v, CParamManage* p);   // kind 85, own block {int id, ...}
+void SendGiftAnswer(CBaseTransaction& v, CParamManage* p);  // listener: {first, second, third}
 // Listener: {int flag, [runway record]} twice; both flags 0 re-report the
 // kept banners (the room-entry completion queues that).
 void GiftRunway(CBaseTransaction& v, CParamManage* p);
-void GiftRecvStore(CBaseTransaction& v, CParamManage* p);    // kind 89
-void GiftSendStore(CBaseTransaction& v, CParamManage* p);    // kind 88
-void GiftRecvReport(CBaseTransaction& v, CParamManage* p);   // listener
-void GiftSendReport(CBaseTransaction& v, CParamManage* p);   // listener
-void IncomeStore(CBaseTransaction& v, CParamManage* p);      // kind 83
-void IncomeLogStore(CBaseTransaction& v, CParamManage* p);   // kind 52
+void GiftRecvStore(CBaseTransaction& v, CParamManage* p);   // kind 89
+void GiftSendStore(CBaseTransaction& v, CParamManage* p);   // kind 88
+void GiftRecvReport(CBaseTransaction& v, CParamManage* p);  // listener
+void GiftSendReport(CBaseTransaction& v, CParamManage* p);  // listener
+void IncomeStore(CBaseTransaction& v, CParamManage* p);     // kind 83
+void IncomeLogStore(CBaseTransaction& v, CParamManage* p);  // kind 52
 // Network view: {int sender, int goods, short global id, text, int buy day}.
 void PresentReceived(CBaseTransaction& v, CParamManage* p);
-void IncomeAnswer(CBaseTransaction& v, CParamManage* p);     // listener
-void CollectAnswer(CBaseTransaction& v, CParamManage* p);    // listener
-void CollectReply(CBaseTransaction& v, CParamManage* p);     // kind 53: {int result}
+void IncomeAnswer(CBaseTransaction& v, CParamManage* p);   // listener
+void CollectAnswer(CBaseTransaction& v, CParamManage* p);  // listener
+void CollectReply(CBaseTransaction& v, CParamManage* p);   // kind 53: {int result}
 
 // ---- private microphones ----
 void WatchReply(CBaseTransaction& v, CParamManage* p);         // kind 96, own block {int owner}

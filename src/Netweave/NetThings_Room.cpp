@@ -35,9 +35,7 @@ Net::INetListener* L() { return GetListener(); }
 
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 
-CParamManage* Reply(CBaseTransaction& v) {
-    return static_cast<CNetTransaction&>(v).GetParam();
-}
+CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
 int32_t Int(CParamManage* p) { return p ? p->ReadInt() : (AssertThings(), 0); }
 uint8_t Byte(CParamManage* p) { return p ? p->ReadByte() : (AssertThings(), 0); }
 
@@ -50,7 +48,8 @@ int32_t RoleRoomOf(const UserRecord& u) {
 
 void ReplaySpeakers() {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     for (const SpeakerLine& s : D().speakerLines)
         l->speak2Lobby(s.senderIdx, s.name, D().lobbyId, s.roomIdx, s.message, s.time);
 }
@@ -77,7 +76,8 @@ StepList& StepList::Wait(StepHandler h, int kind, const Params* p, bool exclusiv
 
 void StepList::Submit() {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
         CTransactionAdd::AddStep(t, it->h, it->v, it->kind, it->bytes.empty() ? nullptr : it->bytes.data(),
                                  static_cast<uint32_t>(it->bytes.size()), it->wait ? kStepWaiting : kStepCallNew,
@@ -88,7 +88,8 @@ void StepList::Submit() {
 // ------------------------------------------------------ entry and presence
 
 void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
-    if (v.GetState() != kStepWoken) return;
+    if (v.GetState() != kStepWoken)
+        return;
     CParamManage* p = Reply(v);
     const int32_t room = Int(p);
     const int32_t result = Int(p);
@@ -107,7 +108,8 @@ void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
             const int32_t state = rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0;
             Params b;
             b.I(room).I(state);
-            if (StepHandler h = GetHandler(HandlerId::RoomListItemListener)) StepList().Call(h, View::Listener, &b).Submit();
+            if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
+                StepList().Call(h, View::Listener, &b).Submit();
         }
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re enter room error code is %d.", result);
@@ -120,12 +122,14 @@ void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
 namespace {
 
 void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
-    if (Int(p) != 0) return;
+    if (Int(p) != 0)
+        return;
     const int32_t user = Int(p);
     Int(p);
     LOG_AT(LOG_INFO, "RecvEnterRoomNotice idx is %d", user);
     CMngData& d = D();
-    if (user == d.myUserId) return;
+    if (user == d.myUserId)
+        return;
     UserRecord rec;
     d.GetUserOrEmpty(rec, user);
     rec.data.userIdx = user;
@@ -155,14 +159,17 @@ void leaveReport(CBaseTransaction&, CParamManage* p) {
     UserRecord rec;
     d.GetUserOrEmpty(rec, user);
     COnMic::GetInstance().OnUserLeaveRoom(user);
-    if (d.EraseWaitMic(user)) R().GetWaitMicList();
+    if (d.EraseWaitMic(user))
+        R().GetWaitMicList();
     Net::INetListener* l = L();
-    if (l) l->deleteRoomUserListItem(user);
+    if (l)
+        l->deleteRoomUserListItem(user);
     const int32_t role = RoleCodeOf(rec);
     if (l && (((role == 1 || role == 4 || role == 5 || role == 8) && RoleRoomOf(rec) == d.roomId) || role == 7))
         l->deleteRoomManageListItem(user);
     const std::string text = RoomText(code);
-    if (l) l->playerLeaveRoom(user, Text(rec.data.nickName, sizeof(rec.data.nickName)), text);
+    if (l)
+        l->playerLeaveRoom(user, Text(rec.data.nickName, sizeof(rec.data.nickName)), text);
     if (rec.relation != kRelFriend && d.GetUser(rec, user)) {
         d.SetUserLocation(rec, 0, 0);
         d.SetUser(rec);
@@ -177,7 +184,8 @@ void playerLeave(CBaseTransaction&, CParamManage* p) {
         d.SetUserLocation(rec, 0, 0);
         d.SetUser(rec);
     }
-    if (d.EraseKickedUser(user)) return;
+    if (d.EraseKickedUser(user))
+        return;
     Params b;
     b.I(106).I(user);
     StepList().Call(&leaveReport, View::Listener, &b).Submit();
@@ -207,13 +215,15 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
     // users it asked to kick).
     if (RemoveListId(d.moderationIds, kicked)) {
         CMngStr::GetInstance().targetId = kicked;
-        if (Net::INetListener* l = L()) l->onKickoutRoom(0, RoomText(96), kicked, std::string());
+        if (Net::INetListener* l = L())
+            l->onKickoutRoom(0, RoomText(96), kicked, std::string());
     }
 }
 
 void memberNotice(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
-    if (user == D().myUserId) return;
+    if (user == D().myUserId)
+        return;
     Params b;
     b.I(1).I(user);
     StepList().Call(&CMngRequest::GetUserInfo, View::Request, &b).Submit();
@@ -224,7 +234,8 @@ void gmNotice(CBaseTransaction&, CParamManage* p) {
     const uint8_t grant = Byte(p);
     CMngData& d = D();
     UserRecord rec;
-    if (!d.GetUser(rec, user)) return;
+    if (!d.GetUser(rec, user))
+        return;
     Net::INetListener* l = L();
     auto set = [](char* f, size_t n, const char* v) {
         std::memset(f, 0, n);
@@ -243,53 +254,63 @@ void gmNotice(CBaseTransaction&, CParamManage* p) {
         set(rec.data.roleCodeText, sizeof(rec.data.roleCodeText), "0");
         std::memset(rec.data.roleRoomName, 0, sizeof(rec.data.roleRoomName));
         set(rec.data.roleRoomText, sizeof(rec.data.roleRoomText), "0");
-        if (rec.roomIdx == d.roomId && l) l->deleteRoomManageListItem(user);
+        if (rec.roomIdx == d.roomId && l)
+            l->deleteRoomManageListItem(user);
     }
     d.SetUser(rec);
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(rec, player);
-    if (l) l->updatePlayerInfo(player);
+    if (l)
+        l->updatePlayerInfo(player);
 }
 
 void stampList(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     const int32_t count = Int(p);
     if (count >= 0)
-        if (Net::INetListener* l = L()) l->getStampPlayerList(user, count);
+        if (Net::INetListener* l = L())
+            l->getStampPlayerList(user, count);
 }
 
 void stampRemoval(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     Int(p);
-    if (Net::INetListener* l = L()) l->broadcastRemoveStamp(user);
+    if (Net::INetListener* l = L())
+        l->broadcastRemoveStamp(user);
 }
 
 }  // namespace
 
 void OwnLeaveWait(CBaseTransaction& v, CParamManage*) {
-    if (v.GetState() != kStepWoken) return;
+    if (v.GetState() != kStepWoken)
+        return;
     const int32_t user = Int(Reply(v));
-    if (user != D().myUserId) v.WaitAgain();
+    if (user != D().myUserId)
+        v.WaitAgain();
 }
 
 void RoomExitReport(CBaseTransaction& v, CParamManage* p) {
     CTransactionStore::GetInstance().PushConnEvent(71, 101, 104, true);
     CMngData& d = D();
-    if (d.roomId == 0) return;
+    if (d.roomId == 0)
+        return;
     d.roomId = 0;
     Net::INetListener* l = L();
     const int result = v.GetResult();
     int code = 0;
     if (result != 0) {
-        if (l) l->onLogoutRoom(1, RoomText(result));
+        if (l)
+            l->onLogoutRoom(1, RoomText(result));
         code = result;
     } else {
         code = p ? p->ReadInt() : 0;
         if (code == 97) {
-            if (l) l->onLogoutRoom(0, RoomText(97));
+            if (l)
+                l->onLogoutRoom(0, RoomText(97));
         } else if (code == 101) {
             CMngStr::GetInstance().targetId = p ? p->ReadInt() : 0;
-            if (l) l->onLogoutRoom(1, RoomText(101));
+            if (l)
+                l->onLogoutRoom(1, RoomText(101));
         } else if (l) {
             l->onLogoutRoom(1, RoomText(code));
         }
@@ -309,7 +330,8 @@ void RoomExitReport(CBaseTransaction& v, CParamManage* p) {
 // ------------------------------------------------- the room login's steps
 
 void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
-    if (v.GetState() != kStepWoken) AssertThings();
+    if (v.GetState() != kStepWoken)
+        AssertThings();
     CParamManage* p = Reply(v);
     const int32_t result = Int(p);
     if (result != 0) {
@@ -319,20 +341,24 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
     }
     const uint32_t left = p ? p->Left() : 0;
     auto bounded = [left](int32_t n, uint32_t size) {
-        if (n < 0) return 0;
+        if (n < 0)
+            return 0;
         return left ? std::min<int32_t>(n, static_cast<int32_t>(left / size)) : n;
     };
     std::vector<int32_t> users(static_cast<size_t>(bounded(Int(p), 4)));
     for (int32_t& u : users) {
         u = Int(p);
-        if (u <= 0) AssertThings();
+        if (u <= 0)
+            AssertThings();
     }
     std::vector<wk::WaitMicInfo> mics(static_cast<size_t>(bounded(Int(p), sizeof(wk::WaitMicInfo))));
     for (wk::WaitMicInfo& m : mics)
-        if (p) p->Read(&m, sizeof(m), 1);
+        if (p)
+            p->Read(&m, sizeof(m), 1);
     const int32_t vj = Int(p);
     wk::WaitMicInfo current{};
-    if (p) p->Read(&current, sizeof(current), 1);
+    if (p)
+        p->Read(&current, sizeof(current), 1);
     struct Manager {
         int32_t idx;
         int8_t role;
@@ -340,8 +366,10 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
     };
     std::vector<Manager> managers(static_cast<size_t>(bounded(Int(p), sizeof(Manager))));
     for (Manager& m : managers)
-        if (p) p->Read(&m, sizeof(m), 1);
-    if (p) p->ReadString();
+        if (p)
+            p->Read(&m, sizeof(m), 1);
+    if (p)
+        p->ReadString();
     CMngData& d = D();
     d.avServers1.clear();
     d.avServers2.clear();
@@ -362,7 +390,8 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
         }
     }
     CRoomInfo& info = CRoomInfo::GetInstance();
-    for (const Manager& m : managers) info.IncRoleCount(m.role);
+    for (const Manager& m : managers)
+        info.IncRoleCount(m.role);
     for (int32_t u : users) {
         UserRecord rec;
         d.GetUserOrEmpty(rec, u);
@@ -372,9 +401,11 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
         d.SetUser(rec);
     }
     d.waitMicIds.clear();
-    for (const wk::WaitMicInfo& m : mics) d.SetWaitMic(m);
+    for (const wk::WaitMicInfo& m : mics)
+        d.SetWaitMic(m);
     d.waitMicIds.clear();
-    for (const wk::WaitMicInfo& m : mics) d.waitMicIds.push_back(m.idx);
+    for (const wk::WaitMicInfo& m : mics)
+        d.waitMicIds.push_back(m.idx);
     d.waitMicWalk = 0;
     COnMic& mic = COnMic::GetInstance();
     if (current.idx != 0)
@@ -413,15 +444,18 @@ namespace {
 
 std::vector<int32_t>* TakeUsers(CBaseTransaction& v, bool take) {
     uint8_t* block = v.GetParamBlock();
-    if (!block) return nullptr;
+    if (!block)
+        return nullptr;
     std::vector<int32_t>* users = nullptr;
     std::memcpy(&users, block + 8, sizeof(users));
-    if (take) std::memset(block + 8, 0, sizeof(users));
+    if (take)
+        std::memset(block + 8, 0, sizeof(users));
     return users;
 }
 
 bool NeedsCheck(int32_t user) {
-    if (user == 0) return false;
+    if (user == 0)
+        return false;
     UserRecord rec;
     return !D().GetUser(rec, user) || rec.dataState != 2;
 }
@@ -447,17 +481,28 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
         delete TakeUsers(v, true);
         if (result == 23) {
             // Another room is current: answered, and the current one stays.
-            if (l) l->onLoginRoom(1, 23, RoomText(23), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
+            if (l)
+                l->onLoginRoom(1, 23, RoomText(23), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
             return;
         }
         int code = result;
         int text = result;
         switch (result) {
-            case 33: case 3002: case 3004: case 3005: case 3006: case 3007:
-            case 3008: case 3009: case 3010: case 3011: case 3014: break;
+            case 33:
+            case 3002:
+            case 3004:
+            case 3005:
+            case 3006:
+            case 3007:
+            case 3008:
+            case 3009:
+            case 3010:
+            case 3011:
+            case 3014: break;
             default: text = 31; break;
         }
-        if (l) l->onLoginRoom(1, code, RoomText(text), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
+        if (l)
+            l->onLoginRoom(1, code, RoomText(text), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
         d.roomId = 0;
         R().DisConnectRoom();
         return;
@@ -465,7 +510,8 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     COnMic& mic = COnMic::GetInstance();
     if (CheckOneUser) {
         for (int32_t user : {mic.vjHolder, mic.currentSinger.playerIdx}) {
-            if (!NeedsCheck(user)) continue;
+            if (!NeedsCheck(user))
+                continue;
             LOG_AT(LOG_INFO, user == mic.vjHolder ? "check vj idx:%d" : "check singer idx:%d", user);
             Params b;
             b.I(user);
@@ -482,13 +528,16 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     MakeRoomInfo(rec, info);
     UserRecord vj;
     std::memset(&vj, 0, sizeof(vj));
-    if (mic.vjHolder != 0) d.GetUserOrEmpty(vj, mic.vjHolder);
+    if (mic.vjHolder != 0)
+        d.GetUserOrEmpty(vj, mic.vjHolder);
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(vj, player);
     LOG_AT(LOG_INFO, "net login room use time:%d, recv data:%d", static_cast<int>(v.GetElapsed()),
            static_cast<int>(v.GetReceivedBytes()));
-    if (l) l->onLoginRoom(0, 0, std::string(), info, player);
-    if (mic.currentSinger.playerIdx != 0 && l) l->onGetMic(0, std::string(), mic.GetSingerMicInfo());
+    if (l)
+        l->onLoginRoom(0, 0, std::string(), info, player);
+    if (mic.currentSinger.playerIdx != 0 && l)
+        l->onGetMic(0, std::string(), mic.GetSingerMicInfo());
     mic.RefreshMicList();
     std::unique_ptr<std::vector<int32_t>> users(TakeUsers(v, true));
     const std::vector<int32_t> ids = users ? *users : std::vector<int32_t>();
@@ -497,10 +546,13 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
         d.GetUserOrEmpty(u, id);
         Net::_tNetRoomUserInfo item;
         MakeRoomUserItem(u, item);
-        if (l) l->addRoomUserListItem(item);
+        if (l)
+            l->addRoomUserListItem(item);
     }
-    if (!ids.empty()) RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 0, true);
-    if (d.mySealId != -1 && l) l->getStampPlayerList(d.myUserId, d.mySealId);
+    if (!ids.empty())
+        RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 0, true);
+    if (d.mySealId != -1 && l)
+        l->getStampPlayerList(d.myUserId, d.mySealId);
     R().GetUserSeel(ids.empty() ? nullptr : const_cast<int32_t*>(ids.data()), static_cast<int>(ids.size()));
     ReplaySpeakers();
     StartLogicTimer(2, 30, false, false);
@@ -516,15 +568,18 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     // The kept runway banners and the room's A/V servers, after this run.
     Flow after;
     after.call(&rest::GiftRunway, View::Listener).call(&rest::RoomLoginAvServers, View::Listener);
-    if (CTransactionAdd* t = after.Build()) CTransactionStore::GetInstance().Submit(t);
+    if (CTransactionAdd* t = after.Build())
+        CTransactionStore::GetInstance().Submit(t);
 }
 
 void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
-    if (v.GetState() != kStepWoken) return;
+    if (v.GetState() != kStepWoken)
+        return;
     CParamManage* p = Reply(v);
     const int32_t ret = Int(p);
     wk::RoomInfo r{};
-    if (p) p->Read(&r, 1, std::min<uint32_t>(static_cast<uint32_t>(sizeof(r)), p->Capacity() ? p->Left() : 0));
+    if (p)
+        p->Read(&r, 1, std::min<uint32_t>(static_cast<uint32_t>(sizeof(r)), p->Capacity() ? p->Left() : 0));
     const int32_t room = own ? own->ReadInt() : r.idx;
     if (r.idx != room) {
         v.WaitAgain();
@@ -575,7 +630,8 @@ void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
         return;
     }
     wk::RoomPanelInfo panel{};
-    if (p) p->Read(&panel, sizeof(panel), 1);
+    if (p)
+        p->Read(&panel, sizeof(panel), 1);
     CMngData& d = D();
     RoomRecord rec;
     d.GetRoomOrEmpty(rec, d.roomId);
@@ -595,10 +651,12 @@ void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
     d.SetRoomPassword(d.roomId, panel.pwd, static_cast<int>(strnlen(panel.pwd, sizeof(panel.pwd))));
     Net::_tNetRoomInfo info;
     MakeRoomInfo(rec, info);
-    if (Net::INetListener* l = L()) l->updateRoomListItem(info);
+    if (Net::INetListener* l = L())
+        l->updateRoomListItem(info);
     LOG_AT(LOG_INFO, "updata room info for new panel info,get mic:%d,on mic:%d", info.getMicSwitch,
            info.onMicSwitch);
-    if (info.roomIdx <= 0) LOG_AT(LOG_ERROR, "updata room error for panel");
+    if (info.roomIdx <= 0)
+        LOG_AT(LOG_ERROR, "updata room error for panel");
 }
 
 // ------------------------------------------------------------ reply checks
@@ -611,12 +669,14 @@ void ReplyCheckIdCode(CBaseTransaction& v, CParamManage* own) {
         return;
     }
     const int32_t code = Int(p);
-    if (code != 0) v.SetResult(code);
+    if (code != 0)
+        v.SetResult(code);
 }
 
 void ReplyCheckFailCode(CBaseTransaction& v, CParamManage*) {
     CParamManage* p = Reply(v);
-    if (Int(p) == -1) v.SetResult(Int(p));
+    if (Int(p) == -1)
+        v.SetResult(Int(p));
 }
 
 void ReplyCheckIdFlagCode(CBaseTransaction& v, CParamManage* own) {
@@ -634,24 +694,29 @@ void ReplyCheckIdFlagCode(CBaseTransaction& v, CParamManage* own) {
 }
 
 void ReplyCheckCodeSkip(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     CParamManage* p = Reply(v);
     const int32_t code = Int(p);
     Int(p);
     Int(p);
-    if (code != 0) v.SetResult(code);
+    if (code != 0)
+        v.SetResult(code);
 }
 
 void ReplyCheckCode(CBaseTransaction& v, CParamManage*) {
     const int32_t code = Int(Reply(v));
-    if (code != 0) v.SetResult(code);
+    if (code != 0)
+        v.SetResult(code);
 }
 
 void ReplyWaitForId(CBaseTransaction& v, CParamManage* own) {
-    if (v.GetState() != kStepWoken) return;
+    if (v.GetState() != kStepWoken)
+        return;
     const int32_t user = Int(Reply(v));
     const int32_t expected = own ? own->ReadInt() : 0;
-    if (user != expected) v.WaitAgain();
+    if (user != expected)
+        v.WaitAgain();
 }
 
 // ------------------------------------------------ settings and notices
@@ -668,30 +733,32 @@ template <int Kind>
 void settingReply(CBaseTransaction&, CParamManage* p) {
     const int result = SettingResult(p);
     CRoomInfo& info = CRoomInfo::GetInstance();
-    if (result != 0) info.failed = 1;
+    if (result != 0)
+        info.failed = 1;
     info.OnSettingReply(Kind, result);
 }
 
 void privateMicFlagReply(CBaseTransaction&, CParamManage* p) {
     const int result = Int(p);
     CRoomInfo& info = CRoomInfo::GetInstance();
-    if (result != 0) info.failed = 1;
+    if (result != 0)
+        info.failed = 1;
     info.OnSettingReply(1, result);
 }
 
-void logoReply(CBaseTransaction&, CParamManage* p) {
-    CRoomInfo::GetInstance().ReportUploadPic(SettingResult(p));
-}
+void logoReply(CBaseTransaction&, CParamManage* p) { CRoomInfo::GetInstance().ReportUploadPic(SettingResult(p)); }
 
 void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
     int32_t room = Int(p);
-    if (room == 0) room = d.roomId;
+    if (room == 0)
+        room = d.roomId;
     RoomRecord rec;
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
     const int32_t live = Int(p);
-    if (live < 0 || live > 12) return;
+    if (live < 0 || live > 12)
+        return;
     int exitCode = 0;
     uint8_t flag = 0;
     switch (live) {
@@ -699,23 +766,63 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
             uint32_t size = 0;
             const char* s = p ? p->ReadString(&size) : nullptr;
             std::memset(rec.name, 0, sizeof(rec.name));
-            if (s) std::strncpy(rec.name, s, std::min<size_t>(49, strnlen(s, size)));
+            if (s)
+                std::strncpy(rec.name, s, std::min<size_t>(49, strnlen(s, size)));
             break;
         }
-        case 1: flag = Byte(p); rec.pwdflag = flag; LOG_AT(LOG_INFO, "update room have pwd(%d) of room:%d", flag, room); break;
-        case 2: flag = Byte(p); rec.onMicSwitch = flag; LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room); break;
-        case 3: flag = Byte(p); rec.getMicSwitch = flag; LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room); break;
-        case 4: flag = Byte(p); rec.inoutflag = flag; LOG_AT(LOG_INFO, "update room exit info(%d) of room:%d", flag, room); break;
-        case 5: flag = Byte(p); rec.useronlyflag = flag; LOG_AT(LOG_INFO, "update room deny normal player(%d) of room:%d", flag, room); break;
-        case 6: flag = Byte(p); rec.chatflag = flag; LOG_AT(LOG_INFO, "update room chat(%d) of room:%d", flag, room); break;
+        case 1:
+            flag = Byte(p);
+            rec.pwdflag = flag;
+            LOG_AT(LOG_INFO, "update room have pwd(%d) of room:%d", flag, room);
+            break;
+        case 2:
+            flag = Byte(p);
+            rec.onMicSwitch = flag;
+            LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
+            break;
+        case 3:
+            flag = Byte(p);
+            rec.getMicSwitch = flag;
+            LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
+            break;
+        case 4:
+            flag = Byte(p);
+            rec.inoutflag = flag;
+            LOG_AT(LOG_INFO, "update room exit info(%d) of room:%d", flag, room);
+            break;
+        case 5:
+            flag = Byte(p);
+            rec.useronlyflag = flag;
+            LOG_AT(LOG_INFO, "update room deny normal player(%d) of room:%d", flag, room);
+            break;
+        case 6:
+            flag = Byte(p);
+            rec.chatflag = flag;
+            LOG_AT(LOG_INFO, "update room chat(%d) of room:%d", flag, room);
+            break;
         case 7: return;
         case 8: R().GetRoomPanelInfo(d.roomId); return;
-        case 9: flag = Byte(p); rec.closeflag = flag; exitCode = room == d.roomId ? 99 : 0; LOG_AT(LOG_INFO, "update room room state(%d) of room:%d", flag, room); break;
-        case 10: Int(p); rec.privateMicFlag = Byte(p); break;
-        case 11: rec.closeflag = 2; exitCode = room == d.roomId ? 100 : 0; break;
-        case 12: if (room == d.roomId) exitCode = 98; break;
+        case 9:
+            flag = Byte(p);
+            rec.closeflag = flag;
+            exitCode = room == d.roomId ? 99 : 0;
+            LOG_AT(LOG_INFO, "update room room state(%d) of room:%d", flag, room);
+            break;
+        case 10:
+            Int(p);
+            rec.privateMicFlag = Byte(p);
+            break;
+        case 11:
+            rec.closeflag = 2;
+            exitCode = room == d.roomId ? 100 : 0;
+            break;
+        case 12:
+            if (room == d.roomId)
+                exitCode = 98;
+            break;
     }
-    if (live != 12) d.SetRoom(rec);
+    if (live != 12)
+        d.SetRoom(rec);
     if (exitCode) {
         LOG_AT(LOG_INFO, "CNetThings::_RecvRoomInfo live_code=%d", exitCode);
         Params b;
@@ -729,17 +836,20 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
     v.PopStep();
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
-    if (live == 12) d.EraseRoom(room);
+    if (live == 12)
+        d.EraseRoom(room);
     Params item;
     item.I(room).I(rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0);
-    if (StepHandler h = GetHandler(HandlerId::RoomListItemListener)) v.PushCall(h, View::Listener, item.get());
+    if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
+        v.PushCall(h, View::Listener, item.get());
 }
 
 // ------------------------------------------------ microphone and songs
 
 void onMicNet(CBaseTransaction&, CParamManage* p) {
     wk::WaitMicInfo e{};
-    if (p) p->Read(&e, sizeof(e), 1);
+    if (p)
+        p->Read(&e, sizeof(e), 1);
     LOG_AT(LOG_INFO, "RecvOnMicNotice %d", e.idx);
     COnMic& mic = COnMic::GetInstance();
     if (e.idx != 0)
@@ -750,9 +860,12 @@ void onMicNet(CBaseTransaction&, CParamManage* p) {
 
 void onMicListener(CBaseTransaction&, CParamManage* p) {
     wk::WaitMicInfo e{};
-    if (p) p->Read(&e, sizeof(e), 1);
-    if (D().EraseWaitMic(e.idx)) R().GetWaitMicList();
-    if (Net::INetListener* l = L()) l->onGetMic(0, std::string(), COnMic::GetInstance().GetSingerMicInfo());
+    if (p)
+        p->Read(&e, sizeof(e), 1);
+    if (D().EraseWaitMic(e.idx))
+        R().GetWaitMicList();
+    if (Net::INetListener* l = L())
+        l->onGetMic(0, std::string(), COnMic::GetInstance().GetSingerMicInfo());
     LOG_AT(LOG_INFO, "%d on ready mic", e.idx);
 }
 
@@ -762,10 +875,12 @@ void scoreResult(CBaseTransaction& v, CParamManage* p) {
     const int32_t exp = Int(p);
     const int32_t silver = Int(p);
     Net::_tNetSingScore score;
-    if (p) p->Read(score.values, sizeof(score.values), 1);
+    if (p)
+        p->Read(score.values, sizeof(score.values), 1);
     COnMic& mic = COnMic::GetInstance();
     mic.SetLastSong(singer, exp, silver, score.values);
-    if (Net::INetListener* l = L()) l->giveupMic(singer, exp, silver, score);
+    if (Net::INetListener* l = L())
+        l->giveupMic(singer, exp, silver, score);
     LOG_AT(LOG_INFO, "player:%d,ep:%d,silver:%d", singer, exp, silver);
     std::vector<Net::_tNetRoomPanelMicOrderInfo> list;
     mic.BuildMicOrderList(list);
@@ -774,12 +889,13 @@ void scoreResult(CBaseTransaction& v, CParamManage* p) {
     if (singer == d.myUserId || second == d.myUserId) {
         UserRecord rec;
         if (d.GetUser(rec, singer)) {
-            rec.data.dataInt1 += exp;    // the singer's experience
+            rec.data.dataInt1 += exp;     // the singer's experience
             rec.extraBlock[1] += silver;  // the silver balance
             d.SetUser(rec);
         }
         v.PopStep();
-        if (StepHandler h = GetLobbyFlowSteps().myRecordRefresh) v.PushCall(h, View::Listener, nullptr);
+        if (StepHandler h = GetLobbyFlowSteps().myRecordRefresh)
+            v.PushCall(h, View::Listener, nullptr);
     }
 }
 
@@ -788,7 +904,8 @@ void waitMicList(CBaseTransaction&, CParamManage* p) {
     const int32_t announced = Int(p);
     const int32_t count = std::max(0, std::min<int32_t>(announced, p ? static_cast<int32_t>(p->Left() / 4) : 0));
     d.waitMicIds.clear();
-    for (int32_t i = 0; i < count; ++i) d.waitMicIds.push_back(Int(p));
+    for (int32_t i = 0; i < count; ++i)
+        d.waitMicIds.push_back(Int(p));
     d.waitMicWalk = 0;
     COnMic::GetInstance().ReportMicList();
 }
@@ -797,11 +914,13 @@ void onMicTime(CBaseTransaction&, CParamManage* p) {
     const int32_t user = Int(p);
     const int32_t time = Int(p);
     LOG_AT(LOG_INFO, "idx(%d)'s on mic time seted %d time", user, time);
-    if (Net::INetListener* l = L()) l->addOnMicTime(time);
+    if (Net::INetListener* l = L())
+        l->addOnMicTime(time);
 }
 
 void updateSong(CBaseTransaction&, CParamManage*) {
-    if (Net::INetListener* l = L()) l->updateSong();
+    if (Net::INetListener* l = L())
+        l->updateSong();
 }
 
 void topScoreReport(CBaseTransaction&, CParamManage* p) {
@@ -809,7 +928,8 @@ void topScoreReport(CBaseTransaction&, CParamManage* p) {
     const int32_t top = Int(p);
     const int32_t len = std::max(0, std::min<int32_t>(Int(p), p ? static_cast<int32_t>(p->Left()) : 0));
     std::vector<char> name(static_cast<size_t>(len) + 1, 0);
-    if (p && len) p->Read(name.data(), 1, static_cast<uint32_t>(len));
+    if (p && len)
+        p->Read(name.data(), 1, static_cast<uint32_t>(len));
     name[static_cast<size_t>(len)] = 0;
     if (Net::INetListener* l = L())
         l->onTopMusicScore(count, top, name.data(), static_cast<int32_t>(strnlen(name.data(), name.size())) + 1);
@@ -820,8 +940,10 @@ void topScoreStore(CBaseTransaction&, CParamManage* p) {
     const int32_t top = Int(p);
     const int32_t len = std::max(0, std::min<int32_t>(Int(p), p ? static_cast<int32_t>(p->Left()) : 0));
     std::vector<char> name(static_cast<size_t>(len) + 1, 0);
-    if (p && len) p->Read(name.data(), 1, static_cast<uint32_t>(len));
-    if (D().myUserId != 0) D().SetMyTopScore(count, top, name.data(), static_cast<int>(strnlen(name.data(), name.size())));
+    if (p && len)
+        p->Read(name.data(), 1, static_cast<uint32_t>(len));
+    if (D().myUserId != 0)
+        D().SetMyTopScore(count, top, name.data(), static_cast<int>(strnlen(name.data(), name.size())));
 }
 
 // ------------------------------------------------------------- roles
@@ -834,10 +956,14 @@ void managerListStep(CBaseTransaction&, CParamManage* p) {
     Net::_tNetRoomUserInfo item;
     MakeRoomManageItem(rec, item);
     Net::INetListener* l = L();
-    if (!l) return;
-    if (kind == 1) l->addRoomManageListItem(item);
-    else if (kind == 2) l->updateRoomManageListItem(item);
-    else if (kind == 3) l->deleteRoomManageListItem(user);
+    if (!l)
+        return;
+    if (kind == 1)
+        l->addRoomManageListItem(item);
+    else if (kind == 2)
+        l->updateRoomManageListItem(item);
+    else if (kind == 3)
+        l->deleteRoomManageListItem(user);
 }
 
 void roleNotice(CBaseTransaction& v, CParamManage* p) {
@@ -848,7 +974,8 @@ void roleNotice(CBaseTransaction& v, CParamManage* p) {
     UserRecord rec;
     if (CheckOneUser) {
         for (int32_t u : {acting, concerned}) {
-            if (d.GetUser(rec, u)) continue;
+            if (d.GetUser(rec, u))
+                continue;
             Params b;
             b.I(u);
             v.PushCall(CheckOneUser, View::Data, b.get());
@@ -883,7 +1010,8 @@ void roleNotice(CBaseTransaction& v, CParamManage* p) {
 // runs again after it).
 bool haveUser(CBaseTransaction& v, int32_t user) {
     UserRecord rec;
-    if (!CheckOneUser || user == 0 || D().GetUser(rec, user)) return true;
+    if (!CheckOneUser || user == 0 || D().GetUser(rec, user))
+        return true;
     Params b;
     b.I(user);
     v.PushCall(CheckOneUser, View::Data, b.get());
@@ -900,23 +1028,27 @@ ClubNotice readClubNotice(CParamManage* p) {
     ClubNotice n;
     n.room = Int(p);
     n.gaveRoom = n.room != 0;
-    if (n.gaveRoom && p) p->ReadString();
+    if (n.gaveRoom && p)
+        p->ReadString();
     n.first = Int(p);
     n.second = Int(p);
     n.result = Byte(p);
-    if (!n.gaveRoom) n.room = D().roomId;
+    if (!n.gaveRoom)
+        n.room = D().roomId;
     return n;
 }
 
 // A club notice that came through the lobby for the room I am in is left to
 // the room's own notice.
 bool forsaken(CBaseTransaction& v, const ClubNotice& n, int32_t concerned, int code) {
-    if (!n.gaveRoom) return false;
+    if (!n.gaveRoom)
+        return false;
     CMngData& d = D();
     UserRecord mine;
     d.GetUserOrEmpty(mine, d.myUserId);
     const int32_t relevant = concerned == d.myUserId ? n.room : RoleRoomOf(mine);
-    if (relevant != d.roomId || d.roomId == 0) return false;
+    if (relevant != d.roomId || d.roomId == 0)
+        return false;
     LOG_AT(LOG_INFO, "forsake!!!");
     v.SetResult(code);
     return true;
@@ -927,17 +1059,21 @@ void clubJoin(CBaseTransaction& v, CParamManage* p) {
     const ClubNotice n = readClubNotice(p);
     const int32_t acting = n.first;
     const int32_t concerned = n.second != 0 ? n.second : D().myUserId;
-    if (forsaken(v, n, concerned, -56)) return;
-    if (!haveUser(v, acting) || !haveUser(v, concerned)) return;
+    if (forsaken(v, n, concerned, -56))
+        return;
+    if (!haveUser(v, acting) || !haveUser(v, concerned))
+        return;
     CMngStr& str = CMngStr::GetInstance();
     str.operatorId = acting;
     str.targetId = concerned;
     Net::INetListener* l = L();
     if (n.result == 0) {
-        if (l) l->onSetRoomPlayerPermissions(1, std::string(), RoomText(144), acting, concerned, kRoleMember);
+        if (l)
+            l->onSetRoomPlayerPermissions(1, std::string(), RoomText(144), acting, concerned, kRoleMember);
         return;
     }
-    if (l) l->onSetRoomPlayerPermissions(0, std::string(), RoomText(143), acting, concerned, kRoleMember);
+    if (l)
+        l->onSetRoomPlayerPermissions(0, std::string(), RoomText(143), acting, concerned, kRoleMember);
     CMngData& d = D();
     UserRecord rec;
     d.GetUserOrEmpty(rec, concerned);
@@ -954,9 +1090,11 @@ void clubExit(CBaseTransaction& v, CParamManage* p) {
     const ClubNotice n = readClubNotice(p);
     const int32_t concerned = n.first;
     const int32_t acting = n.second;
-    if (forsaken(v, n, concerned, -57)) return;
+    if (forsaken(v, n, concerned, -57))
+        return;
     CClub::GetInstance().DeleteMember(concerned);
-    if (!haveUser(v, concerned)) return;
+    if (!haveUser(v, concerned))
+        return;
     v.PopStep();
     CMngData& d = D();
     UserRecord rec;
@@ -989,7 +1127,8 @@ void inviteNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void inviterCheck(CBaseTransaction& v, CParamManage* p) {
-    if (!CheckOneUser || !p) return;
+    if (!CheckOneUser || !p)
+        return;
     const int32_t inviter = p->ReadInt();
     Params b;
     b.I(inviter);
@@ -999,7 +1138,8 @@ void inviterCheck(CBaseTransaction& v, CParamManage* p) {
 
 // The concerned user's rows after a role or club change.
 void refreshRows(CBaseTransaction& v, CParamManage* p) {
-    if (StepHandler h = GetLobbyFlowSteps().myRecordRefresh) h(v, p);
+    if (StepHandler h = GetLobbyFlowSteps().myRecordRefresh)
+        h(v, p);
 }
 
 void blackListReply(CBaseTransaction& v, CParamManage* own) {
@@ -1023,7 +1163,8 @@ void blackListReply(CBaseTransaction& v, CParamManage* own) {
 }
 
 void powerChange(CBaseTransaction&, CParamManage*) {
-    if (Net::INetListener* l = L()) l->_changePower();
+    if (Net::INetListener* l = L())
+        l->_changePower();
 }
 
 }  // namespace

@@ -27,13 +27,9 @@ std::atomic<Net::INetListener*> g_listener{nullptr};
 const char kVersion[] = "2, 0, 130703, 1";
 }  // namespace
 
-Net::INetListener* GetListener() {
-    return g_listener.load();
-}
+Net::INetListener* GetListener() { return g_listener.load(); }
 
-void SetListener(Net::INetListener* listener) {
-    g_listener.store(listener);
-}
+void SetListener(Net::INetListener* listener) { g_listener.store(listener); }
 
 std::string LogFolderOf(const std::string& folder) {
     const size_t sep = folder.find_last_of("/\\");
@@ -58,14 +54,13 @@ CGameApp& CGameApp::GetInstance() {
     return app;
 }
 
-CGameApp::~CGameApp() {
-    Shutdown();
-}
+CGameApp::~CGameApp() { Shutdown(); }
 
 bool CGameApp::Init(const std::string& folder) {
     RequestBase& request = GetRequestInstance();
     request.SetResponseHandle(&response_);
-    if (request.StartClient() != 0) return false;
+    if (request.StartClient() != 0)
+        return false;
     started_ = true;
     const std::string ini = folder + "/err_msg.ini";
     CMngData& data = CMngData::GetInstance();
@@ -95,11 +90,13 @@ void CGameApp::DisconnectAll() {
 }
 
 void CGameApp::Shutdown() {
-    if (!started_) return;
+    if (!started_)
+        return;
     DisconnectAll();
     static RequestBase query;  // any instance reaches the one wire client
     for (int i = 0; i < 601; ++i) {
-        if (!query.IsConnectRoom() && !query.IsConnectLobby()) break;
+        if (!query.IsConnectRoom() && !query.IsConnectLobby())
+            break;
         if (sleep)
             sleep(100);
         else
@@ -131,19 +128,17 @@ NETWEAVE_API Net::INet* createNetPlugin(const char* folder, Net::INetListener* l
     logSetLevelMask(log, 175);
     LOG_AT(LOG_INFO, "netweave version:%s", ac::kVersion);
 
-    if (!listener) return nullptr;
+    if (!listener)
+        return nullptr;
     ac::SetListener(listener);
-    if (!ac::CGameApp::GetInstance().Init(base)) return nullptr;
+    if (!ac::CGameApp::GetInstance().Init(base))
+        return nullptr;
     return &ac::CLogicNet::GetInstance();
 }
 
-NETWEAVE_API void destroyNetPlugin() {
-    ac::CGameApp::GetInstance().Shutdown();
-}
+NETWEAVE_API void destroyNetPlugin() { ac::CGameApp::GetInstance().Shutdown(); }
 
-NETWEAVE_API Net::INetGameInfo* getNetGameInfo() {
-    return &ac::CMgrGameInfo::GetInstance();
-}
+NETWEAVE_API Net::INetGameInfo* getNetGameInfo() { return &ac::CMgrGameInfo::GetInstance(); }
 
 NETWEAVE_API void addLog() {}
 

@@ -34,8 +34,10 @@ bool CBuf::Readable(uint64_t bytes) {
 
 bool CBuf::Write(const void* src, uint32_t elemSize, uint32_t count) {
     const uint64_t bytes = static_cast<uint64_t>(elemSize) * count;
-    if (!Fits(bytes)) return false;
-    if (src && bytes) std::memcpy(cursor_, src, bytes);
+    if (!Fits(bytes))
+        return false;
+    if (src && bytes)
+        std::memcpy(cursor_, src, bytes);
     cursor_ += bytes;
     return true;
 }
@@ -43,10 +45,12 @@ bool CBuf::Write(const void* src, uint32_t elemSize, uint32_t count) {
 bool CBuf::Read(void* dst, uint32_t elemSize, uint32_t count) {
     const uint64_t bytes = static_cast<uint64_t>(elemSize) * count;
     if (!Readable(bytes)) {
-        if (dst && bytes) std::memset(dst, 0, bytes);
+        if (dst && bytes)
+            std::memset(dst, 0, bytes);
         return false;
     }
-    if (dst && bytes) std::memcpy(dst, cursor_, bytes);
+    if (dst && bytes)
+        std::memcpy(dst, cursor_, bytes);
     cursor_ += bytes;
     return true;
 }
@@ -60,22 +64,27 @@ void CBuf::WriteShort(uint16_t value) {
 
 void CBuf::WriteInt(uint32_t value) {
     uint8_t b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<uint8_t>(value >> (8 * i));
     Write(b, 1, 4);
 }
 
 void CBuf::WriteInt64(const uint64_t* value) {
-    if (!value) return;
+    if (!value)
+        return;
     uint8_t b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(*value >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<uint8_t>(*value >> (8 * i));
     Write(b, 1, 8);
 }
 
 void CBuf::WriteString(const char* text, uint32_t length, uint32_t cap) {
     const uint32_t textLen = text ? static_cast<uint32_t>(std::strlen(text)) : 0;
     uint64_t n = length <= textLen ? static_cast<uint64_t>(length) + 1 : length;
-    if (cap != 0 && cap < n) n = cap;
-    if (!Fits(4 + n)) return;
+    if (cap != 0 && cap < n)
+        n = cap;
+    if (!Fits(4 + n))
+        return;
     WriteInt(static_cast<uint32_t>(n));
     if (text) {
         // Copy at most what the text holds up to its stated length; the rest
@@ -85,30 +94,38 @@ void CBuf::WriteString(const char* text, uint32_t length, uint32_t cap) {
     } else {
         std::memset(cursor_, 0, n);
     }
-    if (n) cursor_[n - 1] = 0;
+    if (n)
+        cursor_[n - 1] = 0;
     cursor_ += n;
 }
 
 void CBuf::WriteIntList(int32_t count, const int32_t* values) {
     if (count < 0) {
-        if (!values) return;
+        if (!values)
+            return;
         WriteInt(static_cast<uint32_t>(values[0]));
         return;
     }
-    if (!values && count != 0) return;
-    if (!Fits(4 + 4ull * static_cast<uint32_t>(count))) return;
+    if (!values && count != 0)
+        return;
+    if (!Fits(4 + 4ull * static_cast<uint32_t>(count)))
+        return;
     WriteInt(static_cast<uint32_t>(count));
-    for (int32_t i = 0; i < count; ++i) WriteInt(static_cast<uint32_t>(values[i]));
+    for (int32_t i = 0; i < count; ++i)
+        WriteInt(static_cast<uint32_t>(values[i]));
 }
 
 void CBuf::WriteByteArray(int32_t count, const uint8_t* bytes) {
     if (count < 0) {
-        if (!bytes) return;
+        if (!bytes)
+            return;
         WriteByte(bytes[0]);
         return;
     }
-    if (!bytes && count != 0) return;
-    if (!Fits(4 + static_cast<uint64_t>(count))) return;
+    if (!bytes && count != 0)
+        return;
+    if (!Fits(4 + static_cast<uint64_t>(count)))
+        return;
     WriteInt(static_cast<uint32_t>(count));
     Write(bytes, 1, static_cast<uint32_t>(count));
 }
@@ -131,8 +148,7 @@ int32_t CBuf::ReadInt() {
     uint8_t b[4] = {0, 0, 0, 0};
     Read(b, 1, 4);
     return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                                (static_cast<uint32_t>(b[2]) << 16) |
-                                (static_cast<uint32_t>(b[3]) << 24));
+                                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
 }
 
 uint64_t CBuf::ReadInt64() {
@@ -142,10 +158,13 @@ uint64_t CBuf::ReadInt64() {
 }
 
 const char* CBuf::ReadString(uint32_t* size) {
-    if (size) *size = 0;
+    if (size)
+        *size = 0;
     const uint32_t n = static_cast<uint32_t>(ReadInt());
-    if (!cursor_ || n == 0) return cursor_ ? "" : nullptr;
-    if (!Readable(n)) return nullptr;
+    if (!cursor_ || n == 0)
+        return cursor_ ? "" : nullptr;
+    if (!Readable(n))
+        return nullptr;
     const char* text = reinterpret_cast<const char*>(cursor_);
     if (text[n - 1] != 0) {
         // Not ours: every writer ends a string with NUL.
@@ -154,7 +173,8 @@ const char* CBuf::ReadString(uint32_t* size) {
         return nullptr;
     }
     cursor_ += n;
-    if (size) *size = n;
+    if (size)
+        *size = n;
     return text;
 }
 
@@ -163,12 +183,14 @@ const char* CBuf::ReadString(uint32_t* size) {
 namespace ac {
 
 CParamManage::~CParamManage() {
-    if (ownsBlock_) delete[] base_;
+    if (ownsBlock_)
+        delete[] base_;
 }
 
 bool CParamManage::Allocate(uint32_t size) {
     uint8_t* block = new (std::nothrow) uint8_t[size ? size : 1]();
-    if (!block) return false;
+    if (!block)
+        return false;
     base_ = cursor_ = block;
     capacity_ = size;
     return true;
@@ -191,8 +213,10 @@ void CParamManage::Attach(const uint8_t* block, uint32_t size) {
 }
 
 bool CParamManage::WriteArray(const void* src, uint32_t elemSize, int32_t count) {
-    if (count < 0) return Write(src, elemSize, 1);
-    if (!Fits(4 + static_cast<uint64_t>(elemSize) * static_cast<uint32_t>(count))) return false;
+    if (count < 0)
+        return Write(src, elemSize, 1);
+    if (!Fits(4 + static_cast<uint64_t>(elemSize) * static_cast<uint32_t>(count)))
+        return false;
     WriteInt(static_cast<uint32_t>(count));
     return Write(src, elemSize, static_cast<uint32_t>(count));
 }

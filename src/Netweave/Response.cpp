@@ -60,9 +60,11 @@ public:
         const uint32_t n = len > 0 ? static_cast<uint32_t>(len) : 0;
         const uint32_t l = t ? static_cast<uint32_t>(strnlen(t, n)) : 0;
         uint32_t size = n > l ? n : n + 1;
-        if (cap != 0 && size > cap) size = cap;
+        if (cap != 0 && size > cap)
+            size = cap;
         std::vector<char> bytes(size, 0);
-        if (t) std::memcpy(bytes.data(), t, std::min(size, n));
+        if (t)
+            std::memcpy(bytes.data(), t, std::min(size, n));
         bytes[size - 1] = 0;
         i(static_cast<int32_t>(size));
         return raw(bytes.data(), size);
@@ -79,9 +81,12 @@ public:
     // pointer with a count other than 0 writes nothing; otherwise the count
     // and the items.
     Block& records(int32_t count, const void* items, size_t size) {
-        if (count == -1) return items ? raw(items, size) : *this;
-        if (!items && count != 0) return *this;
-        if (count < 0) count = 0;
+        if (count == -1)
+            return items ? raw(items, size) : *this;
+        if (!items && count != 0)
+            return *this;
+        if (count < 0)
+            count = 0;
         i(count);
         return raw(items, size * static_cast<size_t>(count));
     }
@@ -93,7 +98,8 @@ public:
     // A record's bytes, or as many zero bytes when it is absent.
     template <class T>
     Block& record(const T* r) {
-        if (r) return raw(r, sizeof(T));
+        if (r)
+            return raw(r, sizeof(T));
         const T zero{};
         return raw(&zero, sizeof(T));
     }
@@ -104,7 +110,8 @@ public:
 
 private:
     void ensure(size_t n) {
-        if (static_cast<size_t>(p_.Used()) + n > buf_.size()) grow(p_.Used() + n);
+        if (static_cast<size_t>(p_.Used()) + n > buf_.size())
+            grow(p_.Used() + n);
     }
     void grow(size_t need) {
         const uint32_t used = p_.Base() ? p_.Used() : 0;
@@ -147,12 +154,12 @@ public:
     // submits it.
     CTransactionAdd* build() {
         CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-        if (!t) return nullptr;
+        if (!t)
+            return nullptr;
         for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
             CTransactionAdd::AddStep(t, it->handler, it->view, it->kind,
                                      it->bytes.empty() ? nullptr : it->bytes.data(),
-                                     static_cast<uint32_t>(it->bytes.size()), it->state,
-                                     it->exclusive);
+                                     static_cast<uint32_t>(it->bytes.size()), it->state, it->exclusive);
         return t;
     }
     void submit() { CTransactionStore::GetInstance().Submit(build()); }
@@ -166,18 +173,13 @@ private:
         uint8_t state, exclusive;
     };
     void add(View v, StepHandler h, int kind, const Block& b, uint8_t state, uint8_t exclusive) {
-        steps_.push_back({v, h, kind, std::vector<uint8_t>(b.data(), b.data() + b.size()), state,
-                          exclusive});
+        steps_.push_back({v, h, kind, std::vector<uint8_t>(b.data(), b.data() + b.size()), state, exclusive});
     }
     std::vector<S> steps_;
 };
 
-void call(View v, HandlerId h, const Block& b) {
-    Steps().call(v, h, b).submit();
-}
-void call(View v, HandlerId h) {
-    Steps().call(v, h).submit();
-}
+void call(View v, HandlerId h, const Block& b) { Steps().call(v, h, b).submit(); }
+void call(View v, HandlerId h) { Steps().call(v, h).submit(); }
 
 // The connection events of the tunnels: {first, second}.
 void connEvent(int first, int second, int kind, HandlerId h) {
@@ -245,7 +247,8 @@ void addresses(Block& b, const wk::AvServerAddress& a) {
     auto list = [&b](const wk::AddressList& l, uint16_t port) {
         const int count = std::max(0, std::min<int>(l.count, 6));
         b.b(count);
-        for (int k = 0; k < count; ++k) b.field(l.entries[k], sizeof(l.entries[k]), 20);
+        for (int k = 0; k < count; ++k)
+            b.field(l.entries[k], sizeof(l.entries[k]), 20);
         b.s(port);
     };
     list(a.telcom, a.telcomPort);
@@ -270,9 +273,7 @@ void SetRoomIntakes(const RoomIntakes& i) {
     g_intakes = i;
 }
 
-RoomIntakes GetRoomIntakes() {
-    return intakes();
-}
+RoomIntakes GetRoomIntakes() { return intakes(); }
 
 // ---------------------------------------------------------------- the slots
 
@@ -353,8 +354,7 @@ void CResponse::OnRoomNoticeMessage(int ret, const char* text, int len) {
     call(View::Listener, H(OnRoomNoticeMessage), b);
 }
 
-void CResponse::OnQueryFriendLocation(int ret, int code, int friendIdx, int lobby, int room,
-                                      int failedIdx) {
+void CResponse::OnQueryFriendLocation(int ret, int code, int friendIdx, int lobby, int room, int failedIdx) {
     Block b;
     if (ret == 0)
         b.i(0).i(friendIdx);
@@ -365,21 +365,25 @@ void CResponse::OnQueryFriendLocation(int ret, int code, int friendIdx, int lobb
 }
 
 void CResponse::OnGetRoomApplyList(int ret, int code, const wk::RoomMemberListHeader* list, int) {
-    if (IClubIntake* c = intakes().club) c->PostRecvApplyList(ret, code, list);
+    if (IClubIntake* c = intakes().club)
+        c->PostRecvApplyList(ret, code, list);
 }
 
 void CResponse::OnApplyRoomMember(int ret, int code, int value) {
-    if (IClubIntake* c = intakes().club) c->PostRecvApplyResult(ret, code, value);
+    if (IClubIntake* c = intakes().club)
+        c->PostRecvApplyResult(ret, code, value);
 }
 
 void CResponse::OnAuditAddApply(int ret, int code, int idx, int key) {
-    if (IClubIntake* c = intakes().club) c->PostRecvAuditResult(ret, code, idx, key);
+    if (IClubIntake* c = intakes().club)
+        c->PostRecvAuditResult(ret, code, idx, key);
 }
 
 void CResponse::OnRoomApplyNotice(int, int) {}
 
 void CResponse::OnGetRoomMemberList(int ret, int code, const wk::RoomMemberListHeader* list, int) {
-    if (IClubIntake* c = intakes().club) c->PostRecvMemberList(ret, code, list);
+    if (IClubIntake* c = intakes().club)
+        c->PostRecvMemberList(ret, code, list);
 }
 
 void CResponse::OnUnchainMember(int ret, int code, int idx, int key) {
@@ -408,12 +412,12 @@ void CResponse::OnSetRoomSubHost(int ret, int code, int idx, int key) {
 }
 
 void CResponse::OnSetRoomSubHostNotice(int, int acting, int concerned) {
-    roleNotice(acting, concerned, 8, H(OnSetRoomSubHostNotice_Net),
-               H(OnSetRoomSubHostNotice_Listener));
+    roleNotice(acting, concerned, 8, H(OnSetRoomSubHostNotice_Net), H(OnSetRoomSubHostNotice_Listener));
 }
 
 void CResponse::OnGetRoomBlackList(int ret, int code, const wk::RoomMemberListHeader* list, int) {
-    if (IClubIntake* c = intakes().club) c->PostRecvBlackList(ret, code, list);
+    if (IClubIntake* c = intakes().club)
+        c->PostRecvBlackList(ret, code, list);
 }
 
 void CResponse::OnAddDelBlack(int ret, int code, int idx, int type) {
@@ -425,34 +429,27 @@ void CResponse::OnAddDelBlack(int ret, int code, int idx, int type) {
 void CResponse::OnGetRoomPanelInfo(int ret, int code, const wk::RoomPanelInfo* panel) {
     Block b;
     branch(b, ret, code, [&] {
-        if (panel) b.record(panel);
+        if (panel)
+            b.record(panel);
     });
     push(77, b, H(OnGetRoomPanelInfo));
 }
 
-void CResponse::OnSetRoomPassword(int ret, int code, int a3) {
-    plainReply(ret, code, a3, H(OnSetRoomPassword));
-}
+void CResponse::OnSetRoomPassword(int ret, int code, int a3) { plainReply(ret, code, a3, H(OnSetRoomPassword)); }
 
-void CResponse::OnSetRoomPasswordNotice(int, int, int flag) {
-    settingNotice(1, flag, H(OnSetRoomPasswordNotice));
-}
+void CResponse::OnSetRoomPasswordNotice(int, int, int flag) { settingNotice(1, flag, H(OnSetRoomPasswordNotice)); }
 
 void CResponse::OnSetRoomSwitch(int ret, int code, int flag, int a4) {
     settingReply(ret, code, flag, a4, H(OnSetRoomSwitch));
 }
 
-void CResponse::OnSetRoomSwitchNotice(int, int, int flag) {
-    settingNotice(9, flag, H(OnSetRoomSwitchNotice));
-}
+void CResponse::OnSetRoomSwitchNotice(int, int, int flag) { settingNotice(9, flag, H(OnSetRoomSwitchNotice)); }
 
 void CResponse::OnSetRoomPrivate(int ret, int code, int flag, int a4) {
     settingReply(ret, code, flag, a4, H(OnSetRoomPrivate));
 }
 
-void CResponse::OnSetRoomPrivateNotice(int, int, int flag) {
-    settingNotice(5, flag, H(OnSetRoomPrivateNotice));
-}
+void CResponse::OnSetRoomPrivateNotice(int, int, int flag) { settingNotice(5, flag, H(OnSetRoomPrivateNotice)); }
 
 void CResponse::OnSetUserInOutSwitch(int ret, int code, int flag, int a4) {
     settingReply(ret, code, flag, a4, H(OnSetUserInOutSwitch));
@@ -470,17 +467,11 @@ void CResponse::OnSetOnMicSwitch(int ret, int code, int flag, int a4) {
     settingReply(ret, code, flag, a4, H(OnSetOnMicSwitch));
 }
 
-void CResponse::OnSetGetMicSwitchNotice(int, int, int flag) {
-    settingNotice(3, flag, H(OnSetGetMicSwitchNotice));
-}
+void CResponse::OnSetGetMicSwitchNotice(int, int, int flag) { settingNotice(3, flag, H(OnSetGetMicSwitchNotice)); }
 
-void CResponse::OnSetOnMicSwitchNotice(int, int, int flag) {
-    settingNotice(2, flag, H(OnSetOnMicSwitchNotice));
-}
+void CResponse::OnSetOnMicSwitchNotice(int, int, int flag) { settingNotice(2, flag, H(OnSetOnMicSwitchNotice)); }
 
-void CResponse::OnModifyRoomName(int ret, int code, int a3) {
-    plainReply(ret, code, a3, H(OnModifyRoomName));
-}
+void CResponse::OnModifyRoomName(int ret, int code, int a3) { plainReply(ret, code, a3, H(OnModifyRoomName)); }
 
 void CResponse::OnModifyRoomNameNotice(int, int room, const char* name, int len) {
     Block b;
@@ -488,9 +479,7 @@ void CResponse::OnModifyRoomNameNotice(int, int room, const char* name, int len)
     call(View::Net, H(OnModifyRoomNameNotice), b);
 }
 
-void CResponse::OnSetRoomAffiche(int ret, int code, int a3) {
-    plainReply(ret, code, a3, H(OnSetRoomAffiche));
-}
+void CResponse::OnSetRoomAffiche(int ret, int code, int a3) { plainReply(ret, code, a3, H(OnSetRoomAffiche)); }
 
 void CResponse::OnSetRoomAfficheNotice(int) {
     Block b;
@@ -516,9 +505,7 @@ void CResponse::OnSetRoomSalutatoryNotice(int, int) {
     call(View::Net, H(OnSetRoomSalutatoryNotice), b);
 }
 
-void CResponse::OnSetRoomLogo(int ret, int code, int a3) {
-    plainReply(ret, code, a3, H(OnSetRoomLogo));
-}
+void CResponse::OnSetRoomLogo(int ret, int code, int a3) { plainReply(ret, code, a3, H(OnSetRoomLogo)); }
 
 void CResponse::OnSetRoomLogoNotice(int, int) {}
 
@@ -531,7 +518,8 @@ void CResponse::OnRoomIdxNotice1101(int room) {
 void CResponse::OnCreateRoom(int ret, int code, const wk::CreatedRoom* room) {
     Block b;
     branch(b, ret, code, [&] {
-        if (room) b.record(room);
+        if (room)
+            b.record(room);
     });
     push(35, b, H(OnCreateRoom));
 }
@@ -539,7 +527,8 @@ void CResponse::OnCreateRoom(int ret, int code, const wk::CreatedRoom* room) {
 void CResponse::OnGetTmpRoomInfo(int ret, int code, const wk::CreatedRoom* room) {
     Block b;
     branch(b, ret, code, [&] {
-        if (room) b.record(room);
+        if (room)
+            b.record(room);
     });
     call(View::Net, H(OnGetTmpRoomInfo), b);
 }
@@ -559,7 +548,8 @@ void CResponse::OnRoomDeleted(int room) {
 }
 
 void CResponse::OnRoomPlayerIdxNotice(int owner) {
-    if (IRoomInfoIntake* r = intakes().roomInfo) r->PostRecvRoomInfo(owner);
+    if (IRoomInfoIntake* r = intakes().roomInfo)
+        r->PostRecvRoomInfo(owner);
 }
 
 void CResponse::OnItemNotice(int item) {
@@ -607,11 +597,13 @@ void CResponse::OnRoomScoreResult(int a1, int a2, int a3, const char* score, int
 }
 
 void CResponse::OnRoomGiveOnVjMic(int user, int flag) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvVjMicInvite(user, flag);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvVjMicInvite(user, flag);
 }
 
 void CResponse::OnApplyGetVJmic(int user) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvVjMicInviteAnswer(user);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvVjMicInviteAnswer(user);
 }
 
 void CResponse::OnApplyAddFriend(int idx) {
@@ -638,9 +630,7 @@ void CResponse::OnRoomClose() { connEvent(-1, 0, 6, H(OnRoomClose)); }
 void CResponse::OnChannellistClose() {}
 void CResponse::OnAuthTunnelError(int) { connEvent(2, 2, 1, H(OnAuthTunnelError)); }
 void CResponse::OnLobbyTunnelError(int error) { connEvent(2, error, 4, H(OnLobbyTunnelError)); }
-void CResponse::OnRoomTunnelError(int error) {
-    connEvent(2, error + 171, 6, H(OnRoomTunnelError));
-}
+void CResponse::OnRoomTunnelError(int error) { connEvent(2, error + 171, 6, H(OnRoomTunnelError)); }
 void CResponse::OnChannellistTunnelError(int) {}
 
 void CResponse::OnAuth(int ret, int code, const char* token, int len) {
@@ -670,14 +660,15 @@ void CResponse::OnGetChannellist(int ret, int code, const wk::ChannelList* list,
 }
 
 void CResponse::OnLoginTimeLimit(int ret, int code, int left, int, int) {
-    if (ret != -3) return;
+    if (ret != -3)
+        return;
     Block b;
     b.i(code).i(left);
     push(12, b, H(OnLoginTimeLimit));
 }
 
-void CResponse::OnLoginLobby(int ret, int code, const wk::UserRecord* user,
-                             const wk::LoginLobbyInfo* lobby, int a5, int) {
+void CResponse::OnLoginLobby(int ret, int code, const wk::UserRecord* user, const wk::LoginLobbyInfo* lobby,
+                             int a5, int) {
     Block b;
     branch(b, ret, code, [&] {
         userRecord(b, user);
@@ -697,8 +688,7 @@ void CResponse::OnLobbyEvent107(int count, const wk::Lobby107Entry* list) {
     push(17, b, H(OnLobbyEvent107));
 }
 
-void CResponse::OnLobbyEvent108(const wk::Lobby108First* first, const wk::Lobby108Entry* list,
-                                int count) {
+void CResponse::OnLobbyEvent108(const wk::Lobby108First* first, const wk::Lobby108Entry* list, int count) {
     Block b;
     if (first)
         b.i(1).record(first);
@@ -770,8 +760,7 @@ void CResponse::OnUserHideChanged(int idx, int hidden, int enteredRoom) {
     s.submit();
 }
 
-void CResponse::OnSeabedGameResult(int game, int idx, const char* name, int len, int reward,
-                                   int room) {
+void CResponse::OnSeabedGameResult(int game, int idx, const char* name, int len, int reward, int room) {
     Block b;
     b.i(game).i(idx).bytes(len, name).i(reward).i(room);
     call(View::Listener, H(OnSeabedGameResult), b);
@@ -928,7 +917,8 @@ void CResponse::OnGetClubInfo(int, int, const wk::ClubInfo*, int) {}
 void CResponse::OnGetRoomInfo(int a1, const wk::RoomInfo* room) {
     Block b;
     b.i(a1);
-    if (room) b.record(room);
+    if (room)
+        b.record(room);
     push(30, b, H(OnGetRoomInfo));
 }
 
@@ -986,7 +976,8 @@ void CResponse::OnLobbyIdxNotice12(int ret, int idx) {
 void CResponse::OnGetLobbyInfo(int, int, const wk::LobbyInfo*, int) {}
 
 void CResponse::OnLobbyEvent58(int a1, int role) {
-    if (IClubIntake* c = intakes().club) c->PostRecvMemberChange(a1, role);
+    if (IClubIntake* c = intakes().club)
+        c->PostRecvMemberChange(a1, role);
 }
 
 void CResponse::OnConfirmToken(int ret, int code) {
@@ -999,7 +990,8 @@ void CResponse::OnEnterRoom(int ret, int code, const wk::EnterRoomResult* result
     Block b;
     b.i(a4);
     branch(b, ret, code, [&] {
-        if (result) b.raw(result, 2);  // its first two bytes, as one short
+        if (result)
+            b.raw(result, 2);  // its first two bytes, as one short
     });
     push(75, b, H(OnEnterRoom));
 }
@@ -1016,7 +1008,8 @@ void CResponse::OnRoomPlayerEnter(int ret, const wk::RoomPlayerEnter* player) {
 }
 
 void CResponse::OnRoomPlayerLeave(int ret, int idx) {
-    if (ret != 0) return;
+    if (ret != 0)
+        return;
     Block b;
     b.i(idx);
     CTransactionAdd* t = Steps().call(View::Net, H(OnRoomPlayerLeave), b).build();
@@ -1037,7 +1030,8 @@ void CResponse::OnGetRoomAllInfomation(int ret, int code, const wk::RoomAllInfo*
         b.records(info->userCount, info->users);
         b.records(info->micCount, info->mics);
         b.i(info->vjIdx);
-        if (info->current) b.record(info->current);
+        if (info->current)
+            b.record(info->current);
         b.records(info->managerCount, info->managers);
         b.textz(info->text);
         addresses(b, info->addresses);
@@ -1046,7 +1040,8 @@ void CResponse::OnGetRoomAllInfomation(int ret, int code, const wk::RoomAllInfo*
 }
 
 void CResponse::OnWaitMicAdded(int ret, const wk::WaitMicInfo* entry) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvWaitMicList(ret, entry, 0);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvWaitMicList(ret, entry, 0);
 }
 
 void CResponse::OnOnMic(int, const wk::OnMicInfo* mic) {
@@ -1056,23 +1051,28 @@ void CResponse::OnOnMic(int, const wk::OnMicInfo* mic) {
 }
 
 void CResponse::OnCancelWaitMicNotice(int ret, int op, int removed) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvMicChange(ret, op, removed, 0);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvMicChange(ret, op, removed, 0);
 }
 
 void CResponse::OnWaitMicPKAdded(int ret, const wk::PkMicInfo* entry) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvWaitMicList(ret, entry, 1);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvWaitMicList(ret, entry, 1);
 }
 
 void CResponse::OnCancelWaitMicPKNotice(int ret, int op, int removed) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvMicChange(ret, op, removed, 1);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvMicChange(ret, op, removed, 1);
 }
 
 void CResponse::OnUpWaitMicNotice(int ret, const wk::MicMove* move) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvMicState(ret, move, 1);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvMicState(ret, move, 1);
 }
 
 void CResponse::OnDownWaitMicNotice(int ret, const wk::MicMove* move) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvMicState(ret, move, 0);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvMicState(ret, move, 0);
 }
 
 void CResponse::OnKickSomeOneNotice(int a1, int idx) {
@@ -1082,19 +1082,23 @@ void CResponse::OnKickSomeOneNotice(int a1, int idx) {
 }
 
 void CResponse::OnVjMicOnNotice(int ret, int user) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvOnVjMic(ret, user);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvOnVjMic(ret, user);
 }
 
 void CResponse::OnVjMicOffNotice(int ret, int user) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvOffVjMic(ret, user);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvOffVjMic(ret, user);
 }
 
 void CResponse::OnGiveOffMicNotice(int ret, int user) {
-    if (IOnMicIntake* m = intakes().onMic) m->PostRecvMicResult(ret, user);
+    if (IOnMicIntake* m = intakes().onMic)
+        m->PostRecvMicResult(ret, user);
 }
 
 void CResponse::OnForbidSomeOneNotice(int ret, const wk::IdxFlag* forbid) {
-    if (IRoomInfoIntake* r = intakes().roomInfo) r->PostRecvRoomSetting(ret, forbid);
+    if (IRoomInfoIntake* r = intakes().roomInfo)
+        r->PostRecvRoomSetting(ret, forbid);
 }
 
 void CResponse::OnRoomBlackListNotice(int, const wk::IdxFlag*) {}
@@ -1147,9 +1151,11 @@ void CResponse::OnExitRoomMember(int ret, int code) {
 }
 
 void CResponse::OnLobbyEvent1000(int ret, const char* data, int len) {
-    if (ret != 0) return;
+    if (ret != 0)
+        return;
     Block b;
-    if (data && len > 0) b.raw(data, static_cast<size_t>(len));
+    if (data && len > 0)
+        b.raw(data, static_cast<size_t>(len));
     call(View::Listener, H(OnLobbyEvent1000), b);
 }
 
@@ -1187,8 +1193,7 @@ void CResponse::OnSetRoomMember(int ret, int code, int idx, int key) {
 }
 
 void CResponse::OnSetRoomMemberNotice(int, int acting, int concerned) {
-    roleNotice(acting, concerned, 6, H(OnSetRoomMemberNotice_Net),
-               H(OnSetRoomMemberNotice_Listener));
+    roleNotice(acting, concerned, 6, H(OnSetRoomMemberNotice_Net), H(OnSetRoomMemberNotice_Listener));
 }
 
 void CResponse::OnRoomMemberNotice1095(int, int idx) {
@@ -1199,8 +1204,8 @@ void CResponse::OnRoomMemberNotice1095(int, int idx) {
 
 void CResponse::OnUnused168(int) {}
 
-void CResponse::OnBuyPack(int ret, int code, int gold, int silver, const short* goods,
-                          const int* days, int count, const char* text) {
+void CResponse::OnBuyPack(int ret, int code, int gold, int silver, const short* goods, const int* days, int count,
+                          const char* text) {
     Block b;
     branch(b, ret, code, [&] {
         b.i(gold).i(silver);
@@ -1263,10 +1268,7 @@ void CResponse::OnVipLevel(int idx, int level, int isVip) {
     Block n, l;
     n.i(idx).i(level).b(isVip);
     l.i(idx);
-    Steps()
-        .call(View::Net, H(OnVipLevel_Net), n)
-        .call(View::Listener, H(OnVipLevel_Listener), l)
-        .submit();
+    Steps().call(View::Net, H(OnVipLevel_Net), n).call(View::Listener, H(OnVipLevel_Listener), l).submit();
 }
 
 void CResponse::OnGoldSilverChanged(int gold, int silver) {
@@ -1442,7 +1444,8 @@ void CResponse::OnGetRoomSortInGroup(int a1, int count, const wk::RoomSortList* 
 }
 
 void CResponse::OnGroupNumNotice(int group) {
-    if (group == 0) return;
+    if (group == 0)
+        return;
     Block b;
     b.i(group);
     call(View::Request, H(OnGroupNumNotice), b);
@@ -1514,7 +1517,8 @@ void CResponse::OnRecvPcData(int user, const char* text, int len) {
 void CResponse::OnInviteJoinRoom(int user, int failed, int code) {
     Block b;
     b.i(user).i(failed);
-    if (failed != 0) b.i(code);
+    if (failed != 0)
+        b.i(code);
     push(87, b, H(OnInviteJoinRoom));
 }
 
@@ -1764,7 +1768,8 @@ void CResponse::OnSeabedGameRoomResult(int game, int idx, const char* name, int 
 }
 
 void CResponse::OnDiceStart(int count, const char* dice) {
-    if (count >= 28) return;
+    if (count >= 28)
+        return;
     Block b;
     b.bytes(count, dice);
     call(View::Listener, H(OnDiceStart), b);

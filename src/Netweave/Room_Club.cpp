@@ -44,35 +44,42 @@ Callback CallbackOf(int kind) {
 void postList(int ret, int code, const wk::RoomMemberListHeader* list, size_t size, int n) {
     RoomMsgBlock b;
     if (ret != 0) {
-        if (ret != -1 || code == 0) AssertThings();
+        if (ret != -1 || code == 0)
+            AssertThings();
         b.Int(code == 0 ? -1 : code);
     } else {
         const int32_t count = list && list->count > 0 ? list->count : 0;
         const void* items = list ? static_cast<const void*>(list->ids) : nullptr;
         b.Int(0).Int(items ? count : 0);
-        if (items && count) b.Raw(items, size * static_cast<size_t>(count));
+        if (items && count)
+            b.Raw(items, size * static_cast<size_t>(count));
     }
     b.Post(kTargetClub, n);
 }
 
 void memberItemStep(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = p ? p->ReadInt() : 0;
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     UserRecord rec;
     std::memset(&rec, 0, sizeof(rec));
-    if (user != 0) D().GetUserOrEmpty(rec, user);
+    if (user != 0)
+        D().GetUserOrEmpty(rec, user);
     Net::_tNetRoomMemberInfo item;
     MakeRoomMemberItem(rec, item);
-    if (Net::INetListener* l = L()) l->addRoomMemberListItem(item);
+    if (Net::INetListener* l = L())
+        l->addRoomMemberListItem(item);
 }
 
 }  // namespace
 
 bool RoomUserCheck(const int32_t* ids, int32_t count, int32_t kind, bool refreshLocal) {
     Callback cb = CallbackOf(kind);
-    if (!cb || !ids || count <= 0) return false;
+    if (!cb || !ids || count <= 0)
+        return false;
     count = std::min<int32_t>(count, 500);
-    if (StartUserCheck) return StartUserCheck(ids, count, kind, refreshLocal);
+    if (StartUserCheck)
+        return StartUserCheck(ids, count, kind, refreshLocal);
     // Without the check: every user as the store holds him now.
     const std::vector<int32_t> list(ids, ids + count);
     for (int32_t id : list) {
@@ -91,7 +98,8 @@ CClub& CClub::GetInstance() {
 
 void CClub::OnMsg(int n, intptr_t data) {
     Handle(n, data);
-    if (data) CParamManage::FreeBlock(reinterpret_cast<uint8_t*>(data));
+    if (data)
+        CParamManage::FreeBlock(reinterpret_cast<uint8_t*>(data));
 }
 
 void CClub::PostAuditApply(int32_t applicant, int32_t second, uint8_t agree) {
@@ -118,19 +126,22 @@ void CClub::PostRecvMemberChange(int idx, int role) {
 }
 
 int CClub::Handle(int n, intptr_t data) {
-    if (n < 0 || n > 10) return -1;
+    if (n < 0 || n > 10)
+        return -1;
     RoomMsgReader in(data);
     Net::INetListener* l = L();
     CMngData& d = D();
     const std::string none;
     switch (n) {
         case 0:
-            if (R().GetRoomMemberList(0) != 0 && l) l->onGetRoomMemberList(1, RoomText(111));
+            if (R().GetRoomMemberList(0) != 0 && l)
+                l->onGetRoomMemberList(1, RoomText(111));
             break;
         case 1: {
             const int32_t code = in.Int();
             if (code != 0) {
-                if (l) l->onGetRoomMemberList(1, RoomText(code == 10001 ? 10001 : 112));
+                if (l)
+                    l->onGetRoomMemberList(1, RoomText(code == 10001 ? 10001 : 112));
                 break;
             }
             const int32_t count = std::max(0, std::min<int32_t>(in.Int(), static_cast<int32_t>(in.Left() / 8)));
@@ -145,7 +156,8 @@ int CClub::Handle(int n, intptr_t data) {
                     ids.push_back(id);
                 }
             }
-            if (l) l->onGetRoomMemberList(0, RoomText(113));
+            if (l)
+                l->onGetRoomMemberList(0, RoomText(113));
             for (size_t start = 0; start < ids.size(); start += 500)
                 RoomUserCheck(ids.data() + start, static_cast<int32_t>(ids.size() - start), 2, false);
             break;
@@ -163,12 +175,14 @@ int CClub::Handle(int n, intptr_t data) {
             break;
         }
         case 3:
-            if (R().GetRoomApplyList(0) != 0 && l) l->onGetRoomMemberApplyList(1, RoomText(114));
+            if (R().GetRoomApplyList(0) != 0 && l)
+                l->onGetRoomMemberApplyList(1, RoomText(114));
             break;
         case 4: {
             const int32_t code = in.Int();
             if (code != 0) {
-                if (l) l->onGetRoomMemberApplyList(1, RoomText(code == 10001 ? 10001 : 115));
+                if (l)
+                    l->onGetRoomMemberApplyList(1, RoomText(code == 10001 ? 10001 : 115));
                 break;
             }
             const int32_t count = std::max(
@@ -187,8 +201,10 @@ int CClub::Handle(int n, intptr_t data) {
                     ids.push_back(a.user);
                 }
             }
-            if (l) l->onGetRoomMemberApplyList(0, RoomText(116));
-            if (!ids.empty()) RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 3, false);
+            if (l)
+                l->onGetRoomMemberApplyList(0, RoomText(116));
+            if (!ids.empty())
+                RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 3, false);
             LOG_AT(LOG_INFO, "call back user info for room member apply info, count:%d.", count);
             break;
         }
@@ -205,7 +221,8 @@ int CClub::Handle(int n, intptr_t data) {
                 std::lock_guard<std::mutex> hold(applyLock_);
                 erased = applications_.erase(applicant) != 0;
             }
-            if (erased && l) l->deleteRoomMemberApplyListItem(applicant);
+            if (erased && l)
+                l->deleteRoomMemberApplyListItem(applicant);
             if (R().AuditAddApply(applicant, applicant, agree != 0) != 0 && l)
                 l->onApplyRoomMemberResult(1, RoomText(agree ? 117 : 120), 1, 0, none, 0, none);
             break;
@@ -228,17 +245,19 @@ int CClub::Handle(int n, intptr_t data) {
             const int32_t refused = answer == 0 ? 1 : 0;
             const std::string myName = Text(mine.data.nickName, sizeof(mine.data.nickName));
             const std::string name = Text(other.data.nickName, sizeof(other.data.nickName));
-            if (!l) break;
+            if (!l)
+                break;
             if (code != 0)
                 l->onApplyRoomMemberResult(1, RoomText(code), refused, d.myUserId, myName, applicant, name);
             else
-                l->onApplyRoomMemberResult(0, RoomText(answer ? 119 : 122), refused, d.myUserId, myName,
-                                           applicant, name);
+                l->onApplyRoomMemberResult(0, RoomText(answer ? 119 : 122), refused, d.myUserId, myName, applicant,
+                                           name);
             break;
         }
         case 7: {
             const int32_t a = in.Int();
-            if (R().ApplyRoomMember(a) != 0 && l) l->onApplyRoomMember(1, RoomText(137));
+            if (R().ApplyRoomMember(a) != 0 && l)
+                l->onApplyRoomMember(1, RoomText(137));
             break;
         }
         case 8: {
@@ -249,7 +268,8 @@ int CClub::Handle(int n, intptr_t data) {
             std::memset(str.clubName, 0, sizeof(str.clubName));
             std::memcpy(str.clubName, mine.data.roleRoomName, strnlen(mine.data.roleRoomName, 49));
             str.operatorId = d.myUserId;
-            if (!l) break;
+            if (!l)
+                break;
             if (code == 0)
                 l->onApplyRoomMember(0, RoomText(139));
             else if (code == 3033 || code == 3034 || code == 3037 || code == 3042)
@@ -259,12 +279,14 @@ int CClub::Handle(int n, intptr_t data) {
             break;
         }
         case 9:
-            if (R().GetBlackList(0) != 0 && l) l->onGetRoomBlackList(1, RoomText(128));
+            if (R().GetBlackList(0) != 0 && l)
+                l->onGetRoomBlackList(1, RoomText(128));
             break;
         case 10: {
             const int32_t code = in.Int();
             if (code != 0) {
-                if (l) l->onGetRoomBlackList(1, RoomText(code == 10001 ? 10001 : 129));
+                if (l)
+                    l->onGetRoomBlackList(1, RoomText(code == 10001 ? 10001 : 129));
                 break;
             }
             const int32_t count = std::max(0, std::min<int32_t>(in.Int(), static_cast<int32_t>(in.Left() / 4)));
@@ -278,8 +300,10 @@ int CClub::Handle(int n, intptr_t data) {
                     ids.push_back(id);
                 }
             }
-            if (l) l->onGetRoomBlackList(0, RoomText(130));
-            if (!ids.empty()) RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 4, false);
+            if (l)
+                l->onGetRoomBlackList(0, RoomText(130));
+            if (!ids.empty())
+                RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 4, false);
             break;
         }
     }
@@ -297,7 +321,8 @@ void CClub::AddPendingMember(int32_t user) {
 void CClub::DeleteMember(int32_t user) {
     std::lock_guard<std::mutex> hold(memberLock_);
     if (members_.erase(user) != 0)
-        if (Net::INetListener* l = L()) l->deleteRoomMemberListItem(user);
+        if (Net::INetListener* l = L())
+            l->deleteRoomMemberListItem(user);
 }
 
 void CClub::AddBlack(int32_t user) {
@@ -311,7 +336,8 @@ void CClub::AddBlack(int32_t user) {
 void CClub::DeleteBlack(int32_t user) {
     std::lock_guard<std::mutex> hold(blackLock_);
     if (black_.erase(user) != 0)
-        if (Net::INetListener* l = L()) l->deleteRoomBlackListItem(user);
+        if (Net::INetListener* l = L())
+            l->deleteRoomBlackListItem(user);
 }
 
 bool CClub::IsInBlackList(int32_t user) {
@@ -338,36 +364,44 @@ void CClub::Clear() {
 }
 
 void CClub::OnMemberUser(int32_t result, int32_t user) {
-    if (result != 0) return;
+    if (result != 0)
+        return;
     uint8_t block[4];
     CParamManage p;
     p.AttachWrite(block, sizeof(block));
     p.WriteInt(static_cast<uint32_t>(user));
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     CTransactionAdd::AddCallStep(t, &memberItemStep, View::Listener, &p);
     CTransactionStore::GetInstance().Submit(t);
 }
 
 void CClub::OnApplyUser(int32_t result, int32_t user, const UserRecord* record) {
-    if (result != 0 || !record) return;
+    if (result != 0 || !record)
+        return;
     std::lock_guard<std::mutex> hold(applyLock_);
     auto it = applications_.find(user);
-    if (it == applications_.end()) return;
+    if (it == applications_.end())
+        return;
     Net::_tNetRoomApplyInfo item;
     MakeRoomApplyItem(*record, item);
     item.applyText = it->second.text;
-    if (Net::INetListener* l = L()) l->addRoomMemberApplyListItem(item);
+    if (Net::INetListener* l = L())
+        l->addRoomMemberApplyListItem(item);
 }
 
 void CClub::OnBlackUser(int32_t result, int32_t user, const UserRecord* record) {
-    if (result != 0 || !record) return;
+    if (result != 0 || !record)
+        return;
     std::lock_guard<std::mutex> hold(blackLock_);
     // A user taken off the list in the meantime is not shown.
-    if (black_.count(user) == 0) return;
+    if (black_.count(user) == 0)
+        return;
     Net::_tNetRoomBlackInfo item;
     MakeRoomBlackItem(*record, item);
-    if (Net::INetListener* l = L()) l->addRoomBlackListItem(item);
+    if (Net::INetListener* l = L())
+        l->addRoomBlackListItem(item);
 }
 
 void OnRecvMemberUserInfo(int32_t result, int32_t user, const UserRecord*) {
@@ -409,7 +443,8 @@ void RegisterRoomObjects() {
     s.inRoomBlackList = &inBlackList;
     SetOnMicCheck(&meOnMic);
     if (RegisterUserCheckCallback)
-        for (int kind = 0; kind <= 5; ++kind) RegisterUserCheckCallback(kind, CallbackOf(kind));
+        for (int kind = 0; kind <= 5; ++kind)
+            RegisterUserCheckCallback(kind, CallbackOf(kind));
 }
 
 void ClearRoomObjects() {

@@ -33,9 +33,7 @@ void StoredRoom(int32_t room, Net::_tNetRoomInfo& out) {
 }
 
 // The edited switch differs from the stored one (stored exactly 1 means on).
-bool Differs(uint8_t edited, int32_t stored) {
-    return edited != (stored == 1 ? 1 : 0);
-}
+bool Differs(uint8_t edited, int32_t stored) { return edited != (stored == 1 ? 1 : 0); }
 
 int32_t RoleRoomOf(const UserRecord& u) {
     return std::atoi(Text(u.data.roleRoomText, sizeof(u.data.roleRoomText)).c_str());
@@ -50,8 +48,7 @@ void SetField(char* field, size_t size, const std::string& value) {
 }
 
 bool IsManagerRole(int32_t power) {
-    return (power >= kRoleOwner && power <= kRoleAssistant) || power == kRoleCrown ||
-           power == kRoleFamilyHead;
+    return (power >= kRoleOwner && power <= kRoleAssistant) || power == kRoleCrown || power == kRoleFamilyHead;
 }
 
 }  // namespace
@@ -63,7 +60,8 @@ CRoomInfo& CRoomInfo::GetInstance() {
 
 void CRoomInfo::OnMsg(int n, intptr_t data) {
     Handle(n, data);
-    if (data) CParamManage::FreeBlock(reinterpret_cast<uint8_t*>(data));
+    if (data)
+        CParamManage::FreeBlock(reinterpret_cast<uint8_t*>(data));
 }
 
 void CRoomInfo::PostCommand2(int32_t a, int32_t b, int32_t c) {
@@ -101,7 +99,8 @@ void CRoomInfo::DecRoleCount(int role) {
 }
 
 int CRoomInfo::Handle(int n, intptr_t data) {
-    if (n < 0 || n > 8 || n == 4) return -1;
+    if (n < 0 || n > 8 || n == 4)
+        return -1;
     RoomMsgReader in(data);
     Net::INetListener* l = L();
     CMngData& d = D();
@@ -114,7 +113,8 @@ int CRoomInfo::Handle(int n, intptr_t data) {
             UserRecord u;
             std::vector<UserRecord> changed;
             while (d.NextUser(u)) {
-                if (RoleCodeOf(u) == 1 && RoleRoomOf(u) == room) changed.push_back(u);
+                if (RoleCodeOf(u) == 1 && RoleRoomOf(u) == room)
+                    changed.push_back(u);
             }
             for (UserRecord& old : changed) {
                 std::memset(old.data.roleRoomText, 0, sizeof(old.data.roleRoomText));
@@ -123,11 +123,14 @@ int CRoomInfo::Handle(int n, intptr_t data) {
                 d.SetUser(old);
                 Net::_tNetPlayerInfo player;
                 MakePlayerInfo(old, player);
-                if (l) l->updatePlayerInfo(player);
-                if (old.roomIdx == room && l) l->deleteRoomManageListItem(old.data.userIdx);
+                if (l)
+                    l->updatePlayerInfo(player);
+                if (old.roomIdx == room && l)
+                    l->deleteRoomManageListItem(old.data.userIdx);
             }
             UserRecord neo;
-            if (!d.GetUser(neo, owner)) break;
+            if (!d.GetUser(neo, owner))
+                break;
             UserRecord mine;
             if (d.GetUser(mine, d.myUserId) && RoleRoomOf(mine) == room)
                 RoomUserCheck(&owner, 1, 2, false);
@@ -140,7 +143,8 @@ int CRoomInfo::Handle(int n, intptr_t data) {
             d.SetUser(neo);
             Net::_tNetPlayerInfo player;
             MakePlayerInfo(neo, player);
-            if (l) l->updatePlayerInfo(player);
+            if (l)
+                l->updatePlayerInfo(player);
             if (neo.roomIdx == room && l) {
                 Net::_tNetRoomUserInfo item;
                 MakeRoomManageItem(neo, item);
@@ -150,7 +154,8 @@ int CRoomInfo::Handle(int n, intptr_t data) {
         }
         case 1: {
             const int32_t room = d.roomId;
-            if (R().GetRoomInfo(room, 1, &room) != 0) AssertThings();
+            if (R().GetRoomInfo(room, 1, &room) != 0)
+                AssertThings();
             break;
         }
         case 2:
@@ -158,8 +163,7 @@ int CRoomInfo::Handle(int n, intptr_t data) {
             in.Int();
             in.Int();
             break;
-        case 3:
-            break;
+        case 3: break;
         case 5: {
             in.Int();
             const int32_t count = in.Int();
@@ -172,7 +176,8 @@ int CRoomInfo::Handle(int n, intptr_t data) {
         case 6: {
             const int32_t user = in.Int();
             if (R().RoomForbidenSomeOne(user, 1) != 0) {
-                if (l) l->onForbidRoomChat(1, RoomText(108), user, std::string());
+                if (l)
+                    l->onForbidRoomChat(1, RoomText(108), user, std::string());
             } else {
                 d.moderationIds.push_back(user);
             }
@@ -181,7 +186,8 @@ int CRoomInfo::Handle(int n, intptr_t data) {
         case 7: {
             const int32_t result = in.Int();
             if (result != 0) {
-                if (l) l->onForbidRoomChat(1, RoomText(result), 0, std::string());
+                if (l)
+                    l->onForbidRoomChat(1, RoomText(result), 0, std::string());
                 break;
             }
             const int32_t user = in.Int();
@@ -191,7 +197,8 @@ int CRoomInfo::Handle(int n, intptr_t data) {
                 l->onForbidRoomChat(0, RoomText(109), user, std::string());
             UserRecord u;
             d.GetUserOrEmpty(u, user);
-            if (l) l->broadcastForbidRoomChat(user, Text(u.data.nickName, sizeof(u.data.nickName)));
+            if (l)
+                l->broadcastForbidRoomChat(user, Text(u.data.nickName, sizeof(u.data.nickName)));
             break;
         }
         case 8: {
@@ -232,7 +239,8 @@ void CRoomInfo::SendSettings() {
     if (outstanding != 0) {
         Net::_tNetRoomInfo stored;
         StoredRoom(d.roomId, stored);
-        if (Net::INetListener* l = L()) l->onSetRoomInfo(1, RoomText(86), stored);
+        if (Net::INetListener* l = L())
+            l->onSetRoomInfo(1, RoomText(86), stored);
         return;
     }
     const int32_t id = editedRoom.roomIdx;
@@ -276,8 +284,10 @@ void CRoomInfo::SendSettings() {
         LOG_AT(LOG_INFO, "set room chat(%d) of room:%d", e.chatSwitch, id);
         sent(R().AllowRoomAllChat(my, e.chatSwitch != 0));
     }
-    if (Differs(e.getMicSwitch, rec.getMicSwitch)) sent(R().SetGetMicSwitch(my, e.getMicSwitch != 0));
-    if (Differs(e.onMicSwitch, rec.onMicSwitch)) sent(R().SetOnMicSwitch(my, e.onMicSwitch != 0));
+    if (Differs(e.getMicSwitch, rec.getMicSwitch))
+        sent(R().SetGetMicSwitch(my, e.getMicSwitch != 0));
+    if (Differs(e.onMicSwitch, rec.onMicSwitch))
+        sent(R().SetOnMicSwitch(my, e.onMicSwitch != 0));
     if (Differs(e.privateMicSwitch, rec.privateMicFlag))
         sent(R().OpenRoomPrivateMicFlag(e.privateMicSwitch != 0));
     failed = 0;
@@ -292,7 +302,8 @@ void CRoomInfo::ApplyRoomMsg(const std::string& notice, const std::string& greet
     if (outstanding != 0) {
         Net::_tNetRoomInfo stored;
         StoredRoom(d.roomId, stored);
-        if (Net::INetListener* l = L()) l->onSetRoomMsg(1, RoomText(89), stored);
+        if (Net::INetListener* l = L())
+            l->onSetRoomMsg(1, RoomText(89), stored);
         return;
     }
     StoredRoom(d.roomId, editedRoom);
@@ -319,18 +330,23 @@ void CRoomInfo::ApplyRoomMsg(const std::string& notice, const std::string& greet
 }
 
 void CRoomInfo::OnSettingReply(int kind, int code) {
-    if (outstanding > 0) --outstanding;
-    if (outstanding > 0) return;
+    if (outstanding > 0)
+        --outstanding;
+    if (outstanding > 0)
+        return;
     Finish(kind, code);
 }
 
 void CRoomInfo::Finish(int kind, int code) {
-    if (failed == 1) StoredRoom(editedRoom.roomIdx, editedRoom);
+    if (failed == 1)
+        StoredRoom(editedRoom.roomIdx, editedRoom);
     Net::INetListener* l = L();
     if (kind == 1) {
-        if (l) l->onSetRoomInfo(failed, RoomText(code), editedRoom);
+        if (l)
+            l->onSetRoomInfo(failed, RoomText(code), editedRoom);
     } else if (kind == 2) {
-        if (l) l->onSetRoomMsg(failed, RoomText(code), editedRoom);
+        if (l)
+            l->onSetRoomMsg(failed, RoomText(code), editedRoom);
     } else {
         AssertThings();
     }
@@ -338,7 +354,8 @@ void CRoomInfo::Finish(int kind, int code) {
 
 void CRoomInfo::ReportUploadPic(int code) {
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     if (code == 0)
         l->onUploadRoomPic(0, RoomText(94));
     else if (code == 10001)
@@ -349,7 +366,8 @@ void CRoomInfo::ReportUploadPic(int code) {
 
 void OnRecvRoomUserInfo(int32_t, int32_t user, const UserRecord* record) {
     Net::INetListener* l = L();
-    if (!l || !record) return;
+    if (!l || !record)
+        return;
     Net::_tNetRoomUserInfo item;
     MakeRoomUserItem(*record, item);
     l->updateRoomUserListItem(item);
@@ -358,7 +376,8 @@ void OnRecvRoomUserInfo(int32_t, int32_t user, const UserRecord* record) {
         MakeRoomManageItem(*record, manager);
         l->addRoomManageListItem(manager);
     }
-    if (user != 0 && user == COnMic::GetInstance().currentSinger.playerIdx) COnMic::GetInstance().ReportMicList();
+    if (user != 0 && user == COnMic::GetInstance().currentSinger.playerIdx)
+        COnMic::GetInstance().ReportMicList();
     PrivateMicEntry mic;
     if (D().GetPrivateMic(user, mic)) {
         Net::_tNetPrivateMicInfo p;
@@ -369,7 +388,8 @@ void OnRecvRoomUserInfo(int32_t, int32_t user, const UserRecord* record) {
 
 void OnRecvEnterRoomUserInfo(int32_t, int32_t, const UserRecord* record) {
     Net::INetListener* l = L();
-    if (!l || !record) return;
+    if (!l || !record)
+        return;
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(*record, player);
     l->playerEnterRoom(player);

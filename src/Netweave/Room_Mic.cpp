@@ -19,9 +19,7 @@ RequestBase& R() { return GetRequestInstance(); }
 CMngData& D() { return CMngData::GetInstance(); }
 Net::INetListener* L() { return GetListener(); }
 
-bool TakeId(std::list<int32_t>& list, int32_t id) {
-    return RemoveListId(list, id);
-}
+bool TakeId(std::list<int32_t>& list, int32_t id) { return RemoveListId(list, id); }
 
 std::string NameOf(int32_t user) {
     UserRecord rec;
@@ -29,9 +27,7 @@ std::string NameOf(int32_t user) {
     return std::string(rec.data.nickName, strnlen(rec.data.nickName, sizeof(rec.data.nickName)));
 }
 
-int32_t MapLevel(uint8_t level) {
-    return level == 1 ? 1 : level == 2 ? 2 : 4;
-}
+int32_t MapLevel(uint8_t level) { return level == 1 ? 1 : level == 2 ? 2 : 4; }
 
 }  // namespace
 
@@ -62,16 +58,16 @@ void RoomMsgBlock::Post(int target, int n) const {
     const uint32_t size = static_cast<uint32_t>(bytes_.size());
     uint8_t* block = new uint8_t[4 + size]();
     std::memcpy(block, &size, 4);
-    if (size) std::memcpy(block + 4, bytes_.data(), size);
+    if (size)
+        std::memcpy(block + 4, bytes_.data(), size);
     CGameMsg::Instance().PostMsg(kMsgRoomBase + n, target, reinterpret_cast<intptr_t>(block));
 }
 
-void PostRoomMsg(int target, int n) {
-    CGameMsg::Instance().PostMsg(kMsgRoomBase + n, target, 0);
-}
+void PostRoomMsg(int target, int n) { CGameMsg::Instance().PostMsg(kMsgRoomBase + n, target, 0); }
 
 RoomMsgReader::RoomMsgReader(intptr_t data) {
-    if (!data) return;
+    if (!data)
+        return;
     const uint8_t* block = reinterpret_cast<const uint8_t*>(data);
     std::memcpy(&left_, block, 4);
     p_ = block + 4;
@@ -92,11 +88,13 @@ uint8_t RoomMsgReader::Byte() {
 void RoomMsgReader::Raw(void* dst, size_t n) {
     if (!p_ || left_ < n) {
         AssertThings();
-        if (dst) std::memset(dst, 0, n);
+        if (dst)
+            std::memset(dst, 0, n);
         left_ = 0;
         return;
     }
-    if (dst) std::memcpy(dst, p_, n);
+    if (dst)
+        std::memcpy(dst, p_, n);
     p_ += n;
     left_ -= static_cast<uint32_t>(n);
 }
@@ -115,7 +113,8 @@ COnMic& COnMic::GetInstance() {
 
 void COnMic::OnMsg(int n, intptr_t data) {
     Handle(n, data);
-    if (data) CParamManage::FreeBlock(reinterpret_cast<uint8_t*>(data));
+    if (data)
+        CParamManage::FreeBlock(reinterpret_cast<uint8_t*>(data));
 }
 
 void COnMic::WaitMic(const Net::_tNetSongInfo& song) {
@@ -150,7 +149,8 @@ void postResult(int ret, int n, F payload) {
         b.Int(0);
         payload(b);
     } else {
-        if (ret != -1) AssertThings();
+        if (ret != -1)
+            AssertThings();
         b.Int(ret);
     }
     b.Post(kTargetOnMic, n);
@@ -182,7 +182,8 @@ void COnMic::PostRecvMicResult(int ret, int userId) {
 }
 
 int COnMic::Handle(int n, intptr_t data) {
-    if (n < 0 || n > 20) return -1;
+    if (n < 0 || n > 20)
+        return -1;
     Net::INetListener* l = L();
     RoomMsgReader in(data);
     const int32_t me = D().myUserId;
@@ -190,17 +191,20 @@ int COnMic::Handle(int n, intptr_t data) {
     const std::string none;
     switch (n) {
         case 0:
-            if (l) l->onGetMicOrder(1, RoomText(46));
+            if (l)
+                l->onGetMicOrder(1, RoomText(46));
             break;
         case 1:
         case 2: {
-            if (in.Int() != 0) break;
+            if (in.Int() != 0)
+                break;
             wk::WaitMicInfo entry{};
             in.Raw(&entry, sizeof(entry));
             queueMode = n == 2 ? 2 : 1;
             D().SetWaitMic(entry);
             R().GetWaitMicList();
-            if (entry.idx == me && l) l->onGetMicOrder(0, RoomText(49));
+            if (entry.idx == me && l)
+                l->onGetMicOrder(0, RoomText(49));
             break;
         }
         case 3: {
@@ -209,20 +213,25 @@ int COnMic::Handle(int n, intptr_t data) {
             const bool singing = currentSinger.playerIdx == me && me != 0;
             if (queueMode == 1) {
                 if (singing) {
-                    if (l) l->onGiveupMicOrder(1, RoomText(50));
+                    if (l)
+                        l->onGiveupMicOrder(1, RoomText(50));
                 } else if (R().RoomCancleWaitMic(me) != 0) {
-                    if (l) l->onGiveupMicOrder(1, RoomText(50));
+                    if (l)
+                        l->onGiveupMicOrder(1, RoomText(50));
                 }
             } else if (queueMode == 2) {
                 if (singing) {
-                    if (l) l->onGiveupMicOrder(1, RoomText(50));
+                    if (l)
+                        l->onGiveupMicOrder(1, RoomText(50));
                 } else if (R().RoomCancleWaitMicPK(me) != 0) {
-                    if (l) l->onGiveupMicOrder(1, RoomText(50));
+                    if (l)
+                        l->onGiveupMicOrder(1, RoomText(50));
                 }
             } else {
                 // Not in the queue: answered as a refused request.
                 AssertThings();
-                if (l) l->onGiveupMicOrder(1, RoomText(50));
+                if (l)
+                    l->onGiveupMicOrder(1, RoomText(50));
             }
             break;
         }
@@ -233,15 +242,18 @@ int COnMic::Handle(int n, intptr_t data) {
             const int32_t removed = in.Int();
             if (result != 0) {
                 const int code = (result == 9999 || result == 10001) ? result : 51;
-                if (!l) break;
+                if (!l)
+                    break;
                 if (removed == op)
                     l->onGiveupMicOrder(1, RoomText(code));
                 else
                     l->onKickMicOrder(1, RoomText(code), removed);
                 break;
             }
-            if (removed == me) queueMode = 0;
-            if (D().EraseWaitMic(removed)) R().GetWaitMicList();
+            if (removed == me)
+                queueMode = 0;
+            if (D().EraseWaitMic(removed))
+                R().GetWaitMicList();
             if (op == me && l) {
                 if (removed == op)
                     l->onGiveupMicOrder(0, RoomText(52));
@@ -255,19 +267,22 @@ int COnMic::Handle(int n, intptr_t data) {
             const int32_t kind = in.Int();
             if (user <= 0) {
                 LOG_AT(LOG_ERROR, "change mic witch one error idx");
-                if (l) l->onChangeMicOrder(1, RoomText(73), 0, 1);
+                if (l)
+                    l->onChangeMicOrder(1, RoomText(73), 0, 1);
                 break;
             }
             if (kind < 0 || kind > 3) {
                 AssertThings();
-                if (l) l->onChangeMicOrder(1, RoomText(72), 0, kind);
+                if (l)
+                    l->onChangeMicOrder(1, RoomText(72), 0, kind);
                 break;
             }
             const char pk = queueMode == 2 ? 1 : 0;
             const int rc = kind < 2 ? R().RoomUpWaitMic(pk, user, static_cast<char>(kind & 1))
                                     : R().RoomDownWaitMic(pk, user, static_cast<char>(kind & 1));
             if (rc != 0) {
-                if (l) l->onChangeMicOrder(1, RoomText(72), 0, kind);
+                if (l)
+                    l->onChangeMicOrder(1, RoomText(72), 0, kind);
             } else {
                 micOperationList.push_back(user);
             }
@@ -277,14 +292,16 @@ int COnMic::Handle(int n, intptr_t data) {
         case 8: {
             const int32_t result = in.Int();
             if (result != 0) {
-                if (l) l->onChangeMicOrder(1, RoomText(result == 10001 ? 10001 : 75), 0, 0);
+                if (l)
+                    l->onChangeMicOrder(1, RoomText(result == 10001 ? 10001 : 75), 0, 0);
                 break;
             }
             in.Int();  // tag
             const int32_t user = in.Int();
             const int32_t flag = in.Int();
             const int kind = n == 7 ? (flag ? 1 : 0) : (flag ? 3 : 2);
-            if (TakeId(micOperationList, user) && l) l->onChangeMicOrder(0, RoomText(76), user, 0);
+            if (TakeId(micOperationList, user) && l)
+                l->onChangeMicOrder(0, RoomText(76), user, 0);
             LOG_AT(LOG_INFO, "change mic list, idx:%d, type:%d", user, kind);
             R().GetWaitMicList();
             break;
@@ -293,7 +310,8 @@ int COnMic::Handle(int n, intptr_t data) {
             const int32_t user = in.Int();
             const uint8_t id = CRoomInfo::GetInstance().identity;
             if ((id >= 1 && id <= 5) || id == 7 || id == 8) {
-                if (R().InviteMic(user) != 0) AssertThings();
+                if (R().InviteMic(user) != 0)
+                    AssertThings();
             } else if (l) {
                 l->onInviteMicOrder(1, RoomText(53), Net::_tNetRoomPanelMicOrderInfo());
             }
@@ -304,67 +322,80 @@ int COnMic::Handle(int n, intptr_t data) {
             int rc;
             if (user != 0 && user == currentSinger.playerIdx) {
                 rc = R().RoomGiveOffMic(user);
-                if (rc == 0) micOperationList.push_back(user);
+                if (rc == 0)
+                    micOperationList.push_back(user);
             } else {
                 rc = R().RoomCancleWaitMic(user);
             }
-            if (rc != 0 && l) l->onKickMicOrder(1, RoomText(57), user);
+            if (rc != 0 && l)
+                l->onKickMicOrder(1, RoomText(57), user);
             break;
         }
         case 11: {
             const int32_t result = in.Int();
             const int32_t user = in.Int();
             if (result != 0) {
-                if (l) l->onKickMicOrder(1, RoomText(58), 0);
+                if (l)
+                    l->onKickMicOrder(1, RoomText(58), 0);
                 break;
             }
             if (TakeId(micOperationList, user)) {
                 str.targetId = user;
-                if (l) l->onKickMicOrder(0, RoomText(59), user);
+                if (l)
+                    l->onKickMicOrder(0, RoomText(59), user);
             }
             break;
         }
         case 12:
-            if (R().RoomOnvjMic() != 0 && l) l->onGetVjMic(1, RoomText(60), 0, none);
+            if (R().RoomOnvjMic() != 0 && l)
+                l->onGetVjMic(1, RoomText(60), 0, none);
             break;
         case 13: {
             const int32_t result = in.Int();
             if (result != 0) {
-                if (l) l->onGetVjMic(1, RoomText(result == 10001 ? 10001 : 61), 0, none);
+                if (l)
+                    l->onGetVjMic(1, RoomText(result == 10001 ? 10001 : 61), 0, none);
                 break;
             }
             const int32_t user = in.Int();
             vjHolder = user;
             str.operatorId = user;
-            if (l) l->onGetVjMic(0, RoomText(62), user, NameOf(user));
+            if (l)
+                l->onGetVjMic(0, RoomText(62), user, NameOf(user));
             LOG_AT(LOG_INFO, "user:%d on vj mic.", user);
             if (TakeId(vjInviteList, user)) {
                 str.targetId = user;
-                if (l) l->onFeedbackInviteToVJMic(0, RoomText(66), user, none, 0);
+                if (l)
+                    l->onFeedbackInviteToVJMic(0, RoomText(66), user, none, 0);
             }
             vjInviteList.clear();
             break;
         }
         case 14:
-            if (R().RoomOffvjMic() != 0 && l) l->onGiveupVjMic(1, RoomText(63), me);
+            if (R().RoomOffvjMic() != 0 && l)
+                l->onGiveupVjMic(1, RoomText(63), me);
             break;
         case 15: {
             const int32_t result = in.Int();
             if (result == 10001) {
-                if (l) l->onGetVjMic(1, RoomText(10001), 0, none);
+                if (l)
+                    l->onGetVjMic(1, RoomText(10001), 0, none);
                 break;
             }
             if (result != 0) {
-                if (l) l->onGiveupVjMic(1, RoomText(64), 0);
+                if (l)
+                    l->onGiveupVjMic(1, RoomText(64), 0);
                 break;
             }
             const int32_t user = in.Int();
             const int32_t holder = vjHolder;
-            if (l) l->onGiveupVjMic(0, RoomText(65), holder);
+            if (l)
+                l->onGiveupVjMic(0, RoomText(65), holder);
             LOG_AT(LOG_INFO, "user:%d over vj mic.", holder);
             if (TakeId(vjKickList, user)) {
                 str.targetId = user;
-                if (l) l->onKickVjMic(0, RoomText(71), holder);
+                if (l)
+                    l->onKickVjMic(0, RoomText(71), holder);
             }
             vjHolder = 0;
             vjKickList.clear();
@@ -372,7 +403,8 @@ int COnMic::Handle(int n, intptr_t data) {
         }
         case 16:
             if (vjHolder == 0) {
-                if (l) l->onKickVjMic(1, RoomText(70), 0);
+                if (l)
+                    l->onKickVjMic(1, RoomText(70), 0);
             } else if (R().RoomGiveOffvjMic(vjHolder) == 0) {
                 vjKickList.push_back(vjHolder);
             } else if (l) {
@@ -389,28 +421,33 @@ int COnMic::Handle(int n, intptr_t data) {
             break;
         }
         case 18: {
-            if (!in.Present()) break;
+            if (!in.Present())
+                break;
             in.Int();
             const int32_t user = in.Int();
             const uint8_t flag = in.Byte();
             if (flag == 1) {
                 // The invitation is over either way.
                 TakeId(vjInviteList, user);
-                if (l) l->onFeedbackInviteToVJMic(1, RoomText(68), user, NameOf(user), 1);
+                if (l)
+                    l->onFeedbackInviteToVJMic(1, RoomText(68), user, NameOf(user), 1);
             }
             break;
         }
         case 19: {
             const int32_t user = in.Int();
-            if (l) l->onRespondInviteToVJMic(0, none, user, NameOf(user));
+            if (l)
+                l->onRespondInviteToVJMic(0, none, user, NameOf(user));
             break;
         }
         case 20: {
-            if (!in.Present()) break;
+            if (!in.Present())
+                break;
             const int32_t user = in.Int();
             const int32_t answer = in.Int();
             if (answer == 0) {
-                if (R().RoomOnvjMic() != 0 && l) l->onGetVjMic(1, RoomText(60), 0, none);
+                if (R().RoomOnvjMic() != 0 && l)
+                    l->onGetVjMic(1, RoomText(60), 0, none);
             } else if (answer == 1) {
                 R().ApplyGetVJmic(user, 1);
             }
@@ -435,21 +472,24 @@ void COnMic::Reset() {
 }
 
 void COnMic::SetLastSong(int32_t singer, int32_t e, int32_t s, const int32_t score[7]) {
-    if (onMicState != 1) AssertThings();
+    if (onMicState != 1)
+        AssertThings();
     currentSinger.playerIdx = 0;
     currentSinger.pkPlayerIdx = 0;
     reserved = 0;
     lastSinger = singer;
     ep = e;
     silver = s;
-    for (int i = 0; i < 7; ++i) lastScore[i] = score ? score[i] : 0;
+    for (int i = 0; i < 7; ++i)
+        lastScore[i] = score ? score[i] : 0;
     onMicState = 999;
 }
 
 bool COnMic::OnUserLeaveRoom(int32_t user) {
     Net::INetListener* l = L();
     if (user != 0 && user == vjHolder) {
-        if (l) l->onGiveupVjMic(0, std::string(), vjHolder);
+        if (l)
+            l->onGiveupVjMic(0, std::string(), vjHolder);
         vjHolder = 0;
         return true;
     }
@@ -457,7 +497,8 @@ bool COnMic::OnUserLeaveRoom(int32_t user) {
         onMicState = 999;
         currentSinger.playerIdx = 0;
         currentSinger.pkPlayerIdx = 0;
-        if (l) l->giveupMic(user, 0, 0, Net::_tNetSingScore());
+        if (l)
+            l->giveupMic(user, 0, 0, Net::_tNetSingScore());
         std::vector<Net::_tNetRoomPanelMicOrderInfo> list;
         BuildMicOrderList(list);
         ReportMicOrderList(list);
@@ -474,7 +515,8 @@ const Net::_tNetSingerMicInfo& COnMic::GetSingerMicInfo() {
     if (singer_.isOnMic) {
         UserRecord rec;
         std::memset(&rec, 0, sizeof(rec));
-        if (singer_.micOrder.playerIdx != 0) D().GetUserOrEmpty(rec, singer_.micOrder.playerIdx);
+        if (singer_.micOrder.playerIdx != 0)
+            D().GetUserOrEmpty(rec, singer_.micOrder.playerIdx);
         MakePlayerInfo(rec, singer_.player);
     }
     return singer_;
@@ -489,7 +531,8 @@ void COnMic::MakeMicOrderInfo(Net::_tNetRoomPanelMicOrderInfo& out, const wk::Wa
         LOG_AT(LOG_ERROR, "get user %d info for get mic info !", e.idx);
         std::memset(&singer, 0, sizeof(singer));
     }
-    if (e.pkstate != 0 && !d.GetUser(partner, e.pkidx)) std::memset(&partner, 0, sizeof(partner));
+    if (e.pkstate != 0 && !d.GetUser(partner, e.pkidx))
+        std::memset(&partner, 0, sizeof(partner));
     out = Net::_tNetRoomPanelMicOrderInfo();
     if (e.idx != 0 && e.idx == d.myUserId) {
         static_cast<Net::_tNetSongInfo&>(out) = mySong;
@@ -524,7 +567,8 @@ void COnMic::SetSinger(const wk::WaitMicInfo& entry) {
 void COnMic::BuildMicOrderList(std::vector<Net::_tNetRoomPanelMicOrderInfo>& list) {
     for (int32_t id : D().waitMicIds) {
         wk::WaitMicInfo entry{};
-        if (!D().GetWaitMic(id, entry)) entry = wk::WaitMicInfo{};
+        if (!D().GetWaitMic(id, entry))
+            entry = wk::WaitMicInfo{};
         Net::_tNetRoomPanelMicOrderInfo item;
         MakeMicOrderInfo(item, entry);
         list.push_back(item);
@@ -532,10 +576,12 @@ void COnMic::BuildMicOrderList(std::vector<Net::_tNetRoomPanelMicOrderInfo>& lis
 }
 
 void COnMic::AppendCurrentSinger(std::vector<Net::_tNetRoomPanelMicOrderInfo>& list) {
-    if (currentSinger.playerIdx == 0) return;
+    if (currentSinger.playerIdx == 0)
+        return;
     Net::_tNetRoomPanelMicOrderInfo item = GetSingerMicInfo().micOrder;
     item.playerName = NameOf(item.playerIdx);
-    if (item.isPk) item.pkPlayerName = NameOf(item.pkPlayerIdx);
+    if (item.isPk)
+        item.pkPlayerName = NameOf(item.pkPlayerIdx);
     list.push_back(item);
     LOG_AT(LOG_INFO, "mic list player id:%d song id:%d", item.playerIdx, item.songId);
 }
@@ -550,7 +596,8 @@ void COnMic::ReportMicList() {
 void COnMic::RefreshMicList() {
     ReportMicList();
     const std::vector<int32_t> ids = D().waitMicIds;
-    if (!ids.empty()) RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 5, false);
+    if (!ids.empty())
+        RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 5, false);
 }
 
 void ReportMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& list) {
@@ -558,7 +605,8 @@ void ReportMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& list
     for (const auto& item : list)
         text += " |player_idx:" + std::to_string(item.playerIdx) + " player_name:" + item.playerName + "|";
     LOG_AT(LOG_INFO, "%s", text.c_str());
-    if (Net::INetListener* l = L()) l->updateMicOrderList(list);
+    if (Net::INetListener* l = L())
+        l->updateMicOrderList(list);
 }
 
 void OnRecvMicUserInfo(int32_t result, int32_t user, const UserRecord*) {

@@ -10,9 +10,7 @@ namespace {
 SharedStepSources g_sources;
 }
 
-void SetSharedStepSources(const SharedStepSources& sources) {
-    g_sources = sources;
-}
+void SetSharedStepSources(const SharedStepSources& sources) { g_sources = sources; }
 
 void PauseStep(CBaseTransaction& view, CParamManage*) {
     view.PopStep();
@@ -21,18 +19,23 @@ void PauseStep(CBaseTransaction& view, CParamManage*) {
 }
 
 void RefreshRoomGroupsStep(CBaseTransaction& view, CParamManage*) {
-    if (!g_sources.groupVersionChanged || !g_sources.groupVersionChanged()) return;
-    if (g_sources.clearRoomGroups) g_sources.clearRoomGroups();
+    if (!g_sources.groupVersionChanged || !g_sources.groupVersionChanged())
+        return;
+    if (g_sources.clearRoomGroups)
+        g_sources.clearRoomGroups();
     view.PopStep();
     view.PushWait(GetHandler(HandlerId::GroupInfoReply), View::Net, 57, nullptr, false);
     view.PushCall(GetHandler(HandlerId::GroupInfoRequest), View::Request, nullptr);
 }
 
 void QueryUserLocationStep(CBaseTransaction& view, CParamManage* params) {
-    if (!params) return;
+    if (!params)
+        return;
     const int32_t user = params->ReadInt();
-    if (view.GetState() != kStepCallNew || view.GetResult() != 0) return;
-    if (g_sources.userLocationKnown && g_sources.userLocationKnown(user)) return;
+    if (view.GetState() != kStepCallNew || view.GetResult() != 0)
+        return;
+    if (g_sources.userLocationKnown && g_sources.userLocationKnown(user))
+        return;
     // The bytes read so far: the user id.
     CParamManage read;
     read.AttachFilled(params->Base(), params->Used(), params->Used());
@@ -42,7 +45,8 @@ void QueryUserLocationStep(CBaseTransaction& view, CParamManage* params) {
 
 void CrownKickoutReplyStep(CBaseTransaction& view, CParamManage* params) {
     CParamManage* reply = static_cast<CNetTransaction&>(view).GetParam();
-    if (!reply) return;
+    if (!reply)
+        return;
     const int32_t ret = reply->ReadInt();
     const int32_t a = reply->ReadInt();
     const int32_t b = reply->ReadInt();

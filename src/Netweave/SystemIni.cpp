@@ -19,37 +19,42 @@ namespace ac {
 namespace {
 
 std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
 std::string machineTextNow() {
     CMachineInfo& machine = GetMachineInfo();
     std::string text = BuildMachineReport(machine, 0);
-    if (text.size() > 1023) text.resize(1023);
+    if (text.size() > 1023)
+        text.resize(1023);
     text += ' ';
     text += CNetCardInfo::GetInstance().cardAddress;
-    if (text.size() > 1023) text.resize(1023);
+    if (text.size() > 1023)
+        text.resize(1023);
     return text;
 }
 
 }  // namespace
 
-bool WriteIniString(const std::string& path, const char* section, const char* key,
-                    const std::string& value) {
+bool WriteIniString(const std::string& path, const char* section, const char* key, const std::string& value) {
     std::vector<std::string> lines;
     {
         std::ifstream in(path, std::ios::binary);
         std::string line;
         while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             lines.push_back(line);
         }
     }
@@ -58,7 +63,8 @@ bool WriteIniString(const std::string& path, const char* section, const char* ke
     // A value stays on its line: line breaks inside it would make keys of their own.
     std::string flat = value;
     for (char& c : flat)
-        if (c == '\r' || c == '\n') c = ' ';
+        if (c == '\r' || c == '\n')
+            c = ' ';
     const std::string entry = std::string(key) + "=" + flat;
     bool inSection = false;
     size_t sectionEnd = std::string::npos;
@@ -66,13 +72,16 @@ bool WriteIniString(const std::string& path, const char* section, const char* ke
     for (size_t i = 0; i < lines.size() && !done; ++i) {
         const std::string t = trim(lines[i]);
         if (!t.empty() && t.front() == '[') {
-            if (inSection) break;
+            if (inSection)
+                break;
             const size_t close = t.find(']');
             inSection = close != std::string::npos && lower(trim(t.substr(1, close - 1))) == wantSection;
-            if (inSection) sectionEnd = i + 1;
+            if (inSection)
+                sectionEnd = i + 1;
             continue;
         }
-        if (!inSection) continue;
+        if (!inSection)
+            continue;
         const size_t eq = t.find('=');
         if (eq != std::string::npos && lower(trim(t.substr(0, eq))) == wantKey) {
             lines[i] = entry;
@@ -90,8 +99,10 @@ bool WriteIniString(const std::string& path, const char* section, const char* ke
         }
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& l : lines) out << l << "\r\n";
+    if (!out)
+        return false;
+    for (const std::string& l : lines)
+        out << l << "\r\n";
     return static_cast<bool>(out);
 }
 
@@ -125,7 +136,8 @@ bool localParts(int64_t seconds, std::tm& out) {
     epoch.tm_mday = 1;
     epoch.tm_isdst = -1;
     const std::time_t base = std::mktime(&epoch);
-    if (base == static_cast<std::time_t>(-1)) return false;
+    if (base == static_cast<std::time_t>(-1))
+        return false;
     const std::time_t t = base + static_cast<std::time_t>(seconds);
     return localtime_r(&t, &out) != nullptr;
 }
@@ -135,32 +147,36 @@ bool localParts(int64_t seconds, std::tm& out) {
 void FormatTimeOfDay(int64_t seconds, char out[64]) {
     std::memset(out, 0, 64);
     std::tm parts;
-    if (!localParts(seconds, parts)) return;
+    if (!localParts(seconds, parts))
+        return;
     std::snprintf(out, 64, "[%02d:%02d:%02d]", parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
 void FormatMonthDayTime(int64_t seconds, char out[64]) {
     std::memset(out, 0, 64);
     std::tm parts;
-    if (!localParts(seconds, parts)) return;
-    std::snprintf(out, 64, "[%02d.%02d %02d:%02d]", parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                  parts.tm_min);
+    if (!localParts(seconds, parts))
+        return;
+    std::snprintf(out, 64, "[%02d.%02d %02d:%02d]", parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min);
 }
 
 void AddDaysToDate(const char* text, int32_t days, char out[16]) {
     std::memset(out, 0, 16);
-    if (!text) return;
+    if (!text)
+        return;
     const char* d1 = std::strchr(text, '-');
     const char* d2 = d1 ? std::strchr(d1 + 1, '-') : nullptr;
     const char* sp = d2 ? std::strchr(d2 + 1, ' ') : nullptr;
-    if (!sp) return;
+    if (!sp)
+        return;
     std::tm date = {};
     date.tm_year = std::atoi(text) - 1900;
     date.tm_mon = std::atoi(d1 + 1) - 1;
     date.tm_mday = std::atoi(d2 + 1) + days;
     date.tm_hour = 12;  // whole days, whatever the clock change
     date.tm_isdst = -1;
-    if (std::mktime(&date) == static_cast<std::time_t>(-1)) return;
+    if (std::mktime(&date) == static_cast<std::time_t>(-1))
+        return;
     char line[48];
     std::snprintf(line, sizeof(line), "%d-%d-%d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
     std::memcpy(out, line, strnlen(line, 15));
@@ -168,20 +184,25 @@ void AddDaysToDate(const char* text, int32_t days, char out[16]) {
 
 std::u16string ToWideText(const char* text, size_t length) {
     std::u16string out;
-    if (!text || length == 0) return out;
-    if (!plat::toUtf16(text, length, plat::CodePage::Cp936, out)) return std::u16string();
-    if (!out.empty() && out.front() == u'\xFEFF') out.erase(0, 1);
+    if (!text || length == 0)
+        return out;
+    if (!plat::toUtf16(text, length, plat::CodePage::Cp936, out))
+        return std::u16string();
+    if (!out.empty() && out.front() == u'\xFEFF')
+        out.erase(0, 1);
     return out;
 }
 
 void WrapBroadcastText(const char* text, std::string& out) {
     out = "<font fontid=\"1\" colour=\"FFFFFFFF\"></font>";
-    if (text) out += text;
+    if (text)
+        out += text;
 }
 
 void ParseAddressText(const char* text, uint8_t out[4]) {
     std::memset(out, 0, 4);
-    if (!text || !*text) return;
+    if (!text || !*text)
+        return;
     const char* p = text;
     for (int i = 0; i < 4 && p; ++i) {
         char part[8] = {};

@@ -15,7 +15,8 @@ namespace ac {
 
 CTransactionAdd* CTransactionAdd::Create(const void* block, uint32_t size) {
     CTransactionAdd* t = new (std::nothrow) CTransactionAdd();
-    if (!t) return nullptr;
+    if (!t)
+        return nullptr;
     if (size) {
         try {
             t->block_.assign(size, 0);
@@ -23,7 +24,8 @@ CTransactionAdd* CTransactionAdd::Create(const void* block, uint32_t size) {
             delete t;
             return nullptr;
         }
-        if (block) std::memcpy(t->block_.data(), block, size);
+        if (block)
+            std::memcpy(t->block_.data(), block, size);
     }
     t->created = plat::tickCount();
     return t;
@@ -34,9 +36,10 @@ CTransactionAdd::~CTransactionAdd() {
     CTransactionStore::GetInstance().ForgetTimeOuts(this);
 }
 
-bool CTransactionAdd::AddStep(CTransactionAdd* t, StepHandler handler, View view, int kind,
-                              const void* src, uint32_t size, uint8_t state, uint8_t exclusive) {
-    if (!t || t->queued) return false;
+bool CTransactionAdd::AddStep(CTransactionAdd* t, StepHandler handler, View view, int kind, const void* src,
+                              uint32_t size, uint8_t state, uint8_t exclusive) {
+    if (!t || t->queued)
+        return false;
     Step s;
     s.handler = handler;
     s.view = view;
@@ -45,7 +48,8 @@ bool CTransactionAdd::AddStep(CTransactionAdd* t, StepHandler handler, View view
     s.exclusive = exclusive;
     if (size) {
         s.params.assign(size, 0);
-        if (src) std::memcpy(s.params.data(), src, size);
+        if (src)
+            std::memcpy(s.params.data(), src, size);
     }
     t->steps.push_back(std::move(s));
     t->stepped = 1;
@@ -54,19 +58,20 @@ bool CTransactionAdd::AddStep(CTransactionAdd* t, StepHandler handler, View view
 
 bool CTransactionAdd::AddWaitStep(CTransactionAdd* t, StepHandler handler, View view, int kind,
                                   const CParamManage* params, uint8_t exclusive) {
-    if (!t || t->result != 0) return false;
-    return AddStep(t, handler, view, kind, params ? params->Base() : nullptr,
-                   params ? params->Used() : 0, kStepWaiting, exclusive);
+    if (!t || t->result != 0)
+        return false;
+    return AddStep(t, handler, view, kind, params ? params->Base() : nullptr, params ? params->Used() : 0,
+                   kStepWaiting, exclusive);
 }
 
-bool CTransactionAdd::AddCallStep(CTransactionAdd* t, StepHandler handler, View view,
-                                  const CParamManage* params) {
-    return AddStep(t, handler, view, 0, params ? params->Base() : nullptr,
-                   params ? params->Used() : 0, kStepCallNew, 0);
+bool CTransactionAdd::AddCallStep(CTransactionAdd* t, StepHandler handler, View view, const CParamManage* params) {
+    return AddStep(t, handler, view, 0, params ? params->Base() : nullptr, params ? params->Used() : 0,
+                   kStepCallNew, 0);
 }
 
 bool CTransactionAdd::PopStep(CTransactionAdd* t) {
-    if (!t || t->steps.empty() || t->stepped || t->queued) return false;
+    if (!t || t->steps.empty() || t->stepped || t->queued)
+        return false;
     // The handler that runs may still read its parameters: keep them until it
     // has returned.
     t->pendingFree = std::move(t->steps.back().params);
@@ -82,7 +87,8 @@ void CTransactionAdd::OnTimer() {
 }
 
 bool CTransactionAdd::RestartTimeOut() {
-    if (timeOutSeconds && timeOutOneShot) return Start(timeOutSeconds, timeOutOneShot != 0);
+    if (timeOutSeconds && timeOutOneShot)
+        return Start(timeOutSeconds, timeOutOneShot != 0);
     return false;
 }
 
@@ -111,8 +117,8 @@ bool CBaseTransaction::PushCall(StepHandler handler, View view, const CParamMana
     return CTransactionAdd::AddCallStep(t, handler, view, params);
 }
 
-bool CBaseTransaction::PushWait(StepHandler handler, View view, int kind,
-                                const CParamManage* params, bool exclusive) {
+bool CBaseTransaction::PushWait(StepHandler handler, View view, int kind, const CParamManage* params,
+                                bool exclusive) {
     CTransactionAdd* t = Current();
     if (!t) {
         AssertThings();
@@ -237,7 +243,8 @@ bool CNetListenerMgr::Park() {
         AssertThings();
         return false;
     }
-    if (!CTransactionStore::GetInstance().ParkedListPush(t)) return false;
+    if (!CTransactionStore::GetInstance().ParkedListPush(t))
+        return false;
     t->stepped = 1;
     t->queued = 1;
     return true;
@@ -274,30 +281,34 @@ CTransactionStore& CTransactionStore::GetInstance() {
 
 CTransactionStore::~CTransactionStore() {
     for (auto& kv : waiting_)
-        for (CTransactionAdd* t : kv.second) Destroy(t);
+        for (CTransactionAdd* t : kv.second)
+            Destroy(t);
     waiting_.clear();
     timeOuts_.clear();
-    for (CTransactionAdd* t : waitList_) Destroy(t);
+    for (CTransactionAdd* t : waitList_)
+        Destroy(t);
     waitList_.clear();
-    for (CTransactionAdd* t : parked_) Destroy(t);
+    for (CTransactionAdd* t : parked_)
+        Destroy(t);
     parked_.clear();
 }
 
-void CTransactionStore::Destroy(CTransactionAdd* t) {
-    delete t;
-}
+void CTransactionStore::Destroy(CTransactionAdd* t) { delete t; }
 
 int CTransactionStore::TunnelOfKind(int kind) {
-    if (kind == 9) return 1;
-    if (kind == 12 || kind == 13 || (kind >= 16 && kind <= 69)) return 2;
-    if (kind >= 72 && kind <= 100) return 3;
+    if (kind == 9)
+        return 1;
+    if (kind == 12 || kind == 13 || (kind >= 16 && kind <= 69))
+        return 2;
+    if (kind >= 72 && kind <= 100)
+        return 3;
     return 0;
 }
 
-void CTransactionStore::PushNetTransaction(const CParamManage* params, int kind,
-                                           StepHandler handler, View view) {
+void CTransactionStore::PushNetTransaction(const CParamManage* params, int kind, StepHandler handler, View view) {
     NetItem item{handler, view, kind, {}};
-    if (params && params->Used()) item.data.assign(params->Base(), params->Base() + params->Used());
+    if (params && params->Used())
+        item.data.assign(params->Base(), params->Base() + params->Used());
     {
         CMutexLock hold(lockB_);
         netItems_.push_back(std::move(item));
@@ -311,7 +322,8 @@ void CTransactionStore::PushConnEvent(int lowKind, int highKind, int code, bool 
 }
 
 void CTransactionStore::Submit(CTransactionAdd* t) {
-    if (!t) return;
+    if (!t)
+        return;
     if (t->steps.empty()) {
         Destroy(t);
         return;
@@ -321,7 +333,8 @@ void CTransactionStore::Submit(CTransactionAdd* t) {
 
 bool CTransactionStore::CanWait(CTransactionAdd* t) {
     Step* s = t->Top();
-    if (!s || s->state != kStepWaiting) return false;
+    if (!s || s->state != kStepWaiting)
+        return false;
     bool up = true;
     switch (TunnelOfKind(s->kind)) {
         case 1: up = authUp.load(); break;
@@ -338,43 +351,53 @@ bool CTransactionStore::CanWait(CTransactionAdd* t) {
 
 bool CTransactionStore::StartWaiting(CTransactionAdd* t) {
     Step* s = t->Top();
-    if (!s) return false;
-    if (s->kind == 0) return true;
-    if (!RegisterWaiting(t, s->kind, s->exclusive != 0)) return false;
+    if (!s)
+        return false;
+    if (s->kind == 0)
+        return true;
+    if (!RegisterWaiting(t, s->kind, s->exclusive != 0))
+        return false;
     t->queued = 1;
     return true;
 }
 
 bool CTransactionStore::RegisterWaiting(CTransactionAdd* t, int kind, bool exclusive) {
-    if (kind == 0) AssertThings();
-    if (!t || t->steps.empty()) return false;
+    if (kind == 0)
+        AssertThings();
+    if (!t || t->steps.empty())
+        return false;
     std::list<CTransactionAdd*> dropped;
     {
         CMutexLock hold(lockA_);
         std::list<CTransactionAdd*>& list = waiting_[kind];
-        if (exclusive) dropped.swap(list);
+        if (exclusive)
+            dropped.swap(list);
         list.push_back(t);
     }
-    for (CTransactionAdd* old : dropped) Destroy(old);
+    for (CTransactionAdd* old : dropped)
+        Destroy(old);
     return true;
 }
 
 bool CTransactionStore::AddToWaitList(CTransactionAdd* t) {
-    if (!WaitListPush(t)) return false;
+    if (!WaitListPush(t))
+        return false;
     t->queued = 1;
     CGameMsg::Instance().PostMsg(kMsgRunWaitList, 0, 0);
     return true;
 }
 
 bool CTransactionStore::WaitListPush(CTransactionAdd* t) {
-    if (!t || t->steps.empty() || t->queued) return false;
+    if (!t || t->steps.empty() || t->queued)
+        return false;
     CMutexLock hold(lockD_);
     waitList_.push_back(t);
     return true;
 }
 
 bool CTransactionStore::ParkedListPush(CTransactionAdd* t) {
-    if (!t || t->steps.empty() || t->queued) return false;
+    if (!t || t->steps.empty() || t->queued)
+        return false;
     CMutexLock hold(lockE_);
     parked_.push_back(t);
     return true;
@@ -394,10 +417,12 @@ void CTransactionStore::ClearAll() {
     std::list<CTransactionAdd*> doomed;
     {
         CMutexLock hold(lockA_);
-        for (auto& kv : waiting_) doomed.splice(doomed.end(), kv.second);
+        for (auto& kv : waiting_)
+            doomed.splice(doomed.end(), kv.second);
         waiting_.clear();
     }
-    for (CTransactionAdd* t : doomed) Destroy(t);
+    for (CTransactionAdd* t : doomed)
+        Destroy(t);
     CMutexLock hold(lockC_);
     timeOuts_.clear();
 }
@@ -408,7 +433,8 @@ void CTransactionStore::ClearParked() {
         CMutexLock hold(lockE_);
         doomed.swap(parked_);
     }
-    for (CTransactionAdd* t : doomed) Destroy(t);
+    for (CTransactionAdd* t : doomed)
+        Destroy(t);
 }
 
 bool CTransactionStore::ParkedListRelease() {
@@ -427,7 +453,8 @@ bool CTransactionStore::ParkedListRelease() {
         }
         parked_.clear();
     }
-    for (CTransactionAdd* t : doomed) Destroy(t);
+    for (CTransactionAdd* t : doomed)
+        Destroy(t);
     return true;
 }
 
@@ -436,7 +463,8 @@ void CTransactionStore::AfterRun(CTransactionAdd* t) {
         Destroy(t);
         return;
     }
-    if (t->queued) return;  // parked (or otherwise handed over) during its run
+    if (t->queued)
+        return;  // parked (or otherwise handed over) during its run
     if (CanWait(t)) {
         StartWaiting(t);
     } else {
@@ -452,7 +480,8 @@ void CTransactionStore::RunTransaction(CTransactionList& views, CTransactionAdd*
         t->stepped = 0;
         Step* s = t->Top();
         t->state = s->state;
-        if (s->state == kStepCallNew) s->state = kStepCallRun;
+        if (s->state == kStepCallNew)
+            s->state = kStepCallRun;
         if (!s->handler) {
             if (t->result == kResultTimeOut && s->kind != 0) {
                 t->result = 0;
@@ -473,9 +502,12 @@ void CTransactionStore::RunTransaction(CTransactionList& views, CTransactionAdd*
         CTransactionAdd::PopStep(t);
         t->pendingFree.clear();
         t->pendingFree.shrink_to_fit();
-        if (t->steps.empty() || t->queued) break;
-        if (t->result != 0) continue;
-        if (!CanWait(t)) continue;
+        if (t->steps.empty() || t->queued)
+            break;
+        if (t->result != 0)
+            continue;
+        if (!CanWait(t))
+            continue;
         break;
     }
     t->replyReader.reset();
@@ -514,13 +546,14 @@ void CTransactionStore::RunNetItems(CTransactionList& views) {
                 CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
                 if (t) {
                     CTransactionAdd::AddStep(t, item.handler, item.view, 0,
-                                             item.data.empty() ? nullptr : item.data.data(), size,
-                                             kStepCallNew, 0);
+                                             item.data.empty() ? nullptr : item.data.data(), size, kStepCallNew,
+                                             0);
                     AfterRun(t);
                 }
             }
         }
-        if (!hadEntry) continue;
+        if (!hadEntry)
+            continue;
         for (CTransactionAdd* t : woken) {
             t->receivedBytes += size;
             t->replyKind = item.kind;
@@ -548,11 +581,13 @@ void CTransactionStore::RunTimeOuts(CTransactionList& views) {
                 if (pos != it->second.end()) {
                     found = true;
                     it->second.erase(pos);
-                    if (it->second.empty()) waiting_.erase(it);
+                    if (it->second.empty())
+                        waiting_.erase(it);
                 }
             }
         }
-        if (!found) continue;
+        if (!found)
+            continue;
         CTransactionAdd* t = item.t;
         t->replyReader.reset();
         t->replyKind = item.kind;

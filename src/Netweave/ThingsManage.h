@@ -61,12 +61,11 @@ public:
     static CTransactionAdd* Create(const void* block, uint32_t size);
     ~CTransactionAdd() override;
 
-    static bool AddStep(CTransactionAdd* t, StepHandler handler, View view, int kind,
-                        const void* src, uint32_t size, uint8_t state, uint8_t exclusive);
+    static bool AddStep(CTransactionAdd* t, StepHandler handler, View view, int kind, const void* src,
+                        uint32_t size, uint8_t state, uint8_t exclusive);
     static bool AddWaitStep(CTransactionAdd* t, StepHandler handler, View view, int kind,
                             const CParamManage* params, uint8_t exclusive);
-    static bool AddCallStep(CTransactionAdd* t, StepHandler handler, View view,
-                            const CParamManage* params);
+    static bool AddCallStep(CTransactionAdd* t, StepHandler handler, View view, const CParamManage* params);
     static bool PopStep(CTransactionAdd* t);
 
     void OnTimer() override;
@@ -112,10 +111,8 @@ public:
     virtual ~CBaseTransaction() = default;
 
     bool PushCall(StepHandler handler, View view, const CParamManage* params);
-    bool PushWait(StepHandler handler, View view, int kind, const CParamManage* params,
-                  bool exclusive);
-    bool PushWait(StepHandler handler, int kind, const CParamManage* params = nullptr,
-                  bool exclusive = false) {
+    bool PushWait(StepHandler handler, View view, int kind, const CParamManage* params, bool exclusive);
+    bool PushWait(StepHandler handler, int kind, const CParamManage* params = nullptr, bool exclusive = false) {
         return PushWait(handler, View::Net, kind, params, exclusive);
     }
     bool PopStep();
@@ -186,8 +183,7 @@ public:
     ~CTransactionStore();
 
     // Network thread (and main thread): queues a reply item and posts message 1.
-    void PushNetTransaction(const CParamManage* params, int kind, StepHandler handler,
-                            View view = View::Net);
+    void PushNetTransaction(const CParamManage* params, int kind, StepHandler handler, View view = View::Net);
     // Main thread: queues a connection event and posts message 3.
     void PushConnEvent(int lowKind, int highKind, int code, bool fail);
 

@@ -37,9 +37,7 @@ TimerMgr& GetTimerMgr() {
 
 }  // namespace
 
-void EnsureTimerRegistry() {
-    registry();
-}
+void EnsureTimerRegistry() { registry(); }
 
 CTimerBase::~CTimerBase() {
     if (running_) {
@@ -72,7 +70,8 @@ bool CTimerBase::SetLeft(uint32_t ticks) {
     Registry& r = registry();
     CMutexLock hold(r.lock);
     auto it = r.timers.find(this);
-    if (it == r.timers.end()) return false;
+    if (it == r.timers.end())
+        return false;
     it->second.count = it->second.period - ticks;
     return true;
 }
@@ -84,10 +83,12 @@ void RunTimers() {
     // look every timer up again before touching it.
     std::vector<CTimerBase*> order;
     order.reserve(r.timers.size());
-    for (auto& kv : r.timers) order.push_back(kv.first);
+    for (auto& kv : r.timers)
+        order.push_back(kv.first);
     for (CTimerBase* t : order) {
         auto it = r.timers.find(t);
-        if (it == r.timers.end()) continue;
+        if (it == r.timers.end())
+            continue;
         TimerEntry& e = it->second;
         e.count += 1;
         if (static_cast<int32_t>(e.count) >= static_cast<int32_t>(e.period)) {
@@ -108,12 +109,11 @@ size_t RegisteredTimerCount() {
     return r.timers.size();
 }
 
-void CTimer::OnTimer() {
-    CGameMsg::Instance().PostMsg(kMsgTimer, id_, 0);
-}
+void CTimer::OnTimer() { CGameMsg::Instance().PostMsg(kMsgTimer, id_, 0); }
 
 void StartLogicTimer(int id, uint32_t periodSeconds, bool oneShot, bool fireNow) {
-    if (fireNow) CGameMsg::Instance().PostMsg(kMsgTimer, id, 0);
+    if (fireNow)
+        CGameMsg::Instance().PostMsg(kMsgTimer, id, 0);
     auto& timers = GetTimerMgr().timers;
     auto it = timers.find(id);
     if (it == timers.end()) {
@@ -122,14 +122,16 @@ void StartLogicTimer(int id, uint32_t periodSeconds, bool oneShot, bool fireNow)
         timers.emplace(id, std::move(timer));
         return;
     }
-    if (it->second->Running()) it->second->Stop();
+    if (it->second->Running())
+        it->second->Stop();
     it->second->Start(periodSeconds, oneShot);
 }
 
 void StopLogicTimer(int id) {
     auto& timers = GetTimerMgr().timers;
     auto it = timers.find(id);
-    if (it != timers.end() && it->second->Running()) it->second->Stop();
+    if (it != timers.end() && it->second->Running())
+        it->second->Stop();
 }
 
 CTimer* FindLogicTimer(int id) {

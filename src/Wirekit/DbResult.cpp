@@ -13,8 +13,7 @@ uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1
 
 }  // namespace
 
-void dbresultInit(dbresult& rs)
-{
+void dbresultInit(dbresult& rs) {
     rs.rows = 0;
     rs.cols = 0;
     rs.cells.clear();
@@ -23,8 +22,7 @@ void dbresultInit(dbresult& rs)
 
 void dbresultClear(dbresult& rs) { dbresultInit(rs); }
 
-bool dbresultParse(const uint8_t* table, uint32_t length, dbresult& rs)
-{
+bool dbresultParse(const uint8_t* table, uint32_t length, dbresult& rs) {
     dbresultInit(rs);
     if (length < 4) {
         WK_LOG(LOG_ERROR, "read row num error");
@@ -65,28 +63,28 @@ bool dbresultParse(const uint8_t* table, uint32_t length, dbresult& rs)
     return true;
 }
 
-bool dbresultGetCell(int column, const dbresult& rs, const char** text, uint32_t* len)
-{
+bool dbresultGetCell(int column, const dbresult& rs, const char** text, uint32_t* len) {
     auto it = rs.cells.find({0, column});
-    if (it == rs.cells.end()) return false;
+    if (it == rs.cells.end())
+        return false;
     *text = it->second.text;
     *len = it->second.len;
     return true;
 }
 
-bool dbresultGetText(int column, const dbresult& rs, char* dest, uint32_t capacity)
-{
+bool dbresultGetText(int column, const dbresult& rs, char* dest, uint32_t capacity) {
     const char* text = nullptr;
     uint32_t len = 0;
-    if (!dbresultGetCell(column, rs, &text, &len) || len > capacity) return false;
+    if (!dbresultGetCell(column, rs, &text, &len) || len > capacity)
+        return false;
     std::memcpy(dest, text, len);
     return true;
 }
 
-bool dbresultGetNumber(const dbresult& rs, int32_t* dest, int column)
-{
+bool dbresultGetNumber(const dbresult& rs, int32_t* dest, int column) {
     char buf[10];
-    if (!dbresultGetText(column, rs, buf, sizeof buf)) return false;
+    if (!dbresultGetText(column, rs, buf, sizeof buf))
+        return false;
     *dest = parseDecimal(buf, std::strlen(buf));
     return true;
 }

@@ -27,31 +27,34 @@ public:
     // A str field into a cleared buffer of `cap` bytes; a longer string is cut.
     // With zeroTerminated the copied text ends with a zero (the last byte when
     // it fills the buffer).
-    Fields& text(char* buf, size_t cap, const char* name, size_t* copied = nullptr, bool zeroTerminated = false)
-    {
-        if (!ok_) return *this;
+    Fields& text(char* buf, size_t cap, const char* name, size_t* copied = nullptr, bool zeroTerminated = false) {
+        if (!ok_)
+            return *this;
         std::memset(buf, 0, cap);
         size_t n = 0;
         check(in_.ReadString(buf, cap, n), name);
-        if (ok_ && zeroTerminated && cap > 0) buf[n < cap ? n : cap - 1] = '\0';
-        if (copied) *copied = ok_ ? n : 0;
+        if (ok_ && zeroTerminated && cap > 0)
+            buf[n < cap ? n : cap - 1] = '\0';
+        if (copied)
+            *copied = ok_ ? n : 0;
         return *this;
     }
     template <size_t N>
-    Fields& text(char (&buf)[N], const char* name, size_t* copied = nullptr, bool zeroTerminated = false)
-    {
+    Fields& text(char (&buf)[N], const char* name, size_t* copied = nullptr, bool zeroTerminated = false) {
         return text(buf, N, name, copied, zeroTerminated);
     }
 
     // A whole str field (cut at `cap` bytes), kept zero-terminated.
-    Fields& blob(std::vector<char>& out, size_t cap, const char* name)
-    {
-        if (!ok_) return *this;
+    Fields& blob(std::vector<char>& out, size_t cap, const char* name) {
+        if (!ok_)
+            return *this;
         out.clear();
         std::string s;
         check(in_.ReadStdString(s), name);
-        if (!ok_) return *this;
-        if (s.size() > cap) s.resize(cap);
+        if (!ok_)
+            return *this;
+        if (s.size() > cap)
+            s.resize(cap);
         out.assign(s.begin(), s.end());
         out.push_back('\0');
         return *this;
@@ -59,15 +62,14 @@ public:
 
     // A list count: fails (naming the field) when `count` entries of at least
     // `minSize` bytes each cannot be in the rest of the message.
-    Fields& fits(long count, size_t minSize, const char* name)
-    {
-        if (!ok_) return *this;
+    Fields& fits(long count, size_t minSize, const char* name) {
+        if (!ok_)
+            return *this;
         return check(count >= 0 && size_t(count) * minSize <= in_.Left(), name);
     }
 
     // Logs `message` as it stands on the first failure.
-    Fields& failAs(const char* message)
-    {
+    Fields& failAs(const char* message) {
         message_ = message;
         return *this;
     }
@@ -76,13 +78,15 @@ public:
     ac::BinaryReadStream& in() { return in_; }
 
 private:
-    Fields& check(bool good, const char* name)
-    {
-        if (!ok_) return *this;
+    Fields& check(bool good, const char* name) {
+        if (!ok_)
+            return *this;
         if (!good) {
             ok_ = false;
-            if (message_) WK_LOG(LOG_ERROR, "%s", message_);
-            else WK_LOG(LOG_ERROR, "read %s error", name);
+            if (message_)
+                WK_LOG(LOG_ERROR, "%s", message_);
+            else
+                WK_LOG(LOG_ERROR, "read %s error", name);
         }
         return *this;
     }
@@ -94,8 +98,7 @@ private:
 
 // A list of `count` zeroed entries.
 template <class T>
-std::unique_ptr<T[]> makeList(size_t count)
-{
+std::unique_ptr<T[]> makeList(size_t count) {
     return std::unique_ptr<T[]>(new T[count ? count : 1]());
 }
 

@@ -54,7 +54,8 @@ const TunnelSlots& slotsOf(int kind) {
     static const TunnelSlots room{&ResponseBase::OnConnectRoom, &ResponseBase::OnConnectRoomTimeout,
                                   &ResponseBase::OnConnectRoomError, &ResponseBase::OnRoomClose,
                                   &ResponseBase::OnRoomTunnelError};
-    static const TunnelSlots channel{&ResponseBase::OnConnectChannellist, &ResponseBase::OnConnectChannellistTimeout,
+    static const TunnelSlots channel{&ResponseBase::OnConnectChannellist,
+                                     &ResponseBase::OnConnectChannellistTimeout,
                                      &ResponseBase::OnConnectChannellistError, &ResponseBase::OnChannellistClose,
                                      &ResponseBase::OnChannellistTunnelError};
     switch (kind) {
@@ -82,8 +83,11 @@ NetApp& NetApp::instance() {
     return app;
 }
 
-NetApp::NetApp() : lobby_(kLobby, "lobby", 1), room_(kRoom, "room", 2), auth_(kAuth, "auth", 0),
-                   channel_(kChannel, "channel", 3) {
+NetApp::NetApp()
+    : lobby_(kLobby, "lobby", 1),
+      room_(kRoom, "room", 2),
+      auth_(kAuth, "auth", 0),
+      channel_(kChannel, "channel", 3) {
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -92,8 +96,10 @@ NetApp::NetApp() : lobby_(kLobby, "lobby", 1), room_(kRoom, "room", 2), auth_(kA
 NetApp::~NetApp() {
     running_ = false;
     wake();
-    if (thread_.joinable()) thread_.join();
-    if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (thread_.joinable())
+        thread_.join();
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
 }
 
 Tunnel& NetApp::tunnel(int kind) {
@@ -118,9 +124,11 @@ int64_t NetApp::seconds() {
 
 int NetApp::start() {
     std::lock_guard<std::mutex> g(startLock_);
-    if (wakeFd_ < 0) return -1;
+    if (wakeFd_ < 0)
+        return -1;
     if (started_) {
-        if (!restartAllowed.load() || thread_.joinable()) return -1;
+        if (!restartAllowed.load() || thread_.joinable())
+            return -1;
     }
     started_ = true;
     restartAllowed = false;
@@ -138,14 +146,16 @@ void NetApp::stop() {
     std::lock_guard<std::mutex> g(startLock_);
     running_ = false;
     wake();
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void NetApp::setupLog() {
 #if defined(WIREKIT_HAVE_LOG)
     std::string exe = plat::exePath();
     size_t slash = exe.rfind('/');
-    if (exe.empty() || slash == std::string::npos) return;
+    if (exe.empty() || slash == std::string::npos)
+        return;
     LogState* log = logInstance();
     // The installation folder is spelt "Media" everywhere else; file names are
     // case-sensitive here.
@@ -162,14 +172,16 @@ int NetApp::threadMain() {
     tokenPresent = false;
     lastKeepAlive_ = 0;
     lastTimerCheck_ = 0;
-    if (!keysSet) loadFixedKeys();
+    if (!keysSet)
+        loadFixedKeys();
     schedule(kSweepTimerId, kSweepInterval);
     uint32_t stopSeen = 0;
     bool stopping = false;
     for (;;) {
         // Wake-ups: drain the request queue.
         uint64_t n;
-        if (read(wakeFd_, &n, sizeof n) == ssize_t(sizeof n)) handleRequests();
+        if (read(wakeFd_, &n, sizeof n) == ssize_t(sizeof n))
+            handleRequests();
 
         keepAliveCheck();
 
@@ -184,10 +196,13 @@ int NetApp::threadMain() {
         FD_ZERO(&wr);
         int maxFd = wakeFd_;
         FD_SET(wakeFd_, &rd);
-        for (int fd : readSet_) FD_SET(fd, &rd), maxFd = std::max(maxFd, fd);
-        for (int fd : writeSet_) FD_SET(fd, &wr), maxFd = std::max(maxFd, fd);
+        for (int fd : readSet_)
+            FD_SET(fd, &rd), maxFd = std::max(maxFd, fd);
+        for (int fd : writeSet_)
+            FD_SET(fd, &wr), maxFd = std::max(maxFd, fd);
         bool idle = readSet_.empty() && writeSet_.empty();
-        if (idle && stopping) return 0;
+        if (idle && stopping)
+            return 0;
 
         timeval tv{0, (stopping ? 0 : kTurnWaitMs) * 1000};
         int ready = select(maxFd + 1, &rd, &wr, nullptr, &tv);
@@ -197,20 +212,24 @@ int NetApp::threadMain() {
             FD_ZERO(&rd);
             FD_ZERO(&wr);
         }
-        if (idle) continue;  // no timers while no socket is registered
+        if (idle)
+            continue;  // no timers while no socket is registered
         int socketsReady = ready - (FD_ISSET(wakeFd_, &rd) ? 1 : 0);
-        if (stopping && (socketsReady <= 0 || plat::tickCount() - stopSeen > kStopGraceMs)) return 0;
+        if (stopping && (socketsReady <= 0 || plat::tickCount() - stopSeen > kStopGraceMs))
+            return 0;
 
         std::vector<std::pair<int, Tunnel*>> snapshot(handlers_.begin(), handlers_.end());
         for (auto& [fd, t] : snapshot) {
             (void)t;
             if (FD_ISSET(fd, &rd)) {
                 auto it = handlers_.find(fd);
-                if (it != handlers_.end()) handleInput(*it->second);
+                if (it != handlers_.end())
+                    handleInput(*it->second);
             }
             if (FD_ISSET(fd, &wr)) {
                 auto it = handlers_.find(fd);
-                if (it != handlers_.end()) handleOutput(*it->second);
+                if (it != handlers_.end())
+                    handleOutput(*it->second);
             }
         }
         timerCheck();
@@ -229,7 +248,8 @@ void NetApp::wake() {
 int NetApp::push(QueuedRequest&& q) {
     {
         std::lock_guard<std::mutex> g(queueLock_);
-        if (queue_.size() - queueHead_ > kQueueLimit) return -1;
+        if (queue_.size() - queueHead_ > kQueueLimit)
+            return -1;
         queue_.push_back(std::move(q));
     }
     wake();
@@ -259,34 +279,41 @@ void NetApp::handleRequests() {
         }
         bool stopDrain = false;
         handleRequest(q, stopDrain);
-        if (stopDrain) return;
+        if (stopDrain)
+            return;
     }
 }
 
 void NetApp::handleRequest(QueuedRequest& q, bool& stopDrain) {
     if (RequestHandler fn = findRequestHandler(q.code)) {
-        if (fn(q) != 0) stopDrain = true;
+        if (fn(q) != 0)
+            stopDrain = true;
         return;
     }
-    if (auto* r = dynamic_cast<Request*>(q.block.get())) r->send();
+    if (auto* r = dynamic_cast<Request*>(q.block.get()))
+        r->send();
 }
 
 void NetApp::keepAliveCheck() {
     uint32_t now = tickMs();
-    if (int32_t(now - lastKeepAlive_) / 1000 <= 15) return;
+    if (int32_t(now - lastKeepAlive_) / 1000 <= 15)
+        return;
     lastKeepAlive_ = now;
     if (room_.tokenLogged) {
         Request r({73, kRoom, 1004, Send::Enciphered, 512});
-        if (r.queue() == 0) WK_LOG(LOG_DEBUG, "send room keep alive!");
+        if (r.queue() == 0)
+            WK_LOG(LOG_DEBUG, "send room keep alive!");
     }
     if (lobby_.tokenLogged) {
         Request r({13, kLobby, 4, Send::Auto, 64, Seq::Zero});
-        if (r.queue() == 0) WK_LOG(LOG_DEBUG, "send lobby keep alive!");
+        if (r.queue() == 0)
+            WK_LOG(LOG_DEBUG, "send lobby keep alive!");
     }
 }
 
 uint32_t NetApp::nextSeq() {
-    if (seq_ >= 100000000u) seq_ = 1;
+    if (seq_ >= 100000000u)
+        seq_ = 1;
     return ++seq_;
 }
 
@@ -304,7 +331,8 @@ PendingRecord* NetApp::findPending(uint32_t seq) {
 
 std::unique_ptr<PendingRecord> NetApp::takePending(uint32_t seq) {
     auto it = pending_.find(seq);
-    if (it == pending_.end()) return nullptr;
+    if (it == pending_.end())
+        return nullptr;
     auto rec = std::move(it->second);
     pending_.erase(it);
     return rec;
@@ -314,19 +342,23 @@ void NetApp::sweepPending() {
     int64_t now = seconds();
     std::vector<uint32_t> expired;
     for (auto& [s, rec] : pending_)
-        if (now - rec->sentAt > kPendingLimit) expired.push_back(s);
+        if (now - rec->sentAt > kPendingLimit)
+            expired.push_back(s);
     for (uint32_t s : expired) {
         auto rec = takePending(s);  // a report may not reach it again
-        if (rec && !(rec->tunnel == kRoom && room_.closed)) expirePending(*rec);
+        if (rec && !(rec->tunnel == kRoom && room_.closed))
+            expirePending(*rec);
     }
 }
 
 // ---- reactor ----------------------------------------------------------------
 
 bool NetApp::registerRead(Tunnel& t) {
-    if (t.fd < 0) return false;
+    if (t.fd < 0)
+        return false;
     if (!inSet(readSet_, t.fd)) {
-        if (readSet_.size() >= kMaxSockets || t.fd >= FD_SETSIZE) return false;
+        if (readSet_.size() >= kMaxSockets || t.fd >= FD_SETSIZE)
+            return false;
         readSet_.push_back(t.fd);
     }
     handlers_[t.fd] = &t;
@@ -334,9 +366,11 @@ bool NetApp::registerRead(Tunnel& t) {
 }
 
 bool NetApp::registerWrite(Tunnel& t) {
-    if (t.fd < 0) return false;
+    if (t.fd < 0)
+        return false;
     if (!inSet(writeSet_, t.fd)) {
-        if (writeSet_.size() >= kMaxSockets || t.fd >= FD_SETSIZE) return false;
+        if (writeSet_.size() >= kMaxSockets || t.fd >= FD_SETSIZE)
+            return false;
         writeSet_.push_back(t.fd);
     }
     handlers_[t.fd] = &t;
@@ -345,12 +379,14 @@ bool NetApp::registerWrite(Tunnel& t) {
 
 void NetApp::unregisterRead(Tunnel& t) {
     dropFrom(readSet_, t.fd);
-    if (!inSet(writeSet_, t.fd)) handlers_.erase(t.fd);
+    if (!inSet(writeSet_, t.fd))
+        handlers_.erase(t.fd);
 }
 
 void NetApp::unregisterWrite(Tunnel& t) {
     dropFrom(writeSet_, t.fd);
-    if (!inSet(readSet_, t.fd)) handlers_.erase(t.fd);
+    if (!inSet(readSet_, t.fd))
+        handlers_.erase(t.fd);
 }
 
 void NetApp::removeHandler(Tunnel& t) {
@@ -365,12 +401,14 @@ void NetApp::cancelTimer(int timerId) { timers_.erase(timerId); }
 
 void NetApp::timerCheck() {
     int64_t now = seconds();
-    if (lastTimerCheck_ != 0 && now <= lastTimerCheck_) return;
+    if (lastTimerCheck_ != 0 && now <= lastTimerCheck_)
+        return;
     std::map<int, Timer> copy = timers_;
     for (auto& [id, timer] : copy) {
         if (now - timer.last > timer.interval) {
             auto it = timers_.find(id);
-            if (it != timers_.end()) it->second.last = now;
+            if (it != timers_.end())
+                it->second.last = now;
             handleTimeout(id);
         }
     }
@@ -401,16 +439,19 @@ void NetApp::handleTimeout(int timerId) {
 // ---- tunnels ----------------------------------------------------------------
 
 int NetApp::connect(Tunnel& t, const char* host, uint16_t port, int timeout) {
-    if (t.connected || t.connecting) return 0;
+    if (t.connected || t.connecting)
+        return 0;
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     std::memset(t.host, 0, sizeof t.host);
     std::strncpy(t.host, host, 20);
     t.port = port;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
-    if (inet_pton(AF_INET, t.host, &addr.sin_addr) != 1) addr.sin_addr.s_addr = INADDR_NONE;
+    if (inet_pton(AF_INET, t.host, &addr.sin_addr) != 1)
+        addr.sin_addr.s_addr = INADDR_NONE;
     int flags = fcntl(fd, F_GETFL, 0);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
         ::close(fd);
@@ -461,11 +502,13 @@ int NetApp::addBuf(Tunnel& t, const uint8_t* data, size_t n) {
 
 void NetApp::handleOutput(Tunnel& t) {
     if (!t.connected) {
-        if (!t.connecting) return;
+        if (!t.connecting)
+            return;
         // A failed connect also reports writable here: tell the two apart.
         int err = 0;
         socklen_t len = sizeof err;
-        if (getsockopt(t.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+        if (getsockopt(t.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+            err = errno;
         if (err != 0) {
             t.connecting = false;
             t.closed = true;
@@ -484,7 +527,8 @@ void NetApp::handleOutput(Tunnel& t) {
         onConnected(t);
         if (t.fd >= 0) {
             registerRead(t);
-            if (t.tx.Length()) registerWrite(t);
+            if (t.tx.Length())
+                registerWrite(t);
         }
         return;
     }
@@ -494,7 +538,8 @@ void NetApp::handleOutput(Tunnel& t) {
     }
     ssize_t sent = ::send(t.fd, t.tx.Data(), t.tx.Length(), MSG_NOSIGNAL);
     if (sent < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return;
         int err = errno;
         WK_LOG(LOG_ERROR, "send error, fd=%d, this=%p, error=%d", t.fd, static_cast<void*>(&t), err);
         close(t);
@@ -518,7 +563,8 @@ void NetApp::handleInput(Tunnel& t) {
         return;
     }
     if (got < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return;
         int err = errno;
         WK_LOG(LOG_ERROR, "recv error, fd=%d, this=%p, error=%d", t.fd, static_cast<void*>(&t), err);
         close(t);
@@ -559,7 +605,8 @@ int NetApp::decodeFrame(Tunnel& t, const uint8_t* frame, size_t length) {
             return -1;
         }
         DecoderFn fn = findDecoder(Table::Auth, cmd);
-        if (!fn) return 0;
+        if (!fn)
+            return 0;
         Incoming m{t.kind, cmd, seq, in};
         return fn(m);
     }
@@ -594,12 +641,14 @@ int NetApp::decodeFrame(Tunnel& t, const uint8_t* frame, size_t length) {
     }
     DecoderFn fn = nullptr;
     if (t.kind == kLobby) {
-        if (int16_t(cmd) > 10026) return 0;
+        if (int16_t(cmd) > 10026)
+            return 0;
         fn = findDecoder(Table::Lobby, cmd);
     } else if (t.kind == kRoom) {
         if (t.connectKind == kRoomQuery) {
             fn = findDecoder(Table::RoomQuery, cmd);
-            if (!fn) fn = findDecoder(Table::Room, cmd);
+            if (!fn)
+                fn = findDecoder(Table::Room, cmd);
         } else if (t.connectKind == kRoomFull) {
             fn = findDecoder(Table::Room, cmd);
         } else {
@@ -608,7 +657,8 @@ int NetApp::decodeFrame(Tunnel& t, const uint8_t* frame, size_t length) {
     } else {
         fn = findDecoder(Table::Channel, cmd);
     }
-    if (!fn) return 0;
+    if (!fn)
+        return 0;
     Incoming m{t.kind, cmd, seq, in};
     return fn(m);
 }
@@ -617,23 +667,28 @@ int NetApp::decodeFrame(Tunnel& t, const uint8_t* frame, size_t length) {
 
 void NetApp::onConnected(Tunnel& t) {
     WK_LOG(LOG_INFO, "connect %s success, fd=%d, this=%p", t.name, t.fd, static_cast<void*>(&t));
-    if (ResponseBase* r = rb.load()) (r->*slotsOf(t.kind).connected)();
+    if (ResponseBase* r = rb.load())
+        (r->*slotsOf(t.kind).connected)();
 }
 void NetApp::onConnectTimeout(Tunnel& t) {
     WK_LOG(LOG_ERROR, "connect %s timeout, fd=%d, this=%p", t.name, t.fd, static_cast<void*>(&t));
-    if (ResponseBase* r = rb.load()) (r->*slotsOf(t.kind).timeout)();
+    if (ResponseBase* r = rb.load())
+        (r->*slotsOf(t.kind).timeout)();
 }
 void NetApp::onConnectError(Tunnel& t, int err) {
     WK_LOG(LOG_ERROR, "connect %s error, fd=%d, this=%p, error=%d", t.name, t.fd, static_cast<void*>(&t), err);
-    if (ResponseBase* r = rb.load()) (r->*slotsOf(t.kind).connectError)(err);
+    if (ResponseBase* r = rb.load())
+        (r->*slotsOf(t.kind).connectError)(err);
 }
 void NetApp::onClosed(Tunnel& t) {
     WK_LOG(LOG_INFO, "%s close, fd=%d, this=%p", t.name, t.fd, static_cast<void*>(&t));
-    if (ResponseBase* r = rb.load()) (r->*slotsOf(t.kind).closed)();
+    if (ResponseBase* r = rb.load())
+        (r->*slotsOf(t.kind).closed)();
 }
 void NetApp::onTunnelError(Tunnel& t, int err) {
     WK_LOG(LOG_ERROR, "%s tunnel error, fd=%d, this=%p, error=%d", t.name, t.fd, static_cast<void*>(&t), err);
-    if (ResponseBase* r = rb.load()) (r->*slotsOf(t.kind).tunnelError)(err);
+    if (ResponseBase* r = rb.load())
+        (r->*slotsOf(t.kind).tunnelError)(err);
 }
 
 }  // namespace wk

@@ -4,9 +4,11 @@
 namespace wk {
 
 void expirePending(const PendingRecord& r) {
-    if (r.tunnel != kRoom) return;
+    if (r.tunnel != kRoom)
+        return;
     ResponseBase* rb = response();
-    if (!rb) return;
+    if (!rb)
+        return;
     constexpr int kTimeout = 9999;
     switch (r.command) {
         case 1001: rb->OnConfirmToken(-1, kTimeout); break;

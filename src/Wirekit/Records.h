@@ -73,7 +73,7 @@ struct UserRecord {
     char text13[50];
     uint8_t byte14;
     uint8_t listValue;
-    int8_t listCount;          // entries stored in `list` (at most 75)
+    int8_t listCount;  // entries stored in `list` (at most 75)
     const uint16_t* list;
     uint16_t singerlevel;
     int32_t singer_expvalue;
@@ -181,7 +181,7 @@ struct PartInfo {
     char city[11];
     char nick[64];
     uint8_t singlevel;
-    int32_t gold;   // own record only
+    int32_t gold;  // own record only
     int32_t silver;
     int32_t value;
 };

@@ -7,7 +7,7 @@
 struct ResultData_CreateRoom {
     char name[21];  // at most 20 characters used
     uint8_t flag1;
-    char text[7];   // at most 6 characters used
+    char text[7];  // at most 6 characters used
     uint8_t flag2;
     uint8_t flag3;
     uint8_t flag4;

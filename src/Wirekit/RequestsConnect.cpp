@@ -15,7 +15,8 @@ struct ConnectArgs : wk::RequestBlock {
 };
 
 bool validHost(const char* host) {
-    if (!host) return false;
+    if (!host)
+        return false;
     char copy[21] = {};
     std::strncpy(copy, host, 20);
     in_addr a;
@@ -23,7 +24,8 @@ bool validHost(const char* host) {
 }
 
 int queueConnect(int code, const char* host, short port, int timeout) {
-    if (!validHost(host)) return -1;
+    if (!validHost(host))
+        return -1;
     auto args = std::make_unique<ConnectArgs>();
     std::strncpy(args->host, host, 20);
     args->port = uint16_t(port);
@@ -77,7 +79,9 @@ wk::RequestRegistrar regDisconnect({2, 8, 10, 69}, onDisconnect);
 
 }  // namespace
 
-int RequestBase::ConnectAuth(const char* host, short port, int timeout) { return queueConnect(1, host, port, timeout); }
+int RequestBase::ConnectAuth(const char* host, short port, int timeout) {
+    return queueConnect(1, host, port, timeout);
+}
 int RequestBase::DisConnectAuth() { return queueClose(2); }
 int RequestBase::ConnectLobby(const char* host, short port, int timeout) {
     return queueConnect(7, host, port, timeout);
@@ -88,8 +92,10 @@ int RequestBase::ConnectChannellist(const char* host, short port, int timeout) {
 }
 int RequestBase::DisConnectChannellist() { return queueClose(10); }
 int RequestBase::ConnectRoom(const char* host, short port, int kind, int timeout) {
-    if (kind == 99) return queueConnect(67, host, port, timeout);
-    if (kind == 2) return queueConnect(68, host, port, timeout);
+    if (kind == 99)
+        return queueConnect(67, host, port, timeout);
+    if (kind == 2)
+        return queueConnect(68, host, port, timeout);
     return -1;
 }
 int RequestBase::DisConnectRoom() {
@@ -99,10 +105,12 @@ int RequestBase::DisConnectRoom() {
 }
 
 int RequestBase::LobbyKeepAlive() {
-    if (!wk::lobbyTokenLogged()) return -1;
+    if (!wk::lobbyTokenLogged())
+        return -1;
     return wk::Request({13, wk::kLobby, 4, wk::Send::Auto, 64, wk::Seq::Zero}).queue();
 }
 int RequestBase::RoomKeepAlive() {
-    if (!wk::roomTokenLogged()) return -1;
+    if (!wk::roomTokenLogged())
+        return -1;
     return wk::Request({73, wk::kRoom, 1004, wk::Send::Enciphered, 512}).queue();
 }

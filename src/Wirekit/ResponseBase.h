@@ -162,7 +162,9 @@ struct WaitMicInfo;
     X(87, OnGetNewestToken, (int ret, int code)) \
     X(88, OnGetChannellist, (int ret, int code, const wk::ChannelList* channel_list, int reserved)) \
     X(89, OnLoginTimeLimit, (int ret, int code, int leftlogintime, int reserved1, int reserved2)) \
-    X(90, OnLoginLobby, (int ret, int code, const wk::UserRecord* login_user, const wk::LoginLobbyInfo* login_lobby, int status, int key)) \
+    X(90, OnLoginLobby, \
+      (int ret, int code, const wk::UserRecord* login_user, const wk::LoginLobbyInfo* login_lobby, int status, \
+       int key)) \
     X(91, OnLobbyEvent107, (int count, const wk::Lobby107Entry* list)) \
     X(92, OnLobbyEvent108, (const wk::Lobby108First* first, const wk::Lobby108Entry* list, int count)) \
     X(93, OnLobbyEvent109, (int value)) \
@@ -241,12 +243,15 @@ struct WaitMicInfo;
     X(166, OnSetRoomMemberNotice, (int reserved, int idx, int value)) \
     X(167, OnRoomMemberNotice1095, (int reserved, int idx)) \
     X(168, OnUnused168, (int value)) \
-    X(169, OnBuyPack, (int ret, int code, int gold, int silver, const short* second_values, const int* first_values, int groups, const char* buy_day)) \
+    X(169, OnBuyPack, \
+      (int ret, int code, int gold, int silver, const short* second_values, const int* first_values, int groups, \
+       const char* buy_day)) \
     X(170, OnBuyPackForOther, (int ret, int code, int idx, int gold, int silver)) \
     X(171, OnGetPack, (int ret, int code, const wk::PackList* pack_list, int send_count, int all_count)) \
     X(172, OnDelPack, (int ret, int code, int key)) \
     X(173, OnPackTimeout, (int count, const int* ids)) \
-    X(174, OnPackReceived, (int player_id, int global_id, int goods_id, const char* buy_day, const char* message)) \
+    X(174, OnPackReceived, \
+      (int player_id, int global_id, int goods_id, const char* buy_day, const char* message)) \
     X(175, OnUsePack, (int ret, int code, int key)) \
     X(176, OnLevelUp, (int idx, int level)) \
     X(177, OnLevelExp, (int nexp, int level)) \
@@ -336,7 +341,7 @@ struct WaitMicInfo;
     X(261, OnDiceTimes, (int idx, int times)) \
     X(262, OnKtvGetUserNum, (int roomid, int usernum, int vjstate)) \
     X(263, OnRecvFlowerCountNotice, (int count)) \
-    X(264, OnGetKtvRoomInfo, (int value, const char* name, int len, int flag)) \
+    X(264, OnGetKtvRoomInfo, (int value, const char* name, int len, int flag))
 
 // Number of callback slots.
 constexpr int kResponseSlotCount = 265;
@@ -348,7 +353,8 @@ constexpr int kResponseSlotCount = 265;
 // called; they keep the slot order.
 class WIREKIT_API ResponseBase {
 public:
-#define WIREKIT_DECLARE_SLOT(slot, name, params) virtual void name params {}
+#define WIREKIT_DECLARE_SLOT(slot, name, params) \
+    virtual void name params {}
     WIREKIT_RESPONSE_SLOTS(WIREKIT_DECLARE_SLOT)
 #undef WIREKIT_DECLARE_SLOT
 

@@ -62,7 +62,8 @@ private:
             overflow_ = true;
             return false;
         }
-        if (n) std::memcpy(pos_, data, n);
+        if (n)
+            std::memcpy(pos_, data, n);
         pos_ += n;
         return true;
     }
@@ -86,42 +87,50 @@ public:
 
     // Moves past n bytes; with checkOnly, only tests that n bytes remain.
     bool Skip(size_t n, bool checkOnly = false) {
-        if (Left() < n) return false;
-        if (!checkOnly) pos_ += n;
+        if (Left() < n)
+            return false;
+        if (!checkOnly)
+            pos_ += n;
         return true;
     }
     bool ReadByte(uint8_t& v) {
-        if (Left() < 1) return false;
+        if (Left() < 1)
+            return false;
         v = *pos_++;
         return true;
     }
     bool ReadByte(int8_t& v) {
         uint8_t u;
-        if (!ReadByte(u)) return false;
+        if (!ReadByte(u))
+            return false;
         v = int8_t(u);
         return true;
     }
     bool ReadShort(uint16_t& v) {
-        if (Left() < 2) return false;
+        if (Left() < 2)
+            return false;
         v = uint16_t(uint16_t(pos_[0]) << 8 | pos_[1]);
         pos_ += 2;
         return true;
     }
     bool ReadShort(int16_t& v) {
         uint16_t u;
-        if (!ReadShort(u)) return false;
+        if (!ReadShort(u))
+            return false;
         v = int16_t(u);
         return true;
     }
     bool ReadInt(uint32_t& v) {
-        if (Left() < 4) return false;
+        if (Left() < 4)
+            return false;
         v = uint32_t(pos_[0]) << 24 | uint32_t(pos_[1]) << 16 | uint32_t(pos_[2]) << 8 | pos_[3];
         pos_ += 4;
         return true;
     }
     bool ReadInt(int32_t& v) {
         uint32_t u;
-        if (!ReadInt(u)) return false;
+        if (!ReadInt(u))
+            return false;
         v = int32_t(u);
         return true;
     }
@@ -129,16 +138,19 @@ public:
     // copied count and moves past the whole field. Writes no terminator.
     bool ReadString(char* out, size_t capacity, size_t& copied) {
         size_t n;
-        if (!peekString(n)) return false;
+        if (!peekString(n))
+            return false;
         copied = n < capacity ? n : capacity;
-        if (copied) std::memcpy(out, pos_ + 2, copied);
+        if (copied)
+            std::memcpy(out, pos_ + 2, copied);
         pos_ += 2 + n;
         return true;
     }
     // The whole str field.
     bool ReadStdString(std::string& out) {
         size_t n;
-        if (!peekString(n)) return false;
+        if (!peekString(n))
+            return false;
         out.assign(reinterpret_cast<const char*>(pos_ + 2), n);
         pos_ += 2 + n;
         return true;
@@ -146,7 +158,8 @@ public:
     // Copies min(length, capacity) bytes from the frame start.
     size_t CopyAll(void* out, size_t capacity) const {
         size_t n = length_ < capacity ? length_ : capacity;
-        if (n) std::memcpy(out, start_, n);
+        if (n)
+            std::memcpy(out, start_, n);
         return n;
     }
     bool IsEnd() const { return pos_ == end_; }
@@ -155,7 +168,8 @@ public:
 
 private:
     bool peekString(size_t& n) const {
-        if (Left() < 2) return false;
+        if (Left() < 2)
+            return false;
         n = size_t(pos_[0]) << 8 | pos_[1];
         return Left() - 2 >= n;
     }

@@ -35,13 +35,15 @@ size_t headerSize(const RequestSpec& s) {
 DecoderRegistrar::DecoderRegistrar(Table table, std::initializer_list<uint16_t> commands, DecoderFn fn) {
     auto& map = registry().decoders[int(table)];
     for (uint16_t c : commands)
-        if (!map.emplace(c, fn).second) registry().duplicates.push_back(int(table) * 100000 + c);
+        if (!map.emplace(c, fn).second)
+            registry().duplicates.push_back(int(table) * 100000 + c);
 }
 
 RequestRegistrar::RequestRegistrar(std::initializer_list<int> codes, RequestHandler fn) {
     auto& map = registry().requests;
     for (int c : codes)
-        if (!map.emplace(c, fn).second) registry().duplicates.push_back(-c);
+        if (!map.emplace(c, fn).second)
+            registry().duplicates.push_back(-c);
 }
 
 std::vector<int> duplicateRegistrations() { return registry().duplicates; }
@@ -63,7 +65,8 @@ RequestHandler findRequestHandler(int code) {
 Request::Request(const RequestSpec& spec) : spec_(spec) {
     size_t h = headerSize(spec);
     limit_ = spec.capacity > h ? spec.capacity - h : 0;
-    if (spec.capacity < h || spec.capacity > 65535) fits_ = false;
+    if (spec.capacity < h || spec.capacity > 65535)
+        fits_ = false;
 }
 
 bool Request::room(size_t n) {
@@ -75,24 +78,30 @@ bool Request::room(size_t n) {
 }
 
 Request& Request::u8(uint8_t v) {
-    if (room(1)) body_.push_back(v);
+    if (room(1))
+        body_.push_back(v);
     return *this;
 }
 Request& Request::u16(uint16_t v) {
-    if (room(2)) body_.insert(body_.end(), {uint8_t(v >> 8), uint8_t(v)});
+    if (room(2))
+        body_.insert(body_.end(), {uint8_t(v >> 8), uint8_t(v)});
     return *this;
 }
 Request& Request::u32(uint32_t v) {
-    if (room(4)) body_.insert(body_.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+    if (room(4))
+        body_.insert(body_.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
     return *this;
 }
 Request& Request::bytes(const void* data, size_t n, size_t limit) {
-    if (n > limit) n = limit;
-    if (n > 0xFFFF) n = 0xFFFF;
+    if (n > limit)
+        n = limit;
+    if (n > 0xFFFF)
+        n = 0xFFFF;
     if (room(2 + n)) {
         u16(uint16_t(n));
         const auto* p = static_cast<const uint8_t*>(data);
-        if (n) body_.insert(body_.end(), p, p + n);
+        if (n)
+            body_.insert(body_.end(), p, p + n);
     }
     return *this;
 }
@@ -113,33 +122,41 @@ Request& Request::keep(PendingKind kind, int a, int b, int c, int d, int e) {
     return *this;
 }
 Request& Request::keepText(const char* text, size_t n) {
-    if (n > sizeof rec_.text) n = sizeof rec_.text;
+    if (n > sizeof rec_.text)
+        n = sizeof rec_.text;
     std::memset(rec_.text, 0, sizeof rec_.text);
-    if (text && n) std::memcpy(rec_.text, text, n);
+    if (text && n)
+        std::memcpy(rec_.text, text, n);
     rec_.textLen = n;
     return *this;
 }
 
 int Request::queue(int extra) {
-    if (!fits_) return -1;
+    if (!fits_)
+        return -1;
     int code = spec_.code;
     return pushRequest(code, std::make_unique<Request>(std::move(*this)), extra);
 }
 
 int Request::send() {
     NetApp& app = NetApp::instance();
-    if (!app.tunnel(spec_.tunnel).connected) return -1;
+    if (!app.tunnel(spec_.tunnel).connected)
+        return -1;
     static thread_local uint8_t buf[65535];
     ac::BinaryWriteStream out(buf, spec_.capacity);
-    if (spec_.send != Send::Plain) out.WriteByte(0);
-    if (spec_.tunnel == kAuth) out.WriteShort(0);
+    if (spec_.send != Send::Plain)
+        out.WriteByte(0);
+    if (spec_.tunnel == kAuth)
+        out.WriteShort(0);
     out.WriteShort(spec_.command);
     uint32_t seq = spec_.seq == Seq::Fresh ? app.nextSeq() : spec_.seq == Seq::One ? 1u : 0u;
     out.WriteInt(seq);
     out.WriteBytes(body_.data(), body_.size());
-    if (!out.ok()) return -1;
+    if (!out.ok())
+        return -1;
     out.Flush();
-    if (sendStream(spec_.tunnel, spec_.send, out) != 0) return -1;
+    if (sendStream(spec_.tunnel, spec_.send, out) != 0)
+        return -1;
     if (keep_) {
         auto rec = std::make_unique<PendingRecord>(rec_);
         rec->seq = seq;
@@ -164,7 +181,8 @@ uint32_t nextSeq() { return NetApp::instance().nextSeq(); }
 int sendStream(int tunnel, Send send, ac::BinaryWriteStream& out) {
     NetApp& app = NetApp::instance();
     Tunnel& t = app.tunnel(tunnel);
-    if (!t.connected) return -1;
+    if (!t.connected)
+        return -1;
     if (send == Send::Plain) {
         if (app.addBuf(t, out.GetBuffer(), out.GetSize()) != 0) {
             app.close(t);
@@ -172,7 +190,8 @@ int sendStream(int tunnel, Send send, ac::BinaryWriteStream& out) {
         }
         return 0;
     }
-    if (out.GetSize() < 4) return -1;
+    if (out.GetSize() < 4)
+        return -1;
     const uint8_t* body = out.GetBuffer() + 3;
     size_t len = out.GetSize() - 3;
     static thread_local uint8_t frame[65535];
@@ -181,7 +200,8 @@ int sendStream(int tunnel, Send send, ac::BinaryWriteStream& out) {
         n = wrapCompressed(body, len, frame, sizeof frame);
     else
         n = wrapEnciphered(body, len, t.key, frame, sizeof frame);
-    if (n == 0) return -1;
+    if (n == 0)
+        return -1;
     if (app.addBuf(t, frame, n) != 0) {
         app.close(t);
         return -1;
@@ -208,8 +228,10 @@ void setSessionKey(int tunnel, const char* text, size_t len) {
     Tunnel& t = NetApp::instance().tunnel(tunnel);
     std::memset(t.key, 0, sizeof t.key);
     size_t n = 0;
-    while (n < len && n < 16 && text[n] != 0) ++n;
-    if (n) std::memcpy(t.key, text, n);
+    while (n < len && n < 16 && text[n] != 0)
+        ++n;
+    if (n)
+        std::memcpy(t.key, text, n);
     t.tokenLogged = true;
 }
 void clearSessionKey(int tunnel) {
@@ -220,9 +242,11 @@ void clearSessionKey(int tunnel) {
 
 void storeToken(const char* data, size_t len) {
     NetApp& app = NetApp::instance();
-    if (len > sizeof app.token) len = sizeof app.token;
+    if (len > sizeof app.token)
+        len = sizeof app.token;
     std::memset(app.token, 0, sizeof app.token);
-    if (len) std::memcpy(app.token, data, len);
+    if (len)
+        std::memcpy(app.token, data, len);
     app.tokenLen = unsigned(len);
     app.tokenPresent = true;
 }
@@ -254,8 +278,10 @@ void keyFromText(const std::string& text, uint8_t out[16]) {
 
 bool loadFixedKeys() {
     std::string lobby, room;
-    if (const char* v = std::getenv("WIREKIT_LOBBY_KEY")) lobby = v;
-    if (const char* v = std::getenv("WIREKIT_ROOM_KEY")) room = v;
+    if (const char* v = std::getenv("WIREKIT_LOBBY_KEY"))
+        lobby = v;
+    if (const char* v = std::getenv("WIREKIT_ROOM_KEY"))
+        room = v;
     if (lobby.empty() || room.empty()) {
         std::string exe = plat::exePath();
         size_t slash = exe.rfind('/');
@@ -263,9 +289,12 @@ bool loadFixedKeys() {
                                                      : exe.substr(0, slash + 1) + "wirekit.ini");
         std::string line;
         while (std::getline(ini, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (lobby.empty() && line.rfind("LobbyKey=", 0) == 0) lobby = line.substr(9);
-            if (room.empty() && line.rfind("RoomKey=", 0) == 0) room = line.substr(8);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (lobby.empty() && line.rfind("LobbyKey=", 0) == 0)
+                lobby = line.substr(9);
+            if (room.empty() && line.rfind("RoomKey=", 0) == 0)
+                room = line.substr(8);
         }
     }
     uint8_t l[16], r[16];

@@ -72,9 +72,9 @@ enum class Send {
 enum class Seq { Fresh, Zero, One };
 
 struct RequestSpec {
-    int code;           // request code of the queue, 1 to 178
-    int tunnel;         // TunnelKind
-    uint16_t command;   // command number on the wire
+    int code;          // request code of the queue, 1 to 178
+    int tunnel;        // TunnelKind
+    uint16_t command;  // command number on the wire
     Send send;
     uint32_t capacity;  // buffer the whole frame is built in (its maximum size)
     Seq seq = Seq::Fresh;
@@ -226,8 +226,8 @@ std::vector<int> duplicateRegistrations();
 // The clock of keep-alives, timers and pending records.
 struct Clock {
     virtual ~Clock() = default;
-    virtual uint32_t tickMs() = 0;   // wrapping milliseconds
-    virtual int64_t seconds() = 0;   // seconds since 1970
+    virtual uint32_t tickMs() = 0;  // wrapping milliseconds
+    virtual int64_t seconds() = 0;  // seconds since 1970
 };
 // Null: the system clock. Set before StartClient or while the thread waits.
 void setClock(Clock* clock);

@@ -37,14 +37,13 @@ constexpr PairTable kPairs = makePairs();
 
 const char CBase64::mAlphabet64[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const uint32_t CBase64::mTable64[256] = {
-#define B64_ROW(i) kTable[i], kTable[i + 1], kTable[i + 2], kTable[i + 3], \
-                   kTable[i + 4], kTable[i + 5], kTable[i + 6], kTable[i + 7]
-    B64_ROW(0),   B64_ROW(8),   B64_ROW(16),  B64_ROW(24),  B64_ROW(32),  B64_ROW(40),
-    B64_ROW(48),  B64_ROW(56),  B64_ROW(64),  B64_ROW(72),  B64_ROW(80),  B64_ROW(88),
-    B64_ROW(96),  B64_ROW(104), B64_ROW(112), B64_ROW(120), B64_ROW(128), B64_ROW(136),
-    B64_ROW(144), B64_ROW(152), B64_ROW(160), B64_ROW(168), B64_ROW(176), B64_ROW(184),
-    B64_ROW(192), B64_ROW(200), B64_ROW(208), B64_ROW(216), B64_ROW(224), B64_ROW(232),
-    B64_ROW(240), B64_ROW(248),
+#define B64_ROW(i) \
+    kTable[i], kTable[i + 1], kTable[i + 2], kTable[i + 3], kTable[i + 4], kTable[i + 5], kTable[i + 6], \
+        kTable[i + 7]
+    B64_ROW(0),   B64_ROW(8),   B64_ROW(16),  B64_ROW(24),  B64_ROW(32),  B64_ROW(40),  B64_ROW(48),  B64_ROW(56),
+    B64_ROW(64),  B64_ROW(72),  B64_ROW(80),  B64_ROW(88),  B64_ROW(96),  B64_ROW(104), B64_ROW(112), B64_ROW(120),
+    B64_ROW(128), B64_ROW(136), B64_ROW(144), B64_ROW(152), B64_ROW(160), B64_ROW(168), B64_ROW(176), B64_ROW(184),
+    B64_ROW(192), B64_ROW(200), B64_ROW(208), B64_ROW(216), B64_ROW(224), B64_ROW(232), B64_ROW(240), B64_ROW(248),
 #undef B64_ROW
 };
 const char CBase64::mPad = '=';
@@ -94,8 +93,8 @@ const std::string CBase64::decode(const std::string& text) {
         const unsigned char c3 = static_cast<unsigned char>(group >> 24);
         if (c2 == mPad || c3 == mPad)
             break;
-        const uint32_t v = (kTable[group & 0xFF] << 18) | (kTable[(group >> 8) & 0xFF] << 12) |
-                           (kTable[c2] << 6) | kTable[c3];
+        const uint32_t v =
+            (kTable[group & 0xFF] << 18) | (kTable[(group >> 8) & 0xFF] << 12) | (kTable[c2] << 6) | kTable[c3];
         const uint32_t bytes = __builtin_bswap32(v << 8);  // the three bytes in order, then 0
         std::memcpy(o, &bytes, 4);
         o += 3;

@@ -108,8 +108,7 @@ void CDataPack::writePointer(const void* v) { _write(ePointer, &v, sizeof v); }
 // be stored with a wrapped count and come back cut.
 void CDataPack::writeString(const std::string& v) {
     if (v.size() > kMaxStringChars)
-        throw CDataPackError("CDataPack: string of " + std::to_string(v.size()) +
-                             " characters is too long");
+        throw CDataPackError("CDataPack: string of " + std::to_string(v.size()) + " characters is too long");
     const int16_t n = static_cast<int16_t>(v.size());
     writeShort(n);
     _write(eChar, v.data(), n);
@@ -117,8 +116,7 @@ void CDataPack::writeString(const std::string& v) {
 
 void CDataPack::writeWString(const std::u16string& v) {
     if (v.size() > kMaxStringChars)
-        throw CDataPackError("CDataPack: string of " + std::to_string(v.size()) +
-                             " characters is too long");
+        throw CDataPackError("CDataPack: string of " + std::to_string(v.size()) + " characters is too long");
     const int16_t n = static_cast<int16_t>(v.size());
     writeShort(n);
     _write(eWChar, v.data(), n * static_cast<int>(sizeof(char16_t)));

@@ -75,8 +75,7 @@ public:
 
 private:
     // Used inside the library only.
-    __attribute__((visibility("hidden"))) void _write(const _eValueType& tag, const void* source,
-                                                      int size);
+    __attribute__((visibility("hidden"))) void _write(const _eValueType& tag, const void* source, int size);
     __attribute__((visibility("hidden"))) void _read(const _eValueType& tag, void* target, int size);
 
     char* buffer_ = nullptr;

@@ -66,8 +66,8 @@ void logSetKeepDays(LogState* state, int days);
 void logSetClock(LogState* state, LogClock clock);  // empty: the system clock
 
 // Logs one line through the deliverable's logInstance with its source position.
-#define LOG_AT(level, ...)                        \
-    do {                                          \
-        logSetSource(__FILE__, __LINE__);         \
-        logPrint((level), __VA_ARGS__);           \
+#define LOG_AT(level, ...) \
+    do { \
+        logSetSource(__FILE__, __LINE__); \
+        logPrint((level), __VA_ARGS__); \
     } while (0)

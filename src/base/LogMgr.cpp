@@ -30,11 +30,10 @@ public:
 
     ILogMgr& at(const char* file, int line) override {
         logSetSource(state_, file, line);
-        int64_t ms = state_->clock
-                         ? state_->clock()
-                         : std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+        int64_t ms = state_->clock ? state_->clock()
+                                   : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count();
         time_t t = static_cast<time_t>(ms / 1000 - (ms % 1000 < 0));
         struct tm lt {};
         localtime_r(&t, &lt);

@@ -4,25 +4,24 @@
 
 namespace {
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "the block words are loaded in the host byte order");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the block words are loaded in the host byte order");
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 // The four rounds' steps. F and G are written so that their terms can be
 // computed independently of the running value a.
-#define MD5_F(a, b, c, d, x, s, k)                \
-    a += (d ^ (b & (c ^ d))) + (x) + (k);         \
+#define MD5_F(a, b, c, d, x, s, k) \
+    a += (d ^ (b & (c ^ d))) + (x) + (k); \
     a = rotl(a, s) + b;
-#define MD5_G(a, b, c, d, x, s, k)                \
-    a += (x) + (k) + (c & ~d);                    \
-    a += (b & d);                                 \
+#define MD5_G(a, b, c, d, x, s, k) \
+    a += (x) + (k) + (c & ~d); \
+    a += (b & d); \
     a = rotl(a, s) + b;
-#define MD5_H(a, b, c, d, x, s, k)                \
-    a += (b ^ c ^ d) + (x) + (k);                 \
+#define MD5_H(a, b, c, d, x, s, k) \
+    a += (b ^ c ^ d) + (x) + (k); \
     a = rotl(a, s) + b;
-#define MD5_I(a, b, c, d, x, s, k)                \
-    a += (c ^ (b | ~d)) + (x) + (k);              \
+#define MD5_I(a, b, c, d, x, s, k) \
+    a += (c ^ (b | ~d)) + (x) + (k); \
     a = rotl(a, s) + b;
 
 }  // namespace

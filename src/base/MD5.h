@@ -31,9 +31,9 @@ private:
     void _process(const unsigned char* block);
     void _release();
 
-    uint32_t mCount[2];   // message bits fed so far, low word first
-    uint32_t mState[4];   // A, B, C, D
+    uint32_t mCount[2];        // message bits fed so far, low word first
+    uint32_t mState[4];        // A, B, C, D
     unsigned char mBlock[64];  // the incomplete block
-    bool mReady;          // a digest is in progress (cleared when one is taken)
-    bool mFinished;       // padding and length have been fed
+    bool mReady;               // a digest is in progress (cleared when one is taken)
+    bool mFinished;            // padding and length have been fed
 };

@@ -38,8 +38,8 @@ std::string asciiLower(std::string s) {
 bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFD; }
 
 bool isUrlSafe(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == ':' || c == '/' || c == '=' || c == '.' || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ':' || c == '/' ||
+           c == '=' || c == '.' || c == '_';
 }
 
 int hexValue(char c) {
@@ -117,8 +117,7 @@ void CUtility::replace(std::string& text, std::string from, std::string to) {
     }
 }
 
-void CUtility::splitString(const std::string& text, char separator,
-                           std::vector<std::string>& parts) {
+void CUtility::splitString(const std::string& text, char separator, std::vector<std::string>& parts) {
     const char* p = text.c_str();
     const char* begin = p;
     for (; *p; ++p) {
@@ -207,7 +206,6 @@ int CUtility::urlDecode(const char* source, int length, char* target, int size) 
     return written;
 }
 
-void CUtility::GetFileListFromDir(std::string folder, std::string pattern,
-                                  std::vector<std::string>& names) {
+void CUtility::GetFileListFromDir(std::string folder, std::string pattern, std::vector<std::string>& names) {
     plat::listFolder(plat::toNativePath(folder), pattern, names);
 }

@@ -36,8 +36,7 @@ public:
     static void replace(std::string& text, std::string from, std::string to);
     // Appends the pieces between separators; the piece after the last
     // separator only when it is not empty.
-    static void splitString(const std::string& text, char separator,
-                            std::vector<std::string>& parts);
+    static void splitString(const std::string& text, char separator, std::vector<std::string>& parts);
     // At most `count` bytes from `start` for display, never splitting a
     // double-byte character, with up to `dots` '.' appended when text was
     // left out.
@@ -52,6 +51,5 @@ public:
 
     // Appends the bare names of the entries of `folder` matching `pattern`
     // ('*' and '?'), "." and ".." excluded.
-    static void GetFileListFromDir(std::string folder, std::string pattern,
-                                   std::vector<std::string>& names);
+    static void GetFileListFromDir(std::string folder, std::string pattern, std::vector<std::string>& names);
 };

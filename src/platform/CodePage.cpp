@@ -15,8 +15,8 @@ const char* iconvName(CodePage cp) { return cp == CodePage::Cp936 ? "CP936" : "U
 // Runs iconv over the whole input. With `substitute`, an input character the
 // target cannot hold (EILSEQ from the target side) is written as `subst` and
 // skipped; ill-formed input always fails.
-bool convert(const char* from, const char* to, const char* in, size_t inLen, std::string& out,
-             size_t unitSize, const char* subst, size_t substLen) {
+bool convert(const char* from, const char* to, const char* in, size_t inLen, std::string& out, size_t unitSize,
+             const char* subst, size_t substLen) {
     out.clear();
     if (inLen == 0)
         return true;
@@ -89,8 +89,7 @@ bool fromUtf16(const char16_t* text, size_t length, CodePage cp, std::string& ou
     out.clear();
     if (!text)
         return true;
-    return convert("UTF-16LE", iconvName(cp), reinterpret_cast<const char*>(text), length * 2,
-                   out, 2, "?", 1);
+    return convert("UTF-16LE", iconvName(cp), reinterpret_cast<const char*>(text), length * 2, out, 2, "?", 1);
 }
 
 }  // namespace plat

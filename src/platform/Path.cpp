@@ -42,8 +42,7 @@ bool makeFolder(const std::string& path) {
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-void listFolder(const std::string& folder, const std::string& pattern,
-                std::vector<std::string>& names) {
+void listFolder(const std::string& folder, const std::string& pattern, std::vector<std::string>& names) {
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d)
         return;

@@ -16,8 +16,8 @@ std::string exePath();
 // `path` with every '\' turned into '/'.
 std::string toNativePath(std::string path);
 
-bool fileExists(const std::string& path);      // a regular file
-bool folderExists(const std::string& path);    // a directory
+bool fileExists(const std::string& path);    // a regular file
+bool folderExists(const std::string& path);  // a directory
 // Creates the last level of `path`; true when it exists afterwards.
 bool makeFolder(const std::string& path);
 bool removeFile(const std::string& path);
@@ -25,7 +25,6 @@ bool removeFile(const std::string& path);
 // Appends to `names` the bare name of every entry of `folder` that matches
 // the shell-style `pattern` ('*' and '?'), "." and ".." excluded, in the order
 // the system lists them. A folder that cannot be listed appends nothing.
-void listFolder(const std::string& folder, const std::string& pattern,
-                std::vector<std::string>& names);
+void listFolder(const std::string& folder, const std::string& pattern, std::vector<std::string>& names);
 
 }  // namespace plat

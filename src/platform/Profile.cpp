@@ -38,8 +38,8 @@ bool sectionOf(const std::string& line, std::string& name) {
 }
 }  // namespace
 
-std::string readProfileString(const std::string& file, const std::string& section,
-                              const std::string& key, const std::string& fallback, size_t maxChars) {
+std::string readProfileString(const std::string& file, const std::string& section, const std::string& key,
+                              const std::string& fallback, size_t maxChars) {
     std::ifstream in(file, std::ios::binary);
     std::string line;
     bool inSection = false;

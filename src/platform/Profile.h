@@ -11,9 +11,8 @@ namespace plat {
 // without regard to case; blanks around names and values are dropped, and a
 // value in matching quotes loses them. At most `maxChars` characters are
 // returned (0: no limit).
-std::string readProfileString(const std::string& file, const std::string& section,
-                              const std::string& key, const std::string& fallback,
-                              size_t maxChars = 0);
+std::string readProfileString(const std::string& file, const std::string& section, const std::string& key,
+                              const std::string& fallback, size_t maxChars = 0);
 
 // Sets `key` in `section` of the file to `value`: the key's line is replaced
 // where it exists (names compared without regard to case), else the key is

@@ -88,8 +88,7 @@ bool NamedEvent::wait(uint32_t ms) {
     const int64_t deadline = monotonicMs() + ms;
     for (;;) {
         uint32_t expected = 1;
-        if (__atomic_compare_exchange_n(&b->state, &expected, 0u, false, __ATOMIC_SEQ_CST,
-                                        __ATOMIC_SEQ_CST))
+        if (__atomic_compare_exchange_n(&b->state, &expected, 0u, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
             return true;
         timespec rel{};
         const timespec* timeout = nullptr;

@@ -49,7 +49,8 @@ public:
     }
     bool Has(const std::string& line) const {
         for (const std::string& l : Lines())
-            if (l == line) return true;
+            if (l == line)
+                return true;
         return false;
     }
 };
@@ -58,7 +59,8 @@ public:
 bool PumpUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 600; ++i) {
         CGameMsg::Instance().Update(10);
-        if (done()) return true;
+        if (done())
+            return true;
         plat::sleepMs(5);
     }
     return done();
@@ -97,7 +99,8 @@ std::string Tunnel();
 class LobbyScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!getenv("NETLOBBY_LOG")) nwtest::QuietLog();
+        if (!getenv("NETLOBBY_LOG"))
+            nwtest::QuietLog();
         setenv("WIREKIT_LOBBY_KEY", kFixedKey, 1);
         uint8_t key[16];
         loop::keyBytes(kFixedKey, key);
@@ -176,7 +179,8 @@ std::string Tunnel() {
     RequestBase& rb = GetRequestInstance();
     std::string s = std::string("lobby connected ") + (rb.IsConnectLobby() ? "yes" : "no") + ", token login " +
                     (rb.IsTokenLoginLobby() ? "yes" : "no") + ", server got:";
-    for (const loop::Message& m : LobbyScenario::Received()) s += " " + std::to_string(m.command);
+    for (const loop::Message& m : LobbyScenario::Received())
+        s += " " + std::to_string(m.command);
     return s;
 }
 
@@ -264,9 +268,9 @@ TEST_F(LobbyScenario, FriendAddedAndRemoved) {
 
 TEST_F(LobbyScenario, BlackList) {
     data->blacks = {{kOther, 0, 0}, {kFriend, kLobbyId, 3}};
-    RunSteps({{&CMngRequest::GetBlackListWithoutUserInfo, View::Request, 0}, {&lobby::RecvBlackList, View::Net, 22}});
-    ASSERT_TRUE(PumpUntil([] { return CMngData::GetInstance().relationIds.size() == 2; }))
-        << Tunnel();
+    RunSteps(
+        {{&CMngRequest::GetBlackListWithoutUserInfo, View::Request, 0}, {&lobby::RecvBlackList, View::Net, 22}});
+    ASSERT_TRUE(PumpUntil([] { return CMngData::GetInstance().relationIds.size() == 2; })) << Tunnel();
     EXPECT_EQ(CMngData::GetInstance().relationIds, (std::vector<int32_t>{kOther, kFriend}));
     UserRecord u;
     ASSERT_TRUE(CMngData::GetInstance().GetUser(u, kFriend));
@@ -281,8 +285,9 @@ TEST_F(LobbyScenario, BlackList) {
     data->addBlackRet = 0;
     CLogicNet::GetInstance().addBlack(pal);
     ASSERT_TRUE(PumpUntil([] { return listener.Count("onAddBlack") == 1; }));
-    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"onAddBlack 0  black:800004", "addBlackListItem black:800004",
-                                                          "deleteFriendListItem 800004"}));
+    EXPECT_EQ(listener.Lines(),
+              (std::vector<std::string>{"onAddBlack 0  black:800004", "addBlackListItem black:800004",
+                                        "deleteFriendListItem 800004"}));
     ASSERT_TRUE(CMngData::GetInstance().GetUser(u, pal));
     EXPECT_EQ(u.relation, kRelBlack);
 
@@ -302,14 +307,16 @@ TEST_F(LobbyScenario, BlackList) {
     data->delBlackRet = 0;
     CLogicNet::GetInstance().deleteBlack(pal);
     ASSERT_TRUE(PumpUntil([] { return listener.Count("onDeleteBlack") == 1; }));
-    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"onDeleteBlack 0  800004", "deleteBlackListItem 800004"}));
+    EXPECT_EQ(listener.Lines(),
+              (std::vector<std::string>{"onDeleteBlack 0  800004", "deleteBlackListItem 800004"}));
     ASSERT_TRUE(CMngData::GetInstance().GetUser(u, pal));
     EXPECT_EQ(u.relation, kRelNone);
 }
 
 TEST_F(LobbyScenario, MultiPageBag) {
     data->bag.clear();
-    for (int i = 1; i <= 5; ++i) data->bag.push_back({1000 + i, static_cast<uint16_t>(200 + i), 0, 30, "2026-12-01", 0, i});
+    for (int i = 1; i <= 5; ++i)
+        data->bag.push_back({1000 + i, static_cast<uint16_t>(200 + i), 0, 30, "2026-12-01", 0, i});
     data->bagPage = 2;  // three replies: 2, 2 and 1 items
     RunSteps({{&CMngRequest::GetPack, View::Request, 0}, {&lobby::BagReport, View::Listener, 0}});
     ASSERT_TRUE(PumpUntil([] { return listener.Count("_addBagInfo") == 1; }));
@@ -326,7 +333,8 @@ TEST_F(LobbyScenario, MultiPageBag) {
 
 TEST_F(LobbyScenario, Broadcast) {
     lobbyServer->post([](loop::Conn& c) { c.send(84, 0, loop::systemBroadcast("Welcome to the lobby")); });
-    ASSERT_TRUE(PumpUntil([] { return std::string(CMngData::GetInstance().broadcastText) == "Welcome to the lobby"; }));
+    ASSERT_TRUE(
+        PumpUntil([] { return std::string(CMngData::GetInstance().broadcastText) == "Welcome to the lobby"; }));
     const std::string longText(300, 'w');
     lobbyServer->post([&](loop::Conn& c) { c.send(84, 0, loop::systemBroadcast(longText)); });
     ASSERT_TRUE(PumpUntil([] { return CMngData::GetInstance().broadcastText[0] == 'w'; }));
@@ -335,7 +343,8 @@ TEST_F(LobbyScenario, Broadcast) {
 
 TEST_F(LobbyScenario, OfflineMessagesAreClampedToTheTable) {
     data->offline.clear();
-    for (int i = 1; i <= 12; ++i) data->offline.push_back({900000 + i, "2026-12-18", "note " + std::to_string(i)});
+    for (int i = 1; i <= 12; ++i)
+        data->offline.push_back({900000 + i, "2026-12-18", "note " + std::to_string(i)});
     CLogicNet::GetInstance().getOffLineMsg();
     ASSERT_TRUE(PumpUntil([] { return listener.Count("onGetOffLineMsg") == 1; }));
     EXPECT_EQ(listener.Lines().back(), "onGetOffLineMsg [10]");
@@ -346,12 +355,14 @@ TEST_F(LobbyScenario, HiddenStateAnswersWithinTheTimeOut) {
     CLogicNet::GetInstance().changeUserHideInfo(1);
     ASSERT_TRUE(PumpUntil([] {
         for (const loop::Message& m : Received())
-            if (m.command == 10016) return true;
+            if (m.command == 10016)
+                return true;
         return false;
     })) << "the change was sent";
     nwtest::Pump();
     EXPECT_EQ(listener.Count("onChangeUserHideInfo"), 0u);
-    for (uint32_t s = 0; s <= command::kCommandTimeOutSeconds + 1 && !listener.Count("onChangeUserHideInfo"); ++s) {
+    for (uint32_t s = 0; s <= command::kCommandTimeOutSeconds + 1 && !listener.Count("onChangeUserHideInfo");
+         ++s) {
         CGameMsg::Instance().Update(1000);
         nwtest::Pump();
     }

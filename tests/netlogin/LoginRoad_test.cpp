@@ -30,12 +30,12 @@ const char kLobbyKey[] = "loopkey-lobby-01";
 int g_failures = 0;
 // The lobby server closes every connection as soon as it is accepted.
 bool g_lobbyDropsOnAccept = false;
-#define CHECK_THAT(cond, what)                                                        \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
-            ++g_failures;                                                             \
+#define CHECK_THAT(cond, what) \
+    do { \
+        if (!(cond)) { \
+            ++g_failures; \
             std::fprintf(stderr, "check failed: %s (%s:%d)\n", what, __FILE__, __LINE__); \
-        }                                                                             \
+        } \
     } while (0)
 
 struct Session {
@@ -64,23 +64,28 @@ struct Session {
         loop::LoginWorld w;
         w.channels[0].ip1 = "127.0.0.1";
         loop::addLobbySession(s, w);
-        if (g_lobbyDropsOnAccept) s.onAccept = [](loop::Conn& c) { c.drop(); };
+        if (g_lobbyDropsOnAccept)
+            s.onAccept = [](loop::Conn& c) { c.drop(); };
         return s;
     }
 
     bool Start() {
         setenv("WIREKIT_LOBBY_KEY", kLobbyKey, 1);
-        if (!auth.start() || !lobby.start()) return false;
+        if (!auth.start() || !lobby.start())
+            return false;
         char tmpl[] = "/tmp/nwloginXXXXXX";
-        if (!mkdtemp(tmpl)) return false;
+        if (!mkdtemp(tmpl))
+            return false;
         const std::string install = std::string(tmpl) + "/install/";
         plat::makeFolder(std::string(tmpl) + "/install");
         // Pauses of one second keep the retries and the reconnect short.
         std::ofstream(install + "Lumeno_system.ini") << "[NET]\nRETRY_PAUSE=1\nRECONNECT_PAUSE=1\n";
-        if (!lib.open("Netweave")) return false;
+        if (!lib.open("Netweave"))
+            return false;
         auto create = lib.function<CreateFn>("createNetPlugin");
         destroy = lib.function<DestroyFn>("destroyNetPlugin");
-        if (!create || !destroy) return false;
+        if (!create || !destroy)
+            return false;
         net = create(install.c_str(), &listener);
         last = plat::tickCount();
         return net != nullptr;
@@ -103,7 +108,8 @@ struct Session {
         const uint32_t start = plat::tickCount();
         while (!done()) {
             const uint32_t now = plat::tickCount();
-            if (now - start > ms) return false;
+            if (now - start > ms)
+                return false;
             net->update(now - last);
             last = now;
             plat::sleepMs(2);
@@ -115,7 +121,8 @@ struct Session {
     }
     const nwtest::ListenerCall* Find(const std::string& name, size_t nth = 0) const {
         for (const nwtest::ListenerCall& c : listener.calls)
-            if (c.name == name && nth-- == 0) return &c;
+            if (c.name == name && nth-- == 0)
+                return &c;
         return nullptr;
     }
     std::string Line(const std::string& name, size_t nth = 0) const {
@@ -125,16 +132,19 @@ struct Session {
     // Logged in, lobby list fetched, logged in to lobby 11.
     bool InLobby() {
         net->login(Login());
-        if (!PumpFor("onLogin")) return false;
+        if (!PumpFor("onLogin"))
+            return false;
         net->getLobbyList();
-        if (!PumpFor("onGetLobbyList")) return false;
+        if (!PumpFor("onGetLobbyList"))
+            return false;
         net->loginLobby("", 0, 11);
         return PumpFor("onLoginLobby");
     }
     int Finish() {
         destroy();
         if (g_failures) {
-            for (const std::string& l : listener.Lines()) std::fprintf(stderr, "  %s\n", l.c_str());
+            for (const std::string& l : listener.Lines())
+                std::fprintf(stderr, "  %s\n", l.c_str());
         }
         return g_failures ? 1 : 0;
     }
@@ -282,9 +292,7 @@ TEST(LoginRoad, ChatAndLoudspeakersInTheLobby) {
 
         // Content shorter than its name field: the name is what there is,
         // the message is empty.
-        s.lobby.post([](loop::Conn& conn) {
-            conn.send(8, 0, loop::Body().u32(800004).u32(0).str("Bob"));
-        });
+        s.lobby.post([](loop::Conn& conn) { conn.send(8, 0, loop::Body().u32(800004).u32(0).str("Bob")); });
         CHECK_THAT(s.PumpFor("onChat2Club", 2), "short club line");
         CHECK_THAT(s.Line("onChat2Club", 1) == "onChat2Club 800004 Bob  [14:56:32]", "short content read safely");
 
@@ -310,7 +318,8 @@ TEST(LoginRoad, DroppedLobbyTunnelIsReconnected) {
         CHECK_THAT(s.lobby.accepted() == 2, "a second connection");
         int automatic = 0;
         for (const loop::Message& m : s.lobby.received()) {
-            if (m.command != 1) continue;
+            if (m.command != 1)
+                continue;
             loop::Reader r(m.fields);
             std::string token, version, mac;
             uint16_t flag = 0;
@@ -344,8 +353,10 @@ TEST(LoginRoad, LoginElsewhereEndsTheLobbySession) {
         CHECK_THAT(o && o->args[0] == "1" && o->args[1] == e->args[1], "onLogoutLobby(1, GetMsg(163))");
         size_t ie = 0, io = 0;
         for (size_t i = 0; i < s.listener.calls.size(); ++i) {
-            if (s.listener.calls[i].name == "onLoginElsewhere") ie = i;
-            if (s.listener.calls[i].name == "onLogoutLobby") io = i;
+            if (s.listener.calls[i].name == "onLoginElsewhere")
+                ie = i;
+            if (s.listener.calls[i].name == "onLogoutLobby")
+                io = i;
         }
         CHECK_THAT(ie < io, "elsewhere first, then the logout");
         s.PumpUntil([] { return false; }, 300);

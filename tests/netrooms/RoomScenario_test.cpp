@@ -39,7 +39,8 @@ void roomTunnelUp(CBaseTransaction& v, CParamManage*) {
     CParamManage* p = static_cast<CNetTransaction&>(v).GetParam();
     const int32_t state = p ? p->ReadInt() : 0;
     CTransactionStore::GetInstance().roomUp = state == 0;
-    if (state != 0) v.SetResult(10000);
+    if (state != 0)
+        v.SetResult(10000);
 }
 
 void storeUser(int32_t id, const char* name) {
@@ -55,7 +56,8 @@ class RoomStay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         nwtest::QuietLog();
-        if (getenv("NETROOMS_LOG")) logSetOutputs(logInstance(), LOG_TO_CONSOLE);
+        if (getenv("NETROOMS_LOG"))
+            logSetOutputs(logInstance(), LOG_TO_CONSOLE);
         setenv("WIREKIT_LOBBY_KEY", "lobbyfixedkey001", 1);
         setenv("WIREKIT_ROOM_KEY", "roomfixedkey0001", 1);
         loop::keyBytes("lobbyfixedkey001", g_lobbyKey);
@@ -103,7 +105,8 @@ protected:
         nwtest::ResetPlugin();
         RegisterRoomObjects();
         ClearRoomObjects();
-        if (!GetHandler(HandlerId::OnConnectRoom)) SetHandler(HandlerId::OnConnectRoom, &roomTunnelUp);
+        if (!GetHandler(HandlerId::OnConnectRoom))
+            SetHandler(HandlerId::OnConnectRoom, &roomTunnelUp);
         SetListener(&listener_);
         CMngData& d = CMngData::GetInstance();
         CTransactionStore::GetInstance().lobbyUp = true;
@@ -119,7 +122,8 @@ protected:
 
     void TearDown() override {
         RequestBase& r = GetRequestInstance();
-        if (r.IsConnectRoom()) r.DisConnectRoom();
+        if (r.IsConnectRoom())
+            r.DisConnectRoom();
         waitFor([&] { return !r.IsConnectRoom(); });
         nwtest::Pump();
         ClearRoomObjects();
@@ -134,7 +138,8 @@ protected:
         loop::addRoom(s, kToken, kRoomSession, room_);
         loop::addRoomPlay(s, kMe);
         loop::addRoomPanel(s, "Room A", 1);
-        if (extra) extra(s);
+        if (extra)
+            extra(s);
         server_.reset(new loop::Server(loop::Role::Room, s, g_roomKey));
         ASSERT_TRUE(server_->start());
         roomPort_ = server_->port();
@@ -153,7 +158,8 @@ protected:
     static bool waitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 600; ++i) {
             CLogicNet::GetInstance().update(10);
-            if (done()) return true;
+            if (done())
+                return true;
             plat::sleepMs(5);
         }
         return done();
@@ -170,28 +176,34 @@ protected:
     }
     const nwtest::ListenerCall* last(const std::string& name) const {
         for (auto it = listener_.calls.rbegin(); it != listener_.calls.rend(); ++it)
-            if (it->name == name) return &*it;
+            if (it->name == name)
+                return &*it;
         return nullptr;
     }
     std::vector<uint16_t> commands() {
         std::vector<uint16_t> out;
-        for (const loop::Message& m : server_->received()) out.push_back(m.command);
+        for (const loop::Message& m : server_->received())
+            out.push_back(m.command);
         return out;
     }
     size_t sent(uint16_t cmd) {
         size_t n = 0;
-        for (uint16_t c : commands()) n += c == cmd;
+        for (uint16_t c : commands())
+            n += c == cmd;
         return n;
     }
 
     // What both servers received and what the listener heard, for a failure.
     std::string trace() {
         std::string t = "lobby:";
-        for (const loop::Message& m : lobby_->received()) t += " " + std::to_string(m.command);
+        for (const loop::Message& m : lobby_->received())
+            t += " " + std::to_string(m.command);
         t += "\nroom:";
         if (server_)
-            for (const loop::Message& m : server_->received()) t += " " + std::to_string(m.command);
-        for (const std::string& l : listener_.Lines()) t += "\n" + l;
+            for (const loop::Message& m : server_->received())
+                t += " " + std::to_string(m.command);
+        for (const std::string& l : listener_.Lines())
+            t += "\n" + l;
         t += "\nlobby up: " + std::to_string(GetRequestInstance().IsConnectLobby());
         t += "\nwaiting:";
         for (int kind : {30, 5, 73, 75, 76, 77, -1})
@@ -226,7 +238,8 @@ TEST_F(RoomStay, EntryCompletesWithTheRoomUsersManagersAndQueue) {
     enter();
     const std::vector<uint16_t> order = commands();
     ASSERT_GE(order.size(), 4u);
-    EXPECT_EQ(std::vector<uint16_t>(order.begin(), order.begin() + 4), (std::vector<uint16_t>{1001, 1002, 1092, 1007}))
+    EXPECT_EQ(std::vector<uint16_t>(order.begin(), order.begin() + 4),
+              (std::vector<uint16_t>{1001, 1002, 1092, 1007}))
         << "token, entry, panel, room information";
     EXPECT_EQ(last("onLoginRoom")->Line(), "onLoginRoom 0 0  room:501 player:0");
     EXPECT_EQ(listener_.Count("onGetMic"), 1u) << "somebody sings";
@@ -256,8 +269,8 @@ TEST_F(RoomStay, RefusedEntryReportsItsCodeAndClosesTheRoomTunnel) {
         startRoom([&](loop::Scenario& s) { loop::addRoomEntry(s, c.ret); });
         CLogicNet::GetInstance().loginRoom("", 0, kRoom, "");
         ASSERT_TRUE(waitCall("onLoginRoom"));
-        EXPECT_EQ(last("onLoginRoom")->Line(), "onLoginRoom 1 " + std::to_string(c.code) + " " + T(c.code) +
-                                                   " room:0 player:0");
+        EXPECT_EQ(last("onLoginRoom")->Line(),
+                  "onLoginRoom 1 " + std::to_string(c.code) + " " + T(c.code) + " room:0 player:0");
         EXPECT_EQ(CMngData::GetInstance().roomId, 0);
         EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); })) << "tunnel closed";
         settle();
@@ -295,7 +308,8 @@ TEST_F(RoomStay, AnotherUserArrivesAndLeaves) {
 TEST_F(RoomStay, QueueJoinedMovedAndLeft) {
     // A full queue (30 entries, mine among them): leaving it is never refused.
     room_.waitMic.clear();
-    for (int32_t i = 0; i < 29; ++i) room_.waitMic.push_back(800000 + i);
+    for (int32_t i = 0; i < 29; ++i)
+        room_.waitMic.push_back(800000 + i);
     room_.waitMic.push_back(kMe);
     startRoom();
     enter();

@@ -74,7 +74,8 @@ void Conn::sendRaw(const std::vector<uint8_t>& bytes) {
     while (fd_ >= 0 && off < bytes.size()) {
         ssize_t n = ::send(fd_, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
         if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR)
+                continue;
             drop();
             return;
         }
@@ -126,7 +127,8 @@ void Conn::send(uint16_t command, uint32_t seq, const Body& body) {
 }
 
 void Conn::drop() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
     fd_ = -1;
 }
 
@@ -146,7 +148,8 @@ Server::~Server() { stop(); }
 
 bool Server::start(uint16_t port) {
     listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) return false;
+    if (listenFd_ < 0)
+        return false;
     int one = 1;
     setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
@@ -168,7 +171,8 @@ bool Server::start(uint16_t port) {
 }
 
 void Server::stop() {
-    if (!thread_.joinable()) return;
+    if (!thread_.joinable())
+        return;
     {
         std::lock_guard<std::mutex> g(lock_);
         running_ = false;
@@ -177,7 +181,8 @@ void Server::stop() {
     if (write(wakeFd_, &one, sizeof one) < 0) {
     }
     thread_.join();
-    for (auto& c : conns_) c->drop();
+    for (auto& c : conns_)
+        c->drop();
     conns_.clear();
     ::close(listenFd_);
     ::close(wakeFd_);
@@ -187,7 +192,8 @@ void Server::stop() {
 
 void Server::post(const std::function<void(Conn&)>& fn) {
     std::unique_lock<std::mutex> g(lock_);
-    if (!running_) return;
+    if (!running_)
+        return;
     posted_.push_back(fn);
     uint64_t ticket = ++postedCount_;
     uint64_t one = 1;
@@ -220,12 +226,15 @@ void Server::run() {
     for (;;) {
         {
             std::lock_guard<std::mutex> g(lock_);
-            if (!running_) return;
+            if (!running_)
+                return;
         }
         std::vector<pollfd> fds{{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         for (auto& c : conns_)
-            if (c->open()) fds.push_back({c->fd(), POLLIN, 0});
-        if (poll(fds.data(), fds.size(), 1000) < 0) continue;
+            if (c->open())
+                fds.push_back({c->fd(), POLLIN, 0});
+        if (poll(fds.data(), fds.size(), 1000) < 0)
+            continue;
         if (fds[1].revents) {
             uint64_t n;
             if (read(wakeFd_, &n, sizeof n) < 0) {
@@ -237,9 +246,11 @@ void Server::run() {
             }
             Conn* newest = nullptr;
             for (auto& c : conns_)
-                if (c->open()) newest = c.get();
+                if (c->open())
+                    newest = c.get();
             for (auto& fn : todo)
-                if (newest) fn(*newest);
+                if (newest)
+                    fn(*newest);
             {
                 std::lock_guard<std::mutex> g(lock_);
                 postedDone_ += todo.size();
@@ -252,7 +263,8 @@ void Server::run() {
                 int one = 1;
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                 conns_.push_back(std::make_unique<Conn>(*this, fd));
-                if (scenario_.onAccept) scenario_.onAccept(*conns_.back());
+                if (scenario_.onAccept)
+                    scenario_.onAccept(*conns_.back());
                 {
                     std::lock_guard<std::mutex> g(lock_);
                     ++accepted_;
@@ -261,9 +273,11 @@ void Server::run() {
             }
         }
         for (size_t i = 2; i < fds.size(); ++i) {
-            if (!fds[i].revents) continue;
+            if (!fds[i].revents)
+                continue;
             for (auto& c : conns_)
-                if (c->fd() == fds[i].fd) handleBytes(*c);
+                if (c->fd() == fds[i].fd)
+                    handleBytes(*c);
         }
     }
 }
@@ -283,7 +297,8 @@ void Server::handleBytes(Conn& c) {
             c.drop();
             return;
         }
-        if (c.rx_.size() - off < f) break;
+        if (c.rx_.size() - off < f)
+            break;
         Message m = parse(c, c.rx_.data() + off, f);
         off += f;
         {
@@ -292,9 +307,11 @@ void Server::handleBytes(Conn& c) {
         }
         changed_.notify_all();
         auto it = scenario_.handlers.find(m.command);
-        if (m.ok && it != scenario_.handlers.end()) it->second(c, m);
+        if (m.ok && it != scenario_.handlers.end())
+            it->second(c, m);
     }
-    if (c.open()) c.rx_.erase(c.rx_.begin(), c.rx_.begin() + long(off));
+    if (c.open())
+        c.rx_.erase(c.rx_.begin(), c.rx_.begin() + long(off));
 }
 
 Message Server::parse(Conn& c, const uint8_t* frame, size_t len) {

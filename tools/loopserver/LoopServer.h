@@ -34,8 +34,8 @@ private:
 
 // One frame received from the client.
 struct Message {
-    uint8_t type = 0;            // 0 plain (or auth), 'T' or 'C'
-    bool ok = true;              // false: the body could not be unwrapped or read
+    uint8_t type = 0;  // 0 plain (or auth), 'T' or 'C'
+    bool ok = true;    // false: the body could not be unwrapped or read
     uint16_t command = 0;
     uint32_t seq = 0;
     std::vector<uint8_t> fields;  // after command and seq

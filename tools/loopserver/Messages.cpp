@@ -2,46 +2,48 @@
 
 namespace loop {
 
-bool Reader::u8(uint8_t& v)
-{
-    if (data_.size() - pos_ < 1) return false;
+bool Reader::u8(uint8_t& v) {
+    if (data_.size() - pos_ < 1)
+        return false;
     v = data_[pos_++];
     return true;
 }
 
-bool Reader::u16(uint16_t& v)
-{
-    if (data_.size() - pos_ < 2) return false;
+bool Reader::u16(uint16_t& v) {
+    if (data_.size() - pos_ < 2)
+        return false;
     v = uint16_t(data_[pos_] << 8 | data_[pos_ + 1]);
     pos_ += 2;
     return true;
 }
 
-bool Reader::u32(uint32_t& v)
-{
-    if (data_.size() - pos_ < 4) return false;
+bool Reader::u32(uint32_t& v) {
+    if (data_.size() - pos_ < 4)
+        return false;
     v = uint32_t(data_[pos_]) << 24 | uint32_t(data_[pos_ + 1]) << 16 | uint32_t(data_[pos_ + 2]) << 8 |
         data_[pos_ + 3];
     pos_ += 4;
     return true;
 }
 
-bool Reader::str(std::string& s)
-{
+bool Reader::str(std::string& s) {
     uint16_t n;
-    if (!u16(n) || data_.size() - pos_ < n) return false;
+    if (!u16(n) || data_.size() - pos_ < n)
+        return false;
     s.assign(reinterpret_cast<const char*>(data_.data() + pos_), n);
     pos_ += n;
     return true;
 }
 
-void addAuth(Scenario& s, const Account& account)
-{
+void addAuth(Scenario& s, const Account& account) {
     auto reply = [account](Conn& c, const Message& m, bool known, bool passwordOk) {
         Body b;
-        if (!known) b.u32(uint32_t(-2));
-        else if (!passwordOk) b.u32(uint32_t(-1));
-        else b.u32(0).str(account.token);
+        if (!known)
+            b.u32(uint32_t(-2));
+        else if (!passwordOk)
+            b.u32(uint32_t(-1));
+        else
+            b.u32(0).str(account.token);
         c.sendAuth(m.command, m.seq, b);
     };
     s.on(1, [account, reply](Conn& c, const Message& m) {
@@ -64,13 +66,14 @@ void addAuth(Scenario& s, const Account& account)
         Reader r(m.fields);
         std::string token;
         r.str(token);
-        if (token == account.token) c.sendAuth(8, m.seq, Body().u32(0).str(account.newestToken));
-        else c.sendAuth(8, m.seq, Body().u32(1));
+        if (token == account.token)
+            c.sendAuth(8, m.seq, Body().u32(0).str(account.newestToken));
+        else
+            c.sendAuth(8, m.seq, Body().u32(1));
     });
 }
 
-Body userBlock(const LobbyUser& u)
-{
+Body userBlock(const LobbyUser& u) {
     Body b;
     b.u32(uint32_t(u.idx)).str("t2").str(u.nick).str("t4").str("t5").str("6").str("t7").u32(uint32_t(u.value8));
     b.u8(9).str("t10").str("t11").str("t12").str("t13").u8(14).str("t15");
@@ -78,15 +81,15 @@ Body userBlock(const LobbyUser& u)
         b.u8(0);
     } else {
         b.u8(1).u8(16).u8(uint8_t(u.list.size()));
-        for (uint16_t v : u.list) b.u16(v);
+        for (uint16_t v : u.list)
+            b.u16(v);
     }
     b.str("t17").u32(18).u32(19).str("t20").u32(21);
     return b;
 }
 
 void addLobby(Scenario& s, const std::string& token, const std::string& sessionKey, const LobbyUser& user,
-              const std::vector<Channel>& channels)
-{
+              const std::vector<Channel>& channels) {
     s.on(1, [token, sessionKey, user](Conn& c, const Message& m) {
         Reader r(m.fields);
         std::string got;
@@ -101,7 +104,8 @@ void addLobby(Scenario& s, const std::string& token, const std::string& sessionK
         b.raw(block.bytes().data(), block.bytes().size());
         b.u8(1).u32(1).u32(900001).str("friend").u16(2).u32(3).str("friend-b");  // status, one friend
         b.u16(5);
-        if (user.value8 >= 100) b.u32(101).u32(102);
+        if (user.value8 >= 100)
+            b.u32(101).u32(102);
         b.u32(41).u16(user.singerlevel).u32(uint32_t(user.singerExp)).u16(user.wealthlevel);
         b.u32(uint32_t(user.wealthExp)).u32(42).u32(uint32_t(user.flowers));
         c.sendFixed(1, m.seq, b);
@@ -118,21 +122,21 @@ void addLobby(Scenario& s, const std::string& token, const std::string& sessionK
     });
 }
 
-void addChannelList(Scenario& s, const std::vector<std::pair<int32_t, int32_t>>& online)
-{
+void addChannelList(Scenario& s, const std::vector<std::pair<int32_t, int32_t>>& online) {
     s.on(1001, [online](Conn& c, const Message& m) {
         Body b;
         b.u16(uint16_t(online.size()));
-        for (const auto& p : online) b.u32(uint32_t(p.first)).u32(uint32_t(p.second));
+        for (const auto& p : online)
+            b.u32(uint32_t(p.first)).u32(uint32_t(p.second));
         c.sendFixed(1001, m.seq, b);
     });
 }
 
-Body roomInformation(const Room& room)
-{
+Body roomInformation(const Room& room) {
     Body b;
     b.u16(uint16_t(room.users.size()));
-    for (int32_t u : room.users) b.u32(uint32_t(u));
+    for (int32_t u : room.users)
+        b.u32(uint32_t(u));
     b.u16(uint16_t(room.mics.size()));
     for (const RoomMic& mic : room.mics) {
         b.u32(uint32_t(mic.idx)).u32(uint32_t(mic.musicid)).u16(mic.bk).u32(0).u32(0).u16(0).u8(mic.level);
@@ -143,13 +147,13 @@ Body roomInformation(const Room& room)
     b.u32(uint32_t(cur.idx)).u32(uint32_t(cur.musicid)).u16(cur.bk).u8(2).u32(0).u32(0).u16(0).u8(0).u8(0);
     b.str(cur.name).u8(3);
     b.u16(uint16_t(room.managers.size()));
-    for (const auto& mg : room.managers) b.u32(uint32_t(mg.first)).u8(mg.second);
+    for (const auto& mg : room.managers)
+        b.u32(uint32_t(mg.first)).u8(mg.second);
     b.str(room.text).str(room.telcom).u16(room.telcomPort).str(room.netcom).u16(room.netcomPort);
     return b;
 }
 
-void addRoom(Scenario& s, const std::string& token, const std::string& sessionKey, const Room& room)
-{
+void addRoom(Scenario& s, const std::string& token, const std::string& sessionKey, const Room& room) {
     s.on(1001, [token, sessionKey](Conn& c, const Message& m) {
         Reader r(m.fields);
         std::string got;
@@ -166,7 +170,8 @@ void addRoom(Scenario& s, const std::string& token, const std::string& sessionKe
     s.on(1136, [room](Conn& c, const Message& m) {
         Body b;
         b.u16(uint16_t(room.waitMic.size()));
-        for (int32_t v : room.waitMic) b.u32(uint32_t(v));
+        for (int32_t v : room.waitMic)
+            b.u32(uint32_t(v));
         c.send(1136, m.seq, b);
     });
 }

@@ -13,7 +13,7 @@ struct GiftRoom {
     int32_t me = 700001;
     int32_t gold = 500, silver = 900;  // the balances after a gift
     int32_t roomId = 77;
-    int32_t position = 3;  // of an opened private microphone
+    int32_t position = 3;      // of an opened private microphone
     int32_t watcher = 700002;  // asks to watch my private microphone
 };
 
@@ -25,7 +25,7 @@ void addGifts(Scenario& s, const GiftRoom& room);
 
 // Notices the room pushes.
 Body flowerNotice(int32_t sender, int32_t receiver, int32_t kind, int32_t number, int32_t left);  // 1050
-Body privateMicOpenNotice(int32_t idx, uint16_t type);  // 1138
+Body privateMicOpenNotice(int32_t idx, uint16_t type);                                            // 1138
 Body avAddressNotice(const std::string& telcom, uint16_t telcomPort, const std::string& netcom,
                      uint16_t netcomPort);  // 1115
 

@@ -14,7 +14,8 @@ namespace {
 Body idList(const std::vector<ListEntry>& list) {
     Body inner;
     inner.u16(uint16_t(2 + 4 + 12 * list.size())).u32(uint32_t(list.size()));
-    for (const ListEntry& e : list) inner.u32(uint32_t(e.idx)).u32(uint32_t(e.lobby)).u32(uint32_t(e.room));
+    for (const ListEntry& e : list)
+        inner.u32(uint32_t(e.idx)).u32(uint32_t(e.lobby)).u32(uint32_t(e.room));
     const auto& bytes = inner.bytes();
     return Body().str(std::string(bytes.begin(), bytes.end()));
 }
@@ -27,9 +28,7 @@ uint32_t firstU32(const Message& m) {
 
 }  // namespace
 
-void addLobbyData(Scenario& s, const LobbyData& data) {
-    addLobbyData(s, std::make_shared<LobbyData>(data));
-}
+void addLobbyData(Scenario& s, const LobbyData& data) { addLobbyData(s, std::make_shared<LobbyData>(data)); }
 
 void addLobbyData(Scenario& s, std::shared_ptr<LobbyData> d) {
     s.on(16, [d](Conn& c, const Message& m) { c.send(16, m.seq, idList(d->friends)); });
@@ -50,7 +49,8 @@ void addLobbyData(Scenario& s, std::shared_ptr<LobbyData> d) {
         const int32_t idx = int32_t(firstU32(m));
         ListEntry where{idx, 0, 0};
         for (const ListEntry& e : d->locations)
-            if (e.idx == idx) where = e;
+            if (e.idx == idx)
+                where = e;
         c.send(46, m.seq, Body().u32(uint32_t(idx)).u32(uint32_t(where.lobby)).u32(uint32_t(where.room)));
     });
     s.on(60, [d](Conn& c, const Message& m) {
@@ -72,7 +72,8 @@ void addLobbyData(Scenario& s, std::shared_ptr<LobbyData> d) {
     s.on(91, [d](Conn& c, const Message& m) {
         Body b;
         b.u16(uint16_t(d->groups.size()));
-        for (const RoomGroup& g : d->groups) b.u16(g.id).str(g.name).u16(g.disable);
+        for (const RoomGroup& g : d->groups)
+            b.u16(g.id).str(g.name).u16(g.disable);
         c.send(91, m.seq, b);
     });
     s.on(92, [d](Conn& c, const Message& m) {
@@ -80,10 +81,12 @@ void addLobbyData(Scenario& s, std::shared_ptr<LobbyData> d) {
         Reader(m.fields).u16(group);
         std::vector<int32_t> rooms;
         for (const RoomGroup& g : d->groups)
-            if (g.id == group) rooms = g.rooms;
+            if (g.id == group)
+                rooms = g.rooms;
         Body b;
         b.u16(group).u16(uint16_t(rooms.size()));
-        for (int32_t r : rooms) b.u32(uint32_t(r));
+        for (int32_t r : rooms)
+            b.u32(uint32_t(r));
         c.send(92, m.seq, b);
     });
     s.on(68, [d](Conn& c, const Message& m) {
@@ -96,13 +99,12 @@ void addLobbyData(Scenario& s, std::shared_ptr<LobbyData> d) {
     s.on(96, [d](Conn& c, const Message& m) {
         Body b;
         b.u16(uint16_t(d->offline.size()));
-        for (const OfflineNote& n : d->offline) b.u32(uint32_t(n.from)).str(n.day).str(n.text);
+        for (const OfflineNote& n : d->offline)
+            b.u32(uint32_t(n.from)).str(n.day).str(n.text);
         c.send(96, m.seq, b);
     });
 }
 
-Body systemBroadcast(const std::string& text) {
-    return Body().u8(1).str(text).u8(0);
-}
+Body systemBroadcast(const std::string& text) { return Body().u8(1).str(text).u8(0); }
 
 }  // namespace loop

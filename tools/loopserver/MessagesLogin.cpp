@@ -6,40 +6,34 @@
 
 namespace loop {
 
-std::string namedContent(const std::string& name, const std::string& text)
-{
+std::string namedContent(const std::string& name, const std::string& text) {
     std::string content(64, '\0');
     std::memcpy(&content[0], name.data(), name.size() < 63 ? name.size() : 63);
     return content + text;
 }
 
-void sendChat(Conn& c, int32_t from, const std::string& text, int32_t time)
-{
+void sendChat(Conn& c, int32_t from, const std::string& text, int32_t time) {
     c.send(7, 0, Body().u32(uint32_t(from)).str(text).u32(uint32_t(time)));
 }
 
-void sendLoginElsewhere(Conn& c)
-{
+void sendLoginElsewhere(Conn& c) {
     c.send(51, 0, Body());
     c.drop();
 }
 
-void resetConnection(Conn& c)
-{
+void resetConnection(Conn& c) {
     linger l{1, 0};
     ::setsockopt(c.fd(), SOL_SOCKET, SO_LINGER, &l, sizeof l);
     c.drop();
 }
 
-LoginWorld formLoginWorld()
-{
+LoginWorld formLoginWorld() {
     LoginWorld w;
     w.account.password = "5ebe2294ecd0e0f08eab7690d2a6ee69";
     return w;
 }
 
-void addLobbySession(Scenario& s, const LoginWorld& w)
-{
+void addLobbySession(Scenario& s, const LoginWorld& w) {
     addLobby(s, w.account.token, w.sessionKey, w.user, w.channels);
     const LobbyUser user = w.user;
     s.on(47, [user](Conn& c, const Message& m) {

@@ -2,18 +2,17 @@
 
 namespace loop {
 
-void addRoomEntry(Scenario& s, uint8_t ret, uint8_t identity)
-{
+void addRoomEntry(Scenario& s, uint8_t ret, uint8_t identity) {
     s.on(1002, [ret, identity](Conn& c, const Message& m) {
         Body b;
         b.u8(ret);
-        if (ret == 1) b.u8(identity);
+        if (ret == 1)
+            b.u8(identity);
         c.send(1002, m.seq, b);
     });
 }
 
-void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet)
-{
+void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet) {
     s.on(1008, [me](Conn& c, const Message& m) {
         Reader r(m.fields);
         uint32_t song = 0;
@@ -66,8 +65,8 @@ void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet)
         c.send(1041, 0, Body().u32(idx));
     });
     s.on(1003, [me](Conn& c, const Message&) { c.send(1006, 0, playerLeaveNotice(me)); });
-    for (uint16_t cmd : {uint16_t(1069), uint16_t(1071), uint16_t(1073), uint16_t(1075), uint16_t(1126),
-                         uint16_t(1079)}) {
+    for (uint16_t cmd :
+         {uint16_t(1069), uint16_t(1071), uint16_t(1073), uint16_t(1075), uint16_t(1126), uint16_t(1079)}) {
         s.on(cmd, [cmd, settingRet](Conn& c, const Message& m) {
             Reader r(m.fields);
             uint8_t flag = 0;
@@ -87,8 +86,7 @@ void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet)
         });
 }
 
-void addRoomPanel(Scenario& s, const std::string& name, uint8_t chat)
-{
+void addRoomPanel(Scenario& s, const std::string& name, uint8_t chat) {
     s.on(1092, [name, chat](Conn& c, const Message& m) {
         Body b;
         b.u32(0).u8(0).u8(0).u8(1).u8(0).u8(1).str(name).str("notice").u8(chat).str("hello").str("").str("");
@@ -100,23 +98,21 @@ Body playerEnterNotice(int32_t idx, uint8_t identity) { return Body().u32(uint32
 
 Body playerLeaveNotice(int32_t idx) { return Body().u32(uint32_t(idx)); }
 
-Body onMicNotice(int32_t idx, const RoomMic& song)
-{
+Body onMicNotice(int32_t idx, const RoomMic& song) {
     Body b;
     b.u32(uint32_t(idx)).u32(uint32_t(song.musicid)).u16(song.bk).u32(0).u32(0).u16(0).u8(song.level);
     return b.str(song.name).u8(0);
 }
 
-Body scoreNotice(int32_t idx, int32_t exp, const std::string& score)
-{
+Body scoreNotice(int32_t idx, int32_t exp, const std::string& score) {
     return Body().u8(0).u32(uint32_t(idx)).u32(uint32_t(exp)).str(score);
 }
 
-Body waitMicListNotice(const std::vector<int32_t>& ids)
-{
+Body waitMicListNotice(const std::vector<int32_t>& ids) {
     Body b;
     b.u16(uint16_t(ids.size()));
-    for (int32_t v : ids) b.u32(uint32_t(v));
+    for (int32_t v : ids)
+        b.u32(uint32_t(v));
     return b;
 }
 

@@ -29,10 +29,10 @@ void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet = 0);
 void addRoomPanel(Scenario& s, const std::string& name, uint8_t chat);
 
 // Notices the room pushes.
-Body playerEnterNotice(int32_t idx, uint8_t identity);  // 1005
-Body playerLeaveNotice(int32_t idx);                    // 1006
-Body onMicNotice(int32_t idx, const RoomMic& song);      // 1022
+Body playerEnterNotice(int32_t idx, uint8_t identity);                 // 1005
+Body playerLeaveNotice(int32_t idx);                                   // 1006
+Body onMicNotice(int32_t idx, const RoomMic& song);                    // 1022
 Body scoreNotice(int32_t idx, int32_t exp, const std::string& score);  // 1026
-Body waitMicListNotice(const std::vector<int32_t>& ids);  // 1136
+Body waitMicListNotice(const std::vector<int32_t>& ids);               // 1136
 
 }  // namespace loop

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     const char* names[4] = {"--auth", "--lobby", "--room", "--channel"};
     for (int i = 1; i + 1 < argc; i += 2)
         for (int k = 0; k < 4; ++k)
-            if (std::strcmp(argv[i], names[k]) == 0) ports[k] = uint16_t(std::atoi(argv[i + 1]));
+            if (std::strcmp(argv[i], names[k]) == 0)
+                ports[k] = uint16_t(std::atoi(argv[i + 1]));
     const char* lk = std::getenv("WIREKIT_LOBBY_KEY");
     const char* rk = std::getenv("WIREKIT_ROOM_KEY");
     uint8_t lobbyKey[16], roomKey[16];

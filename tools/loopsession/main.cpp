@@ -28,9 +28,11 @@ int main(int argc, char** argv) {
     const char* names[4] = {"--auth", "--lobby", "--room", "--channel"};
     std::string scenario = "login";
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--scenario") == 0) scenario = argv[i + 1];
+        if (std::strcmp(argv[i], "--scenario") == 0)
+            scenario = argv[i + 1];
         for (int k = 0; k < 4; ++k)
-            if (std::strcmp(argv[i], names[k]) == 0) ports[k] = uint16_t(std::atoi(argv[i + 1]));
+            if (std::strcmp(argv[i], names[k]) == 0)
+                ports[k] = uint16_t(std::atoi(argv[i + 1]));
     }
     if (scenario != "login" && scenario != "form") {
         std::fprintf(stderr, "unknown scenario %s (known: login, form)\n", scenario.c_str());
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
 
     loop::LoginWorld world = scenario == "form" ? loop::formLoginWorld() : loop::LoginWorld();
     world.channels[0].ip1 = "127.0.0.1";
-    if (ports[1]) world.channels[0].port1 = ports[1];
+    if (ports[1])
+        world.channels[0].port1 = ports[1];
     loop::Scenario auth, lobby, room, channel;
     loop::addAuth(auth, world.account);
     loop::addLobbySession(lobby, world);
@@ -66,8 +69,10 @@ int main(int argc, char** argv) {
     char line[1024];
     while (std::fgets(line, sizeof line, stdin)) {
         std::string l(line);
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
-        if (l == "quit") break;
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r'))
+            l.pop_back();
+        if (l == "quit")
+            break;
         if (l == "elsewhere") {
             lobbyServer.post([](loop::Conn& c) { loop::sendLoginElsewhere(c); });
         } else if (l == "reset") {

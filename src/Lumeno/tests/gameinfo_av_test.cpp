@@ -92,9 +92,8 @@ TEST(LossCounter, CountsTheMissingNumbers) {
     } cases[] = {
         {{10, 11, 14}, 2, 0.5f},  // 12 and 13 are lost
         {{10, 10}, 0, -1.0f},     // no span: no ratio stored
-        {{5, 6, 7, 8}, 0, 0.0f},
-        {{-3, 4, -1, 5, 9}, 3, 0.6f},
-        {{1, 3, 2}, 1, 0.5f},     // then 1/1, not below 1: the earlier 1/2 stays
+        {{5, 6, 7, 8}, 0, 0.0f}, {{-3, 4, -1, 5, 9}, 3, 0.6f},
+        {{1, 3, 2}, 1, 0.5f},  // then 1/1, not below 1: the earlier 1/2 stays
     };
     for (const auto& c : cases) {
         CGameInfo store(nullptr, "");

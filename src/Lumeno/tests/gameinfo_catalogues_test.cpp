@@ -30,8 +30,12 @@ struct Files {
     fakes::TempDir dir;
     explicit Files(const char* levels = kLevels) {
         dir.write("Wealth_Singer_level.xml", levels);
-        dir.write("Trusted_hyperlink.xml", R"(<hyperlinks><hyperlink web="http://a.example/x"/><x web="http://b.example/"/><hyperlink/></hyperlinks>)");
-        dir.write("gift_gen.xml", R"(<config itemid="77" interval="5"><item level="0" inc="1" max="3"/><item level="100" inc="2"/><item level="100" inc="9" max="9"/><other level="300" inc="5" max="50"/></config>)");
+        dir.write(
+            "Trusted_hyperlink.xml",
+            R"(<hyperlinks><hyperlink web="http://a.example/x"/><x web="http://b.example/"/><hyperlink/></hyperlinks>)");
+        dir.write(
+            "gift_gen.xml",
+            R"(<config itemid="77" interval="5"><item level="0" inc="1" max="3"/><item level="100" inc="2"/><item level="100" inc="9" max="9"/><other level="300" inc="5" max="50"/></config>)");
     }
 };
 
@@ -84,8 +88,8 @@ TEST(Catalogues, VipImagesByGradeCode) {
     const struct {
         int code;
         const char* image;
-    } cases[] = {{0, "v0.png"}, {3, "v0.png"}, {150, "v0.png"}, {100, "v3.png"}, {300, ""},
-                 {600, "v8.png"}, {1, ""}, {-5, "v0.png"}};
+    } cases[] = {{0, "v0.png"}, {3, "v0.png"},   {150, "v0.png"}, {100, "v3.png"},
+                 {300, ""},     {600, "v8.png"}, {1, ""},         {-5, "v0.png"}};
     for (const auto& c : cases) {
         std::string image;
         store.getVipImage(c.code, image);
@@ -100,7 +104,8 @@ TEST(Catalogues, SectionsStopAtTheFirstMissingOne) {
         size_t wealth, singer, vip;
     } cases[] = {
         {"<Images><Wealths><Other level='1'/></Wealths><Singers><Singer level='1'/></Singers></Images>", 0, 0, 0},
-        {"<Images><Wealths><Wealth level='1'/></Wealths><Vips><Vip level='0' image='a'/></Vips></Images>", 1, 0, 0},
+        {"<Images><Wealths><Wealth level='1'/></Wealths><Vips><Vip level='0' image='a'/></Vips></Images>", 1, 0,
+         0},
         {"<Images><Wealths><Wealth level='1'/></Wealths><Singers><Singer level='1'/></Singers></Images>", 1, 1, 0},
         {"<Other><Wealths><Wealth level='1'/></Wealths></Other>", 0, 0, 0},
         {"<Images><Wealths><Wealth level='1'/>", 0, 0, 0},

@@ -42,10 +42,9 @@ protected:
 TEST(RightsRoleIndex, Table) {
     const struct {
         int code, index;
-    } cases[] = {{0, 0},    {1, 9},     {99, 9},     {100, 10},  {199, 10},  {250, 11}, {399, 12},
-                 {450, 13}, {500, 17},  {650, 18},   {799, 19},  {800, -1},  {999, -1}, {1000, 1},
-                 {1001, 8}, {1002, 4},  {1003, 5},   {1004, 6},  {1005, 0},  {1006, 14}, {1007, 7},
-                 {1008, 15}, {1009, -1}, {-1, -1}};
+    } cases[] = {{0, 0},    {1, 9},    {99, 9},   {100, 10},  {199, 10}, {250, 11},  {399, 12},  {450, 13},
+                 {500, 17}, {650, 18}, {799, 19}, {800, -1},  {999, -1}, {1000, 1},  {1001, 8},  {1002, 4},
+                 {1003, 5}, {1004, 6}, {1005, 0}, {1006, 14}, {1007, 7}, {1008, 15}, {1009, -1}, {-1, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(CPermissionManagerEx::roleIndex(c.code), c.index) << c.code;
 }
@@ -74,7 +73,8 @@ TEST_F(Rights, RoleRule) {
     };
     for (const auto& c : cases) {
         int kind = -1;
-        EXPECT_EQ(pm.hasRight(c.role, 1, c.vip, c.vipActive, -1, -1, -1, &kind), c.granted) << c.role << "/" << c.vip;
+        EXPECT_EQ(pm.hasRight(c.role, 1, c.vip, c.vipActive, -1, -1, -1, &kind), c.granted)
+            << c.role << "/" << c.vip;
         EXPECT_EQ(kind, c.kind) << c.role << "/" << c.vip;
     }
 }
@@ -91,13 +91,13 @@ TEST_F(Rights, ActorAndTargetRule) {
         {1000, 0, 0, 900, 0, 0, false, 0},     // target without an index
         {1005, 150, 1, 1005, 0, 0, true, 2},   // actor's VIP index 10 covers 0
         {1005, 150, 0, 1005, 0, 0, false, 0},
-        {1007, 0, 0, 1005, 0, 0, false, 0},    // actor 7 had property 0: skipped
+        {1007, 0, 0, 1005, 0, 0, false, 0},  // actor 7 had property 0: skipped
     };
     for (const auto& c : cases) {
         int kind = -1;
-        EXPECT_EQ(pm.hasRight(c.actor, 2, c.actorVip, c.actorVipActive, c.target, c.targetVip, c.targetVipActive,
-                              &kind),
-                  c.granted)
+        EXPECT_EQ(
+            pm.hasRight(c.actor, 2, c.actorVip, c.actorVipActive, c.target, c.targetVip, c.targetVipActive, &kind),
+            c.granted)
             << c.actor << "->" << c.target << "/" << c.targetVip;
         EXPECT_EQ(kind, c.kind) << c.actor << "->" << c.target;
     }
@@ -128,14 +128,18 @@ TEST(RightsFile, MissingOrBrokenFile) {
     EXPECT_FALSE(pm.hasRight(1000, 1, 0, 0, -1, -1, -1));
 
     // Broken markup: failure, and the table stays as it was.
-    ASSERT_TRUE(pm.loadFile(dir.write("good.xml", R"(<r><rightdetail type="1" optionid="1"><USER userid="1" property="1"/></rightdetail><version/></r>)")));
+    ASSERT_TRUE(pm.loadFile(dir.write(
+        "good.xml",
+        R"(<r><rightdetail type="1" optionid="1"><USER userid="1" property="1"/></rightdetail><version/></r>)")));
     EXPECT_EQ(pm.fileVersion, 0);
     EXPECT_FALSE(pm.loadFile(dir.write("bad.xml", R"(<r><rightdetail type="1" optionid="2">)")));
     EXPECT_TRUE(pm.hasRight(1000, 1, 0, 0, -1, -1, -1));
     EXPECT_FALSE(pm.hasRight(1000, 2, 0, 0, -1, -1, -1));
 
     // A role index above 19 is a fault of the file: reported, the rest is read.
-    EXPECT_FALSE(pm.loadFile(dir.write("big.xml", R"(<r><rightdetail type="1" optionid="6"><USER userid="25" property="1"/><USER userid="1" property="1"/></rightdetail></r>)")));
+    EXPECT_FALSE(pm.loadFile(dir.write(
+        "big.xml",
+        R"(<r><rightdetail type="1" optionid="6"><USER userid="25" property="1"/><USER userid="1" property="1"/></rightdetail></r>)")));
     EXPECT_TRUE(pm.hasRight(1000, 6, 0, 0, -1, -1, -1));
 }
 

@@ -51,11 +51,9 @@ TEST(RowText, CutAtNMinusOneWithoutSplittingACharacter) {
         size_t size;
         std::string expected;
     } cases[] = {
-        {"abcdef", 4, "abc"},
-        {"abc", 4, "abc"},
-        {"", 4, ""},
-        {"ab游客", 5, "ab游"},   // two-byte characters in the program's code page
-        {"ab游客", 4, "ab"},    // the second byte would not fit: the character is left out
+        {"abcdef", 4, "abc"}, {"abc", 4, "abc"},
+        {"", 4, ""},          {"ab游客", 5, "ab游"},  // two-byte characters in the program's code page
+        {"ab游客", 4, "ab"},                          // the second byte would not fit: the character is left out
         {"游客", 5, "游客"},
     };
     for (const auto& c : cases) {
@@ -249,7 +247,7 @@ TEST_F(Rows, UserInformationRecord) {
         p.avatar.parts.push_back({i, i + 1, i + 2});
     p.lobbyIdx = 31;
     p.roleRoomName = "roleroom";
-    p.dataShort1 = 5;  // singer level missing from the table
+    p.dataShort1 = 5;                                   // singer level missing from the table
     std::memset(p.pathText1, 'a', sizeof p.pathText1);  // not terminated within its width
     std::strcpy(p.topSongName, "song");
     p.topScore = 99;

@@ -9,7 +9,8 @@
 
 namespace {
 
-Net::_tNetBagInfo bagRow(int entry, int goods, const std::string& expiry, int status = 0, int use = 0, int count = 1) {
+Net::_tNetBagInfo bagRow(int entry, int goods, const std::string& expiry, int status = 0, int use = 0,
+                         int count = 1) {
     Net::_tNetBagInfo b;
     b.globalIdx = entry;
     b.goodsIdx = goods;
@@ -254,8 +255,8 @@ TEST(StoreAddresses, DottedTextToWord) {
         const char* text;
         uint32_t word;
     } cases[] = {
-        {"10.0.0.1", 0x0100000Au}, {"10..0.0.1", 0x0100000Au}, {"10.0.1", 0u},     {"a.b.c.d.e", 0u},
-        {"300.1.1.1", 0x0101012Cu}, {"192.168.1.2", 0x0201A8C0u}, {"", 0u}, {".1.2.3.4.", 0x04030201u},
+        {"10.0.0.1", 0x0100000Au},  {"10..0.0.1", 0x0100000Au},   {"10.0.1", 0u}, {"a.b.c.d.e", 0u},
+        {"300.1.1.1", 0x0101012Cu}, {"192.168.1.2", 0x0201A8C0u}, {"", 0u},       {".1.2.3.4.", 0x04030201u},
     };
     std::vector<CGameInfo::AddressItem> items;
     for (const auto& c : cases)

@@ -85,8 +85,8 @@ TEST_F(TransactionMgrTest, SharedKeyGroupsSeeEveryEventInArrivalOrderBeforeSingl
     mgr.add(new Probe("g2", "z", true, false));
     raise("e", 7);
     raise("f", 8);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"g1 e 7", "g2 e 7", "single e 7", "g1 f 8", "g2 f 8",
-                                               "single f 8"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"g1 e 7", "g2 e 7", "single e 7", "g1 f 8", "g2 f 8", "single f 8"}));
 }
 
 TEST_F(TransactionMgrTest, EachTransactionReadsThePayloadFromTheStart) {

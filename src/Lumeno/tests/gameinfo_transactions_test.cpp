@@ -117,6 +117,7 @@ TEST_F(Transactions, LogoutStepRanges) {
         int first, last;
         std::vector<const char*> states;
         Lines calls;
+        // clang-format off
     } cases[] = {
         {"CStateLobbyNew", 2, 3, {"CStateTokenNew"}, {"logoutLobby", "quit"}},
         {"CStateLobbyNew", 2, 2, {"CStateLoginNew"}, {"logoutLobby"}},
@@ -126,6 +127,7 @@ TEST_F(Transactions, LogoutStepRanges) {
         {"CStateInit", 2, 3, {"CStateStageIdle", "CStateCreateAvatarNew", "CStateLoginNew"}, {"logoutLobby", "quit"}},
         {"CStateInit", 1, 3, {"CStateLobbyNew", "CStateLoginNew"}, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         net.calls.lines.clear();
         gui.calls.lines.clear();
@@ -198,7 +200,8 @@ TEST_F(Transactions, AddBlackAfterThePlayerReply) {
 
     add(new TransAddBlack(10, &net, &chat));
     replyFailed(10);  // the record of a failed query is empty; the id asked for counts
-    EXPECT_EQ(chat.calls.lines, (Lines{"lobby: 玩家不存在，无法加入黑名单。", "room: 玩家不存在，无法加入黑名单。"}));
+    EXPECT_EQ(chat.calls.lines,
+              (Lines{"lobby: 玩家不存在，无法加入黑名单。", "room: 玩家不存在，无法加入黑名单。"}));
     EXPECT_EQ(net.calls.last(), "getPlayerInfo 10");
     EXPECT_EQ(mgr.registeredCount(), 0u);
 }
@@ -207,12 +210,14 @@ TEST_F(Transactions, RoomBlackListRightsAndMessages) {
     const struct {
         int myRole, targetRole;
         std::string box;
+        // clang-format off
     } cases[] = {
         {1000, 1005, "box 1 10 你确定要将t(20)添加到黑名单吗？"},
         {1000, 1007, "box 16 0 t(20) 是游戏管理员，\n无法添加到黑名单！"},
         {1005, 1005, "box 16 0 t(20) 是皇冠用户，\n无法添加到黑名单！"},
         {1000, 1002, "box 16 0 t(20) 是本房间会员，\n无法添加到黑名单！"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         gui.calls.lines.clear();
         netInfo.me.roomRole = c.myRole;
@@ -241,6 +246,7 @@ TEST_F(Transactions, SetPermission) {
         int result;
         std::vector<int> counts;  // empty: no statistics expected
         std::string last;
+        // clang-format off
     } cases[] = {
         {1004, 0, {}, "setRoomPlayerPermissions 7 30 1004"},
         {1005, 0, {}, "setRoomPlayerPermissions 7 30 1005"},
@@ -250,6 +256,7 @@ TEST_F(Transactions, SetPermission) {
         {1003, 0, {0, 0, 49, 0}, "setRoomPlayerPermissions 7 30 1003"},
         {1004, 1, {}, "getPlayerInfo 30"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         net.calls.lines.clear();
         gui.calls.lines.clear();
@@ -269,11 +276,13 @@ TEST_F(Transactions, MemberManagementChoices) {
         int myRole;
         int a, b, c, d;
         std::string refusals;
+        // clang-format off
     } cases[] = {
         {1000, 0, 0, 0, 0, "refusals 0 0 0 0 0"},
         {1000, 3, 50, 50, 0, "refusals 0 1 1 1 0"},
         {1005, 0, 0, 0, 0, "refusals 1 1 1 1 1"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         gui.calls.lines.clear();
         netInfo.me.roomRole = c.myRole;
@@ -354,8 +363,8 @@ TEST_F(Transactions, MenuKinds) {
     const struct {
         int kind;
         const char* menu;
-    } cases[] = {{0, "friend"},      {1, "friend2"},     {2, "hundredPlayer"}, {3, "hundredList"},
-                 {4, "hundredList"}, {5, "greenPlayer"}, {6, "greenList"},     {7, nullptr},
+    } cases[] = {{0, "friend"},      {1, "friend2"},      {2, "hundredPlayer"}, {3, "hundredList"},
+                 {4, "hundredList"}, {5, "greenPlayer"},  {6, "greenList"},     {7, nullptr},
                  {8, "singerVideo"}, {9, "privateVideo"}, {10, nullptr}};
     for (const auto& c : cases) {
         menu.calls.lines.clear();
@@ -488,11 +497,13 @@ TEST_F(Transactions, StageNotice) {
         int kind;
         bool receiverReply;
         std::string line;
+        // clang-format off
     } cases[] = {
         {0, true, "notice s(130) 在大厅房间赠送给 r(131) 3朵玫瑰 !"},
         {1, false, "notice s(130) 在大厅房间赠送出 3朵玫瑰 !"},
         {2, false, "notice s(130) 在大厅房间赠送出 3朵玫瑰 !"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         gui.calls.lines.clear();
         auto* t = new CTransStageNotice2(&net, &gui, 130, 131, 3, "大厅", "玫瑰", "朵", "!", c.kind);

@@ -17,13 +17,14 @@ TEST(GuiRootActions, BoxesAndNoticesReachTheGui) {
     {
         std::FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs("expect msgbox.kind = 7 within 1\n"
-                   "expect msgbox.style = 36 within 1\n"
-                   "expect tipbox.caption = FormRoomManagerPanel within 1\n"
-                   "expect tipbox.kind = 1000 within 1\n"
-                   "expect notice.line1 = hello within 1\n"
-                   "end\n",
-                   f);
+        std::fputs(
+            "expect msgbox.kind = 7 within 1\n"
+            "expect msgbox.style = 36 within 1\n"
+            "expect tipbox.caption = FormRoomManagerPanel within 1\n"
+            "expect tipbox.kind = 1000 within 1\n"
+            "expect notice.line1 = hello within 1\n"
+            "end\n",
+            f);
         std::fclose(f);
     }
     ::setenv("GUIKIT_SCRIPT", script.c_str(), 1);
@@ -43,7 +44,7 @@ TEST(GuiRootActions, BoxesAndNoticesReachTheGui) {
     actions.showTip("no", "FormRoomManagerPanel");
     EXPECT_TRUE(actions.showNotice("hello"));
     actions.showPlayerCard(GuiUserInfo{});  // a form the GUI does not offer: nothing
-    gui->run();  // the script checks what is shown, then ends the loop
+    gui->run();                             // the script checks what is shown, then ends the loop
 
     struct Quit : IGuiApplicationListener {
         GuiRootActions* actions;

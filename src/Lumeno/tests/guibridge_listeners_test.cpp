@@ -38,6 +38,7 @@ protected:
     void TearDown() override { guibridge::eventRecorder() = nullptr; }
 
     static std::string nameOf(const RaisedEvent& e) {
+// clang-format off
 #define N(name) \
     if (e.is(&Ev::name)) return #name;
         N(eventGuiAddBlackDlgClickOkBtn) N(eventGuiConfirmDownMicDlgClickOkBtn) N(eventGuiMsgBoxOnClickBtnOK3)
@@ -61,6 +62,7 @@ protected:
         N(eventGuiFacesOnSelect) N(eventGuiSetupOnChangeReverbMix)
 #undef N
         return "(other)";
+        // clang-format on
     }
 
     std::vector<Raised> raised;
@@ -78,6 +80,7 @@ TEST_F(ListenerTest, OperationsRaiseTheirEventsWithTheirArguments) {
         const char* event;  // null: no event
         std::vector<std::string> args;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         // The message box: its kind selects the event.
         {"ok 0", [&] { return r.msgBox->onClickBtnOK(0); }, 0, "eventGuiAddBlackDlgClickOkBtn", {}},
@@ -170,6 +173,7 @@ TEST_F(ListenerTest, OperationsRaiseTheirEventsWithTheirArguments) {
         {"friend search empty", [&] { return friends.onSearch(""); }, 0, "eventGuiFriendListOnClicked9", {""}},
         {"friend search null", [&] { return friends.onSearch(nullptr); }, 0, "eventGuiFriendListOnClicked9", {""}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         raised.clear();
         EXPECT_EQ(c.act(), c.returns) << c.what;
@@ -214,11 +218,13 @@ TEST_F(ListenerTest, LoadAccountsCopiesWithinTheBufferSizes) {
         int accountSize, passwordSize;
         std::string wantAccount, wantPassword;
     };
+    // clang-format off
     const Case cases[] = {
         {"", "", 8, 8, "", ""},                  // the event fills nothing
         {"alice", "secret", 8, 8, "alice", "secret"},
         {"abcdefgh", "12345678", 4, 1, "abc", ""},  // cut to size - 1, terminated
     };
+    // clang-format on
     for (const Case& c : cases) {
         onRaise = [&](const RaisedEvent&) {};
         guibridge::eventRecorder() = [&](const RaisedEvent& e) -> intptr_t {

@@ -76,8 +76,10 @@ TEST_F(WindowTest, DragFollowsTheCursorFromWhereItBegan) {
     const Case cases[] = {
         {{100, 100}, {10, 20, 410, 320}, {{130, 90}}, {"move 40 10 400 300 repaint"}},
         // Every step is measured from the start, not from the last step.
-        {{0, 0}, {0, 0, 100, 50}, {{5, 5}, {5, 5}, {-10, 3}}, {"move 5 5 100 50 repaint", "move 5 5 100 50 repaint",
-                                                             "move -10 3 100 50 repaint"}},
+        {{0, 0},
+         {0, 0, 100, 50},
+         {{5, 5}, {5, 5}, {-10, 3}},
+         {"move 5 5 100 50 repaint", "move 5 5 100 50 repaint", "move -10 3 100 50 repaint"}},
     };
     for (const Case& c : cases) {
         for (int which = 0; which < 2; ++which) {
@@ -167,6 +169,10 @@ public:
         }
         posted.push_back(s);
     }
+    bool SendCommand(int32_t, const void*, int32_t, const void*, int32_t) override { return false; }
+    void PushRealtimeGrade(const RealtimeGradeInfo*) override {}
+    void PushSentenceGrade(const SentenceGradeInfo*) override {}
+    void PushValue(const int32_t*) override {}
     std::vector<std::string> posted;
 };
 
@@ -198,15 +204,16 @@ TEST(WindowDragOnTheGui, TheMainWindowFollowsTheCursorAndMinimises) {
     {
         std::FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs("window 10 20 410 320\n"
-                   "cursor 100 100\n"
-                   "act 20 onBeginDrag\n"
-                   "cursor 130 90\n"
-                   "expect window = 40,10,440,310 within 3\n"
-                   "act 20 onMinimize\n"
-                   "expect window.state = minimized\n"
-                   "end\n",
-                   f);
+        std::fputs(
+            "window 10 20 410 320\n"
+            "cursor 100 100\n"
+            "act 20 onBeginDrag\n"
+            "cursor 130 90\n"
+            "expect window = 40,10,440,310 within 3\n"
+            "act 20 onMinimize\n"
+            "expect window.state = minimized\n"
+            "end\n",
+            f);
         std::fclose(f);
     }
     ::setenv("GUIKIT_SCRIPT", script.c_str(), 1);

@@ -58,9 +58,9 @@ struct RecordingAv : Av::IAvSetup {
 };
 
 struct FakeSetup : IGuiSetup {
-    GuiAudioSettings given{};   // what the program last showed
+    GuiAudioSettings given{};  // what the program last showed
     GuiVideoSettings givenVideo{};
-    GuiAudioSettings shown{};   // what the form hands out
+    GuiAudioSettings shown{};  // what the form hands out
     GuiVideoSettings shownVideo{};
     int softwareMix = -1;
     int setCount = 0;
@@ -204,9 +204,9 @@ TEST_F(GameSettingTest, WithoutUserDataTheDefaultsApply) {
     EXPECT_EQ(setup.given.reverbPreset, 0);
     EXPECT_EQ(setup.given.dryVolume, 100);
     const std::string record = dir + "/records/user/";
-    EXPECT_EQ(av.calls, (std::vector<std::string>{"reverb KTV 100 100", "mic 0.900000", "music 0.900000",
-                                                  "monitor on", "effect on", "mix on", "record " + record,
-                                                  "grade 3"}));
+    EXPECT_EQ(av.calls,
+              (std::vector<std::string>{"reverb KTV 100 100", "mic 0.900000", "music 0.900000", "monitor on",
+                                        "effect on", "mix on", "record " + record, "grade 3"}));
     EXPECT_TRUE(plat::folderExists(record));
 }
 
@@ -245,7 +245,7 @@ TEST_F(GameSettingTest, EffectFileValuesOnFirstAndLaterLoads) {
         int effectFirst, dryFirst, presetIndex;
     } cases[] = {
         {"1", "250", "hifi", 1, 100, 1},
-        {"0", "50", "CD", 0, 50, 2},       // an explicit 0 stays off
+        {"0", "50", "CD", 0, 50, 2},         // an explicit 0 stays off
         {nullptr, "0", "Opera", 1, 100, 0},  // missing: on; unknown preset: 0
     };
     for (const Case& k : cases) {
@@ -325,8 +325,9 @@ TEST_F(GameSettingTest, EffectIniWrites) {
 }
 
 TEST_F(GameSettingTest, StageSwitchIsWrittenIntoTheConfiguration) {
-    writeAll(context.configFile,
-             "<?xml version=\"1.0\"?>\n<Config><App><DisableStage Value=\"0\"/><Other Value=\"x\"/></App></Config>\n");
+    writeAll(
+        context.configFile,
+        "<?xml version=\"1.0\"?>\n<Config><App><DisableStage Value=\"0\"/><Other Value=\"x\"/></App></Config>\n");
     bool disabled = true;
     context.stageDisabled = [&] { return disabled; };
     CGameSetting s = make();
@@ -347,8 +348,8 @@ TEST_F(GameSettingTest, SoundFormVolumesAndLeavingTheRoom) {
     setup.shown.dryVolume = 77;
     const float values[4] = {0.5f, 0.75f, 0.25f, 1.0f};
     EXPECT_EQ(s.onVolumeChanged(values), 0);
-    EXPECT_EQ(av.calls, (std::vector<std::string>{"mic 0.750000", "music 0.500000", "master 0.250000",
-                                                  "fourth 1.000000"}));
+    EXPECT_EQ(av.calls,
+              (std::vector<std::string>{"mic 0.750000", "music 0.500000", "master 0.250000", "fourth 1.000000"}));
     EXPECT_FLOAT_EQ(setup.given.micVolume, 0.75f);
     EXPECT_FLOAT_EQ(setup.given.musicVolume, 0.5f);
     EXPECT_EQ(setup.given.dryVolume, 77);  // the rest as the form had it

@@ -50,12 +50,11 @@ TEST(RoomSearch, WordsAgainstNameAndId) {
         CRoomData room;
         bool passes;
     } cases[] = {
-        {room(1, "my ABC room", 2), true},     // first word, without regard to case, any class
-        {room(5123, "unrelated", 4), true},    // a later word against the id
-        {room(7, "12", 4), false},             // later words are not tried against the name
-        {room(8, "xyz", 4), false},
-        {room(9, "abc", 2), true},
-        {room(412, "zz", 2), true},            // the second word inside the id
+        {room(1, "my ABC room", 2), true},   // first word, without regard to case, any class
+        {room(5123, "unrelated", 4), true},  // a later word against the id
+        {room(7, "12", 4), false},           // later words are not tried against the name
+        {room(8, "xyz", 4), false},         {room(9, "abc", 2), true},
+        {room(412, "zz", 2), true},  // the second word inside the id
     };
     for (const Case& k : cases)
         EXPECT_EQ(matchRoom(c, k.room), k.passes) << k.room.id;
@@ -82,10 +81,18 @@ TEST(RoomSearch, GroupsNarrowAWordMatch) {
 
 TEST(RoomSearch, LoweringLeavesDoubleByteCharactersAlone) {
     // 0xC4 0x41 is one double-byte character whose trail byte is 'A'.
-    const std::string text = "\xC4" "A" "BC";
-    EXPECT_EQ(lowerCodePageText(text), "\xC4" "A" "bc");
+    const std::string text =
+        "\xC4"
+        "A"
+        "BC";
+    EXPECT_EQ(lowerCodePageText(text),
+              "\xC4"
+              "A"
+              "bc");
     _tRoomSearchCondition c;
-    c.words = {"\xC4" "a"};
+    c.words = {
+        "\xC4"
+        "a"};
     EXPECT_FALSE(matchRoom(c, room(1, text.c_str())));
 }
 
@@ -163,8 +170,8 @@ TEST(InviteGroups, Selectors) {
 }
 
 TEST(RoomManagerRank, Table) {
-    const std::pair<int, int> cases[] = {{1007, 100}, {1000, 101}, {1001, 102}, {1002, 103},
-                                         {1003, 104}, {1008, 105}, {1004, 0},   {1005, 0}, {1006, 0}};
+    const std::pair<int, int> cases[] = {{1007, 100}, {1000, 101}, {1001, 102}, {1002, 103}, {1003, 104},
+                                         {1008, 105}, {1004, 0},   {1005, 0},   {1006, 0}};
     for (const auto& [role, rank] : cases)
         EXPECT_EQ(roomManagerRank(player(1, "u", role)), rank) << role;
 }

@@ -82,8 +82,12 @@ struct Admin : IRoomAdminCommands {
     }
     void getRoomMemberList() override { log.push_back("members"); }
     void getRoomBlackList() override { log.push_back("blackList"); }
-    void acceptRoomMemberApply(int32_t user, int32_t room) override { log.push_back("accept " + n(user) + " " + n(room)); }
-    void refuseRoomMemberApply(int32_t user, int32_t room) override { log.push_back("refuse " + n(user) + " " + n(room)); }
+    void acceptRoomMemberApply(int32_t user, int32_t room) override {
+        log.push_back("accept " + n(user) + " " + n(room));
+    }
+    void refuseRoomMemberApply(int32_t user, int32_t room) override {
+        log.push_back("refuse " + n(user) + " " + n(room));
+    }
 };
 
 struct Events : IRoomManagerEvents {
@@ -299,7 +303,8 @@ TEST_F(RoomManagerTest, RoomPictureOnlyWhenTheFileExists) {
     manager.setContext(c);
     std::filesystem::create_directory(std::string(tmpl) + "/sub");
     std::ofstream(std::string(tmpl) + "/sub/pic.png") << "x";
-    const std::pair<const char*, bool> cases[] = {{"", false}, {"sub\\missing.png", false}, {"sub\\pic.png", true}};
+    const std::pair<const char*, bool> cases[] = {
+        {"", false}, {"sub\\missing.png", false}, {"sub\\pic.png", true}};
     for (const auto& [logo, shown] : cases) {
         netInfo.room.logo = logo;
         form.log.clear();

@@ -407,7 +407,7 @@ TEST(RoomPlayerList, VipCodesThenLevels) {
     CRoomPlayerSearch list;
     RoomControlView view;
     const CRoomPlayerData users[] = {
-        user(1, 0, 5),  user(2, 1, 1), user(3, 2, 9), user(4, 100, 1),
+        user(1, 0, 5),   user(2, 1, 1), user(3, 2, 9),    user(4, 100, 1),
         user(5, 600, 1), user(6, 0, 9), user(7, 1, 1, 1),
     };
     for (const CRoomPlayerData& u : users)

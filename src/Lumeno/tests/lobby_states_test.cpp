@@ -40,10 +40,14 @@ struct MyInfo : IGuiMyInfo {
     void setCoins(int gold, int silver) override {
         note("myInfo.setCoins " + std::to_string(gold) + " " + std::to_string(silver));
     }
-    void updateUserInfo(const GuiUserInfo* info) override { note("myInfo.updateUserInfo " + std::to_string(info->userId)); }
+    void updateUserInfo(const GuiUserInfo* info) override {
+        note("myInfo.updateUserInfo " + std::to_string(info->userId));
+    }
 };
 struct Gifts : IGuiGifts {
-    void updateUserInfo(const GuiUserInfo* info) override { note("gifts.updateUserInfo " + std::to_string(info->userId)); }
+    void updateUserInfo(const GuiUserInfo* info) override {
+        note("gifts.updateUserInfo " + std::to_string(info->userId));
+    }
 };
 
 // The login-side GUI root of the top-state tests plus the lobby's forms.
@@ -164,12 +168,14 @@ TEST_F(LobbyStatesTest, LobbyTableFollowsTheServersAnnouncements) {
         std::vector<Step> steps;
         std::vector<int32_t> table;
     };
+    // clang-format off
     const Case cases[] = {
         {"add then update", {{'a', 1, "lobbyList.addItem 1 lobby1 1"}, {'u', 1, "lobbyList.updateItem 1 lobby1 1"}}, {1}},
         {"update of an id never added", {{'u', 2, "lobbyList.updateItem 2 lobby2 2"}}, {1, 2}},
         {"delete of an id not held", {{'d', 7, "lobbyList.deleteItem 7"}}, {1, 2}},
         {"delete", {{'d', 1, "lobbyList.deleteItem 1"}}, {2}},
     };
+    // clang-format on
     toLobbyList();
     for (const Case& c : cases) {
         Trace expected;
@@ -197,6 +203,7 @@ TEST(LobbyRow, NameIsCutToTheRowsFieldWithoutSplittingACharacter) {
         std::string name;
         size_t kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"Lobby One", 9},
         {std::string(259, 'x'), 259},
@@ -204,6 +211,7 @@ TEST(LobbyRow, NameIsCutToTheRowsFieldWithoutSplittingACharacter) {
         // A double-byte character across the last byte of the field stays out.
         {std::string(258, 'z') + "\xB4\xF3", 258},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Net::_tNetLobbyInfo l = lobby(5, c.name);
         GuiLobbyItem row = makeLobbyRow(l);
@@ -231,15 +239,17 @@ TEST_F(LobbyStatesTest, ReenteredListStartsEmptyButKnowsTheEarlierLobbies) {
     // server never announced logs in with an empty address.
     (*game)->eventGuiLobbyListOnEnterLobby(3);
     (*game)->eventGuiLobbyListOnEnterLobby(99);
-    EXPECT_EQ(take(), (Trace{"lobbyList.setListEnabled 0", "lobbyList.setButtonsEnabled 0", "net.loginLobby 10.0.0.3 9003 3",
-                             "lobbyList.setListEnabled 0", "lobbyList.setButtonsEnabled 0", "net.loginLobby  0 99"}));
+    EXPECT_EQ(take(), (Trace{"lobbyList.setListEnabled 0", "lobbyList.setButtonsEnabled 0",
+                             "net.loginLobby 10.0.0.3 9003 3", "lobbyList.setListEnabled 0",
+                             "lobbyList.setButtonsEnabled 0", "net.loginLobby  0 99"}));
     EXPECT_EQ(current(), "CStateLobbyListNew");
 }
 
 TEST_F(LobbyStatesTest, RefusedLobbyLoginShowsTheTextAndEnablesTheList) {
     toLobbyList();
     (*game)->eventNetOnLoginLobby(5, "lobby full", lobby(3), data.me);
-    EXPECT_EQ(take(), (Trace{"lobbyList.setListEnabled 1", "lobbyList.setButtonsEnabled 1", "notice.addLine lobby full"}));
+    EXPECT_EQ(take(),
+              (Trace{"lobbyList.setListEnabled 1", "lobbyList.setButtonsEnabled 1", "notice.addLine lobby full"}));
     EXPECT_EQ(current(), "CStateLobbyListNew");
     // Without forms only the state's own work is left.
     lobbyGui.withForms = false;
@@ -271,12 +281,12 @@ TEST_F(LobbyStatesTest, LobbyLoginRunsEntryAndBothInits) {
     (*game)->eventNetOnLoginLobby(0, "", lobby(11), data.me);
     ASSERT_EQ(current(), "CStateLobbyNew");
     Trace t = take();
-    const Trace inOrder = {"shop.setUserId 700001",   "frameBar.setLobbyMode 1",  "frameBar.setRoomMode 0",
-                           "frameBar.setRoomMode2 0", "net.getBagInfo 700001",    "menu 1",
-                           "gui.registerListener 14", "menu.initCaptions 1",      "gui.registerListener 31",
+    const Trace inOrder = {"shop.setUserId 700001",    "frameBar.setLobbyMode 1", "frameBar.setRoomMode 0",
+                           "frameBar.setRoomMode2 0",  "net.getBagInfo 700001",   "menu 1",
+                           "gui.registerListener 14",  "menu.initCaptions 1",     "gui.registerListener 31",
                            "gui.showFrame FrameLobby", "frameBar.setFrameMode 3", "tabs.reset",
-                           "gui.setUserInfo 700001",  "myInfo.setCoins 321 0",    "tabs.showGameCenter 0",
-                           "gui.setModeSwitch 0",     "gui.setActiveSwitch 1"};
+                           "gui.setUserInfo 700001",   "myInfo.setCoins 321 0",   "tabs.showGameCenter 0",
+                           "gui.setModeSwitch 0",      "gui.setActiveSwitch 1"};
     size_t at = 0;
     for (const std::string& line : inOrder) {
         auto it = std::find(t.begin() + static_cast<long>(at), t.end(), line);
@@ -320,8 +330,8 @@ TEST_F(LobbyStatesTest, BackFromARoomLeavesAndReentersTheLobby) {
     game->rattleOn();
     EXPECT_EQ(current(), "CStateLobbyNew");
     Trace t = take();
-    const Trace inOrder = {"gui.hideWaitBox", "floating.close", "gui.closeMessageBox", "frameBar.setLobbyMode 0",
-                           "frameBar.setLobbyMode 1", "gui.showFrame FrameLobby"};
+    const Trace inOrder = {"gui.hideWaitBox",         "floating.close",          "gui.closeMessageBox",
+                           "frameBar.setLobbyMode 0", "frameBar.setLobbyMode 1", "gui.showFrame FrameLobby"};
     size_t at = 0;
     for (const std::string& line : inOrder) {
         auto it = std::find(t.begin() + static_cast<long>(at), t.end(), line);
@@ -345,7 +355,10 @@ TEST_F(LobbyStatesTest, OnlineMinutesAndTheFreeGift) {
     // Minute 0 counts as a multiple of five: a tick of 0 ms at the start
     // adds the free gift too; the minute turns only past 60,000 ms.
     const Tick ticks[] = {
-        {0, 0, 0, 2},      {1000, 0, 1000, 2}, {59000, 0, 60000, 2}, {1, 1, 0, 2},
+        {0, 0, 0, 2},
+        {1000, 0, 1000, 2},
+        {59000, 0, 60000, 2},
+        {1, 1, 0, 2},
     };
     for (const Tick& k : ticks) {
         (*game)->eventMainUpdate(k.ms);
@@ -386,6 +399,7 @@ TEST(SplitText, PiecesBetweenSeparators) {
         std::string text;
         std::vector<std::string> pieces;
     };
+    // clang-format off
     const Case cases[] = {
         {"Lumeno", {"Lumeno"}},
         {"a,b,12345", {"a", "b", "12345"}},
@@ -393,6 +407,7 @@ TEST(SplitText, PiecesBetweenSeparators) {
         {"", {""}},
         {",x", {"", "x"}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(splitText(c.text, ","), c.pieces) << c.text;
 }
@@ -409,9 +424,9 @@ TEST_F(LobbyStatesTest, RefreshOfMyInfoAndUseOfBagItems) {
     data.room.roomIdx = 9;
     (*game)->eventMainUpdateMyInfo(data.me);
     (*game)->eventMainUseBagItem({30, 10, 20});
-    EXPECT_EQ(take(), (Trace{"myInfo.updateUserInfo 700001", "myInfo.updateUserInfo 700001",
-                             "gifts.updateUserInfo 700001", "net.useBagItem 30", "net.useBagItem 10",
-                             "net.useBagItem 20"}));
+    EXPECT_EQ(take(),
+              (Trace{"myInfo.updateUserInfo 700001", "myInfo.updateUserInfo 700001", "gifts.updateUserInfo 700001",
+                     "net.useBagItem 30", "net.useBagItem 10", "net.useBagItem 20"}));
 }
 
 // ---- leaving the lobby -------------------------------------------------------

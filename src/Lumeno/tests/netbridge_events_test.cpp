@@ -130,12 +130,12 @@ public:
     void exit() override {}
     void init() override {}
 
-#define GAME_EVENT(slot, result, name, params)               \
-    result name(NB_PARAMS params) override {                 \
-        note(#name NB_ARGS params);                          \
-        if (g_leaveOn == #name)                              \
+#define GAME_EVENT(slot, result, name, params) \
+    result name(NB_PARAMS params) override { \
+        note(#name NB_ARGS params); \
+        if (g_leaveOn == #name) \
             this->template setState<CStateRecordingAt<8>>(); \
-        return result();                                     \
+        return result(); \
     }
 #define GAME_EVENT_OWN(slot, result, name, params)
 #include "GameEvents.def"
@@ -152,8 +152,12 @@ public:
         note("eventNetUploadLogRecord", a1, a2);
     }
     void eventNetOnUploadToken(const char* a1) override { note("eventNetOnUploadToken", a1); }
-    void eventNetGiftStatList1(const std::vector<GiftStatEntry>* a1) override { note("eventNetGiftStatList1", a1); }
-    void eventNetGiftStatList2(const std::vector<GiftStatEntry>* a1) override { note("eventNetGiftStatList2", a1); }
+    void eventNetGiftStatList1(const std::vector<GiftStatEntry>* a1) override {
+        note("eventNetGiftStatList1", a1);
+    }
+    void eventNetGiftStatList2(const std::vector<GiftStatEntry>* a1) override {
+        note("eventNetGiftStatList2", a1);
+    }
     void eventNetTestSpeedAvServer(int a1, const AvServerEntry* a2) override {
         note("eventNetTestSpeedAvServer", a1, a2);
     }

@@ -79,15 +79,18 @@ struct LoginServers {
 struct LoginTree : InstallTree {
     explicit LoginTree(const LoginServers& servers) {
         std::string bin = GetExeFolder();
-        std::string cmd = "cp '" + bin + "Lumeno' '" + program + "' && ln -s '" + bin + "'lib*.so '" + program + "'";
+        std::string cmd =
+            "cp '" + bin + "Lumeno' '" + program + "' && ln -s '" + bin + "'lib*.so '" + program + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         writeFile(root + "/run/.keep", "");
         std::string auth = std::to_string(servers.auth.port());
-        writeFile(config + "/netconfig.xml",
-                  "<Config><Net><Auth Ip=\"127.0.0.1\" Port=\"" + auth + "\"/>"
-                  "<AuthBak Ip=\"127.0.0.1\" Port=\"" + auth + "\"/>"
-                  "<Lobbylist Ip=\"127.0.0.1\" Port=\"" + std::to_string(servers.lobby.port()) +
-                  "\"/></Net></Config>");
+        writeFile(config + "/netconfig.xml", "<Config><Net><Auth Ip=\"127.0.0.1\" Port=\"" + auth +
+                                                 "\"/>"
+                                                 "<AuthBak Ip=\"127.0.0.1\" Port=\"" +
+                                                 auth +
+                                                 "\"/>"
+                                                 "<Lobbylist Ip=\"127.0.0.1\" Port=\"" +
+                                                 std::to_string(servers.lobby.port()) + "\"/></Net></Config>");
         // The plug-in's texts for the servers' result codes.
         writeFile(config + "/err_msg.ini", "[MSG]\nAUTH_PWDERROR=密码错误\n");
         // Pauses of one second keep the plug-in's retries short.
@@ -204,8 +207,9 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
         out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    for (const char* step : {"guikit: ok frame = FrameLogin", "guikit: ok frame = FrameLobbySelect",
-                             "guikit: ok lobbylist.11", "guikit: ok frame = FrameLobby", "guikit: ok framebar.mode = 3"})
+    for (const char* step :
+         {"guikit: ok frame = FrameLogin", "guikit: ok frame = FrameLobbySelect", "guikit: ok lobbylist.11",
+          "guikit: ok frame = FrameLobby", "guikit: ok framebar.mode = 3"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
     // The quit logs out of the lobby; the GUI loop ends once the login state
     // is back, before the script's own end. Leaving the lobby empties the
@@ -214,10 +218,10 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
     EXPECT_TRUE(contains(out, "guikit: roomlist.cleared = 1")) << out;
     std::string log = tree.logText();
     size_t at = 0;
-    for (const char* line : {"net         : onLogin", "CStateLobbyList - init()", "net         : onGetLobbyList",
-                             "net         : onLoginLobby", "CStateLobbyList - exit()", "CStateLobby - entry()",
-                             "CStateLobby - init()", "net         : onLogoutLobby", "CStateLobby - exit()",
-                             "CStateLogin - init()"}) {
+    for (const char* line :
+         {"net         : onLogin", "CStateLobbyList - init()", "net         : onGetLobbyList",
+          "net         : onLoginLobby", "CStateLobbyList - exit()", "CStateLobby - entry()",
+          "CStateLobby - init()", "net         : onLogoutLobby", "CStateLobby - exit()", "CStateLogin - init()"}) {
         size_t next = log.find(line, at);
         EXPECT_NE(next, std::string::npos) << line << " (in order)\n" << log;
         if (next != std::string::npos)

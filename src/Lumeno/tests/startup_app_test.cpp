@@ -46,8 +46,8 @@ TEST(FrameTiming, LongPausesAndClocksSetBackSendOneSecond) {
         uint32_t ms;
         uint64_t stored;
     } cases[] = {
-        {1000 * kMs, 3500 * kMs + 4000, 1000, 3500 * kMs},                       // 2.5 s
-        {1000 * kMs, 1000 * kMs + 9999, 0, 1000 * kMs},                          // under 1 ms
+        {1000 * kMs, 3500 * kMs + 4000, 1000, 3500 * kMs},  // 2.5 s
+        {1000 * kMs, 1000 * kMs + 9999, 0, 1000 * kMs},     // under 1 ms
     };
     for (const Case& c : cases) {
         FrameStep s = frameStep(c.last, c.now);
@@ -75,7 +75,7 @@ TEST(FrameApp, FirstFrameOnlyStoresTheTimeAndNoMachineMeansNoEvent) {
     g_fakeNow += 16 * kMs + 5000;
     app.onFrame();
     EXPECT_EQ(app.lastFrameTime, 5016 * kMs + 1234);
-    app.onActivate();     // no machine yet: nothing happens
+    app.onActivate();  // no machine yet: nothing happens
     app.onExitRequest();
     EXPECT_EQ(app.machine, nullptr);
     EXPECT_EQ(app.getGuiWindow(), nullptr);
@@ -212,9 +212,9 @@ TEST_F(RendererTest, InitRectEnableAndShutdownReachTheRenderer) {
     ASSERT_EQ(init.length, static_cast<int32_t>(sizeof(RendererInitInfo)));
     RendererInitInfo info;
     std::memcpy(&info, init.bytes.data(), sizeof info);
-    EXPECT_STREQ(info.baseFolder, (tree.root + "/media/ui/").c_str());
-    EXPECT_STREQ(info.effectFolder, (tree.root + "/media/effect/").c_str());
-    EXPECT_STREQ(info.configFolder, (tree.root + "/media/config/").c_str());
+    EXPECT_STREQ(info.baseFolder, (tree.root + "/Media/ui/").c_str());
+    EXPECT_STREQ(info.effectFolder, (tree.root + "/Media/effect/").c_str());
+    EXPECT_STREQ(info.configFolder, (tree.root + "/Media/config/").c_str());
     EXPECT_EQ(info.mainWindow, &window);
     EXPECT_EQ(info.mode, 1);
     EXPECT_FALSE(info.desktop);

@@ -24,8 +24,8 @@ TEST(ConfigValues, SwitchesIntegersAndFloats) {
         const char* text;
         bool on;
         int value;
-    } cases[] = {{"1", true, 1},       {"01", true, 1},      {"2", false, 2},  {"true", false, 0},
-                 {"", false, 0},       {"1abc", true, 1},    {"-3", false, -3}, {" 1", true, 1}};
+    } cases[] = {{"1", true, 1}, {"01", true, 1},   {"2", false, 2},   {"true", false, 0},
+                 {"", false, 0}, {"1abc", true, 1}, {"-3", false, -3}, {" 1", true, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(configSwitch(c.text), c.on) << c.text;
         EXPECT_EQ(configInt(c.text), c.value) << c.text;
@@ -92,8 +92,9 @@ TEST_F(ConfigTest, UserChangeFileReplacesOnlyTheValuesItHolds) {
               "<Config><App><FrameLimit Frame=\"60\"/><AutoLobby Value=\"1\"/><DefaultLobbyID Value=\"3\"/>"
               "</App><Av><KtvModelErrRegion Value=\"7.5\"/><GameModelErrRegion Value=\"8\"/>"
               "<GradeInterval Value=\"4\"/></Av></Config>");
-    writeFile(change(), "<?xml version='1.0'?><Config><App><DisableStage Value=\"1\"/></App>"
-                        "<Av><GradeInterval Value=\"9\"/></Av></Config>");
+    writeFile(change(),
+              "<?xml version='1.0'?><Config><App><DisableStage Value=\"1\"/></App>"
+              "<Av><GradeInterval Value=\"9\"/></Av></Config>");
     CFrameApp app(tree.programWide());
     app._loadConfig();
     EXPECT_EQ(app.config.frameLimit, 60);

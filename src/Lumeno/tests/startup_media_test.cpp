@@ -17,10 +17,10 @@ TEST(MediaDog, DecodesHexTextToTheFirstOtherCharacter) {
     } cases[] = {
         {"3C4D2F3E", "<M/>"},
         {"3c4d2f3e", "<M/>"},
-        {"3C4d2F3e\r\n", "<M/>"},    // a closing line end
-        {"3C4D2F3E3", "<M/>"},       // one digit left over
-        {"3C4D003E", "<M"},          // the text ends at a zero byte
-        {"3C4DZZ2F3E", "<M"},        // stops at a character that is no digit
+        {"3C4d2F3e\r\n", "<M/>"},  // a closing line end
+        {"3C4D2F3E3", "<M/>"},     // one digit left over
+        {"3C4D003E", "<M"},        // the text ends at a zero byte
+        {"3C4DZZ2F3E", "<M"},      // stops at a character that is no digit
         {"", ""},
     };
     for (const Case& c : cases)
@@ -44,7 +44,7 @@ TEST(MediaDog, FillsFoldersAndFilesFromEitherCase) {
         EXPECT_EQ(media.DirUserLog, w(tree.media + "/UserData/log"));
         EXPECT_EQ(media.DirRoomIcon, w(tree.root + "/Media/Beside/icons"));
         EXPECT_EQ(media.DirUserSong, w(tree.media + "/songs"));
-        EXPECT_TRUE(media.DirUserIcon.empty());  // element without Path
+        EXPECT_TRUE(media.DirUserIcon.empty());   // element without Path
         EXPECT_TRUE(media.DirUserPhoto.empty());  // no element
         EXPECT_EQ(media.FileCfgOgrePlugin, u"rel.cfg");
         EXPECT_TRUE(media.FileCfgOgrePluginDebug.empty());
@@ -59,7 +59,9 @@ TEST(MediaDog, MissingOrWrongDescriptorLeavesOnlyTheProgramFolders) {
     writeFile(wrongRoot.media + "/Media.dog", hexOf("<Other><Dir><DirConfig Path=\"C\"/></Dir></Other>", true));
     InstallTree utf8(false);
     writeFile(utf8.media + "/Media.dog",
-              hexOf(u8"<Media><Dir><DirConfig Path=\"配置\"/></Dir><File><FileCfgConfig Name=\"设置.xml\"/></File></Media>", false));
+              hexOf(u8"<Media><Dir><DirConfig Path=\"配置\"/></Dir><File><FileCfgConfig "
+                    u8"Name=\"设置.xml\"/></File></Media>",
+                    false));
     for (InstallTree* tree : {&missing, &wrongRoot}) {
         CFrameMedia media(tree->programWide());
         EXPECT_FALSE(media.load(tree->programWide()));
@@ -79,9 +81,12 @@ TEST(MediaPaths, JoinPathPutsOneSeparator) {
         const char* name;
         const char* joined;
     } cases[] = {
-        {"/a/b", "c.txt", "/a/b/c.txt"},     {"/a/b/", "c.txt", "/a/b/c.txt"},
-        {"/a/b", "/c.txt", "/a/b/c.txt"},    {"/a/b/", "/c.txt", "/a/b/c.txt"},
-        {"a\\b\\", "\\c.txt", "a\\b\\c.txt"}, {"", "/c.txt", "/c.txt"},
+        {"/a/b", "c.txt", "/a/b/c.txt"},
+        {"/a/b/", "c.txt", "/a/b/c.txt"},
+        {"/a/b", "/c.txt", "/a/b/c.txt"},
+        {"/a/b/", "/c.txt", "/a/b/c.txt"},
+        {"a\\b\\", "\\c.txt", "a\\b\\c.txt"},
+        {"", "/c.txt", "/c.txt"},
         {"", "c.txt", "c.txt"},
     };
     for (const Case& c : cases)

@@ -108,9 +108,7 @@ struct ProgramTree : InstallTree {
     }
 };
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(ProgramRun, StartsUnderTheHeadlessGuiAndWritesTheSettingsBack) {
     ProgramTree tree;
@@ -126,11 +124,11 @@ TEST(ProgramRun, StartsUnderTheHeadlessGuiAndWritesTheSettingsBack) {
     EXPECT_TRUE(contains(out, "guikit: main loop ends after 6 frames")) << out;
 
     std::string log = tree.logText();
-    for (const char* line : {"game        : frame = 45", "game        : replay_name = r.wav",
-                             "game        : auth_ip = 127.0.0.1", "game        : auth_port = 8501",
-                             "game        : lobbylist_ip = 10.1.1.2", "game        : 网络模块创建完成",
-                             "game        : Create state machine.", "game        : Create state machine end.",
-                             "error-game  : CRendererModule-load LoadLibrary"})
+    for (const char* line :
+         {"game        : frame = 45", "game        : replay_name = r.wav", "game        : auth_ip = 127.0.0.1",
+          "game        : auth_port = 8501", "game        : lobbylist_ip = 10.1.1.2",
+          "game        : 网络模块创建完成", "game        : Create state machine.",
+          "game        : Create state machine end.", "error-game  : CRendererModule-load LoadLibrary"})
         EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
     EXPECT_FALSE(contains(log, "Guikit.dll failed")) << log;
     EXPECT_LT(log.find("Create state machine end."), log.find("CRendererModule-load"));

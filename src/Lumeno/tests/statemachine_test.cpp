@@ -201,8 +201,7 @@ public:
 class LongName : public Traced<LongName, TTop> {
 public:
     static constexpr int kStateId = 7;
-    static constexpr char kStateName[] =
-        "CStateWithANameOfSixtyFourCharactersOrMoreThatDoesNotFitTheField";
+    static constexpr char kStateName[] = "CStateWithANameOfSixtyFourCharactersOrMoreThatDoesNotFitTheField";
 };
 static_assert(sizeof LongName::kStateName - 1 >= 64);
 
@@ -278,6 +277,7 @@ struct TransitionCase {
 
 TEST_F(StateFrameworkTest, TransitionsFollowTheCommonAncestorRule) {
     Action pingWhilePending = [](TTop&) { (*g_machine)->eventPing(); };
+    // clang-format off
     const std::vector<TransitionCase> cases = {
         {"to a sibling", go<A1>(), {}, go<A2>(),
          {R("A1"), "A1 exit", "A2 entry", "A2 init", "hook A2"}},
@@ -327,6 +327,7 @@ TEST_F(StateFrameworkTest, TransitionsFollowTheCommonAncestorRule) {
          {"E:operator->() : Pending state is not null", "ping at A1", R("A1"), "A1 exit",
           "A2 entry", "A2 init", "hook A2"}},
     };
+    // clang-format on
     for (const TransitionCase& c : cases) {
         SCOPED_TRACE(c.name);
         startMachine();
@@ -410,8 +411,8 @@ TEST_F(StateFrameworkTest, HistoryInitializerGoesToTheSavedChildOrRunsInit) {
     log.take();
     machine->request(machine->instanceAt(A::kStateId), &historyInitializer());
     machine->rattleOn();
-    EXPECT_EQ(log.take(), (Trace{R("B"), "B exit", "A entry", "hook A", R("A"), "A1 entry",
-                                 "A1 init", "hook A1"}));
+    EXPECT_EQ(log.take(),
+              (Trace{R("B"), "B exit", "A entry", "hook A", R("A"), "A1 entry", "A1 init", "hook A1"}));
     EXPECT_EQ(machine->instanceAt(A::kStateId)->history(), nullptr);
 }
 
@@ -421,6 +422,7 @@ TEST_F(StateFrameworkTest, KeyPredicateAnswersForTheStateAndItsAncestors) {
         const StateKey* other;
         bool within;
     };
+    // clang-format off
     const KeyCase cases[] = {
         {&A11::key(), &A11::key(), true}, {&A11::key(), &A1::key(), true},
         {&A11::key(), &A::key(), true},   {&A11::key(), &TTop::key(), true},
@@ -428,6 +430,7 @@ TEST_F(StateFrameworkTest, KeyPredicateAnswersForTheStateAndItsAncestors) {
         {&A2::key(), &B::key(), false},   {&TTop::key(), &A::key(), false},
         {&TTop::key(), &TTop::key(), true},
     };
+    // clang-format on
     for (const KeyCase& c : cases)
         EXPECT_EQ(c.state->isWithin(c.other), c.within)
             << c.state->stateName() << " within " << c.other->stateName();
@@ -476,8 +479,8 @@ TEST_F(StateFrameworkTest, DestructionLeavesDeepestFirstAndFreesFromTheHighestId
     run(go<A11>());
     log.take();
     machine.reset();
-    EXPECT_EQ(log.take(), (Trace{R("A11"), "A11 exit", "A1 exit", "A exit", "TTop exit", "~A2",
-                                 "~A11", "~A1", "~A", "~TTop"}));
+    EXPECT_EQ(log.take(), (Trace{R("A11"), "A11 exit", "A1 exit", "A exit", "TTop exit", "~A2", "~A11", "~A1",
+                                 "~A", "~TTop"}));
     EXPECT_EQ(TBox::live, 0);
 }
 
@@ -493,10 +496,9 @@ TEST_F(StateFrameworkTest, MissingStateIsLoggedAndNeverTouched) {
     (*machine)->eventPing();
     run(go<B>(std::string("late")));
     machine->rattleOn();
-    EXPECT_EQ(log.take(), (Trace{"E:box() : Current state is null",
-                                 "E:operator->() : Current state is null", "ping at TTop",
-                                 "E:operator->() : Current state is null",
-                                 "E:Current state is null"}));
+    EXPECT_EQ(log.take(),
+              (Trace{"E:box() : Current state is null", "E:operator->() : Current state is null", "ping at TTop",
+                     "E:operator->() : Current state is null", "E:Current state is null"}));
     EXPECT_EQ(machine->pending(), nullptr);
 }
 
@@ -509,9 +511,8 @@ TEST_F(StateFrameworkTest, InstanceOperationsLogTheirFaults) {
     top->setBox(top->box());
     delete orphan;
     EXPECT_EQ(log.take(),
-              (Trace{R("Root"), "TTop entry", "TTop init", "hook TTop",
-                     "E:_SubstateInstance() : parent is null", "E:deleteBox() : Box is null",
-                     "E:_deleteBox() : box is null", "E:box() : Box is null",
+              (Trace{R("Root"), "TTop entry", "TTop init", "hook TTop", "E:_SubstateInstance() : parent is null",
+                     "E:deleteBox() : Box is null", "E:_deleteBox() : box is null", "E:box() : Box is null",
                      "E:setBox() : Box is not null", "~TTop"}));
 }
 
@@ -566,33 +567,27 @@ private:
 
 TEST_F(StateTreeTest, StartUpAndQuitTrace) {
     game = createGameMachine();
-    EXPECT_EQ(log.take(), (Trace{R("Root"), "CStateGame - entry()", "CStateGame - init() ",
-                                 "state change"}));
+    EXPECT_EQ(log.take(), (Trace{R("Root"), "CStateGame - entry()", "CStateGame - init() ", "state change"}));
     EXPECT_STREQ(game->current()->name(), "CStateGameNew");
 
     (*game)->eventMainStart();
-    EXPECT_EQ(log.take(),
-              (Trace{R("CStateGameNew"), "CStateInit - entry()", "CStateInit - init()",
-                     "state change", R("CStateInit"), "CStateInit - exit()",
-                     "CStateLogin - entry()", "CStateLogin - init()", "state change"}));
+    EXPECT_EQ(log.take(), (Trace{R("CStateGameNew"), "CStateInit - entry()", "CStateInit - init()", "state change",
+                                 R("CStateInit"), "CStateInit - exit()", "CStateLogin - entry()",
+                                 "CStateLogin - init()", "state change"}));
     EXPECT_EQ(currentName(), "CStateLoginNew");
 
     (*game)->eventMainQuit();
-    EXPECT_EQ(log.take(), (Trace{R("CStateLoginNew"), "CStateLogin - exit()",
-                                 "CStateRelease - entry()", "CStateRelease - init()",
-                                 "state change"}));
+    EXPECT_EQ(log.take(), (Trace{R("CStateLoginNew"), "CStateLogin - exit()", "CStateRelease - entry()",
+                                 "CStateRelease - init()", "state change"}));
     delete game;
     game = nullptr;
-    EXPECT_EQ(log.take(), (Trace{R("CStateReleaseNew"), "CStateRelease - exit()",
-                                 "CStateGame - exit()"}));
+    EXPECT_EQ(log.take(), (Trace{R("CStateReleaseNew"), "CStateRelease - exit()", "CStateGame - exit()"}));
 }
 
 // Notes the game machine's current state at every state-change event.
 class StateChangeWatcher : public CTransactionHandle {
 public:
-    StateChangeWatcher(GameMachine*& game, Trace& seen) : m_game(game), m_seen(seen) {
-        timeoutMs = 0;
-    }
+    StateChangeWatcher(GameMachine*& game, Trace& seen) : m_game(game), m_seen(seen) { timeoutMs = 0; }
     void handle(CTransactionEvent* event) override {
         if (event->name == "evt_static_shange")
             m_seen.push_back(m_game ? m_game->current()->name() : "(building)");
@@ -630,6 +625,7 @@ TEST_F(StateTreeTest, EveryStateHasItsIdAndParent) {
     EXPECT_EQ(stage.instanceCount(), 6);
     EXPECT_EQ(vj.instanceCount(), 2);
     EXPECT_EQ(privateVj.instanceCount(), 2);
+    // clang-format off
     const FamilyCase cases[] = {
         {game->instanceAt(0), 0, "Root", nullptr},
         {instanceOf<CStateGameNew>(*game), 1, "CStateGameNew", "Root"},
@@ -649,6 +645,7 @@ TEST_F(StateTreeTest, EveryStateHasItsIdAndParent) {
         {instanceOf<CStateVj>(vj), 1, "CStateVj", "Root"},
         {instanceOf<CStatePrivateVj>(privateVj), 1, "CStatePrivateVj", "Root"},
     };
+    // clang-format on
     for (const FamilyCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.instance->stateId(), c.id);
@@ -669,13 +666,11 @@ const Trace kVjStart = {R("Root"), "CStateVj - entry()", "CStateVj - init()"};
 const Trace kVjStop = {R("CStateVj"), "CStateVj - exit()"};
 const Trace kPrivateStart = {R("Root"), "CStatePrivateVj - entry()", "CStatePrivateVj - init()"};
 const Trace kPrivateStop = {R("CStatePrivateVj"), "CStatePrivateVj - exit()"};
-const Trace kStageStart = {R("Root"),        "CStateStage - entry()",
-                           "CStateStage - init()", R("CStateStage"),
-                           "CStateStageIdle - entry()", "CStateStageIdle - init(void)"};
+const Trace kStageStart = {R("Root"),        "CStateStage - entry()",     "CStateStage - init()",
+                           R("CStateStage"), "CStateStageIdle - entry()", "CStateStageIdle - init(void)"};
 // The quit event first brings the stage back to idle, then it is deleted.
-const Trace kStageStop = {R("CStateStageIdle"),          "CStateStageIdle - exit()",
-                          "CStateStageIdle - entry()",    "CStateStageIdle - init(void)",
-                          R("CStateStageIdle"),          "CStateStageIdle - exit()",
+const Trace kStageStop = {R("CStateStageIdle"),           "CStateStageIdle - exit()", "CStateStageIdle - entry()",
+                          "CStateStageIdle - init(void)", R("CStateStageIdle"),       "CStateStageIdle - exit()",
                           "CStateStage - exit()"};
 
 using GameAction = std::function<void(CStateGameNew&)>;
@@ -697,29 +692,24 @@ TEST_F(StateTreeTest, RoomVisitsCreateAndDeleteTheSubMachines) {
     GameAction backToLobby = [](CStateGameNew& s) { s.setState<CStateLobbyNew>(); };
     GameAction toLobbyList = [](CStateGameNew& s) { s.setState<CStateLobbyListNew>(); };
     GameAction toGreen = [&](CStateGameNew& s) { s.setState<CStateRoomGreenNew>(room, player); };
-    GameAction toHundred = [&](CStateGameNew& s) {
-        s.setState<CStateRoomHundredNew>(room, player);
-    };
-    const Trace greenIn = cat({{"CStateRoomGreenNew -entry()", "CStateRoomBaseNew -entry()",
-                                "CStateRoomGreenNew - init()"},
-                               kVjStart,
-                               {"CStateRoomBaseNew - init()"},
-                               kStageStart});
-    const Trace greenOut = cat({kVjStop,
-                                {"CStateRoomGreenNew -exit()", "CStateRoomBaseNew -exit()"},
-                                kStageStop});
-    const Trace hundredIn = cat({{"CStateRoomHundred -entry()", "CStateRoomBaseNew -entry()",
-                                  "CStateRoomHundred - init()"},
-                                 kVjStart,
-                                 kPrivateStart,
-                                 {"CStateRoomBaseNew - init()"},
-                                 kStageStart});
-    const Trace hundredOut = cat({kVjStop,
-                                  kPrivateStop,
-                                  {"CStateRoomHundred -exit()", "CStateRoomBaseNew -exit()"},
-                                  kStageStop});
+    GameAction toHundred = [&](CStateGameNew& s) { s.setState<CStateRoomHundredNew>(room, player); };
+    const Trace greenIn =
+        cat({{"CStateRoomGreenNew -entry()", "CStateRoomBaseNew -entry()", "CStateRoomGreenNew - init()"},
+             kVjStart,
+             {"CStateRoomBaseNew - init()"},
+             kStageStart});
+    const Trace greenOut = cat({kVjStop, {"CStateRoomGreenNew -exit()", "CStateRoomBaseNew -exit()"}, kStageStop});
+    const Trace hundredIn =
+        cat({{"CStateRoomHundred -entry()", "CStateRoomBaseNew -entry()", "CStateRoomHundred - init()"},
+             kVjStart,
+             kPrivateStart,
+             {"CStateRoomBaseNew - init()"},
+             kStageStart});
+    const Trace hundredOut =
+        cat({kVjStop, kPrivateStop, {"CStateRoomHundred -exit()", "CStateRoomBaseNew -exit()"}, kStageStop});
     const Trace leaveRoomBase = {"CStateRoomBaseNew -exit()", "CStateLobby - exit()"};
 
+    // clang-format off
     const std::vector<RoomCase> cases = {
         {"lobby to practice room", {toLobby}, toGreen,
          cat({{R("CStateLobbyNew"), "CStateRoomBaseNew -entry()"}, greenIn, {"state change"}}),
@@ -742,6 +732,7 @@ TEST_F(StateTreeTest, RoomVisitsCreateAndDeleteTheSubMachines) {
          cat({{R("CStateRoomGreenNew")}, greenOut, hundredIn, {"state change"}}),
          "CStateRoomHundredNew", true, true, true},
     };
+    // clang-format on
     for (const RoomCase& c : cases) {
         SCOPED_TRACE(c.name);
         startGame();
@@ -755,12 +746,10 @@ TEST_F(StateTreeTest, RoomVisitsCreateAndDeleteTheSubMachines) {
         EXPECT_EQ(log.take(), c.trace);
         EXPECT_EQ(currentName(), c.current);
 
-        auto* green = static_cast<CStateRoomGreenNew*>(
-            CStateRoomGreenNew::obtainInstance(*game)->specification());
-        auto* hundred = static_cast<CStateRoomHundredNew*>(
-            CStateRoomHundredNew::obtainInstance(*game)->specification());
-        auto* base = static_cast<CStateRoomBaseNew*>(
-            CStateRoomBaseNew::obtainInstance(*game)->specification());
+        auto* green = static_cast<CStateRoomGreenNew*>(CStateRoomGreenNew::obtainInstance(*game)->specification());
+        auto* hundred =
+            static_cast<CStateRoomHundredNew*>(CStateRoomHundredNew::obtainInstance(*game)->specification());
+        auto* base = static_cast<CStateRoomBaseNew*>(CStateRoomBaseNew::obtainInstance(*game)->specification());
         bool inGreen = currentName() == "CStateRoomGreenNew";
         bool inHundred = currentName() == "CStateRoomHundredNew";
         EXPECT_EQ(green->stageMachine() != nullptr, inGreen && c.stage);
@@ -817,11 +806,12 @@ TEST_F(StateTreeTest, QuitFromARoomDeletesItsSubMachines) {
     game->rattleOn();
     log.take();
     (*game)->eventMainQuit();
-    EXPECT_EQ(log.take(),
-              cat({{R("CStateRoomGreenNew")}, kVjStop,
-                   {"CStateRoomGreenNew -exit()", "CStateRoomBaseNew -exit()"}, kStageStop,
-                   {"CStateRoomBaseNew -exit()", "CStateLobby - exit()", "CStateRelease - entry()",
-                    "CStateRelease - init()", "state change"}}));
+    EXPECT_EQ(log.take(), cat({{R("CStateRoomGreenNew")},
+                               kVjStop,
+                               {"CStateRoomGreenNew -exit()", "CStateRoomBaseNew -exit()"},
+                               kStageStop,
+                               {"CStateRoomBaseNew -exit()", "CStateLobby - exit()", "CStateRelease - entry()",
+                                "CStateRelease - init()", "state change"}}));
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST_F(AccountsFileTest, BrokenFilesFallBack) {
         int32_t status;
         int32_t line;
     };
+    // clang-format off
     const Case cases[] = {
         {"odd password keeps the line", "<U><V><N Usr=\"bob\"/><P Pwd=\"123\"/><S Flag=\"2\"/><L Flag=\"5\"/></V></U>",
          "", 0, 99},
@@ -109,6 +110,7 @@ TEST_F(AccountsFileTest, BrokenFilesFallBack) {
          "eve", 7, 12},
         {"numbers without digits", "<A><B><C Usr=\"eve\"/><D/><E Flag=\"x7\"/><F/></B></A>", "eve", 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         write(c.xml);
         SavedAccount a = load();

@@ -12,9 +12,9 @@
 
 namespace {
 
-using topfakes::Trace;
 using topfakes::note;
 using topfakes::take;
+using topfakes::Trace;
 
 class GameBoxTest : public topfakes::GameFixture {
 protected:
@@ -48,23 +48,22 @@ TEST_F(GameBoxTest, InitialStateFillsTheBoxInItsOrder) {
     a->introducerSubName1 = "c";
     a->introducerMacAddr = "d";
     start();
-    EXPECT_EQ(take(), (Trace{
-                          "+hostHelp", "+permissions", "+transactionMgr", "+msgCenter", "+gui",
-                          "guiMgr.registerListeners", "+guiMgr", "+net", "+netMgr", "+gameInfo",
-                          "shop.setPictureFolder /opt/lu/meno/qml/images/chat",
-                          "shop.loadGifts /cfg/shop_gift.xml", "shop.loadProps /cfg/shop_gift_prop.xml",
-                          "shop.loadLuxuries /cfg/shop_gift_luxury.xml", "shop.loadStamps /cfg/stamp_items.xml",
-                          "+shop", "chat.load /cfg/gui_chat.xml /cfg/chat_ani.cfg", "+chat",
-                          "gui.setConfigFolder /cfg/", "gui.registerListener 3", "+friendList", "+archive",
-                          "speaker.load /cfg/gui_speaker.xml", "+speaker",
-                          "speakerSet.loadUserPartial /user/user_partial.xml", "+speakerSet", "+speakerSend",
-                          "chatSet.loadUserPartial /user/user_partial.xml", "+chatSet",
-                          "gui.setRegisterInfo http://reg/?introducer=a&subintro=b&subintro1=c&&mac=d",
-                          "+friendSearch", "+roomPlayerSearch", "+roomManageSearch", "+roomSearch",
-                          "+greenRoomSearch", "+memberManageSearch", "+memberCheckSearch",
-                          "gui.registerListener 24", "+roomManager", "+versionListener", "+versionUpdate",
-                          // the login state's init
-                          "gui.showFrame FrameLogin", "friendList.reset"}));
+    EXPECT_EQ(
+        take(),
+        (Trace{"+hostHelp", "+permissions", "+transactionMgr", "+msgCenter", "+gui", "guiMgr.registerListeners",
+               "+guiMgr", "+net", "+netMgr", "+gameInfo", "shop.setPictureFolder /opt/lu/meno/qml/images/chat",
+               "shop.loadGifts /cfg/shop_gift.xml", "shop.loadProps /cfg/shop_gift_prop.xml",
+               "shop.loadLuxuries /cfg/shop_gift_luxury.xml", "shop.loadStamps /cfg/stamp_items.xml", "+shop",
+               "chat.load /cfg/gui_chat.xml /cfg/chat_ani.cfg", "+chat", "gui.setConfigFolder /cfg/",
+               "gui.registerListener 3", "+friendList", "+archive", "speaker.load /cfg/gui_speaker.xml",
+               "+speaker", "speakerSet.loadUserPartial /user/user_partial.xml", "+speakerSet", "+speakerSend",
+               "chatSet.loadUserPartial /user/user_partial.xml", "+chatSet",
+               "gui.setRegisterInfo http://reg/?introducer=a&subintro=b&subintro1=c&&mac=d", "+friendSearch",
+               "+roomPlayerSearch", "+roomManageSearch", "+roomSearch", "+greenRoomSearch", "+memberManageSearch",
+               "+memberCheckSearch", "gui.registerListener 24", "+roomManager", "+versionListener",
+               "+versionUpdate",
+               // the login state's init
+               "gui.showFrame FrameLogin", "friendList.reset"}));
     EXPECT_EQ(current(), "CStateLoginNew");
     EXPECT_STREQ(hostlink::lastName(), "Lumeno");
     EXPECT_EQ(box()->gameInfo->permissions, box()->permissions);
@@ -107,19 +106,31 @@ TEST_F(GameBoxTest, ReleaseEmptiesEveryFieldInItsOrder) {
         expected.insert(expected.end(), {"loginFrame.hide", "gui.closeMessageBox"});
         if (lobby)
             expected.push_back("-gameSetting");
-        Trace rest = {"-roomSearch", "-greenRoomSearch", "-roomPlayerSearch", "-roomManageSearch",
-                      "-friendSearch", "-roomManager", "~shop", "-shop"};
+        Trace rest = {"-roomSearch",
+                      "-greenRoomSearch",
+                      "-roomPlayerSearch",
+                      "-roomManageSearch",
+                      "-friendSearch",
+                      "-roomManager",
+                      "~shop",
+                      "-shop"};
         expected.insert(expected.end(), rest.begin(), rest.end());
         if (lobby)
             expected.insert(expected.end(), {"~gameMenu", "-gameMenu"});
-        rest = {"~friendList", "-friendList", "~speakerSend", "-speakerSend", "~speakerSet", "-speakerSet",
-                "~speaker", "-speaker", "~chatSet", "-chatSet", "~chat", "-chat", "-gameInfo",
-                "guiMgr.removeMessageHandlers", "~guiMgr", "-guiMgr", "-gui"};
+        rest = {"~friendList",  "-friendList",
+                "~speakerSend", "-speakerSend",
+                "~speakerSet",  "-speakerSet",
+                "~speaker",     "-speaker",
+                "~chatSet",     "-chatSet",
+                "~chat",        "-chat",
+                "-gameInfo",    "guiMgr.removeMessageHandlers",
+                "~guiMgr",      "-guiMgr",
+                "-gui"};
         expected.insert(expected.end(), rest.begin(), rest.end());
         if (lobby)
             expected.insert(expected.end(), {"~av", "-av", "~avListener 0 0 0.0 0.0", "-avListener"});
-        rest = {"-transactionMgr", "-msgCenter", "-permissions", "-memberManageSearch", "-memberCheckSearch",
-                "-archive", "-versionUpdate", "-versionListener"};
+        rest = {"-transactionMgr",    "-msgCenter", "-permissions",   "-memberManageSearch",
+                "-memberCheckSearch", "-archive",   "-versionUpdate", "-versionListener"};
         expected.insert(expected.end(), rest.begin(), rest.end());
         if (lobby)
             expected.insert(expected.end(), {"~songReplay", "-songReplay"});
@@ -128,12 +139,37 @@ TEST_F(GameBoxTest, ReleaseEmptiesEveryFieldInItsOrder) {
         EXPECT_EQ(current(), "CStateReleaseNew");
 
         const GameBox& r = *box();
-        const void* fields[] = {r.hostHelp, r.guiMgr, r.gui, r.av, r.avListener, r.gameInfo, r.chat, r.chatSet,
-                                r.speaker, r.speakerSet, r.speakerSend, r.friendList, r.shop, r.gameMenu,
-                                r.gameSetting, r.roomManager, r.transactionMgr, r.msgCenter, r.permissions,
-                                r.archive, r.versionUpdate, r.versionListener, r.songReplay, r.giftfx,
-                                r.friendSearch, r.roomPlayerSearch, r.roomManageSearch, r.roomSearch,
-                                r.greenRoomSearch, r.memberManageSearch, r.memberCheckSearch};
+        const void* fields[] = {r.hostHelp,
+                                r.guiMgr,
+                                r.gui,
+                                r.av,
+                                r.avListener,
+                                r.gameInfo,
+                                r.chat,
+                                r.chatSet,
+                                r.speaker,
+                                r.speakerSet,
+                                r.speakerSend,
+                                r.friendList,
+                                r.shop,
+                                r.gameMenu,
+                                r.gameSetting,
+                                r.roomManager,
+                                r.transactionMgr,
+                                r.msgCenter,
+                                r.permissions,
+                                r.archive,
+                                r.versionUpdate,
+                                r.versionListener,
+                                r.songReplay,
+                                r.giftfx,
+                                r.friendSearch,
+                                r.roomPlayerSearch,
+                                r.roomManageSearch,
+                                r.roomSearch,
+                                r.greenRoomSearch,
+                                r.memberManageSearch,
+                                r.memberCheckSearch};
         for (const void* field : fields)
             EXPECT_EQ(field, nullptr);
         // The network stays: it belongs to the plug-in.
@@ -172,9 +208,16 @@ TEST_F(GameBoxTest, TickRunsItsStepsInOrderOncePerFrame) {
     take();
     for (int frame = 0; frame < 4; ++frame)
         (*game)->eventMainUpdate(50);
-    Trace frameSteps = {"shop.processFinishedTasks", "guiMgr.dragMainWindow", "gui.update 50",
-                        "guiSong.update 50", "av.update 50", "update.processFinished", "net.update 50",
-                        "songReplay.update", "upload.processResult", "download.processCompletions"};
+    Trace frameSteps = {"shop.processFinishedTasks",
+                        "guiMgr.dragMainWindow",
+                        "gui.update 50",
+                        "guiSong.update 50",
+                        "av.update 50",
+                        "update.processFinished",
+                        "net.update 50",
+                        "songReplay.update",
+                        "upload.processResult",
+                        "download.processCompletions"};
     Trace expected;
     for (int frame = 0; frame < 4; ++frame) {
         expected.insert(expected.end(), frameSteps.begin(), frameSteps.begin() + 2);

@@ -58,15 +58,24 @@ TEST(EventCatalogue, NamesSitAtTheirSlots) {
         const char* name;
     };
     const Case cases[] = {
-        {11, "eventMainStart"},          {13, "eventMainUpdate"},
-        {30, "eventMainConfirmQuit"},    {34, "eventGuiLoginOnClickedLogin"},
-        {64, "eventDownloadUtilOnFinished"}, {86, "eventGuiRoomListOnEnterRoom"},
-        {131, "eventGuiChatOnSend"},     {195, "eventGuiCreateGreenRoomOnCreate"},
-        {229, "eventGuiMessageBoxOnClickBtnOK"}, {253, "eventGuiOnAvServItemClicked"},
-        {274, "eventNetOnLogin"},        {286, "eventLobbyReturnLogin"},
-        {381, "eventNetOnGetSingerMicState"}, {406, "eventNetUploadLogRecord"},
-        {440, "eventNetOnRecvDomain"},   {459, "eventGuiChatOnCrownFaceSend"},
-        {461, "eventMainActivate"},      {477, "eventNetRecvKtvRoomInfo2"},
+        {11, "eventMainStart"},
+        {13, "eventMainUpdate"},
+        {30, "eventMainConfirmQuit"},
+        {34, "eventGuiLoginOnClickedLogin"},
+        {64, "eventDownloadUtilOnFinished"},
+        {86, "eventGuiRoomListOnEnterRoom"},
+        {131, "eventGuiChatOnSend"},
+        {195, "eventGuiCreateGreenRoomOnCreate"},
+        {229, "eventGuiMessageBoxOnClickBtnOK"},
+        {253, "eventGuiOnAvServItemClicked"},
+        {274, "eventNetOnLogin"},
+        {286, "eventLobbyReturnLogin"},
+        {381, "eventNetOnGetSingerMicState"},
+        {406, "eventNetUploadLogRecord"},
+        {440, "eventNetOnRecvDomain"},
+        {459, "eventGuiChatOnCrownFaceSend"},
+        {461, "eventMainActivate"},
+        {477, "eventNetRecvKtvRoomInfo2"},
     };
     const auto& entries = catalogue();
     for (const Case& c : cases)

@@ -16,8 +16,8 @@
 
 namespace {
 
-using topfakes::Trace;
 using topfakes::take;
+using topfakes::Trace;
 
 std::vector<std::vector<std::string>>& started() {
     static std::vector<std::vector<std::string>> s;
@@ -69,6 +69,7 @@ TEST_F(TopDefaultsTest, MessageBoxAnswersCloseTheRightBox) {
         int kind;
         Trace calls;
     };
+    // clang-format off
     const Case cases[] = {
         {true, 0, {"gui.closeMessageBox"}},
         {true, 11, {"notice.close", "gui.closeMessageBox"}},
@@ -80,6 +81,7 @@ TEST_F(TopDefaultsTest, MessageBoxAnswersCloseTheRightBox) {
         {false, 1000, {"gui.closeTipBox"}},
         {false, 5000, {"gui.closeTipBox"}},
     };
+    // clang-format on
     start();
     take();
     for (const Case& c : cases) {
@@ -139,13 +141,13 @@ TEST_F(TopDefaultsTest, SetupEventsReachTheFacade) {
     s->eventGuiSetupOnSetAudioDevice("mic", "out");
     s->eventGuiSetupOnChangeVideoDevice(2);
     s->eventGuiSetupOnClose();
-    EXPECT_EQ(take(), (Trace{"av.setMicEffectReverbMixValue 4294967296.0", "av.setMicEffectReverbMixValue 0.5",
-                             "av.enableMicEffect 1", "av.enableAutoTone 0", "av.enableSoftwareMix 1",
-                             "av.enableMicMonitor 1", "av.micTestStart", "av.micTestStop",
-                             "av.setMicCurrentVolume 1.5", "av.setMicCurrentVolume 2.5",
-                             "av.setMusicCurrentVolume 3.5", "av.setMasterCurrentVolume 4.5",
-                             "av.setMasterCurrentVolume 5.5", "av.setAudioDevice mic out", "av.closeSetupVideo",
-                             "av.openSetupVideo 2", "av.closeSetupVideo"}));
+    EXPECT_EQ(
+        take(),
+        (Trace{"av.setMicEffectReverbMixValue 4294967296.0", "av.setMicEffectReverbMixValue 0.5",
+               "av.enableMicEffect 1", "av.enableAutoTone 0", "av.enableSoftwareMix 1", "av.enableMicMonitor 1",
+               "av.micTestStart", "av.micTestStop", "av.setMicCurrentVolume 1.5", "av.setMicCurrentVolume 2.5",
+               "av.setMusicCurrentVolume 3.5", "av.setMasterCurrentVolume 4.5", "av.setMasterCurrentVolume 5.5",
+               "av.setAudioDevice mic out", "av.closeSetupVideo", "av.openSetupVideo 2", "av.closeSetupVideo"}));
 }
 
 TEST_F(TopDefaultsTest, VideoPreviewAsksForTheCamerasOnce) {
@@ -153,11 +155,13 @@ TEST_F(TopDefaultsTest, VideoPreviewAsksForTheCamerasOnce) {
         int32_t cameras;
         Trace first, second;
     };
+    // clang-format off
     const Case cases[] = {
         {2, {"av.enumVideoDevice", "av.openSetupVideo 0"}, {"av.openSetupVideo 0"}},
         {0, {"av.enumVideoDevice"}, {}},
         {-1, {"av.enumVideoDevice"}, {"av.enumVideoDevice"}},  // the facade hands back no list
     };
+    // clang-format on
     for (const Case& c : cases) {
         startWithServices();
         static_cast<topfakes::Av*>(box()->av)->cameras.count = c.cameras;
@@ -185,8 +189,9 @@ TEST_F(TopDefaultsTest, SoundsNeedTheSwitchAndTheFacade) {
     (*game)->eventMainPlayBgMusic(false);
     (*game)->eventGuiLoginOnPlaySound("ui\\click.wav", 1);
     (*game)->eventMainPlaySound("ding.wav", 0, 0, 0);
-    EXPECT_EQ(take(), (Trace{"av.playSoundBG /media/Sound/bgm.ogg", "av.stopSoundBG",
-                             "av.playSoundFile /media/Sound/ui/click.wav", "av.playSoundFile /media/Sound/ding.wav"}));
+    EXPECT_EQ(take(),
+              (Trace{"av.playSoundBG /media/Sound/bgm.ogg", "av.stopSoundBG",
+                     "av.playSoundFile /media/Sound/ui/click.wav", "av.playSoundFile /media/Sound/ding.wav"}));
 }
 
 TEST_F(TopDefaultsTest, RankingIncomeAndUserValues) {
@@ -230,8 +235,11 @@ TEST_F(TopDefaultsTest, NoticesAndTheLuckyGiftLine) {
     Trace seen = take();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], "notice.addLine hello");
-    EXPECT_EQ(seen[1], "notice.addLine 恭喜! Ann(5)在Hall(12)房间送出Rose后，得到3倍奖金共30金币。送出幸运礼品，礼金翻倍来！");
-    EXPECT_EQ(seen[2], "notice.addLine 恭喜! Bob(6)在Hall(12)房间送出后，得到2倍奖金共0金币。送出幸运礼品，礼金翻倍来！");
+    EXPECT_EQ(
+        seen[1],
+        "notice.addLine 恭喜! Ann(5)在Hall(12)房间送出Rose后，得到3倍奖金共30金币。送出幸运礼品，礼金翻倍来！");
+    EXPECT_EQ(seen[2],
+              "notice.addLine 恭喜! Bob(6)在Hall(12)房间送出后，得到2倍奖金共0金币。送出幸运礼品，礼金翻倍来！");
 }
 
 TEST_F(TopDefaultsTest, GiftStatisticsRowsTakeTheirNamesByIdRange) {
@@ -274,8 +282,8 @@ TEST_F(TopDefaultsTest, LogUploadStartsTheUploaderWithItsRecordAlone) {
     (*game)->eventNetUploadLogRecord("logs.host", nullptr);
     EXPECT_TRUE(started().empty());
     (*game)->eventNetUploadLogRecord("logs.host", &port);
-    EXPECT_EQ(started(), (std::vector<std::vector<std::string>>{
-                             {"/prog/Logship", "1;logs.host;8000;77;/prog/;/logs/;"}}));
+    EXPECT_EQ(started(),
+              (std::vector<std::vector<std::string>>{{"/prog/Logship", "1;logs.host;8000;77;/prog/;/logs/;"}}));
 }
 
 TEST_F(TopDefaultsTest, LastSongUploadReadsUpdateSongIni) {
@@ -288,6 +296,7 @@ TEST_F(TopDefaultsTest, LastSongUploadReadsUpdateSongIni) {
         const char* ini;
         std::vector<std::vector<std::string>> started;
     };
+    // clang-format off
     const Case cases[] = {
         {"[LASTSONG]\nSCORE=95\n", {}},
         {"[LASTSONG]\nNAME=abc\nSCORE=95\n",
@@ -295,6 +304,7 @@ TEST_F(TopDefaultsTest, LastSongUploadReadsUpdateSongIni) {
         {"[LASTSONG]\nNAME=abc\nSCORE=loud\n",
          {{"/prog/Logship", "2;" + std::string(kSongLogHost) + ";19500;77;" + rec + ";Grade.wav;abc0;"}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         started().clear();
         std::ofstream(rec + "update_song.ini") << c.ini;
@@ -330,11 +340,13 @@ TEST_F(NetConfigRewrite, ReplacesOnlyHostsTheServerDoesNotName) {
         bool changed;
         std::vector<std::string> present;
     };
+    // clang-format off
     const Case cases[] = {
         {"two hosts", "new.list", 2, true, {"\"new.auth\"", "\"OLD.bak\"", "\"new.list\""}},
         {"one host never touches the backup", "OLD.LIST", 1, true, {"\"new.auth\"", "\"OLD.bak\"", "\"old.list\""}},
         {"no hosts", "new.list", 0, false, {"\"old.auth\""}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string path = write(xml);
         EXPECT_EQ(rewriteNetConfig(path, c.list, hosts[0], 32, c.count), c.changed) << c.name;
@@ -343,7 +355,8 @@ TEST_F(NetConfigRewrite, ReplacesOnlyHostsTheServerDoesNotName) {
             EXPECT_NE(after.find(p), std::string::npos) << c.name << " " << p << "\n" << after;
     }
     // Hosts that differ only in case leave the file as it was.
-    std::string path = write("<Config><Net><Auth hostname=\"NEW.AUTH\"/><Lobbylist hostname=\"L\"/></Net></Config>");
+    std::string path =
+        write("<Config><Net><Auth hostname=\"NEW.AUTH\"/><Lobbylist hostname=\"L\"/></Net></Config>");
     EXPECT_FALSE(rewriteNetConfig(path, "l", hosts[0], 32, 1));
     EXPECT_EQ(read(path), "<Config><Net><Auth hostname=\"NEW.AUTH\"/><Lobbylist hostname=\"L\"/></Net></Config>");
     EXPECT_FALSE(rewriteNetConfig(folder() + "missing.xml", "l", hosts[0], 32, 1));

@@ -13,8 +13,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using topfakes::Trace;
 using topfakes::take;
+using topfakes::Trace;
 
 Bytes bytesOf(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -48,8 +48,11 @@ TEST(HostRecords, RoomInformationCutsItsTextToFiftyCharacters) {
         size_t kept;
     };
     const Case cases[] = {
-        {std::string(50, 'a'), 50, 50}, {std::string(60, 'b'), 60, 50}, {std::string(51, 'c'), 51, 50},
-        {"short text", 5, 5},           {"", 0, 0},
+        {std::string(50, 'a'), 50, 50},
+        {std::string(60, 'b'), 60, 50},
+        {std::string(51, 'c'), 51, 50},
+        {"short text", 5, 5},
+        {"", 0, 0},
     };
     for (const Case& c : cases) {
         HostRoomInfo record = makeHostRoomInfo(0x01020304, c.text.c_str(), c.length, 9);

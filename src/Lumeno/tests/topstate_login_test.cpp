@@ -19,8 +19,8 @@
 
 namespace {
 
-using topfakes::Trace;
 using topfakes::take;
+using topfakes::Trace;
 
 std::vector<std::vector<std::string>>& started() {
     static std::vector<std::vector<std::string>> s;
@@ -136,8 +136,8 @@ TEST_F(LoginStateTest, SuccessfulLoginGoesToTheLobbyList) {
     take();
     (*game)->eventNetOnLogin(0, "");
     EXPECT_EQ(take(), (Trace{"net.getLobbyList", "loginFrame.hide", "gui.closeMessageBox",
-                             "gui.showFrame FrameLobbySelect", "lobbyList.clearLobbies", "lobbyList.setListEnabled 1",
-                             "lobbyList.setButtonsEnabled 1"}));
+                             "gui.showFrame FrameLobbySelect", "lobbyList.clearLobbies",
+                             "lobbyList.setListEnabled 1", "lobbyList.setButtonsEnabled 1"}));
     EXPECT_EQ(current(), "CStateLobbyListNew");
     EXPECT_TRUE(justLoggedIn);
     std::vector<uint8_t> record = postedLogin();
@@ -176,11 +176,11 @@ TEST_F(LoginStateTest, AutomaticLobbyEntryWaitsForTheDefaultLobbysUpdate) {
         (*game)->eventNetUpdateLobbyListItem(lobby(c.target + 1));
         (*game)->eventNetUpdateLobbyListItem(lobby(c.target));
         std::string id = std::to_string(c.target), next = std::to_string(c.target + 1);
-        EXPECT_EQ(take(), (Trace{"net.getLobbyList", "lobbyList.addItem " + id + " lobby" + id + " 3",
-                                 "lobbyList.updateItem " + next + " lobby" + next + " 3",
-                                 "lobbyList.updateItem " + id + " lobby" + id + " 3",
-                                 "login.setStatusText 正在进入大厅……",
-                                 "net.loginLobby 10.0.0." + id + " 9000 " + id}));
+        EXPECT_EQ(take(),
+                  (Trace{"net.getLobbyList", "lobbyList.addItem " + id + " lobby" + id + " 3",
+                         "lobbyList.updateItem " + next + " lobby" + next + " 3",
+                         "lobbyList.updateItem " + id + " lobby" + id + " 3", "login.setStatusText 正在进入大厅……",
+                         "net.loginLobby 10.0.0." + id + " 9000 " + id}));
         (*game)->eventMainQuit();
         delete game;
         game = nullptr;
@@ -311,8 +311,9 @@ TEST_F(LoginStateTest, WebPagesOpenWithTheirAddressAsOneArgument) {
     start();
     (*game)->eventGuiLoginOnClickedRegister();
     (*game)->eventGuiLoginOnOpenUrl();
-    EXPECT_EQ(started(), (std::vector<std::vector<std::string>>{
-                             {"xdg-open", "http://reg?introducer=n&subintro=s&mac=m"}, {"xdg-open", "http://pw"}}));
+    EXPECT_EQ(started(),
+              (std::vector<std::vector<std::string>>{{"xdg-open", "http://reg?introducer=n&subintro=s&mac=m"},
+                                                     {"xdg-open", "http://pw"}}));
     take();
     (*game)->eventGuiLoginOnClickedExit();
     EXPECT_EQ(take(), Trace{"gui.quit"});

@@ -84,12 +84,12 @@ TEST_F(WordFilterTest, MaskingTable) {
     const Case cases[] = {
         {"xxabyy", 256, "xx**yy"},
         {"abcd", 256, "****"},
-        {"aaa", 256, "**a"},        // no overlap: the third stays
-        {"xABx", 256, "xABx"},      // exact comparison
+        {"aaa", 256, "**a"},          // no overlap: the third stays
+        {"xABx", 256, "xABx"},        // exact comparison
         {"说中文吗", 256, "说**吗"},  // two characters, four bytes, become two stars
-        {"xxabyy", 3, "xx"},        // at most size bytes, the terminator included
+        {"xxabyy", 3, "xx"},          // at most size bytes, the terminator included
         {"", 256, ""},
-        {"abc", 256, "***"},        // later words see the stars of earlier ones
+        {"abc", 256, "***"},  // later words see the stars of earlier ones
     };
     for (const Case& c : cases)
         EXPECT_EQ(mask(filter, c.text, c.size), c.masked) << c.text;

@@ -18,6 +18,7 @@ namespace ac {
 RequestBase& GetRequestBase();
 
 struct CMngRequest {
+// clang-format off
 #define NETWEAVE_REQUEST_STEPS(X)                                                              \
     X(SendChatToRoom) X(SendChatToUser) X(SendChatToClub) X(SendSpeakerToAll)                  \
     X(SendSpeakerToLobby) X(SendRoomNotice) X(ConfirmToken) X(DisConnectRoom) X(DisConnectLobby) \
@@ -40,6 +41,7 @@ struct CMngRequest {
     X(RequestWatchPrivateMic) X(ResponseWatchPrivateMic) X(InviteWatchPrivateMic)             \
     X(ResponseInviteWatchPrivateMic) X(UpdateSong) X(SingerScores) X(SendGameHandle)          \
     X(SetDiceNum) X(DiceStart) X(DiceOpen) X(Uploss) X(GetKtvRoomInfo)
+    // clang-format on
 
 #define NETWEAVE_REQUEST_DECLARE(name) static void name(CBaseTransaction& view, CParamManage* params);
     NETWEAVE_REQUEST_STEPS(NETWEAVE_REQUEST_DECLARE)

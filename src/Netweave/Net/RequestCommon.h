@@ -30,10 +30,12 @@ struct Text {
 };
 inline Text ReadText(CParamManage* p) {
     Text t;
-    if (!p) return t;
+    if (!p)
+        return t;
     uint32_t size = 0;
     const char* s = p->ReadString(&size);
-    if (!s) return t;
+    if (!s)
+        return t;
     t.text.assign(s, strnlen(s, size));
     t.length = static_cast<int32_t>(size);
     return t;
@@ -43,10 +45,13 @@ inline Text ReadText(CParamManage* p) {
 template <typename T>
 std::vector<T> ReadList(CParamManage* p) {
     std::vector<T> out;
-    if (!p) return out;
+    if (!p)
+        return out;
     int32_t n = p->ReadInt();
-    if (n <= 0) return out;
-    if (p->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(p->Left() / sizeof(T)));
+    if (n <= 0)
+        return out;
+    if (p->Capacity())
+        n = std::min<int32_t>(n, static_cast<int32_t>(p->Left() / sizeof(T)));
     for (int32_t i = 0; i < n; ++i) {
         T v{};
         p->Read(&v, sizeof(T), 1);
@@ -59,7 +64,8 @@ std::vector<T> ReadList(CParamManage* p) {
 inline bool Failed(CBaseTransaction& v) { return v.GetResult() != 0; }
 
 inline void Refused(CBaseTransaction& v, int rc, int code) {
-    if (rc != 0) v.SetResult(code);
+    if (rc != 0)
+        v.SetResult(code);
 }
 
 inline RequestBase& R() { return GetRequestBase(); }

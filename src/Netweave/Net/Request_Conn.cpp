@@ -7,9 +7,7 @@ namespace ac {
 
 using namespace req;
 
-RequestBase& GetRequestBase() {
-    return GetRequestInstance();
-}
+RequestBase& GetRequestBase() { return GetRequestInstance(); }
 
 std::string CMngRequest::lastHost;
 uint16_t CMngRequest::lastPort = 0;
@@ -37,7 +35,8 @@ std::vector<char> namedBlock(const Text& t, size_t prefix, bool withNumber) {
         at = 11;
     }
     std::memcpy(block.data() + at, me.data.nickName, strnlen(me.data.nickName, 63));
-    if (t.length > 0) std::memcpy(block.data() + prefix, t.text.c_str(), std::min<size_t>(t.text.size() + 1, t.length));
+    if (t.length > 0)
+        std::memcpy(block.data() + prefix, t.text.c_str(), std::min<size_t>(t.text.size() + 1, t.length));
     return block;
 }
 
@@ -85,7 +84,8 @@ void CMngRequest::SendRoomNotice(CBaseTransaction& v, CParamManage* p) {
 // ---- tokens and disconnects --------------------------------------------------------
 
 void CMngRequest::ConfirmToken(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     if (R().ConfirmToken() != 0) {
         LOG_AT(LOG_ERROR, "re token is 0.");
         v.SetResult(25);
@@ -101,7 +101,8 @@ void CMngRequest::DisConnectRoom(CBaseTransaction& v, CParamManage*) {
 }
 
 void CMngRequest::DisConnectLobby(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     Refused(v, R().DisConnectLobby(), -4);
 }
 
@@ -127,7 +128,8 @@ void CMngRequest::ConnectAuth(CBaseTransaction& v, CParamManage*) {
 }
 
 void CMngRequest::ConnectLobby(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     CMngData& d = D();
     if (!d.lobbyAddress[0] || d.lobbyPort == 0) {
         v.SetResult(-2);
@@ -180,7 +182,8 @@ namespace {
 void checkConnect(CBaseTransaction& v, int& counter, int attempts, int kind, HandlerId handler,
                   StepHandler connect, int (*disconnect)()) {
     const int result = v.GetResult();
-    if (result != 0) disconnect();
+    if (result != 0)
+        disconnect();
     if (result == kResultTimeOut) {
         ++counter;
         if (counter < attempts) {
@@ -208,7 +211,8 @@ void CMngRequest::CheckLobbyConnect(CBaseTransaction& v, CParamManage*) {
 }
 
 void CMngRequest::CheckRoomConnect(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) LOG_AT(LOG_INFO, "CheckRoomConnect.");
+    if (v.GetResult() != 0)
+        LOG_AT(LOG_INFO, "CheckRoomConnect.");
     checkConnect(v, roomRetries, 5, 5, HandlerId::OnConnectRoom, &CMngRequest::ConnectRoom,
                  [] { return R().DisConnectRoom(); });
 }

@@ -17,19 +17,20 @@ namespace {
 
 // Clearing steps: a failed optional request before them must not stop them.
 void clearResult(CBaseTransaction& v) {
-    if (v.GetResult() == 0) return;
-    if (v.GetResult() == kResultTimeOut) v.RestartTimeOut();
+    if (v.GetResult() == 0)
+        return;
+    if (v.GetResult() == kResultTimeOut)
+        v.RestartTimeOut();
     v.SetResult(0);
 }
 
-const char* macText() {
-    return CNetCardInfo::GetInstance().cardAddress.c_str();
-}
+const char* macText() { return CNetCardInfo::GetInstance().cardAddress.c_str(); }
 
 }  // namespace
 
 void CMngRequest::Auth(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     CMngData& d = D();
     int rc;
     if (d.account[0]) {
@@ -44,7 +45,8 @@ void CMngRequest::Auth(CBaseTransaction& v, CParamManage*) {
 }
 
 void CMngRequest::LoginLobby(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t mode = Int(p);
     int rc;
     if (mode == 0) {
@@ -60,13 +62,15 @@ void CMngRequest::LoginLobby(CBaseTransaction& v, CParamManage* p) {
 }
 
 void CMngRequest::GetChannellist(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t n = Int(p);
     Refused(v, R().GetChannellist(n, macText()), 10);
 }
 
 void CMngRequest::GetPartInfo(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t me = D().myUserId;
     if (me == 0) {
         v.SetResult(-17);
@@ -76,56 +80,66 @@ void CMngRequest::GetPartInfo(CBaseTransaction& v, CParamManage*) {
 }
 
 void CMngRequest::GetSystemBroad(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int rc = R().GetSystemBroad();
     LOG_AT(LOG_INFO, "over for send GetSystemBroad:%d", rc);
     Refused(v, rc, -31);
 }
 
 void CMngRequest::GetPack(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     UserRecord me;
     D().GetUserOrEmpty(me, D().myUserId);
-    if (me.avatar.count == 0 || !D().account[0]) return;
+    if (me.avatar.count == 0 || !D().account[0])
+        return;
     LOG_AT(LOG_INFO, "get pack");
     const int rc = R().GetPack();
     Refused(v, rc, -22);
-    if (rc != 0) return;
+    if (rc != 0)
+        return;
     v.PopStep();
     v.PushWait(GetHandler(HandlerId::OnGetPack), View::Net, 47, nullptr, false);
 }
 
 void CMngRequest::GetUserInfo(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const std::vector<int32_t> ids = ReadList<int32_t>(p);
     LOG_AT(LOG_INFO, "get %d users info from server", static_cast<int>(ids.size()));
     Refused(v, R().GetUserInfo(ids.data(), static_cast<int>(ids.size())), -16);
 }
 
 void CMngRequest::GetUserHideInfo(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const std::vector<int32_t> ids = ReadList<int32_t>(p);
     LOG_AT(LOG_INFO, "get %d users hide info from server", static_cast<int>(ids.size()));
     Refused(v, R().GetUserHideInfo(ids.data(), static_cast<int>(ids.size())), -16);
 }
 
 void CMngRequest::ChangeUserHideInfo(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     Refused(v, R().ChangeUserHideInfo(static_cast<char>(Byte(p))), 149);
 }
 
 void CMngRequest::ChangeUserDefaultHideInfo(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     Refused(v, R().ChangeUserDefaultHideInfo(static_cast<char>(Byte(p))), 149);
 }
 
 void CMngRequest::AddFriend(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     Refused(v, R().AddFriend(Int(p)), 34);
 }
 
 void CMngRequest::ApplyAddFriend(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t user = Int(p);
     const int32_t answer = Int(p);
     char flag = 0;
@@ -142,32 +156,37 @@ void CMngRequest::ApplyAddFriend(CBaseTransaction& v, CParamManage* p) {
     }
     // The wait takes this step's own parameters (kept until the step returns).
     CParamManage own;
-    if (p) own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
+    if (p)
+        own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
     v.PopStep();
     v.PushWait(GetHandler(HandlerId::RecvAddFriendNotice), View::Net, 38, p ? &own : nullptr, false);
     Refused(v, R().ApplyAddFriend(user, flag), flag == 1 ? 41 : 38);
 }
 
 void CMngRequest::AddBlack(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t user = Int(p);
     Refused(v, R().AddBlack(user, user), 36);
 }
 
 void CMngRequest::DelBlack(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t user = Int(p);
     Refused(v, R().DelBlack(user, user), 34);
 }
 
 void CMngRequest::DelFriend(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t user = Int(p);
     Refused(v, R().DelFriend(user, user), 35);
 }
 
 void CMngRequest::QueryFriendLocation(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t user = Int(p);
     Refused(v, R().QueryFriendLocation(user, user), -19);
 }
@@ -182,21 +201,15 @@ void CMngRequest::GetBlackListWithoutUserInfo(CBaseTransaction& v, CParamManage*
     Refused(v, R().GetBlackListWithoutUserInfo(), -21);
 }
 
-void CMngRequest::GetOffLineMsg(CBaseTransaction& v, CParamManage*) {
-    Refused(v, R().GetOffLineMsg(), -39);
-}
+void CMngRequest::GetOffLineMsg(CBaseTransaction& v, CParamManage*) { Refused(v, R().GetOffLineMsg(), -39); }
 
 void CMngRequest::GetUserSpeakerInfo(CBaseTransaction& v, CParamManage*) {
     Refused(v, R().GetUserSpeakerInfo(), -40);
 }
 
-void CMngRequest::GetFamilyInfo(CBaseTransaction& v, CParamManage*) {
-    Refused(v, R().GetFamilyInfo(), -60);
-}
+void CMngRequest::GetFamilyInfo(CBaseTransaction& v, CParamManage*) { Refused(v, R().GetFamilyInfo(), -60); }
 
-void CMngRequest::GetGroupInfo(CBaseTransaction& v, CParamManage*) {
-    Refused(v, R().GetGroupInfo(), -35);
-}
+void CMngRequest::GetGroupInfo(CBaseTransaction& v, CParamManage*) { Refused(v, R().GetGroupInfo(), -35); }
 
 void CMngRequest::GetGiftInfo(CBaseTransaction& v, CParamManage*) {
     clearResult(v);
@@ -204,7 +217,8 @@ void CMngRequest::GetGiftInfo(CBaseTransaction& v, CParamManage*) {
 }
 
 void CMngRequest::GetGiftTopList(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     Refused(v, R().GetGiftTopList(), -25);
 }
 
@@ -225,7 +239,8 @@ void CMngRequest::GetAvServerList(CBaseTransaction& v, CParamManage*) {
 
 void CMngRequest::SendSysteInfo(CBaseTransaction& v, CParamManage*) {
     CMachineInfo& m = GetMachineInfo();
-    if (!m.report[0]) return;  // the machine information is not collected yet
+    if (!m.report[0])
+        return;  // the machine information is not collected yet
     std::vector<char> text(32768, 0);
     const int n = std::snprintf(text.data(), text.size(), "%d$ %08X$ %s$ %s$ %s$ %s$ %s", D().myUserId,
                                 m.processorSignature, m.processorName.c_str(), macText(),
@@ -236,59 +251,71 @@ void CMngRequest::SendSysteInfo(CBaseTransaction& v, CParamManage*) {
 }
 
 void CMngRequest::GetNewUserTask(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
-    if (D().newUserTaskStep >= 0) return;
+    if (Failed(v))
+        return;
+    if (D().newUserTaskStep >= 0)
+        return;
     v.PopStep();
     v.PushWait(GetHandler(HandlerId::OnGetNewUserTask), View::Net, 54, nullptr, false);
     Refused(v, R().GetNewUserTask(), -27);
 }
 
 void CMngRequest::TaskStep(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int16_t step = Short(p);
     LOG_AT(LOG_INFO, "MissionStop TaskStep setp:%d!", step);
     Refused(v, R().TaskStep(step), -28);
 }
 
 void CMngRequest::UsePack(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     Refused(v, R().UsePack(Int(p)), -24);
 }
 
 void CMngRequest::DelPack(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const std::vector<int32_t> ids = ReadList<int32_t>(p);
     Refused(v, R().DelPack(ids.empty() ? 0 : ids[0], ids.data(), static_cast<int>(ids.size())), -23);
 }
 
 void CMngRequest::BuyPack(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     int32_t n = Int(p);
-    if (n < 0) n = 0;
-    if (p && p->Capacity()) n = std::min<int32_t>(n, static_cast<int32_t>(p->Left() / sizeof(ResultData_Buy)));
+    if (n < 0)
+        n = 0;
+    if (p && p->Capacity())
+        n = std::min<int32_t>(n, static_cast<int32_t>(p->Left() / sizeof(ResultData_Buy)));
     std::vector<ResultData_Buy> items(static_cast<size_t>(n));
-    for (ResultData_Buy& item : items) p->Read(&item, sizeof(item), 1);
+    for (ResultData_Buy& item : items)
+        p->Read(&item, sizeof(item), 1);
     const int32_t a = Int(p);
     const int32_t b = Int(p);
     Refused(v, R().BuyPack(items.data(), n, b, a), 152);
 }
 
 void CMngRequest::ChangeNickName(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t n = Int(p);
     const Text t = ReadText(p);
     Refused(v, R().ChangeNickName(n, t.text.c_str(), t.length), 149);
 }
 
 void CMngRequest::CreateAvatar(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     ResultData_Avatar_Updata avatar;
     std::memcpy(&avatar, &D().pendingAvatar, sizeof(avatar));
     Refused(v, R().CreateAvatar(D().pendingNickname, &avatar), 147);
 }
 
 void CMngRequest::ChangeAvatar(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     ResultData_Avatar_Updata avatar;
     std::memcpy(&avatar, &D().pendingAvatar, sizeof(avatar));
     Refused(v, R().ChangeAvatar(&avatar), 149);
@@ -297,17 +324,20 @@ void CMngRequest::ChangeAvatar(CBaseTransaction& v, CParamManage*) {
 void CMngRequest::CreateRoom(CBaseTransaction& v, CParamManage* p) {
     ResultData_CreateRoom room;
     std::memset(&room, 0, sizeof(room));
-    if (p) p->Read(&room, sizeof(room), 1);
+    if (p)
+        p->Read(&room, sizeof(room), 1);
     Refused(v, R().CreateRoom(&room), 168);
 }
 
 void CMngRequest::GetRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     Refused(v, R().GetRoomSimpleInfo(), -13);
 }
 
 void CMngRequest::GetRoomSimpleInfoEx(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     Refused(v, R().GetRoomSimpleInfoEx(2), -15);
 }
 
@@ -317,7 +347,8 @@ void CMngRequest::GetRoomListEx(CBaseTransaction& v, CParamManage*) {
 }
 
 void CMngRequest::GetRoomSortInGroup(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     if (p) {
         R().GetRoomSortInGroup(static_cast<short>(Int(p)));
         return;
@@ -325,7 +356,8 @@ void CMngRequest::GetRoomSortInGroup(CBaseTransaction& v, CParamManage* p) {
     wk::GroupEntry groups[50];
     int count = 0;
     CMngGameDb::GetInstance().QuerySafe(count, groups, 50, D().lobbyId);
-    for (int i = 0; i < count; ++i) R().GetRoomSortInGroup(static_cast<short>(groups[i].group_id));
+    for (int i = 0; i < count; ++i)
+        R().GetRoomSortInGroup(static_cast<short>(groups[i].group_id));
 }
 
 void CMngRequest::GetRoomListInGroup(CBaseTransaction& v, CParamManage*) {
@@ -361,16 +393,17 @@ void CMngRequest::RefreshRoomInfo(CBaseTransaction& v, CParamManage* p) {
     }
     RoomRecord room;
     while (D().TakeRoomRefresh(room)) {
-        if (room.type == 2) continue;
+        if (room.type == 2)
+            continue;
         CParamManage values;
         uint8_t block[8];
         values.AttachWrite(block, sizeof(block));
         values.WriteInt(static_cast<uint32_t>(room.idx));
         values.WriteInt(room.type == 1 ? 1u : 0u);
         CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-        if (!t) return;
-        CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListItemListener), View::Listener,
-                                     &values);
+        if (!t)
+            return;
+        CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListItemListener), View::Listener, &values);
         if (t->result == 0)
             CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::OnGetRoomInfo), View::Net, 30, &values, 0);
         int32_t ids[1] = {room.idx};

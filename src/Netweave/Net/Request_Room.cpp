@@ -10,7 +10,8 @@ namespace ac {
 using namespace req;
 
 void CMngRequest::EnterRoom(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     if (D().roomId == 0) {
         LOG_AT(LOG_ERROR, "get login room id is 0.");
         v.SetResult(-5);
@@ -35,7 +36,8 @@ void CMngRequest::EnterRoom(CBaseTransaction& v, CParamManage* p) {
 }
 
 void CMngRequest::GetRoomAllInfomation(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t room = Int(p);
     if (!R().IsTokenLoginRoom()) {
         LOG_AT(LOG_ERROR, "when get room all is not token.");
@@ -43,12 +45,14 @@ void CMngRequest::GetRoomAllInfomation(CBaseTransaction& v, CParamManage* p) {
     }
     if (R().GetRoomAllInfomation(room) != 0) {
         LOG_AT(LOG_ERROR, "re get room all is 0.");
-        if (v.GetResult() == 0) v.SetResult(27);
+        if (v.GetResult() == 0)
+            v.SetResult(27);
     }
 }
 
 void CMngRequest::GetRoomPanelInfo(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     const int32_t room = p ? Int(p) : D().roomId;
     if (!R().IsTokenLoginRoom()) {
         LOG_AT(LOG_ERROR, "when get room panel is not token.");
@@ -56,16 +60,20 @@ void CMngRequest::GetRoomPanelInfo(CBaseTransaction& v, CParamManage* p) {
     }
     if (R().GetRoomPanelInfo(room) != 0) {
         LOG_AT(LOG_ERROR, "re get room panel is 0.");
-        if (v.GetResult() == 0) v.SetResult(27);
+        if (v.GetResult() == 0)
+            v.SetResult(27);
     }
 }
 
 void CMngRequest::RoomScore(CBaseTransaction& v, CParamManage* p) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     char block[28] = {};
-    if (p) p->Read(block, 1, sizeof(block));
+    if (p)
+        p->Read(block, 1, sizeof(block));
     LOG_AT(LOG_INFO, "send sing score");
-    if (!R().IsTokenLoginRoom()) v.SetResult(-41);
+    if (!R().IsTokenLoginRoom())
+        v.SetResult(-41);
     R().RoomScore(block, sizeof(block));
 }
 
@@ -112,23 +120,21 @@ void CMngRequest::AddDelBlack(CBaseTransaction& v, CParamManage* p) {
         return;
     }
     CParamManage own;
-    if (p) own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
+    if (p)
+        own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
     v.PopStep();
     v.PushWait(GetHandler(HandlerId::OnAddDelBlack), View::Net, 86, p ? &own : nullptr, false);
 }
 
-void CMngRequest::ForbidUserIp(CBaseTransaction& v, CParamManage* p) {
-    Refused(v, R().ForbidUserIp(Int(p)), -59);
-}
+void CMngRequest::ForbidUserIp(CBaseTransaction& v, CParamManage* p) { Refused(v, R().ForbidUserIp(Int(p)), -59); }
 
 void CMngRequest::CrownKickoutSomeOne(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     R().CrownKickoutSomeOne(Int(p));
 }
 
-void CMngRequest::KickUserByIp(CBaseTransaction& v, CParamManage* p) {
-    Refused(v, R().KickUserByIp(Int(p)), -48);
-}
+void CMngRequest::KickUserByIp(CBaseTransaction& v, CParamManage* p) { Refused(v, R().KickUserByIp(Int(p)), -48); }
 
 void CMngRequest::KickUserByMac(CBaseTransaction& v, CParamManage* p) {
     Refused(v, R().KickUserByMac(Int(p)), -47);
@@ -143,26 +149,25 @@ void CMngRequest::ReInviteJoinRoom(CBaseTransaction& v, CParamManage* p) {
     Refused(v, R().ReInviteJoinRoom(static_cast<char>(Byte(p))), -44);
 }
 
-void CMngRequest::GetGiftSend(CBaseTransaction& v, CParamManage*) {
-    Refused(v, R().GetGiftSend(), -45);
-}
+void CMngRequest::GetGiftSend(CBaseTransaction& v, CParamManage*) { Refused(v, R().GetGiftSend(), -45); }
 
-void CMngRequest::GetGiftRecv(CBaseTransaction& v, CParamManage*) {
-    Refused(v, R().GetGiftRecv(), -46);
-}
+void CMngRequest::GetGiftRecv(CBaseTransaction& v, CParamManage*) { Refused(v, R().GetGiftRecv(), -46); }
 
 void CMngRequest::GetRoomIncome(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     R().GetRoomIncome();
 }
 
 void CMngRequest::ShowRoomGetIncome(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     R().ShowRoomGetIncome();
 }
 
 void CMngRequest::ShowRoomIncome(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v)) return;
+    if (Failed(v))
+        return;
     R().ShowRoomIncome();
 }
 
@@ -190,49 +195,51 @@ void CMngRequest::SendPcData(CBaseTransaction&, CParamManage* p) {
 }
 
 void CMngRequest::OpenPrivateMic(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     const int32_t type = Int(p);
     LOG_AT(LOG_INFO, "open private mic, type:%d", type);
     R().OpenPrivateMic(type == 2 ? 2 : 1);
 }
 
-void CMngRequest::ClosePrivateMic(CBaseTransaction&, CParamManage*) {
-    R().ClosePrivateMic();
-}
+void CMngRequest::ClosePrivateMic(CBaseTransaction&, CParamManage*) { R().ClosePrivateMic(); }
 
 void CMngRequest::ClosedPrivateMic(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     R().ClosedPrivateMic(Int(p));
 }
 
 void CMngRequest::RequestWatchPrivateMic(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     R().RequestWatchPrivateMic(Int(p));
 }
 
 void CMngRequest::ResponseWatchPrivateMic(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     const int32_t user = Int(p);
     const int32_t answer = Int(p);
     R().ResponseWatchPrivateMic(answer == 1 ? 0 : -1, user);
 }
 
 void CMngRequest::InviteWatchPrivateMic(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     const std::vector<int32_t> ids = ReadList<int32_t>(p);
     R().InviteWatchPrivateMic(static_cast<int>(ids.size()), ids.data());
 }
 
 void CMngRequest::ResponseInviteWatchPrivateMic(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     const int32_t user = Int(p);
     const int32_t answer = Int(p);
     R().ResponseInviteWatchPrivateMic(answer == 1 ? 0 : -1, user);
 }
 
-void CMngRequest::UpdateSong(CBaseTransaction&, CParamManage* p) {
-    R().UpdateSong(Int(p));
-}
+void CMngRequest::UpdateSong(CBaseTransaction&, CParamManage* p) { R().UpdateSong(Int(p)); }
 
 void CMngRequest::SingerScores(CBaseTransaction&, CParamManage* p) {
     const int32_t n = Int(p);
@@ -246,24 +253,14 @@ void CMngRequest::SendGameHandle(CBaseTransaction&, CParamManage* p) {
     R().sendGameHandle(n, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
-void CMngRequest::SetDiceNum(CBaseTransaction&, CParamManage* p) {
-    R().setDiceNum(Int(p));
-}
+void CMngRequest::SetDiceNum(CBaseTransaction&, CParamManage* p) { R().setDiceNum(Int(p)); }
 
-void CMngRequest::DiceStart(CBaseTransaction&, CParamManage*) {
-    R().diceStart();
-}
+void CMngRequest::DiceStart(CBaseTransaction&, CParamManage*) { R().diceStart(); }
 
-void CMngRequest::DiceOpen(CBaseTransaction&, CParamManage*) {
-    R().diceOpen();
-}
+void CMngRequest::DiceOpen(CBaseTransaction&, CParamManage*) { R().diceOpen(); }
 
-void CMngRequest::Uploss(CBaseTransaction&, CParamManage* p) {
-    R().uploss(static_cast<char>(Byte(p)));
-}
+void CMngRequest::Uploss(CBaseTransaction&, CParamManage* p) { R().uploss(static_cast<char>(Byte(p))); }
 
-void CMngRequest::GetKtvRoomInfo(CBaseTransaction&, CParamManage* p) {
-    R().getKtvRoomInfo(Int(p));
-}
+void CMngRequest::GetKtvRoomInfo(CBaseTransaction&, CParamManage* p) { R().getKtvRoomInfo(Int(p)); }
 
 }  // namespace ac

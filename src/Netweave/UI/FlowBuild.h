@@ -43,7 +43,8 @@ public:
 
 private:
     void ensure(size_t n) {
-        if (static_cast<size_t>(p_.Used()) + n > buf_.size()) grow(p_.Used() + n);
+        if (static_cast<size_t>(p_.Used()) + n > buf_.size())
+            grow(p_.Used() + n);
     }
     void grow(size_t need) {
         const uint32_t used = p_.Base() ? p_.Used() : 0;
@@ -69,7 +70,8 @@ public:
     // bytes) holding the steps; null when memory is short.
     CTransactionAdd* Build(uint32_t blockSize = 0) const {
         CTransactionAdd* t = CTransactionAdd::Create(nullptr, blockSize);
-        if (!t) return nullptr;
+        if (!t)
+            return nullptr;
         for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
             CTransactionAdd::AddStep(t, it->h, it->v, it->kind, it->bytes.empty() ? nullptr : it->bytes.data(),
                                      static_cast<uint32_t>(it->bytes.size()), it->state, it->exclusive);
@@ -101,7 +103,8 @@ private:
     };
     void add(StepHandler h, View v, int kind, const CParamManage* p, uint8_t state, uint8_t exclusive) {
         S s{h, v, kind, {}, state, exclusive};
-        if (p && p->Used()) s.bytes.assign(p->Base(), p->Base() + p->Used());
+        if (p && p->Used())
+            s.bytes.assign(p->Base(), p->Base() + p->Used());
         steps_.push_back(std::move(s));
     }
     std::vector<S> steps_;

@@ -10,7 +10,6 @@
 #include "UI/LogicNet_Friend.h"
 #include "base/Log.h"
 
-
 namespace ac {
 
 namespace {
@@ -27,12 +26,14 @@ void logUseTimeStep(CBaseTransaction&, CParamManage* p) {
     const int32_t ms = p ? p->ReadInt() : 0;
     static const char* const kLines[] = {"ui to login game use time:%d", "ui to login lobby use time:%d",
                                          "ui to login room use time:%d"};
-    if (what >= 0 && what < 3) LOG_AT(LOG_INFO, kLines[what], ms);
+    if (what >= 0 && what < 3)
+        LOG_AT(LOG_INFO, kLines[what], ms);
 }
 
 void runUiStep(StepHandler step, const CParamManage* params) {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     CTransactionAdd::AddCallStep(t, step, View::UI, params);
     CTransactionStore::GetInstance().Submit(t);
 }
@@ -44,9 +45,7 @@ CLogicNet& CLogicNet::GetInstance() {
     return net;
 }
 
-void CLogicNet::update(uint32_t elapsedMs) {
-    CGameMsg::Instance().Update(elapsedMs);
-}
+void CLogicNet::update(uint32_t elapsedMs) { CGameMsg::Instance().Update(elapsedMs); }
 
 void CLogicNet::login(const Net::_tNetLoginParam& param) { CommandLogin(param); }
 void CLogicNet::getLobbyList() { CommandGetLobbyList(); }
@@ -79,8 +78,8 @@ void CLogicNet::inviteToVjMic(int32_t userId) { roomcmd::InviteToVjMic(userId); 
 void CLogicNet::setRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword,
                             const std::string& password, uint8_t getMic, uint8_t onMic, uint8_t inOut,
                             uint8_t closeSwitch, uint8_t roomState, uint8_t chat, uint8_t privateMic) {
-    roomcmd::SetRoomInfo(roomId, name, hasPassword, password, getMic, onMic, inOut, closeSwitch, roomState,
-                         chat, privateMic);
+    roomcmd::SetRoomInfo(roomId, name, hasPassword, password, getMic, onMic, inOut, closeSwitch, roomState, chat,
+                         privateMic);
 }
 void CLogicNet::getRoomMemberList() { roomcmd::GetRoomMemberList(); }
 void CLogicNet::setRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {

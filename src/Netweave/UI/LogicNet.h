@@ -19,7 +19,8 @@ public:
     void getLobbyList() override;
     void loginLobby(const char* host, uint16_t port, int32_t lobbyId) override;
     void logoutLobby() override;
-    void loginRoom(const std::string& address, uint16_t port, int32_t roomId, const std::string& password) override;
+    void loginRoom(const std::string& address, uint16_t port, int32_t roomId,
+                   const std::string& password) override;
     void logoutRoom() override;
     void chat2User(int32_t userId, const std::string& text) override;
     void chat2Club(const std::string& text) override;
@@ -41,7 +42,9 @@ public:
     void giveupVjMic() override;
     void kickVjMic() override;
     void inviteToVjMic(int32_t userId) override;
-    void setRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password, uint8_t getMicSwitch, uint8_t onMicSwitch, uint8_t inOutSwitch, uint8_t closeSwitch, uint8_t roomState, uint8_t chatSwitch, uint8_t privateMicSwitch) override;
+    void setRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password,
+                     uint8_t getMicSwitch, uint8_t onMicSwitch, uint8_t inOutSwitch, uint8_t closeSwitch,
+                     uint8_t roomState, uint8_t chatSwitch, uint8_t privateMicSwitch) override;
     void getRoomMemberList() override;
     void setRoomPlayerPermissions(int32_t roomId, int32_t userId, int32_t role) override;
     void getRoomMemberApplyList() override;
@@ -118,8 +121,7 @@ public:
     // Reached only through the plug-in's own object.
     void createAvatar(const std::string& nickName, const std::string& model,
                       const std::vector<Net::_tNetAvatarPart>& parts);
-    void changeAvatar(int32_t value, const std::string& model,
-                      const std::vector<Net::_tNetAvatarPart>& parts);
+    void changeAvatar(int32_t value, const std::string& model, const std::vector<Net::_tNetAvatarPart>& parts);
 
 private:
     CLogicNet() = default;

@@ -31,7 +31,8 @@ struct Step {
 // the command's block, names it and submits it.
 void Run(std::initializer_list<Step> steps, const std::vector<uint8_t>& block, const char* name) {
     CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
-    if (!t) return;
+    if (!t)
+        return;
     std::vector<Step> list(steps);
     const uint8_t* data = block.empty() ? nullptr : block.data();
     const uint32_t size = static_cast<uint32_t>(block.size());
@@ -46,7 +47,8 @@ std::vector<uint8_t> Ints(std::initializer_list<int32_t> values) {
     std::vector<uint8_t> out;
     for (int32_t v : values) {
         const uint32_t u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(u >> (8 * i)));
     }
     return out;
 }
@@ -55,20 +57,25 @@ std::vector<uint8_t> Ints(std::initializer_list<int32_t> values) {
 // (time-out, lost tunnel) or the request was refused; a reply pushes its
 // own answer before this step.
 void HideOutcome(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() == 0) return;
-    if (Net::INetListener* l = GetListener()) l->onChangeUserHideInfo(1);
+    if (v.GetResult() == 0)
+        return;
+    if (Net::INetListener* l = GetListener())
+        l->onChangeUserHideInfo(1);
 }
 
 void DefaultHideOutcome(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() == 0) return;
-    if (Net::INetListener* l = GetListener()) l->onChangeUserDefaultHideInfo(1);
+    if (v.GetResult() == 0)
+        return;
+    if (Net::INetListener* l = GetListener())
+        l->onChangeUserDefaultHideInfo(1);
 }
 
 }  // namespace
 
 void AddFriend(int32_t userId) {
     CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
-    if (!t) return;
+    if (!t)
+        return;
     const std::vector<uint8_t> block = Ints({userId, 0});
     CTransactionAdd::AddStep(t, &lobby::AddFriendAnswer, View::Listener, 0, block.data(), 8, kStepCallNew, 0);
     CTransactionAdd::AddStep(t, &lobby::RecvAddFriend, View::Net, 37, nullptr, 0, kStepWaiting, 0);
@@ -113,7 +120,8 @@ void GetPlayerInfo(int32_t userId) {
     // Without the user-list check: the user's information is asked for
     // directly (a refused request is the command's failure).
     CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
-    if (!t) return;
+    if (!t)
+        return;
     const std::vector<uint8_t> own = Ints({userId}), list = Ints({1, userId});
     CTransactionAdd::AddStep(t, &lobby::PlayerInfoAnswer, View::Listener, 0, own.data(), 4, kStepCallNew, 0);
     CTransactionAdd::AddStep(t, &CMngRequest::GetUserInfo, View::Request, 0, list.data(), 8, kStepCallNew, 0);
@@ -146,7 +154,8 @@ void GetRoomListInGroup() {
     Flow f;
     f.call([](CBaseTransaction&, CParamManage*) { ClearRoomObjects(); }, View::UI)
         .call(&lobby::GroupReport, View::Listener);
-    if (CTransactionAdd* t = f.Build(sizeof(kCheckState))) CTransactionStore::GetInstance().Submit(t);
+    if (CTransactionAdd* t = f.Build(sizeof(kCheckState)))
+        CTransactionStore::GetInstance().Submit(t);
 }
 
 }  // namespace command

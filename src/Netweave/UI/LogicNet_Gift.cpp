@@ -20,13 +20,13 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) __attribute__((weak));
 
 namespace {
 
-using lobby::detail::Pack;
-using lobby::detail::Int;
-using lobby::detail::Short;
 using lobby::detail::Byte;
-using lobby::detail::Text;
-using lobby::detail::L;
 using lobby::detail::D;
+using lobby::detail::Int;
+using lobby::detail::L;
+using lobby::detail::Pack;
+using lobby::detail::Short;
+using lobby::detail::Text;
 
 RequestBase& R() { return GetRequestInstance(); }
 
@@ -40,7 +40,8 @@ struct S {
 
 CTransactionAdd* Make(std::initializer_list<S> steps, uint32_t blockSize = 0) {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, blockSize);
-    if (!t) return nullptr;
+    if (!t)
+        return nullptr;
     std::vector<S> list(steps);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const CParamManage* p = it->params ? it->params->params() : nullptr;
@@ -54,8 +55,10 @@ CTransactionAdd* Make(std::initializer_list<S> steps, uint32_t blockSize = 0) {
 
 // Names the transaction (one-shot time-out) when a name is given; submits.
 void Go(CTransactionAdd* t, const char* name = nullptr, uint32_t seconds = 30) {
-    if (!t) return;
-    if (name) t->SetTimeOut(seconds, 1, name);
+    if (!t)
+        return;
+    if (name)
+        t->SetTimeOut(seconds, 1, name);
     CTransactionStore::GetInstance().Submit(t);
 }
 
@@ -75,36 +78,44 @@ int RefusalCode() { return R().IsTokenLoginRoom() ? kRequestRefused : kResultNot
 // ---- private-microphone request steps that report a refusal ---------------------
 
 void OpenMicRequest(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0 || !p) return;
+    if (v.GetResult() != 0 || !p)
+        return;
     const int32_t type = Int(p);
     LOG_AT(LOG_INFO, "open private mic, type:%d", type);
-    if (R().OpenPrivateMic(type == 2 ? 2 : 1) != 0) v.SetResult(RefusalCode());
+    if (R().OpenPrivateMic(type == 2 ? 2 : 1) != 0)
+        v.SetResult(RefusalCode());
 }
 
 void CloseMicRequest(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
-    if (R().ClosePrivateMic() != 0) v.SetResult(RefusalCode());
+    if (v.GetResult() != 0)
+        return;
+    if (R().ClosePrivateMic() != 0)
+        v.SetResult(RefusalCode());
 }
 
 void KickMicRequest(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = Int(p);
-    if (R().ClosedPrivateMic(user) == 0) return;
+    if (R().ClosedPrivateMic(user) == 0)
+        return;
     const int code = RefusalCode();
     v.SetResult(code);
-    if (Net::INetListener* l = L()) l->onKickPrivateVjMic(1, CMngStr::GetInstance().GetMsg(nullptr, code), user);
+    if (Net::INetListener* l = L())
+        l->onKickPrivateVjMic(1, CMngStr::GetInstance().GetMsg(nullptr, code), user);
 }
 
 void WatchRequest(CBaseTransaction& v, CParamManage* p) {
-    if (R().RequestWatchPrivateMic(Int(p)) != 0) v.SetResult(RefusalCode());
+    if (R().RequestWatchPrivateMic(Int(p)) != 0)
+        v.SetResult(RefusalCode());
 }
 
 void AnswerRequest(CBaseTransaction& v, CParamManage* p, bool invitation) {
     const int32_t user = Int(p);
     const int32_t answer = Int(p);
     const int value = answer == 1 ? 0 : -1;
-    const int rc = invitation ? R().ResponseInviteWatchPrivateMic(value, user)
-                              : R().ResponseWatchPrivateMic(value, user);
-    if (rc == 0) return;
+    const int rc =
+        invitation ? R().ResponseInviteWatchPrivateMic(value, user) : R().ResponseWatchPrivateMic(value, user);
+    if (rc == 0)
+        return;
     v.SetResult(RefusalCode());
     if (!invitation)
         LOG_AT(LOG_ERROR, "answer to the watch request of %d not sent (%d)", user, v.GetResult());
@@ -114,7 +125,8 @@ void InviteAnswerRequest(CBaseTransaction& v, CParamManage* p) { AnswerRequest(v
 
 void InviteRequest(CBaseTransaction& v, CParamManage* p) {
     const std::vector<int32_t> ids = lobby::detail::Records<int32_t>(p);
-    if (R().InviteWatchPrivateMic(static_cast<int>(ids.size()), ids.data()) != 0) v.SetResult(RefusalCode());
+    if (R().InviteWatchPrivateMic(static_cast<int>(ids.size()), ids.data()) != 0)
+        v.SetResult(RefusalCode());
 }
 
 // ---- the gift-list checks ----------------------------------------------------------
@@ -122,12 +134,15 @@ void InviteRequest(CBaseTransaction& v, CParamManage* p) {
 // Fetches the users of a gift list that the store does not hold completely
 // before the list is reported (the check runs in this transaction).
 void CheckGiftUsers(CBaseTransaction& v, std::vector<int32_t> ids) {
-    if (v.GetResult() != 0 || ids.empty() || !CheckUserList) return;
-    if (ids.size() > 500) ids.resize(500);
+    if (v.GetResult() != 0 || ids.empty() || !CheckUserList)
+        return;
+    if (ids.size() > 500)
+        ids.resize(500);
     Pack check;
     const uint64_t none = 0;
     check.raw(&none, sizeof(none)).i(static_cast<int32_t>(View::Listener)).i(static_cast<int32_t>(ids.size()));
-    for (int32_t id : ids) check.i(id);
+    for (int32_t id : ids)
+        check.i(id);
     v.PopStep();
     v.PushCall(CheckUserList, View::Data, check.params());
 }
@@ -140,7 +155,8 @@ void CheckGiftSendUsers(CBaseTransaction& v, CParamManage*) { CheckGiftUsers(v, 
 // that never came is answered here (a reply answers through its own step).
 void CreateRoomUnanswered(CBaseTransaction& v, CParamManage*) {
     const int result = v.GetResult();
-    if (result == 0 || v.GetReceivedBytes() != 0) return;
+    if (result == 0 || v.GetReceivedBytes() != 0)
+        return;
     CTransactionAdd* t = v.Current();
     int32_t failed = 1;
     if (Net::INetListener* l = L())
@@ -150,22 +166,26 @@ void CreateRoomUnanswered(CBaseTransaction& v, CParamManage*) {
 
 void CreateRoomRefusal(CBaseTransaction&, CParamManage* p) {
     int32_t failed = 1;
-    if (Net::INetListener* l = L()) l->onFeedbackCreateRoom(Net::_tNetRoomInfo(), failed, Text(p));
+    if (Net::INetListener* l = L())
+        l->onFeedbackCreateRoom(Net::_tNetRoomInfo(), failed, Text(p));
 }
 
 // Requests whose answer arrives as a later notice: a refused one is
 // answered here with its failure.
 void RankingRefused(CBaseTransaction& v, CParamManage*) {
     const int result = v.GetResult();
-    if (result == 0) return;
+    if (result == 0)
+        return;
     if (Net::INetListener* l = L())
         l->_onReceiveRankingListGiftInfo(0, 0, CMngStr::GetInstance().GetMsg(nullptr, result), {});
 }
 
 void SongListRefused(CBaseTransaction& v, CParamManage*) {
     const int result = v.GetResult();
-    if (result == 0) return;
-    if (Net::INetListener* l = L()) l->getSongInfo(1, CMngStr::GetInstance().GetMsg(nullptr, result), 0, {});
+    if (result == 0)
+        return;
+    if (Net::INetListener* l = L())
+        l->getSongInfo(1, CMngStr::GetInstance().GetMsg(nullptr, result), 0, {});
 }
 
 void NextAvatarPartsStep(CBaseTransaction&, CParamManage*) {
@@ -177,14 +197,16 @@ void NextAvatarPartsStep(CBaseTransaction&, CParamManage*) {
 // A purchase entry as the request takes it.
 void WritePurchase(Pack& block, const std::vector<ResultData_Buy>& entries, int32_t receiver, int32_t present) {
     block.i(static_cast<int32_t>(entries.size()));
-    for (const ResultData_Buy& e : entries) block.raw(&e, sizeof(e));
+    for (const ResultData_Buy& e : entries)
+        block.raw(&e, sizeof(e));
     block.i(receiver).i(present);
 }
 
 // A step's whole block, to hand on.
 Pack Whole(CParamManage* p) {
     Pack out;
-    if (p && p->Base() && p->Capacity()) out.raw(p->Base(), p->Capacity());
+    if (p && p->Base() && p->Capacity())
+        out.raw(p->Base(), p->Capacity());
     return out;
 }
 
@@ -196,15 +218,15 @@ constexpr uint32_t kAvatarBlock = 512;
 void WriteParts(Pack& block, size_t used, size_t after, const std::vector<Net::_tNetAvatarPart>& parts) {
     const size_t room = kAvatarBlock > used + 4 + after ? (kAvatarBlock - used - 4 - after) / 12 : 0;
     const size_t n = std::min(parts.size(), room);
-    if (n < parts.size()) LOG_AT(LOG_ERROR, "avatar parts over the block: %d of %d kept", static_cast<int>(n),
-                                 static_cast<int>(parts.size()));
+    if (n < parts.size())
+        LOG_AT(LOG_ERROR, "avatar parts over the block: %d of %d kept", static_cast<int>(n),
+               static_cast<int>(parts.size()));
     block.i(static_cast<int32_t>(n));
-    for (size_t i = 0; i < n; ++i) block.raw(&parts[i], sizeof(parts[i]));
+    for (size_t i = 0; i < n; ++i)
+        block.raw(&parts[i], sizeof(parts[i]));
 }
 
-std::vector<AvatarPartIn> ReadParts(CParamManage* p) {
-    return lobby::detail::Records<AvatarPartIn>(p);
-}
+std::vector<AvatarPartIn> ReadParts(CParamManage* p) { return lobby::detail::Records<AvatarPartIn>(p); }
 
 }  // namespace
 
@@ -214,23 +236,27 @@ namespace uistep {
 
 void SendFreeFlower(CBaseTransaction& v, CParamManage* p) {
     const int32_t a = Int(p), b = Int(p), c = Int(p);
-    if (R().SendFreeFlower(D().myUserId, a, b, c) != 0) v.SetResult(RefusalCode());
+    if (R().SendFreeFlower(D().myUserId, a, b, c) != 0)
+        v.SetResult(RefusalCode());
 }
 
 void SendFlower(CBaseTransaction& v, CParamManage* p) {
     const int32_t a = Int(p), b = Int(p), c = Int(p);
     const int rc = a == 0 ? R().SendFireworks(b, c) : R().SendFlower(D().myUserId, a, b, c);
     // A gift that was not sent is answered at once instead of waiting.
-    if (rc != 0) v.SetResult(RefusalCode());
+    if (rc != 0)
+        v.SetResult(RefusalCode());
 }
 
 void BuyGoods(CBaseTransaction&, CParamManage* p) {
     const std::vector<Net::_tNetGoodsItem> goods = lobby::detail::Records<Net::_tNetGoodsItem>(p);
     std::map<int32_t, int32_t> sums;
-    for (const Net::_tNetGoodsItem& g : goods) sums[g.goodsIdx] += g.number;
+    for (const Net::_tNetGoodsItem& g : goods)
+        sums[g.goodsIdx] += g.number;
     std::vector<ResultData_Buy> entries;
     for (const auto& kv : sums) {
-        if (entries.size() == kPurchaseMax) break;
+        if (entries.size() == kPurchaseMax)
+            break;
         ResultData_Buy e;
         std::memset(&e, 0, sizeof(e));
         e.goods = static_cast<uint16_t>(kv.first);
@@ -286,7 +312,8 @@ void CreateAvatar(CBaseTransaction&, CParamManage* p) {
     std::string nick = Text(p);
     const std::string model = Text(p);
     const std::vector<AvatarPartIn> parts = ReadParts(p);
-    if (nick.size() > 16) nick.resize(15);
+    if (nick.size() > 16)
+        nick.resize(15);
     CMngData& d = D();
     std::memset(d.pendingNickname, 0, sizeof(d.pendingNickname));
     std::memcpy(d.pendingNickname, nick.c_str(), std::min(nick.size(), sizeof(d.pendingNickname) - 1));
@@ -300,7 +327,8 @@ void CreateAvatar(CBaseTransaction&, CParamManage* p) {
 }
 
 void OpenPrivateMic(CBaseTransaction& v, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     Pack whole = Whole(p);
     v.PopStep();
     v.PushCall(&rest::OpenAnswer, View::Listener, nullptr);
@@ -316,11 +344,13 @@ void ClosePrivateMic(CBaseTransaction& v, CParamManage*) {
 }
 
 void ReportGiftSend(CBaseTransaction&, CParamManage*) {
-    Go(Make({{&CheckGiftSendUsers, View::Data, 0, nullptr}, {&rest::GiftSendReport, View::Listener, 0, nullptr}}, 8));
+    Go(Make({{&CheckGiftSendUsers, View::Data, 0, nullptr}, {&rest::GiftSendReport, View::Listener, 0, nullptr}},
+            8));
 }
 
 void ReportGiftRecv(CBaseTransaction&, CParamManage*) {
-    Go(Make({{&CheckGiftRecvUsers, View::Data, 0, nullptr}, {&rest::GiftRecvReport, View::Listener, 0, nullptr}}, 8));
+    Go(Make({{&CheckGiftRecvUsers, View::Data, 0, nullptr}, {&rest::GiftRecvReport, View::Listener, 0, nullptr}},
+            8));
 }
 
 }  // namespace uistep
@@ -333,7 +363,9 @@ namespace {
 void Gift(StepHandler ui, int32_t first, int32_t second, int32_t third) {
     Pack b;
     b.i(first).i(second).i(third);
-    Go(Make({{ui, View::UI, 0, &b}, {&rest::SendGiftReply, View::Net, 85, &b}, {&rest::SendGiftAnswer, View::Listener, 0, &b}}));
+    Go(Make({{ui, View::UI, 0, &b},
+             {&rest::SendGiftReply, View::Net, 85, &b},
+             {&rest::SendGiftAnswer, View::Listener, 0, &b}}));
 }
 
 // A transaction of one request step.
@@ -348,7 +380,8 @@ void BuyGoods(const std::vector<Net::_tNetGoodsItem>& goods) {
     const size_t n = std::min(goods.size(), kPurchaseMax);
     Pack b;
     b.i(static_cast<int32_t>(n));
-    for (size_t i = 0; i < n; ++i) b.raw(&goods[i], sizeof(goods[i]));
+    for (size_t i = 0; i < n; ++i)
+        b.raw(&goods[i], sizeof(goods[i]));
     Go(Make({{&uistep::BuyGoods, View::UI, 0, &b}}));
 }
 
@@ -384,7 +417,8 @@ void UseBagItem(int32_t itemId) {
 }
 
 void GetRankingListGiftInfo() {
-    Go(Make({{&CMngRequest::GetGiftTopList, View::Request, 0, nullptr}, {&RankingRefused, View::Listener, 0, nullptr}}));
+    Go(Make({{&CMngRequest::GetGiftTopList, View::Request, 0, nullptr},
+             {&RankingRefused, View::Listener, 0, nullptr}}));
 }
 
 void GetGiftSend() {
@@ -444,7 +478,8 @@ void ExitPrivateVjMic(int32_t userId) {
 void InviteToPrivateVjMic(const std::vector<int32_t>& userIds) {
     Pack b;
     b.i(static_cast<int32_t>(userIds.size()));
-    for (int32_t id : userIds) b.i(id);
+    for (int32_t id : userIds)
+        b.i(id);
     Go(Make({{&InviteRequest, View::Request, 0, &b},
              {&rest::InviteReply, View::Net, 97, nullptr},
              {&rest::InviteAnswer, View::Listener, 0, nullptr}}));
@@ -467,7 +502,8 @@ void CreateRoom(const Net::_tNetCreateRoomParam& room) {
         // the password the user typed.
         Pack text;
         text.text("房间密码不能超过6个字符");
-        LOG_AT(LOG_ERROR, "create room refused: password of %d characters", static_cast<int>(room.password.size()));
+        LOG_AT(LOG_ERROR, "create room refused: password of %d characters",
+               static_cast<int>(room.password.size()));
         Go(Make({{&CreateRoomRefusal, View::Listener, 0, &text}}));
         return;
     }
@@ -527,12 +563,14 @@ void SubmitNewUserTask(int32_t step) {
     CTransactionAdd* t = Make({{&CMngRequest::TaskStep, View::Request, 0, &b},
                                {H(HandlerId::OnTaskStep), View::Net, 55, nullptr},
                                {&lobby::TaskStepAnswer, View::Listener, 0, nullptr}});
-    if (t && (step < 1 || step > 5)) t->result = -58;
+    if (t && (step < 1 || step > 5))
+        t->result = -58;
     Go(t, "提交新手任务");
 }
 
 void GetSongInfoList() {
-    Go(Make({{&CMngRequest::GetSongInfoList, View::Request, 0, nullptr}, {&SongListRefused, View::Listener, 0, nullptr}}));
+    Go(Make({{&CMngRequest::GetSongInfoList, View::Request, 0, nullptr},
+             {&SongListRefused, View::Listener, 0, nullptr}}));
 }
 
 void NextAvatarParts() { Go(Make({{&NextAvatarPartsStep, View::Listener, 0, nullptr}})); }
@@ -556,7 +594,8 @@ void ChangeAvatar(int32_t value, const std::string& model, const std::vector<Net
 // ---- singing reports and room games ----
 
 void SendRoomScore(const Net::_tNetSingScore* score) {
-    if (!score) return;  // nothing to send
+    if (!score)
+        return;  // nothing to send
     Pack b;
     b.raw(score, sizeof(*score));
     One(&CMngRequest::RoomScore, &b);
@@ -579,7 +618,8 @@ void SendSongRemnantsTime(int32_t seconds) {
 void SingerScores(int32_t value, const std::vector<int16_t>& scores) {
     Pack b;
     b.i(value).i(static_cast<int32_t>(scores.size()));
-    for (int16_t s : scores) b.s(s);
+    for (int16_t s : scores)
+        b.s(s);
     One(&CMngRequest::SingerScores, &b);
 }
 

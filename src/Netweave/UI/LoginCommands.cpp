@@ -27,7 +27,8 @@ CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
 const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
 
 std::string ReadText(CParamManage* p) {
-    if (!p) return std::string();
+    if (!p)
+        return std::string();
     uint32_t size = 0;
     const char* s = p->ReadString(&size);
     return s ? std::string(s, strnlen(s, size)) : std::string();
@@ -36,7 +37,8 @@ int32_t ReadInt(CParamManage* p, int32_t fallback = 0) { return p ? p->ReadInt()
 uint16_t ReadShort(CParamManage* p) { return p ? p->ReadShort() : 0; }
 
 void Submit(CTransactionAdd* t) {
-    if (t) Store().Submit(t);
+    if (t)
+        Store().Submit(t);
 }
 
 // A one-step transaction running `step` on the UI view with `block`.
@@ -78,7 +80,8 @@ RetryPair g_retry[3];  // game, lobby, room
 // The rule of LoginGameAgain, LoginLobbyAgain and LoginRoomAgain: true when it
 // pushed something (the step then stays and runs again).
 bool LoginAgain(CBaseTransaction& v, RetryPair& pair, const char* line, const Flow& reconnect) {
-    if (v.GetState() == kStepCallNew) pair = RetryPair();
+    if (v.GetState() == kStepCallNew)
+        pair = RetryPair();
     int& result = v.GetResult();
     if (result == kResultNotConnected && pair.counter < 2) {
         LOG_AT(LOG_INFO, "%s", line);
@@ -100,7 +103,8 @@ bool LoginAgain(CBaseTransaction& v, RetryPair& pair, const char* line, const Fl
 // ---- login -------------------------------------------------------------------------
 
 void PushAuthConnect(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     v.PopStep();
     Flow()
         .call(&CMngRequest::ConnectAuth, View::Request)
@@ -123,7 +127,8 @@ void OnLoginGameEnd(CBaseTransaction& v, CParamManage*) {
     LOG_AT(LOG_INFO, "player(%s) login with ret:%d", d.account, result);
     Net::INetListener* l = GetListener();
     if (result != 0) {
-        if (l) l->onLogin(1, Msg(result));
+        if (l)
+            l->onLogin(1, Msg(result));
         return;
     }
     if (!d.account[0]) {
@@ -133,7 +138,8 @@ void OnLoginGameEnd(CBaseTransaction& v, CParamManage*) {
         StartLogicTimer(0, 60, false, false);
     }
     LOG_AT(LOG_INFO, "net login game use time:%d, recv data:%d", v.GetElapsed(), v.GetReceivedBytes());
-    if (l) l->onLogin(0, "");
+    if (l)
+        l->onLogin(0, "");
 }
 
 void LoginGame(CBaseTransaction&, CParamManage* p) {
@@ -178,7 +184,8 @@ void LoginGame(CBaseTransaction&, CParamManage* p) {
                              .call(&LoginGameAgain, View::UI)
                              .call(&OnLoginGameEnd, View::Listener)
                              .Build();
-    if (!t) return;
+    if (!t)
+        return;
     t->SetTimeOut(60, 1, "认证");
     Submit(t);
 }
@@ -190,24 +197,29 @@ void OnGetLobbyListEnd(CBaseTransaction& v, CParamManage*) {
     LOG_AT(LOG_INFO, "end of get lobby list with ret:%d", result);
     Net::INetListener* l = GetListener();
     if (result != 0) {
-        if (l) l->onGetLobbyList(1, Msg(result));
+        if (l)
+            l->onGetLobbyList(1, Msg(result));
         CloseLobby();
         return;
     }
     LOG_AT(LOG_INFO, "net get lobby list use time:%d, recv data:%d", v.GetElapsed(), v.GetReceivedBytes());
-    if (l) l->onGetLobbyList(0, "");
+    if (l)
+        l->onGetLobbyList(0, "");
 }
 
 void LobbyListWalk(CBaseTransaction& v, bool add) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     Net::INetListener* l = GetListener();
     for (int32_t id : D().LobbyIds()) {
         LobbyEntry entry;
-        if (!D().GetLobby(entry, id)) continue;
+        if (!D().GetLobby(entry, id))
+            continue;
         LOG_AT(LOG_INFO, add ? "add lobby idx:%d" : "update lobby idx:%d", id);
         Net::_tNetLobbyInfo info;
         MakeLobbyInfo(entry, info);
-        if (!l) continue;
+        if (!l)
+            continue;
         if (add)
             l->addLobbyListItem(info);
         else
@@ -229,7 +241,8 @@ void GetLobbyList(CBaseTransaction&, CParamManage*) {
                              .call(&AddLobbyListItems, View::Listener)
                              .call(&UpdateLobbyListItems, View::Listener)
                              .Build();
-    if (!t) return;
+    if (!t)
+        return;
     t->SetTimeOut(60, 1, "获取大厅列表");
     Submit(t);
 }
@@ -251,7 +264,8 @@ void OnLoginLobbyEnd(CBaseTransaction& v, CParamManage*) {
     LOG_AT(LOG_INFO, "end of login lobby with ret:%d", result);
     Net::INetListener* l = GetListener();
     if (result != 0) {
-        if (l) l->onLoginLobby(1, Msg(result), Net::_tNetLobbyInfo(), Net::_tNetPlayerInfo());
+        if (l)
+            l->onLoginLobby(1, Msg(result), Net::_tNetLobbyInfo(), Net::_tNetPlayerInfo());
         CloseLobby();
         return;
     }
@@ -271,7 +285,8 @@ void OnLoginLobbyEnd(CBaseTransaction& v, CParamManage*) {
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(me, player);
     LOG_AT(LOG_INFO, "net login lobby use time:%d, recv data:%d", v.GetElapsed(), v.GetReceivedBytes());
-    if (l) l->onLoginLobby(0, "", lobby, player);
+    if (l)
+        l->onLoginLobby(0, "", lobby, player);
 }
 
 void LoginLobby(CBaseTransaction&, CParamManage* p) {
@@ -284,7 +299,8 @@ void LoginLobby(CBaseTransaction&, CParamManage* p) {
                              .call(&OnLoginLobbyEnd, View::Listener)
                              .call(&PushLobbyData, View::UI, normal.params())
                              .Build(8);
-    if (!t) return;
+    if (!t)
+        return;
     t->SetTimeOut(60, 1, "登录大厅");
     Submit(t);
 }
@@ -296,7 +312,8 @@ void LogoutLobby(CBaseTransaction&, CParamManage* p) {
     CParamManage own;
     CopyWhole(p, own);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     CTransactionAdd::AddCallStep(t, &OnLogoutLobbyEnd, View::Listener, p ? &own : nullptr);
     if (GetRequestInstance().IsConnectLobby()) {
         CTransactionAdd::AddCallStep(t, &CMngRequest::DisConnectLobby, View::Request, nullptr);
@@ -328,7 +345,8 @@ void ChatStep(CBaseTransaction& v, CParamManage* p) {
 
 void OnSpeakToAllEnd(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = GetListener();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->onChat2All(1, Msg(result), 0, 0);
@@ -341,7 +359,8 @@ void OnSpeakToAllEnd(CBaseTransaction& v, CParamManage*) {
 
 void OnSpeakToLobbyEnd(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = GetListener();
-    if (!l) return;
+    if (!l)
+        return;
     const int result = v.GetResult();
     if (result != 0) {
         l->onChat2Lobby(1, Msg(result), 0, 0);
@@ -369,7 +388,8 @@ void LoadLoginSettings(const std::string& folder) {
 }
 
 void PushLobbyConnect(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0) return;
+    if (v.GetResult() != 0)
+        return;
     v.PopStep();
     Flow()
         .call(&CMngRequest::ConnectLobby, View::Request)
@@ -424,11 +444,13 @@ void PushLobbyData(CBaseTransaction& v, CParamManage* p) {
         .call(s.roomPanelStep, View::Listener)
         .call(&CMngRequest::GetFriendListWithoutUserInfo, View::Request)
         .wait(H(HandlerId::OnGetFriendList), View::Net, 21);
-    if (mode == 1) f.call(s.friendListEmpty, View::Listener);
+    if (mode == 1)
+        f.call(s.friendListEmpty, View::Listener);
     f.call(&CheckFriendList, View::Data)
         .call(&CMngRequest::GetBlackListWithoutUserInfo, View::Request)
         .wait(H(HandlerId::OnGetLobbyBlackList), View::Net, 22);
-    if (mode == 1) f.call(s.blackListEmpty, View::Listener);
+    if (mode == 1)
+        f.call(s.blackListEmpty, View::Listener);
     f.call(&CheckBlackList, View::Data);
     f.PushOnto(v);
 }
@@ -451,8 +473,10 @@ void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p) {
         StopLogicTimer(1);
         text = Msg(code);
     }
-    if (text.size() > 127) text.resize(127);
-    if (Net::INetListener* l = GetListener()) l->onLogoutLobby(1, text);
+    if (text.size() > 127)
+        text.resize(127);
+    if (Net::INetListener* l = GetListener())
+        l->onLogoutLobby(1, text);
     LOG_AT(LOG_INFO, "%s", text.c_str());
 }
 
@@ -483,7 +507,8 @@ void CommandLogoutLobby() {
 
 void CommandChat(int which, int32_t userId, const std::string& text) {
     FlowBlock b;
-    if (which == 2) b.i(userId);
+    if (which == 2)
+        b.i(userId);
     b.text(text);
     StepHandler step = which == 0   ? &ChatStep<&CMngRequest::SendChatToRoom>
                        : which == 1 ? &ChatStep<&CMngRequest::SendChatToClub>
@@ -499,7 +524,8 @@ void CommandSpeakToAll(const std::string& text) {
                              .wait(H(HandlerId::OnSendSpeakerToAll), View::Net, 61)
                              .call(&OnSpeakToAllEnd, View::Listener)
                              .Build();
-    if (!t) return;
+    if (!t)
+        return;
     t->SetTimeOut(30, 1, "发送大喇叭");
     Submit(t);
 }
@@ -512,7 +538,8 @@ void CommandSpeakToLobby(int32_t value, const std::string& text) {
                              .wait(H(HandlerId::OnSendSpeakerToLobby), View::Net, 62)
                              .call(&OnSpeakToLobbyEnd, View::Listener)
                              .Build();
-    if (!t) return;
+    if (!t)
+        return;
     t->SetTimeOut(30, 1, "发送小喇叭");
     Submit(t);
 }

@@ -26,17 +26,17 @@ void LoadLoginSettings(const std::string& folder);
 // friends, user refresh, room panel). A step that nobody set is null and runs
 // as a step that does nothing.
 struct LobbyFlowSteps {
-    StepHandler roomGroupReport = nullptr;    // listener view: addRoomGroup of the current lobby
-    StepHandler coinReport = nullptr;         // listener view
-    StepHandler roomListReport = nullptr;     // listener view: also starts the room refresh
-    StepHandler myRecordRefresh = nullptr;    // listener view
-    StepHandler roomPanelStep = nullptr;      // listener view
-    StepHandler friendListEmpty = nullptr;    // listener view
-    StepHandler friendItem = nullptr;         // listener view: one friend with its record
-    StepHandler blackListEmpty = nullptr;     // listener view
-    StepHandler blackItem = nullptr;          // listener view: one black-list entry with its record
-    StepHandler roomListCleanup = nullptr;    // listener view: snapshot block of the reconnect
-    StepHandler roomLogoutEnd = nullptr;      // listener view: the room-exit report, block {i32 code}
+    StepHandler roomGroupReport = nullptr;  // listener view: addRoomGroup of the current lobby
+    StepHandler coinReport = nullptr;       // listener view
+    StepHandler roomListReport = nullptr;   // listener view: also starts the room refresh
+    StepHandler myRecordRefresh = nullptr;  // listener view
+    StepHandler roomPanelStep = nullptr;    // listener view
+    StepHandler friendListEmpty = nullptr;  // listener view
+    StepHandler friendItem = nullptr;       // listener view: one friend with its record
+    StepHandler blackListEmpty = nullptr;   // listener view
+    StepHandler blackItem = nullptr;        // listener view: one black-list entry with its record
+    StepHandler roomListCleanup = nullptr;  // listener view: snapshot block of the reconnect
+    StepHandler roomLogoutEnd = nullptr;    // listener view: the room-exit report, block {i32 code}
     // Applies one user-information reply (kind 18) to the store; the reader
     // stands behind the result and the user id.
     void (*applyUserInfo)(CBaseTransaction& v, CParamManage* reply, int result, int32_t userId) = nullptr;
@@ -58,8 +58,8 @@ void PushLobbyLogin(CBaseTransaction& v, CParamManage* p);
 void PushLobbyData(CBaseTransaction& v, CParamManage* p);
 void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p);
 void OnRoomPublicChat(CBaseTransaction& v, CParamManage* p);
-void OnSystemSpeak(CBaseTransaction& v, CParamManage* p);          // listener: byte kind, text
-void ForwardAddFriendStep(CBaseTransaction& v, CParamManage* p);   // listener: i32 requester
+void OnSystemSpeak(CBaseTransaction& v, CParamManage* p);         // listener: byte kind, text
+void ForwardAddFriendStep(CBaseTransaction& v, CParamManage* p);  // listener: i32 requester
 void TokenReport(CBaseTransaction& v, CParamManage* p);
 // Listener step of the lobby-server query: i32 lobby id.
 void LobbyServerInfoReport(CBaseTransaction& v, CParamManage* p);

@@ -30,7 +30,8 @@ struct Content {
 };
 Content Text(CParamManage* p) {
     Content c;
-    if (!p) return c;
+    if (!p)
+        return c;
     uint32_t size = 0;
     c.data = p->ReadString(&size);
     c.size = c.data ? size : 0;
@@ -54,17 +55,20 @@ const char kNoTime[] = "[14:56:32]";
 Net::INetListener* L() { return GetListener(); }
 
 void OnIndulgeTimeUp(CBaseTransaction&, CParamManage*) {
-    if (Net::INetListener* l = L()) l->_onIndulgeTimeUp();
+    if (Net::INetListener* l = L())
+        l->_onIndulgeTimeUp();
 }
 
 void IgnoreLobbyEvent1000(CBaseTransaction&, CParamManage* p) {
-    if (p && p->Capacity()) p->Read(nullptr, 1, p->Left());
+    if (p && p->Capacity())
+        p->Read(nullptr, 1, p->Left());
 }
 
 void OnLuckyGiftNotice(CBaseTransaction&, CParamManage* p) {
     const std::string text = Text(p).Whole();
     const int32_t a = Int(p), b = Int(p), c = Int(p), d = Int(p);
-    if (Net::INetListener* l = L()) l->_onReceiveSystemNotice2(text, a, b, c, d);
+    if (Net::INetListener* l = L())
+        l->_onReceiveSystemNotice2(text, a, b, c, d);
 }
 
 void OnSystemAnnouncement(CBaseTransaction&, CParamManage* p) {
@@ -72,26 +76,30 @@ void OnSystemAnnouncement(CBaseTransaction&, CParamManage* p) {
     const int32_t minutes = Int(p);
     const std::string text = Text(p).Whole();
     int32_t seconds = repeat == 1 ? minutes * 60 : 0;
-    if (Net::INetListener* l = L()) l->_onReceiveSystemNotice(text, seconds);
+    if (Net::INetListener* l = L())
+        l->_onReceiveSystemNotice(text, seconds);
 }
 
 void OnLuckyGift(CBaseTransaction&, CParamManage* p) {
     const std::string text = Text(p).Whole();
     const int32_t a = Int(p), b = Int(p), c = Int(p), d = Int(p);
-    if (Net::INetListener* l = L()) l->systemSpeak2(text, a, b, c, d);
+    if (Net::INetListener* l = L())
+        l->systemSpeak2(text, a, b, c, d);
 }
 
 void OnSpeakerMessage(CBaseTransaction&, CParamManage* p) {
     Int(p);  // not used
     const int32_t sender = Int(p);
     const Content c = Text(p);
-    if (Net::INetListener* l = L()) l->speak2All(sender, NameOf(c), MessageOf(c), kNoTime);
+    if (Net::INetListener* l = L())
+        l->speak2All(sender, NameOf(c), MessageOf(c), kNoTime);
 }
 
 void OnClubChat(CBaseTransaction&, CParamManage* p) {
     const int32_t sender = Int(p);
     const Content c = Text(p);
-    if (Net::INetListener* l = L()) l->onChat2Club(sender, NameOf(c), MessageOf(c), kNoTime);
+    if (Net::INetListener* l = L())
+        l->onChat2Club(sender, NameOf(c), MessageOf(c), kNoTime);
 }
 
 void OnRoomSpeakerMessage(CBaseTransaction&, CParamManage* p) {
@@ -118,7 +126,8 @@ void PrivateChat(CBaseTransaction&, CParamManage* p) {
     const int32_t time = Int(p);
     const std::string nick = D().UserName(sender);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     if (Lobby)
         l->_onSpeek2User(sender, nick, message, TimeText(time));
     else
@@ -130,7 +139,8 @@ void PrivateChat(CBaseTransaction&, CParamManage* p) {
 void OnRoomNoticeMessage(CBaseTransaction&, CParamManage* p) {
     const int32_t code = Int(p);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     if (code != 0) {
         l->onRoomTmpMsg(0, "", Msg(code));
         return;
@@ -149,13 +159,15 @@ void ForwardAddFriend(CBaseTransaction& v, CParamManage* p) {
     if (user.dataState == 0 && v.GetState() == kStepCallNew) {
         LOG_AT(LOG_INFO, "forwardAddFriend for %d", requester);
         CParamManage own;
-        if (p) own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
+        if (p)
+            own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
         v.PushCall(&CheckOneUser, View::Data, p ? &own : nullptr);
         return;
     }
     Net::_tNetFriendInfo info;
     MakeFriendInfo(user, info);
-    if (Net::INetListener* l = L()) l->forwardAddFriend(info, "");
+    if (Net::INetListener* l = L())
+        l->forwardAddFriend(info, "");
 }
 
 HandlerRegistrar g_c1(HandlerId::OnLobbyEvent100, &OnIndulgeTimeUp);
@@ -176,7 +188,8 @@ HandlerRegistrar g_c12(HandlerId::OnRoomPublicChat, &OnRoomPublicChat);
 void OnRoomPublicChat(CBaseTransaction&, CParamManage* p) {
     const int32_t code = Int(p);
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     if (code == 0) {
         const int32_t sender = Int(p);
         const std::string message = Text(p).Whole();
@@ -184,19 +197,23 @@ void OnRoomPublicChat(CBaseTransaction&, CParamManage* p) {
         l->onChat2Room(0, "", sender, D().UserName(sender), message, TimeText(time));
         return;
     }
-    if (code == 160 || code == 3043 || code == 3044) l->onChat2Room(1, Msg(code), 0, "", "", "");
+    if (code == 160 || code == 3043 || code == 3044)
+        l->onChat2Room(1, Msg(code), 0, "", "", "");
 }
 
 // The system broadcast of kind 2: byte kind, text.
 void OnSystemSpeak(CBaseTransaction&, CParamManage* p) {
-    if (p) p->ReadByte();
+    if (p)
+        p->ReadByte();
     const std::string text = Text(p).Whole();
     std::string markup;
     if (!text.empty()) {
         WrapBroadcastText(text.c_str(), markup);
-        if (markup.size() > 511) markup.resize(511);
+        if (markup.size() > 511)
+            markup.resize(511);
     }
-    if (Net::INetListener* l = L()) l->systemSpeak(markup);
+    if (Net::INetListener* l = L())
+        l->systemSpeak(markup);
 }
 
 void ForwardAddFriendStep(CBaseTransaction& v, CParamManage* p) { ForwardAddFriend(v, p); }

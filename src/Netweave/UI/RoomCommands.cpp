@@ -39,15 +39,18 @@ std::string NameOf(int32_t user) {
 constexpr uint32_t kLoginBlock = 24;
 
 void submit(CTransactionAdd* t, const char* name, uint32_t seconds) {
-    if (!t) return;
-    if (name) t->SetTimeOut(seconds, 1, name);
+    if (!t)
+        return;
+    if (name)
+        t->SetTimeOut(seconds, 1, name);
     CTransactionStore::GetInstance().Submit(t);
 }
 
 // A transaction of one call step, without a time-out.
 void runOneStep(StepHandler step, View view, const CParamManage* params) {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     CTransactionAdd::AddCallStep(t, step, view, params);
     submit(t, nullptr, 0);
 }
@@ -72,7 +75,8 @@ struct Pusher {
         return *this;
     }
     static std::vector<uint8_t> bytes(const Params* p) {
-        if (!p) return {};
+        if (!p)
+            return {};
         const CParamManage* b = p->get();
         return std::vector<uint8_t>(b->Base(), b->Base() + b->Used());
     }
@@ -139,7 +143,8 @@ void loginRoomStep(CBaseTransaction&, CParamManage* p) {
     Params a;
     a.I(room).I(kind);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, kLoginBlock);
-    if (!t) return;
+    if (!t)
+        return;
     CTransactionAdd::AddCallStep(t, &room::OnLoginRoomEnd, View::Listener, a.get());
     if (d.roomId != 0) {
         t->result = 23;
@@ -152,9 +157,9 @@ void loginRoomStep(CBaseTransaction&, CParamManage* p) {
     Params b(static_cast<uint32_t>(pwd.size()) + 64);
     b.I(room).S(pwd);
     Pusher s{t, {}};
-    s.call(&CMngRequest::RefreshRoomInfo, View::Request, &a)
-        .wait(&room::RoomRecordReply, 30, &a);
-    if (StepHandler h = GetHandler(HandlerId::RoomListItemListener)) s.call(h, View::Listener, &a);
+    s.call(&CMngRequest::RefreshRoomInfo, View::Request, &a).wait(&room::RoomRecordReply, 30, &a);
+    if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
+        s.call(h, View::Listener, &a);
     s.call(&CMngRequest::ConnectRoom, View::Request)
         .wait(GetHandler(HandlerId::OnConnectRoom), 5)
         .call(&CMngRequest::CheckRoomConnect, View::Request)
@@ -174,17 +179,20 @@ void logoutRoomStep(CBaseTransaction& v, CParamManage*) {
     LOG_AT(LOG_INFO, "start logout room");
     if (D().roomId == 0) {
         // No room to leave: answered, never left unanswered.
-        if (Net::INetListener* l = L()) l->onLogoutRoom(1, RoomText(29));
+        if (Net::INetListener* l = L())
+            l->onLogoutRoom(1, RoomText(29));
         return;
     }
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     Params code;
     code.I(97);
     CTransactionAdd::AddCallStep(t, &room::RoomExitReport, View::Listener, code.get());
     if (GetRequestInstance().LeaveRoom() == 0) {
         CTransactionAdd::AddCallStep(t, &CMngRequest::DisConnectRoom, View::Request, nullptr);
-        if (t->result == 0) CTransactionAdd::AddWaitStep(t, &room::OwnLeaveWait, View::Net, 78, nullptr, 1);
+        if (t->result == 0)
+            CTransactionAdd::AddWaitStep(t, &room::OwnLeaveWait, View::Net, 78, nullptr, 1);
         submit(t, "离开房间", 60);
         return;
     }
@@ -197,16 +205,15 @@ void logoutRoomStep(CBaseTransaction& v, CParamManage*) {
 
 void runUi(StepHandler h, const Params* p) {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     CTransactionAdd::AddCallStep(t, h, View::UI, p ? p->get() : nullptr);
     CTransactionStore::GetInstance().Submit(t);
 }
 
 // ------------------------------------------------------------ answer steps
 
-std::string FailText(CBaseTransaction& v) {
-    return RoomText(v.GetResult());
-}
+std::string FailText(CBaseTransaction& v) { return RoomText(v.GetResult()); }
 
 void permissionsAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = p ? p->ReadInt() : 0;
@@ -242,7 +249,8 @@ void inviteAnswer(CBaseTransaction& v, CParamManage* p) {
 void addBlackAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = p ? p->ReadInt() : 0;
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int r = v.GetResult();
     if (r == 0)
         l->onAddRoomBlackListItem(0, RoomText(134), user, NameOf(user));
@@ -255,7 +263,8 @@ void addBlackAnswer(CBaseTransaction& v, CParamManage* p) {
 void deleteBlackAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = p ? p->ReadInt() : 0;
     Net::INetListener* l = L();
-    if (!l) return;
+    if (!l)
+        return;
     const int r = v.GetResult();
     if (r == 0)
         l->onDeleteRoomBlackListItem(0, RoomText(136), user, NameOf(user));
@@ -294,10 +303,12 @@ void panelAnswer(CBaseTransaction& v, CParamManage*) {
             v.SetTimeOut(5, 1);
             return;
         }
-        if (l) l->_onFeedbackGetRoomPassword(std::string());
+        if (l)
+            l->_onFeedbackGetRoomPassword(std::string());
         return;
     }
-    if (l) l->_onFeedbackGetRoomPassword(Text(D().roomPassword, sizeof(D().roomPassword)));
+    if (l)
+        l->_onFeedbackGetRoomPassword(Text(D().roomPassword, sizeof(D().roomPassword)));
 }
 
 // Commands with a request, a reply check and an answer.
@@ -306,7 +317,8 @@ void checked(StepHandler request, StepHandler check, int kind, StepHandler answe
     Params b;
     b.I(user);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     Pusher s{t, {}};
     s.call(request, View::Request, &b).wait(check, kind, &b).call(answer, View::Listener, &b);
     s.done();
@@ -326,7 +338,6 @@ void LoginRoom(int32_t roomId, const std::string& password) {
 
 void LogoutRoom() { runUi(&logoutRoomStep, nullptr); }
 
-
 void GetMicOrder(const Net::_tNetSongInfo& song) { COnMic::GetInstance().WaitMic(song); }
 void GiveupMicOrder() { PostRoomMsg(kTargetOnMic, 3); }
 void ChangeMicOrder(int32_t userId, int32_t kind) { COnMic::GetInstance().PostChangeMicOrder(userId, kind); }
@@ -342,7 +353,8 @@ namespace {
 // The settings commands run on the next update, like every command: their
 // answers never come from inside the call.
 void setRoomInfoStep(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     const int32_t room = p->ReadInt();
     uint32_t n = 0;
     const char* name = p->ReadString(&n);
@@ -351,13 +363,15 @@ void setRoomInfoStep(CBaseTransaction&, CParamManage* p) {
     const char* pwd = p->ReadString(&n);
     const std::string pwdText = pwd ? std::string(pwd, strnlen(pwd, n)) : std::string();
     char v[7];
-    for (char& c : v) c = static_cast<char>(p->ReadByte());
+    for (char& c : v)
+        c = static_cast<char>(p->ReadByte());
     CRoomInfo::GetInstance().ApplyRoomSetting(room, nameText, static_cast<char>(hasPassword), pwdText, v[0], v[1],
                                               v[2], v[3], v[4], v[5], v[6]);
 }
 
 void setRoomMsgStep(CBaseTransaction&, CParamManage* p) {
-    if (!p) return;
+    if (!p)
+        return;
     uint32_t n = 0;
     const char* notice = p->ReadString(&n);
     const std::string noticeText = notice ? std::string(notice, strnlen(notice, n)) : std::string();
@@ -373,7 +387,8 @@ void SetRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword, c
                  uint8_t chat, uint8_t privateMic) {
     Params b(static_cast<uint32_t>(name.size() + password.size()) + 64);
     b.I(roomId).S(name).B(hasPassword).S(password);
-    for (uint8_t v : {getMic, onMic, inOut, closeSwitch, roomState, chat, privateMic}) b.B(v);
+    for (uint8_t v : {getMic, onMic, inOut, closeSwitch, roomState, chat, privateMic})
+        b.B(v);
     runUi(&setRoomInfoStep, &b);
 }
 void SetRoomMsg(const std::string& notice, const std::string& greeting) {
@@ -384,16 +399,16 @@ void SetRoomMsg(const std::string& notice, const std::string& greeting) {
 void RoomInfoNotify(int32_t a, int32_t b, int32_t c) { CRoomInfo::GetInstance().PostCommand2(a, b, c); }
 void ForbidRoomChat(int32_t userId) { CRoomInfo::GetInstance().PostForbidRoomChat(userId); }
 
-void StatisticsRoomMember() {
-    runOneStep(&statisticsStep, View::Listener, nullptr);
-}
+void StatisticsRoomMember() { runOneStep(&statisticsStep, View::Listener, nullptr); }
 
 void GetRoomPanelInfo() {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     Pusher s{t, {}};
-    s.call(&CMngRequest::GetRoomPanelInfo, View::Request).wait(&room::PanelInfoReply, 77).call(&panelAnswer,
-                                                                                               View::Listener);
+    s.call(&CMngRequest::GetRoomPanelInfo, View::Request)
+        .wait(&room::PanelInfoReply, 77)
+        .call(&panelAnswer, View::Listener);
     s.done();
     submit(t, "获取房间设置信息", 30);
 }
@@ -412,7 +427,8 @@ void AddRoomBlackListItem(int32_t userId) {
     Params own;
     own.I(userId);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     Pusher s{t, {}};
     s.call(&CMngRequest::AddDelBlack, View::Request, &b).call(&addBlackAnswer, View::Listener, &own);
     s.done();
@@ -426,7 +442,8 @@ void DeleteRoomBlackListItem(int32_t userId) {
     Params own;
     own.I(userId);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     Pusher s{t, {}};
     // One request, one reply: the request step's own wait is the only one.
     s.call(&CMngRequest::AddDelBlack, View::Request, &b).call(&deleteBlackAnswer, View::Listener, &own);
@@ -440,10 +457,12 @@ void SetRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
     Params own;
     own.I(userId);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     Pusher s{t, {}};
     s.call(&CMngRequest::SetRoomPower, View::Request, &b);
-    if (role >= 1001 && role <= 1005) s.wait(&room::ReplyCheckCodeSkip, 84);
+    if (role >= 1001 && role <= 1005)
+        s.wait(&room::ReplyCheckCodeSkip, 84);
     else if (role != 1000 && role != 1007 && role != 1008) {
         // A role the server has no request for is refused at once.
         t->result = 124;
@@ -485,7 +504,8 @@ void SetOnMicTime(int32_t seconds, int32_t userId) {
     Params b;
     b.I(seconds).I(userId);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t) return;
+    if (!t)
+        return;
     Pusher s{t, {}};
     s.call(&CMngRequest::SetOnMicTemainTime, View::Request, &b).call(&onMicTimeAnswer, View::Listener);
     s.done();
@@ -503,7 +523,8 @@ void CrownKickout(int32_t userId) {
     b.I(userId);
     // The own block receives the two counts of the reply.
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 8);
-    if (!t) return;
+    if (!t)
+        return;
     Pusher s{t, {}};
     s.call(&CMngRequest::CrownKickoutSomeOne, View::Request, &b)
         .wait(&CrownKickoutReplyStep, 99, &b)

@@ -14,12 +14,14 @@ inline void ResetPlugin() {
     ac::CTransactionStore& store = ac::CTransactionStore::GetInstance();
     ac::CGameMsg& q = ac::CGameMsg::Instance();
     // Let what is queued run out (bounded), then drop the rest.
-    for (int i = 0; i < 1000 && q.PendingCount(); ++i) q.Update(0);
+    for (int i = 0; i < 1000 && q.PendingCount(); ++i)
+        q.Update(0);
     q.Discard();
     store.ClearAll();
     store.ClearParked();
     store.authUp = store.lobbyUp = store.roomUp = false;
-    for (int t = 0; t < 3; ++t) q.SetRoomObject(t, nullptr);
+    for (int t = 0; t < 3; ++t)
+        q.SetRoomObject(t, nullptr);
 }
 
 // Sends the log lines of the tests that call it nowhere (no log file beside

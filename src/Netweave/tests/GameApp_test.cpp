@@ -21,7 +21,8 @@ TEST(GameApp, LogFolderFollowsTheInstallationFolder) {
         {"bin", "bin/UserData/log"},
         {"", "./UserData/log"},
     };
-    for (const Case& c : cases) EXPECT_EQ(LogFolderOf(c.folder), c.expected) << c.folder;
+    for (const Case& c : cases)
+        EXPECT_EQ(LogFolderOf(c.folder), c.expected) << c.folder;
 }
 
 TEST(GameApp, StartsTheWireClientOnceAndReadsTheAddresses) {

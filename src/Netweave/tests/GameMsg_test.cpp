@@ -18,13 +18,12 @@ struct RoomRecorder : IOnMsg {
     std::vector<std::pair<int, intptr_t>> got;
     void OnMsg(int n, intptr_t data) override {
         got.emplace_back(n, data);
-        if (data) CParamManage::FreeBlock(reinterpret_cast<uint8_t*>(data));
+        if (data)
+            CParamManage::FreeBlock(reinterpret_cast<uint8_t*>(data));
     }
 };
 
-intptr_t block() {
-    return reinterpret_cast<intptr_t>(new uint8_t[8]());
-}
+intptr_t block() { return reinterpret_cast<intptr_t>(new uint8_t[8]()); }
 
 class GameMessages : public nwtest::PluginTest {};
 

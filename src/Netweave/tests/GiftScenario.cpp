@@ -33,7 +33,8 @@ constexpr int32_t kFriend = 700005;
 class Listener : public nwtest::RecordingListener {
 public:
     std::vector<std::string> details;
-    void onGetPrivateVjMic(int32_t result, const std::string& text, const Net::_tNetPrivateMicInfo& item) override {
+    void onGetPrivateVjMic(int32_t result, const std::string& text,
+                           const Net::_tNetPrivateMicInfo& item) override {
         RecordingListener::onGetPrivateVjMic(result, text, item);
         details.push_back("open " + std::to_string(result) + " " + std::to_string(item.playerIdx) + " type " +
                           std::to_string(item.micType) + " value " + std::to_string(item.micValue));
@@ -55,14 +56,17 @@ public:
     void _onUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) override {
         RecordingListener::_onUpdateAVIpAndPort(servers);
         std::string s = "av";
-        for (const auto& e : servers) s += " " + e.address + ":" + std::to_string(e.port);
+        for (const auto& e : servers)
+            s += " " + e.address + ":" + std::to_string(e.port);
         details.push_back(s);
     }
     bool Has(const std::string& line) const {
         for (const std::string& d : details)
-            if (d == line) return true;
+            if (d == line)
+                return true;
         for (const std::string& d : Lines())
-            if (d == line) return true;
+            if (d == line)
+                return true;
         return false;
     }
 };
@@ -72,7 +76,8 @@ Listener g_listener;
 // Updates of 10 ms until `done` or three seconds passed.
 bool PumpUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 600; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         CGameMsg::Instance().Update(10);
         plat::sleepMs(5);
     }
@@ -150,14 +155,16 @@ protected:
         std::vector<uint8_t> found;
         PumpUntil([&] {
             for (const loop::Message& m : s.received())
-                if (m.command == command) found = m.fields;
+                if (m.command == command)
+                    found = m.fields;
             return !found.empty();
         });
         return found;
     }
     static size_t Frames(loop::Server& s, uint16_t command) {
         size_t n = 0;
-        for (const loop::Message& m : s.received()) n += m.command == command;
+        for (const loop::Message& m : s.received())
+            n += m.command == command;
         return n;
     }
 
@@ -179,7 +186,8 @@ TEST_F(GiftScenario, AGiftReachesTheServerAndItsEventsComeBack) {
     ASSERT_EQ(f.size(), 12u);
     EXPECT_EQ(f, (std::vector<uint8_t>{0x00, 0x0a, 0xae, 0x65, 0, 0, 0, 12, 0, 0, 0, 3}))
         << "receiver 700005, kind 12, number 3, big-endian";
-    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("onUseGift") && g_listener.Count("broadcastSendFlower"); }));
+    ASSERT_TRUE(
+        PumpUntil([] { return g_listener.Count("onUseGift") && g_listener.Count("broadcastSendFlower"); }));
     EXPECT_TRUE(g_listener.Has("onUseGift 0  12 3 700005 Friend 500 900"));
     EXPECT_TRUE(g_listener.Has("flower 700001>700005 Friend kind 12 x3"));
 }
@@ -203,7 +211,8 @@ TEST_F(GiftScenario, MyPrivateMicrophoneOpensAndIsWatched) {
     CLogicNet::GetInstance().openPrivateVjMic(1);
     const std::vector<uint8_t> f = LastFrame(*room, 1137);
     EXPECT_EQ(f, (std::vector<uint8_t>{0, 1})) << "type 1";
-    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("onGetPrivateVjMic") && g_listener.Count("onLookonMyPrivateVjMic"); }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return g_listener.Count("onGetPrivateVjMic") && g_listener.Count("onLookonMyPrivateVjMic"); }));
     EXPECT_TRUE(g_listener.Has("open 0 700001 type 1 value 3")) << "the entry stored from the reply";
     EXPECT_TRUE(g_listener.Has("onLookonMyPrivateVjMic 700002"));
 
@@ -243,16 +252,19 @@ TEST_F(GiftScenario, PurchasesSumTheirGoodsAndKeepTenRecords) {
         std::vector<uint8_t> frame;
     };
     std::vector<uint8_t> ten{10};
-    for (uint8_t g = 1; g <= 10; ++g) ten.insert(ten.end(), {0, g, 1});
+    for (uint8_t g = 1; g <= 10; ++g)
+        ten.insert(ten.end(), {0, g, 1});
     std::vector<std::pair<int32_t, int32_t>> twelve;
-    for (int32_t g = 12; g >= 1; --g) twelve.push_back({g, 1});
+    for (int32_t g = 12; g >= 1; --g)
+        twelve.push_back({g, 1});
     const Case cases[] = {
         {{{101, 2}, {101, 1}, {102, 2}}, {2, 0, 101, 3, 0, 102, 2}},
-        {twelve, {}},  // the first ten records: goods 12 down to 3
+        {twelve, {}},                 // the first ten records: goods 12 down to 3
         {{{7, 300}}, {1, 0, 7, 44}},  // the number's low eight bits
     };
     std::vector<uint8_t> highTen{10};
-    for (uint8_t g = 3; g <= 12; ++g) highTen.insert(highTen.end(), {0, g, 1});
+    for (uint8_t g = 3; g <= 12; ++g)
+        highTen.insert(highTen.end(), {0, g, 1});
     for (const Case& c : cases) {
         const size_t before = Frames(*lobby, 59);
         std::vector<Net::_tNetGoodsItem> items;
@@ -283,7 +295,8 @@ TEST_F(GiftScenario, ARoomCreationWithoutAnswerTimesOutToTheMainProgram) {
     // Command 65: the name cut to 20 characters, the three values, the
     // password flag and the password.
     std::vector<uint8_t> expected{0, 20};
-    for (char ch : std::string("A room without an an")) expected.push_back(static_cast<uint8_t>(ch));
+    for (char ch : std::string("A room without an an"))
+        expected.push_back(static_cast<uint8_t>(ch));
     expected.insert(expected.end(), {4, 5, 6, 1, 0, 3, 'a', 'b', 'c'});
     EXPECT_EQ(LastFrame(*lobby, 65), expected);
     EXPECT_EQ(g_listener.Count("onFeedbackCreateRoom"), 0u);
@@ -293,7 +306,8 @@ TEST_F(GiftScenario, ARoomCreationWithoutAnswerTimesOutToTheMainProgram) {
     }
     const nwtest::ListenerCall* c = nullptr;
     for (const auto& call : g_listener.calls)
-        if (call.name == "onFeedbackCreateRoom") c = &call;
+        if (call.name == "onFeedbackCreateRoom")
+            c = &call;
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->args[1], "1");
     EXPECT_NE(c->args[2].find("9999"), std::string::npos) << c->args[2];
@@ -314,13 +328,23 @@ TEST_F(GiftScenario, ReportsAndPresentsReachTheServersAsPacked) {
     const uint8_t game[] = {'a', 'b', 'c'};
     const Case cases[] = {
         {[&] { net.sendSongRemnantsTime(70000); }, room, 1135, {0x11, 0x70}},  // the low 16 bits: 4464
-        {[&] { net.singerScores(7, {100, 200, 300}); }, room, 1154, {0, 0, 0, 7, 0, 3, 0, 100, 0, 200, 1, 44}},
+        {[&] {
+             net.singerScores(7, {100, 200, 300});
+         },
+         room,
+         1154,
+         {0, 0, 0, 7, 0, 3, 0, 100, 0, 200, 1, 44}},
         {[&] { net.updateSong(5001); }, room, 1155, {0, 0, 0x13, 0x89}},
         {[&] { net.uploss(9); }, room, 1166, {9}},
         {[&] { net.setDiceNum(3); }, room, 1168, {0, 0, 0, 3}},
         {[&] { net.sendGameHandle(4, game, 3); }, room, 1162, {}},
         {[&] { net.sendPcData(pc); }, room, 1118, {}},
-        {[&] { net.presentGoods(9, {Net::_tNetPresentItem{101, 1, std::string(300, 'm')}}); }, lobby, 63, {}},
+        {[&] {
+             net.presentGoods(9, {Net::_tNetPresentItem{101, 1, std::string(300, 'm')}});
+         },
+         lobby,
+         63,
+         {}},
     };
     for (const Case& c : cases) {
         const size_t before = Frames(*c.server, c.frame);

@@ -40,15 +40,16 @@ protected:
         CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
         CParamManage p;
         std::vector<uint8_t> copy(block);
-        if (!copy.empty()) p.AttachFilled(copy.data(), static_cast<uint32_t>(copy.size()),
-                                          static_cast<uint32_t>(copy.size()));
+        if (!copy.empty())
+            p.AttachFilled(copy.data(), static_cast<uint32_t>(copy.size()), static_cast<uint32_t>(copy.size()));
         CTransactionAdd::AddCallStep(t, handler, view, copy.empty() ? nullptr : &p);
         CTransactionStore::GetInstance().Submit(t);
         nwtest::Pump();
     }
     const nwtest::ListenerCall* Find(const std::string& name) const {
         for (const auto& c : listener.calls)
-            if (c.name == name) return &c;
+            if (c.name == name)
+                return &c;
         return nullptr;
     }
     static constexpr int32_t kMe = 4100;
@@ -80,6 +81,7 @@ TEST_F(GiftTest, RefusedPrivateMicrophoneRequestsAreAnswered) {
         std::function<void()> command;
         std::string last;  // the answer's last argument
     };
+    // clang-format off
     const Case cases[] = {
         {"onGetPrivateVjMic", [] { command::OpenPrivateVjMic(1); }, "mic:4100"},
         {"onGiveupPrivateVjMic", [] { command::ClosePrivateVjMic(); }, "4100"},
@@ -89,6 +91,7 @@ TEST_F(GiftTest, RefusedPrivateMicrophoneRequestsAreAnswered) {
         {"onInviteToMyPrivateVjMic", [] { command::InviteToPrivateVjMic({5, 6}); }, "4100"},
         {"onKickPrivateVjMic", [] { command::KickPrivateVjMic(79); }, "79"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         listener.calls.clear();
         c.command();
@@ -99,8 +102,9 @@ TEST_F(GiftTest, RefusedPrivateMicrophoneRequestsAreAnswered) {
         EXPECT_EQ(call.args.front(), "1") << c.slot;
         EXPECT_NE(call.args[1].find("10000"), std::string::npos) << c.slot << ": " << call.args[1];
         EXPECT_EQ(call.args.back(), c.last) << c.slot;
-        EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(96) + CTransactionStore::GetInstance().WaitingCount(97),
-                  0u);
+        EXPECT_EQ(
+            CTransactionStore::GetInstance().WaitingCount(96) + CTransactionStore::GetInstance().WaitingCount(97),
+            0u);
     }
     // Stopping to watch is local and answers even without a room.
     listener.calls.clear();
@@ -116,11 +120,13 @@ TEST_F(GiftTest, GiftCommandsPackTheirArguments) {
         std::function<void()> command;
         std::string answer;
     };
+    // clang-format off
     const Case cases[] = {
         {[] { command::SendFlower(5, 6); }, "5 6 0"},
         {[] { command::SendFireworks(5, 6, 7); }, "5 6 7"},
         {[] { command::SendFreeFlower(8, 9, 10); }, "8 9 10"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         listener.calls.clear();
         c.command();
@@ -198,6 +204,7 @@ TEST_F(GiftTest, StatisticsTextsGiveTheUplinkLevel) {
         std::string level;
         int32_t stored;
     };
+    // clang-format off
     const Case cases[] = {
         {"U25 N40 C7 c3 R2048 r9 L50 ", "1", 25},
         {"U15 ", "2", 15},
@@ -206,6 +213,7 @@ TEST_F(GiftTest, StatisticsTextsGiveTheUplinkLevel) {
         {"U30", "3", 0},  // no space after the number: 0
         {"X9 U21 ", "1", 21},
     };
+    // clang-format on
     for (const Case& c : cases) {
         listener.calls.clear();
         Run(GetHandler(HandlerId::OnRecvPcData), View::Listener, Bytes().b(1).i(33).text(c.text).v);
@@ -219,7 +227,8 @@ TEST_F(GiftTest, StatisticsTextsGiveTheUplinkLevel) {
     EXPECT_EQ(rest::LossLevel(20), 2);
     listener.calls.clear();
     Run(GetHandler(HandlerId::OnRecvPcData), View::Listener, Bytes().b(1).i(33).text("U25 N40 ").v);
-    EXPECT_EQ(listener.calls[0].args[3].rfind("上行丢包率:25% 网络速度:40毫秒数\r\n", 0), 0u) << listener.calls[0].args[3];
+    EXPECT_EQ(listener.calls[0].args[3].rfind("上行丢包率:25% 网络速度:40毫秒数\r\n", 0), 0u)
+        << listener.calls[0].args[3];
 }
 
 TEST_F(GiftTest, RunwayBannersAreKeptAndShownAgainOnEntry) {
@@ -236,9 +245,11 @@ TEST_F(GiftTest, RunwayBannersAreKeptAndShownAgainOnEntry) {
         return r;
     };
     const wk::GiftRunway second = record(21, 2), first = record(11, 1), none = record(0, 3);
-    Run(GetHandler(HandlerId::OnGiftRunway), View::Listener, Bytes().i(1).raw(&second, sizeof(second)).i(1).raw(&first, sizeof(first)).v);
-    EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"broadcastGiftRunway 1 11 9 1 99 [02.01 05:07] 0 12 Hall",
-                                                          "broadcastGiftRunway 1 21 9 2 99 [02.01 05:07] 1 12 Hall"}));
+    Run(GetHandler(HandlerId::OnGiftRunway), View::Listener,
+        Bytes().i(1).raw(&second, sizeof(second)).i(1).raw(&first, sizeof(first)).v);
+    EXPECT_EQ(listener.Lines(),
+              (std::vector<std::string>{"broadcastGiftRunway 1 11 9 1 99 [02.01 05:07] 0 12 Hall",
+                                        "broadcastGiftRunway 1 21 9 2 99 [02.01 05:07] 1 12 Hall"}));
     // A record without a sender is not kept; the entry block (both flags 0)
     // shows the kept ones again, runway 1 first.
     listener.calls.clear();
@@ -307,9 +318,11 @@ TEST_F(GiftTest, AvServerListsForTheMainProgram) {
                       uint16_t p2) {
         Bytes b;
         b.b(static_cast<uint8_t>(one.size()));
-        for (const char* a : one) b.text(a);
+        for (const char* a : one)
+            b.text(a);
         b.raw(&p1, 2).b(static_cast<uint8_t>(two.size()));
-        for (const char* a : two) b.text(a);
+        for (const char* a : two)
+            b.text(a);
         b.raw(&p2, 2);
         return b.v;
     };

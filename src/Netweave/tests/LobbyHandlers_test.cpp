@@ -29,7 +29,8 @@ struct Ints {
     explicit Ints(const std::vector<int32_t>& values) {
         for (int32_t v : values) {
             const uint32_t u = static_cast<uint32_t>(v);
-            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
         }
     }
     std::vector<uint8_t> bytes;
@@ -85,7 +86,8 @@ TEST(RefreshGeneration, WrapsToZeroAfterItsTenThousandthRaise) {
     } table[] = {{1, 1}, {9998, 9999}, {1, 10000}, {1, 0}, {1, 1}};
     for (const auto& row : table) {
         int32_t last = 0;
-        for (int i = 0; i < row.raises; ++i) last = lobby::RaiseRefreshGeneration();
+        for (int i = 0; i < row.raises; ++i)
+            last = lobby::RaiseRefreshGeneration();
         EXPECT_EQ(last, row.expected);
         EXPECT_EQ(lobby::RefreshGeneration(), row.expected);
     }
@@ -204,8 +206,8 @@ TEST_F(LobbyHandlers, BlackListRemovalOutcomes) {
             Reply(41, {row.result, user});
         }
         ASSERT_GE(listener.calls.size(), 1u) << row.result;
-        EXPECT_EQ(listener.calls[0].name + " " + listener.calls[0].args[0], std::string("onDeleteBlack ") +
-                                                                                 (row.result ? "1" : "0"));
+        EXPECT_EQ(listener.calls[0].name + " " + listener.calls[0].args[0],
+                  std::string("onDeleteBlack ") + (row.result ? "1" : "0"));
         EXPECT_EQ(listener.calls.size(), row.lines[1] ? 2u : 1u) << row.result;
         if (row.lines[1]) {
             EXPECT_EQ(listener.calls[1].Line(), row.lines[1]);
@@ -223,11 +225,14 @@ TEST_F(LobbyHandlers, UserInformationIsMergedAndAWaitingUserRefreshed) {
     wire.idx = 800020;
     std::memcpy(wire.nick, "Merged", 6);
     wire.wealthlevel = 6;
-    std::vector<uint8_t> block(reinterpret_cast<uint8_t*>(&wire), reinterpret_cast<uint8_t*>(&wire) + sizeof(wire));
+    std::vector<uint8_t> block(reinterpret_cast<uint8_t*>(&wire),
+                               reinterpret_cast<uint8_t*>(&wire) + sizeof(wire));
     const int32_t count = 2;
     const uint16_t parts[2] = {11, 12};
-    block.insert(block.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
-    block.insert(block.end(), reinterpret_cast<const uint8_t*>(parts), reinterpret_cast<const uint8_t*>(parts) + 4);
+    block.insert(block.end(), reinterpret_cast<const uint8_t*>(&count),
+                 reinterpret_cast<const uint8_t*>(&count) + 4);
+    block.insert(block.end(), reinterpret_cast<const uint8_t*>(parts),
+                 reinterpret_cast<const uint8_t*>(parts) + 4);
     CMngData& d = CMngData::GetInstance();
     d.pendingChecks.insert(800020);
     CParamManage p;

@@ -71,7 +71,8 @@ protected:
         nwtest::QuietLog();
         SetListener(&listener);
         CMngData& d = CMngData::GetInstance();
-        for (int32_t id : {501, 502, 503, 504, 505, 506}) d.EraseRoom(id);
+        for (int32_t id : {501, 502, 503, 504, 505, 506})
+            d.EraseRoom(id);
     }
     void TearDown() override {
         SetListener(nullptr);
@@ -125,7 +126,8 @@ TEST_F(LobbyRooms, FamilyPlayerNumbersLeaveOutRoomsWithoutFamily) {
     Call(&lobby::FamilyPlayerNumbers, View::Listener);
     std::vector<std::string> mine;
     for (const std::string& l : listener.Lines())
-        if (l.rfind("updateFamilyPlayerNumber 0 ", 0) == 0 || l == "updateFamilyPlayerNumber 7 7") mine.push_back(l);
+        if (l.rfind("updateFamilyPlayerNumber 0 ", 0) == 0 || l == "updateFamilyPlayerNumber 7 7")
+            mine.push_back(l);
     EXPECT_EQ(mine, (std::vector<std::string>{"updateFamilyPlayerNumber 7 7"}));
 }
 
@@ -136,9 +138,11 @@ TEST_F(LobbyRooms, RefreshWithoutParametersAsksForUnaddressedTemporaryRoomsOnly)
     d.SetRoom(Room(506, 1, 0));
     Call(&lobby::RefreshRoomListItem, View::Listener);
     int updates = 0;
-    for (const auto& c : listener.calls) updates += c.name == "updateRoomListItem" && c.args[0] == "room:504";
+    for (const auto& c : listener.calls)
+        updates += c.name == "updateRoomListItem" && c.args[0] == "room:504";
     EXPECT_EQ(updates, 1);
-    for (const auto& c : listener.calls) EXPECT_NE(c.args[0], "room:506");
+    for (const auto& c : listener.calls)
+        EXPECT_NE(c.args[0], "room:506");
 }
 
 TEST_F(LobbyRooms, FullInformationMovesTheOwnersRoomTexts) {
@@ -186,14 +190,13 @@ TEST_F(LobbyRooms, FullInformationMovesTheOwnersRoomTexts) {
 
 TEST_F(LobbyRooms, NewcomerTaskSteps) {
     CMngData& d = CMngData::GetInstance();
-    const struct {
-        int32_t stored, reported;
-    } table[] = {{-1, -1}, {4, 5}};
+    const struct { int32_t stored, reported; } table[] = {{-1, -1}, {4, 5}};
     for (const auto& row : table) {
         listener.calls.clear();
         d.newUserTaskStep = row.stored;
         Call(&lobby::NewUserTaskAnswer, View::Listener);
-        EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"onGetNewUserTask " + std::to_string(row.reported)}));
+        EXPECT_EQ(listener.Lines(),
+                  (std::vector<std::string>{"onGetNewUserTask " + std::to_string(row.reported)}));
     }
     // A successful step raises 2 to 3 and reports 3 with my coins; a reply
     // without coins leaves them.
@@ -277,7 +280,8 @@ TEST_F(LobbyRooms, BuySummaryAddsThePiecesOfEachGoods) {
     };
     Block p;
     p.i(3);
-    for (const Entry& e : {Entry{101, 2, {}}, Entry{101, 1, {}}, Entry{102, 2, {}}}) p.raw(&e, sizeof(e));
+    for (const Entry& e : {Entry{101, 2, {}}, Entry{101, 1, {}}, Entry{102, 2, {}}})
+        p.raw(&e, sizeof(e));
     Call(&lobby::BuyAnswer, View::Listener, &p);
     ASSERT_EQ(buy.items.size(), 2u);
     EXPECT_EQ(buy.items[0].globalIdx, 7001);

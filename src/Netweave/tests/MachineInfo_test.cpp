@@ -29,12 +29,14 @@ struct FakeProbe : IMachineProbe {
         return true;
     }
     bool FallbackAddress(uint8_t out[6]) override {
-        if (haveFallback) std::memcpy(out, fallback, 6);
+        if (haveFallback)
+            std::memcpy(out, fallback, 6);
         return haveFallback;
     }
     std::string HostAddress() override { return host; }
     bool FirstDisk(std::string& m, std::string& s) override {
-        if (!diskOk) return false;
+        if (!diskOk)
+            return false;
         m = model;
         s = serial;
         return true;
@@ -74,12 +76,14 @@ TEST(MachineInfo, CardAddressComesFromTheFirstWiredPciCard) {
         bool fallback;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"wired PCI card", {adapter(false, "wlan0 (PCI)", 1), adapter(true, "eth0 (PCI)", 0xef)}, false,
          "00-1A-2B-3C-4D-EF"},
         {"no PCI card: the fallback", {adapter(true, "eth1 (USB)", 2)}, true, "02-00-00-00-00-09"},
         {"nothing at all", {}, false, "00-00-00-00-00-00"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         FakeProbe probe;
         probe.adapters = c.adapters;

@@ -59,8 +59,7 @@ TEST_F(ResultTexts, TextsWithPlaceholdersPrefixesAndUnknownCodes) {
         {"prefix ignored otherwise", 0, 0, 0, "", "P:", 2001, "locked(2001)"},
         {"slash keeps the placeholder", 5, 7, 0, "", nullptr, 3002, "/@oname keeps 5 and 7(3002)"},
         {"club, role, time", 0, 0, 8, "Club1", nullptr, 3003, "Club1 is 副室主 at 42(3003)"},
-        {"empty club, unknown role", 0, 0, 99, "", nullptr, 3003,
-         "未指定的房间名 is 未指定的权限 at 42(3003)"},
+        {"empty club, unknown role", 0, 0, 99, "", nullptr, 3003, "未指定的房间名 is 未指定的权限 at 42(3003)"},
         {"unknown keyword stays, my club", 0, 0, 0, "", nullptr, 3004, "@unknown Mine!(3004)"},
         {"missing key gives the name", 0, 0, 0, "", nullptr, 22, "LOBBY_LOG_OK(22)"},
     };
@@ -91,7 +90,8 @@ TEST_F(ResultTexts, InsertedValuesAreNotScannedAgainAndTheTextStaysBounded) {
     // never passes the work area.
     std::ofstream ini(folder_ + "/err_msg.ini");
     ini << "[MSG]\r\nLOBBY_ADDFRIEND_INPROCESS=";
-    for (int i = 0; i < 50; ++i) ini << "@myclub";
+    for (int i = 0; i < 50; ++i)
+        ini << "@myclub";
     ini << "\r\n";
     ini.close();
     s.Load(folder_);

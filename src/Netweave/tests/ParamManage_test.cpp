@@ -11,9 +11,7 @@ using ac::CParamManage;
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const CParamManage& p) {
-    return std::vector<uint8_t>(p.Base(), p.Base() + p.Used());
-}
+std::vector<uint8_t> bytesOf(const CParamManage& p) { return std::vector<uint8_t>(p.Base(), p.Base() + p.Used()); }
 
 struct LayoutCase {
     const char* name;
@@ -26,6 +24,7 @@ struct LayoutCase {
 TEST(ParamManage, WritesTheBlockLayouts) {
     const int32_t values[] = {7, 8};
     const uint64_t big = (1ull << 32) + 2;
+    // clang-format off
     const LayoutCase cases[] = {
         {"string abc, no cap", [](CParamManage& p) { p.WriteString("abc", 3, 0); },
          {4, 0, 0, 0, 'a', 'b', 'c', 0}},
@@ -59,6 +58,7 @@ TEST(ParamManage, WritesTheBlockLayouts) {
              p.WriteByte(5);
          }, {2, 0, 0, 0, 0, 0, 0, 0, 5}},
     };
+    // clang-format on
     for (const LayoutCase& c : cases) {
         CParamManage p;
         ASSERT_TRUE(p.Allocate(64));

@@ -78,14 +78,17 @@ TEST(Plugin, AProgramThatNeverStopsItExitsCleanly) {
     EXPECT_EXIT(
         {
             plat::Library lib;
-            if (!lib.open("Netweave")) std::exit(2);
+            if (!lib.open("Netweave"))
+                std::exit(2);
             auto create = lib.function<CreateFn>("createNetPlugin");
             char tmpl[] = "/tmp/nwexitXXXXXX";
-            if (!mkdtemp(tmpl)) std::exit(3);
+            if (!mkdtemp(tmpl))
+                std::exit(3);
             int standIn = 0;
             Net::INet* net =
                 create((std::string(tmpl) + "/").c_str(), reinterpret_cast<Net::INetListener*>(&standIn));
-            if (!net) std::exit(4);
+            if (!net)
+                std::exit(4);
             net->update(16);
             std::exit(0);
         },

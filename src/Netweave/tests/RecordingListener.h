@@ -38,7 +38,8 @@ struct ListenerCall {
     std::vector<std::string> args;
     std::string Line() const {
         std::string s = name;
-        for (const std::string& a : args) s += " " + a;
+        for (const std::string& a : args)
+            s += " " + a;
         return s;
     }
 };
@@ -49,12 +50,14 @@ public:
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
-        for (const ListenerCall& c : calls) out.push_back(c.Line());
+        for (const ListenerCall& c : calls)
+            out.push_back(c.Line());
         return out;
     }
     size_t Count(const std::string& name) const {
         size_t n = 0;
-        for (const ListenerCall& c : calls) n += c.name == name;
+        for (const ListenerCall& c : calls)
+            n += c.name == name;
         return n;
     }
 

@@ -54,8 +54,8 @@ protected:
 };
 
 TEST_F(RecordsTest, CrowdLevelsByUserCount) {
-    const int32_t table[][2] = {{0, 0}, {2999, 0}, {3000, 1}, {5999, 1}, {6000, 2},
-                                {7999, 2}, {8000, 3}, {100000, 3}};
+    const int32_t table[][2] = {{0, 0},    {2999, 0}, {3000, 1}, {5999, 1},
+                                {6000, 2}, {7999, 2}, {8000, 3}, {100000, 3}};
     for (const auto& row : table) {
         LobbyEntry e;
         std::memset(&e, 0, sizeof(e));
@@ -138,7 +138,8 @@ TEST_F(RecordsTest, AvatarServersOfMyRoomInterleaveTheTwoLists) {
     Net::_tNetRoomInfo out;
     MakeRoomInfo(room(70), out);
     std::vector<std::string> got;
-    for (const auto& s : out.avServers) got.push_back(s.address + ":" + std::to_string(s.port));
+    for (const auto& s : out.avServers)
+        got.push_back(s.address + ":" + std::to_string(s.port));
     EXPECT_EQ(got, (std::vector<std::string>{"a1:1", "b1:4", "a2:2", "a3:3"}));
 
     // Network type 2 takes the second list first.

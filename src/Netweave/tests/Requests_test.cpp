@@ -25,20 +25,17 @@ namespace {
 
 std::vector<int> g_results;
 
-void recordResult(CBaseTransaction& view, CParamManage*) {
-    g_results.push_back(view.GetResult());
-}
+void recordResult(CBaseTransaction& view, CParamManage*) { g_results.push_back(view.GetResult()); }
 
 int g_preset = 0;
-void presetResult(CBaseTransaction& view, CParamManage*) {
-    view.SetResult(g_preset);
-}
+void presetResult(CBaseTransaction& view, CParamManage*) { view.SetResult(g_preset); }
 
 // Parameters as the commands pack them.
 struct Params {
     std::vector<uint8_t> bytes;
     Params& i(int32_t v) {
-        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
         return *this;
     }
     Params& b(uint8_t v) {
@@ -98,6 +95,7 @@ TEST_F(RequestsTest, RefusedRequestsFailWithTheirCodes) {
         StepHandler step;
         Params params;
         int code;
+        // clang-format off
     } cases[] = {
         {"SendChatToRoom", &CMngRequest::SendChatToRoom, Params().s("hi"), -8},
         {"SendChatToUser", &CMngRequest::SendChatToUser, Params().i(5).s("hi"), -6},
@@ -170,6 +168,7 @@ TEST_F(RequestsTest, RefusedRequestsFailWithTheirCodes) {
         {"CrownKickoutSomeOne", &CMngRequest::CrownKickoutSomeOne, Params().i(7), 0},
         {"GetRoomIncome", &CMngRequest::GetRoomIncome, Params(), 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Params* p = c.params.bytes.empty() ? nullptr : &c.params;
         EXPECT_EQ(run(c.step, p), c.code) << c.name;
@@ -275,7 +274,8 @@ TEST_F(RequestsTest, AuthenticationTimeOutsAlternateTheAddresses) {
             net.update(1000);  // one timer tick per second of updates
             nwtest::Pump();
         }
-        if (timeOut < 2) note();
+        if (timeOut < 2)
+            note();
     }
     EXPECT_EQ(tried, (std::vector<std::string>{"10.0.0.1:1001", "10.0.0.2:1002", "10.0.0.1:1001"}));
     EXPECT_EQ(g_results, std::vector<int>{kResultTimeOut});  // the third time-out fails it
@@ -312,6 +312,7 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         const char* command;
         void (*call)(Net::INet&);
         const char* answer;
+        // clang-format off
     } cases[] = {
         {"login", [](Net::INet& n) { n.login(Net::_tNetLoginParam()); }, "onLogin"},
         {"getLobbyList", [](Net::INet& n) { n.getLobbyList(); }, "onGetLobbyList"},
@@ -387,6 +388,7 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         {"changeUserHideInfo", [](Net::INet& n) { n.changeUserHideInfo(1); }, "onChangeUserHideInfo"},
         {"changeUserDefaultHideInfo", [](Net::INet& n) { n.changeUserDefaultHideInfo(1); }, "onChangeUserDefaultHideInfo"},
     };
+    // clang-format on
     Net::INet& net = CLogicNet::GetInstance();
     ac::RegisterRoomObjects();
     for (const Case& c : cases) {

@@ -25,7 +25,8 @@ struct Got {
 std::vector<Got> g_got;
 
 Bytes bytesOf(const CParamManage* p) {
-    if (!p || !p->Base()) return {};
+    if (!p || !p->Base())
+        return {};
     return Bytes(p->Base(), p->Base() + p->Capacity());
 }
 
@@ -33,8 +34,7 @@ Bytes bytesOf(const CParamManage* p) {
 // the reply for a woken waiting step.
 void recorder(CBaseTransaction& view, CParamManage* params) {
     const int state = view.GetState();
-    const CParamManage* p =
-        state == kStepWoken ? static_cast<CNetTransaction&>(view).GetParam() : params;
+    const CParamManage* p = state == kStepWoken ? static_cast<CNetTransaction&>(view).GetParam() : params;
     g_got.push_back({state, bytesOf(p)});
 }
 
@@ -42,7 +42,8 @@ void recorder(CBaseTransaction& view, CParamManage* params) {
 struct B {
     Bytes v;
     B& i(int32_t x) {
-        for (int k = 0; k < 4; ++k) v.push_back(static_cast<uint8_t>(static_cast<uint32_t>(x) >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            v.push_back(static_cast<uint8_t>(static_cast<uint32_t>(x) >> (8 * k)));
         return *this;
     }
     B& s(int16_t x) {
@@ -106,8 +107,8 @@ protected:
 TEST_F(ResponseIntake, SlotsCalledOnAnotherThreadAreHandledHereInOrder) {
     fromNetworkThread([this] {
         for (int n = 0; n < 50; ++n) {
-            response.OnMonthChargeGold(n);        // a call step
-            response.OnGetRoomIncome(1000 + n);   // a reply item without waiter
+            response.OnMonthChargeGold(n);       // a call step
+            response.OnGetRoomIncome(1000 + n);  // a reply item without waiter
         }
     });
     ASSERT_EQ(g_got.size(), 100u);
@@ -123,9 +124,11 @@ TEST_F(ResponseIntake, SlotsCalledOnAnotherThreadAreHandledHereInOrder) {
     std::vector<int> gold(seen.begin(), seen.end()), income;
     gold.erase(std::remove_if(gold.begin(), gold.end(), [](int v) { return v >= 1000; }), gold.end());
     for (int v : seen)
-        if (v >= 1000) income.push_back(v - 1000);
+        if (v >= 1000)
+            income.push_back(v - 1000);
     std::vector<int> expected(50);
-    for (int n = 0; n < 50; ++n) expected[n] = n;
+    for (int n = 0; n < 50; ++n)
+        expected[n] = n;
     EXPECT_EQ(gold, expected);
     EXPECT_EQ(income, expected);
 }
@@ -184,9 +187,8 @@ TEST_F(ResponseIntake, AddressBlocksAndTheRoomInformation) {
     std::strcpy(a.netcom.entries[1], "2.2.2.2");
     std::strcpy(a.netcom.entries[2], "2.2.2.3");
     a.netcomPort = 8001;
-    const B addresses = B()
-                            .b(2).str("1.1.1.1").str("1.1.1.2").s(8000)
-                            .b(3).str("2.2.2.1").str("2.2.2.2").str("2.2.2.3").s(8001);
+    const B addresses =
+        B().b(2).str("1.1.1.1").str("1.1.1.2").s(8000).b(3).str("2.2.2.1").str("2.2.2.2").str("2.2.2.3").s(8001);
 
     const int32_t users[] = {5, 6};
     wk::RoomManagerEntry managers[1] = {};
@@ -232,8 +234,7 @@ TEST_F(ResponseIntake, ReplyKindsFollowTheResult) {
         Bytes expected;
     };
     const Case cases[] = {
-        {"time limit -3", 12, [](CResponse& r) { r.OnLoginTimeLimit(-3, 2001, 60, 0, 0); },
-         B().i(2001).i(60).v},
+        {"time limit -3", 12, [](CResponse& r) { r.OnLoginTimeLimit(-3, 2001, 60, 0, 0); }, B().i(2001).i(60).v},
         {"unchain", 84, [](CResponse& r) { r.OnUnchainMember(0, 0, 11, 12); }, B().i(0).i(11).i(1005).v},
         {"assistant failed", 84, [](CResponse& r) { r.OnSetRoomPesideAssistant(-1, 3019, 11, 12); },
          B().i(3019).i(12).i(1003).v},
@@ -244,10 +245,8 @@ TEST_F(ResponseIntake, ReplyKindsFollowTheResult) {
         {"notice 12 failed", 38, [](CResponse& r) { r.OnLobbyIdxNotice12(1, 4); }, B().i(-1).i(4).v},
         {"kick by mac", 90, [](CResponse& r) { r.OnKickUserByMac(-1, 8); }, B().i(8).i(-1).v},
         {"forbid ip", 100, [](CResponse& r) { r.OnForbidUserIp(3, 8); }, B().i(8).i(3).v},
-        {"simple info", 28, [](CResponse& r) { r.OnGetRoomSimpleInfo(0, 0, nullptr); },
-         B().i(0).i(99).i(0).v},
-        {"private mic error", 93, [](CResponse& r) { r.OnOpenPrivateMicError(5, 1, 2); },
-         B().i(-1).i(100005).v},
+        {"simple info", 28, [](CResponse& r) { r.OnGetRoomSimpleInfo(0, 0, nullptr); }, B().i(0).i(99).i(0).v},
+        {"private mic error", 93, [](CResponse& r) { r.OnOpenPrivateMicError(5, 1, 2); }, B().i(-1).i(100005).v},
         {"watch reject", 96, [](CResponse& r) { r.OnResponseWatchPrivateMicReject(6); },
          B().i(6).i(-1).i(100106).v},
         {"closed private mic", 95, [](CResponse& r) { r.OnClosedPrivateMic(5, 1, 2); },
@@ -283,7 +282,8 @@ TEST_F(ResponseIntake, DroppedCallsAndRepliesNobodyWaitsFor) {
 
 TEST_F(ResponseIntake, TheAuthenticationReplyStoresTheTokenFirst) {
     char token[300];
-    for (int k = 0; k < 300; ++k) token[k] = static_cast<char>('a' + k % 26);
+    for (int k = 0; k < 300; ++k)
+        token[k] = static_cast<char>('a' + k % 26);
     waitFor(9);
     fromNetworkThread([&] { response.OnAuth(0, 0, token, 300); });
     ASSERT_EQ(g_got.size(), 1u);

@@ -71,6 +71,7 @@ TEST_F(RoomRules, CommandsWhoseRequestCannotBeSentAnswerOnceOnALaterUpdate) {
         std::function<void()> setup;
         std::function<void()> command;
         std::string answer;
+        // clang-format off
     } cases[] = {
         {"join", nullptr, [&] { net.getMicOrder(song); }, "onGetMicOrder 1 " + T(46)},
         {"join with a PK song", nullptr, [&] { net.getMicOrder(pk); }, "onGetMicOrder 1 " + T(46)},
@@ -95,10 +96,12 @@ TEST_F(RoomRules, CommandsWhoseRequestCannotBeSentAnswerOnceOnALaterUpdate) {
         {"leave the room outside a room", [] { CMngData::GetInstance().roomId = 0; }, [&] { net.logoutRoom(); },
          "onLogoutRoom 1 " + T(29)},
     };
+    // clang-format on
     for (const auto& c : cases) {
         ClearRoomObjects();
         CMngData::GetInstance().roomId = 77;
-        if (c.setup) c.setup();
+        if (c.setup)
+            c.setup();
         EXPECT_EQ(run(c.command), std::vector<std::string>{c.answer}) << c.what;
     }
 }
@@ -109,10 +112,12 @@ TEST_F(RoomRules, SettingsRequestsThatCannotBeSentAreNotWaitedFor) {
         const std::vector<std::string> lines =
             run([&] { net.setRoomInfo(77, "New name", 1, "pw", 1, 1, 1, 1, 1, 1, 1); });
         ASSERT_EQ(lines.size(), 1u) << attempt;
-        EXPECT_EQ(lines[0], "onSetRoomInfo 1 " + T(88) + " room:77") << "not refused with 86: nothing is outstanding";
+        EXPECT_EQ(lines[0], "onSetRoomInfo 1 " + T(88) + " room:77")
+            << "not refused with 86: nothing is outstanding";
         EXPECT_EQ(CRoomInfo::GetInstance().outstanding, 0);
     }
-    EXPECT_EQ(run([&] { net.setRoomMsg("", ""); }), std::vector<std::string>{"onSetRoomMsg 1 " + T(88) + " room:77"});
+    EXPECT_EQ(run([&] { net.setRoomMsg("", ""); }),
+              std::vector<std::string>{"onSetRoomMsg 1 " + T(88) + " room:77"});
 }
 
 TEST_F(RoomRules, SettingsRepliesAnswerOnceWhenTheLastArrives) {
@@ -122,7 +127,8 @@ TEST_F(RoomRules, SettingsRepliesAnswerOnceWhenTheLastArrives) {
     info.failed = 0;
     const int codes[] = {0, 5, 0};
     for (int code : codes) {
-        if (code) info.failed = 1;
+        if (code)
+            info.failed = 1;
         info.OnSettingReply(1, code);
     }
     ASSERT_EQ(listener_.Lines(), std::vector<std::string>{"onSetRoomInfo 1 " + T(0) + " room:77"});
@@ -144,6 +150,7 @@ TEST_F(RoomRules, NoticesAnswerOnlyTheClientThatAsked) {
         std::function<void()> setup;
         std::function<void()> notice;
         std::vector<std::string> answer;
+        // clang-format off
     } cases[] = {
         {"another user leaves the queue", nullptr, [&] { mic.PostRecvMicChange(0, 7, 7, 0); }, {}},
         {"I leave the queue", [&] { mic.queueMode = 1; }, [&] { mic.PostRecvMicChange(0, kMe, kMe, 0); },
@@ -169,10 +176,12 @@ TEST_F(RoomRules, NoticesAnswerOnlyTheClientThatAsked) {
          },
          {"onChangeMicOrder 0 " + T(76) + " 7 0"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         ClearRoomObjects();
         CMngData::GetInstance().roomId = 77;
-        if (c.setup) c.setup();
+        if (c.setup)
+            c.setup();
         EXPECT_EQ(run(c.notice), c.answer) << c.what;
     }
     EXPECT_TRUE(mic.vjInviteList.empty()) << "a VJ-on notice empties the invitations";
@@ -212,7 +221,8 @@ TEST_F(RoomRules, RolesAndClubMembershipFollowTheNotices) {
     const auto permissions = [this]() {
         std::vector<std::string> out;
         for (const auto& c : listener_.calls)
-            if (c.name == "onSetRoomPlayerPermissions") out.push_back(c.Line());
+            if (c.name == "onSetRoomPlayerPermissions")
+                out.push_back(c.Line());
         return out;
     };
     // 31 makes 32 a sub-host (role 8), counted once.
@@ -270,11 +280,13 @@ TEST_F(RoomRules, MicOrderRecordsFromQueueEntries) {
         uint8_t level, pkstate;
         int32_t wantLevel, wantPk, wantVip, wantIsVip;
         const char* wantPartner;
+        // clang-format off
     } cases[] = {
         {21, 3, 0, 4, 0, 0, 0, ""},
         {22, 1, 1, 1, 1, 1, 1, "Partner"},
         {22, 2, 2, 2, 0, 1, 1, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         wk::WaitMicInfo e{};
         e.idx = c.idx;
@@ -316,15 +328,18 @@ std::string check(StepHandler rule, std::vector<int32_t> reply, std::vector<int3
     store.roomUp = true;
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
     room::Params mine;
-    for (int32_t v : own) mine.I(v);
-    CTransactionAdd::AddCallStep(t, [](CBaseTransaction& v, CParamManage*) { seen = std::to_string(v.GetResult()); },
-                                 View::Listener, nullptr);
+    for (int32_t v : own)
+        mine.I(v);
+    CTransactionAdd::AddCallStep(
+        t, [](CBaseTransaction& v, CParamManage*) { seen = std::to_string(v.GetResult()); }, View::Listener,
+        nullptr);
     CTransactionAdd::AddWaitStep(t, rule, View::Net, 87, own.empty() ? nullptr : mine.get(), 0);
     t->result = 0;
     store.Submit(t);
     nwtest::Pump();
     room::Params r;
-    for (int32_t v : reply) r.I(v);
+    for (int32_t v : reply)
+        r.I(v);
     store.PushNetTransaction(r.get(), 87, nullptr);
     nwtest::Pump();
     const std::string out = seen;
@@ -338,6 +353,7 @@ TEST_F(RoomRules, ReplyChecksOfTheRoomCommands) {
         StepHandler rule;
         std::vector<int32_t> reply, own;
         std::string result;
+        // clang-format off
     } cases[] = {
         {"ban of another user", &room::ReplyCheckIdCode, {6, 0}, {5}, "waiting"},
         {"ban done", &room::ReplyCheckIdCode, {5, 0}, {5}, "0"},
@@ -352,7 +368,9 @@ TEST_F(RoomRules, ReplyChecksOfTheRoomCommands) {
         {"the awaited user left", &room::ReplyWaitForId, {5}, {5, 9}, "0"},
         {"another user left", &room::ReplyWaitForId, {6}, {5, 9}, "waiting"},
     };
-    for (const auto& c : cases) EXPECT_EQ(check(c.rule, c.reply, c.own), c.result) << c.what;
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(check(c.rule, c.reply, c.own), c.result) << c.what;
 }
 
 }  // namespace

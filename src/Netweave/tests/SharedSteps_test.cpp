@@ -17,7 +17,8 @@ int32_t g_blockInts[2] = {0, 0};
 
 void below(CBaseTransaction& v, CParamManage*) {
     g_resultBelow = v.GetResult();
-    if (uint8_t* b = v.GetParamBlock()) std::memcpy(g_blockInts, b, 8);
+    if (uint8_t* b = v.GetParamBlock())
+        std::memcpy(g_blockInts, b, 8);
     g_log.push_back("below");
 }
 
@@ -43,7 +44,8 @@ void kickOut(int32_t user) {
 void kickReply(int ret, int a, int b, int user) {
     CParamManage p;
     p.Allocate(16);
-    for (int v : {ret, a, b, user}) p.WriteInt(static_cast<uint32_t>(v));
+    for (int v : {ret, a, b, user})
+        p.WriteInt(static_cast<uint32_t>(v));
     CTransactionStore::GetInstance().PushNetTransaction(&p, 99, nullptr);
     CParamManage::FreeBlock(p.Base());
 }

@@ -18,7 +18,8 @@ long placeOf(Pmf pmf) {
     } raw;
     static_assert(sizeof(Pmf) == sizeof(Raw), "member pointer layout");
     std::memcpy(&raw, &pmf, sizeof(raw));
-    if ((raw.ptr & 1) == 0) return -1;  // not virtual
+    if ((raw.ptr & 1) == 0)
+        return -1;  // not virtual
     return static_cast<long>((raw.ptr - 1) / sizeof(void*));
 }
 
@@ -49,7 +50,8 @@ TEST(Slots, ListenerSlotsSitInTheirPlaces) {
         {"addFamilyListItem", placeOf(&L::addFamilyListItem), 161},
         {"onGetKtvRoomInfo", placeOf(&L::onGetKtvRoomInfo), 183},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.place, c.slot + 1) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.place, c.slot + 1) << c.name;
 }
 
 TEST(Slots, CommandSlotsSitInTheirPlaces) {
@@ -71,7 +73,8 @@ TEST(Slots, CommandSlotsSitInTheirPlaces) {
         {"kickPlayerByIpByRoomMaster", placeOf(&N::kickPlayerByIpByRoomMaster), 90},
         {"getKtvRoomInfo", placeOf(&N::getKtvRoomInfo), 100},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.place, c.slot + 1) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.place, c.slot + 1) << c.name;
 }
 
 TEST(Slots, QuerySlotsSitInTheirPlaces) {

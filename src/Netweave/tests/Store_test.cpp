@@ -95,15 +95,10 @@ TEST_F(StoreTest, RoleChangesAnswerTheirChangeCode) {
         int code;
         const char* after;
     } cases[] = {
-        {"", 0, 1, ""},     // the same kind: nothing changes
-        {"6", 6, 1, "6"},
-        {"", 4, 2, "4"},
-        {"6", 5, 1, "5"},  // from a member
-        {"6", 8, 1, "8"},
-        {"", 6, 4, "6"},
-        {"4", 6, 3, "6"},
-        {"4", 0, 5, ""},
-        {"4", 2, 0, "4"},  // kinds 1, 2, 3 and 7 change no field
+        {"", 0, 1, ""},                                        // the same kind: nothing changes
+        {"6", 6, 1, "6"}, {"", 4, 2, "4"},  {"6", 5, 1, "5"},  // from a member
+        {"6", 8, 1, "8"}, {"", 6, 4, "6"},  {"4", 6, 3, "6"},
+        {"4", 0, 5, ""},  {"4", 2, 0, "4"},  // kinds 1, 2, 3 and 7 change no field
     };
     for (const Case& c : cases) {
         UserRecord u = user(9);

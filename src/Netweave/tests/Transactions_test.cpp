@@ -28,7 +28,8 @@ std::vector<Seen> g_seen;
 
 std::vector<int> readInts(CParamManage* p, int count) {
     std::vector<int> v;
-    for (int i = 0; p && i < count; ++i) v.push_back(p->ReadInt());
+    for (int i = 0; p && i < count; ++i)
+        v.push_back(p->ReadInt());
     return v;
 }
 
@@ -41,14 +42,13 @@ void replyHandler(CBaseTransaction& view, CParamManage*) {
     record("reply", view, readInts(reply, 2));
 }
 
-void ownHandler(CBaseTransaction& view, CParamManage* params) {
-    record("own", view, readInts(params, 2));
-}
+void ownHandler(CBaseTransaction& view, CParamManage* params) { record("own", view, readInts(params, 2)); }
 
 // A call step that sends nothing and waits for kind 57.
 void requestStep(CBaseTransaction& view, CParamManage*) {
     record("request", view);
-    if (view.GetState() == kStepCallNew) view.PushWait(&replyHandler, 57);
+    if (view.GetState() == kStepCallNew)
+        view.PushWait(&replyHandler, 57);
 }
 
 CTransactionAdd* submitCall(StepHandler h, View v = View::Request) {
@@ -61,7 +61,8 @@ CTransactionAdd* submitCall(StepHandler h, View v = View::Request) {
 void pushReply(int kind, std::vector<int> ints, StepHandler handler) {
     CParamManage p;
     p.Allocate(64);
-    for (int i : ints) p.WriteInt(static_cast<uint32_t>(i));
+    for (int i : ints)
+        p.WriteInt(static_cast<uint32_t>(i));
     CTransactionStore::GetInstance().PushNetTransaction(&p, kind, handler);
     CParamManage::FreeBlock(p.Base());
 }
@@ -134,7 +135,8 @@ TEST_F(Transactions, ReplyWithoutWaiterRunsItsOwnHandlerOnTheNextMessageZero) {
 TEST_F(Transactions, ExclusiveRegistrationDestroysTheEarlierWaiters) {
     store.lobbyUp = true;
     auto waitExclusive = [](CBaseTransaction& view, CParamManage*) {
-        if (view.GetState() == kStepCallNew) view.PushWait(&replyHandler, 28, nullptr, true);
+        if (view.GetState() == kStepCallNew)
+            view.PushWait(&replyHandler, 28, nullptr, true);
     };
     submitCall(waitExclusive);
     Pump();
@@ -144,7 +146,8 @@ TEST_F(Transactions, ExclusiveRegistrationDestroysTheEarlierWaiters) {
     pushReply(28, {1, 2}, nullptr);
     Pump();
     int replies = 0;
-    for (const Seen& s : g_seen) replies += s.who == "reply";
+    for (const Seen& s : g_seen)
+        replies += s.who == "reply";
     EXPECT_EQ(replies, 1);
 }
 
@@ -152,8 +155,8 @@ TEST_F(Transactions, TunnelLossFailsTheWaitersOfItsKindsWith10000) {
     store.lobbyUp = true;
     auto waitFor = [](int kind) {
         CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-        CTransactionAdd::AddCallStep(t, [](CBaseTransaction& v, CParamManage*) { record("below", v); },
-                                     View::UI, nullptr);
+        CTransactionAdd::AddCallStep(
+            t, [](CBaseTransaction& v, CParamManage*) { record("below", v); }, View::UI, nullptr);
         CTransactionAdd::AddWaitStep(t, &replyHandler, View::Net, kind, nullptr, 0);
         CTransactionStore::GetInstance().Submit(t);
     };
@@ -190,15 +193,16 @@ TEST_F(Transactions, HandlerlessWaitAbsorbsOneTimeOutAndLogsIt) {
     // A flow sets its time-out, then pauses: the pause step waits for kind -1
     // without a handler, firing after 3 more ticks.
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    CTransactionAdd::AddCallStep(t, [](CBaseTransaction& v, CParamManage*) { record("after", v); },
-                                 View::UI, nullptr);
+    CTransactionAdd::AddCallStep(
+        t, [](CBaseTransaction& v, CParamManage*) { record("after", v); }, View::UI, nullptr);
     CTransactionAdd::AddCallStep(t, &PauseStep, View::UI, nullptr);
     CTransactionAdd::AddCallStep(
         t, [](CBaseTransaction& v, CParamManage*) { v.SetTimeOut(30, 1); }, View::UI, nullptr);
     store.Submit(t);
     Pump();
     ASSERT_EQ(store.WaitingCount(-1), 1u);
-    for (int tick = 0; tick < 2; ++tick) CGameMsg::Instance().Update(1000);
+    for (int tick = 0; tick < 2; ++tick)
+        CGameMsg::Instance().Update(1000);
     Pump();
     EXPECT_TRUE(g_seen.empty());
     CGameMsg::Instance().Update(1000);  // third tick: the time-out fires

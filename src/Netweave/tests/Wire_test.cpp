@@ -30,7 +30,8 @@ void tunnelEvent(CBaseTransaction&, CParamManage* p) {
 bool pumpUntil(size_t n) {
     for (int i = 0; i < 400 && g_events.size() < n; ++i) {
         CGameMsg::Instance().Update(10);
-        if (g_events.size() < n) plat::sleepMs(5);
+        if (g_events.size() < n)
+            plat::sleepMs(5);
     }
     return g_events.size() >= n;
 }

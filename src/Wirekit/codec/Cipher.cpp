@@ -22,7 +22,8 @@ inline void putLe32(uint8_t* p, uint32_t v) {
 struct Key {
     uint32_t k[4];
     explicit Key(const uint8_t* b) {
-        for (int i = 0; i < 4; ++i) k[i] = le32(b + 4 * i);
+        for (int i = 0; i < 4; ++i)
+            k[i] = le32(b + 4 * i);
     }
 };
 
@@ -70,53 +71,65 @@ void fixedUnblock(uint8_t* b, const Key& key) {
 }
 
 inline void xor8(uint8_t* dst, const uint8_t* a, const uint8_t* b) {
-    for (int i = 0; i < 8; ++i) dst[i] = a[i] ^ b[i];
+    for (int i = 0; i < 8; ++i)
+        dst[i] = a[i] ^ b[i];
 }
 
 }  // namespace
 
 bool sessionEncipher(const uint8_t* plain, size_t len, uint8_t* out, size_t& capacity, const uint8_t key[16]) {
-    if (len < 1) return false;
+    if (len < 1)
+        return false;
     size_t pad = len % 8 ? 8 - len % 8 : 0;
     size_t total = len + pad;
-    if (capacity < total + 1) return false;
+    if (capacity < total + 1)
+        return false;
     Key k(key);
     out[0] = uint8_t(pad);
     uint8_t* c = out + 1;
     std::memcpy(c, plain, len);
     std::memset(c + len, 0, pad);
-    for (size_t i = 0; i < total; i += 8) sessionBlock(c + i, k);
+    for (size_t i = 0; i < total; i += 8)
+        sessionBlock(c + i, k);
     capacity = total + 1;
     return true;
 }
 
 bool sessionDecipher(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity, const uint8_t key[16]) {
-    if (len < 9 || (len - 1) % 8 != 0 || len - 1 > capacity) return false;
+    if (len < 9 || (len - 1) % 8 != 0 || len - 1 > capacity)
+        return false;
     size_t pad = in[0];
     size_t total = len - 1;
-    if (pad > 7) return false;
+    if (pad > 7)
+        return false;
     Key k(key);
     std::memcpy(out, in + 1, total);
-    for (size_t i = 0; i < total; i += 8) sessionUnblock(out + i, k);
+    for (size_t i = 0; i < total; i += 8)
+        sessionUnblock(out + i, k);
     for (size_t i = total - pad; i < total; ++i)
-        if (out[i] != 0) return false;
+        if (out[i] != 0)
+            return false;
     capacity = total - pad;
     return true;
 }
 
 size_t fixedKeyDecipher(const uint8_t* in, size_t len, uint8_t* out, size_t capacity, const uint8_t key[16]) {
-    if (len % 8 != 0 || len <= 8) return 0;
+    if (len % 8 != 0 || len <= 8)
+        return 0;
     Key k(key);
     uint8_t prevPlain[8], prevCipher[8], block[8];
     std::memcpy(block, in, 8);
     fixedUnblock(block, k);
     size_t pad = block[0] & 7;
-    if (len < pad + 8 + 1) return 0;
+    if (len < pad + 8 + 1)
+        return 0;
     size_t msgLen = len - pad - 8;
-    if (msgLen > capacity) return 0;
+    if (msgLen > capacity)
+        return 0;
     size_t written = 0;
     // Block 0: the pad count byte, n pad bytes, then message bytes.
-    for (size_t i = 1 + pad; i < 8 && written < msgLen; ++i) out[written++] = block[i];
+    for (size_t i = 1 + pad; i < 8 && written < msgLen; ++i)
+        out[written++] = block[i];
     std::memcpy(prevPlain, block, 8);
     std::memcpy(prevCipher, in, 8);
     size_t blocks = len / 8;
@@ -126,11 +139,13 @@ size_t fixedKeyDecipher(const uint8_t* in, size_t len, uint8_t* out, size_t capa
         fixedUnblock(block, k);
         xor8(block, block, prevCipher);
         if (b + 1 < blocks) {
-            for (int i = 0; i < 8; ++i) out[written++] = block[i];
+            for (int i = 0; i < 8; ++i)
+                out[written++] = block[i];
         } else {
             out[written++] = block[0];
             for (int i = 1; i < 8; ++i)
-                if (block[i] != 0) return 0;
+                if (block[i] != 0)
+                    return 0;
         }
         std::memcpy(prevPlain, block, 8);
         std::memcpy(prevCipher, c, 8);
@@ -140,13 +155,16 @@ size_t fixedKeyDecipher(const uint8_t* in, size_t len, uint8_t* out, size_t capa
 
 size_t fixedKeyEncipher(const uint8_t* plain, size_t len, uint8_t* out, size_t capacity, const uint8_t key[16],
                         uint32_t (*random)()) {
-    if (len < 1) return 0;
+    if (len < 1)
+        return 0;
     size_t pad = len % 8 ? 8 - len % 8 : 0;
     size_t total = len + 8 + pad;
-    if (capacity < total) return 0;
+    if (capacity < total)
+        return 0;
     std::vector<uint8_t> p(total, 0);
     p[0] = uint8_t((random() & 0xF8) | pad);
-    for (size_t i = 0; i < pad; ++i) p[1 + i] = uint8_t(random());
+    for (size_t i = 0; i < pad; ++i)
+        p[1 + i] = uint8_t(random());
     std::memcpy(p.data() + 1 + pad, plain, len);
     Key k(key);
     uint8_t block[8];
@@ -162,14 +180,16 @@ size_t fixedKeyEncipher(const uint8_t* plain, size_t len, uint8_t* out, size_t c
 
 bool compressBody(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity) {
     uLongf n = capacity;
-    if (compress2(out, &n, in, uLong(len), Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+    if (compress2(out, &n, in, uLong(len), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
     capacity = n;
     return true;
 }
 
 bool inflateBody(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity) {
     uLongf n = capacity;
-    if (uncompress(out, &n, in, uLong(len)) != Z_OK) return false;
+    if (uncompress(out, &n, in, uLong(len)) != Z_OK)
+        return false;
     capacity = n;
     return true;
 }

@@ -15,7 +15,8 @@ int splitFrames(ac::DataBlock& rx, size_t minimum, FrameSink sink, void* ctx, co
             rx.Clear();
             return -1;
         }
-        if (f > r) break;
+        if (f > r)
+            break;
         if (sink(ctx, p, f) != 0) {
             rx.Clear();
             return -1;
@@ -36,7 +37,8 @@ int splitFrames(ac::DataBlock& rx, size_t minimum, FrameSink sink, void* ctx, co
 
 long unwrapBody(const uint8_t* frame, size_t length, const uint8_t* sessionKey, const uint8_t* fixedKey,
                 uint8_t* out) {
-    if (length < 3) return -1;
+    if (length < 3)
+        return -1;
     const uint8_t* in = frame + 3;
     size_t n = length - 3;
     size_t cap = kBodyCapacity;
@@ -45,22 +47,27 @@ long unwrapBody(const uint8_t* frame, size_t length, const uint8_t* sessionKey, 
         return got ? long(got) : -1;
     }
     if (frame[2] == kTypeEnciphered) {
-        if (!sessionDecipher(in, n, out, cap, sessionKey)) return -1;
+        if (!sessionDecipher(in, n, out, cap, sessionKey))
+            return -1;
         return long(cap);
     }
     if (frame[2] == kTypeCompressed) {
-        if (!inflateBody(in, n, out, cap)) return -1;
+        if (!inflateBody(in, n, out, cap))
+            return -1;
         return long(cap);
     }
     return -1;
 }
 
 size_t wrapEnciphered(const uint8_t* body, size_t len, const uint8_t key[16], uint8_t* out, size_t capacity) {
-    if (capacity < 4) return 0;
+    if (capacity < 4)
+        return 0;
     size_t cap = capacity - 3 < kBodyCapacity ? capacity - 3 : kBodyCapacity;
-    if (!sessionEncipher(body, len, out + 3, cap, key)) return 0;
+    if (!sessionEncipher(body, len, out + 3, cap, key))
+        return 0;
     size_t total = cap + 3;
-    if (total > 0xFFFF) return 0;
+    if (total > 0xFFFF)
+        return 0;
     out[0] = uint8_t(total >> 8);
     out[1] = uint8_t(total);
     out[2] = kTypeEnciphered;
@@ -68,11 +75,14 @@ size_t wrapEnciphered(const uint8_t* body, size_t len, const uint8_t key[16], ui
 }
 
 size_t wrapCompressed(const uint8_t* body, size_t len, uint8_t* out, size_t capacity) {
-    if (capacity < 4) return 0;
+    if (capacity < 4)
+        return 0;
     size_t cap = capacity - 3 < kBodyCapacity ? capacity - 3 : kBodyCapacity;
-    if (!compressBody(body, len, out + 3, cap)) return 0;
+    if (!compressBody(body, len, out + 3, cap))
+        return 0;
     size_t total = cap + 3;
-    if (total > 0xFFFF) return 0;
+    if (total > 0xFFFF)
+        return 0;
     out[0] = uint8_t(total >> 8);
     out[1] = uint8_t(total);
     out[2] = kTypeCompressed;

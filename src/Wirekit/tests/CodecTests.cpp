@@ -21,7 +21,8 @@ uint32_t constantRandom() { return 0xA5; }
 
 Bytes seq(uint8_t from, size_t n) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(from + i);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(from + i);
     return b;
 }
 
@@ -29,11 +30,13 @@ TEST(SessionCipher, MatchesHandWorkedBlocks) {
     struct Case {
         Bytes plain;
         Bytes cipher;  // pad count, then blocks
+        // clang-format off
     } cases[] = {
         {seq(1, 8), {0x00, 0x45, 0xc4, 0xb1, 0x4e, 0xcd, 0x58, 0x21, 0x31}},
         {seq(1, 9), {0x07, 0x45, 0xc4, 0xb1, 0x4e, 0xcd, 0x58, 0x21, 0x31, 0x29, 0x5d, 0x7b, 0xd6, 0xde, 0x43,
                      0xb2, 0xaf}},
     };
+    // clang-format on
     for (auto& c : cases) {
         uint8_t out[64];
         size_t cap = sizeof out;
@@ -55,6 +58,7 @@ TEST(SessionCipher, RejectsBadInput) {
         const char* what;
         Bytes in;
         size_t capacity;
+        // clang-format off
     } cases[] = {
         {"shorter than one block", Bytes(ct, ct + 8), 64},
         {"not whole blocks", Bytes(ct, ct + 12), 64},
@@ -62,6 +66,7 @@ TEST(SessionCipher, RejectsBadInput) {
         {"pad count above 7", [&] { Bytes b(ct, ct + 17); b[0] = 9; return b; }(), 64},
         {"output too small", Bytes(ct, ct + 17), 15},
     };
+    // clang-format on
     for (auto& c : cases) {
         size_t n = c.capacity;
         EXPECT_FALSE(wk::sessionDecipher(c.in.data(), c.in.size(), out, n, kKey)) << c.what;
@@ -76,14 +81,17 @@ TEST(FixedKeyCipher, MatchesHandWorkedChains) {
     struct Case {
         Bytes plain;
         Bytes cipher;
+        // clang-format off
     } cases[] = {
         {{0x5a}, {0x06, 0x05, 0xef, 0x6a, 0x1b, 0x21, 0xa8, 0x9a, 0xd5, 0xb0, 0xb3, 0x95, 0xa1, 0xbe, 0x82, 0x9f}},
         {seq(0x10, 13), {0x4f, 0x70, 0xc9, 0x39, 0xba, 0x7e, 0x51, 0x23, 0x5d, 0x84, 0x74, 0xaa,
                          0x63, 0x57, 0xbd, 0xd0, 0x53, 0x7d, 0xfe, 0xb6, 0x5b, 0xd4, 0x48, 0x54}},
     };
+    // clang-format on
     for (auto& c : cases) {
         uint8_t out[64];
-        size_t n = wk::fixedKeyEncipher(c.plain.data(), c.plain.size(), out, sizeof out, kLobbyKey, constantRandom);
+        size_t n =
+            wk::fixedKeyEncipher(c.plain.data(), c.plain.size(), out, sizeof out, kLobbyKey, constantRandom);
         EXPECT_EQ(Bytes(out, out + n), c.cipher);
         uint8_t back[64];
         size_t m = wk::fixedKeyDecipher(c.cipher.data(), c.cipher.size(), back, sizeof back, kLobbyKey);
@@ -124,7 +132,8 @@ TEST(Frames, UnwrapsServerFrames) {
     Bytes compressedFrame = {0x00, 0x17, 0x43, 0x78, 0x9c, 0x63, 0x60, 0x61, 0x00, 0x82, 0x8c, 0xd4,
                              0x9c, 0x9c, 0x7c, 0x05, 0x24, 0x12, 0x00, 0x3a, 0x8c, 0x06, 0x81};
     Bytes plain = {0, 4, 0, 0, 0, 0};
-    for (char ch : std::string("hello hello hello")) plain.push_back(uint8_t(ch));
+    for (char ch : std::string("hello hello hello"))
+        plain.push_back(uint8_t(ch));
     n = wk::unwrapBody(compressedFrame.data(), compressedFrame.size(), kKey, kLobbyKey, out.data());
     EXPECT_EQ(Bytes(out.begin(), out.begin() + n), plain);
     w = wk::wrapCompressed(plain.data(), plain.size(), wrapped, sizeof wrapped);
@@ -139,7 +148,8 @@ TEST(Frames, UnwrapsServerFrames) {
 
 TEST(Frames, CompressedRoundTripAndGarbage) {
     Bytes body(300);
-    for (size_t i = 0; i < body.size(); ++i) body[i] = uint8_t(i % 7);
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = uint8_t(i % 7);
     uint8_t frame[1024];
     size_t n = wk::wrapCompressed(body.data(), body.size(), frame, sizeof frame);
     ASSERT_GT(n, 3u);
@@ -196,7 +206,8 @@ struct Collected {
 };
 int collect(void* ctx, const uint8_t* f, size_t n) {
     auto* c = static_cast<Collected*>(ctx);
-    if (int(c->frames.size()) == c->failAt) return -1;
+    if (int(c->frames.size()) == c->failAt)
+        return -1;
     c->frames.emplace_back(f, f + n);
     return 0;
 }
@@ -208,6 +219,7 @@ TEST(SplitFrames, SplitsCoalescedAndKeepsPartialFrames) {
         size_t frames;
         int result;
         size_t left;
+        // clang-format off
     } cases[] = {
         {"two frames in one read", {{0, 4, 1, 2, 0, 3, 9}}, 2, 0, 0},
         {"one frame over three reads", {{0}, {5, 1}, {2, 3}}, 1, 0, 0},
@@ -216,6 +228,7 @@ TEST(SplitFrames, SplitsCoalescedAndKeepsPartialFrames) {
         {"length below minimum", {{0, 2, 1}}, 0, -1, 0},
         {"length 32768 and more is unsigned", {{0x80, 0x00, 1}}, 0, 0, 3},
     };
+    // clang-format on
     for (auto& c : cases) {
         ac::DataBlock rx(16, 1 << 20);
         Collected got;

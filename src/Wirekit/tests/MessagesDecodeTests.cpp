@@ -15,21 +15,19 @@ struct Msg {
     std::vector<std::string> calls;
 };
 
-Bytes repeat(int n, const std::function<void(B&, int)>& f)
-{
+Bytes repeat(int n, const std::function<void(B&, int)>& f) {
     B b;
-    for (int i = 0; i < n; ++i) f(b, i);
+    for (int i = 0; i < n; ++i)
+        f(b, i);
     return b.v;
 }
-Bytes cat(Bytes a, const Bytes& b)
-{
+Bytes cat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 Bytes blockOf(const loop::LobbyUser& u) { return loop::userBlock(u).bytes(); }
 // A str field holding a stream of its own: u16 length, i32 count 0.
-Bytes emptyInnerList()
-{
+Bytes emptyInnerList() {
     Bytes inner = B().u16(6).u32(0).v;
     return B().str(std::string(inner.begin(), inner.end())).v;
 }
@@ -39,8 +37,7 @@ protected:
     // Sends the message and then a chat line as a marker; returns the calls
     // made in between.
     std::vector<std::string> deliver(loop::Server& s, uint16_t cmd, const Bytes& body, uint16_t markerCmd,
-                                     const Bytes& markerBody)
-    {
+                                     const Bytes& markerBody) {
         const std::string marker = "OnChatMessage 0 -1 'end' 0";
         size_t before = rec.size();
         s.post([&](loop::Conn& c) {
@@ -50,14 +47,14 @@ protected:
         for (int i = 0; i < 300; ++i) {
             auto lines = rec.since(before);
             auto it = std::find(lines.begin(), lines.end(), marker);
-            if (it != lines.end()) return std::vector<std::string>(lines.begin(), it);
+            if (it != lines.end())
+                return std::vector<std::string>(lines.begin(), it);
             usleep(10000);
         }
         ADD_FAILURE() << "no marker after the message";
         return {};
     }
-    void expectCalls(loop::Server& s, const std::vector<Msg>& msgs, uint16_t markerCmd, const Bytes& markerBody)
-    {
+    void expectCalls(loop::Server& s, const std::vector<Msg>& msgs, uint16_t markerCmd, const Bytes& markerBody) {
         for (const Msg& m : msgs) {
             SCOPED_TRACE(m.name);
             EXPECT_EQ(deliver(s, m.cmd, m.body, markerCmd, markerBody), m.calls);
@@ -68,6 +65,7 @@ protected:
 TEST_F(Decode, LobbyNoticesAndReplies) {
     loop::LobbyUser longList;
     longList.list.assign(80, 1);
+    // clang-format off
     std::vector<Msg> msgs = {
         {"chat", 7, B().u32(5).str("hi").u32(9).v, {"OnChatMessage 0 5 'hi' 9"}},
         {"add friend ok", 11, B().u32(0).u32(42).v, {"OnAddFriend 0 2007 42"}},
@@ -106,6 +104,7 @@ TEST_F(Decode, LobbyNoticesAndReplies) {
         {"command above 10026 ignored", 10030, B().u32(1).v, {}},
         {"command without a handler", 4, {}, {}},
     };
+    // clang-format on
     authenticate();
     loop::Server& lobby = loginLobby(account.token);
     expectCalls(lobby, msgs, 7, B().u32(0xFFFFFFFF).str("end").u32(0).v);
@@ -113,9 +112,12 @@ TEST_F(Decode, LobbyNoticesAndReplies) {
 
 TEST_F(Decode, RoomNoticesAndReplies) {
     std::string dice = "OnDiceStart 16";
-    for (int i = 1; i <= 16; ++i) dice += " " + std::to_string(i);
+    for (int i = 1; i <= 16; ++i)
+        dice += " " + std::to_string(i);
     std::string queue = "OnGetWaitMicList 30";
-    for (int i = 0; i < 30; ++i) queue += " " + std::to_string(i);
+    for (int i = 0; i < 30; ++i)
+        queue += " " + std::to_string(i);
+    // clang-format off
     std::vector<Msg> msgs = {
         {"dice announcing 20", 1169, cat(B().u32(20).v, repeat(20, [](B& b, int i) { b.u8(uint8_t(i + 1)); })), {dice}},
         {"wait mic list of 40", 1136, cat(B().u16(40).v, repeat(40, [](B& b, int i) { b.u32(uint32_t(i)); })), {queue}},
@@ -142,6 +144,7 @@ TEST_F(Decode, RoomNoticesAndReplies) {
         {"player left", 1006, B().u32(12345).v, {"OnRoomPlayerLeave 0 12345"}},
         {"command without a handler", 1003, B().u32(1).v, {}},
     };
+    // clang-format on
     authenticate();
     loop::Server& r = confirmRoom();
     expectCalls(r, msgs, 1036, B().u32(0xFFFFFFFF).str("end").v);
@@ -167,8 +170,9 @@ TEST_F(Decode, QueryConnectionReadsRoomInformationWithoutManagers) {
     ASSERT_EQ(rb().ConfirmToken(), 0);
     ASSERT_TRUE(rec.waitFor("OnConfirmToken 0 3000"));
     ASSERT_EQ(rb().GetRoomAllInfomation(1), 0);
-    EXPECT_TRUE(rec.waitFor("OnGetRoomAllInfomation 0 3000 users 5 mics vj 0 current 6/Now state 2 managers text  "
-                            "telcom 10.0.0.1 10.0.0.2:7000 netcom 10.1.0.1:7001"));
+    EXPECT_TRUE(
+        rec.waitFor("OnGetRoomAllInfomation 0 3000 users 5 mics vj 0 current 6/Now state 2 managers text  "
+                    "telcom 10.0.0.1 10.0.0.2:7000 netcom 10.1.0.1:7001"));
 }
 
 TEST_F(Decode, PendingRepliesCarryTheKeyAndAreReleased) {
@@ -177,20 +181,23 @@ TEST_F(Decode, PendingRepliesCarryTheKeyAndAreReleased) {
     B table;
     const char* cells[] = {"Club", "12", "Intro", "Notice", "About", "3", "Head", "2026"};
     B rows;
-    for (const char* c : cells) rows.str(c);
+    for (const char* c : cells)
+        rows.str(c);
     table.u16(uint16_t(6 + rows.v.size())).u16(1).u16(8);
     table.v.insert(table.v.end(), rows.v.begin(), rows.v.end());
     Bytes tableBytes = table.v;
     loginLobby(account.token, [tableBytes](loop::Scenario& s) {
         s.on(30, [tableBytes](loop::Conn& c, const loop::Message& m) {
-            c.send(30, m.seq, loop::Body().u16(uint16_t(tableBytes.size())).raw(tableBytes.data(), tableBytes.size()));
+            c.send(30, m.seq,
+                   loop::Body().u16(uint16_t(tableBytes.size())).raw(tableBytes.data(), tableBytes.size()));
         });
     });
     ASSERT_EQ(rb().GetClubInfo(7, 21), 0);
     EXPECT_TRUE(rec.waitFor("OnGetClubInfo 0 0 Club 12 Intro 3 2026 key=7"));
 
     confirmRoom([](loop::Scenario& s) {
-        s.on(1055, [](loop::Conn& c, const loop::Message& m) { c.send(1055, m.seq, loop::Body().u32(uint32_t(-2))); });
+        s.on(1055,
+             [](loop::Conn& c, const loop::Message& m) { c.send(1055, m.seq, loop::Body().u32(uint32_t(-2))); });
         // A flower reply of ret 4 reports nothing; the same reply again finds no
         // pending request: it came too late and is dropped, the tunnel stays.
         s.on(1049, [](loop::Conn& c, const loop::Message& m) {
@@ -213,7 +220,8 @@ TEST_F(Decode, RepliesWithoutAPendingRequestAreDropped) {
     authenticate();
     loop::Server& l = loginLobby(account.token);
     loop::Server& r = confirmRoom([](loop::Scenario& s) {
-        s.on(1055, [](loop::Conn& c, const loop::Message& m) { c.send(1055, m.seq, loop::Body().u32(uint32_t(-2))); });
+        s.on(1055,
+             [](loop::Conn& c, const loop::Message& m) { c.send(1055, m.seq, loop::Body().u32(uint32_t(-2))); });
     });
     size_t before = rec.size();
     l.post([](loop::Conn& c) { c.send(1, 424242, loop::Body().u32(0).str("k")); });
@@ -257,31 +265,32 @@ TEST_P(Malformed, FailsTheFrame) {
     authenticate();
     loop::Server& l = loginLobby(account.token);
     loop::Server* target = &l;
-    if (bad.room) target = &confirmRoom();
+    if (bad.room)
+        target = &confirmRoom();
     size_t before = rec.size();
-    target->post([&](loop::Conn& c) { c.send(bad.cmd, 424242, loop::Body().raw(bad.body.data(), bad.body.size())); });
+    target->post(
+        [&](loop::Conn& c) { c.send(bad.cmd, 424242, loop::Body().raw(bad.body.data(), bad.body.size())); });
     EXPECT_TRUE(rec.waitFor(std::string(bad.room ? "room" : "lobby") + " tunnel error 9000002"));
     for (const std::string& line : rec.since(before))
         EXPECT_TRUE(line.find("tunnel error") != std::string::npos) << "no call for a malformed message: " << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, Malformed,
-    ::testing::Values(
-        Bad{"string past the end", false, 7, B().u32(5).u16(10).u8('a').v},
-        Bad{"2001 rooms", false, 68, B().u32(2001).v},
-        Bad{"user record cut short", false, 5, B().u32(0).u32(1).str("x").v},
-        Bad{"more rooms announced than sent", false, 1008, B().u16(3).u32(1).v},
-        Bad{"channel list cut short", false, 37, B().u32(0).u16(2).u32(1).v},
-        Bad{"dice cut short", true, 1169, B().u32(3).u8(1).u8(2).v},
-        Bad{"room information cut short", true, 1007, B().u16(1).v},
-        Bad{"wait mic list cut short", true, 1136, B().u16(2).u32(1).v},
-        Bad{"private mic place cut short", true, 1137, B().u32(0).u32(1).v}),
-    [](const ::testing::TestParamInfo<Bad>& info) {
-        std::string n;
-        for (const char* p = info.param.name; *p; ++p) n += std::isalnum(uint8_t(*p)) ? *p : '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Messages, Malformed,
+                         ::testing::Values(Bad{"string past the end", false, 7, B().u32(5).u16(10).u8('a').v},
+                                           Bad{"2001 rooms", false, 68, B().u32(2001).v},
+                                           Bad{"user record cut short", false, 5, B().u32(0).u32(1).str("x").v},
+                                           Bad{"more rooms announced than sent", false, 1008, B().u16(3).u32(1).v},
+                                           Bad{"channel list cut short", false, 37, B().u32(0).u16(2).u32(1).v},
+                                           Bad{"dice cut short", true, 1169, B().u32(3).u8(1).u8(2).v},
+                                           Bad{"room information cut short", true, 1007, B().u16(1).v},
+                                           Bad{"wait mic list cut short", true, 1136, B().u16(2).u32(1).v},
+                                           Bad{"private mic place cut short", true, 1137, B().u32(0).u32(1).v}),
+                         [](const ::testing::TestParamInfo<Bad>& info) {
+                             std::string n;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 n += std::isalnum(uint8_t(*p)) ? *p : '_';
+                             return n;
+                         });
 
 }  // namespace
 }  // namespace wmtest

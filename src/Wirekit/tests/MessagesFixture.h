@@ -30,16 +30,27 @@ namespace wmtest {
 using Bytes = std::vector<uint8_t>;
 
 inline const uint8_t kLobbyFixed[16] = {'F', 'i', 'x', 'e', 'd', 'L', 'o', 'b', 'b', 'y', 'K', 'e', 'y', 0, 0, 0};
-inline const uint8_t kRoomFixed[16] = {'F', 'i', 'x', 'e', 'd', 'R', 'o', 'o', 'm', 'K', 'e', 'y', 'T', 'x', 't', 0};
+inline const uint8_t kRoomFixed[16] = {'F', 'i', 'x', 'e', 'd', 'R', 'o', 'o',
+                                       'm', 'K', 'e', 'y', 'T', 'x', 't', 0};
 inline const char kLobbySession[] = "lobby-session-16";
 inline const char kRoomSession[] = "room-session-key";
 
 // Field bytes worked out by hand: big-endian integers, str = u16 count + bytes.
 struct B {
     Bytes v;
-    B& u8(uint8_t x) { v.push_back(x); return *this; }
-    B& u16(uint16_t x) { v.push_back(uint8_t(x >> 8)); v.push_back(uint8_t(x)); return *this; }
-    B& u32(uint32_t x) { u16(uint16_t(x >> 16)); return u16(uint16_t(x)); }
+    B& u8(uint8_t x) {
+        v.push_back(x);
+        return *this;
+    }
+    B& u16(uint16_t x) {
+        v.push_back(uint8_t(x >> 8));
+        v.push_back(uint8_t(x));
+        return *this;
+    }
+    B& u32(uint32_t x) {
+        u16(uint16_t(x >> 16));
+        return u16(uint16_t(x));
+    }
     B& str(const std::string& s) {
         u16(uint16_t(s.size()));
         v.insert(v.end(), s.begin(), s.end());
@@ -50,7 +61,8 @@ struct B {
 inline std::string hex(const Bytes& b) {
     std::string s;
     char t[4];
-    for (uint8_t x : b) std::snprintf(t, sizeof t, "%02x", x), s += t;
+    for (uint8_t x : b)
+        std::snprintf(t, sizeof t, "%02x", x), s += t;
     return s;
 }
 
@@ -91,7 +103,8 @@ struct Recorder : ResponseBase {
         std::string found;
         cv.wait_for(g, std::chrono::milliseconds(ms), [&] {
             for (auto& e : events)
-                if (e.compare(0, prefix.size(), prefix) == 0) return found = e, true;
+                if (e.compare(0, prefix.size(), prefix) == 0)
+                    return found = e, true;
             return false;
         });
         return found;
@@ -104,7 +117,9 @@ struct Recorder : ResponseBase {
         std::lock_guard<std::mutex> g(m);
         return std::vector<std::string>(events.begin() + long(std::min(from, events.size())), events.end());
     }
-    static std::string text(const char* t, int len) { return t ? "'" + std::string(t, size_t(std::max(len, 0))) + "'" : "null"; }
+    static std::string text(const char* t, int len) {
+        return t ? "'" + std::string(t, size_t(std::max(len, 0))) + "'" : "null";
+    }
 
     // Tunnel events.
     void OnConnectAuth() override { add("connect auth"); }
@@ -132,7 +147,9 @@ struct Recorder : ResponseBase {
             }
         add(s);
     }
-    void OnLoginTimeLimit(int ret, int code, int left, int, int) override { rec("OnLoginTimeLimit", ret, code, left); }
+    void OnLoginTimeLimit(int ret, int code, int left, int, int) override {
+        rec("OnLoginTimeLimit", ret, code, left);
+    }
     void OnGetLobbyOnlineNum(int ret, int code, const wk::OnlineList* l) override {
         std::string s = "OnGetLobbyOnlineNum " + std::to_string(ret) + " " + std::to_string(code);
         for (int i = 0; l && i < l->count; ++i)
@@ -148,17 +165,20 @@ struct Recorder : ResponseBase {
                  std::to_string(u->singer_expvalue) + " wealth=" + std::to_string(u->wealthlevel) + "/" +
                  std::to_string(u->wealth_expvalue) + " flowers=" + std::to_string(u->recv_flower_count) +
                  " friends=" + std::to_string(u->friendCount);
-            if (u->friendCount > 0) s += " f0=" + std::to_string(u->friends[0].value1);
+            if (u->friendCount > 0)
+                s += " f0=" + std::to_string(u->friends[0].value1);
         }
-        if (info) s += " value=" + std::to_string(info->value) + " extra=" + std::to_string(info->extra1) + "," +
-                       std::to_string(info->extra2);
+        if (info)
+            s += " value=" + std::to_string(info->value) + " extra=" + std::to_string(info->extra1) + "," +
+                 std::to_string(info->extra2);
         s += " status=" + std::to_string(status) + " key=" + std::to_string(key);
         add(s);
     }
 
     // Lobby.
     void OnGetUserInfo(int ret, int code, const wk::UserRecord* u) override {
-        rec("OnGetUserInfo", ret, code, u ? u->idx : -99, u ? int(u->listCount) : -1, u ? int(u->wealthlevel) : -1);
+        rec("OnGetUserInfo", ret, code, u ? u->idx : -99, u ? int(u->listCount) : -1,
+            u ? int(u->wealthlevel) : -1);
     }
     void OnChatMessage(int ret, int idx, const char* t, int len, int value) override {
         add("OnChatMessage " + std::to_string(ret) + " " + std::to_string(idx) + " " + text(t, len) + " " +
@@ -168,22 +188,28 @@ struct Recorder : ResponseBase {
     void OnAddBlack(int ret, int code, int key) override { rec("OnAddBlack", ret, code, key); }
     void OnGetFriendList(int ret, int code, const wk::IdList* l) override {
         std::string s = "OnGetFriendList " + std::to_string(ret) + " " + std::to_string(code);
-        for (int i = 0; l && i < l->count; ++i) s += " " + std::to_string(l->entries[i].idx);
+        for (int i = 0; l && i < l->count; ++i)
+            s += " " + std::to_string(l->entries[i].idx);
         add(s);
     }
-    void OnGetRoomListEx(int ret, const wk::RoomListEx* l) override { rec("OnGetRoomListEx", ret, l ? l->count : -1); }
+    void OnGetRoomListEx(int ret, const wk::RoomListEx* l) override {
+        rec("OnGetRoomListEx", ret, l ? l->count : -1);
+    }
     void OnItemNotice(int id) override { rec("OnItemNotice", id); }
     void OnLobbyRoomIdxNotice(int id) override { rec("OnLobbyRoomIdxNotice", id); }
     void OnRoomDeleted(int id) override { rec("OnRoomDeleted", id); }
-    void OnSystemBroadcast(int b, const char* t, int len) override { add("OnSystemBroadcast " + std::to_string(b) + " " + text(t, len)); }
+    void OnSystemBroadcast(int b, const char* t, int len) override {
+        add("OnSystemBroadcast " + std::to_string(b) + " " + text(t, len));
+    }
     void OnSystemAnnouncement(const char* t, int len, bool once, int interval) override {
         add("OnSystemAnnouncement " + text(t, len) + " " + std::to_string(once) + " " + std::to_string(interval));
     }
     void OnBuyPack(int ret, int code, int gold, int silver, const short* seconds, const int* firsts, int groups,
                    const char* day) override {
-        std::string s = "OnBuyPack " + std::to_string(ret) + " " + std::to_string(code) + " " + std::to_string(gold) +
-                        " " + std::to_string(silver) + " groups=" + std::to_string(groups);
-        for (int i = 0; i < groups; ++i) s += " [" + std::to_string(firsts[i]) + "," + std::to_string(seconds[i]) + "]";
+        std::string s = "OnBuyPack " + std::to_string(ret) + " " + std::to_string(code) + " " +
+                        std::to_string(gold) + " " + std::to_string(silver) + " groups=" + std::to_string(groups);
+        for (int i = 0; i < groups; ++i)
+            s += " [" + std::to_string(firsts[i]) + "," + std::to_string(seconds[i]) + "]";
         s += day ? std::string(" ") + day : " null";
         add(s);
     }
@@ -195,12 +221,14 @@ struct Recorder : ResponseBase {
     void OnGetPack(int ret, int code, const wk::PackList* l, int send, int all) override {
         std::string s = "OnGetPack " + std::to_string(ret) + " " + std::to_string(code) + " " +
                         std::to_string(send) + " " + std::to_string(all);
-        for (int i = 0; i < send; ++i) s += " " + std::to_string(l[i].globalid) + "/" + std::to_string(l[i].count);
+        for (int i = 0; i < send; ++i)
+            s += " " + std::to_string(l[i].globalid) + "/" + std::to_string(l[i].count);
         add(s);
     }
     void OnGetAvServerList(const wk::AvServerEntry* l, int n) override {
         std::string s = "OnGetAvServerList";
-        for (int i = 0; i < n; ++i) s += " " + std::string(l[i].address) + ":" + std::to_string(l[i].port);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::string(l[i].address) + ":" + std::to_string(l[i].port);
         add(s);
     }
 
@@ -211,39 +239,48 @@ struct Recorder : ResponseBase {
     }
     void OnGetRoomAllInfomation(int ret, int code, const wk::RoomAllInfo* r, int) override {
         std::string s = "OnGetRoomAllInfomation " + std::to_string(ret) + " " + std::to_string(code) + " users";
-        for (int i = 0; i < r->userCount; ++i) s += " " + std::to_string(r->users[i]);
+        for (int i = 0; i < r->userCount; ++i)
+            s += " " + std::to_string(r->users[i]);
         s += " mics";
-        for (int i = 0; i < r->micCount; ++i) s += " " + std::to_string(r->mics[i].idx) + "/" + r->mics[i].name;
+        for (int i = 0; i < r->micCount; ++i)
+            s += " " + std::to_string(r->mics[i].idx) + "/" + r->mics[i].name;
         s += " vj " + std::to_string(r->vjIdx) + " current " + std::to_string(r->current->idx) + "/" +
              r->current->name + " state " + std::to_string(r->current->state) + " managers";
         for (int i = 0; i < r->managerCount; ++i)
             s += " " + std::to_string(r->managers[i].idx) + ":" + std::to_string(r->managers[i].identity);
         s += std::string(" text ") + r->text + " telcom";
-        for (int i = 0; i < r->addresses.telcom.count; ++i) s += std::string(" ") + r->addresses.telcom.entries[i];
+        for (int i = 0; i < r->addresses.telcom.count; ++i)
+            s += std::string(" ") + r->addresses.telcom.entries[i];
         s += ":" + std::to_string(r->addresses.telcomPort) + " netcom";
-        for (int i = 0; i < r->addresses.netcom.count; ++i) s += std::string(" ") + r->addresses.netcom.entries[i];
+        for (int i = 0; i < r->addresses.netcom.count; ++i)
+            s += std::string(" ") + r->addresses.netcom.entries[i];
         s += ":" + std::to_string(r->addresses.netcomPort);
         add(s);
     }
     void OnGetWaitMicList(int count, const int* list) override {
         std::string s = "OnGetWaitMicList " + std::to_string(count);
-        for (int i = 0; i < count; ++i) s += " " + std::to_string(list[i]);
+        for (int i = 0; i < count; ++i)
+            s += " " + std::to_string(list[i]);
         add(s);
     }
     void OnRoomPlayerLeave(int ret, int idx) override { rec("OnRoomPlayerLeave", ret, idx); }
     void OnDiceStart(int n, const char* d) override {
         std::string s = "OnDiceStart " + std::to_string(n);
-        for (int i = 0; i < n; ++i) s += " " + std::to_string(int(d[i]));
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(int(d[i]));
         add(s);
     }
-    void OnSetRoomSwitch(int ret, int status, int flag, int key) override { rec("OnSetRoomSwitch", ret, status, flag, key); }
+    void OnSetRoomSwitch(int ret, int status, int flag, int key) override {
+        rec("OnSetRoomSwitch", ret, status, flag, key);
+    }
     void OnApplyRoomMember(int ret, int code, int key) override { rec("OnApplyRoomMember", ret, code, key); }
     void OnSendFlower(int ret, int code, int r, int item, int count, int gold, int silver) override {
         rec("OnSendFlower", ret, code, r, item, count, gold, silver);
     }
     void OnShowRoomGetIncome(const wk::IncomeRow* rows, int n) override {
         std::string s = "OnShowRoomGetIncome " + std::to_string(n);
-        for (int i = 0; i < n; ++i) s += " " + std::to_string(rows[i].income);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(rows[i].income);
         add(s);
     }
     void OnClosePrivateMic(int e, int idx, int bidx) override { rec("OnClosePrivateMic", e, idx, bidx); }
@@ -253,15 +290,17 @@ struct Recorder : ResponseBase {
     void OnResponseWatchPrivateMicReject(int idx) override { rec("OnResponseWatchPrivateMicReject", idx); }
     void OnGetRoomPanelInfo(int ret, int code, const wk::RoomPanelInfo* p) override {
         add("OnGetRoomPanelInfo " + std::to_string(ret) + " " + std::to_string(code) + " " + std::string(p->name) +
-            " pwd=" + p->pwd + " chat=" + std::to_string(p->chatflag) + " private=" + std::to_string(p->privatemicflag));
+            " pwd=" + p->pwd + " chat=" + std::to_string(p->chatflag) +
+            " private=" + std::to_string(p->privatemicflag));
     }
     void OnRoomPublicChat(int ret, int code, int idx, const char* t, int len, int value) override {
-        add("OnRoomPublicChat " + std::to_string(ret) + " " + std::to_string(code) + " " + std::to_string(idx) + " " +
-            text(t, len) + " " + std::to_string(value));
+        add("OnRoomPublicChat " + std::to_string(ret) + " " + std::to_string(code) + " " + std::to_string(idx) +
+            " " + text(t, len) + " " + std::to_string(value));
     }
     void OnWaitMicAdded(int ret, const wk::WaitMicInfo* e) override {
-        add("OnWaitMicAdded " + std::to_string(ret) + " " + std::to_string(e->idx) + " " + std::to_string(e->musicid) +
-            " " + std::to_string(e->bk) + " " + std::to_string(e->level) + " " + e->name + " " + std::to_string(e->type));
+        add("OnWaitMicAdded " + std::to_string(ret) + " " + std::to_string(e->idx) + " " +
+            std::to_string(e->musicid) + " " + std::to_string(e->bk) + " " + std::to_string(e->level) + " " +
+            e->name + " " + std::to_string(e->type));
     }
 };
 
@@ -279,7 +318,8 @@ protected:
         rb().DisConnectLobby();
         rb().DisConnectRoom();
         rb().DisConnectChannellist();
-        for (int i = 0; i < 300 && wk::queuedCount() > 0; ++i) usleep(10000);
+        for (int i = 0; i < 300 && wk::queuedCount() > 0; ++i)
+            usleep(10000);
         rb().StopClient();
         rb().SetResponseHandle(nullptr);
         wk::setClock(nullptr);
@@ -308,7 +348,8 @@ protected:
                              const std::function<void(loop::Scenario&)>& extra = {}) {
         loop::Scenario s;
         loop::addLobby(s, expectedToken, kLobbySession, user, channels);
-        if (extra) extra(s);
+        if (extra)
+            extra(s);
         loop::Server& l = server(loop::Role::Lobby, std::move(s));
         EXPECT_EQ(rb().ConnectLobby("127.0.0.1", short(l.port()), 5), 0);
         EXPECT_TRUE(rec.waitFor("connect lobby"));
@@ -320,7 +361,8 @@ protected:
     loop::Server& confirmRoom(const std::function<void(loop::Scenario&)>& extra = {}) {
         loop::Scenario s;
         loop::addRoom(s, account.token, kRoomSession, room);
-        if (extra) extra(s);
+        if (extra)
+            extra(s);
         loop::Server& r = server(loop::Role::Room, std::move(s));
         EXPECT_EQ(rb().ConnectRoom("127.0.0.1", short(r.port()), 99, 5), 0);
         EXPECT_TRUE(rec.waitFor("connect room"));

@@ -68,9 +68,10 @@ TEST_F(Scenario, RoomTunnelFromTokenConfirmationToMicQueue) {
     ASSERT_EQ(rb().EnterRoom(77, 100, "", 0), 0);
     EXPECT_TRUE(rec.waitFor("OnEnterRoom 0 3003 1 5 77")) << "ret 1 is success with code 3003";
     ASSERT_EQ(rb().GetRoomAllInfomation(77), 0);
-    EXPECT_TRUE(rec.waitFor("OnGetRoomAllInfomation 0 3000 users 700001 700002 700003 mics 700002/Song A "
-                            "700003/Song B vj 700009 current 700004/Now Playing state 2 managers 700001:1 "
-                            "700005:3 text welcome telcom 10.0.0.1 10.0.0.2:7000 netcom 10.1.0.1:7001"));
+    EXPECT_TRUE(
+        rec.waitFor("OnGetRoomAllInfomation 0 3000 users 700001 700002 700003 mics 700002/Song A "
+                    "700003/Song B vj 700009 current 700004/Now Playing state 2 managers 700001:1 "
+                    "700005:3 text welcome telcom 10.0.0.1 10.0.0.2:7000 netcom 10.1.0.1:7001"));
     ASSERT_EQ(rb().GetWaitMicList(), 0);
     EXPECT_TRUE(rec.waitFor("OnGetWaitMicList 2 700002 700003"));
 }
@@ -97,7 +98,8 @@ TEST_F(Scenario, AuthenticationRepliesAndTheirCodes) {
     for (auto& c : cases) {
         size_t before = rec.size();
         ASSERT_EQ(c.call(), 0);
-        for (int i = 0; i < 300 && rec.size() == before; ++i) usleep(10000);
+        for (int i = 0; i < 300 && rec.size() == before; ++i)
+            usleep(10000);
         auto lines = rec.since(before);
         ASSERT_EQ(lines.size(), 1u) << c.expected;
         EXPECT_EQ(lines[0], c.expected);

@@ -13,8 +13,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // u16 length, u16 rows, u16 cols, then each cell as u16 length + text.
-Bytes table(uint16_t rows, uint16_t cols, const std::vector<std::string>& cells)
-{
+Bytes table(uint16_t rows, uint16_t cols, const std::vector<std::string>& cells) {
     Bytes b{0, 0, uint8_t(rows >> 8), uint8_t(rows), uint8_t(cols >> 8), uint8_t(cols)};
     for (const std::string& c : cells) {
         b.push_back(uint8_t(c.size() >> 8));
@@ -73,12 +72,14 @@ TEST(DbResult, MalformedTablesFailKeepingWhatWasRead) {
         const char* name;
         Bytes bytes;
         size_t cellsKept;
+        // clang-format off
     } cases[] = {
         {"no row count", {0, 3, 0}, 0},
         {"no column count", {0, 4, 0, 1}, 0},
         {"cell length missing", table(1, 2, {"a"}), 1},
         {"cell runs past the end", [] { Bytes b = table(1, 1, {"abc"}); b.pop_back(); return b; }(), 0},
     };
+    // clang-format on
     for (auto& c : cases) {
         ac::dbresult rs;
         EXPECT_FALSE(ac::dbresultParse(c.bytes.data(), uint32_t(c.bytes.size()), rs)) << c.name;
@@ -96,15 +97,22 @@ TEST(TextParse, Decimal) {
     struct Case {
         const char* text;
         int32_t value;
-    } cases[] = {{"12ab", 12}, {"-7", -7}, {"+3x", 3}, {"", 0}, {"abc", 0}, {"99999999999", INT32_MAX},
+    } cases[] = {{"12ab", 12},
+                 {"-7", -7},
+                 {"+3x", 3},
+                 {"", 0},
+                 {"abc", 0},
+                 {"99999999999", INT32_MAX},
                  {"-99999999999", INT32_MIN}};
-    for (auto& c : cases) EXPECT_EQ(ac::parseDecimal(c.text, std::strlen(c.text)), c.value) << c.text;
+    for (auto& c : cases)
+        EXPECT_EQ(ac::parseDecimal(c.text, std::strlen(c.text)), c.value) << c.text;
 }
 
 TEST(TextParse, AddressesSplitAtBars) {
     struct Case {
         std::string text;
         std::vector<std::string> expected;
+        // clang-format off
     } cases[] = {
         {"1.1.1.1|2.2.2.2", {"1.1.1.1", "2.2.2.2"}},
         {"1.1.1.1", {"1.1.1.1"}},
@@ -113,11 +121,13 @@ TEST(TextParse, AddressesSplitAtBars) {
         {std::string(25, 'x') + "|y", {std::string(19, 'x'), "y"}},
         {"a||b|", {"a", "b"}},
     };
+    // clang-format on
     for (auto& c : cases) {
         wk::AddressList out;
         ac::splitAddresses(c.text.data(), c.text.size(), out);
         std::vector<std::string> got;
-        for (int i = 0; i < out.count; ++i) got.push_back(out.entries[i]);
+        for (int i = 0; i < out.count; ++i)
+            got.push_back(out.entries[i]);
         EXPECT_EQ(got, c.expected) << c.text;
     }
     // Only the first 120 bytes are looked at.
@@ -145,7 +155,8 @@ TEST(TextParse, BracketGroups) {
     EXPECT_EQ(ac::parseBracketGroups("", 0, firsts.data(), seconds.data()), 0);
     EXPECT_EQ(ac::parseBracketGroups("3,5", 3, firsts.data(), seconds.data()), 0);
     std::string many;
-    for (int i = 0; i < 1200; ++i) many += "[1,2]";
+    for (int i = 0; i < 1200; ++i)
+        many += "[1,2]";
     EXPECT_EQ(ac::parseBracketGroups(many.data(), many.size(), firsts.data(), seconds.data()), 999);
     const std::string longGroup = "[12345678901234567,89]";
     ASSERT_EQ(ac::parseBracketGroups(longGroup.data(), longGroup.size(), firsts.data(), seconds.data()), 1);

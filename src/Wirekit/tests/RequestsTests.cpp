@@ -19,8 +19,7 @@ struct Row {
     Pre pre;
 };
 
-ResultData_Avatar_Updata avatar()
-{
+ResultData_Avatar_Updata avatar() {
     ResultData_Avatar_Updata a{};
     a.flag = 3;
     a.count = 3;
@@ -31,12 +30,8 @@ ResultData_Avatar_Updata avatar()
     return a;
 }
 // u8 N, then per item: u16 item, u16 group kind, u32 extra when not 0.
-Bytes avatarItems()
-{
-    return B().u8(3).u16(100).u16(0xFFFF).u16(101).u16(0xFFFF).u32(5).u16(102).u16(4).v;
-}
-Bytes cat(Bytes a, const Bytes& b)
-{
+Bytes avatarItems() { return B().u8(3).u16(100).u16(0xFFFF).u16(101).u16(0xFFFF).u32(5).u16(102).u16(4).v; }
+Bytes cat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -48,8 +43,7 @@ const int g_ids[] = {5, 6};
 const int g_three[] = {1, 2, 3};
 const short g_scores[] = {1, 2, 3};
 
-std::vector<Row> lobbyRows()
-{
+std::vector<Row> lobbyRows() {
     using R = RequestBase;
     const auto S = SeqKind::Fresh, Z = SeqKind::Zero, O = SeqKind::One;
     const auto L = Pre::Lobby;
@@ -57,9 +51,11 @@ std::vector<Row> lobbyRows()
         {"GetUserInfo list", [](R& r) { return r.GetUserInfo(g_ids, 2); }, 5, S, B().u32(2).u32(5).u32(6).v, L},
         {"GetUserInfo one", [](R& r) { return r.GetUserInfo(9); }, 5, S, B().u32(1).u32(9).v, L},
         {"GetFriendListWithUserInfo", [](R& r) { return r.GetFriendListWithUserInfo(); }, 16, Z, B().u8(1).v, L},
-        {"GetFriendListWithoutUserInfo", [](R& r) { return r.GetFriendListWithoutUserInfo(); }, 16, S, B().u8(0).v, L},
+        {"GetFriendListWithoutUserInfo", [](R& r) { return r.GetFriendListWithoutUserInfo(); }, 16, S, B().u8(0).v,
+         L},
         {"GetBlackListWithUserInfo", [](R& r) { return r.GetBlackListWithUserInfo(); }, 17, Z, B().u8(1).v, L},
-        {"GetBlackListWithoutUserInfo", [](R& r) { return r.GetBlackListWithoutUserInfo(); }, 17, S, B().u8(0).v, L},
+        {"GetBlackListWithoutUserInfo", [](R& r) { return r.GetBlackListWithoutUserInfo(); }, 17, S, B().u8(0).v,
+         L},
         {"GetClubListWithUserInfo", [](R& r) { return r.GetClubListWithUserInfo(); }, 29, Z, B().u8(1).v, L},
         {"GetClubListWithoutUserInfo", [](R& r) { return r.GetClubListWithoutUserInfo(); }, 29, Z, B().u8(0).v, L},
         {"AddFriend", [](R& r) { return r.AddFriend(42); }, 11, S, B().u32(42).v, L},
@@ -81,8 +77,10 @@ std::vector<Row> lobbyRows()
         {"GetRoomSimpleInfo", [](R& r) { return r.GetRoomSimpleInfo(); }, 52, S, {}, L},
         {"GetRoomSimpleInfoEx 99", [](R& r) { return r.GetRoomSimpleInfoEx(99); }, 52, S, {}, L},
         {"GetRoomSimpleInfoEx kind", [](R& r) { return r.GetRoomSimpleInfoEx(2); }, 69, S, {}, L},
-        {"ChangeAvatar", [](R& r) { return r.ChangeAvatar(&g_avatar); }, 57, S, cat(B().u8(3).v, avatarItems()), L},
-        {"ChangeNickName", [](R& r) { return r.ChangeNickName(15, "Nick", 0); }, 6, S, B().u32(15).str("Nick").v, L},
+        {"ChangeAvatar", [](R& r) { return r.ChangeAvatar(&g_avatar); }, 57, S, cat(B().u8(3).v, avatarItems()),
+         L},
+        {"ChangeNickName", [](R& r) { return r.ChangeNickName(15, "Nick", 0); }, 6, S, B().u32(15).str("Nick").v,
+         L},
         {"BuyPack self", [](R& r) { return r.BuyPack(g_buy, 2, 0, 900); }, 59, S,
          B().u8(2).u16(300).u8(7).u16(301).u8(30).v, L},
         {"BuyPack present", [](R& r) { return r.BuyPack(g_buy, 2, 1, 900); }, 63, S,
@@ -115,7 +113,8 @@ std::vector<Row> lobbyRows()
          Pre::None},
         {"GetGiftTopList", [](R& r) { return r.GetGiftTopList(); }, 74, S, {}, L},
         {"GetOnlineTime", [](R& r) { return r.GetOnlineTime(16); }, 75, S, B().u32(16).v, L},
-        {"SendChatToUser", [](R& r) { return r.SendChatToUser(17, "hello", 5); }, 7, Z, B().u32(17).str("hello").v, L},
+        {"SendChatToUser", [](R& r) { return r.SendChatToUser(17, "hello", 5); }, 7, Z, B().u32(17).str("hello").v,
+         L},
         {"ChatToUser", [](R& r) { return r.ChatToUser(17, "hey"); }, 7, Z, B().u32(17).str("hey").v, L},
         {"SendChatToClub", [](R& r) { return r.SendChatToClub("club", 4); }, 8, Z, B().str("club").v, L},
         {"ChatToClub sends no club", [](R& r) { return r.ChatToClub(99, "c2"); }, 8, Z, B().str("c2").v, L},
@@ -129,10 +128,12 @@ std::vector<Row> lobbyRows()
         {"ApplyAddClub", [](R& r) { return r.ApplyAddClub(7, 21); }, 22, S, B().u32(21).v, L},
         {"ApplyExitClub", [](R& r) { return r.ApplyExitClub(7, 21); }, 23, S, {}, L},
         {"GetApplyListCount", [](R& r) { return r.GetApplyListCount(7, 21, 3); }, 24, S, B().u32(21).v, L},
-        {"GetApplyList", [](R& r) { return r.GetApplyList(7, 21, 1, 2, 3); }, 25, S, B().u32(21).u32(1).u32(2).v, L},
+        {"GetApplyList", [](R& r) { return r.GetApplyList(7, 21, 1, 2, 3); }, 25, S, B().u32(21).u32(1).u32(2).v,
+         L},
         {"ApprovelResult accept", [](R& r) { return r.ApprovelResult(2, g_ids, 1); }, 26, Z,
          B().u32(2).u32(5).u32(6).v, L},
-        {"ApprovelResult refuse", [](R& r) { return r.ApprovelResult(1, g_ids, 0); }, 28, Z, B().u32(1).u32(5).v, L},
+        {"ApprovelResult refuse", [](R& r) { return r.ApprovelResult(1, g_ids, 0); }, 28, Z, B().u32(1).u32(5).v,
+         L},
         {"CreateClub", [](R& r) { return r.CreateClub(7, "Club", "About", "t2", "t3", 1); }, 18, S,
          B().str("Club").str("About").str("t2").str("t3").v, L},
         {"DismissClub", [](R& r) { return r.DismissClub(7, 21); }, 19, S, {}, L},
@@ -142,13 +143,13 @@ std::vector<Row> lobbyRows()
     };
 }
 
-std::vector<Row> roomRows()
-{
+std::vector<Row> roomRows() {
     using R = RequestBase;
     const auto S = SeqKind::Fresh, Z = SeqKind::Zero, O = SeqKind::One;
     const auto P = Pre::Room;
     return {
-        {"EnterRoom", [](R& r) { return r.EnterRoom(7, 100, "pw", 3); }, 1002, S, B().u32(100).str("pw").u16(3).v, P},
+        {"EnterRoom", [](R& r) { return r.EnterRoom(7, 100, "pw", 3); }, 1002, S, B().u32(100).str("pw").u16(3).v,
+         P},
         {"GetRoomAllInfomation", [](R& r) { return r.GetRoomAllInfomation(7); }, 1007, S, {}, P},
         {"LeaveRoom", [](R& r) { return r.LeaveRoom(); }, 1003, S, {}, P},
         {"ExitRoomMember", [](R& r) { return r.ExitRoomMember(); }, 1091, S, {}, P},
@@ -176,11 +177,14 @@ std::vector<Row> roomRows()
         {"RoomKickSomeOne", [](R& r) { return r.RoomKickSomeOne(9); }, 1027, O, B().u32(9).v, P},
         {"RoomForbidenSomeOne", [](R& r) { return r.RoomForbidenSomeOne(9, 1); }, 1029, O, B().u32(9).u8(1).v, P},
         {"AddDelBlack", [](R& r) { return r.AddDelBlack(9, 1); }, 1031, S, B().u32(9).u8(1).v, P},
-        {"RoomUpdateBlackList", [](R& r) { return r.RoomUpdateBlackList(7, 9, 0); }, 1031, S, B().u32(9).u8(0).v, P},
-        {"RoomUpdateMgrList", [](R& r) { return r.RoomUpdateMgrList(9, 1, 2); }, 1033, S, B().u32(9).u8(1).u8(2).v, P},
+        {"RoomUpdateBlackList", [](R& r) { return r.RoomUpdateBlackList(7, 9, 0); }, 1031, S, B().u32(9).u8(0).v,
+         P},
+        {"RoomUpdateMgrList", [](R& r) { return r.RoomUpdateMgrList(9, 1, 2); }, 1033, S, B().u32(9).u8(1).u8(2).v,
+         P},
         {"GetRoomApplyList", [](R& r) { return r.GetRoomApplyList(7); }, 1085, S, {}, P},
         {"ApplyRoomMember", [](R& r) { return r.ApplyRoomMember(7); }, 1055, S, {}, P},
-        {"AuditAddApply", [](R& r) { return r.AuditAddApply(7, 9, -1); }, 1056, S, B().u32(9).u32(0xFFFFFFFF).v, P},
+        {"AuditAddApply", [](R& r) { return r.AuditAddApply(7, 9, -1); }, 1056, S, B().u32(9).u32(0xFFFFFFFF).v,
+         P},
         {"GetRoomMemberList", [](R& r) { return r.GetRoomMemberList(7); }, 1087, S, {}, P},
         {"UnchainMember", [](R& r) { return r.UnchainMember(7, 9); }, 1059, S, B().u32(9).v, P},
         {"SetRoomPesideAssistant", [](R& r) { return r.SetRoomPesideAssistant(7, 9); }, 1061, S, B().u32(9).v, P},
@@ -189,7 +193,8 @@ std::vector<Row> roomRows()
         {"SetRoomMember", [](R& r) { return r.SetRoomMember(7, 9); }, 1093, S, B().u32(9).v, P},
         {"GetBlackList", [](R& r) { return r.GetBlackList(7); }, 1086, S, {}, P},
         {"GetRoomPanelInfo", [](R& r) { return r.GetRoomPanelInfo(7); }, 1092, S, {}, P},
-        {"SetRoomPassword", [](R& r) { return r.SetRoomPassword(7, "secret", 6); }, 1067, S, B().str("secret").v, P},
+        {"SetRoomPassword", [](R& r) { return r.SetRoomPassword(7, "secret", 6); }, 1067, S, B().str("secret").v,
+         P},
         {"SetRoomSwitch word", [](R& r) { return r.SetRoomSwitch(7, -2); }, 1069, S, B().u32(0xFFFFFFFE).v, P},
         {"SetRoomPrivate", [](R& r) { return r.SetRoomPrivate(7, 1); }, 1071, S, B().u32(1).v, P},
         {"SetUserInOutSwitch", [](R& r) { return r.SetUserInOutSwitch(7, 1); }, 1073, S, B().u32(1).v, P},
@@ -205,24 +210,28 @@ std::vector<Row> roomRows()
         {"KickUserByIp", [](R& r) { return r.KickUserByIp(9); }, 1128, O, B().u32(9).v, P},
         {"CrownKickoutSomeOne", [](R& r) { return r.CrownKickoutSomeOne(9); }, 1152, Z, B().u32(9).v, P},
         {"ForbidUserIp", [](R& r) { return r.ForbidUserIp(9); }, 1153, Z, B().u32(9).v, P},
-        {"RoomPrivateChat", [](R& r) { return r.RoomPrivateChat(7, 9, "psst"); }, 1036, O, B().u32(9).str("psst").v, P},
+        {"RoomPrivateChat", [](R& r) { return r.RoomPrivateChat(7, 9, "psst"); }, 1036, O,
+         B().u32(9).str("psst").v, P},
         {"RoomPublicChat", [](R& r) { return r.RoomPublicChat("pub"); }, 1037, O, B().str("pub").v, P},
         {"SendChatToRoom", [](R& r) { return r.SendChatToRoom("pub2", 4); }, 1037, O, B().str("pub2").v, P},
-        {"SendRoomNotice counted", [](R& r) { return r.SendRoomNotice("note", 4); }, 1051, O, B().str("note").v, P},
+        {"SendRoomNotice counted", [](R& r) { return r.SendRoomNotice("note", 4); }, 1051, O, B().str("note").v,
+         P},
         {"SendRoomNotice text", [](R& r) { return r.SendRoomNotice("n2"); }, 1051, O, B().str("n2").v, P},
         {"SendPcData", [](R& r) { return r.SendPcData("pc", 2); }, 1118, O, B().str("pc").v, P},
         {"InviteJoinRoom value in seq", [](R& r) { return r.InviteJoinRoom(9, 33); }, 1120, SeqKind::Value33,
          B().u32(9).v, P},
         {"ReInviteJoinRoom", [](R& r) { return r.ReInviteJoinRoom(1); }, 1122, Z, B().u8(1).v, P},
         {"SendFlower", [](R& r) { return r.SendFlower(0, 1, 2, 3); }, 1049, S, B().u32(1).u32(2).u32(3).v, P},
-        {"SendFreeFlower", [](R& r) { return r.SendFreeFlower(0, 1, 2, 3); }, 1173, S, B().u32(1).u32(2).u32(3).v, P},
+        {"SendFreeFlower", [](R& r) { return r.SendFreeFlower(0, 1, 2, 3); }, 1173, S, B().u32(1).u32(2).u32(3).v,
+         P},
         {"SendFireworks", [](R& r) { return r.SendFireworks(4, 5); }, 1104, S, B().u32(4).u32(5).v, P},
         {"GetGiftSend", [](R& r) { return r.GetGiftSend(); }, 1124, O, {}, P},
         {"GetGiftRecv", [](R& r) { return r.GetGiftRecv(); }, 1125, O, {}, P},
         {"ShowRoomIncome", [](R& r) { return r.ShowRoomIncome(); }, 1110, S, {}, P},
         {"ShowRoomGetIncome", [](R& r) { return r.ShowRoomGetIncome(); }, 1111, S, {}, P},
         {"GetRoomIncome", [](R& r) { return r.GetRoomIncome(); }, 1112, S, {}, P},
-        {"sendGameHandle", [](R& r) { return r.sendGameHandle(3, "info", 4); }, 1162, S, B().u32(3).str("info").v, P},
+        {"sendGameHandle", [](R& r) { return r.sendGameHandle(3, "info", 4); }, 1162, S, B().u32(3).str("info").v,
+         P},
         {"uploss", [](R& r) { return r.uploss(5); }, 1166, S, B().u8(5).v, P},
         {"setDiceNum", [](R& r) { return r.setDiceNum(3); }, 1168, S, B().u32(3).v, P},
         {"diceStart", [](R& r) { return r.diceStart(); }, 1169, S, {}, P},
@@ -247,8 +256,7 @@ std::vector<Row> roomRows()
 class Requests : public Client {
 protected:
     // Sends each row and checks the frame the server got, in order.
-    void expectFrames(loop::Server& s, const std::vector<Row>& rows)
-    {
+    void expectFrames(loop::Server& s, const std::vector<Row>& rows) {
         uint32_t lastSeq = 0;
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
@@ -261,14 +269,14 @@ protected:
             EXPECT_EQ(m.command, row.cmd);
             EXPECT_EQ(hex(m.fields), hex(row.fields));
             switch (row.seq) {
-            case SeqKind::Fresh:
-                EXPECT_GT(m.seq, lastSeq) << "a fresh sequence number";
-                EXPECT_GE(m.seq, 2u);
-                lastSeq = m.seq;
-                break;
-            case SeqKind::Zero: EXPECT_EQ(m.seq, 0u); break;
-            case SeqKind::One: EXPECT_EQ(m.seq, 1u); break;
-            case SeqKind::Value33: EXPECT_EQ(m.seq, 33u); break;
+                case SeqKind::Fresh:
+                    EXPECT_GT(m.seq, lastSeq) << "a fresh sequence number";
+                    EXPECT_GE(m.seq, 2u);
+                    lastSeq = m.seq;
+                    break;
+                case SeqKind::Zero: EXPECT_EQ(m.seq, 0u); break;
+                case SeqKind::One: EXPECT_EQ(m.seq, 1u); break;
+                case SeqKind::Value33: EXPECT_EQ(m.seq, 33u); break;
             }
         }
     }
@@ -330,7 +338,8 @@ TEST_F(Requests, AuthenticationAndTokenFrames) {
               hex(B().str(token).str("1.000000").str("00-11-22-33-44-55").u16(0).u32(0).u32(0).v));
     EXPECT_EQ(hex(l[1].fields), hex(B().str(token).str("1.000000").str("mac").u16(1).u32(1234).u32(0).v));
     EXPECT_EQ(hex(l[2].fields), hex(B().str(token).u32(3).str(std::string(32, 'm')).v)) << "text cut at 32";
-    for (auto& m : l) EXPECT_EQ(m.type, 0) << "plain frames";
+    for (auto& m : l)
+        EXPECT_EQ(m.type, 0) << "plain frames";
     EXPECT_EQ(l[0].command, 1);
     EXPECT_EQ(l[2].command, 37);
 
@@ -421,7 +430,8 @@ TEST_F(Requests, ArgumentLimitsRefuseAtOnce) {
         {"SetRoomSalutatory above 65535", [&] { return rb().SetRoomSalutatory(1, "x", 65536); }, -2},
         {"ConnectRoom kind 3", [&] { return rb().ConnectRoom("127.0.0.1", 1, 3, 5); }, -1},
     };
-    for (auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.name;
+    for (auto& c : cases)
+        EXPECT_EQ(c.call(), c.expected) << c.name;
 }
 
 }  // namespace

@@ -94,15 +94,19 @@ struct Recorder : ResponseBase {
 // Test decoders: a key message that token-logs the tunnel, and an echo.
 int onKey(wk::Incoming& m) {
     std::string key;
-    if (!m.in.ReadStdString(key)) return -1;
+    if (!m.in.ReadStdString(key))
+        return -1;
     wk::setSessionKey(m.tunnel, key.data(), key.size());
-    if (auto* r = static_cast<Recorder*>(wk::response())) r->add(m.tunnel == wk::kLobby ? "lobby key" : "room key");
+    if (auto* r = static_cast<Recorder*>(wk::response()))
+        r->add(m.tunnel == wk::kLobby ? "lobby key" : "room key");
     return 0;
 }
 int onEcho(wk::Incoming& m) {
     std::string text;
-    if (!m.in.ReadStdString(text)) return -1;
-    if (auto* r = static_cast<Recorder*>(wk::response())) r->add("echo " + text);
+    if (!m.in.ReadStdString(text))
+        return -1;
+    if (auto* r = static_cast<Recorder*>(wk::response()))
+        r->add("echo " + text);
     return 0;
 }
 wk::DecoderRegistrar regLobbyKey(wk::Table::Lobby, {kCmdLobbyKey}, onKey);
@@ -124,7 +128,8 @@ wk::DecoderRegistrar regRoomQuery(wk::Table::RoomQuery, {kCmdRoomProbe}, onRoomQ
 std::string hex(const Bytes& b) {
     std::string s;
     char t[4];
-    for (uint8_t x : b) std::snprintf(t, sizeof t, "%02x", x), s += t;
+    for (uint8_t x : b)
+        std::snprintf(t, sizeof t, "%02x", x), s += t;
     return s;
 }
 
@@ -149,7 +154,8 @@ protected:
     }
     static RequestBase& rb() { return GetRequestInstance(); }
     static void waitQueueEmpty() {
-        for (int i = 0; i < 300 && wk::queuedCount() > 0; ++i) usleep(10000);
+        for (int i = 0; i < 300 && wk::queuedCount() > 0; ++i)
+            usleep(10000);
     }
     loop::Server& server(loop::Role role, loop::Scenario s = {}) {
         servers.push_back(std::make_unique<loop::Server>(role, std::move(s),
@@ -243,7 +249,8 @@ TEST_F(Transport, ConnectTimeOutWithInjectedClock) {
     advanceSeconds(1);
     EXPECT_TRUE(rec.waitFor("lobby timeout"));
     EXPECT_FALSE(rb().IsConnectLobby());
-    for (int f : fillers) close(f);
+    for (int f : fillers)
+        close(f);
     close(lfd);
 }
 
@@ -258,13 +265,15 @@ TEST_F(Transport, FramesOnTheWireMatchTheLayout) {
     ASSERT_EQ(wk::Request({kTestCode, wk::kLobby, 77, wk::Send::Plain, 64}).u32(0x01020304).queue(), 0);
     Bytes field(300, 'z');
     // 2 length + 1 placeholder + 2 command + 4 seq + str: 255 bytes goes enciphered, 256 compressed.
-    ASSERT_EQ(wk::Request({kTestCode, wk::kLobby, 78, wk::Send::Auto, 4096}).bytes(field.data(), 244, 300).queue(), 0);
-    ASSERT_EQ(wk::Request({kTestCode, wk::kLobby, 79, wk::Send::Auto, 4096}).bytes(field.data(), 245, 300).queue(), 0);
+    ASSERT_EQ(wk::Request({kTestCode, wk::kLobby, 78, wk::Send::Auto, 4096}).bytes(field.data(), 244, 300).queue(),
+              0);
+    ASSERT_EQ(wk::Request({kTestCode, wk::kLobby, 79, wk::Send::Auto, 4096}).bytes(field.data(), 245, 300).queue(),
+              0);
 
     ASSERT_TRUE(auth.waitReceived(1, 3000));
     loop::Message a = auth.received()[0];
-    EXPECT_EQ(hex(a.frame), "000a00000009" + hex({uint8_t(a.seq >> 24), uint8_t(a.seq >> 16),
-                                                  uint8_t(a.seq >> 8), uint8_t(a.seq)}));
+    EXPECT_EQ(hex(a.frame), "000a00000009" + hex({uint8_t(a.seq >> 24), uint8_t(a.seq >> 16), uint8_t(a.seq >> 8),
+                                                  uint8_t(a.seq)}));
 
     ASSERT_TRUE(lobby.waitReceived(4, 3000));
     auto got = lobby.received();
@@ -284,8 +293,10 @@ TEST_F(Transport, FramesOnTheWireMatchTheLayout) {
 TEST_F(Transport, RequestThatDoesNotFitIsRefused) {
     Bytes field(100, 'x');
     // 64-byte frame, 9 bytes of header for an enciphered lobby frame: 55 for fields.
-    EXPECT_EQ(wk::Request({kTestCode, wk::kLobby, 77, wk::Send::Auto, 64}).bytes(field.data(), 53, 100).queue(), 0);
-    EXPECT_EQ(wk::Request({kTestCode, wk::kLobby, 77, wk::Send::Auto, 64}).bytes(field.data(), 54, 100).queue(), -1);
+    EXPECT_EQ(wk::Request({kTestCode, wk::kLobby, 77, wk::Send::Auto, 64}).bytes(field.data(), 53, 100).queue(),
+              0);
+    EXPECT_EQ(wk::Request({kTestCode, wk::kLobby, 77, wk::Send::Auto, 64}).bytes(field.data(), 54, 100).queue(),
+              -1);
     EXPECT_EQ(wk::Request({kTestCode, wk::kAuth, 77, wk::Send::Plain, 12}).u32(1).queue(), -1)
         << "auth header is 10 bytes";
     EXPECT_EQ(wk::Request({kTestCode, wk::kLobby, 77, wk::Send::Auto, 64}).str("abcdef", 3).u32(0).queue(), 0)
@@ -311,7 +322,9 @@ TEST_F(Transport, SplitAndCoalescedFramesFromTheServer) {
     b.u16(kCmdEcho).u32(0).str("three");
     uint8_t f[64];
     size_t n = 0;
-    lobby.post([&](loop::Conn& c) { n = wk::wrapEnciphered(b.bytes().data(), b.bytes().size(), c.sessionKey(), f, sizeof f); });
+    lobby.post([&](loop::Conn& c) {
+        n = wk::wrapEnciphered(b.bytes().data(), b.bytes().size(), c.sessionKey(), f, sizeof f);
+    });
     for (auto [from, to] : {std::pair<size_t, size_t>{0, 1}, {1, 7}, {7, n}}) {
         lobby.post([&, from = from, to = to](loop::Conn& c) { c.sendRaw(Bytes(f + from, f + to)); });
         usleep(5000);
@@ -370,6 +383,7 @@ TEST_F(Transport, MalformedFramesCloseTheTunnel) {
         loop::Role role;
         Bytes frame;
         const char* event;
+        // clang-format off
     } cases[] = {
         {"length 0", loop::Role::Lobby, {0, 0, 1, 2}, "lobby tunnel error 9000002"},
         {"length below the minimum", loop::Role::Lobby, {0, 2, 9}, "lobby tunnel error 9000002"},
@@ -379,6 +393,7 @@ TEST_F(Transport, MalformedFramesCloseTheTunnel) {
         {"auth string past the frame", loop::Role::Auth, {0, 13, 0, 0, 0x26, 0x0a, 0, 0, 0, 1, 0, 9, 'a'},
          "auth tunnel error 9000002"},
     };
+    // clang-format on
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         loop::Server& s = server(c.role);
@@ -406,7 +421,8 @@ TEST_F(Transport, MalformedFramesCloseTheTunnel) {
 
 TEST_F(Transport, QueueRefusesAboveItsLimit) {
     rb().StopClient();
-    for (int i = 0; i < 1001; ++i) ASSERT_EQ(rb().DisConnectAuth(), 0) << i;
+    for (int i = 0; i < 1001; ++i)
+        ASSERT_EQ(rb().DisConnectAuth(), 0) << i;
     EXPECT_EQ(rb().DisConnectAuth(), -1) << "the 1002nd";
     EXPECT_EQ(wk::queuedCount(), 1001u);
     wk::allowRestart();
@@ -463,7 +479,9 @@ TEST_F(Transport, PendingRoomRequestTimesOut) {
             c.setSessionKey(kSessionKey);
         });
         ASSERT_TRUE(rec.waitFor("room key"));
-        ASSERT_EQ(wk::Request({kTestCode, wk::kRoom, 1001, wk::Send::Enciphered, 512}).keep(wk::PendingKind::V).queue(), 0);
+        ASSERT_EQ(
+            wk::Request({kTestCode, wk::kRoom, 1001, wk::Send::Enciphered, 512}).keep(wk::PendingKind::V).queue(),
+            0);
         ASSERT_TRUE(room.waitReceived(1, 3000));
         if (closeFirst) {
             room.post([](loop::Conn& c) { c.drop(); });
@@ -530,9 +548,11 @@ TEST(FixedKeys, ComeFromTheEnvironmentOrTheIniBesideTheProgram) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wk::fixedKey(wk::kLobby)), 16),
               std::string("IniLobbyKey13\0\0\0", 16));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wk::fixedKey(wk::kChannel)), 16),
-              std::string("IniLobbyKey13\0\0\0", 16)) << "the channel list uses the lobby key";
+              std::string("IniLobbyKey13\0\0\0", 16))
+        << "the channel list uses the lobby key";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wk::fixedKey(wk::kRoom)), 16),
-              std::string("EnvRoomKey12345\0", 16)) << "the environment wins";
+              std::string("EnvRoomKey12345\0", 16))
+        << "the environment wins";
     plat::removeFile(ini);
     unsetenv("WIREKIT_ROOM_KEY");
     EXPECT_FALSE(wk::loadFixedKeys()) << "no setting: reported, keys all zero";

@@ -155,14 +155,14 @@ LogState* logInstance() {
 
 const char* logLevelName(int level) {
     switch (level) {
-    case LOG_STARTUP: return "Startup";
-    case LOG_SHUTDOWN: return "Shutdown";
-    case LOG_INFO: return "Info";
-    case LOG_WARNING: return "Warning";
-    case LOG_TRACE: return "Trace";
-    case LOG_ERROR: return "Error";
-    case LOG_DEBUG: return "Debug";
-    default: return "Unkown";
+        case LOG_STARTUP: return "Startup";
+        case LOG_SHUTDOWN: return "Shutdown";
+        case LOG_INFO: return "Info";
+        case LOG_WARNING: return "Warning";
+        case LOG_TRACE: return "Trace";
+        case LOG_ERROR: return "Error";
+        case LOG_DEBUG: return "Debug";
+        default: return "Unkown";
     }
 }
 
@@ -282,8 +282,8 @@ void logWriteMirror(LogState* st, const char* text, int level) {
     uint32_t k;
     do {
         k = seen % kLogMirrorSlots;
-    } while (!__atomic_compare_exchange_n(&b->next, &seen, (k + 1) % kLogMirrorSlots, true,
-                                          __ATOMIC_ACQ_REL, __ATOMIC_RELAXED));
+    } while (!__atomic_compare_exchange_n(&b->next, &seen, (k + 1) % kLogMirrorSlots, true, __ATOMIC_ACQ_REL,
+                                          __ATOMIC_RELAXED));
     LogMirrorSlot& slot = b->slots[k];
     memset(&slot, 0, sizeof slot);
     slot.level = static_cast<uint32_t>(level);
@@ -321,12 +321,12 @@ void logListFiles(const std::string& folder, const std::string& pattern, std::ve
     plat::listFolder(folder, pattern, names);
 }
 
-#define LOG_SETTER(fn, type, field)                       \
-    void fn(LogState* st, type value) {                   \
-        if (!st)                                          \
-            return;                                       \
+#define LOG_SETTER(fn, type, field) \
+    void fn(LogState* st, type value) { \
+        if (!st) \
+            return; \
         std::lock_guard<plat::CriticalSection> g(st->lock); \
-        st->field = value;                                \
+        st->field = value; \
     }
 LOG_SETTER(logSetModule, const std::string&, moduleName)
 LOG_SETTER(logSetFolder, const std::string&, folder)

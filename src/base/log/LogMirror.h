@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr size_t kLogMirrorSize = 0x20000;   // 131072 bytes
+constexpr size_t kLogMirrorSize = 0x20000;  // 131072 bytes
 constexpr uint32_t kLogMirrorSlots = 127;
 constexpr size_t kLogMirrorTextSize = 1016;  // text and its terminator
 constexpr size_t kLogMirrorTextMax = 1015;

@@ -18,10 +18,10 @@ struct LogMirror {
 };
 
 struct LogState {
-    plat::CriticalSection lock;  // held while a line is made and written
+    plat::CriticalSection lock;                                        // held while a line is made and written
     uint32_t outputs = LOG_TO_FILE | LOG_TO_MIRROR | LOG_TO_DEBUGGER;  // 26
-    uint32_t prefixes = LOG_PREFIX_TIME | LOG_PREFIX_THREAD;          // 3
-    uint32_t levelMask = 191;  // every level but Debug
+    uint32_t prefixes = LOG_PREFIX_TIME | LOG_PREFIX_THREAD;           // 3
+    uint32_t levelMask = 191;                                          // every level but Debug
     int32_t keepDays = 7;
     std::string sourceFile;
     int32_t sourceLine = 0;

@@ -50,10 +50,10 @@ TEST(FileCsv, BrokenTextFailsAndKeepsTheCompletedRows) {
         const char* text;
         Rows rows;
     } cases[] = {
-        {"a,b\nc\"d\ne", {{"a", "b"}}},       // quote inside a plain field
-        {"a\n\"x\"y,z\nw", {{"a"}}},          // text after the closing quote
-        {"a\n\"open,\nb", {{"a"}}},           // quote never closed
-        {"\"x\"\"", {}},                        // odd quote at the end
+        {"a,b\nc\"d\ne", {{"a", "b"}}},  // quote inside a plain field
+        {"a\n\"x\"y,z\nw", {{"a"}}},     // text after the closing quote
+        {"a\n\"open,\nb", {{"a"}}},      // quote never closed
+        {"\"x\"\"", {}},                 // odd quote at the end
         {"a,b\"", {}},
     };
     for (const auto& c : cases) {

@@ -10,9 +10,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes written(const CDataPack& p) {
-    return Bytes(p.data(), p.data() + p.length());
-}
+Bytes written(const CDataPack& p) { return Bytes(p.data(), p.data() + p.length()); }
 
 struct LayoutCase {
     const char* name;
@@ -21,6 +19,7 @@ struct LayoutCase {
 };
 
 TEST(DataPack, EntriesHaveTheDocumentedByteLayout) {
+    // clang-format off
     const std::vector<LayoutCase> cases = {
         {"bool", [](CDataPack& p) { p.writeBool(true); }, {0, 0, 0, 0, 1}},
         {"short", [](CDataPack& p) { p.writeShort(-2); }, {1, 0, 0, 0, 0xFE, 0xFF}},
@@ -40,6 +39,7 @@ TEST(DataPack, EntriesHaveTheDocumentedByteLayout) {
         {"int then bool", [](CDataPack& p) { p.writeInt(5); p.writeBool(true); },
          {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 1}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         CDataPack p;
         c.write(p);
@@ -122,7 +122,7 @@ TEST(DataPack, WrongTagIsRefused) {
         CDataPack p;
         p.writeWString(u"ab");
         EXPECT_THROW(p.readString(), CDataPackError);  // tag 8 where 7 is expected
-        EXPECT_EQ(p.readPosition(), 10);  // past the count and the second tag
+        EXPECT_EQ(p.readPosition(), 10);               // past the count and the second tag
     }
     {
         CDataPack p;

@@ -24,8 +24,7 @@ TEST(MD5, StandardVectors) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
         // Lengths around the padding boundary, and a long input.
@@ -67,8 +66,7 @@ TEST(MD5, PiecesGiveTheSameDigestAsOneFeed) {
         }
         // Unaligned input: start one byte into a copy.
         const std::string rest = " " + text.substr(at);
-        m.feed(reinterpret_cast<const unsigned char*>(rest.data()) + 1,
-               static_cast<int>(rest.size() - 1));
+        m.feed(reinterpret_cast<const unsigned char*>(rest.data()) + 1, static_cast<int>(rest.size() - 1));
         EXPECT_EQ(m.hex(), whole) << sizes.size();
     }
     CMD5 m;
@@ -97,8 +95,14 @@ TEST(Base64, StandardVectorsBothWays) {
         const char* bytes;
         const char* text;
     } cases[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"abc", "YWJj"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CBase64::encode(c.bytes), c.text);
@@ -115,8 +119,7 @@ TEST(Base64, EveryByteRoundTrips) {
         const std::string part = all.substr(0, n);
         const std::string text = CBase64::encode(part);
         EXPECT_EQ(text.size(), (n + 2) / 3 * 4);
-        EXPECT_EQ(text.find_first_not_of(std::string(CBase64::mAlphabet64) + "="),
-                  CBase64::mNPos);
+        EXPECT_EQ(text.find_first_not_of(std::string(CBase64::mAlphabet64) + "="), CBase64::mNPos);
         EXPECT_EQ(CBase64::decode(text), part) << n;
     }
 }
@@ -126,14 +129,14 @@ TEST(Base64, DecodeOfUnusualText) {
         std::string text;
         std::string bytes;
     } cases[] = {
-        {"Zg==Zm9v", "f"},           // '=' in the third place ends decoding
-        {"Zm8=Zm9v", "fo"},          // and in the fourth
-        {"Zm9vZg==Zm9v", "foof"},    // also in a later group
-        {"Zm9vZ=9v", "food\x0fo"},   // but not in the second place
-        {"Zm9vY", "foo`"},           // a single last character yields a byte
+        {"Zg==Zm9v", "f"},          // '=' in the third place ends decoding
+        {"Zm8=Zm9v", "fo"},         // and in the fourth
+        {"Zm9vZg==Zm9v", "foof"},   // also in a later group
+        {"Zm9vZ=9v", "food\x0fo"},  // but not in the second place
+        {"Zm9vY", "foo`"},          // a single last character yields a byte
         {"Zm9vYm", "foob"},
         {"Zm9vYmE", "fooba"},
-        {"Z!==", "d"},               // outside the alphabet counts as 0
+        {"Z!==", "d"},  // outside the alphabet counts as 0
         {"====", std::string(1, '\0')},
         {"Zm 9", "f`="},  // white space is not skipped
         {"=", std::string(1, '\0')},

@@ -184,24 +184,31 @@ TEST_F(LogFixture, MidnightOpensTheNextDaysFileAndOldFilesGo) {
     state_->prefixes = 0;
     // Names are told apart by case here: "mod" and "MOD" files belong to other modules.
     const char* kept[] = {"Mod(2026-03-11).log", "Other(2020-01-01).log", "Mod(2020-01-01).txt",
-                          "mod(2026-03-01).log", "MOD(2026-03-01).log", "Mod.old(2026-01-01).log"};
+                          "mod(2026-03-01).log", "MOD(2026-03-01).log",   "Mod.old(2026-01-01).log"};
     const char* goneAtFirstLine[] = {"Mod(2026-03-09).log", "Mod(2025-12-31).log", "Mod (old).log"};
     const char* goneAtMidnight[] = {"Mod(2026-03-10).log"};
-    for (auto* n : kept) touch(dir_ + "/" + n);
-    for (auto* n : goneAtFirstLine) touch(dir_ + "/" + n);
-    for (auto* n : goneAtMidnight) touch(dir_ + "/" + n);
+    for (auto* n : kept)
+        touch(dir_ + "/" + n);
+    for (auto* n : goneAtFirstLine)
+        touch(dir_ + "/" + n);
+    for (auto* n : goneAtMidnight)
+        touch(dir_ + "/" + n);
 
     now_ = utcMs(2026, 3, 17, 23, 59, 59, 900);
     logWrite(state_, LOG_INFO, "one");
     logWrite(state_, LOG_INFO, "two");
-    for (auto* n : goneAtFirstLine) EXPECT_FALSE(plat::fileExists(dir_ + "/" + n)) << n;
-    for (auto* n : goneAtMidnight) EXPECT_TRUE(plat::fileExists(dir_ + "/" + n)) << n;
+    for (auto* n : goneAtFirstLine)
+        EXPECT_FALSE(plat::fileExists(dir_ + "/" + n)) << n;
+    for (auto* n : goneAtMidnight)
+        EXPECT_TRUE(plat::fileExists(dir_ + "/" + n)) << n;
     EXPECT_EQ(state_->filePath, dayFile("2026-03-17"));
 
     now_ = utcMs(2026, 3, 18, 0, 0, 0, 100);
     logWrite(state_, LOG_INFO, "three");
-    for (auto* n : goneAtMidnight) EXPECT_FALSE(plat::fileExists(dir_ + "/" + n)) << n;
-    for (auto* n : kept) EXPECT_TRUE(plat::fileExists(dir_ + "/" + n)) << n;
+    for (auto* n : goneAtMidnight)
+        EXPECT_FALSE(plat::fileExists(dir_ + "/" + n)) << n;
+    for (auto* n : kept)
+        EXPECT_TRUE(plat::fileExists(dir_ + "/" + n)) << n;
     EXPECT_EQ(readFile(dayFile("2026-03-17")), "[Info]|one\n[Info]|two\n");
     EXPECT_EQ(readFile(dayFile("2026-03-18")), "[Info]|three\n");
 }
@@ -257,10 +264,12 @@ TEST_F(LogFixture, MirrorRingWrapsAfter127LinesAndSignalsItsEvent) {
     EXPECT_EQ(view.u32(0), 0u);
     EXPECT_EQ(view.u32(8), 0u);
     // A shorter line leaves no trace of the longer one it replaced.
-    for (int i = 0; i < 126; ++i) logWrite(state_, LOG_RAW, "%s", "x");
+    for (int i = 0; i < 126; ++i)
+        logWrite(state_, LOG_RAW, "%s", "x");
     EXPECT_EQ(view.next(), 0u);
     logWrite(state_, LOG_RAW, "%s", "y");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes() + 16), 10), std::string("y\0\0\0\0\0\0\0\0\0", 10));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes() + 16), 10),
+              std::string("y\0\0\0\0\0\0\0\0\0", 10));
 }
 
 TEST_F(LogFixture, LoggersOfSeveralModulesShareTheMirrorWithoutMixingLines) {
@@ -269,18 +278,22 @@ TEST_F(LogFixture, LoggersOfSeveralModulesShareTheMirrorWithoutMixingLines) {
     logOpenMirror(other, mirror_.c_str());
     state_->outputs = LOG_TO_MIRROR;
     std::set<std::string> lines;
-    for (int t = 0; t < 4; ++t) lines.insert(std::string(100 + 200 * t, static_cast<char>('a' + t)));
+    for (int t = 0; t < 4; ++t)
+        lines.insert(std::string(100 + 200 * t, static_cast<char>('a' + t)));
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             LogState* st = t % 2 ? other : state_;
             std::string text(100 + 200 * t, static_cast<char>('a' + t));
-            for (int i = 0; i < 400; ++i) logWrite(st, LOG_RAW, "%s", text.c_str());
+            for (int i = 0; i < 400; ++i)
+                logWrite(st, LOG_RAW, "%s", text.c_str());
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     MirrorView view(mirror_);
     EXPECT_LT(view.next(), 127u);
-    for (uint32_t k = 0; k < 127; ++k) EXPECT_EQ(lines.count(view.text(k)), 1u) << "slot " << k;
+    for (uint32_t k = 0; k < 127; ++k)
+        EXPECT_EQ(lines.count(view.text(k)), 1u) << "slot " << k;
     logClose(other);
 }
 
@@ -299,7 +312,8 @@ public:
             close(fds[0]);
             close(fds[1]);
             std::vector<char*> argv{const_cast<char*>(path.c_str())};
-            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            for (auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(path.c_str(), argv.data());
             _exit(127);
@@ -411,7 +425,8 @@ TEST(LogDefaults, InitStateAndTheLogManager) {
     EXPECT_TRUE(std::regex_match(view.text(timeSlot), std::regex(R"(\[\d\d:\d\d:\d\d\])")));
     EXPECT_EQ(view.text(tagSlot), "game        : ");
     EXPECT_EQ(view.text(endSlot), "\n");
-    for (uint32_t k : {timeSlot, tagSlot, at, endSlot}) EXPECT_EQ(view.level(k), 128u);
+    for (uint32_t k : {timeSlot, tagSlot, at, endSlot})
+        EXPECT_EQ(view.level(k), 128u);
 
     time_t t = time(nullptr);
     struct tm lt {};
@@ -423,7 +438,8 @@ TEST(LogDefaults, InitStateAndTheLogManager) {
     ASSERT_EQ(file.compare(0, banner.size(), banner), 0) << file;
     std::string rest = file.substr(banner.size());
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(rest, m, std::regex(R"(\[\d\d:\d\d:\d\d\](game        : hello from \d+)\n([\s\S]*))")))
+    ASSERT_TRUE(
+        std::regex_match(rest, m, std::regex(R"(\[\d\d:\d\d:\d\d\](game        : hello from \d+)\n([\s\S]*))")))
         << rest;
     EXPECT_EQ(m[1].str(), "game        : " + message);
     EXPECT_EQ(m[2].str(), "-51.5000007-x\r\n" + std::string(1021, 'p') + "\r\n");

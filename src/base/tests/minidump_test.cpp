@@ -103,9 +103,7 @@ TEST_F(MiniDumpTest, FullDumpRewritesOneFileBesideEachDump) {
     CMiniDump::setProgramPath(dir_ + "/tool");
     CMiniDump::setCreateFulldumpFile(true);
     const std::string full = dir_ + "/tool_fulldumpfile.dmp";
-    {
-        std::ofstream(full) << "older";
-    }
+    { std::ofstream(full) << "older"; }
     ASSERT_TRUE(CMiniDump::writeMiniDump());
     ASSERT_EQ(recorder_.names.size(), 1u);
     std::string dump = readFile(full);
@@ -185,17 +183,10 @@ TEST_F(MiniDumpTest, ACrashingChildWritesItsDumpAndTellsItsListener) {
                     _exit(43);
             }
             switch (c.crash) {
-            case Crash::Fault:
-                *reinterpret_cast<volatile int*>(faultAddress) = 1;
-                break;
-            case Crash::DivideRaised:
-                raise(SIGFPE);
-                break;
-            case Crash::Abort:
-                abort();
-            case Crash::StackOverflow:
-                recurse(0);
-                break;
+                case Crash::Fault: *reinterpret_cast<volatile int*>(faultAddress) = 1; break;
+                case Crash::DivideRaised: raise(SIGFPE); break;
+                case Crash::Abort: abort();
+                case Crash::StackOverflow: recurse(0); break;
             }
             _exit(44);
         }
@@ -204,7 +195,8 @@ TEST_F(MiniDumpTest, ACrashingChildWritesItsDumpAndTellsItsListener) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.signal);
         const std::string name = readFile(listener.marker);
-        EXPECT_TRUE(std::regex_match(name, std::regex(program + R"(_\d{8}_\d{6}_)" + std::to_string(pid) + R"(_0\.dmp)")))
+        EXPECT_TRUE(
+            std::regex_match(name, std::regex(program + R"(_\d{8}_\d{6}_)" + std::to_string(pid) + R"(_0\.dmp)")))
             << name;
         std::string dump = readFile(name);
         EXPECT_NE(dump.find(c.reason), std::string::npos) << dump.substr(0, 400);

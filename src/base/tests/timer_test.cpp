@@ -20,7 +20,8 @@ struct Recorder : ITimerListener {
 // Calls processTimer until `calls` expiries arrived or `limit` passed.
 size_t runUntil(CTimerEx& timer, Recorder& r, size_t calls, std::chrono::milliseconds limit) {
     auto end = Clock::now() + limit;
-    while (r.threads.size() < calls && Clock::now() < end) timer.processTimer();
+    while (r.threads.size() < calls && Clock::now() < end)
+        timer.processTimer();
     return r.threads.size();
 }
 
@@ -30,7 +31,8 @@ TEST(TimerEx, CallsTheListenerOnTheProcessingThread) {
     timer.setListener(&r);
     timer.setTimer(15);
     ASSERT_EQ(runUntil(timer, r, 5, std::chrono::seconds(10)), 5u);
-    for (uint32_t t : r.threads) EXPECT_EQ(t, plat::currentThreadId());
+    for (uint32_t t : r.threads)
+        EXPECT_EQ(t, plat::currentThreadId());
 }
 
 TEST(TimerEx, WithoutATimerProcessReturnsAtOnce) {
@@ -38,10 +40,12 @@ TEST(TimerEx, WithoutATimerProcessReturnsAtOnce) {
     CTimerEx timer;
     timer.setListener(&r);
     auto start = Clock::now();
-    for (int i = 0; i < 50; ++i) timer.processTimer();  // 500 ms if each waited
+    for (int i = 0; i < 50; ++i)
+        timer.processTimer();  // 500 ms if each waited
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(250));
     timer.setTimer(0);
-    for (int i = 0; i < 50; ++i) timer.processTimer();
+    for (int i = 0; i < 50; ++i)
+        timer.processTimer();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(400));
     EXPECT_TRUE(r.threads.empty());
 }
@@ -56,7 +60,8 @@ TEST(TimerEx, SetTimerReplacesAndKillTimerStops) {
     timer.killTimer();
     timer.killTimer();
     r.threads.clear();
-    for (int i = 0; i < 5; ++i) timer.processTimer();
+    for (int i = 0; i < 5; ++i)
+        timer.processTimer();
     EXPECT_TRUE(r.threads.empty());
 
     // A copy shares the running timer; killing it through either is safe.
@@ -87,7 +92,8 @@ TEST(TimerEx, NoListenerIsFine) {
     CTimerEx timer;
     timer.setTimer(5);
     auto end = Clock::now() + std::chrono::milliseconds(50);
-    while (Clock::now() < end) timer.processTimer();
+    while (Clock::now() < end)
+        timer.processTimer();
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST(Utility, ExeNameIsLowerCaseWithoutExe) {
     for (const auto& c : cases) {
         const std::string link = folder + c.file;
         ASSERT_EQ(::link(selfPath().c_str(), link.c_str()), 0) << link;
-        const std::string cmd = "BASEKIT_PRINT_EXE_NAME=1 '" + link +
-                                "' --gtest_filter=Utility.PrintExeNameForLink 2>&1";
+        const std::string cmd =
+            "BASEKIT_PRINT_EXE_NAME=1 '" + link + "' --gtest_filter=Utility.PrintExeNameForLink 2>&1";
         FILE* out = ::popen(cmd.c_str(), "r");
         std::string text;
         char buf[256];
@@ -90,7 +90,10 @@ TEST(Utility, CodePageConversions) {
     EXPECT_EQ(std::memcmp(buf, "a\xD6\xD0\0z", 5), 0);
 
     // A character code page 936 lacks becomes '?'.
-    CUtility::utf2mbc("a\xE0\xB8\x81" "b", narrow);  // U+0E01
+    CUtility::utf2mbc(
+        "a\xE0\xB8\x81"
+        "b",
+        narrow);  // U+0E01
     EXPECT_EQ(narrow, "a?b");
 }
 
@@ -133,12 +136,8 @@ TEST(Utility, Replace) {
     const struct {
         std::string text, from, to, result;
     } cases[] = {
-        {"aaa", "a", "aa", "aaaaaa"},
-        {"abcabc", "bc", "X", "aXaX"},
-        {"abab", "ab", "", ""},
-        {"xyz", "q", "r", "xyz"},
-        {"aaaa", "aa", "a", "aa"},
-        {"", "a", "b", ""},
+        {"aaa", "a", "aa", "aaaaaa"}, {"abcabc", "bc", "X", "aXaX"}, {"abab", "ab", "", ""},
+        {"xyz", "q", "r", "xyz"},     {"aaaa", "aa", "a", "aa"},     {"", "a", "b", ""},
         {"abc", "", "b", "abc"},
     };
     for (const auto& c : cases) {
@@ -218,7 +217,7 @@ TEST(Utility, UrlEncode) {
         {"AZaz09:/=._", 64, 11, "AZaz09:/=._"},
         {"\xD6\xD0", 64, 6, "%D6%D0"},
         {std::string("a\0b", 3), 64, 5, "a%00b"},
-        {"ab ", 4, 0, ""},      // the escape no longer fits
+        {"ab ", 4, 0, ""},  // the escape no longer fits
         {"ab ", 6, 5, "ab%20"},
         {"abcdef", 4, 3, "abc"},
         {"a", 1, 0, ""},
@@ -226,8 +225,7 @@ TEST(Utility, UrlEncode) {
     for (const auto& c : cases) {
         char target[64];
         std::memset(target, 'z', sizeof target);
-        EXPECT_EQ(CUtility::urlEncode(c.source.data(), static_cast<int>(c.source.size()), target,
-                                      c.size),
+        EXPECT_EQ(CUtility::urlEncode(c.source.data(), static_cast<int>(c.source.size()), target, c.size),
                   c.result)
             << c.source;
         EXPECT_EQ(std::string(target), c.target) << c.source;
@@ -248,9 +246,9 @@ TEST(Utility, UrlDecode) {
     } cases[] = {
         {"a%20b%2Fc", 64, "a b/c"},
         {"%41%4a%4A", 64, "AJJ"},
-        {"abc", 64, "abc"},          // the last byte is decoded too
-        {"x%41", 64, "xA"},          // so is an escape at the very end
-        {"%", 64, "%"},              // a '%' without two hex digits stays
+        {"abc", 64, "abc"},  // the last byte is decoded too
+        {"x%41", 64, "xA"},  // so is an escape at the very end
+        {"%", 64, "%"},      // a '%' without two hex digits stays
         {"%4", 64, "%4"},
         {"%zz%4g", 64, "%zz%4g"},
         {"100%", 64, "100%"},
@@ -262,8 +260,7 @@ TEST(Utility, UrlDecode) {
     for (const auto& c : cases) {
         char target[64];
         std::memset(target, 'z', sizeof target);
-        const int n = CUtility::urlDecode(c.source.data(), static_cast<int>(c.source.size()),
-                                          target, c.size);
+        const int n = CUtility::urlDecode(c.source.data(), static_cast<int>(c.source.size()), target, c.size);
         EXPECT_EQ(std::string(target, static_cast<size_t>(std::max(n, 0))), c.target) << c.source;
         EXPECT_EQ(target[n], '\0');
     }

@@ -12,7 +12,7 @@ constexpr int kDefaultWithin = 300;
 
 bool isCommand(const std::string& w) {
     static const char* const names[] = {"frames", "expect", "act",  "answer", "activate", "quit",
-                                        "end",    "fast",   "pace", "print", "cursor", "window"};
+                                        "end",    "fast",   "pace", "print",  "cursor",   "window"};
     for (const char* n : names)
         if (w == n)
             return true;
@@ -46,8 +46,7 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
             if (!closed)
                 return false;
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
-                   line[i] != '\n')
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '\n')
                 word += line[i++];
         }
         words.push_back(word);
@@ -155,8 +154,9 @@ bool Driver::run(const Command& c, DriverHost& host) {
             return true;
         }
         if (left_ <= 0) {
-            fail(c, "expected " + key + (closedForm ? " closed" : " " + a[1] + " " + a[2]) +
-                        (screen_.has(key) ? ", shown: " + screen_.get(key) : ", not shown"),
+            fail(c,
+                 "expected " + key + (closedForm ? " closed" : " " + a[1] + " " + a[2]) +
+                     (screen_.has(key) ? ", shown: " + screen_.get(key) : ", not shown"),
                  host);
             return true;
         }
@@ -190,8 +190,8 @@ bool Driver::run(const Command& c, DriverHost& host) {
         for (const char* field : {".text", ".caption", ".style", ".kind"})
             screen_.erase(box + field);
         std::string error;
-        if (!Actions::table().perform(GUI_FORM_MESSAGE_BOX, name, host.listener(GUI_FORM_MESSAGE_BOX),
-                                      {kind}, screen_, error))
+        if (!Actions::table().perform(GUI_FORM_MESSAGE_BOX, name, host.listener(GUI_FORM_MESSAGE_BOX), {kind},
+                                      screen_, error))
             fail(c, error, host);
         return true;
     }

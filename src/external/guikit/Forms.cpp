@@ -207,13 +207,17 @@ void RoomControlForm::fillPlayer(const GuiRoomPlayerItem* row) { players_.placeR
 
 void RoomControlForm::appendPlayer(const GuiRoomPlayerItem* row) { players_.placeRow(row); }
 
-void RoomControlForm::insertPlayer(int beforeId, const GuiRoomPlayerItem* row) { players_.placeRow(row, beforeId); }
+void RoomControlForm::insertPlayer(int beforeId, const GuiRoomPlayerItem* row) {
+    players_.placeRow(row, beforeId);
+}
 
 void RoomControlForm::fillManager(const CRoomManageData* row) { managers_.placeRow(row); }
 
 void RoomControlForm::appendManager(const CRoomManageData* row) { managers_.placeRow(row); }
 
-void RoomControlForm::insertManager(int beforeId, const CRoomManageData* row) { managers_.placeRow(row, beforeId); }
+void RoomControlForm::insertManager(int beforeId, const CRoomManageData* row) {
+    managers_.placeRow(row, beforeId);
+}
 
 void RoomControlForm::refreshUser(const GuiRoomPlayerItem* row) {
     players_.refreshRow(row);
@@ -304,10 +308,8 @@ void NoticeForm::close() {
 Actions::Actions() {
     using App = IGuiApplicationListener;
     add<App>(GUI_FORM_APPLICATION, "onFrame", 0, [](App& l, const Args&, Screen&) { l.onFrame(); });
-    add<App>(GUI_FORM_APPLICATION, "onActivate", 0,
-             [](App& l, const Args&, Screen&) { l.onActivate(); });
-    add<App>(GUI_FORM_APPLICATION, "onExitRequest", 0,
-             [](App& l, const Args&, Screen&) { l.onExitRequest(); });
+    add<App>(GUI_FORM_APPLICATION, "onActivate", 0, [](App& l, const Args&, Screen&) { l.onActivate(); });
+    add<App>(GUI_FORM_APPLICATION, "onExitRequest", 0, [](App& l, const Args&, Screen&) { l.onExitRequest(); });
 
     using Login = IGuiLogin::IListener;
     add<Login>(GUI_FORM_LOGIN, "onClickedLogin", 4, [](Login& l, const Args& a, Screen&) {
@@ -341,8 +343,7 @@ Actions::Actions() {
     add<Login>(GUI_FORM_LOGIN, "onPlaySound", 2, [](Login& l, const Args& a, Screen&) {
         l.onPlaySound(fromUtf8(a[0]).c_str(), fromUtf8(a[1]).c_str());
     });
-    add<Login>(GUI_FORM_LOGIN, "onCheckVersion", 0,
-               [](Login& l, const Args&, Screen&) { l.onCheckVersion(); });
+    add<Login>(GUI_FORM_LOGIN, "onCheckVersion", 0, [](Login& l, const Args&, Screen&) { l.onCheckVersion(); });
 
     using Lobbies = IGuiLobbyList::IListener;
     add<Lobbies>(GUI_FORM_LOBBY_LIST, "onEnterLobby", 1,
@@ -366,8 +367,8 @@ const Actions& Actions::table() {
     return actions;
 }
 
-bool Actions::perform(int formId, const std::string& op, IGuiListener* listener, const Args& args,
-                      Screen& screen, std::string& error) const {
+bool Actions::perform(int formId, const std::string& op, IGuiListener* listener, const Args& args, Screen& screen,
+                      std::string& error) const {
     auto form = entries_.find(formId);
     if (form == entries_.end()) {
         error = "form " + std::to_string(formId) + " has no operations";

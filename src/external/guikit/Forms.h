@@ -276,7 +276,9 @@ private:
 class RoomManagerForm : public IGuiRoomManager {
 public:
     explicit RoomManagerForm(Screen& s)
-        : screen_(s), members_(s, "roommanager.member"), applies_(s, "roommanager.apply"),
+        : screen_(s),
+          members_(s, "roommanager.member"),
+          applies_(s, "roommanager.apply"),
           blacks_(s, "roommanager.black") {}
     void updateUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "roommanager", info); }
     void show() override { screen_.set("roommanager", "open"); }
@@ -356,8 +358,8 @@ public:
 
     // False with `error` set when the form has no listener of the right kind,
     // the operation is unknown or the arguments do not match.
-    bool perform(int formId, const std::string& op, IGuiListener* listener, const Args& args,
-                 Screen& screen, std::string& error) const;
+    bool perform(int formId, const std::string& op, IGuiListener* listener, const Args& args, Screen& screen,
+                 std::string& error) const;
 
 private:
     Actions();
@@ -367,8 +369,7 @@ private:
         Call call;
     };
     template <class L>
-    void add(int formId, const char* op, size_t argCount,
-             std::function<void(L&, const Args&, Screen&)> call);
+    void add(int formId, const char* op, size_t argCount, std::function<void(L&, const Args&, Screen&)> call);
     // An operation whose arguments convert from the script's words by type.
     template <class L, class R, class... P>
     void op(int formId, const char* name, R (L::*fn)(P...));

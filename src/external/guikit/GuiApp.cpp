@@ -48,9 +48,7 @@ void GuiApp::configureFromEnvironment() {
         scriptError_ = "cannot read the script " + path;
 }
 
-bool GuiApp::loadScriptText(const std::string& text, std::string& error) {
-    return driver_.loadText(text, error);
-}
+bool GuiApp::loadScriptText(const std::string& text, std::string& error) { return driver_.loadText(text, error); }
 
 bool GuiApp::loadScriptFile(const std::string& path, std::string& error) {
     screen_.note("script " + path);
@@ -121,8 +119,8 @@ bool GuiApp::postSysCommand(GuiWindow window, int command, intptr_t) {
 
 void GuiApp::setWindowRect(const GuiRect& r) {
     windowRect_ = r;
-    screen_.set("window", std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                              std::to_string(r.right) + "," + std::to_string(r.bottom));
+    screen_.set("window", std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                              "," + std::to_string(r.bottom));
 }
 
 GuiWindow GuiApp::getRenderWindow() { return reinterpret_cast<GuiWindow>(&renderWindow_); }
@@ -137,8 +135,7 @@ void GuiApp::hideWaitBox() {
     screen_.erase("waitbox.text");
 }
 
-int GuiApp::showMessageBox(GuiWindow, const char* text, const char* caption, int style, int kind,
-                           int last) {
+int GuiApp::showMessageBox(GuiWindow, const char* text, const char* caption, int style, int kind, int last) {
     (void)last;
     screen_.set("msgbox.caption", toUtf8(caption));
     screen_.set("msgbox.style", std::to_string(style));

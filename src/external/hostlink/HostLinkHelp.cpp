@@ -36,18 +36,18 @@ void CHostLinkHelp::InitSMHelp(Callback callback) {
 
 size_t CHostLinkHelp::recordSize(int message) {
     switch (message) {
-    case 0x65: return 48;
-    case 0x66: return 80 + sizeof(void*);  // the pixel address is pointer-sized
-    case 0x67: return 524;
-    case 0x68: return 1248;
-    case 0x72: return 4;
-    case 0x73: return 292;
-    case 0x74: return 16;
-    case 0x75: return sizeof(void*) == 8 ? 24 : 16;  // the list address is pointer-sized
-    case 0x76: return 4;
-    case 0x77: return 60;
-    case 0x78: return 268;
-    default: return 0;
+        case 0x65: return 48;
+        case 0x66: return 80 + sizeof(void*);  // the pixel address is pointer-sized
+        case 0x67: return 524;
+        case 0x68: return 1248;
+        case 0x72: return 4;
+        case 0x73: return 292;
+        case 0x74: return 16;
+        case 0x75: return sizeof(void*) == 8 ? 24 : 16;  // the list address is pointer-sized
+        case 0x76: return 4;
+        case 0x77: return 60;
+        case 0x78: return 268;
+        default: return 0;
     }
 }
 

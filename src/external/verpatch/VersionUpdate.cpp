@@ -122,7 +122,5 @@ private:
 
 extern "C" {
 VERPATCH_API VersionUpdate* createVersionUpdate() { return new StandInUpdate; }
-VERPATCH_API void deleteVersionUpdate(VersionUpdate* update) {
-    delete static_cast<StandInUpdate*>(update);
-}
+VERPATCH_API void deleteVersionUpdate(VersionUpdate* update) { delete static_cast<StandInUpdate*>(update); }
 }

@@ -18,7 +18,7 @@ TEST(CommandLine, JoinsArgumentsTheWayTheyAreSplitAgain) {
         {{"/p/my prog", "a b"}, "\"/p/my prog\" \"a b\""},
         {{"x", ""}, "x \"\""},
         {{"say \"hi\""}, "\"say \\\"hi\\\"\""},
-        {{"a\\b c\\"}, "\"a\\b c\\\\\""},   // backslashes double only before a quote
+        {{"a\\b c\\"}, "\"a\\b c\\\\\""},  // backslashes double only before a quote
         {{"tab\there"}, "\"tab\there\""},
         {{}, ""},
     };
@@ -57,9 +57,12 @@ TEST(Profile, ReadsKeysOfASection) {
         size_t max;
         const char* value;
     } cases[] = {
-        {"Introducer", "Name", 0, "alice"},       {"INTRODUCER", "name", 0, "alice"},
-        {"Introducer", "SubName", 0, "quoted value"}, {"Introducer", "Long", 4, "0123"},
-        {"Introducer", "Empty", 0, ""},           {"Introducer", "MacAddr", 0, "-"},
+        {"Introducer", "Name", 0, "alice"},
+        {"INTRODUCER", "name", 0, "alice"},
+        {"Introducer", "SubName", 0, "quoted value"},
+        {"Introducer", "Long", 4, "0123"},
+        {"Introducer", "Empty", 0, ""},
+        {"Introducer", "MacAddr", 0, "-"},
         {"Missing", "Name", 0, "-"},
     };
     for (const Case& c : cases)

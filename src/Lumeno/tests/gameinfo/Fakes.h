@@ -143,7 +143,9 @@ public:
     void showMessageBox(const char* text, const char*, int style, int kind) override {
         calls.add("box " + std::to_string(style) + " " + std::to_string(kind) + " " + text);
     }
-    void showTip(const char* text, const char* panel) override { calls.add(std::string("tip ") + panel + " " + text); }
+    void showTip(const char* text, const char* panel) override {
+        calls.add(std::string("tip ") + panel + " " + text);
+    }
     void roomManagerSetResult(int v) override { calls.add("roomManagerSetResult " + std::to_string(v)); }
     void roomManagerSetCounts(int a, int b) override {
         calls.add("roomManagerSetCounts " + std::to_string(a) + " " + std::to_string(b));
@@ -175,12 +177,16 @@ public:
     Calls calls;
     void showFriendMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("friend " + p.nickName); }
     void showFriendMenu2(const ::Net::_tNetPlayerInfo& p) override { calls.add("friend2 " + p.nickName); }
-    void showHundredPlayerMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("hundredPlayer " + p.nickName); }
+    void showHundredPlayerMenu(const ::Net::_tNetPlayerInfo& p) override {
+        calls.add("hundredPlayer " + p.nickName);
+    }
     void showHundredListMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("hundredList " + p.nickName); }
     void showGreenPlayerMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("greenPlayer " + p.nickName); }
     void showGreenListMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("greenList " + p.nickName); }
     void showSingerVideoMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("singerVideo " + p.nickName); }
-    void showPrivateVideoMenu(const ::Net::_tNetPlayerInfo& p) override { calls.add("privateVideo " + p.nickName); }
+    void showPrivateVideoMenu(const ::Net::_tNetPlayerInfo& p) override {
+        calls.add("privateVideo " + p.nickName);
+    }
     void copyToClipboard(const std::string& t) override { calls.add("clipboard " + t); }
 };
 
@@ -190,10 +196,12 @@ public:
     void showWatchPrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("watch " + p.nickName); }
     void showInvitePrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("invite " + p.nickName); }
     void showRequestPrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("request " + p.nickName); }
-    void showSendGift(const GiftLineData& l, const ::Net::_tNetPlayerInfo& s, const ::Net::_tNetPlayerInfo& r) override {
+    void showSendGift(const GiftLineData& l, const ::Net::_tNetPlayerInfo& s,
+                      const ::Net::_tNetPlayerInfo& r) override {
         calls.add("gift " + l.text + " " + s.nickName + ">" + r.nickName);
     }
-    void showRoomPunlicChat(const ChatMessage& m, const ::Net::_tNetPlayerInfo& s, const ::Net::_tNetPlayerInfo& a) override {
+    void showRoomPunlicChat(const ChatMessage& m, const ::Net::_tNetPlayerInfo& s,
+                            const ::Net::_tNetPlayerInfo& a) override {
         calls.add("chat " + m.text + " " + s.nickName + ">" + a.nickName);
     }
 };
@@ -216,9 +224,15 @@ public:
     void queueGiftfxFirst(const GiftRecord& g, const GiftTexts&) override { calls.add("first " + g.senderName); }
     void queueGiftfxSecond(const GiftRecord& g, const GiftTexts&) override { calls.add("second " + g.senderName); }
     void queueGiftfxSingle(const GiftRecord& g, const GiftTexts&) override { calls.add("single " + g.senderName); }
-    void queueGiftfxFirstForCode(const GiftRecord& g, const GiftTexts&) override { calls.add("firstCode " + g.senderName); }
-    void queueGiftfxSecondForCode(const GiftRecord& g, const GiftTexts&) override { calls.add("secondCode " + g.senderName); }
-    void queueGiftfxSingleForCode(const GiftRecord& g, const GiftTexts&) override { calls.add("singleCode " + g.senderName); }
+    void queueGiftfxFirstForCode(const GiftRecord& g, const GiftTexts&) override {
+        calls.add("firstCode " + g.senderName);
+    }
+    void queueGiftfxSecondForCode(const GiftRecord& g, const GiftTexts&) override {
+        calls.add("secondCode " + g.senderName);
+    }
+    void queueGiftfxSingleForCode(const GiftRecord& g, const GiftTexts&) override {
+        calls.add("singleCode " + g.senderName);
+    }
 };
 
 // The game machine: a current state name that tests set, and the raised events.

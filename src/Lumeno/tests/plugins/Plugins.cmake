@@ -11,7 +11,7 @@ endforeach()
 target_compile_definitions(test_netplugin_nocreate PRIVATE WITHOUT_CREATE)
 add_library(test_renderer SHARED ${CMAKE_CURRENT_LIST_DIR}/FakeRenderer.cpp)
 target_include_directories(test_renderer PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(test_renderer PRIVATE lumeno_options)
+target_link_libraries(test_renderer PRIVATE lumeno_options renderer_headers)
 set_target_properties(test_renderer PROPERTIES CXX_VISIBILITY_PRESET hidden)
 # The end-to-end tests run the program from an installation tree of their own.
 add_dependencies(lumeno_tests test_netplugin test_netplugin_nocreate test_renderer Lumeno Guikit Verpatch)

@@ -216,7 +216,9 @@ public:
     ~Av() override { note("~av"); }
     void update(uint32_t ms) override { note("av.update " + std::to_string(ms)); }
     void setMicValueCallback() override { note("av.setMicValueCallback"); }
-    void playSoundBG(const char* path, int, int, float, float) override { note(std::string("av.playSoundBG ") + path); }
+    void playSoundBG(const char* path, int, int, float, float) override {
+        note(std::string("av.playSoundBG ") + path);
+    }
     void stopSoundBG() override { note("av.stopSoundBG"); }
     void playSoundFile(const char* path) override { note(std::string("av.playSoundFile ") + path); }
     void enumVideoDevice(::Av::AvCameraList** list) override {

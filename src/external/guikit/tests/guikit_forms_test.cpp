@@ -39,7 +39,9 @@ struct Invite : IGuiPrivateInvite::IListener {
     Calls* c;
     explicit Invite(Calls* calls) : c(calls) {}
     int onAccept(int user) override { return c->note("accept " + std::to_string(user)); }
-    int onRefuse(const int32_t* u, int n) override { return c->note("refuse " + ids(u, n) + " " + std::to_string(n)); }
+    int onRefuse(const int32_t* u, int n) override {
+        return c->note("refuse " + ids(u, n) + " " + std::to_string(n));
+    }
 };
 
 struct Rooms : IGuiRoomList::IListener {
@@ -114,20 +116,21 @@ TEST_F(GuikitFormsTest, ScriptsCallAnyListenerOperationWithTypedArguments) {
     gui->registerListener(8, &rooms);
     gui->registerListener(50, &create);
     gui->registerListener(19, &stage);
-    play("act 47 onClickBtn 3\n"
-         "expect act.result = 1\n"
-         "act 47 onClickBtn 1\n"
-         "expect act.result = 0\n"
-         "act 47 onClose\n"
-         "act 68 onRefuse 5,6,7 2\n"
-         "act 68 onRefuse null 0\n"
-         "act 8 onUpdateRoomPictures 9 a|b 2 \"1=10,11;2=\" 2\n"
-         "act 50 onCreate \"room|pw|1|0|42\"\n"
-         "act 50 onCreate null\n"
-         "act 19 onClicked7 1 2 3\n"
-         "act 19 onConvertRecording null 4\n"
-         "act 19 isStageDisabled\n"
-         "expect act.result = 1\n");
+    play(
+        "act 47 onClickBtn 3\n"
+        "expect act.result = 1\n"
+        "act 47 onClickBtn 1\n"
+        "expect act.result = 0\n"
+        "act 47 onClose\n"
+        "act 68 onRefuse 5,6,7 2\n"
+        "act 68 onRefuse null 0\n"
+        "act 8 onUpdateRoomPictures 9 a|b 2 \"1=10,11;2=\" 2\n"
+        "act 50 onCreate \"room|pw|1|0|42\"\n"
+        "act 50 onCreate null\n"
+        "act 19 onClicked7 1 2 3\n"
+        "act 19 onConvertRecording null 4\n"
+        "act 19 isStageDisabled\n"
+        "expect act.result = 1\n");
     EXPECT_FALSE(gui->scriptFailed());
     EXPECT_EQ(calls.list, (std::vector<std::string>{"btn 3", "btn 1", "close", "refuse 5,6 2", "refuse null 0",
                                                     "pictures 9 a b 1=10,11 2=null", "create room pw 10 42",

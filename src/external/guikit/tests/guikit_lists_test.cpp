@@ -56,11 +56,12 @@ TEST_F(GuikitListsTest, RowsArePlacedRefreshedTakenOutAndCleared) {
     rooms->refreshRooms();
     EXPECT_EQ(s.get("roomlist.502"), "Room B2");
     EXPECT_FALSE(s.has("roomlist.501"));
-    EXPECT_TRUE(play("expect roomlist.count = 3\n"
-                     "expect roomlist.503 = \"Room C\"\n"
-                     "expect roomlist.501 closed\n"
-                     "expect roomlist.nomatch = \"abc 12\"\n"
-                     "expect roomlist.refreshed = 1\n"));
+    EXPECT_TRUE(
+        play("expect roomlist.count = 3\n"
+             "expect roomlist.503 = \"Room C\"\n"
+             "expect roomlist.501 closed\n"
+             "expect roomlist.nomatch = \"abc 12\"\n"
+             "expect roomlist.refreshed = 1\n"));
     rooms->clearRooms();
     EXPECT_EQ(order<guikit::RoomListForm>(rooms), Ids{});
     EXPECT_FALSE(s.has("roomlist.502"));
@@ -118,9 +119,9 @@ TEST_F(GuikitListsTest, RowsArePlacedRefreshedTakenOutAndCleared) {
     EXPECT_EQ(s.get("roommanager.apply.32"), "Applicant");
 
     std::string text = console();
-    for (const char* line : {"guikit: roomlist.501 = Room A\n", "guikit: roomlist.502 = Room B2\n",
-                             "guikit: roomlist.501 closed\n", "guikit: roomlist.cleared = 1\n",
-                             "guikit: friendlist.700005 = Friend\n"})
+    for (const char* line :
+         {"guikit: roomlist.501 = Room A\n", "guikit: roomlist.502 = Room B2\n", "guikit: roomlist.501 closed\n",
+          "guikit: roomlist.cleared = 1\n", "guikit: friendlist.700005 = Friend\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 

@@ -22,8 +22,8 @@ struct AppListener : IGuiApplicationListener {
 struct LoginListener : IGuiLogin::IListener {
     std::vector<std::string> calls;
     int onClickedLogin(const char* account, const char* password, int* line, uint8_t* guest) override {
-        calls.push_back(std::string("login ") + account + " " + password + " " + std::to_string(*line) +
-                        " " + std::to_string(*guest));
+        calls.push_back(std::string("login ") + account + " " + password + " " + std::to_string(*line) + " " +
+                        std::to_string(*guest));
         return 0;
     }
     int onClickedExit() override { return note("exit"); }
@@ -124,15 +124,16 @@ TEST_F(GuikitTest, ScriptActsWaitsAndAnswersBoxes) {
     gui->registerListener(GUI_FORM_LOGIN, &login);
     gui->registerListener(GUI_FORM_MESSAGE_BOX, &box);
     gui->showMessageBox(nullptr, "Sure?", "Q", 36, 42, 10);
-    play("# a user at the login window\n"
-         "act 1 onClickedLogin \"al ice\" \xe5\xaf\x86 3 1\n"
-         "act 1 onLoadAccounts\n"
-         "act 1 onCheckVersion\n"
-         "expect login.account = saved\n"
-         "answer cancel\n"
-         "frames 4\n"
-         "activate\n"
-         "quit\n");
+    play(
+        "# a user at the login window\n"
+        "act 1 onClickedLogin \"al ice\" \xe5\xaf\x86 3 1\n"
+        "act 1 onLoadAccounts\n"
+        "act 1 onCheckVersion\n"
+        "expect login.account = saved\n"
+        "answer cancel\n"
+        "frames 4\n"
+        "activate\n"
+        "quit\n");
     ASSERT_EQ(login.calls.size(), 3u);
     EXPECT_EQ(login.calls[0], "login al ice \xC3\xDC 3 1");  // typed text reaches the program in code page 936
     EXPECT_EQ(login.calls[1], "load");

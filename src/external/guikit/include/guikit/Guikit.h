@@ -66,8 +66,7 @@ class IGuiLogin {
 public:
     class IListener : public IGuiListener {
     public:
-        virtual int onClickedLogin(const char* account, const char* password, int* line,
-                                   uint8_t* guest) = 0;
+        virtual int onClickedLogin(const char* account, const char* password, int* line, uint8_t* guest) = 0;
         virtual int onClickedExit() = 0;
         virtual int onClicked3() = 0;
         virtual int onClicked4() = 0;
@@ -75,21 +74,21 @@ public:
         virtual int onOpenUrl() = 0;
         virtual int onSaveAccounts(const char* account, const char* password, int a, int b) = 0;
         // Fills the buffers (sizes in and out) and the two values.
-        virtual int onLoadAccounts(char* account, int* accountSize, char* password,
-                                   int* passwordSize, int* a, int* b) = 0;
+        virtual int onLoadAccounts(char* account, int* accountSize, char* password, int* passwordSize, int* a,
+                                   int* b) = 0;
         virtual int onPlaySound(const char* first, const char* second) = 0;
         virtual int onCheckVersion() = 0;
     };
 
     virtual ~IGuiLogin() = default;
     virtual void reserved1() {}
-    virtual void setVersionState(int32_t state) = 0;                // slot 2
+    virtual void setVersionState(int32_t state) = 0;  // slot 2
     virtual void reserved3() {}
-    virtual void showFailure(const char* text, int flag) = 0;       // slot 4
-    virtual void setStatusText(const char* text) = 0;               // slot 5
-    virtual void showNotice(const char* text) = 0;                  // slot 6
+    virtual void showFailure(const char* text, int flag) = 0;  // slot 4
+    virtual void setStatusText(const char* text) = 0;          // slot 5
+    virtual void showNotice(const char* text) = 0;             // slot 6
     virtual void reserved7() {}
-    virtual void applyFrameFlag() = 0;                              // slot 8
+    virtual void applyFrameFlag() = 0;  // slot 8
 };
 
 // Form 2: the list of lobbies.
@@ -107,8 +106,8 @@ public:
     virtual void deleteItem(int32_t lobbyId) = 0;           // slot 3
     virtual void clearLobbies() = 0;                        // slot 4
     // While a lobby login runs the list and its buttons are switched off.
-    virtual void setListEnabled(bool enabled) = 0;          // slot 5
-    virtual void setButtonsEnabled(bool enabled) = 0;       // slot 6
+    virtual void setListEnabled(bool enabled) = 0;     // slot 5
+    virtual void setButtonsEnabled(bool enabled) = 0;  // slot 6
 };
 
 // The bar above the main frame: which screen it frames (1 the lobby list,
@@ -133,8 +132,8 @@ public:
 class IGuiLobbyTabs {
 public:
     virtual ~IGuiLobbyTabs() = default;
-    virtual void reset() = 0;                         // slot 1: the first page again
-    virtual void showGameCenter(bool shown) = 0;      // slot 2
+    virtual void reset() = 0;                     // slot 1: the first page again
+    virtual void showGameCenter(bool shown) = 0;  // slot 2
 };
 
 // The confirmation box.
@@ -148,8 +147,8 @@ public:
     };
 
     virtual ~IGuiMsgBoxConfirm() = default;
-    virtual void close() = 0;                  // slot 1
-    virtual void show(const char* text) = 0;   // slot 2
+    virtual void close() = 0;                 // slot 1
+    virtual void show(const char* text) = 0;  // slot 2
 };
 
 // The notice window.
@@ -203,114 +202,128 @@ struct GuiUserInfo;
 // when there is none.
 class IGuiApplication {
 public:
-    virtual ~IGuiApplication() = default;                                         // 0
-    virtual void reserved1() {}                                                   // 1
+    virtual ~IGuiApplication() = default;  // 0
+    virtual void reserved1() {}            // 1
     // Runs the main loop on the calling thread: form 71's listener gets
     // onFrame once a frame. Returns after quit().
-    virtual void run() = 0;                                                       // 2
-    virtual void quit() = 0;                                                      // 3
-    virtual GuiWindow getMainWindow() = 0;                                        // 4
-    virtual GuiWindow getRenderWindow() = 0;                                      // 5
+    virtual void run() = 0;                                                                // 2
+    virtual void quit() = 0;                                                               // 3
+    virtual GuiWindow getMainWindow() = 0;                                                 // 4
+    virtual GuiWindow getRenderWindow() = 0;                                               // 5
     virtual void showWaitBox(GuiWindow owner, const char* text, const char* caption) = 0;  // 6
-    virtual void hideWaitBox() = 0;                                               // 7
-    virtual void setModeSwitch(bool on) { (void)on; }                             // 8
-    virtual void setActiveSwitch(bool on) { (void)on; }                           // 9
+    virtual void hideWaitBox() = 0;                                                        // 7
+    virtual void setModeSwitch(bool on) { (void)on; }                                      // 8
+    virtual void setActiveSwitch(bool on) { (void)on; }                                    // 9
     virtual void reserved10() {}
     // style: message-box bits (1 OK/Cancel, 16 error, 36 question Yes/No,
     // 64 information); kind: the caller's number, returned with the answer.
-    virtual int showMessageBox(GuiWindow owner, const char* text, const char* caption,
-                               int style, int kind, int last) = 0;                // 11
-    virtual void closeMessageBox() = 0;                                           // 12
+    virtual int showMessageBox(GuiWindow owner, const char* text, const char* caption, int style, int kind,
+                               int last) = 0;  // 11
+    virtual void closeMessageBox() = 0;        // 12
     // kind 1000 and above
     virtual int showTipBox(GuiWindow owner, const char* text, const char* caption, int style,
-                           int kind) = 0;                                         // 13
-    virtual void closeTipBox() = 0;                                               // 14
+                           int kind) = 0;  // 13
+    virtual void closeTipBox() = 0;        // 14
     virtual void reserved15() {}
-    virtual void showFrame(const char* name) = 0;                                 // 16
-    virtual void update(uint32_t elapsedMs) = 0;                                  // 17
+    virtual void showFrame(const char* name) = 0;  // 16
+    virtual void update(uint32_t elapsedMs) = 0;   // 17
     virtual void reserved18() {}
     virtual void reserved19() {}
     virtual void reserved20() {}
     virtual void reserved21() {}
     virtual void reserved22() {}
-    virtual void registerListener(int formId, IGuiListener* listener) = 0;       // 23
+    virtual void registerListener(int formId, IGuiListener* listener) = 0;  // 23
     virtual void reserved24() {}
-    virtual IGuiLogin* getLogin() = 0;                                            // 25
-    virtual IGuiLobbyList* getLobbyList() = 0;                                    // 26
-    virtual IGuiFriendList* getFriendList() = 0;                                  // 27
-    virtual IGuiMyInfo* getMyInfo() { return nullptr; }                           // 28
-    virtual IGuiRecentEnterRoom* getRecentEnterRoom() { return nullptr; }         // 29
-    virtual IGuiChat* getChat() { return nullptr; }                               // 30
-    virtual IGuiSpeaker* getSpeaker() { return nullptr; }                         // 31
-    virtual IGuiRoomList* getRoomList() { return nullptr; }                       // 32
-    virtual IGuiCreateGreenRoom* getCreateGreenRoom() { return nullptr; }         // 33
-    virtual IGuiFrameBar* getFrameBar() { return nullptr; }                       // 34
-    virtual IGuiFloatingForm* getFloatingForm() { return nullptr; }               // 35
-    virtual IGuiLobbyTabs* getLobbyTabs() { return nullptr; }                     // 36
+    virtual IGuiLogin* getLogin() = 0;                                     // 25
+    virtual IGuiLobbyList* getLobbyList() = 0;                             // 26
+    virtual IGuiFriendList* getFriendList() = 0;                           // 27
+    virtual IGuiMyInfo* getMyInfo() { return nullptr; }                    // 28
+    virtual IGuiRecentEnterRoom* getRecentEnterRoom() { return nullptr; }  // 29
+    virtual IGuiChat* getChat() { return nullptr; }                        // 30
+    virtual IGuiSpeaker* getSpeaker() { return nullptr; }                  // 31
+    virtual IGuiRoomList* getRoomList() { return nullptr; }                // 32
+    virtual IGuiCreateGreenRoom* getCreateGreenRoom() { return nullptr; }  // 33
+    virtual IGuiFrameBar* getFrameBar() { return nullptr; }                // 34
+    virtual IGuiFloatingForm* getFloatingForm() { return nullptr; }        // 35
+    virtual IGuiLobbyTabs* getLobbyTabs() { return nullptr; }              // 36
     virtual void reserved37() {}
     virtual void reserved38() {}
     virtual void reserved39() {}
     virtual void reserved40() {}
-    virtual IGuiMsgBoxConfirm* getMsgBoxConfirm() = 0;                            // 41
-    virtual IGuiOffLine* getOffLine() { return nullptr; }                         // 42
-    virtual IGuiMasterVideo* getMasterVideo() { return nullptr; }                 // 43
-    virtual IGuiStage* getStage() { return nullptr; }                             // 44
-    virtual IGuiNoticeForm* getNoticeForm() = 0;                                  // 45
-    virtual IGuiRoomControl* getRoomControl() { return nullptr; }                 // 46
-    virtual IGuiPlayerVideo* getPlayerVideo() { return nullptr; }                 // 47
-    virtual IGuiSetSound* getSetSound() { return nullptr; }                       // 48
-    virtual IGuiGifts* getGifts() { return nullptr; }                             // 49
-    virtual IGuiPhrase* getPhrase() { return nullptr; }                           // 50
+    virtual IGuiMsgBoxConfirm* getMsgBoxConfirm() = 0;             // 41
+    virtual IGuiOffLine* getOffLine() { return nullptr; }          // 42
+    virtual IGuiMasterVideo* getMasterVideo() { return nullptr; }  // 43
+    virtual IGuiStage* getStage() { return nullptr; }              // 44
+    virtual IGuiNoticeForm* getNoticeForm() = 0;                   // 45
+    virtual IGuiRoomControl* getRoomControl() { return nullptr; }  // 46
+    virtual IGuiPlayerVideo* getPlayerVideo() { return nullptr; }  // 47
+    virtual IGuiSetSound* getSetSound() { return nullptr; }        // 48
+    virtual IGuiGifts* getGifts() { return nullptr; }              // 49
+    virtual IGuiPhrase* getPhrase() { return nullptr; }            // 50
     virtual void reserved51() {}
     virtual void reserved52() {}
-    virtual IGuiChatInput* getChatInput() { return nullptr; }                     // 53
+    virtual IGuiChatInput* getChatInput() { return nullptr; }  // 53
     virtual void reserved54() {}
     virtual void reserved55() {}
-    virtual IGuiToolTip* getPlayerCard() { return nullptr; }                      // 56
+    virtual IGuiToolTip* getPlayerCard() { return nullptr; }  // 56
     virtual void reserved57() {}
     virtual void reserved58() {}
-    virtual IGuiTip* getTip() { return nullptr; }                                 // 59
-    virtual IGuiRoomManager* getRoomManager() { return nullptr; }                 // 60
-    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }           // 61
-    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }                     // 62
-    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }             // 63
-    virtual IGuiRankingList* getRankingList() { return nullptr; }                 // 64
+    virtual IGuiTip* getTip() { return nullptr; }                        // 59
+    virtual IGuiRoomManager* getRoomManager() { return nullptr; }        // 60
+    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }  // 61
+    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }            // 62
+    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }    // 63
+    virtual IGuiRankingList* getRankingList() { return nullptr; }        // 64
     virtual void reserved65() {}
     virtual void reserved66() {}
     virtual void reserved67() {}
     virtual void reserved68() {}
-    virtual IGuiLoginFrame* getLoginFrame() = 0;                                  // 69
+    virtual IGuiLoginFrame* getLoginFrame() = 0;  // 69
     virtual void reserved70() {}
     virtual void reserved71() {}
     virtual void reserved72() {}
     virtual void reserved73() {}
     virtual void reserved74() {}
     virtual void reserved75() {}
-    virtual IGuiSetup* getSetup() { return nullptr; }                             // 76
-    virtual IGuiPlayerList* getPlayerList() { return nullptr; }                   // 77
-    virtual IGuiGiftStat* getGiftStat() { return nullptr; }                       // 78
-    virtual IGuiStampBox* getStampBox() { return nullptr; }                       // 79
-    virtual IGuiPrivateInvite* getPrivateInvite() { return nullptr; }             // 80
-    virtual IGuiReplaySong* getReplaySong() { return nullptr; }                   // 81
+    virtual IGuiSetup* getSetup() { return nullptr; }                  // 76
+    virtual IGuiPlayerList* getPlayerList() { return nullptr; }        // 77
+    virtual IGuiGiftStat* getGiftStat() { return nullptr; }            // 78
+    virtual IGuiStampBox* getStampBox() { return nullptr; }            // 79
+    virtual IGuiPrivateInvite* getPrivateInvite() { return nullptr; }  // 80
+    virtual IGuiReplaySong* getReplaySong() { return nullptr; }        // 81
     virtual void reserved82() {}
-    virtual void setConfigFolder(const char* folder) = 0;                         // 83
-    virtual void setRegisterInfo(const char* configFolder, const char* userPartial,
-                                 const char* songUrl, const char* rankingUrl,
-                                 const char* registerUrl, const char* registUrl) = 0;  // 84
-    virtual void setUserInfo(const GuiUserInfo* info) { (void)info; }             // 85
+    virtual void setConfigFolder(const char* folder) = 0;  // 83
+    virtual void setRegisterInfo(const char* configFolder, const char* userPartial, const char* songUrl,
+                                 const char* rankingUrl, const char* registerUrl,
+                                 const char* registUrl) = 0;           // 84
+    virtual void setUserInfo(const GuiUserInfo* info) { (void)info; }  // 85
     // The desktop's window calls on the GUI's windows: the cursor position,
     // a window's screen rectangle, moving it, and posting it a system
     // command (GUI_SC_MINIMIZE). False when the window is unknown.
-    virtual bool getCursorPos(GuiPoint* point) { (void)point; return false; }   // 86
-    virtual bool getWindowRect(GuiWindow window, GuiRect* rect) {                 // 87
-        (void)window; (void)rect; return false;
+    virtual bool getCursorPos(GuiPoint* point) {
+        (void)point;
+        return false;
+    }                                                              // 86
+    virtual bool getWindowRect(GuiWindow window, GuiRect* rect) {  // 87
+        (void)window;
+        (void)rect;
+        return false;
     }
     virtual bool moveWindow(GuiWindow window, int x, int y, int width, int height,
-                            bool repaint) {                                       // 88
-        (void)window; (void)x; (void)y; (void)width; (void)height; (void)repaint; return false;
+                            bool repaint) {  // 88
+        (void)window;
+        (void)x;
+        (void)y;
+        (void)width;
+        (void)height;
+        (void)repaint;
+        return false;
     }
     virtual bool postSysCommand(GuiWindow window, int command, intptr_t param) {  // 89
-        (void)window; (void)command; (void)param; return false;
+        (void)window;
+        (void)command;
+        (void)param;
+        return false;
     }
     virtual void reserved90() {}
     virtual void reserved91() {}
@@ -335,7 +348,7 @@ public:
     virtual void reserved110() {}
     // True when the login form is to take its remembered account at once
     // (login form slot 8).
-    virtual bool loginFrameFlag() = 0;                                            // 111
+    virtual bool loginFrameFlag() = 0;  // 111
 };
 
 // Form ids the root knows listeners by.

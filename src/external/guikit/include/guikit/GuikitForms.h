@@ -14,40 +14,40 @@
 // forms read these fields of it.
 struct GuiUserInfo;
 namespace GuiUserInfoField {
-constexpr int kUserId = 0;        // int32
-constexpr int kDisplayName = 264; // 260 bytes of text
-constexpr int kCrownRank = 1056;  // int32
+constexpr int kUserId = 0;         // int32
+constexpr int kDisplayName = 264;  // 260 bytes of text
+constexpr int kCrownRank = 1056;   // int32
 constexpr int kSize = 7824;
 }  // namespace GuiUserInfoField
 
 // The rows and records the list forms, the room-manager form and the setup
 // form exchange with the program. The program defines them; a form reads a
 // row's id and name at the offsets below and passes everything else through.
-struct GuiFriendItem;       // friend row
-struct GuiRoomPlayerItem;   // player row of the room-control form
-struct CRoomManageData;     // the same row, for the room's managers
-struct CRoomData;           // room row
-struct RoomMemberRow;       // member row of the room-manager form (532 bytes)
-struct RoomUserRow;         // application and black-list row (532 bytes)
-struct RoomPanelSettings;   // the room-manager form's settings page (527 bytes)
-struct RoomAuditEntry;      // one membership application (264 bytes)
-struct GuiAudioSettings;    // the setup form's audio page
-struct GuiVideoSettings;    // the setup form's camera page (264 bytes)
+struct GuiFriendItem;      // friend row
+struct GuiRoomPlayerItem;  // player row of the room-control form
+struct CRoomManageData;    // the same row, for the room's managers
+struct CRoomData;          // room row
+struct RoomMemberRow;      // member row of the room-manager form (532 bytes)
+struct RoomUserRow;        // application and black-list row (532 bytes)
+struct RoomPanelSettings;  // the room-manager form's settings page (527 bytes)
+struct RoomAuditEntry;     // one membership application (264 bytes)
+struct GuiAudioSettings;   // the setup form's audio page
+struct GuiVideoSettings;   // the setup form's camera page (264 bytes)
 struct _tRoomSearchCondition;
 struct _tGreenRoomSearchCondition;
 namespace GuiRowField {
-constexpr int kId = 0;           // int32: every row's id
-constexpr int kName = 4;         // 260 bytes: friend, player, room, application and black-list rows
-constexpr int kMemberName = 270; // 260 bytes: member rows
+constexpr int kId = 0;            // int32: every row's id
+constexpr int kName = 4;          // 260 bytes: friend, player, room, application and black-list rows
+constexpr int kMemberName = 270;  // 260 bytes: member rows
 constexpr int kNameSize = 260;
 }  // namespace GuiRowField
 // The audio page: the two volumes, the software-mixing flag and the two
 // device arrays, whose addresses are pointer-sized.
 namespace GuiAudioSettingsField {
-constexpr int kMicVolume = 0;     // float
-constexpr int kMusicVolume = 4;   // float
-constexpr int kSoftwareMix = 8;   // byte
-constexpr int kInputDevices = 16; // char*, allocated by the form, freed by the caller
+constexpr int kMicVolume = 0;      // float
+constexpr int kMusicVolume = 4;    // float
+constexpr int kSoftwareMix = 8;    // byte
+constexpr int kInputDevices = 16;  // char*, allocated by the form, freed by the caller
 constexpr int kOutputDevices = 280 + static_cast<int>(sizeof(void*));
 constexpr int kSize = 556 + 2 * static_cast<int>(sizeof(void*));
 }  // namespace GuiAudioSettingsField
@@ -93,9 +93,9 @@ public:
     };
 
     virtual ~IGuiFriendList() = default;
-    virtual void fillFriend(const GuiFriendItem* row) = 0;                  // slot 1
-    virtual void removeFriend(int id) = 0;                                  // slot 2
-    virtual void appendFriend(const GuiFriendItem* row) = 0;                // slot 3
+    virtual void fillFriend(const GuiFriendItem* row) = 0;    // slot 1
+    virtual void removeFriend(int id) = 0;                    // slot 2
+    virtual void appendFriend(const GuiFriendItem* row) = 0;  // slot 3
     // Places the row before the row of beforeId; 0 refreshes the row in place.
     virtual void insertFriend(int beforeId, const GuiFriendItem* row) = 0;  // slot 4
     virtual void reserved5() {}
@@ -167,15 +167,15 @@ public:
         virtual int onClicked12(int value) = 0;
     };
     virtual ~IGuiRoomList() = default;
-    virtual void updateRoom(const CRoomData* row) = 0;                        // slot 1
+    virtual void updateRoom(const CRoomData* row) = 0;  // slot 1
     // Places the row before the row of beforeId, at the end for 0.
-    virtual void insertRoom(const CRoomData* row, int beforeId) = 0;          // slot 2
+    virtual void insertRoom(const CRoomData* row, int beforeId) = 0;  // slot 2
     // A search found nothing: the condition and copies of its words.
     virtual void showNoMatch(const _tRoomSearchCondition* condition, const char* const* words,
-                             int count) = 0;                                  // slot 3
-    virtual void clearRooms() = 0;                                            // slot 4
-    virtual void removeRoom(int id) = 0;                                      // slot 5
-    virtual void refreshRooms() = 0;                                          // slot 6
+                             int count) = 0;  // slot 3
+    virtual void clearRooms() = 0;            // slot 4
+    virtual void removeRoom(int id) = 0;      // slot 5
+    virtual void refreshRooms() = 0;          // slot 6
 };
 
 // Form 9: the recently entered rooms.
@@ -366,20 +366,20 @@ public:
     };
     virtual ~IGuiRoomControl() = default;
     // The player list (placed before the row of beforeId) and the manager list.
-    virtual void updatePlayer(int zero, const GuiRoomPlayerItem* row) = 0;       // slot 1
-    virtual void fillPlayer(const GuiRoomPlayerItem* row) = 0;                   // slot 2
-    virtual void appendPlayer(const GuiRoomPlayerItem* row) = 0;                 // slot 3
-    virtual void insertPlayer(int beforeId, const GuiRoomPlayerItem* row) = 0;   // slot 4
-    virtual void fillManager(const CRoomManageData* row) = 0;                    // slot 5
-    virtual void appendManager(const CRoomManageData* row) = 0;                  // slot 6
-    virtual void insertManager(int beforeId, const CRoomManageData* row) = 0;    // slot 7
-    virtual void removePlayer(int id) = 0;                                       // slot 8
-    virtual void removeManager(int id) = 0;                                      // slot 9
-    virtual void updateUserInfo1(const GuiUserInfo* info) = 0;                   // slot 10
-    virtual void updateUserInfo2(const GuiUserInfo* info) = 0;                   // slot 11
+    virtual void updatePlayer(int zero, const GuiRoomPlayerItem* row) = 0;      // slot 1
+    virtual void fillPlayer(const GuiRoomPlayerItem* row) = 0;                  // slot 2
+    virtual void appendPlayer(const GuiRoomPlayerItem* row) = 0;                // slot 3
+    virtual void insertPlayer(int beforeId, const GuiRoomPlayerItem* row) = 0;  // slot 4
+    virtual void fillManager(const CRoomManageData* row) = 0;                   // slot 5
+    virtual void appendManager(const CRoomManageData* row) = 0;                 // slot 6
+    virtual void insertManager(int beforeId, const CRoomManageData* row) = 0;   // slot 7
+    virtual void removePlayer(int id) = 0;                                      // slot 8
+    virtual void removeManager(int id) = 0;                                     // slot 9
+    virtual void updateUserInfo1(const GuiUserInfo* info) = 0;                  // slot 10
+    virtual void updateUserInfo2(const GuiUserInfo* info) = 0;                  // slot 11
     // Refreshes the user's entries of the form from the row.
-    virtual void refreshUser(const GuiRoomPlayerItem* row) = 0;                  // slot 12
-    virtual void updateUserInfo3(const GuiUserInfo* info) = 0;                   // slot 13
+    virtual void refreshUser(const GuiRoomPlayerItem* row) = 0;  // slot 12
+    virtual void updateUserInfo3(const GuiUserInfo* info) = 0;   // slot 13
 };
 
 // Form 24: the room-manager form.
@@ -616,11 +616,11 @@ public:
     };
     virtual ~IGuiGreenRoomList() = default;
     // Shows the row: a new row is placed by the form, a shown one refreshed.
-    virtual void setRoom(const CRoomData* row) = 0;                            // slot 1
+    virtual void setRoom(const CRoomData* row) = 0;  // slot 1
     virtual void showNoMatch(const _tGreenRoomSearchCondition* condition,
-                             const char* text) = 0;                            // slot 2
-    virtual void clearRooms() = 0;                                             // slot 3
-    virtual void removeRoom(int id) = 0;                                       // slot 4
+                             const char* text) = 0;  // slot 2
+    virtual void clearRooms() = 0;                   // slot 3
+    virtual void removeRoom(int id) = 0;             // slot 4
 };
 
 // Form 50: creating a practice room.
@@ -670,11 +670,11 @@ public:
         virtual int onSetReverbMixValue(float value) = 0;
     };
     virtual ~IGuiSetup() = default;
-    virtual void setAudioSettings(const GuiAudioSettings* settings) = 0;         // slot 1
-    virtual void getAudioSettings(GuiAudioSettings* settings) = 0;               // slot 2
-    virtual void getVideoSettings(GuiVideoSettings* settings) = 0;               // slot 3
+    virtual void setAudioSettings(const GuiAudioSettings* settings) = 0;            // slot 1
+    virtual void getAudioSettings(GuiAudioSettings* settings) = 0;                  // slot 2
+    virtual void getVideoSettings(GuiVideoSettings* settings) = 0;                  // slot 3
     virtual void setVideoSettings(const GuiVideoSettings* settings, int flag) = 0;  // slot 4
-    virtual void setSoftwareMix(int on) = 0;                                     // slot 5
+    virtual void setSoftwareMix(int on) = 0;                                        // slot 5
 };
 
 // Form 52: the stamps.
