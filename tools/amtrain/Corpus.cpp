@@ -22,9 +22,9 @@ uint32_t pick(std::mt19937& rng, uint32_t n) { return rng() % n; }
 
 // Synthesiser phonemes that open a syllable before its final.
 bool isOnset(const std::string& name) {
-    static const char* kOnsets[] = {"p", "ph", "m", "f", "t", "th", "n", "l", "k", "kh", "X", "x", "h",
-                                    "tS;", "tS;h", "S;", "ts.", "ts.h", "s.", "z.", "ts", "tsh", "s",
-                                    "j", "w", ";", "b", "d", "g"};
+    static const char* kOnsets[] = {"p",  "ph",  "m", "f",   "t",    "th", "n",   "l",    "k",  "kh",
+                                    "X",  "x",   "h", "tS;", "tS;h", "S;", "ts.", "ts.h", "s.", "z.",
+                                    "ts", "tsh", "s", "j",   "w",    ";",  "b",   "d",    "g"};
     for (const char* o : kOnsets)
         if (name == o)
             return true;
@@ -37,8 +37,9 @@ const std::vector<std::string>& voices(bool male) {
     static const std::vector<std::string> men = {"cmn-latn-pinyin+m1", "cmn-latn-pinyin+m2", "cmn-latn-pinyin+m3",
                                                  "cmn-latn-pinyin+m4", "cmn-latn-pinyin+m5", "cmn-latn-pinyin+m6",
                                                  "cmn-latn-pinyin+m7"};
-    static const std::vector<std::string> women = {"cmn-latn-pinyin+f1", "cmn-latn-pinyin+f2", "cmn-latn-pinyin+f3",
-                                                   "cmn-latn-pinyin+f4", "cmn-latn-pinyin+f5"};
+    static const std::vector<std::string> women = {"cmn-latn-pinyin+f1", "cmn-latn-pinyin+f2",
+                                                   "cmn-latn-pinyin+f3", "cmn-latn-pinyin+f4",
+                                                   "cmn-latn-pinyin+f5"};
     return male ? men : women;
 }
 
@@ -55,7 +56,7 @@ bool speakSentence(Speaker& speaker, const std::vector<std::string>& words, cons
             return false;
         u.phones.push_back(p.initial);
         u.phones.push_back(p.final);
-        if (i) 
+        if (i)
             u.text += ' ';
         u.text += words[i] + std::to_string(1 + pick(rng, 4));
         if (pauses[i] && i + 1 < words.size()) {

@@ -23,10 +23,10 @@ struct SyllableTiming {
 };
 
 struct Utterance {
-    std::string text;                  // what the synthesiser spoke
-    std::vector<std::string> words;    // toneless syllables
-    std::vector<bool> pauseAfter;      // a pause follows the word
-    std::vector<std::string> phones;   // sil, the words' phones with sil at pauses, sil
+    std::string text;                 // what the synthesiser spoke
+    std::vector<std::string> words;   // toneless syllables
+    std::vector<bool> pauseAfter;     // a pause follows the word
+    std::vector<std::string> phones;  // sil, the words' phones with sil at pauses, sil
     bool male = true;
     std::vector<int16_t> pcm16k;
     std::vector<int16_t> pcm8k;

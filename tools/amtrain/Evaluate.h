@@ -16,11 +16,11 @@ namespace amtrain {
 std::string sentenceGrammar(const std::vector<std::string>& words);
 
 struct AlignmentCheck {
-    bool wordsMatch = false;  // one aligned word per syllable, in order
-    bool phonesMatch = false; // each word's phones are one of its pronunciations
-    int boundaries = 0;       // boundaries compared
-    int close = 0;            // of them within the tolerance
-    std::string detail;       // the first mismatch, for messages
+    bool wordsMatch = false;   // one aligned word per syllable, in order
+    bool phonesMatch = false;  // each word's phones are one of its pronunciations
+    int boundaries = 0;        // boundaries compared
+    int close = 0;             // of them within the tolerance
+    std::string detail;        // the first mismatch, for messages
 };
 
 // Compares `units` with the utterance. A unit boundary at frame f is taken

@@ -7,8 +7,8 @@ namespace amtrain {
 namespace {
 
 // Longest first, so that zh, ch, sh win over z, c, s.
-constexpr const char* kInitials[] = {"zh", "ch", "sh", "b", "p", "m", "f", "d", "t", "n", "l", "g", "k",
-                                     "h",  "j",  "q",  "x", "r", "z", "c", "s"};
+constexpr const char* kInitials[] = {"zh", "ch", "sh", "b", "p", "m", "f", "d", "t", "n", "l",
+                                     "g",  "k",  "h",  "j", "q", "x", "r", "z", "c", "s"};
 
 struct Spelling {
     const char* written;
@@ -17,22 +17,22 @@ struct Spelling {
 
 // Finals written differently after y and w.
 constexpr Spelling kAfterY[] = {
-    {"i", "i"},     {"in", "in"},   {"ing", "ing"}, {"a", "ia"},     {"an", "ian"},  {"ang", "iang"},
-    {"ao", "iao"},  {"e", "ie"},    {"ou", "iou"},  {"ong", "iong"}, {"o", "o"},     {"u", "v"},
-    {"ue", "ve"},   {"uan", "van"}, {"un", "vn"},
+    {"i", "i"},      {"in", "in"},  {"ing", "ing"}, {"a", "ia"},    {"an", "ian"},
+    {"ang", "iang"}, {"ao", "iao"}, {"e", "ie"},    {"ou", "iou"},  {"ong", "iong"},
+    {"o", "o"},      {"u", "v"},    {"ue", "ve"},   {"uan", "van"}, {"un", "vn"},
 };
 constexpr Spelling kAfterW[] = {
-    {"u", "u"},     {"a", "ua"},   {"o", "uo"},     {"ai", "uai"}, {"ei", "uei"},
-    {"an", "uan"},  {"en", "uen"}, {"ang", "uang"}, {"eng", "eng"},
+    {"u", "u"},    {"a", "ua"},   {"o", "uo"},     {"ai", "uai"},  {"ei", "uei"},
+    {"an", "uan"}, {"en", "uen"}, {"ang", "uang"}, {"eng", "eng"},
 };
 // Finals written differently after a consonant.
 constexpr Spelling kAfterConsonant[] = {{"iu", "iou"}, {"ui", "uei"}, {"un", "uen"}};
 constexpr Spelling kAfterJqx[] = {{"u", "v"}, {"ue", "ve"}, {"uan", "van"}, {"un", "vn"}};
 
-constexpr const char* kFinals[] = {"a",   "ai",  "an",   "ang", "ao",  "e",   "ei",  "en",   "eng", "er",
-                                   "i",   "ia",  "ian",  "iang", "iao", "ie",  "ii",  "iii",  "in",  "ing",
-                                   "iong", "iou", "o",   "ong", "ou",  "u",   "ua",  "uai",  "uan", "uang",
-                                   "uei", "uen", "uo",   "v",   "van", "ve",  "vn"};
+constexpr const char* kFinals[] = {"a",    "ai",  "an",  "ang",  "ao",  "e",  "ei", "en",  "eng", "er",
+                                   "i",    "ia",  "ian", "iang", "iao", "ie", "ii", "iii", "in",  "ing",
+                                   "iong", "iou", "o",   "ong",  "ou",  "u",  "ua", "uai", "uan", "uang",
+                                   "uei",  "uen", "uo",  "v",    "van", "ve", "vn"};
 
 bool isFinal(const std::string& f) {
     for (const char* k : kFinals)

@@ -71,8 +71,8 @@ bool Speaker::speak(const std::string& text, const std::string& voice, int words
     espeak_SetParameter(espeakPITCH, pitch, 0);
     g_collector.speech = &out;
     g_collector.word = -1;
-    espeak_ERROR r = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                                  nullptr, nullptr);
+    espeak_ERROR r =
+        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     g_collector.speech = nullptr;
     // The last word ends with the sound.
     if (!out.wordEndMs.empty() && out.phonemes.size() && out.wordEndMs.back() <= out.phonemes.back().ms)

@@ -53,8 +53,11 @@ struct Accumulator {
     size_t frames = 0;
     size_t skipped = 0;  // samples whose chain does not fit their frames
     explicit Accumulator(const Params& p)
-        : occ(p.models * kEmitting), sum(p.models * kEmitting * p.width), sq(p.models * kEmitting * p.width),
-          selfOcc(p.models * kEmitting), nextOcc(p.models * kEmitting) {}
+        : occ(p.models * kEmitting),
+          sum(p.models * kEmitting * p.width),
+          sq(p.models * kEmitting * p.width),
+          selfOcc(p.models * kEmitting),
+          nextOcc(p.models * kEmitting) {}
     void add(const Accumulator& o) {
         for (size_t i = 0; i < occ.size(); ++i) {
             occ[i] += o.occ[i];
@@ -157,7 +160,8 @@ void accumulate(const TrainingSample& sample, const std::vector<size_t>& chain, 
                 sq[d] += g * double(x[d]) * x[d];
             }
             if (t + 1 < T) {
-                acc.selfOcc[st] += std::exp(a + logSelf[k] + logB[(t + 1) * S + k] + beta[(t + 1) * S + k] - total);
+                acc.selfOcc[st] +=
+                    std::exp(a + logSelf[k] + logB[(t + 1) * S + k] + beta[(t + 1) * S + k] - total);
                 if (k + 1 < S)
                     acc.nextOcc[st] +=
                         std::exp(a + logNext[k] + logB[(t + 1) * S + k + 1] + beta[(t + 1) * S + k + 1] - total);

@@ -27,8 +27,7 @@ void* Arena::allocate(size_t bytes, size_t align) {
         ++current_;
         offset_ = 0;
     }
-    size_t size = blocks_.empty() ? firstBlock_
-                                  : std::min(largestBlock_, size_t(blocks_.back().size * growth_));
+    size_t size = blocks_.empty() ? firstBlock_ : std::min(largestBlock_, size_t(blocks_.back().size * growth_));
     size = std::max(size, bytes + align);
     if (size > limit_ || reserved_ > limit_ - size)
         tooLarge();

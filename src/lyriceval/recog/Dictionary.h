@@ -16,8 +16,8 @@ namespace recog {
 
 struct Pronunciation {
     std::vector<std::string> phones;
-    float logProb = 0;      // log of the pronunciation probability
-    std::string outSym;     // empty: the word itself
+    float logProb = 0;   // log of the pronunciation probability
+    std::string outSym;  // empty: the word itself
     bool hasOutSym = false;
 };
 

@@ -91,7 +91,10 @@ int FrontEndSettings::width() const {
 }
 
 FrontEnd::FrontEnd(const FrontEndSettings& s)
-    : settings_(s), window_(s.windowSamples()), shift_(s.frameShift()), staticWidth_(s.staticWidth()),
+    : settings_(s),
+      window_(s.windowSamples()),
+      shift_(s.frameShift()),
+      staticWidth_(s.staticWidth()),
       width_(s.width()) {
     fftSize_ = 2;
     while (fftSize_ < window_)

@@ -30,15 +30,15 @@ class Config;
 struct FrontEndSettings {
     std::string sourceFormat = "WAV";
     int headerSize = 0;
-    double sourceRate = 625.0;        // sample period, 100 ns units
-    double targetRate = 100000.0;     // frame period, 100 ns units
-    double windowSize = 250000.0;     // 100 ns units
+    double sourceRate = 625.0;     // sample period, 100 ns units
+    double targetRate = 100000.0;  // frame period, 100 ns units
+    double windowSize = 250000.0;  // 100 ns units
     bool zeroMeanSource = false;
     bool useHamming = true;
     double preEmphasis = 0.97;
     int numChannels = 20;
-    double loFreq = -1.0;             // below 0: 0 Hz
-    double hiFreq = -1.0;             // below 0 or above the Nyquist frequency: the Nyquist frequency
+    double loFreq = -1.0;  // below 0: 0 Hz
+    double hiFreq = -1.0;  // below 0 or above the Nyquist frequency: the Nyquist frequency
     bool usePower = false;
     int numCeps = 12;
     int cepLifter = 22;
@@ -91,9 +91,9 @@ private:
     std::vector<int> bitReverse_;
     int firstBin_ = 0;
     int lastBin_ = 0;
-    std::vector<int> binChannel_;     // lower channel of each bin (0 = none), channels counted from 1
-    std::vector<double> binWeight_;   // weight of the lower channel; the upper one gets 1 - weight
-    std::vector<double> dct_;         // (numCeps + 1) x numChannels, row 0 for C0
+    std::vector<int> binChannel_;    // lower channel of each bin (0 = none), channels counted from 1
+    std::vector<double> binWeight_;  // weight of the lower channel; the upper one gets 1 - weight
+    std::vector<double> dct_;        // (numCeps + 1) x numChannels, row 0 for C0
     std::vector<double> lifter_;
 };
 

@@ -20,8 +20,21 @@ constexpr size_t kMaxWordChars = 255;
 constexpr const char* kReservedNames[] = {"$$$HPARSE_ENTER", "$$$HPARSE_EXIT", "WD_BEGIN", "WD_END",
                                           kNullWordName};
 
-enum class Tok : uint8_t { Word, Variable, Open, Close, OptOpen, OptClose, RepOpen, RepClose, PlusOpen,
-                           PlusClose, Bar, Equals, Semicolon };
+enum class Tok : uint8_t {
+    Word,
+    Variable,
+    Open,
+    Close,
+    OptOpen,
+    OptClose,
+    RepOpen,
+    RepClose,
+    PlusOpen,
+    PlusClose,
+    Bar,
+    Equals,
+    Semicolon
+};
 
 struct Token {
     Tok kind;
@@ -30,8 +43,8 @@ struct Token {
 };
 
 struct GNode {
-    int32_t word;  // vocabulary id, or kNullWord for glue
-    int32_t order; // lattice node number of a word node
+    int32_t word;   // vocabulary id, or kNullWord for glue
+    int32_t order;  // lattice node number of a word node
 };
 
 struct GLink {
@@ -53,8 +66,13 @@ struct VarDef {
 class Compiler {
 public:
     Compiler(std::string_view text, Vocab& vocab, GrammarHeaps& heaps)
-        : text_(text), vocab_(vocab), heaps_(heaps), tokens_(heaps.tokens, 64), nodes_(heaps.nodes, 64),
-          links_(heaps.links, 64), vars_(heaps.subnets, 8) {}
+        : text_(text),
+          vocab_(vocab),
+          heaps_(heaps),
+          tokens_(heaps.tokens, 64),
+          nodes_(heaps.nodes, 64),
+          links_(heaps.links, 64),
+          vars_(heaps.subnets, 8) {}
 
     Lattice run() {
         scan();
@@ -83,7 +101,8 @@ public:
         links_.clear();
         int32_t enter = newNode(kNullWord), exit = newNode(kNullWord);
         if (pos >= int32_t(tokens_.size()) || tokens_[pos].kind != Tok::Open)
-            error(pos < int32_t(tokens_.size()) ? tokens_[pos].line : lastLine_, "expected '(' to start the grammar");
+            error(pos < int32_t(tokens_.size()) ? tokens_[pos].line : lastLine_,
+                  "expected '(' to start the grammar");
         ++pos;
         int32_t end = int32_t(tokens_.size()) - 1;
         if (end < pos || tokens_[end].kind != Tok::Close)
@@ -97,9 +116,7 @@ public:
     }
 
 private:
-    [[noreturn]] void error(int line, const char* what) {
-        fail(Err::Grammar, "grammar line %d: %s", line, what);
-    }
+    [[noreturn]] void error(int line, const char* what) { fail(Err::Grammar, "grammar line %d: %s", line, what); }
 
     bool reserved(char c) { return std::strchr("()[]{}<>|=;$%", c) != nullptr; }
 

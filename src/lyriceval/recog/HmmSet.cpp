@@ -114,7 +114,8 @@ private:
             ++pos_;
             return t;
         }
-        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_])) && text_[pos_] != '<') {
+        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_])) &&
+               text_[pos_] != '<') {
             if (text_[pos_] == '\\' && pos_ + 1 < text_.size())
                 ++pos_;
             t.text += text_[pos_++];
@@ -366,12 +367,8 @@ private:
 
     void readMacro(char type) {
         switch (type) {
-            case 'o':
-                options();
-                return;
-            case 'h':
-                hmm(name());
-                return;
+            case 'o': options(); return;
+            case 'h': hmm(name()); return;
             case 's': {
                 std::string n = name();
                 define(set_.stateMacros_, 's', n, stateInfo());
@@ -401,11 +398,17 @@ private:
                 define(set_.varMacros_, 'v', n, static_cast<int>(set_.varPool_.size() - 1));
                 return;
             }
-            case 'i': case 'c': case 'x': case 'r': case 'j': case 'b': case 'a': case 'd': case 'w':
-            case 'p':
-                error(Err::HmmUnsupported, "macro type ~%s is not supported", std::string(1, type));
-            default:
-                error(Err::HmmMacro, "unknown macro type ~%s", std::string(1, type));
+            case 'i':
+            case 'c':
+            case 'x':
+            case 'r':
+            case 'j':
+            case 'b':
+            case 'a':
+            case 'd':
+            case 'w':
+            case 'p': error(Err::HmmUnsupported, "macro type ~%s is not supported", std::string(1, type));
+            default: error(Err::HmmMacro, "unknown macro type ~%s", std::string(1, type));
         }
     }
 
@@ -418,9 +421,7 @@ private:
     bool hasPeek_ = false;
 };
 
-void HmmSet::readDefinitions(std::string_view text, const char* name) {
-    Parser(*this, text, name).readAll();
-}
+void HmmSet::readDefinitions(std::string_view text, const char* name) { Parser(*this, text, name).readAll(); }
 
 void HmmSet::bindList(std::string_view text, const char* name) {
     LineReader lines(text);

@@ -61,8 +61,8 @@ public:
     std::vector<Gaussian> gaussians;
     std::vector<StateDef> states;
     std::vector<TransMatrix> transitions;
-    std::vector<HmmDef> models;                      // physical models
-    std::unordered_map<std::string, int> logical;    // logical name -> physical model
+    std::vector<HmmDef> models;                    // physical models
+    std::unordered_map<std::string, int> logical;  // logical name -> physical model
 
     // Reads definitions from an HMM definition text; `name` names it in
     // messages. Malformed text raises a fatal error.

@@ -21,22 +21,22 @@
 namespace recog {
 
 // The per-sentence work areas: X(id, name, first block, largest block).
-#define RECOG_SENTENCE_HEAPS(X)                    \
-    X(Input, "Input Buffer heap", 50000, 50000)   \
-    X(Lattice, "Lattice heap", 4000, 4000)        \
-    X(Net, "Net heap", 8000, 80000)               \
+#define RECOG_SENTENCE_HEAPS(X) \
+    X(Input, "Input Buffer heap", 50000, 50000) \
+    X(Lattice, "Lattice heap", 4000, 4000) \
+    X(Net, "Net heap", 8000, 80000) \
     X(BoundRec, "Bound rec heap", 8000, 80000)
 
 enum class SentenceHeap {
 #define RECOG_HEAP_ID(id, name, first, largest) id,
     RECOG_SENTENCE_HEAPS(RECOG_HEAP_ID)
 #undef RECOG_HEAP_ID
-    Count
+        Count
 };
 
 // Recognition settings, fixed at construction.
 struct RecSettings {
-    NetworkScales scales;           // language-model scale 1, insertion penalty 0, pronunciation scale 1
+    NetworkScales scales;  // language-model scale 1, insertion penalty 0, pronunciation scale 1
     int maxActiveModels = 0;
     float mainBeam = 1.0e10f;
     float wordEndBeam = 1.0e10f;
@@ -235,7 +235,8 @@ bool InitHmm::ForceAlign(std::vector<AlignedUnit>& units) {
         return false;
     const ParmBuffer& buf = *s.buffer;
     if (buf.kind != s.set.kind) {
-        print(" Incompatible sample kind %s vs %s", parmKindName(buf.kind).c_str(), parmKindName(s.set.kind).c_str());
+        print(" Incompatible sample kind %s vs %s", parmKindName(buf.kind).c_str(),
+              parmKindName(s.set.kind).c_str());
         return false;
     }
     if (buf.width != s.set.vecSize) {

@@ -14,14 +14,14 @@ namespace recog {
 // The compiler's work areas: X(id, name, kind, element bytes, growth,
 // initial elements, most elements per block). All but the general heap are
 // emptied after each sentence.
-#define RECOG_GRAMMAR_HEAPS(X)                                            \
-    X(Node, "HParse Node Heap", Element, 24, 0.0, 512, 512)              \
-    X(LinkSet, "HParse LinkSet Heap", Element, 16, 0.0, 1024, 1024)      \
+#define RECOG_GRAMMAR_HEAPS(X) \
+    X(Node, "HParse Node Heap", Element, 24, 0.0, 512, 512) \
+    X(LinkSet, "HParse LinkSet Heap", Element, 16, 0.0, 1024, 1024) \
     X(LinkChunk, "HParse Link Chunk Heap", Element, 12, 0.0, 1024, 1024) \
-    X(LargeLinks, "HParse Large Links Heap", General, 1, 0.0, 0, 0)      \
-    X(SubNet, "HParse SubNet Heap", Element, 20, 1.5, 1000, 10000)       \
-    X(SplitName, "HParse Split Name Heap", Element, 1224, 0.0, 1, 1)     \
-    X(JMat, "HParse JMat Heap", Stack, 1, 0.0, 1000, 10000)              \
+    X(LargeLinks, "HParse Large Links Heap", General, 1, 0.0, 0, 0) \
+    X(SubNet, "HParse SubNet Heap", Element, 20, 1.5, 1000, 10000) \
+    X(SplitName, "HParse Split Name Heap", Element, 1224, 0.0, 1, 1) \
+    X(JMat, "HParse JMat Heap", Stack, 1, 0.0, 1000, 10000) \
     X(SubNetStore, "HParse SubNetStore Heap", Element, 12, 0.0, 1000, 10000) \
     X(NodeInfo, "HParse Node Info Heap", Element, 16, 1.5, 500, 5000)
 
@@ -29,7 +29,7 @@ enum class GrammarHeap {
 #define RECOG_HEAP_ID(id, name, kind, bytes, growth, initial, most) id,
     RECOG_GRAMMAR_HEAPS(RECOG_HEAP_ID)
 #undef RECOG_HEAP_ID
-    Count
+        Count
 };
 
 struct LatticeState {
@@ -44,9 +44,9 @@ struct LatticeState {
         if (heaps[0])
             return;
         constexpr size_t kGeneralBlock = 64 * 1024;
-#define RECOG_HEAP_MAKE(id, name, kind, bytes, growth, initial, most)                                  \
-    heaps[int(GrammarHeap::id)] = std::make_unique<Arena>(                                             \
-        name, (initial) ? size_t(bytes) * (initial) : kGeneralBlock,                                   \
+#define RECOG_HEAP_MAKE(id, name, kind, bytes, growth, initial, most) \
+    heaps[int(GrammarHeap::id)] = std::make_unique<Arena>( \
+        name, (initial) ? size_t(bytes) * (initial) : kGeneralBlock, \
         (most) ? size_t(bytes) * (most) : kGeneralBlock, (growth) > 1.0 ? (growth) : 2.0);
         RECOG_GRAMMAR_HEAPS(RECOG_HEAP_MAKE)
 #undef RECOG_HEAP_MAKE

@@ -18,9 +18,7 @@ struct Edge {
     float weight;
 };
 
-bool contextFree(const std::string& phone) {
-    return phone == "sil" || phone == "sp" || phone == "fil";
-}
+bool contextFree(const std::string& phone) { return phone == "sil" || phone == "sp" || phone == "fil"; }
 
 // The logical model of a phone between its neighbours in a pronunciation:
 // "l-p+r", "l-p", "p+r", then "p" where the set has context-dependent names.
@@ -30,8 +28,8 @@ int findModel(const HmmSet& set, const Pronunciation& pron, size_t i, bool conte
         const std::string* l = i > 0 && !contextFree(pron.phones[i - 1]) ? &pron.phones[i - 1] : nullptr;
         const std::string* r =
             i + 1 < pron.phones.size() && !contextFree(pron.phones[i + 1]) ? &pron.phones[i + 1] : nullptr;
-        const std::string tries[] = {l && r ? *l + "-" + p + "+" + *r : std::string(), l ? *l + "-" + p : std::string(),
-                                     r ? p + "+" + *r : std::string()};
+        const std::string tries[] = {l && r ? *l + "-" + p + "+" + *r : std::string(),
+                                     l ? *l + "-" + p : std::string(), r ? p + "+" + *r : std::string()};
         for (const std::string& t : tries) {
             int m = t.empty() ? -1 : set.find(t);
             if (m >= 0) {
@@ -100,7 +98,8 @@ Network expandNetwork(const Lattice& lattice, const Vocab& vocab, const HmmSet& 
             for (size_t k = 0; k < pron.phones.size(); ++k) {
                 int m = findModel(set, pron, k, contextDependent, name);
                 if (m < 0)
-                    fail(Err::Network, "phone %.60s of word %.60s has no model", pron.phones[k].c_str(), w.name.c_str());
+                    fail(Err::Network, "phone %.60s of word %.60s has no model", pron.phones[k].c_str(),
+                         w.name.c_str());
                 const HmmDef& def = set.models[m];
                 if (set.transitions[def.trans].at(1, def.numStates) > kLogZero)
                     fail(Err::Network, "model %.60s can be passed without a frame; not supported", name.c_str());

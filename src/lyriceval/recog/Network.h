@@ -21,12 +21,12 @@ struct NetLink {
 };
 
 struct NetNode {
-    int32_t model;        // physical model, or -1 for a node without a model
-    int32_t word;         // vocabulary id where this model starts a word, else -1
-    const char* name;     // the model's logical name
+    int32_t model;     // physical model, or -1 for a node without a model
+    int32_t word;      // vocabulary id where this model starts a word, else -1
+    const char* name;  // the model's logical name
     int32_t firstLink;
     int32_t linkCount;
-    int32_t firstToken;   // first of the model's emitting-state tokens
+    int32_t firstToken;  // first of the model's emitting-state tokens
 };
 
 struct Network {
@@ -49,7 +49,7 @@ struct NetworkScales {
 // Expands `lattice`. A word without a pronunciation, a phone without a
 // model, a lattice without exactly one start and one end node, or a loop
 // that passes no model raises a fatal error.
-Network expandNetwork(const Lattice& lattice, const Vocab& vocab, const HmmSet& set,
-                      const NetworkScales& scales, bool contextDependent, Arena& arena);
+Network expandNetwork(const Lattice& lattice, const Vocab& vocab, const HmmSet& set, const NetworkScales& scales,
+                      bool contextDependent, Arena& arena);
 
 }  // namespace recog

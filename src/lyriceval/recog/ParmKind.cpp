@@ -10,10 +10,12 @@ struct BaseName {
     BaseKind kind;
 };
 constexpr BaseName kBaseNames[] = {
-    {"WAVEFORM", BaseKind::Waveform}, {"LPC", BaseKind::Lpc},           {"LPREFC", BaseKind::LpRefC},
-    {"LPCEPSTRA", BaseKind::LpCepstra}, {"LPDELCEP", BaseKind::LpDelCep}, {"IREFC", BaseKind::IRefC},
-    {"MFCC", BaseKind::Mfcc},         {"FBANK", BaseKind::Fbank},       {"MELSPEC", BaseKind::MelSpec},
-    {"USER", BaseKind::User},         {"DISCRETE", BaseKind::Discrete}, {"PLP", BaseKind::Plp},
+    {"WAVEFORM", BaseKind::Waveform}, {"LPC", BaseKind::Lpc},
+    {"LPREFC", BaseKind::LpRefC},     {"LPCEPSTRA", BaseKind::LpCepstra},
+    {"LPDELCEP", BaseKind::LpDelCep}, {"IREFC", BaseKind::IRefC},
+    {"MFCC", BaseKind::Mfcc},         {"FBANK", BaseKind::Fbank},
+    {"MELSPEC", BaseKind::MelSpec},   {"USER", BaseKind::User},
+    {"DISCRETE", BaseKind::Discrete}, {"PLP", BaseKind::Plp},
     {"ANON", BaseKind::Any},
 };
 
@@ -23,8 +25,8 @@ struct QualName {
 };
 // The order in which names are written.
 constexpr QualName kQualNames[] = {
-    {'E', kQualEnergy}, {'N', kQualNoEnergy}, {'D', kQualDelta}, {'A', kQualAccel}, {'T', kQualThird},
-    {'C', kQualCompressed}, {'Z', kQualZeroMean}, {'K', kQualCrc}, {'0', kQualC0}, {'V', kQualVq},
+    {'E', kQualEnergy},     {'N', kQualNoEnergy}, {'D', kQualDelta}, {'A', kQualAccel}, {'T', kQualThird},
+    {'C', kQualCompressed}, {'Z', kQualZeroMean}, {'K', kQualCrc},   {'0', kQualC0},    {'V', kQualVq},
 };
 
 }  // namespace

@@ -8,8 +8,21 @@
 
 namespace recog {
 
-enum class BaseKind { Waveform, Lpc, LpRefC, LpCepstra, LpDelCep, IRefC, Mfcc, Fbank, MelSpec, User,
-                      Discrete, Plp, Any };
+enum class BaseKind {
+    Waveform,
+    Lpc,
+    LpRefC,
+    LpCepstra,
+    LpDelCep,
+    IRefC,
+    Mfcc,
+    Fbank,
+    MelSpec,
+    User,
+    Discrete,
+    Plp,
+    Any
+};
 
 enum Qualifier : unsigned {
     kQualEnergy = 1u << 0,      // _E

@@ -67,7 +67,8 @@ const char* ReplaceTable::lookup(const char* label) {
     bool firstEntry = true;
     for (;;) {
         size_t bar = alts.find('|', pos);
-        std::string_view alt = alts.substr(pos, bar == std::string_view::npos ? std::string_view::npos : bar - pos);
+        std::string_view alt =
+            alts.substr(pos, bar == std::string_view::npos ? std::string_view::npos : bar - pos);
         if (!firstEntry)
             result_ += '|';
         firstEntry = false;

@@ -26,14 +26,14 @@ struct AdaptSettings {
 struct ToolkitThread {
     bool started = false;
     Config config;
-    FrontEndSettings frontEnd;                          // the default channel
-    std::map<std::string, FrontEndSettings> channels;   // by name in capitals
+    FrontEndSettings frontEnd;                         // the default channel
+    std::map<std::string, FrontEndSettings> channels;  // by name in capitals
     AdaptSettings adapt;
     bool littleEndianAudio = true;
     int modelAlignment = 0;
     int trace = 0;
-    int tokens = 1;                                      // tokens per state of the recogniser
-    std::FILE* console = nullptr;                        // the terminal, when opened
+    int tokens = 1;                // tokens per state of the recogniser
+    std::FILE* console = nullptr;  // the terminal, when opened
 };
 
 ToolkitThread& toolkitThread();

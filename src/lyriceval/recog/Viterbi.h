@@ -60,9 +60,9 @@ private:
     const HmmSet& set_;
     Beams beams_;
     Arena& trace_;
-    Token* tokens_;    // per emitting state of each model node
-    Token* entries_;   // per node: the token entering it (models) or passing it (model-less nodes)
-    float* cache_;     // output scores of the current frame, per state of the set
+    Token* tokens_;   // per emitting state of each model node
+    Token* entries_;  // per node: the token entering it (models) or passing it (model-less nodes)
+    float* cache_;    // output scores of the current frame, per state of the set
     int32_t* stamp_;
     ArenaVec<TraceRecord> records_;
     size_t frame_ = 0;

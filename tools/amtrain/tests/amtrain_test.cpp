@@ -45,7 +45,8 @@ bool readModelFolder(const std::string& folder, ModelTexts& texts) {
     for (auto f : {std::make_pair(amtrain::kModel8kFile, &texts.model8k),
                    std::make_pair(amtrain::kModel16kFile, &texts.model16k),
                    std::make_pair(amtrain::kDictFile, &texts.dict)}) {
-        if (!amtrain::readFile(folder + "/" + f.first, cipher) || !amtrain::decipher(cipher, key.data(), *f.second))
+        if (!amtrain::readFile(folder + "/" + f.first, cipher) ||
+            !amtrain::decipher(cipher, key.data(), *f.second))
             return false;
     }
     return true;
@@ -116,12 +117,13 @@ TEST(AmtrainTest, DictionaryHasEverySyllableWithModelledPhones) {
     const struct {
         const char* syllable;
         const char* phones;
-    } cases[] = {{"an", "_a an"}, {"ou", "_o ou"}, {"er", "_e er"}, {"yi", "_i i"},  {"you", "_i iou"},
-                 {"wu", "_u u"},  {"wei", "_u uei"}, {"yu", "_v v"}, {"yuan", "_v van"}, {"zi", "z ii"},
-                 {"si", "s ii"},  {"zhi", "zh iii"}, {"ri", "r iii"}, {"ju", "j v"}, {"xue", "x ve"},
-                 {"lv", "l v"},   {"gui", "g uei"}, {"niu", "n iou"}, {"lun", "l uen"}, {"qun", "q vn"}};
+    } cases[] = {{"an", "_a an"}, {"ou", "_o ou"},   {"er", "_e er"},  {"yi", "_i i"},     {"you", "_i iou"},
+                 {"wu", "_u u"},  {"wei", "_u uei"}, {"yu", "_v v"},   {"yuan", "_v van"}, {"zi", "z ii"},
+                 {"si", "s ii"},  {"zhi", "zh iii"}, {"ri", "r iii"},  {"ju", "j v"},      {"xue", "x ve"},
+                 {"lv", "l v"},   {"gui", "g uei"},  {"niu", "n iou"}, {"lun", "l uen"},   {"qun", "q vn"}};
     for (const auto& c : cases)
-        EXPECT_NE(dict.find(std::string("\n") + c.syllable + " " + c.phones + "\n"), std::string::npos) << c.syllable;
+        EXPECT_NE(dict.find(std::string("\n") + c.syllable + " " + c.phones + "\n"), std::string::npos)
+            << c.syllable;
 }
 
 TEST(AmtrainTest, CipherRoundTripsWithPadding) {
@@ -193,8 +195,9 @@ TEST(AmtrainTest, HeldOutSentencesAlignWithTheSynthesiserTiming) {
             boundaries += c.boundaries;
             close += c.close;
             for (const AlignedUnit& unit : units) {
-                if (std::strcmp(unit.phone, "sil") != 0)
+                if (std::strcmp(unit.phone, "sil") != 0) {
                     EXPECT_GT(unit.resultCount, 0) << unit.phone;
+                }
             }
         }
         double share = boundaries ? double(close) / boundaries : 0;

@@ -84,7 +84,8 @@ std::vector<double> referenceFrame(const std::vector<float>& x, int rate, double
 std::vector<float> tone(int rate, double hz, double amplitude, size_t n) {
     std::vector<float> x(n);
     for (size_t i = 0; i < n; ++i)
-        x[i] = float(amplitude * std::sin(2 * M_PI * hz * i / rate) + 0.3 * std::sin(2 * M_PI * 2.5 * hz * i / rate));
+        x[i] =
+            float(amplitude * std::sin(2 * M_PI * hz * i / rate) + 0.3 * std::sin(2 * M_PI * 2.5 * hz * i / rate));
     return x;
 }
 
@@ -119,7 +120,8 @@ TEST(FeaturesTest, AToneMatchesTheBookAtBothRates) {
         fe.staticFrame(x.data(), out);
         std::vector<double> ref = referenceFrame(x, rate, rate / 2.0);
         for (int i = 0; i < 13; ++i)
-            EXPECT_NEAR(out[i], ref[i], 1e-3 * std::max(1.0, std::fabs(ref[i]))) << "rate " << rate << " value " << i;
+            EXPECT_NEAR(out[i], ref[i], 1e-3 * std::max(1.0, std::fabs(ref[i])))
+                << "rate " << rate << " value " << i;
         // C0 is the scaled sum of the log filter outputs: far above 0 for a loud tone.
         EXPECT_GT(out[12], 20.0f) << rate;
     }

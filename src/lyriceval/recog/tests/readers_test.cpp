@@ -37,9 +37,10 @@ void expectError(F f, const std::string& part, const std::string& name) {
 TEST(ConfigTest, ModulesCommentsQuotesAndLaterSettingsWin) {
     recog::Config c;
     std::string error;
-    ASSERT_TRUE(c.parse("# comment\nTARGETKIND = MFCC\nHPARM: numchans = 20 # trailing\n"
-                        "name = \"a # b\"\nDELTAWINDOW\t= 3\n",
-                        error))
+    ASSERT_TRUE(
+        c.parse("# comment\nTARGETKIND = MFCC\nHPARM: numchans = 20 # trailing\n"
+                "name = \"a # b\"\nDELTAWINDOW\t= 3\n",
+                error))
         << error;
     ASSERT_TRUE(c.parse("NUMCHANS = 24\nTARGETKIND = MFCC_D_A_0_Z\n", error));
     EXPECT_EQ(c.getString(nullptr, "TARGETKIND", ""), "MFCC_D_A_0_Z");
@@ -129,13 +130,15 @@ TEST(HmmSetTest, MalformedDefinitionsRaiseErrors) {
         {"width", "~o <VECSIZE> 2\n~u \"m\" <MEAN> 3 0 0 0", "does not match"},
         {"variance", "~v \"v\" <VARIANCE> 1 0", "not above 0"},
         {"number", "~v \"v\" <VARIANCE> 1 abc", "expected a number"},
-        {"matrix size", "~h \"a\" <BEGINHMM> <NUMSTATES> 3 <STATE> 2 <MEAN> 1 0 <VARIANCE> 1 1 <TRANSP> 4 "
-                        "0 1 0 0 0 .5 .5 0 0 0 .5 .5 0 0 0 0 <ENDHMM>",
+        {"matrix size",
+         "~h \"a\" <BEGINHMM> <NUMSTATES> 3 <STATE> 2 <MEAN> 1 0 <VARIANCE> 1 1 <TRANSP> 4 "
+         "0 1 0 0 0 .5 .5 0 0 0 .5 .5 0 0 0 0 <ENDHMM>",
          "wrong size"},
         {"two streams", "~o <STREAMINFO> 2 1 1", "more than one stream"},
         {"full covariance", "~o <FULLC>", "not supported"},
-        {"repeated model", "~h \"a\" <BEGINHMM> <NUMSTATES> 3 <STATE> 2 <MEAN> 1 0 <VARIANCE> 1 1 "
-                           "<TRANSP> 3 0 1 0 0 .5 .5 0 0 0 <ENDHMM>\n~h \"a\"",
+        {"repeated model",
+         "~h \"a\" <BEGINHMM> <NUMSTATES> 3 <STATE> 2 <MEAN> 1 0 <VARIANCE> 1 1 "
+         "<TRANSP> 3 0 1 0 0 .5 .5 0 0 0 <ENDHMM>\n~h \"a\"",
          "defined twice"},
         {"unclosed keyword", "~o <VECSIZE", "unclosed keyword"},
         {"huge count", "~u \"m\" <MEAN> 99999999", "out of range"},
@@ -187,7 +190,7 @@ TEST(ReplaceTest, LinesWithoutBlankAndRepeatedKeys) {
     EXPECT_STREQ(t.lookup("a"), "a|ai|sil");  // the later line for a is ignored
     EXPECT_STREQ(t.lookup("sil"), "sil");     // a line without blank maps itself
     EXPECT_STREQ(t.lookup("ai"), "ai|a|fil");
-    EXPECT_STREQ(t.lookup("b"), "b c|d");     // the value is all after the first blank
+    EXPECT_STREQ(t.lookup("b"), "b c|d");  // the value is all after the first blank
     EXPECT_EQ(t.lookup("o"), nullptr);
 }
 

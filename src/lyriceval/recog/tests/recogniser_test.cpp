@@ -127,7 +127,8 @@ struct RecogniserTest : ::testing::Test {
     bool load(bool withFemale = true, const char* kind = "MFCC_D_A_Z_0",
               const char* replace = "tone tone|hiss|sil\nhiss hiss|tone|fil|sil\n") {
         std::string model = dir.write("model", modelText(withFemale, kind));
-        std::string list = dir.write("list", std::string("sil\ntone\nhiss\nMale\n") + (withFemale ? "Female\n" : ""));
+        std::string list =
+            dir.write("list", std::string("sil\ntone\nhiss\nMale\n") + (withFemale ? "Female\n" : ""));
         std::string dict = dir.write("dict", "beep tone\nshh hiss\nbeepshh tone hiss\n");
         std::string repl = dir.write("repl.txt", replace);
         std::string channel = dir.write("hvite", recog::kRecognitionConfig);
@@ -299,7 +300,8 @@ TEST_F(RecogniserTest, ForceAlignRefusesMissingOrForeignFeatures) {
     ASSERT_TRUE(hmm.LoadFeatureForStream(&stream));
     Captured out;
     EXPECT_FALSE(hmm.ForceAlign(units));
-    EXPECT_NE(out.out().find(" Incompatible sample kind MFCC_D_A_Z_0 vs MFCC_D_0"), std::string::npos) << out.out();
+    EXPECT_NE(out.out().find(" Incompatible sample kind MFCC_D_A_Z_0 vs MFCC_D_0"), std::string::npos)
+        << out.out();
 }
 
 TEST_F(RecogniserTest, SaveLatticeFailsWith3111WhenTheTextDoesNotFit) {
@@ -383,7 +385,8 @@ TEST(UnitsTest, ResultsSortBestFirst) {
 }
 
 TEST(ModelTextsTest, TheWrittenTexts) {
-    EXPECT_EQ(std::string(recog::kParameterisationConfig).substr(0, 38), "SOURCEFORMAT = WAV\nSOURCERATE = 625\nHE");
+    EXPECT_EQ(std::string(recog::kParameterisationConfig).substr(0, 38),
+              "SOURCEFORMAT = WAV\nSOURCERATE = 625\nHE");
     for (auto t : {std::make_pair(recog::kParameterisationConfig, 16), std::make_pair(recog::kAdaptationConfig, 7),
                    std::make_pair(recog::kRecognitionConfig, 5)}) {
         std::string s = t.first;
@@ -397,9 +400,10 @@ TEST(ModelTextsTest, TheWrittenTexts) {
     std::string repl = recog::replaceSetText();
     EXPECT_EQ(std::count(repl.begin(), repl.end(), '\n'), 63);
     EXPECT_EQ(repl.substr(0, 52), "_a _a|b|_u|_i|m|n|_v|c|f|z|ch|zh|q|s|j|sh|x|sil|fil\n");
-    EXPECT_NE(repl.find("\nvn vn|e|ei|u|uen|iou|an|ong|uei|iang|ii|ai|ang|uan|ou|iao|uo|uang|iong|ia|a|iii|ao|o|uai|"
-                        "er|ua|sil|fil"),
-              std::string::npos);
+    EXPECT_NE(
+        repl.find("\nvn vn|e|ei|u|uen|iou|an|ong|uei|iang|ii|ai|ang|uan|ou|iao|uo|uang|iong|ia|a|iii|ao|o|uai|"
+                  "er|ua|sil|fil"),
+        std::string::npos);
 }
 
 }  // namespace

@@ -52,19 +52,19 @@ static_assert(sizeof(AlignedUnit) == 3676, "unit layout");
 // Filled by the engine; the audio stays the engine's and must outlive the
 // call of InitHmm::LoadFeatureForStream.
 struct StreamDesc {
-    char name[60];       // zero-terminated stream name
-    const void* data;    // the audio; a 32-bit field in the engine's record, widened to pointer size
-    int32_t reserved;    // 0
-    int32_t length;      // bytes of audio
-    int32_t is16k;       // 1 for 16 kHz audio, 0 for 8 kHz
+    char name[60];     // zero-terminated stream name
+    const void* data;  // the audio; a 32-bit field in the engine's record, widened to pointer size
+    int32_t reserved;  // 0
+    int32_t length;    // bytes of audio
+    int32_t is16k;     // 1 for 16 kHz audio, 0 for 8 kHz
 };
 
 // A file the recogniser reads: a path, or the file's text already in memory
 // (for example a deciphered model that must not touch the disk).
 struct RecogInput {
-    const char* path = nullptr;   // read from here when set
-    std::string_view text;        // else this text
-    const char* name = "";        // for messages about an in-memory text
+    const char* path = nullptr;  // read from here when set
+    std::string_view text;       // else this text
+    const char* name = "";       // for messages about an in-memory text
 
     static RecogInput file(const char* path) {
         RecogInput in;
@@ -94,8 +94,8 @@ public:
     // and selects the parameter channel `channel`. False, with a printed
     // message, when a file cannot be read; malformed contents raise
     // HtkCommon::htk_error.
-    bool Initialise(const char* modelFile, const char* hmmListFile, const char* dictFile,
-                    const char* replaceFile, const char* channel);
+    bool Initialise(const char* modelFile, const char* hmmListFile, const char* dictFile, const char* replaceFile,
+                    const char* channel);
     bool Initialise(const RecogInput& model, const RecogInput& hmmList, const RecogInput& dict,
                     const RecogInput& replace, const char* channel);
 
