@@ -166,6 +166,8 @@ private:
                         break;
                     if (d == '\\' && i + 1 < text_.size())
                         d = text_[++i];
+                    if (static_cast<unsigned char>(d) < 0x20)
+                        error(line, "control character in a name");
                     word += d;
                     ++i;
                     if (word.size() > kMaxWordChars)

@@ -18,6 +18,8 @@ constexpr int kMaxVecSize = 1024;
 constexpr size_t kMaxModels = 100000;
 constexpr size_t kMaxNameChars = 255;
 constexpr double kLog2Pi = 1.8378770664093453;
+// Numbers stay well inside the float range, so that a written set reads again.
+constexpr double kMaxMagnitude = 1.0e37;
 
 float logAdd(float a, float b) {
     if (a < b)
@@ -166,7 +168,7 @@ private:
     float number() {
         Token t = next();
         double v = 0;
-        if (t.kind != Kind::Word || !parseDouble(t.text, v) || !std::isfinite(v) || std::fabs(v) > 3.0e38)
+        if (t.kind != Kind::Word || !parseDouble(t.text, v) || !std::isfinite(v) || std::fabs(v) > kMaxMagnitude)
             error(Err::HmmSyntax, "expected a number, found %s", describe(t));
         return static_cast<float>(v);
     }
@@ -512,7 +514,11 @@ std::string HmmSet::write() const {
     add("><DIAGC>\n");
     for (const HmmDef& m : models) {
         add("~h \"");
-        add(m.name.c_str());
+        for (char c : m.name) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
         add("\"\n<BEGINHMM>\n");
         std::snprintf(buf, sizeof buf, "<NUMSTATES> %d\n", m.numStates);
         add(buf);

@@ -50,12 +50,16 @@ bool needsEscape(char c) {
     return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\'' || c == '\\' || c == '=';
 }
 
-void putName(BufferWriter& w, const std::string& name) {
+// False for a name that no lattice line can hold.
+bool putName(BufferWriter& w, const std::string& name) {
     for (char c : name) {
+        if (c == '\n' || c == '\r')
+            return false;
         if (needsEscape(c))
             w.put("\\", 1);
         w.put(&c, 1);
     }
+    return true;
 }
 
 struct Field {
@@ -132,8 +136,8 @@ bool writeLattice(const Lattice& lattice, const Vocab& vocab, char* buffer, size
         int32_t word = lattice.nodes[i].word;
         if (word == kNullWord)
             w.put(kNullWordName);
-        else
-            putName(w, vocab.word(word).name);
+        else if (!putName(w, vocab.word(word).name))
+            return false;
         w.put("\n", 1);
     }
     for (int32_t j = 0; j < lattice.linkCount; ++j) {
