@@ -7,6 +7,7 @@
 #include "HmmSet.h"
 #include "ModelCipher.h"
 #include "Pinyin.h"
+#include "TextFile.h"
 #include "recog/ModelTexts.h"
 
 namespace amtrain {
@@ -25,19 +26,7 @@ bool writeFile(const std::string& path, const std::string& data) {
 
 }  // namespace
 
-bool readFile(const std::string& path, std::string& out) {
-    out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
+bool readFile(const std::string& path, std::string& out) { return recog::readTextFile(path.c_str(), out); }
 
 std::vector<float> features(const std::vector<int16_t>& pcm, int sampleRate, size_t& count, int& width) {
     recog::Config config;

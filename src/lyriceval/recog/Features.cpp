@@ -99,6 +99,8 @@ FrontEnd::FrontEnd(const FrontEndSettings& s)
     fftSize_ = 2;
     while (fftSize_ < window_)
         fftSize_ *= 2;
+    re_.resize(fftSize_);
+    im_.resize(fftSize_);
     hamming_.resize(window_);
     for (int i = 0; i < window_; ++i)
         hamming_[i] = 0.54 - 0.46 * std::cos(2.0 * M_PI * i / (window_ - 1));
@@ -191,7 +193,10 @@ void FrontEnd::fft(std::vector<double>& re, std::vector<double>& im) const {
 }
 
 void FrontEnd::staticFrame(const float* samples, float* out) const {
-    std::vector<double> re(fftSize_, 0.0), im(fftSize_, 0.0);
+    std::vector<double>& re = re_;
+    std::vector<double>& im = im_;
+    std::fill(re.begin(), re.end(), 0.0);
+    std::fill(im.begin(), im.end(), 0.0);
     for (int i = 0; i < window_; ++i)
         re[i] = samples[i];
     if (settings_.zeroMeanSource) {

@@ -60,6 +60,8 @@ struct FrontEndSettings {
     int width() const;
 };
 
+// Thread contract: one front end serves one thread at a time (its frame
+// buffers are reused).
 class FrontEnd {
 public:
     // The settings must pass check().
@@ -95,6 +97,7 @@ private:
     std::vector<double> binWeight_;  // weight of the lower channel; the upper one gets 1 - weight
     std::vector<double> dct_;        // (numCeps + 1) x numChannels, row 0 for C0
     std::vector<double> lifter_;
+    mutable std::vector<double> re_, im_;  // one frame's spectrum, reused from frame to frame
 };
 
 // Sets the front end to audio of `sampleRate` Hz: 8000 gives a sample period

@@ -18,19 +18,12 @@
 #include "recog/InitHmm.h"
 #include "recog/InitLattice.h"
 #include "recog/ModelTexts.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
 using amtrain::ModelTexts;
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/amtrain_test_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
+using recogtest::TempDir;
 
 std::vector<unsigned char> testKey() {
     std::vector<unsigned char> key(amtrain::kModelKeyBytes);
@@ -67,13 +60,8 @@ struct Recogniser {
 
     bool start(const ModelTexts& t) {
         TempDir dir;
-        std::string c1 = dir.path + "/parm", c2 = dir.path + "/adapt";
-        std::FILE* f = std::fopen(c1.c_str(), "wb");
-        std::fputs(recog::kParameterisationConfig, f);
-        std::fclose(f);
-        f = std::fopen(c2.c_str(), "wb");
-        std::fputs(recog::kAdaptationConfig, f);
-        std::fclose(f);
+        std::string c1 = dir.write("parm", recog::kParameterisationConfig);
+        std::string c2 = dir.write("adapt", recog::kAdaptationConfig);
         if (!HtkCommon::InitHtklib(c1.c_str(), c2.c_str(), false))
             return false;
         lattice.Init();
