@@ -16,7 +16,8 @@
 
 namespace logship {
 
-const char kWebPlayerLogFolder[] = "UnityWebPlayer/log";
+const char kWebPlayerFolder[] = "WebPlayer";
+const char kWebPlayerLogFolder[] = "WebPlayer/log";
 
 namespace {
 

@@ -29,7 +29,8 @@ struct LogFile {
     std::string name;
 };
 
-// The folder below the temporary folder where the web player keeps its logs.
+// The web player's folder below the temporary folder, and its log folder.
+extern const char kWebPlayerFolder[];
 extern const char kWebPlayerLogFolder[];
 
 // The existing log files of mode 1 in archive order: the sound module's logs

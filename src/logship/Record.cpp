@@ -51,19 +51,19 @@ Record parseRecord(const std::string& rewritten) {
         const size_t end = rewritten.find(kSeparator, pos);
         const size_t stop = end == std::string::npos ? rewritten.size() : end;
         if (stop > pos) {
-            std::string piece;
-            piece.reserve(stop - pos);
+            std::string text;
+            text.reserve(stop - pos);
             for (size_t i = pos; i < stop; ++i)
                 if (rewritten[i] != '\n')
-                    piece += rewritten[i];
+                    text += rewritten[i];
             switch (field++) {
-                case 0: record.mode = static_cast<int16_t>(decimalField(piece)); break;
-                case 1: record.host = std::move(piece); break;
-                case 2: record.port = static_cast<uint16_t>(decimalField(piece)); break;
-                case 3: record.userId = decimalField(piece); break;
-                case 4: record.folder = std::move(piece); break;
-                case 5: record.file = std::move(piece); break;
-                case 6: record.tag = std::move(piece); break;
+                case 0: record.mode = static_cast<int16_t>(decimalField(text)); break;
+                case 1: record.host = std::move(text); break;
+                case 2: record.port = static_cast<uint16_t>(decimalField(text)); break;
+                case 3: record.userId = decimalField(text); break;
+                case 4: record.folder = std::move(text); break;
+                case 5: record.file = std::move(text); break;
+                case 6: record.tag = std::move(text); break;
                 default: return record;
             }
         }

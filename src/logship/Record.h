@@ -29,7 +29,7 @@ std::string rewriteCommandLine(std::string line);
 
 // Cuts an already rewritten line at ';' (neighbouring separators count as
 // one, so an empty field is skipped and the later ones move up), drops every
-// line feed from each piece and fills the fields in order; later pieces are
+// line feed from each field and fills the fields in order; later fields are
 // ignored, missing ones stay empty or 0.
 Record parseRecord(const std::string& rewritten);
 

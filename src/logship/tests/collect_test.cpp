@@ -87,7 +87,7 @@ TEST(LogshipCollect, TodaysAndYesterdaysLogsInTheirOrder) {
 TEST(LogshipCollect, TheUploadedArchiveHoldsEachLogDeflated) {
     Install in;
     // A missing folder of the web player is simply nothing to take.
-    std::filesystem::remove_all(in.temp / "UnityWebPlayer");
+    std::filesystem::remove_all(in.temp / logship::kWebPlayerFolder);
     logsrv::LogServer server;
     ASSERT_TRUE(server.start());
     lstest::Output out;
@@ -137,13 +137,15 @@ TEST(LogshipCollect, LinksPlantedInTheTemporaryFolderAreNeverWritten) {
     EXPECT_TRUE(server.report().attempts.at(0).md5Matches);
     const std::vector<std::string> left = {"Netweave(2024-03-01).log",
                                            "Sonmod20240301.log",
-                                           "UnityWebPlayer",
-                                           "UnityWebPlayer/log",
+                                           logship::kWebPlayerFolder,
+                                           logship::kWebPlayerLogFolder,
                                            "lm_cloud_log_from_42_20240301_102030.zip",
                                            "today.txt"};
     std::vector<std::string> got = lstest::tree(in.temp.path);
     got.erase(std::remove_if(got.begin(), got.end(),
-                             [](const std::string& n) { return n.rfind("UnityWebPlayer/log/", 0) == 0; }),
+                             [](const std::string& n) {
+                                 return n.rfind(std::string(logship::kWebPlayerLogFolder) + "/", 0) == 0;
+                             }),
               got.end());
     EXPECT_EQ(got, left);
 }
@@ -169,7 +171,7 @@ TEST(LogshipCollect, TheArchiveIsBuiltInAPrivateFolderOfTheRun) {
     }
     std::vector<std::string> work;
     for (const std::string& name : lstest::tree(in.temp.path))
-        if (name.rfind("UnityWebPlayer", 0) != 0)
+        if (name.rfind(logship::kWebPlayerFolder, 0) != 0)
             work.push_back(name);
     ASSERT_EQ(work.size(), 2u);  // the folder and the archive in it
     struct stat st {};
@@ -181,7 +183,7 @@ TEST(LogshipCollect, TheArchiveIsBuiltInAPrivateFolderOfTheRun) {
     run.join();
     EXPECT_EQ(code, 3);
     for (const std::string& name : lstest::tree(in.temp.path))
-        EXPECT_EQ(name.rfind("UnityWebPlayer", 0), 0u) << name;
+        EXPECT_EQ(name.rfind(logship::kWebPlayerFolder, 0), 0u) << name;
 }
 
 }  // namespace
