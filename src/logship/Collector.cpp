@@ -27,12 +27,6 @@ constexpr char kWebPlayerLogSuffix[] = ".txt";
 constexpr const char* kModuleLogs[] = {"Netweave", "Wirekit", "Download", "Lumeno", "RoomChat", "lm_u3d"};
 constexpr size_t kCopyBlock = 64 * 1024;
 
-std::string join(const std::string& folder, const std::string& name) {
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 std::string printed(const char* format, int a, int b, int c) {
     char text[64];
     std::snprintf(text, sizeof text, format, a, b, c);
@@ -67,8 +61,8 @@ bool isRegularFile(const std::string& path, struct stat* st = nullptr) {
 void addMatches(const std::string& folder, const std::vector<std::string>& names, const std::string& wanted,
                 std::vector<LogFile>& out) {
     for (const std::string& name : names)
-        if (strcasecmp(name.c_str(), wanted.c_str()) == 0 && isRegularFile(join(folder, name)))
-            out.push_back({join(folder, name), name});
+        if (strcasecmp(name.c_str(), wanted.c_str()) == 0 && isRegularFile(joinPath(folder, name)))
+            out.push_back({joinPath(folder, name), name});
 }
 
 bool endsWithNoCase(const std::string& text, const char* suffix) {
@@ -181,20 +175,20 @@ Date dayBefore(const Date& date) {
 std::vector<LogFile> findLogs(const Record& record, const Date& today, const Date& yesterday,
                               const std::string& tempFolder) {
     std::vector<LogFile> found;
-    const std::string soundFolder = join(fieldPath(record.folder), kSoundLogFolder);
+    const std::string soundFolder = joinPath(fieldPath(record.folder), kSoundLogFolder);
     const std::vector<std::string> soundNames = entries(soundFolder);
     for (const Date* d : {&today, &yesterday})
         addMatches(soundFolder, soundNames, soundLogName(*d), found);
 
-    const std::string webFolder = join(tempFolder, kWebPlayerLogFolder);
+    const std::string webFolder = joinPath(tempFolder, kWebPlayerLogFolder);
     for (const std::string& name : entries(webFolder)) {
         struct stat st {};
         if (name[0] == '.' || !endsWithNoCase(name, kWebPlayerLogSuffix) ||
-            !isRegularFile(join(webFolder, name), &st))
+            !isRegularFile(joinPath(webFolder, name), &st))
             continue;
         const Date written = utcDate(st.st_mtime);
         if (written == today || written == yesterday)
-            found.push_back({join(webFolder, name), name});
+            found.push_back({joinPath(webFolder, name), name});
     }
 
     const std::string moduleFolder = fieldPath(record.file);
@@ -221,7 +215,7 @@ bool writeArchive(const std::string& archivePath, const std::vector<LogFile>& fi
     std::vector<struct stat> stats;
     for (const LogFile& file : files) {
         struct stat st {};
-        const std::string copy = join(workFolder, file.name);
+        const std::string copy = joinPath(workFolder, file.name);
         if (copyFile(file.path, copy, st)) {
             copies.push_back({copy, file.name});
             stats.push_back(st);

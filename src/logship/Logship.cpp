@@ -30,16 +30,10 @@ struct Job {
     std::promise<void> done;
 };
 
-std::string join(const std::string& folder, const std::string& name) {
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 // A folder of this run alone, so that no other user can plant a link where
 // the copies and the archive are written. Empty when it cannot be made.
 std::string makeWorkFolder(const std::string& tempFolder) {
-    std::string path = join(tempFolder.empty() ? std::string("/tmp") : tempFolder, kWorkFolderTemplate);
+    std::string path = joinPath(tempFolder.empty() ? std::string("/tmp") : tempFolder, kWorkFolderTemplate);
     std::vector<char> buffer(path.begin(), path.end());
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data()))
@@ -55,7 +49,7 @@ void removeWorkFolder(const std::string& folder) {
         std::vector<std::string> names;
         plat::listFolder(folder, "*", names);
         for (const std::string& name : names)
-            ::unlink(join(folder, name).c_str());
+            ::unlink(joinPath(folder, name).c_str());
         if (::rmdir(folder.c_str()) == 0 || !plat::folderExists(folder))
             return;
     }
@@ -65,7 +59,7 @@ void collectJob(const Job& job) {
     const Date today = localDate(job.settings.now());
     const std::vector<LogFile> logs = findLogs(job.record, today, dayBefore(today), job.settings.tempFolder);
     const std::string name = archiveName(job.record.userId, job.settings.now());
-    const std::string archive = join(job.workFolder, name);
+    const std::string archive = joinPath(job.workFolder, name);
     if (writeArchive(archive, logs, job.workFolder)) {
         UploadClient client(job.record.host, job.record.port, job.settings.out);
         client.upload(name, archive);
@@ -74,7 +68,7 @@ void collectJob(const Job& job) {
 }
 
 void uploadJob(const Job& job) {
-    const std::string local = fieldPath(job.record.folder) + "/" + fieldPath(job.record.file);
+    const std::string local = joinPath(fieldPath(job.record.folder), fieldPath(job.record.file));
     const std::string remote = std::to_string(job.record.userId) + "_" + job.record.tag + "_" + job.record.file;
     UploadClient client(job.record.host, job.record.port, job.settings.out);
     client.upload(remote, local);

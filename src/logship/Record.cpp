@@ -82,4 +82,10 @@ std::string fieldPath(const std::string& field) {
     return path;
 }
 
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 }  // namespace logship

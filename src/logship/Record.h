@@ -42,4 +42,7 @@ int32_t decimalField(const std::string& text);
 // as '/' does.
 std::string fieldPath(const std::string& field);
 
+// `name` inside `folder` (the name alone when the folder is empty).
+std::string joinPath(const std::string& folder, const std::string& name);
+
 }  // namespace logship
