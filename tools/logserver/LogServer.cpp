@@ -24,6 +24,7 @@ constexpr size_t kFrameLimit[] = {1024, 612, 1024};  // by command
 constexpr size_t kMd5Length = 32;
 constexpr uint16_t kShortLength = 8;
 constexpr uint16_t kOversizedLength = 2000;
+constexpr size_t kMaxHeld = size_t(64) << 20;  // a block past this is a fault, not a reason to grow
 
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -311,7 +312,11 @@ bool LogServer::handleFrame(Connection& c, const std::vector<uint8_t>& frame) {
             AttemptSeen& attempt = report_.attempts[c.index];
             attempt.frames.push_back(seen);
             attempt.blocks.push_back(number);
-            if (number >= 1 && !wrongEcho) {
+            const bool fits = number >= 1 && size_t(number - 1) * kBlock + n <= kMaxHeld;
+            if (number >= 1 && !fits)
+                report_.faults.push_back("attempt " + std::to_string(c.index + 1) + ": block " +
+                                         std::to_string(number) + " lies past what the server holds");
+            if (fits && !wrongEcho) {
                 std::string& file = report_.files[c.name];
                 const size_t offset = size_t(number - 1) * kBlock;
                 if (file.size() < offset + n)
