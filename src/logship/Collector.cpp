@@ -16,8 +16,8 @@
 
 namespace logship {
 
-const char kWebPlayerFolder[] = "WebPlayer";
-const char kWebPlayerLogFolder[] = "WebPlayer/log";
+const char kWebPlayerFolder[] = "UnityWebPlayer";
+const char kWebPlayerLogFolder[] = "UnityWebPlayer/log";
 
 namespace {
 
