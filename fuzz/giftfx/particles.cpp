@@ -4,7 +4,9 @@
 #include "giftfx/engine/PListReader.h"
 #include "giftfx/play/ParticleSystem.h"
 
-#include "QuietWidgets.h"
+#include "QuietQt.h"
+
+#include <QApplication>
 
 #include <QBuffer>
 
@@ -21,7 +23,7 @@ constexpr float kStep = 0.033f;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    startQuietWidgets();
+    startQuietQt<QApplication>();
     return 0;
 }
 

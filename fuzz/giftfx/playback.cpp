@@ -7,7 +7,9 @@
 #include "giftfx/play/SpriteItem.h"
 
 #include "GiftMaker.h"
-#include "QuietWidgets.h"
+#include "QuietQt.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,7 @@ QTemporaryDir* folder = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    startQuietWidgets();
+    startQuietQt<QApplication>();
     folder = new QTemporaryDir();
     for (GiftKind kind : {GiftKind::Bouquet, GiftKind::Easings, GiftKind::Sparks}) {
         GiftSpec spec;

@@ -45,6 +45,18 @@ const QByteArray& pastTheLimit() {
     return data;
 }
 
+std::vector<PListKey> operator+(std::vector<PListKey> a, const std::vector<PListKey>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<PListKey> startColour(const char* red, const char* green, const char* blue, const char* alpha) {
+    return {{"startColorRed", "real", red},
+            {"startColorGreen", "real", green},
+            {"startColorBlue", "real", blue},
+            {"startColorAlpha", "real", alpha}};
+}
+
 class Particles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -274,16 +286,12 @@ TEST_F(Particles, ALifespanOfZeroDiesUndrawnAndZeroCapacityNeverEmits) {
 }
 
 TEST_F(Particles, AlphaFadesOverTheLifeAndAnEndSizeOfMinusOneKeepsTheSize) {
-    auto s = setUp({{"maxParticles", "integer", "1"},
-                    {"duration", "real", "-1"},
-                    {"startColorRed", "real", "1"},
-                    {"startColorGreen", "real", "1"},
-                    {"startColorBlue", "real", "1"},
-                    {"startColorAlpha", "real", "1"},
-                    {"finishColorAlpha", "real", "0"},
-                    {"startParticleSize", "real", "50"},
-                    {"finishParticleSize", "real", "-1"},
-                    {"particleLifespan", "real", "1"}});
+    auto s = setUp(startColour("1", "1", "1", "1") + std::vector<PListKey>{{"maxParticles", "integer", "1"},
+                                                                           {"duration", "real", "-1"},
+                                                                           {"finishColorAlpha", "real", "0"},
+                                                                           {"startParticleSize", "real", "50"},
+                                                                           {"finishParticleSize", "real", "-1"},
+                                                                           {"particleLifespan", "real", "1"}});
     int steps = 0;
     while (s->particleCount() == 0 && steps < 100) {
         s->update(kStep);
@@ -367,25 +375,15 @@ TEST_F(Particles, RadiusModeCirclesTheOriginAndTheFlipReversesIt) {
 }
 
 TEST_F(Particles, AStartColourTintsTheTextureAndOpaqueWhiteSharesIt) {
-    auto tinted = setUp({{"maxParticles", "integer", "10"},
-                         {"duration", "real", "-1"},
-                         {"startColorRed", "real", "0.5"},
-                         {"startColorGreen", "real", "1"},
-                         {"startColorBlue", "real", "0"},
-                         {"startColorAlpha", "real", "1"},
-                         {"particleLifespan", "real", "5"}});
+    const std::vector<PListKey> keys{
+        {"maxParticles", "integer", "10"}, {"duration", "real", "-1"}, {"particleLifespan", "real", "5"}};
+    auto tinted = setUp(keys + startColour("0.5", "1", "0", "1"));
     tinted->update(0.6f);
     ASSERT_EQ(tinted->particleCount(), 1);
     const QImage image = tinted->particle(0).item->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(image.pixel(1, 1), qRgba(127, 255, 0, 255));
 
-    auto white = setUp({{"maxParticles", "integer", "10"},
-                        {"duration", "real", "-1"},
-                        {"startColorRed", "real", "1"},
-                        {"startColorGreen", "real", "1"},
-                        {"startColorBlue", "real", "1"},
-                        {"startColorAlpha", "real", "1"},
-                        {"particleLifespan", "real", "5"}});
+    auto white = setUp(keys + startColour("1", "1", "1", "1"));
     white->update(0.6f);
     ASSERT_EQ(white->particleCount(), 1);
     EXPECT_EQ(white->particle(0).item->pixmap().cacheKey(), white->texture()->cacheKey());
