@@ -108,8 +108,8 @@ void SpriteItem::myupdate() {
         if (loaded_)
             root_ = buildArmature();
     }
-    // Nothing to play, or a document without this armature: the store only
-    // grows from this item's own document, so a later tick finds no more.
+    // Nothing to play, or a document without this armature: the document is
+    // read once, so no later tick would find more. Play ends at once.
     if (!root_) {
         finish(kNothingToPlay);
         return;
