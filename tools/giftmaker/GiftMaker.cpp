@@ -445,7 +445,7 @@ bool packSevenZip(const QString& folder, const QString& archivePath) {
 std::vector<InstalledGift> ourGifts() {
     return {
         {1, {QStringLiteral("bouquet"), GiftKind::Bouquet, 10, false}, QString(), 100},
-        {2, {QStringLiteral("easings"), GiftKind::Easings, 12, true}, QString(), 0},
+        {2, {QStringLiteral("easings"), GiftKind::Easings, 12, false}, QString(), 0},
         {3, {QStringLiteral("sparks"), GiftKind::Sparks, 20, false}, QStringLiteral("Loop"), 0},
     };
 }
