@@ -134,17 +134,20 @@ struct BusyFrame {
     bool ready = false;
 };
 
-BusyFrame& busy() {
+// The frame, or null (the benchmark skipped) without an X server with GL.
+BusyFrame* busy(benchmark::State& state) {
     static BusyFrame frame;
-    return frame;
+    if (frame.ready)
+        return &frame;
+    state.SkipWithError("no X server with GL");
+    return nullptr;
 }
 
 void BM_Frame_BusyKtv(benchmark::State& state) {
-    BusyFrame& f = busy();
-    if (!f.ready) {
-        state.SkipWithError("no X server with GL");
+    BusyFrame* frame = busy(state);
+    if (!frame)
         return;
-    }
+    BusyFrame& f = *frame;
     VertexBatch& batch = f.thread->batch();
     size_t vertices = 0;
     for (auto _ : state) {
@@ -161,10 +164,8 @@ void BM_Frame_BusyKtv(benchmark::State& state) {
 BENCHMARK(BM_Frame_BusyKtv)->Unit(benchmark::kMillisecond);
 
 void BM_Frame_Empty(benchmark::State& state) {
-    if (!busy().ready) {
-        state.SkipWithError("no X server with GL");
+    if (!busy(state))
         return;
-    }
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFinish();
@@ -173,11 +174,10 @@ void BM_Frame_Empty(benchmark::State& state) {
 BENCHMARK(BM_Frame_Empty)->Unit(benchmark::kMillisecond);
 
 void BM_Batch_BusyKtv(benchmark::State& state) {
-    BusyFrame& f = busy();
-    if (!f.ready) {
-        state.SkipWithError("no X server with GL");
+    BusyFrame* frame = busy(state);
+    if (!frame)
         return;
-    }
+    BusyFrame& f = *frame;
     VertexBatch& batch = f.thread->batch();
     for (auto _ : state) {
         batch.clear();
@@ -190,11 +190,10 @@ BENCHMARK(BM_Batch_BusyKtv)->Unit(benchmark::kMicrosecond);
 
 // The same frame's vertex bytes copied into a reused buffer.
 void BM_Batch_CopyItsBytes(benchmark::State& state) {
-    BusyFrame& f = busy();
-    if (!f.ready) {
-        state.SkipWithError("no X server with GL");
+    BusyFrame* frame = busy(state);
+    if (!frame)
         return;
-    }
+    BusyFrame& f = *frame;
     f.thread->batch().clear();
     f.queue();
     const size_t bytes = f.thread->batch().vertexCount() * sizeof(BatchVertex);

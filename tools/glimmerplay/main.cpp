@@ -17,10 +17,10 @@
 #include "platform/Path.h"
 #include "renderer/IRenderer.h"
 
-#include <png.h>
+#include "WindowShot.h"
+
 // After the standard headers: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,26 +90,7 @@ struct FixtureSong {
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The renderer's window on the server, by its class.
-Window findWindow(Display* d) {
-    Window root, parent, *children = nullptr, found = 0;
-    unsigned n = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
-        return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        XClassHint hint{};
-        if (XGetClassHint(d, children[i], &hint)) {
-            if (hint.res_class && std::strcmp(hint.res_class, kWindowClass) == 0)
-                found = children[i];
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-    }
-    XFree(children);
-    return found;
-}
-
-// Saves the window's picture as a PNG file; false when there is none.
+// Saves the renderer's window's picture as a PNG file; false when there is none.
 bool saveShot(const std::string& path) {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
@@ -117,31 +98,10 @@ bool saveShot(const std::string& path) {
     XSetErrorHandler(ignoreXError);
     bool saved = false;
     for (int i = 0; i < kShotTries && !saved; ++i) {
-        Window w = findWindow(d);
-        XWindowAttributes a;
-        if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
-            if (XImage* image = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
-                std::vector<uint8_t> rgb(size_t(a.width) * size_t(a.height) * 3);
-                for (int y = 0; y < a.height; ++y)
-                    for (int x = 0; x < a.width; ++x) {
-                        unsigned long p = XGetPixel(image, x, y);
-                        uint8_t* o = &rgb[(size_t(y) * size_t(a.width) + size_t(x)) * 3];
-                        o[0] = uint8_t(p >> 16);
-                        o[1] = uint8_t(p >> 8);
-                        o[2] = uint8_t(p);
-                    }
-                XDestroyImage(image);
-                png_image png;
-                std::memset(&png, 0, sizeof png);
-                png.version = PNG_IMAGE_VERSION;
-                png.width = png_uint_32(a.width);
-                png.height = png_uint_32(a.height);
-                png.format = PNG_FORMAT_RGB;
-                saved = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-                break;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (unsigned long w = glimmer_shots::findWindowByClass(d, kWindowClass))
+            saved = glimmer_shots::saveWindowPng(d, w, path);
+        if (!saved)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     XCloseDisplay(d);
     return saved;
