@@ -1,11 +1,11 @@
 // The renderer library's exports and its one object: the host's side of the
 // queues, and the render thread that owns the window and its GL context.
 #include "platform/x11/GlWindow.h"
-#include "renderer/X11Surface.h"
 #include "renderer/GlimmerThread.h"
 #include "renderer/IRenderer.h"
 #include "renderer/Log.h"
 #include "renderer/SceneObjects.h"
+#include "renderer/X11Surface.h"
 
 #include <future>
 #include <mutex>
