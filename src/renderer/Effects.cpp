@@ -107,7 +107,7 @@ void ProgressBar::draw(uint32_t cur, uint32_t total) {
     VertexBatch& batch = thread_.batch();
     for (const auto& bar : {std::make_pair(back_, length), std::make_pair(fore_, filled)}) {
         const int64_t h = heightOf(*bar.first);
-        const int64_t top = r.y1 + (h < area ? truncPixels((area - h) * 0.5 + 0.5) : 0);
+        const int64_t top = int64_t(r.y1) + (h < area ? truncPixels((area - h) * 0.5 + 0.5) : 0);
         drawStretched(batch, *bar.first, rectFrom(r.x1, top, r.x1 + bar.second - 1, top + h - 1), &window,
                       whiteQuad());
     }
@@ -121,7 +121,7 @@ void ProgressBar::draw(uint32_t cur, uint32_t total) {
         particle_.a = 1.0f;
     // At the tip of the filled part, at the bottom of the bar's area.
     const int64_t pw = widthOf(*noise_), ph = heightOf(*noise_);
-    const int64_t x = r.x1 + truncPixels(static_cast<double>(filled) - static_cast<double>(pw) * 0.5);
+    const int64_t x = int64_t(r.x1) + truncPixels(static_cast<double>(filled) - static_cast<double>(pw) * 0.5);
     drawStretched(batch, *noise_, rectFrom(x, r.y1 + area - ph, x + pw - 1, r.y1 + area - 1), &window,
                   ColourQuad(particle_));
     drawTime(cur, total);
