@@ -63,6 +63,11 @@ void CLyricEvalEngine::ReadTotals(LyricTotalScore* out) {
         *out = m_totals;
 }
 
+int CLyricEvalEngine::LastScored() {
+    std::lock_guard<std::mutex> g(m_resultLock);
+    return m_nLastScored;
+}
+
 void CLyricEvalEngine::publishState(int state) {
     std::lock_guard<std::mutex> g(m_resultLock);
     if (m_workSong == m_song.load())
@@ -133,11 +138,8 @@ void CLyricEvalEngine::handle(const plat::ThreadMessage& msg) {
                 m_totals = totals;
             break;
         }
-        case kEndSong:
-            m_endedSong = uint32_t(msg.wparam);
-            break;
-        default:
-            break;
+        case kEndSong: m_endedSong = uint32_t(msg.wparam); break;
+        default: break;
     }
 }
 
@@ -157,7 +159,8 @@ int CLyricEvalEngine::LoadResources(const LyricEvalParam& param) {
     m_collector.SetWords(m_listxmlResource, -1, -1);
     m_collector.SetTrackerSelect(m_bUse8k ? kTracker8k : kTracker16k);
     if (m_listxmlResource.empty()) {
-        LogError("位置：CLyricEvalEngine::LoadResources() 函数中，m_listxmlResource 资源列表为空,错误码:%d", kNoWords);
+        LogError("位置：CLyricEvalEngine::LoadResources() 函数中，m_listxmlResource 资源列表为空,错误码:%d",
+                 kNoWords);
         return kNoWords;
     }
     m_aSongText = BuildSentences(m_listxmlResource);
@@ -189,8 +192,8 @@ void CLyricEvalEngine::ScoreSentence(int index, const float* pitch, int count) {
         return;
     LyricSentScore score{-1, -1, -1};
     InitHmm& hmm = m_bUse8k ? m_o8kHmm : m_o16kHmm;
-    m_scorer.GetOnlineScore(index, pitch, count, score, hmm, oInitLattice, m_audio, m_aSongText,
-                            m_listxmlResource, m_nSampleRate);
+    m_scorer.GetOnlineScore(index, pitch, count, score, hmm, oInitLattice, m_audio, m_aSongText, m_listxmlResource,
+                            m_nSampleRate);
     LyricTotalScore totals;
     computeTotals(totals);
     std::lock_guard<std::mutex> g(m_resultLock);

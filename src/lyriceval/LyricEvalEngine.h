@@ -63,6 +63,9 @@ public:
     void ReadSentenceScore(LyricSentScore* out, int* grade);
     void ReadTotals(LyricTotalScore* out);
 
+    // The newest scored sentence's index, -1 before the first.
+    int LastScored();
+
     // How often the model set-up has run on this engine's thread.
     int ModelLoads() const { return m_modelLoads.load(); }
 

@@ -237,9 +237,10 @@ int ModelFileInit(InitHmm& hmm8k, InitHmm& hmm16k, InitLattice& lattice) {
         !GenerateTempModelFile(recogConfig.c_str(), recog::kRecognitionConfig)) {
         lattice.Release();
         HtkCommon::ReleaseConsole();
-        return failLoad(kModelFileFailed,
-                        "位置：CLyricEvalEngine::ModelFileInit() 函数中，解密 MODEL_8K、DICT 和产生 HMMLIST、REPLACE "
-                        "临时文件错误,错误码：%d");
+        return failLoad(
+            kModelFileFailed,
+            "位置：CLyricEvalEngine::ModelFileInit() 函数中，解密 MODEL_8K、DICT 和产生 HMMLIST、REPLACE "
+            "临时文件错误,错误码：%d");
     }
     const RecogInput listInput = RecogInput::file(phoneList.c_str());
     const RecogInput dictInput = RecogInput::memory(dict, kDictFile);

@@ -25,15 +25,15 @@ constexpr size_t kModelKeyBytes = 24;
 constexpr size_t kCipherBlock = 8;
 
 // The names of the engine's files, relative to the program folder.
-#define LYRISCO_MODEL_FILES(X)                     \
-    X(kParamConfigFile, "Mod/LR/hcopyE_TEMP")      \
-    X(kAdaptConfigFile, "Mod/LR/adptE_TEMP")       \
-    X(kModel8kFile, "Mod/LR/MEE")                  \
-    X(kPhoneListFile, "Mod/LR/hmlE_TEMP")          \
-    X(kDictFile, "Mod/LR/DE")                      \
-    X(kReplaceFile, "Mod/LR/replE_TEMP.txt")       \
-    X(kRecogConfigFile, "Mod/LR/hviteE_TEMP")      \
-    X(kModel16kFile, "Mod/LR/MSE")                 \
+#define LYRISCO_MODEL_FILES(X) \
+    X(kParamConfigFile, "Mod/LR/hcopyE_TEMP") \
+    X(kAdaptConfigFile, "Mod/LR/adptE_TEMP") \
+    X(kModel8kFile, "Mod/LR/MEE") \
+    X(kPhoneListFile, "Mod/LR/hmlE_TEMP") \
+    X(kDictFile, "Mod/LR/DE") \
+    X(kReplaceFile, "Mod/LR/replE_TEMP.txt") \
+    X(kRecogConfigFile, "Mod/LR/hviteE_TEMP") \
+    X(kModel16kFile, "Mod/LR/MSE") \
     X(kModelKeyFile, "Mod/LR/ModelKey.ini")
 #define LYRISCO_DECLARE_NAME(name, text) constexpr const char* name = text;
 LYRISCO_MODEL_FILES(LYRISCO_DECLARE_NAME)

@@ -81,9 +81,9 @@ void addCosts(OffsetMap& candidates, const OffsetMap& costs) {
 
 const std::vector<std::string>& FinalsList() {
     static const std::vector<std::string> finals = {
-        "a",  "ai", "an",  "ang", "ao", "e",    "ei",  "en",   "eng", "er",  "i",   "ia", "ian",
-        "iang", "iao", "ie", "ii", "iii", "in", "ing", "iong", "iou", "o",   "ong", "ou", "u",
-        "ua", "uai", "uan", "uang", "uei", "uen", "uo", "v",  "van", "ve",  "vn"};
+        "a",    "ai",  "an",  "ang",  "ao",  "e",   "ei",  "en",   "eng", "er", "i",   "ia", "ian",
+        "iang", "iao", "ie",  "ii",   "iii", "in",  "ing", "iong", "iou", "o",  "ong", "ou", "u",
+        "ua",   "uai", "uan", "uang", "uei", "uen", "uo",  "v",    "van", "ve", "vn"};
     return finals;
 }
 
@@ -300,12 +300,14 @@ int SentenceScorer::GetOnlineScore(int v, const float* pitch, int count, LyricSe
     } catch (...) {
         switch (step) {
             case kGrammarFailed:
-                return fail(step, "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitLattice.LoadGram失败,错误码:%d");
-            case kLatticeTextFailed:
                 return fail(step,
-                            "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitLattice.SaveLattice失败,错误码:%d");
+                            "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitLattice.LoadGram失败,错误码:%d");
+            case kLatticeTextFailed:
+                return fail(
+                    step, "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitLattice.SaveLattice失败,错误码:%d");
             case kNetworkFailed:
-                return fail(step, "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitHmm.LoadLattice失败,错误码:%d");
+                return fail(step,
+                            "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitHmm.LoadLattice失败,错误码:%d");
             default:
                 return fail(kNetworkFailed,
                             "位置：CLyricEvalEngine::GetOnlineScore "
@@ -322,7 +324,8 @@ int SentenceScorer::GetOnlineScore(int v, const float* pitch, int count, LyricSe
     }
     if (!aligned) {
         if (!hmm.NoTokenSurvived())
-            return fail(kNetworkFailed, "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitHmm.ForceAlign 失败,错误码:%d");
+            return fail(kNetworkFailed,
+                        "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitHmm.ForceAlign 失败,错误码:%d");
         // No path through the sentence: sung, but nothing of it matched.
         pitchScores[v] = lyricScores[v] = rhythmScores[v] = 0;
         out = LyricSentScore{0, 0, 0};
@@ -338,7 +341,8 @@ int SentenceScorer::GetOnlineScore(int v, const float* pitch, int count, LyricSe
         rescored = false;
     }
     if (!rescored)
-        return fail(kRescoreFailed, "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitHmm.RecAfterFA 失败,错误码:%d");
+        return fail(kRescoreFailed,
+                    "位置：CLyricEvalEngine::GetOnlineScore 函数中，oInitHmm.RecAfterFA 失败,错误码:%d");
     float lyric = 0;
     if (!CalLyricScore(m_units, lyric))
         return fail(kRescoreFailed, "位置：CLyricEvalEngine::GetOnlineScore 函数中，CalLyricScore 失败,错误码:%d");

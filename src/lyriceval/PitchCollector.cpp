@@ -115,8 +115,8 @@ int CPitchCollector::ProcessAudio(int16_t* pcm, int bytes, const float** newValu
     // Pieces whose values always fit the output array.
     const int piece = tracker.MaxPieceSamples();
     for (int done = 0; done < n; done += piece) {
-        const int got = tracker.Process(pcm + done, std::min(piece, n - done), m_output.data(),
-                                        CPitchTracker::kMaxOutput);
+        const int got =
+            tracker.Process(pcm + done, std::min(piece, n - done), m_output.data(), CPitchTracker::kMaxOutput);
         // The pitch buffer holds ten minutes; later values are dropped.
         const int room = kPitchCapacity - m_pitchCount;
         const int keep = std::min(got, room);
