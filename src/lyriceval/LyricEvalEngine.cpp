@@ -196,12 +196,17 @@ void CLyricEvalEngine::ScoreSentence(int index, const float* pitch, int count) {
                             m_nSampleRate);
     LyricTotalScore totals;
     computeTotals(totals);
+    // The totals follow every scored sentence.
+    PublishSentence(m_workSong, index, score, totals);
+}
+
+void CLyricEvalEngine::PublishSentence(uint32_t song, int index, const LyricSentScore& score,
+                                       const LyricTotalScore& totals) {
     std::lock_guard<std::mutex> g(m_resultLock);
-    if (m_workSong != m_song.load())
+    if (song != m_song.load())
         return;
     m_sentence = score;
     m_nLastScored = index;
-    // The totals follow every scored sentence.
     m_totals = totals;
 }
 

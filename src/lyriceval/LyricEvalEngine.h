@@ -68,6 +68,12 @@ public:
 
     // How often the model set-up has run on this engine's thread.
     int ModelLoads() const { return m_modelLoads.load(); }
+    // The song whose message 1004 the engine thread handled last.
+    uint32_t LastEndedSong() const { return m_endedSong.load(); }
+
+    // Publishes sentence `index`'s scores and the song's totals, for the
+    // song `song` only (the engine thread's, and tests').
+    void PublishSentence(uint32_t song, int index, const LyricSentScore& score, const LyricTotalScore& totals);
 
 protected:
     void Run() override;
