@@ -43,7 +43,9 @@ int SentenceAudio::SaveAudioWithTime(const std::vector<SongTextItem>& sentences,
         std::memmove(m_buffer.get(), m_buffer.get() + (m_nBuffered - kAudioSlideBytes), kAudioSlideBytes);
         m_nBuffered = kAudioSlideBytes;
     }
-    if (t1 >= sentences[size_t(m_nCurSentence)].end && m_nCurSentence + 1 < int(sentences.size()))
+    // A chunk belongs to the sentence it starts in: the chunk that holds a
+    // sentence's end stays with it.
+    while (t0 >= sentences[size_t(m_nCurSentence)].end && m_nCurSentence + 1 < int(sentences.size()))
         ++m_nCurSentence;
     const double s = sentences[size_t(m_nCurSentence)].start;
     if (t0 < s) {
