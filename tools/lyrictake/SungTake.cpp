@@ -218,7 +218,8 @@ std::vector<int16_t> Sing(const Song& song, const TakeOptions& o, int rate) {
         const double offset = i < o.pitchOffsets.size() ? o.pitchOffsets[i] : 0.0;
         const std::vector<float> sung =
             MoveOntoNote(s, MidiToHz(note.midi + o.transpose + offset), note.end - note.start);
-        const size_t at = size_t(std::max(0.0, note.start + o.delay) * s.rate);
+        const double shift = i < o.timeShifts.size() ? o.timeShifts[i] : 0.0;
+        const size_t at = size_t(std::max(0.0, note.start + o.delay + shift) * s.rate);
         if (take.size() < at + sung.size())
             take.resize(at + sung.size(), 0.0f);
         for (size_t k = 0; k < sung.size(); ++k)

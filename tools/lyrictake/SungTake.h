@@ -36,6 +36,7 @@ struct TakeOptions {
     double delay = 0;                  // seconds added to every note's time
     std::vector<std::string> sung;     // syllables sung in place of the song's, in note order (empty: the song's)
     std::vector<double> pitchOffsets;  // semitones added per note (empty: none)
+    std::vector<double> timeShifts;    // seconds added to each note's start and end (empty: none)
     double noise = 3.0;                // standard deviation, sample units
     uint32_t seed = 1;
     double tail = 0.6;  // seconds of silence after the last note
