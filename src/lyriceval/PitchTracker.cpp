@@ -155,14 +155,40 @@ double CPitchTracker::interpolate(double lag) const {
     const int k0 = int(k0d);
     if (k0d == lag)
         return r(k0);
+    // Windowed sinc: the sines of the terms alternate in sign around one
+    // value, and the window's cosines step by a constant angle, so a lag
+    // costs a handful of trigonometric calls instead of two per term.
+    const double lead = lag - k0d;  // lag - k0, in (0, 1)
+    const double sinLag = std::sin(M_PI * lead);
     double sum = 0;
-    for (int k = k0; k >= k0 + 1 - kSincDepth; --k) {
-        const double t = lag - k;
-        sum += r(k) * sinc(t) * 0.5 * (1 + std::cos(M_PI * t / (lag - k0 + kSincDepth)));
+    {
+        const double phi = M_PI / (lead + kSincDepth);
+        double c = std::cos(phi * lead), sn = std::sin(phi * lead);
+        const double cs = std::cos(phi), ss = std::sin(phi);
+        double sign = 1;  // sin(pi (lag - k)) = (-1)^(k0 - k) sin(pi lead)
+        for (int j = 0; j < kSincDepth; ++j) {
+            const double t = lead + j;
+            sum += r(k0 - j) * sign * sinLag / (M_PI * t) * 0.5 * (1 + c);
+            const double nc = c * cs - sn * ss;
+            sn = sn * cs + c * ss;
+            c = nc;
+            sign = -sign;
+        }
     }
-    for (int k = k0 + 1; k <= k0 + kSincDepth; ++k) {
-        const double t = k - lag;
-        sum += r(k) * sinc(t) * 0.5 * (1 + std::cos(M_PI * t / (k0 + kSincDepth + 1 - lag)));
+    {
+        const double start = 1 - lead;  // k - lag for k = k0 + 1
+        const double phi = M_PI / (kSincDepth + 1 - lead);
+        double c = std::cos(phi * start), sn = std::sin(phi * start);
+        const double cs = std::cos(phi), ss = std::sin(phi);
+        double sign = 1;  // sin(pi (k - lag)) = (-1)^(k - k0 - 1) sin(pi lead)
+        for (int j = 0; j < kSincDepth; ++j) {
+            const double t = start + j;
+            sum += r(k0 + 1 + j) * sign * sinLag / (M_PI * t) * 0.5 * (1 + c);
+            const double nc = c * cs - sn * ss;
+            sn = sn * cs + c * ss;
+            c = nc;
+            sign = -sign;
+        }
     }
     return sum;
 }
@@ -186,7 +212,7 @@ void CPitchTracker::analyseFrame(const float* x) {
         peak = std::max(peak, std::fabs(m_frame[size_t(j)]));
     fr.intensity = peak > p.globalPeak ? 1.0 : peak / p.globalPeak;
     fr.count = 1;
-    fr.candidates[0] = {0.0, 0.0};
+    fr.candidates[0] = {0.0, 0.0, 0.0};
     fr.chosen = 0;
     if (peak == 0)
         return;
@@ -210,6 +236,7 @@ void CPitchTracker::analyseFrame(const float* x) {
         const double lag = k + 0.5 * (rn - rp) / (2 * rk - rp - rn);
         Candidate cand;
         cand.frequency = p.sampleRate / lag;
+        cand.octaves = std::log2(cand.frequency);
         cand.strength = interpolate(lag);
         if (cand.strength > 1)
             cand.strength = 1 / cand.strength;
@@ -245,7 +272,7 @@ void CPitchTracker::findPath(int64_t first, int64_t last) {
                 const double u = p.silenceThreshold > 0 ? std::max(0.0, 2 - fr.intensity / u0) : 0.0;
                 s = p.voicingThreshold + u;
             } else {
-                s = cand.strength - p.octaveCost * std::log2(p.pitchCeiling / cand.frequency);
+                s = cand.strength - p.octaveCost * (std::log2(p.pitchCeiling) - cand.octaves);
             }
             m_score[w][j] = float(s);
             m_back[w][j] = 0;
@@ -254,20 +281,22 @@ void CPitchTracker::findPath(int64_t first, int64_t last) {
     for (int w = 1; w < span; ++w) {
         const Frame& prev = m_frames[size_t((first + w - 1) % kFrameRing)];
         const Frame& fr = m_frames[size_t((first + w) % kFrameRing)];
+        bool prevUnvoiced[kMaxCandidates];
+        for (int i = 0; i < prev.count; ++i)
+            prevUnvoiced[i] = unvoiced(prev.candidates[i].frequency);
         for (int j = 0; j < fr.count; ++j) {
-            const double fj = fr.candidates[j].frequency;
+            const bool uj = unvoiced(fr.candidates[j].frequency);
             double best = -10;
             int from = 0;
             for (int i = 0; i < prev.count; ++i) {
-                const double fi = prev.candidates[i].frequency;
-                const bool ui = unvoiced(fi), uj = unvoiced(fj);
+                const bool ui = prevUnvoiced[i];
                 double cost;
                 if (ui && uj)
                     cost = 0;
                 else if (ui != uj)
                     cost = p.voicedUnvoicedCost;
                 else
-                    cost = p.octaveJumpCost * std::fabs(std::log2(fi / fj));
+                    cost = p.octaveJumpCost * std::fabs(prev.candidates[i].octaves - fr.candidates[j].octaves);
                 const double v = m_score[w - 1][i] - cost + m_score[w][j];
                 if (v > best) {
                     best = v;

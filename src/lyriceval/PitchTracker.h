@@ -59,6 +59,7 @@ public:
     struct Candidate {
         double frequency;  // Hz, 0 = unvoiced
         double strength;
+        double octaves;  // log2 of the frequency, for the path's octave jumps (0 when unvoiced)
     };
     struct Frame {
         double intensity;

@@ -14,10 +14,13 @@ namespace lyrictake {
 namespace {
 
 constexpr int kWordsPerMinute = 150;
-constexpr int kVoicePitch = 40;
+constexpr int kVoicePitch = 60;
+constexpr const char* kReferenceSyllable = "ma";
 constexpr double kMinF0 = 70, kMaxF0 = 400;
 constexpr double kTrimLevel = 0.02;  // of the peak: quieter ends are cut
 constexpr double kPeak = 12000;      // sample units of the loudest sample of a take
+constexpr float kVoicedLevel = 0.05f;
+constexpr double kVoicedCorrelation = 0.7;
 
 void copyText(char* dst, const std::string& s) {
     std::memset(dst, 0, lyrisco::kWordTextChars);
@@ -155,14 +158,54 @@ bool SpeakSyllable(const std::string& syllable, bool male, int voice, Syllable& 
         --last;
     out.samples.assign(speech.samples.begin() + long(first), speech.samples.begin() + long(last));
     out.rate = speech.rate;
-    out.f0 = levelPitch(out.samples, out.rate);
+    // The voice speaks every syllable on one pitch: measured once, on its
+    // open vowel, where no consonant or formant can mislead the measure.
+    static std::map<std::pair<bool, int>, double> voicePitch;
+    auto key = std::make_pair(male, voice);
+    auto it = voicePitch.find(key);
+    if (it == voicePitch.end()) {
+        if (syllable == kReferenceSyllable) {
+            it = voicePitch.emplace(key, levelPitch(out.samples, out.rate)).first;
+        } else {
+            Syllable reference;
+            if (!SpeakSyllable(kReferenceSyllable, male, voice, reference))
+                return false;
+            it = voicePitch.find(key);
+        }
+    }
+    out.f0 = it->second;
     return out.f0 > 0;
 }
 
-std::vector<float> MoveOntoNote(const Syllable& s, double hz, double seconds) {
+// Whether the syllable is voiced around `p`: strongly periodic at its pitch,
+// and not quiet.
+bool voicedAt(const Syllable& s, int t0, int p, float peak) {
+    const int from = p - t0, to = p + t0;
+    if (from < 0 || to + t0 > int(s.samples.size()))
+        return false;
+    double num = 0, a = 0, b = 0, e = 0;
+    for (int i = from; i < to; ++i) {
+        const double u = s.samples[size_t(i)], v = s.samples[size_t(i + t0)];
+        num += u * v;
+        a += u * u;
+        b += v * v;
+        e = std::max(e, std::fabs(u));
+    }
+    return e > kVoicedLevel * peak && num / std::sqrt(a * b + 1e-9) > kVoicedCorrelation;
+}
+
+std::vector<float> MoveOntoNote(const Syllable& s, double hz, double seconds, std::vector<bool>* voiced) {
     const int n = int(seconds * s.rate);
     std::vector<float> out(size_t(std::max(n, 0)), 0.0f);
     const int t0 = int(std::lround(s.rate / s.f0));
+    if (voiced) {
+        float peak = 0;
+        for (float v : s.samples)
+            peak = std::max(peak, std::fabs(v));
+        voiced->assign(size_t(std::max(0, int(seconds * 1000))), false);
+        for (size_t ms = 0; ms < voiced->size(); ++ms)
+            (*voiced)[ms] = voicedAt(s, t0, int(double(ms) / 1000 / seconds * double(s.samples.size())), peak);
+    }
     const std::vector<int> marks = pitchMarks(s.samples, t0);
     if (marks.empty() || n <= 0)
         return out;
@@ -194,7 +237,7 @@ std::vector<float> MoveOntoNote(const Syllable& s, double hz, double seconds) {
     return out;
 }
 
-std::vector<int16_t> Sing(const Song& song, const TakeOptions& o, int rate) {
+std::vector<int16_t> Sing(const Song& song, const TakeOptions& o, int rate, std::vector<float>* truth) {
     std::vector<SongNote> notes;
     for (const auto& sentence : song)
         notes.insert(notes.end(), sentence.begin(), sentence.end());
@@ -216,10 +259,23 @@ std::vector<int16_t> Sing(const Song& song, const TakeOptions& o, int rate) {
         const Syllable& s = it->second;
         sourceRate = s.rate;
         const double offset = i < o.pitchOffsets.size() ? o.pitchOffsets[i] : 0.0;
-        const std::vector<float> sung =
-            MoveOntoNote(s, MidiToHz(note.midi + o.transpose + offset), note.end - note.start);
+        const double midi = note.midi + o.transpose + offset;
+        std::vector<bool> voiced;
+        const std::vector<float> sung = MoveOntoNote(s, MidiToHz(midi), note.end - note.start, &voiced);
         const double shift = i < o.timeShifts.size() ? o.timeShifts[i] : 0.0;
-        const size_t at = size_t(std::max(0.0, note.start + o.delay + shift) * s.rate);
+        const double begin = std::max(0.0, note.start + o.delay + shift);
+        const size_t at = size_t(begin * s.rate);
+        if (truth) {
+            const size_t first = size_t(std::lround(begin * 1000));
+            if (truth->size() < first + voiced.size() + kEdgeMs)
+                truth->resize(first + voiced.size() + kEdgeMs, 0.0f);
+            for (size_t ms = 0; ms < voiced.size(); ++ms)
+                (*truth)[first + ms] = voiced[ms] ? float(midi) : 0.0f;
+            for (size_t edge : {first, first + voiced.size()})
+                for (long e = -kEdgeMs; e < kEdgeMs; ++e)
+                    if (long(edge) + e >= 0)
+                        (*truth)[size_t(long(edge) + e)] = -1.0f;
+        }
         if (take.size() < at + sung.size())
             take.resize(at + sung.size(), 0.0f);
         for (size_t k = 0; k < sung.size(); ++k)

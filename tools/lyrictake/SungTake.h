@@ -43,8 +43,13 @@ struct TakeOptions {
 };
 
 // The take as 16-bit mono PCM at `rate` (16000 or 8000), from song time 0.
-// Empty when the synthesiser fails.
-std::vector<int16_t> Sing(const Song& song, const TakeOptions& options, int rate);
+// Empty when the synthesiser fails. `truth`, when given, gets the sung pitch
+// of every millisecond: the note's MIDI pitch where the syllable was voiced,
+// 0 where it was not (its consonants, and between notes), -1 within
+// kEdgeMs of a note's start or end.
+constexpr int kEdgeMs = 30;
+std::vector<int16_t> Sing(const Song& song, const TakeOptions& options, int rate,
+                          std::vector<float>* truth = nullptr);
 
 // A syllable spoken on a level pitch at 22050 Hz, with its own pitch (Hz).
 struct Syllable {
@@ -54,8 +59,10 @@ struct Syllable {
 };
 bool SpeakSyllable(const std::string& syllable, bool male, int voice, Syllable& out);
 
-// `s` moved to `hz` and stretched (or shrunk) to `seconds`, at s.rate.
-std::vector<float> MoveOntoNote(const Syllable& s, double hz, double seconds);
+// `s` moved to `hz` and stretched (or shrunk) to `seconds`, at s.rate;
+// `voiced`, when given, gets one flag per millisecond of the result: whether
+// the syllable was voiced where that millisecond was taken from.
+std::vector<float> MoveOntoNote(const Syllable& s, double hz, double seconds, std::vector<bool>* voiced = nullptr);
 
 double MidiToHz(double midi);
 
