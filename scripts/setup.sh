@@ -17,7 +17,7 @@ PACKAGES=(
   ffmpeg x265
   qtbase5-dev libarchive-dev
   libv4l-dev libswscale-dev fonts-wqy-zenhei
-  libespeak-ng-dev libsamplerate0-dev libmbedtls-dev
+  libespeak-ng-dev libsamplerate0-dev libmbedtls-dev libomp-14-dev
   pocketsphinx pocketsphinx-en-us libpocketsphinx-dev libsphinxbase-dev
 )
 
