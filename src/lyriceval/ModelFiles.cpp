@@ -4,8 +4,11 @@
 #include <mbedtls/platform_util.h>
 #include <omp.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "EngineLog.h"
@@ -26,9 +29,6 @@ constexpr long kMaxModelFileBytes = 64L << 20;
 std::mutex g_folderLock;
 std::string g_folder;
 
-// The set-up writes files of fixed names: one engine at a time.
-std::mutex g_setupLock;
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -48,13 +48,32 @@ void wipe(std::string& s) {
 
 std::string path(const char* name) { return ProgramFolder() + name; }
 
-void removeFiles(std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-        std::string p = path(n);
-        if (plat::fileExists(p))
-            plat::removeFile(p);
+// The set-up's own folder for the files it writes; removed with them.
+class WrittenFolder {
+public:
+    explicit WrittenFolder(const std::string& parent) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            (parent.empty() ? std::string(tmp && *tmp ? tmp : "/tmp") : parent) + "/lyrisco_XXXXXX";
+        if (mkdtemp(&pattern[0]))
+            m_folder = pattern;
     }
-}
+    ~WrittenFolder() {
+        remove({kParamConfigFile, kAdaptConfigFile, kPhoneListFile, kReplaceFile, kRecogConfigFile});
+        if (!m_folder.empty())
+            ::rmdir(m_folder.c_str());
+    }
+    bool ok() const { return !m_folder.empty(); }
+    std::string path(const char* name) const { return m_folder + "/" + name; }
+    void remove(std::initializer_list<const char*> names) const {
+        for (const char* n : names)
+            if (ok() && plat::fileExists(path(n)))
+                plat::removeFile(path(n));
+    }
+
+private:
+    std::string m_folder;
+};
 
 }  // namespace
 
@@ -183,15 +202,15 @@ bool GenerateTempModelFile(const char* file, const char* text) {
     return true;
 }
 
-int ModelFileInit(InitHmm& hmm8k, InitHmm& hmm16k, InitLattice& lattice) {
-    std::lock_guard<std::mutex> turn(g_setupLock);
+int ModelFileInit(InitHmm& hmm8k, InitHmm& hmm16k, InitLattice& lattice, const std::string& tempFolder) {
     LogInfo("ModelFileInit Begin");
+    const WrittenFolder written(tempFolder);
     const std::string keyFile = path(kModelKeyFile);
-    const std::string paramConfig = path(kParamConfigFile), adaptConfig = path(kAdaptConfigFile);
-    const std::string phoneList = path(kPhoneListFile), replace = path(kReplaceFile);
-    const std::string recogConfig = path(kRecogConfigFile);
-    auto removeWritten = [] {
-        removeFiles({kParamConfigFile, kAdaptConfigFile, kPhoneListFile, kReplaceFile, kRecogConfigFile});
+    const std::string paramConfig = written.path(kParamConfigFile), adaptConfig = written.path(kAdaptConfigFile);
+    const std::string phoneList = written.path(kPhoneListFile), replace = written.path(kReplaceFile);
+    const std::string recogConfig = written.path(kRecogConfigFile);
+    auto removeWritten = [&] {
+        written.remove({kParamConfigFile, kAdaptConfigFile, kPhoneListFile, kReplaceFile, kRecogConfigFile});
     };
     // A fatal error of the recogniser while loading is a failed load.
     auto guarded = [](auto&& step) {
@@ -202,7 +221,7 @@ int ModelFileInit(InitHmm& hmm8k, InitHmm& hmm16k, InitLattice& lattice) {
         }
     };
 
-    if (!GenerateTempModelFile(paramConfig.c_str(), recog::kParameterisationConfig) ||
+    if (!written.ok() || !GenerateTempModelFile(paramConfig.c_str(), recog::kParameterisationConfig) ||
         !GenerateTempModelFile(adaptConfig.c_str(), recog::kAdaptationConfig)) {
         removeWritten();
         LogError("位置：CLyricEvalEngine::ModelFileInit() 函数中，产生 HCOPY、ADAPT 临时文件错误,错误码：%d",
@@ -210,7 +229,7 @@ int ModelFileInit(InitHmm& hmm8k, InitHmm& hmm16k, InitLattice& lattice) {
         return kModelFileFailed;
     }
     bool started = guarded([&] { return HtkCommon::InitHtklib(paramConfig.c_str(), adaptConfig.c_str(), false); });
-    removeFiles({kParamConfigFile, kAdaptConfigFile});
+    written.remove({kParamConfigFile, kAdaptConfigFile});
     if (!started) {
         LogError(
             "位置：CLyricE valEngine::ModelFileInit() 函数中，HtkCommon::InitHtklib 初始化 HCOPY、ADAPT "

@@ -8,8 +8,8 @@
 // each time a file is deciphered, kept on the stack only while the key
 // schedule is made, and never logged.
 //
-// Thread contract: ModelFileInit runs on an engine thread; the set-ups of two
-// engines take turns (the written files have fixed names). The other
+// Thread contract: ModelFileInit runs on an engine thread; set-ups on several
+// threads or in several processes write to folders of their own. The other
 // functions keep no state.
 #pragma once
 
@@ -24,19 +24,23 @@ namespace lyrisco {
 constexpr size_t kModelKeyBytes = 24;
 constexpr size_t kCipherBlock = 8;
 
-// The names of the engine's files, relative to the program folder.
+// The shipped files, relative to the program folder.
 #define LYRISCO_MODEL_FILES(X) \
-    X(kParamConfigFile, "Mod/LR/hcopyE_TEMP") \
-    X(kAdaptConfigFile, "Mod/LR/adptE_TEMP") \
     X(kModel8kFile, "Mod/LR/MEE") \
-    X(kPhoneListFile, "Mod/LR/hmlE_TEMP") \
     X(kDictFile, "Mod/LR/DE") \
-    X(kReplaceFile, "Mod/LR/replE_TEMP.txt") \
-    X(kRecogConfigFile, "Mod/LR/hviteE_TEMP") \
     X(kModel16kFile, "Mod/LR/MSE") \
     X(kModelKeyFile, "Mod/LR/ModelKey.ini")
+// The files written for the recogniser's readers, in a folder of the set-up's
+// own under the system's temporary folder, removed when it ends.
+#define LYRISCO_WRITTEN_FILES(X) \
+    X(kParamConfigFile, "hcopyE_TEMP") \
+    X(kAdaptConfigFile, "adptE_TEMP") \
+    X(kPhoneListFile, "hmlE_TEMP") \
+    X(kReplaceFile, "replE_TEMP.txt") \
+    X(kRecogConfigFile, "hviteE_TEMP")
 #define LYRISCO_DECLARE_NAME(name, text) constexpr const char* name = text;
 LYRISCO_MODEL_FILES(LYRISCO_DECLARE_NAME)
+LYRISCO_WRITTEN_FILES(LYRISCO_DECLARE_NAME)
 #undef LYRISCO_DECLARE_NAME
 
 // The folder the names above are appended to: the running program's folder
@@ -68,7 +72,8 @@ bool GenerateTempModelFile(const char* path, const char* text);
 // Sets up the recogniser on the calling thread: starts it with the written
 // configurations, deciphers and loads the 8 kHz and 16 kHz model sets with
 // the dictionary (kept in memory only), and checks their gender models.
-// 0, or 284, 285, 286 or 288 after logging; no written file remains.
-int ModelFileInit(InitHmm& hmm8k, InitHmm& hmm16k, InitLattice& lattice);
+// 0, or 284, 285, 286 or 288 after logging; no written file remains. The
+// files are written under `tempFolder` (the system's when empty).
+int ModelFileInit(InitHmm& hmm8k, InitHmm& hmm16k, InitLattice& lattice, const std::string& tempFolder = "");
 
 }  // namespace lyrisco

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "Corpus.h"
 #include "Synth.h"
@@ -134,6 +135,16 @@ LyricEvalParam ToParam(const Song& song, bool use8k) {
 }
 
 bool SpeakSyllable(const std::string& syllable, bool male, int voice, Syllable& out) {
+    // The synthesiser's output drifts a little from call to call (its state
+    // carries over): each syllable is spoken once per process, so that a take
+    // sung twice is the same take.
+    static std::map<std::tuple<std::string, bool, int>, Syllable> spoken;
+    const auto said = std::make_tuple(syllable, male, voice);
+    auto known = spoken.find(said);
+    if (known != spoken.end()) {
+        out = known->second;
+        return true;
+    }
     amtrain::Speaker& speaker = amtrain::Speaker::instance();
     if (!speaker.ok())
         return false;
@@ -174,7 +185,10 @@ bool SpeakSyllable(const std::string& syllable, bool male, int voice, Syllable& 
         }
     }
     out.f0 = it->second;
-    return out.f0 > 0;
+    if (out.f0 <= 0)
+        return false;
+    spoken.emplace(said, out);
+    return true;
 }
 
 // Whether the syllable is voiced around `p`: strongly periodic at its pitch,

@@ -163,25 +163,28 @@ TEST(ModelFiles, TheWrittenTextsByteForByte) {
     EXPECT_FALSE(GenerateTempModelFile((dir.path + "/no/such/folder").c_str(), "x"));
 }
 
-// The set-up on a thread of its own, as an engine runs it.
-int SetUpIn(const std::string& folder) {
-    SetProgramFolder(folder);
-    int result = -1;
-    std::thread t([&] {
-        InitHmm h8, h16;
-        InitLattice lattice;
-        result = ModelFileInit(h8, h16, lattice);
-    });
-    t.join();
-    SetProgramFolder("");
-    return result;
-}
-
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
     plat::listFolder(folder, "*", names);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The set-up on a thread of its own, as an engine runs it, writing under a
+// temporary folder that is left empty.
+int SetUpIn(const std::string& folder) {
+    SetProgramFolder(folder);
+    TempDir temp;
+    int result = -1;
+    std::thread t([&] {
+        InitHmm h8, h16;
+        InitLattice lattice;
+        result = ModelFileInit(h8, h16, lattice, temp.path);
+    });
+    t.join();
+    SetProgramFolder("");
+    EXPECT_TRUE(filesIn(temp.path).empty()) << "the written files and their folder are removed";
+    return result;
 }
 
 TEST(ModelFiles, SetUpLoadsBothSetsAndLeavesNoWrittenFile) {
@@ -198,7 +201,7 @@ TEST(ModelFiles, SetUpLoadsBothSetsAndLeavesNoWrittenFile) {
 
     ASSERT_TRUE(plat::removeFile(lr + "/MSE"));
     EXPECT_EQ(SetUpIn(dir.path), kModelFileFailed) << "MSE missing";
-    EXPECT_EQ(filesIn(lr), (std::vector<std::string>{"DE", "MEE", "ModelKey.ini"})) << "no _TEMP file remains";
+    EXPECT_EQ(filesIn(lr), (std::vector<std::string>{"DE", "MEE", "ModelKey.ini"})) << "nothing is written here";
 
     std::ofstream(lr + "/MSE", std::ios::binary) << std::string(15, 'x');
     EXPECT_EQ(SetUpIn(dir.path), kModelFileFailed) << "a length that is not whole blocks";
