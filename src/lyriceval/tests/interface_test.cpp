@@ -193,8 +193,10 @@ TEST_F(Interface, ReleaseAllStopsEveryEngineAndClosesTheLog) {
 // The library as the sound module loads it: a take of the song through the
 // seven functions, looked up by name.
 TEST(Library, SingsASongThroughTheFunctionsLookedUpByName) {
-    plat::Library lib;
-    ASSERT_TRUE(lib.open("Lyrisco")) << lib.error();
+    // Kept loaded, as by the host that links it: the library's process-wide
+    // manager and log are made once and outlive every engine thread.
+    static plat::Library& lib = *new plat::Library;
+    ASSERT_TRUE(lib.isOpen() || lib.open("Lyrisco")) << lib.error();
     auto init = lib.function<LyricEvalInitFn>("LyricEvalInit");
     auto create = lib.function<LyricEvalCreateInstFn>("LyricEvalCreateInst");
     auto save = lib.function<LyricEvalSaveAudioFn>("LyricEvalSaveAudio");
