@@ -69,8 +69,6 @@ PitchTrackerParams makeParams(const Config& c) {
     return p;
 }
 
-inline double sinc(double t) { return t == 0 ? 1.0 : std::sin(M_PI * t) / (M_PI * t); }
-
 }  // namespace
 
 const PitchTrackerParams& PitchParams16k() {
