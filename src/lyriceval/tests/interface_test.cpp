@@ -11,6 +11,7 @@
 #include "ModelFiles.h"
 #include "TestSong.h"
 #include "platform/Library.h"
+#include "platform/Profile.h"
 
 namespace {
 
@@ -183,6 +184,9 @@ TEST_F(Interface, ReleaseAllStopsEveryEngineAndClosesTheLog) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t size = text.size();
     EXPECT_NE(text.find("ModelFileInit End And Success"), std::string::npos);
+    const std::string key = plat::readProfileString(LYRISCO_TEST_KEY, "Model", "Key", "");
+    ASSERT_EQ(key.size(), 48u);
+    EXPECT_EQ(text.find(key.substr(0, 16)), std::string::npos) << "the key is never logged";
     EXPECT_EQ(LyricEvalSaveAudio(a, nullptr, 0), -1);
     std::ifstream again(logFile);
     std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
