@@ -153,7 +153,7 @@ int CtuDecoder::run(uint32_t addr) {
         const int parity = ry & 1;
         const PictureRecord& pic = *ctx_.current;
         const int count = std::min(ctb, width_ - x);
-        const Kernels& k = kernels();
+        const Kernels& k = ctx_.kernels;
         k.copyRow(next.topLine[parity][0] + x,
                   pic.planes[0] + static_cast<size_t>(y + ctb - 1) * pic.lumaStride + x, count);
         for (int c = 1; c < 3; ++c)
@@ -258,7 +258,7 @@ void CtuDecoder::readPcm(int x0, int y0, int size) {
         src = padded;
     }
     PictureRecord& pic = *ctx_.current;
-    const Kernels& k = kernels();
+    const Kernels& k = ctx_.kernels;
     k.storePcm(pic.planes[0] + static_cast<size_t>(y0) * pic.lumaStride + x0, pic.lumaStride, size, src, depthY);
     for (int c = 1; c < 3; ++c)
         k.storePcm(pic.planes[c] + static_cast<size_t>(y0 / 2) * pic.chromaStride + x0 / 2, pic.chromaStride,

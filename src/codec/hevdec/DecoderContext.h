@@ -6,6 +6,7 @@
 #pragma once
 
 #include "codec/hevdec/Cabac.h"
+#include "codec/hevdec/Kernels.h"
 #include "codec/hevdec/Memory.h"
 #include "codec/hevdec/NalUnit.h"
 #include "codec/hevdec/ParamSets.h"
@@ -76,6 +77,8 @@ struct DecodingSlot {
     // Bottom sample rows of the CTU row above, before deblocking, by parity of
     // that row: [parity][component], luma as wide as the picture, chroma half.
     uint8_t* topLine[2][3] = {};
+    // Coefficients of the transform block being decoded; all zero between blocks.
+    alignas(64) int16_t coeffs[32 * 32] = {};
 };
 
 // Sizes of the activated sequence: what the per-size buffers were built for.
@@ -141,6 +144,7 @@ struct DecoderContext {
     bool pictureComplete = false;
 
     PictureStore store;
+    Kernels kernels;  // chosen at Create
 
     DecodingSlot slots[kDecodingSlots];
     AlignedBlock slotLines;

@@ -102,9 +102,12 @@ int32_t decodeSliceData(DecoderContext& ctx) {
     const bool deblock = !sh.deblockingDisabled && !(ctx.filterSkip & kSkipDeblocking);
     const bool sao = sps.sao && !(ctx.filterSkip & kSkipSao) && (sh.saoLuma || sh.saoChroma);
 
-    // Entry points must agree with the rows or tiles the segment carries.
+    // Entry points must agree with the rows or tiles the segment carries. A
+    // wavefront segment may span fewer rows than the picture (several
+    // slices): its rows must fit below its first one, and a row beyond its
+    // last entry point ends it with the same error (below).
     const uint32_t n = sh.numEntryPoints;
-    if (wavefront && (n + 1 < hCtbs || n > hCtbs))
+    if (wavefront && n + 1 > hCtbs - first / wCtbs)
         return streamError(DEC_ERR_BAD_ENTRY_POINTS);
     const uint32_t tileCount = pps.numTileColumns * pps.numTileRows;
     if (tiles && (n != tileCount - 1 || n < 1))
@@ -164,6 +167,8 @@ int32_t decodeSliceData(DecoderContext& ctx) {
     }
 
     for (uint32_t addr = first; addr < size; ++addr) {
+        if (wavefront && addr / wCtbs > firstRow + n)
+            return streamError(DEC_ERR_BAD_ENTRY_POINTS);
         DecodingSlot& slot = ctx.slots[slotOf(addr)];
         // A one-CTU-wide picture has no second CTU to take contexts from.
         if (wavefront && addr != first && addr % wCtbs == 0 && wCtbs == 1)

@@ -21,8 +21,47 @@ bool decodePredictionUnit(DecoderContext& ctx, DecodingSlot& slot, int x, int y,
 // cannot decode the tree; the slice segment then ends.
 bool decodeTransformTree(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int log2CbSize);
 
+// How much of a coefficient block can be non-zero, known from the position
+// of its last significant coefficient; reconstruction picks its kernel by it.
+enum class ResidualShape : uint8_t {
+    DcOnly,             // only (0, 0)
+    FirstSubblockOnly,  // 16x16 and 32x32: only the top-left 4x4
+    General,
+};
+
+// Which neighbouring areas of a transform block's size are available for
+// intra prediction (each judged by its first 4x4 block).
+struct IntraNeighbours {
+    bool bottomLeft = false, left = false, topLeft = false, top = false, topRight = false;
+};
+
+// Intra prediction of one transform block (IntraPrediction.cpp): writes the
+// N x N prediction of `mode` into plane `cIdx` at (x, y) of that plane.
+void intraPredict(DecoderContext& ctx, DecodingSlot& slot, int x, int y, int log2Size, int cIdx, int mode,
+                  const IntraNeighbours& nb);
+
+// Dequantisation, inverse transform and reconstruction of one coefficient
+// block (Reconstruct.cpp): adds the residual to the prediction at `dst`.
+// The levels in `coeffs` are scaled in place.
+struct ResidualBlock {
+    int16_t* coeffs = nullptr;  // size x size levels, raster order
+    int log2Size = 2;
+    int cIdx = 0;
+    int qp = 26;  // Qp' of the component
+    bool intra = false;
+    bool transformSkip = false;
+    bool bypass = false;  // cu_transquant_bypass_flag
+    ResidualShape shape = ResidualShape::General;
+    // 4x4 sub-blocks that hold non-zero levels, as (yS << 3) | xS; only these are scaled.
+    const uint8_t* subblocks = nullptr;
+    int subblockCount = 0;
+};
+void reconstructBlock(const DecoderContext& ctx, const ResidualBlock& block, uint8_t* dst, ptrdiff_t stride);
+
 // Deblocking: edge marking while the syntax is decoded, filtering behind each CTU.
 void markCuEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int log2CbSize);
+// The left and top edges of a transform block inside its CU.
+void markTransformEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int log2TrafoSize);
 void deblockCtu(DecoderContext& ctx, uint32_t ctbAddrRs);
 
 // Sample adaptive offset: set-up at a picture's first segment, then filtering behind each CTU.
