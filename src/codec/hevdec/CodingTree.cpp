@@ -199,6 +199,13 @@ bool CtuDecoder::quadtree(int x0, int y0, int log2Size, int depth) {
         const int qpB =
             (y0 & ctbMask) ? maps_.qp[static_cast<size_t>((y0 - 1) >> 2) * maps_.stride4 + (x0 >> 2)] : prev;
         slot_.qpYPred = (qpA + qpB + 1) >> 1;
+        if (ctx_.blockTrace) {
+            BlockEvent e;
+            e.kind = BlockEvent::QuantGroup;
+            e.log2Size = static_cast<uint8_t>(log2Size);
+            e.x = x0, e.y = y0;
+            ctx_.traceBlock(e);
+        }
     }
     if (!split)
         return codingUnit(x0, y0, log2Size, depth);

@@ -118,6 +118,22 @@ struct DequantTables {
     }
 };
 
+// Tests only: the coding tree and transform tree report each step here.
+struct BlockEvent {
+    enum Kind : uint8_t { CodingUnit, QuantGroup, QpDelta, IntraPredict, Residual };
+    Kind kind = CodingUnit;
+    uint8_t cIdx = 0;
+    uint8_t log2Size = 0;
+    uint8_t shape = 0;                      // Residual: the ResidualShape
+    int x = 0, y = 0;                       // in the plane of cIdx
+    int lastSubBlock = 0, lastScanPos = 0;  // Residual: where the last significant coefficient is
+    int value = 0;                          // CodingUnit: PartMode; QpDelta: CuQpDeltaVal; IntraPredict: the mode
+};
+struct BlockTraceSink {
+    void (*event)(void* user, const BlockEvent& e) = nullptr;
+    void* user = nullptr;
+};
+
 struct DecoderContext {
     // Parameter sets: the last of each kind received.
     VideoParams vps;
@@ -165,7 +181,12 @@ struct DecoderContext {
     // picture flushes the store and clears it.
     bool errorPending = false;
 
-    const TraceSink* trace = nullptr;  // tests only
+    const TraceSink* trace = nullptr;            // tests only
+    const BlockTraceSink* blockTrace = nullptr;  // tests only
+    void traceBlock(const BlockEvent& e) const {
+        if (blockTrace)
+            blockTrace->event(blockTrace->user, e);
+    }
 
     bool deblockingCanRun() const {
         return !(filterSkip & kSkipDeblocking) && !(pps.deblockingDisabled && !pps.deblockingOverrideEnabled);

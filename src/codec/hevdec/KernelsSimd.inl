@@ -114,7 +114,8 @@ inline void idctStage(const int16_t* src, int nzRows, int nzCols, int16_t* dst) 
             V::store16(dst + n * N + cx, V::zero());
 }
 
-// Adds a block of 16-bit residuals to the prediction, with the clip to 0..255.
+// Adds a block of 16-bit residuals to the prediction, with the clip to 0..255
+// (the saturating add keeps levels at the ends of the 16-bit range exact).
 template <int N>
 inline void addResidual(uint8_t* dst, ptrdiff_t stride, const int16_t* res) {
     for (int y = 0; y < N; ++y) {
@@ -122,13 +123,13 @@ inline void addResidual(uint8_t* dst, ptrdiff_t stride, const int16_t* res) {
         if constexpr (N == 4) {
             __m128i p = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(*reinterpret_cast<const int32_t*>(row)));
             __m128i r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(res + y * 4));
-            const int32_t v = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(p, r), p));
+            const int32_t v = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_adds_epi16(p, r), p));
             std::memcpy(row, &v, 4);
         } else {
             for (int x = 0; x < N; x += 8) {
                 __m128i p = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)));
                 __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(res + y * N + x));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(_mm_add_epi16(p, r), p));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(_mm_adds_epi16(p, r), p));
             }
         }
     }

@@ -52,6 +52,7 @@ struct ResidualResult {
     bool transformSkip = false;
     uint8_t subblocks[64];
     int subblockCount = 0;
+    int lastSubBlock = 0, lastScanPos = 0;
 };
 
 // coeff_abs_level_remaining (clause 9.3.3.11): a Rice prefix of at most
@@ -120,6 +121,8 @@ void decodeResidualImpl(CabacDecoder& c, const ResidualParams& p, int16_t* coeff
     const int lastSubBlock = Is4x4 ? 0 : kScans.index[scanIdx][log2Sb][((lastY >> 2) << log2Sb) + (lastX >> 2)];
     const int lastScanPos = kScans.index[scanIdx][2][((lastY & 3) << 2) + (lastX & 3)];
 
+    out.lastSubBlock = lastSubBlock;
+    out.lastScanPos = lastScanPos;
     if (lastX == 0 && lastY == 0)
         out.shape = ResidualShape::DcOnly;
     else if (log2 >= 4 && lastSubBlock == 0)
@@ -271,6 +274,14 @@ public:
                                : static_cast<int>(sps_.maxTrafoDepthInter);
         interSplit_ = !intra && sps_.maxTrafoDepthInter == 0 && slot_.partMode != PART_2Nx2N;
         deblock_ = !ctx_.sh.deblockingDisabled && ctx_.deblockingCanRun();
+        if (ctx_.blockTrace) {
+            BlockEvent e;
+            e.kind = BlockEvent::CodingUnit;
+            e.log2Size = static_cast<uint8_t>(log2CbSize);
+            e.x = x0, e.y = y0;
+            e.value = slot_.partMode;
+            ctx_.traceBlock(e);
+        }
         tree(x0, y0, x0, y0, log2CbSize, 0, 0, true, true);
     }
 
@@ -279,6 +290,18 @@ private:
     void unit(int x0, int y0, int xBase, int yBase, int log2, int blkIdx, bool cbfLuma, bool cbfCb, bool cbfCr);
     void decodeQpDelta();
     IntraNeighbours neighbours(int x, int y, int size) const;
+    void predict(int x, int y, int log2, int cIdx, int mode, const IntraNeighbours& nb) {
+        if (ctx_.blockTrace) {
+            BlockEvent e;
+            e.kind = BlockEvent::IntraPredict;
+            e.cIdx = static_cast<uint8_t>(cIdx);
+            e.log2Size = static_cast<uint8_t>(log2);
+            e.x = x, e.y = y;
+            e.value = mode;
+            ctx_.traceBlock(e);
+        }
+        intraPredict(ctx_, slot_, x, y, log2, cIdx, mode, nb);
+    }
     int lumaMode(int x, int y) const;
     // Residual of one block of plane cIdx at plane position (x, y).
     void residual(int x, int y, int log2, int cIdx, int predMode);
@@ -316,7 +339,15 @@ void TransformTreeDecoder::decodeQpDelta() {
         v = static_cast<int>(std::min<uint32_t>(cabac_.decodeExpGolombBypass(0), 64) + 5);
     if (v && cabac_.decodeBypass())
         v = -v;
-    applyCuQpDelta(ctx_, slot_, std::clamp(v, kMinCuQpDelta, kMaxCuQpDelta));
+    v = std::clamp(v, kMinCuQpDelta, kMaxCuQpDelta);
+    applyCuQpDelta(ctx_, slot_, v);
+    if (ctx_.blockTrace) {
+        BlockEvent e;
+        e.kind = BlockEvent::QpDelta;
+        e.x = slot_.cuX, e.y = slot_.cuY;
+        e.value = v;
+        ctx_.traceBlock(e);
+    }
 }
 
 void TransformTreeDecoder::residual(int x, int y, int log2, int cIdx, int predMode) {
@@ -338,6 +369,16 @@ void TransformTreeDecoder::residual(int x, int y, int log2, int cIdx, int predMo
     else
         decodeResidualImpl<false>(cabac_, p, coeffs_, r);
 
+    if (ctx_.blockTrace) {
+        BlockEvent e;
+        e.kind = BlockEvent::Residual;
+        e.cIdx = static_cast<uint8_t>(cIdx);
+        e.log2Size = static_cast<uint8_t>(log2);
+        e.shape = static_cast<uint8_t>(r.shape);
+        e.x = x, e.y = y;
+        e.lastSubBlock = r.lastSubBlock, e.lastScanPos = r.lastScanPos;
+        ctx_.traceBlock(e);
+    }
     ResidualBlock b;
     b.coeffs = coeffs_;
     b.log2Size = log2;
@@ -405,7 +446,7 @@ void TransformTreeDecoder::unit(int x0, int y0, int xBase, int yBase, int log2, 
     IntraNeighbours nb;
     if (intra) {
         nb = neighbours(x0, y0, size);
-        intraPredict(ctx_, slot_, x0, y0, log2, 0, lumaMode(x0, y0), nb);
+        predict(x0, y0, log2, 0, lumaMode(x0, y0), nb);
     }
     if (cbfLuma) {
         residual(x0, y0, log2, 0, intra ? lumaMode(x0, y0) : 0);
@@ -425,7 +466,7 @@ void TransformTreeDecoder::unit(int x0, int y0, int xBase, int yBase, int log2, 
             nb = neighbours(xBase, yBase, 8);
         for (int cIdx = 1; cIdx < 3; ++cIdx) {
             if (intra)
-                intraPredict(ctx_, slot_, xc / 2, yc / 2, log2c, cIdx, slot_.chromaMode, nb);
+                predict(xc / 2, yc / 2, log2c, cIdx, slot_.chromaMode, nb);
             if (cIdx == 1 ? cbfCb : cbfCr)
                 residual(xc / 2, yc / 2, log2c, cIdx, slot_.chromaMode);
         }

@@ -104,16 +104,10 @@ TEST_P(IntraStreamTest, EveryPictureAsFfmpeg) {
     }
     char source[256];
     std::snprintf(source, sizeof source, tc.source, tc.size);
-    bool ok = false;
-    const std::string log =
-        runCommand(std::string("ffmpeg -hide_banner -loglevel error -f lavfi -i '") + source +
-                       "' -frames:v 3 -pix_fmt yuv420p -f rawvideo '" + dir.file("in.yuv") +
-                       "' && timeout 60 x265 --log-level error --input '" + dir.file("in.yuv") + "' --input-res " +
-                       tc.size + " --fps 25 --frames 3 --keyint 1 --no-deblock --no-sao --aud --repeat-headers " +
-                       options + " -o '" + dir.file("s.hevc") + "' < /dev/null 2>&1",
-                   &ok);
-    ASSERT_TRUE(ok) << tc.name << ": x265 failed: " << log;
-    const std::vector<uint8_t> bytes = readFile(dir.file("s.hevc"));
+    std::string log;
+    const std::vector<uint8_t> bytes =
+        x265Stream(dir, tc.size, source, std::string("--keyint 1 --no-deblock --no-sao ") + options, 3, &log);
+    ASSERT_FALSE(bytes.empty()) << tc.name << ": x265 failed: " << log;
     const std::vector<std::string> reference = ffmpegFrameMd5(dir.file("s.hevc"));
     ASSERT_EQ(reference.size(), 3u) << tc.name << ": FFmpeg's pictures";
 
