@@ -19,15 +19,15 @@ void scaleSubblock(int16_t* block, int log2, const uint16_t* factors, int qp, in
     const int n = 1 << log2;
     const int per = qp / 6;
     if (!factors) {
-        // m = 16 folded into the shift: bdShift - 4.
+        // m = 16 folded into the shift: bdShift - 4. |level * scale| stays
+        // below 2^30, so 32 bits hold it.
         const int scale = kLevelScale[qp % 6] << per;
         const int shift = bdShift - 4, round = 1 << (shift - 1);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) {
-                int16_t& c = block[y * n + x];
-                if (c)
-                    c = clipCoeff((static_cast<int64_t>(c) * scale + round) >> shift);
-            }
+        for (int y = 0; y < 4; ++y) {
+            int16_t* row = block + y * n;
+            for (int x = 0; x < 4; ++x)
+                row[x] = static_cast<int16_t>(std::clamp((row[x] * scale + round) >> shift, kCoeffMin, kCoeffMax));
+        }
         return;
     }
     if (per < bdShift) {

@@ -57,7 +57,8 @@ struct ResidualResult {
 
 // coeff_abs_level_remaining (clause 9.3.3.11): a Rice prefix of at most
 // kMaxRemainingPrefix bins and its suffix; exact in 64 bits.
-uint64_t decodeRemaining(CabacDecoder& c, int rice) {
+template <class Cabac>
+uint64_t decodeRemaining(Cabac& c, int rice) {
     int prefix = 0;
     while (prefix < kMaxRemainingPrefix && c.decodeBypass())
         ++prefix;
@@ -76,7 +77,8 @@ uint64_t decodeRemaining(CabacDecoder& c, int rice) {
 // the dedicated routine of 4x4 blocks: one sub-block, no coded_sub_block_flag,
 // the 4x4 context map.
 template <bool Is4x4>
-void decodeResidualImpl(CabacDecoder& c, const ResidualParams& p, int16_t* coeffs, ResidualResult& out) {
+void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_t* coeffs, ResidualResult& out) {
+    LocalCabac c(slotCabac);
     const int log2 = Is4x4 ? 2 : p.log2Size;
     const int cIdx = p.cIdx;
     const bool chroma = cIdx > 0;
