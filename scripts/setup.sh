@@ -13,7 +13,7 @@ PACKAGES=(
   libtinyxml-dev librapidxml-dev
   libcpp-httplib-dev nginx libcurl4-openssl-dev
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
-  ffmpeg x265
+  ffmpeg x265 libde265-dev libavcodec-dev
 )
 
 missing=()
