@@ -45,7 +45,7 @@ void scaleSubblock(int16_t* block, int log2, const uint16_t* factors, int qp, in
             for (int x = 0; x < 4; ++x) {
                 int16_t& c = block[y * n + x];
                 if (c)
-                    c = clipCoeff((static_cast<int64_t>(c) * factors[y * n + x]) << shift);
+                    c = clipCoeff(static_cast<int64_t>(c) * factors[y * n + x] * (int64_t{1} << shift));
             }
     }
 }
