@@ -3,7 +3,6 @@
 #include "codec/hevdec/FrontEnd.h"
 
 #include "codec/hevdec/Kernels.h"
-
 #include "codec/hevdec/NalUnit.h"
 #include "codec/hevdec/SliceData.h"
 #include "codec/hevdec/Stages.h"

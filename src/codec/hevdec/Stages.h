@@ -29,6 +29,25 @@ enum class ResidualShape : uint8_t {
     General,
 };
 
+// residual_coding of one block (TransformTree.cpp): the levels into
+// `coeffs` (all zero on entry, size x size in raster order), clipped to
+// 16 bits.
+struct ResidualParams {
+    int log2Size = 2;
+    int cIdx = 0;
+    int scanIdx = 0;  // ScanIdx
+    bool transformSkipAllowed = false;
+    bool signHidingAllowed = false;
+};
+struct ResidualResult {
+    ResidualShape shape = ResidualShape::General;
+    bool transformSkip = false;
+    uint8_t subblocks[64];  // sub-blocks with non-zero levels, as (yS << 3) | xS
+    int subblockCount = 0;
+    int lastSubBlock = 0, lastScanPos = 0;  // where the last significant coefficient is
+};
+void decodeResidual(CabacDecoder& cabac, const ResidualParams& p, int16_t* coeffs, ResidualResult& out);
+
 // Which neighbouring areas of a transform block's size are available for
 // intra prediction (each judged by its first 4x4 block).
 struct IntraNeighbours {

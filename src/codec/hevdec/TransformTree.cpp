@@ -39,22 +39,6 @@ struct SigPattern {
 };
 constexpr SigPattern kSigPattern{};
 
-struct ResidualParams {
-    int log2Size;
-    int cIdx;
-    int scanIdx;
-    bool transformSkipAllowed;
-    bool signHidingAllowed;
-};
-
-struct ResidualResult {
-    ResidualShape shape = ResidualShape::General;
-    bool transformSkip = false;
-    uint8_t subblocks[64];
-    int subblockCount = 0;
-    int lastSubBlock = 0, lastScanPos = 0;
-};
-
 // coeff_abs_level_remaining (clause 9.3.3.11): a Rice prefix of at most
 // kMaxRemainingPrefix bins and its suffix; exact in 64 bits.
 template <class Cabac>
@@ -264,6 +248,17 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
     }
 }
 
+}  // namespace
+
+void decodeResidual(CabacDecoder& cabac, const ResidualParams& p, int16_t* coeffs, ResidualResult& out) {
+    if (p.log2Size == 2)
+        decodeResidualImpl<true>(cabac, p, coeffs, out);
+    else
+        decodeResidualImpl<false>(cabac, p, coeffs, out);
+}
+
+namespace {
+
 class TransformTreeDecoder {
 public:
     TransformTreeDecoder(DecoderContext& ctx, DecodingSlot& slot)
@@ -366,10 +361,7 @@ void TransformTreeDecoder::residual(int x, int y, int log2, int cIdx, int predMo
     p.transformSkipAllowed = pps_.transformSkip && !slot_.transquantBypass;
     p.signHidingAllowed = pps_.signDataHiding && !slot_.transquantBypass;
     ResidualResult r;
-    if (log2 == 2)
-        decodeResidualImpl<true>(cabac_, p, coeffs_, r);
-    else
-        decodeResidualImpl<false>(cabac_, p, coeffs_, r);
+    decodeResidual(cabac_, p, coeffs_, r);
 
     if (ctx_.blockTrace) {
         BlockEvent e;

@@ -1,0 +1,84 @@
+// Residual coding of hand-encoded 4x4 blocks: the arithmetic encoder of the
+// test writer produces the bins worked out below, and the decoder must give
+// back the levels, with the hidden sign taken from the parity of their sum.
+#include "StreamWriter.h"
+#include "codec/hevdec/Cabac.h"
+#include "codec/hevdec/Stages.h"
+
+#include <gtest/gtest.h>
+
+namespace hevtest {
+namespace {
+
+using hevdec::CtxOffset;
+
+// One luma 4x4 block, diagonal scan, with two levels: +1 at scan position 5,
+// (2, 0) in raster terms, and `dcLevel` at position 0 (1 or 2, its sign
+// hidden when sign hiding is on).
+std::vector<uint8_t> encodeBlock(int dcLevel, bool dcNegative, bool signHiding) {
+    BitWriter w;
+    CabacEncoder e(w);
+    e.initContexts(0, 30);
+    e.start();
+    // last_sig_coeff_x_prefix 2 (bins 1 1 0, contexts 0 1 2), y prefix 0.
+    e.decision(CtxOffset::LastSigCoeffXPrefix + 0, 1);
+    e.decision(CtxOffset::LastSigCoeffXPrefix + 1, 1);
+    e.decision(CtxOffset::LastSigCoeffXPrefix + 2, 0);
+    e.decision(CtxOffset::LastSigCoeffYPrefix + 0, 0);
+    // sig_coeff_flag at scan positions 4..0: (1,1) (0,2) (1,0) (0,1) (0,0),
+    // contexts from the 4x4 map: 3, 6, 1, 2, 0.
+    e.decision(CtxOffset::SigCoeffFlag + 3, 0);
+    e.decision(CtxOffset::SigCoeffFlag + 6, 0);
+    e.decision(CtxOffset::SigCoeffFlag + 1, 0);
+    e.decision(CtxOffset::SigCoeffFlag + 2, 0);
+    e.decision(CtxOffset::SigCoeffFlag + 0, 1);
+    // greater1: position 5 (level 1) on context 1, then position 0 on context 2.
+    e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 1, 0);
+    e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 2, dcLevel > 1);
+    if (dcLevel > 1)
+        e.decision(CtxOffset::CoeffAbsLevelGreater2Flag + 0, 0);
+    // Signs: position 5 positive; position 0 only when not hidden.
+    e.bypass(0);
+    if (!signHiding)
+        e.bypass(dcNegative);
+    e.terminate(1);
+    w.trailing();
+    return w.bytes();
+}
+
+TEST(Residual, SignHidingTakesTheFirstSignFromTheParity) {
+    struct Case {
+        const char* name;
+        int dcLevel;
+        bool dcNegative;  // coded when sign hiding is off
+        bool signHiding;
+        int wantDc;
+    } cases[] = {
+        {"hidden, sum 1 + 2 odd: negative", 2, false, true, -2},
+        {"hidden, sum 1 + 1 even: positive", 1, false, true, 1},
+        {"coded negative", 2, true, false, -2},
+        {"coded positive", 1, false, false, 1},
+    };
+    for (const Case& tc : cases) {
+        const std::vector<uint8_t> bytes = encodeBlock(tc.dcLevel, tc.dcNegative, tc.signHiding);
+        hevdec::CabacDecoder d;
+        d.initContexts(0, 30);
+        d.start(bytes.data(), bytes.size());
+        hevdec::ResidualParams p;
+        p.log2Size = 2;
+        p.signHidingAllowed = tc.signHiding;
+        int16_t coeffs[16] = {};
+        hevdec::ResidualResult r;
+        hevdec::decodeResidual(d, p, coeffs, r);
+        EXPECT_EQ(coeffs[0], tc.wantDc) << tc.name;
+        EXPECT_EQ(coeffs[2], 1) << tc.name;
+        for (int i : {1, 3, 4, 5, 6, 8, 12, 15})
+            EXPECT_EQ(coeffs[i], 0) << tc.name << " at " << i;
+        EXPECT_EQ(r.shape, hevdec::ResidualShape::General) << tc.name;
+        EXPECT_EQ(r.lastScanPos, 5) << tc.name;
+        EXPECT_NE(d.decodeTerminate(), 0u) << tc.name << ": every bin was read";
+    }
+}
+
+}  // namespace
+}  // namespace hevtest
