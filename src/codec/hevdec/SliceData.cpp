@@ -170,8 +170,10 @@ int32_t decodeSliceData(DecoderContext& ctx) {
         if (wavefront && addr / wCtbs > firstRow + n)
             return streamError(DEC_ERR_BAD_ENTRY_POINTS);
         DecodingSlot& slot = ctx.slots[slotOf(addr)];
-        // A one-CTU-wide picture has no second CTU to take contexts from.
-        if (wavefront && addr != first && addr % wCtbs == 0 && wCtbs == 1)
+        // A row whose above-right CTU is missing (a one-CTU-wide picture) or
+        // belongs to an earlier slice has no contexts to take over: it starts
+        // from the initial ones.
+        if (wavefront && addr != first && addr % wCtbs == 0 && (wCtbs == 1 || addr + 1 - wCtbs < sh.sliceAddress))
             slot.cabac.initContexts(initType, sh.sliceQpY);
         const int r = decodeCtu(ctx, addr, slot);
         ctx.ctusDecoded = std::max(ctx.ctusDecoded, addr + 1);
