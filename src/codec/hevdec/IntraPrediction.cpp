@@ -58,43 +58,49 @@ void intraPredict(DecoderContext& ctx, DecodingSlot& slot, int x, int y, int log
     auto intraAt = [&](int px, int py) {
         return intraMap[static_cast<size_t>((py << shift) >> 2) * mapStride + ((px << shift) >> 2)] != 0;
     };
+    // Takes run [from, from + len) of the line from `read(i)`; with
+    // constrained intra prediction sample by sample.
     int count = 0;
-    if (nb.left)
-        for (int i = 0; i < n; ++i)
-            if (!constrained || intraAt(x - 1, y + i)) {
-                line[corner - 1 - i] = left[i * stride];
-                have[corner - 1 - i] = 1;
+    auto take = [&](int from, int len, auto read, auto posOf) {
+        if (!constrained) {
+            for (int i = 0; i < len; ++i)
+                line[from + i] = read(i);
+            std::memset(have + from, 1, static_cast<size_t>(len));
+            count += len;
+            return;
+        }
+        for (int i = 0; i < len; ++i) {
+            int px, py;
+            posOf(i, px, py);
+            if (intraAt(px, py)) {
+                line[from + i] = read(i);
+                have[from + i] = 1;
                 ++count;
             }
-    if (nb.bottomLeft) {
+        }
+    };
+    if (nb.left)  // line[corner - 1 - i] = p[-1][i]
+        take(
+            corner - n, n, [&](int i) { return left[(n - 1 - i) * stride]; },
+            [&](int i, int& px, int& py) { px = x - 1, py = y + n - 1 - i; });
+    if (nb.bottomLeft) {  // the run stops at the picture's bottom edge
         const int run = std::min(n, planeH - (y + n));
-        for (int i = 0; i < run; ++i)
-            if (!constrained || intraAt(x - 1, y + n + i)) {
-                line[n - 1 - i] = left[(n + i) * stride];
-                have[n - 1 - i] = 1;
-                ++count;
-            }
+        take(
+            n - run, run, [&](int i) { return left[(n + run - 1 - i) * stride]; },
+            [&](int i, int& px, int& py) { px = x - 1, py = y + n + run - 1 - i; });
     }
-    if (nb.topLeft && (!constrained || intraAt(x - 1, y - 1))) {
-        line[corner] = above[x - 1];
-        have[corner] = 1;
-        ++count;
-    }
+    if (nb.topLeft)
+        take(
+            corner, 1, [&](int) { return above[x - 1]; }, [&](int, int& px, int& py) { px = x - 1, py = y - 1; });
     if (nb.top)
-        for (int i = 0; i < n; ++i)
-            if (!constrained || intraAt(x + i, y - 1)) {
-                line[corner + 1 + i] = above[x + i];
-                have[corner + 1 + i] = 1;
-                ++count;
-            }
-    if (nb.topRight) {
+        take(
+            corner + 1, n, [&](int i) { return above[x + i]; },
+            [&](int i, int& px, int& py) { px = x + i, py = y - 1; });
+    if (nb.topRight) {  // the run stops at the picture's right edge
         const int run = std::min(n, planeW - (x + n));
-        for (int i = 0; i < run; ++i)
-            if (!constrained || intraAt(x + n + i, y - 1)) {
-                line[corner + 1 + n + i] = above[x + n + i];
-                have[corner + 1 + n + i] = 1;
-                ++count;
-            }
+        take(
+            corner + 1 + n, run, [&](int i) { return above[x + n + i]; },
+            [&](int i, int& px, int& py) { px = x + n + i, py = y - 1; });
     }
 
     // Substitution (clause 8.4.4.2.2).

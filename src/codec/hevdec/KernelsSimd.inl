@@ -287,3 +287,56 @@ void angularSse(uint8_t* dst, ptrdiff_t stride, const uint8_t* ref, int angle, b
             for (int bx = 0; bx < N; bx += 8)
                 transposeBytes8x8(tmp + by * N + bx, N, dst + bx * stride + by, stride);
 }
+
+// 4x4 inverse transforms (the DST or the DCT): the first stage pairs
+// coefficient rows for madd, the second broadcasts pairs of a row against the
+// interleaved matrix columns; no transposes.
+template <bool Dst>
+constexpr int m4(int k, int n) {
+    return Dst ? kDst4[k][n] : kDct.at(2, k, n);
+}
+
+template <bool Dst>
+void transform4x4Sse(uint8_t* dst, ptrdiff_t stride, const int16_t* c) {
+    const __m128i r0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
+    const __m128i r1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 4));
+    const __m128i r2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 8));
+    const __m128i r3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 12));
+    const __m128i a = _mm_unpacklo_epi16(r0, r1), b = _mm_unpacklo_epi16(r2, r3);
+    const __m128i round1 = _mm_set1_epi32(64);
+    __m128i g[4];
+    for (int y = 0; y < 4; ++y) {
+        const __m128i s = _mm_add_epi32(_mm_madd_epi16(a, _mm_set1_epi32(pairWord(m4<Dst>(0, y), m4<Dst>(1, y)))),
+                                        _mm_madd_epi16(b, _mm_set1_epi32(pairWord(m4<Dst>(2, y), m4<Dst>(3, y)))));
+        g[y] = _mm_srai_epi32(_mm_add_epi32(s, round1), 7);
+    }
+    // Rows 0 and 1 of the first stage, then 2 and 3, clipped to 16 bits.
+    const __m128i g01 = _mm_packs_epi32(g[0], g[1]), g23 = _mm_packs_epi32(g[2], g[3]);
+    const __m128i w01 = _mm_setr_epi16(m4<Dst>(0, 0), m4<Dst>(1, 0), m4<Dst>(0, 1), m4<Dst>(1, 1), m4<Dst>(0, 2),
+                                       m4<Dst>(1, 2), m4<Dst>(0, 3), m4<Dst>(1, 3));
+    const __m128i w23 = _mm_setr_epi16(m4<Dst>(2, 0), m4<Dst>(3, 0), m4<Dst>(2, 1), m4<Dst>(3, 1), m4<Dst>(2, 2),
+                                       m4<Dst>(3, 2), m4<Dst>(2, 3), m4<Dst>(3, 3));
+    const __m128i round2 = _mm_set1_epi32(2048);
+    // Second stage of one row, from its pairs (k 0, 1) and (k 2, 3) broadcast.
+    auto stage2 = [&](__m128i pairs01, __m128i pairs23) {
+        const __m128i s = _mm_add_epi32(_mm_madd_epi16(pairs01, w01), _mm_madd_epi16(pairs23, w23));
+        return _mm_srai_epi32(_mm_add_epi32(s, round2), 12);
+    };
+    const __m128i res01 = _mm_packs_epi32(stage2(_mm_shuffle_epi32(g01, 0x00), _mm_shuffle_epi32(g01, 0x55)),
+                                          stage2(_mm_shuffle_epi32(g01, 0xAA), _mm_shuffle_epi32(g01, 0xFF)));
+    const __m128i res23 = _mm_packs_epi32(stage2(_mm_shuffle_epi32(g23, 0x00), _mm_shuffle_epi32(g23, 0x55)),
+                                          stage2(_mm_shuffle_epi32(g23, 0xAA), _mm_shuffle_epi32(g23, 0xFF)));
+    for (int pair = 0; pair < 2; ++pair) {
+        uint8_t* p0 = dst + (2 * pair) * stride;
+        uint8_t* p1 = p0 + stride;
+        int32_t w0, w1;
+        std::memcpy(&w0, p0, 4);
+        std::memcpy(&w1, p1, 4);
+        const __m128i pred = _mm_cvtepu8_epi16(_mm_unpacklo_epi32(_mm_cvtsi32_si128(w0), _mm_cvtsi32_si128(w1)));
+        const __m128i out = _mm_packus_epi16(_mm_adds_epi16(pred, pair ? res23 : res01), pred);
+        w0 = _mm_cvtsi128_si32(out);
+        w1 = _mm_cvtsi128_si32(_mm_srli_si128(out, 4));
+        std::memcpy(p0, &w0, 4);
+        std::memcpy(p1, &w1, 4);
+    }
+}

@@ -36,9 +36,11 @@ struct Vec128 {
 }  // namespace
 
 void fillSse41Kernels(Kernels& k) {
+    k.idct[0] = transform4x4Sse<false>;
     k.idct[1] = idctFull<Vec128, 8>;
     k.idct[2] = idctFull<Vec128, 16>;
     k.idct[3] = idctFull<Vec128, 32>;
+    k.idctFirstSubblock[0] = transform4x4Sse<false>;
     k.idctFirstSubblock[1] = idctFull<Vec128, 8>;
     k.idctFirstSubblock[2] = idctFirstSubblock<Vec128, 16>;
     k.idctFirstSubblock[3] = idctFirstSubblock<Vec128, 32>;
@@ -46,6 +48,7 @@ void fillSse41Kernels(Kernels& k) {
     k.addValue[1] = addValueSse<8>;
     k.addValue[2] = addValueSse<16>;
     k.addValue[3] = addValueSse<32>;
+    k.idst4 = transform4x4Sse<true>;
     k.transformSkip4 = transformSkip4Sse;
     k.bypassAdd[0] = bypassAddSse<4>;
     k.bypassAdd[1] = bypassAddSse<8>;

@@ -13,40 +13,35 @@ constexpr int kCoeffMin = -32768, kCoeffMax = 32767;
 
 int16_t clipCoeff(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, kCoeffMin, kCoeffMax)); }
 
-// Scales the levels of one 4x4 sub-block in place; `factors` (null for the
-// flat matrix) are the scaling factors of the same positions.
-void scaleSubblock(int16_t* block, int log2, const uint16_t* factors, int qp, int bdShift) {
-    const int n = 1 << log2;
+// Scales the non-zero levels of one 4x4 sub-block in place (bit (y << 2) | x
+// of `mask` for each); `factors` (null for the flat matrix) are the scaling
+// factors of the same positions.
+void scaleSubblock(int16_t* block, int log2, uint32_t mask, const uint16_t* factors, int qp, int bdShift) {
     const int per = qp / 6;
     if (!factors) {
         // m = 16 folded into the shift: bdShift - 4. |level * scale| stays
         // below 2^30, so 32 bits hold it.
         const int scale = kLevelScale[qp % 6] << per;
         const int shift = bdShift - 4, round = 1 << (shift - 1);
-        for (int y = 0; y < 4; ++y) {
-            int16_t* row = block + y * n;
-            for (int x = 0; x < 4; ++x)
-                row[x] = static_cast<int16_t>(std::clamp((row[x] * scale + round) >> shift, kCoeffMin, kCoeffMax));
+        for (; mask; mask &= mask - 1) {
+            const int p = __builtin_ctz(mask);
+            int16_t& c = block[((p >> 2) << log2) + (p & 3)];
+            c = static_cast<int16_t>(std::clamp((c * scale + round) >> shift, kCoeffMin, kCoeffMax));
         }
         return;
     }
-    if (per < bdShift) {
-        const int shift = bdShift - per, round = 1 << (shift - 1);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) {
-                int16_t& c = block[y * n + x];
-                if (c)
-                    c = clipCoeff((static_cast<int64_t>(c) * factors[y * n + x] + round) >> shift);
-            }
-    } else {
-        // The left shift is worked in 64 bits: at qP 51 on 4x4 blocks 32 bits overflow.
-        const int shift = per - bdShift;
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) {
-                int16_t& c = block[y * n + x];
-                if (c)
-                    c = clipCoeff(static_cast<int64_t>(c) * factors[y * n + x] * (int64_t{1} << shift));
-            }
+    for (; mask; mask &= mask - 1) {
+        const int p = __builtin_ctz(mask);
+        const int at = ((p >> 2) << log2) + (p & 3);
+        int16_t& c = block[at];
+        const int64_t scaled = static_cast<int64_t>(c) * factors[at];
+        if (per < bdShift) {
+            const int shift = bdShift - per;
+            c = clipCoeff((scaled + (int64_t{1} << (shift - 1))) >> shift);
+        } else {
+            // Worked in 64 bits: at qP 51 on 4x4 blocks 32 bits overflow.
+            c = clipCoeff(scaled * (int64_t{1} << (per - bdShift)));
+        }
     }
 }
 
@@ -73,7 +68,8 @@ void reconstructBlock(const DecoderContext& ctx, const ResidualBlock& b, uint8_t
     for (int i = 0; i < b.subblockCount; ++i) {
         const int xS = b.subblocks[i] & 7, yS = b.subblocks[i] >> 3;
         const int offset = (yS * 4) * n + xS * 4;
-        scaleSubblock(coeffs + offset, b.log2Size, factors ? factors + offset : nullptr, b.qp, bdShift);
+        const uint32_t mask = b.masks ? b.masks[i] : 0xFFFFu;
+        scaleSubblock(coeffs + offset, b.log2Size, mask, factors ? factors + offset : nullptr, b.qp, bdShift);
     }
 
     if (b.transformSkip) {

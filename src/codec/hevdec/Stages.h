@@ -43,6 +43,7 @@ struct ResidualResult {
     ResidualShape shape = ResidualShape::General;
     bool transformSkip = false;
     uint8_t subblocks[64];  // sub-blocks with non-zero levels, as (yS << 3) | xS
+    uint16_t masks[64];     // of each: bit (y << 2) | x set where its level is non-zero
     int subblockCount = 0;
     int lastSubBlock = 0, lastScanPos = 0;  // where the last significant coefficient is
 };
@@ -71,8 +72,10 @@ struct ResidualBlock {
     bool transformSkip = false;
     bool bypass = false;  // cu_transquant_bypass_flag
     ResidualShape shape = ResidualShape::General;
-    // 4x4 sub-blocks that hold non-zero levels, as (yS << 3) | xS; only these are scaled.
+    // 4x4 sub-blocks that hold non-zero levels, as (yS << 3) | xS, and in
+    // each the non-zero positions (bit (y << 2) | x); only these are scaled.
     const uint8_t* subblocks = nullptr;
+    const uint16_t* masks = nullptr;
     int subblockCount = 0;
 };
 void reconstructBlock(const DecoderContext& ctx, const ResidualBlock& block, uint8_t* dst, ptrdiff_t stride);

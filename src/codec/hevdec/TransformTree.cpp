@@ -23,21 +23,42 @@ constexpr int kMaxLevel = 32768;  // magnitudes beyond clip to the 16-bit range
 // sigCtx of 4x4 transform blocks by raster position (ctxIdxMap).
 constexpr uint8_t kSigCtx4x4[16] = {0, 1, 4, 5, 2, 3, 4, 5, 6, 6, 8, 8, 7, 7, 8, 8};
 
-// sigCtx inside a sub-block of a larger block, by prevCsbf (bit 0: the
-// sub-block to the right is coded, bit 1: the one below) and raster position.
-struct SigPattern {
-    uint8_t ctx[4][16];
-    constexpr SigPattern() : ctx() {
-        for (int p = 0; p < 16; ++p) {
-            const int x = p & 3, y = p >> 2;
-            ctx[0][p] = static_cast<uint8_t>(x + y == 0 ? 2 : x + y < 3 ? 1 : 0);
-            ctx[1][p] = static_cast<uint8_t>(y == 0 ? 2 : y == 1 ? 1 : 0);
-            ctx[2][p] = static_cast<uint8_t>(x == 0 ? 2 : x == 1 ? 1 : 0);
-            ctx[3][p] = 2;
-        }
+// sigCtx by scan position k inside a sub-block: [scanIdx][pattern][k], where
+// pattern 0..3 is prevCsbf of a sub-block of a larger block (bit 0: the
+// sub-block to the right is coded, bit 1: the one below) and pattern 4 is the
+// map of 4x4 blocks. The luma and size offsets are added per sub-block.
+struct SigTables {
+    uint8_t ctx[3][5][16];
+    constexpr SigTables() : ctx() {
+        for (int s = 0; s < 3; ++s)
+            for (int k = 0; k < 16; ++k) {
+                int x = 0, y = 0;
+                // The 4x4 scans of clause 6.5 (diagonal, horizontal, vertical).
+                if (s == 1) {
+                    x = k & 3, y = k >> 2;
+                } else if (s == 2) {
+                    x = k >> 2, y = k & 3;
+                } else {
+                    int i = 0;
+                    for (int d = 0; d < 7; ++d)
+                        for (int yy = d; yy >= 0; --yy) {
+                            const int xx = d - yy;
+                            if (xx < 4 && yy < 4) {
+                                if (i == k)
+                                    x = xx, y = yy;
+                                ++i;
+                            }
+                        }
+                }
+                ctx[s][0][k] = static_cast<uint8_t>(x + y == 0 ? 2 : x + y < 3 ? 1 : 0);
+                ctx[s][1][k] = static_cast<uint8_t>(y == 0 ? 2 : y == 1 ? 1 : 0);
+                ctx[s][2][k] = static_cast<uint8_t>(x == 0 ? 2 : x == 1 ? 1 : 0);
+                ctx[s][3][k] = 2;
+                ctx[s][4][k] = kSigCtx4x4[(y << 2) + x];
+            }
     }
 };
-constexpr SigPattern kSigPattern{};
+constexpr SigTables kSigTables{};
 
 // coeff_abs_level_remaining (clause 9.3.3.11): a Rice prefix of at most
 // kMaxRemainingPrefix bins and its suffix; exact in 64 bits.
@@ -154,41 +175,33 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
             start = lastScanPos - 1;
             sigPos[nSig++] = static_cast<uint8_t>(lastScanPos);
         }
-        // Context increments of this sub-block by position (without the
-        // luma sub-block offset), so the loop does one lookup.
-        int sigOffset;
-        const uint8_t* pattern;
-        if (Is4x4) {
-            pattern = kSigCtx4x4;
-            sigOffset = 0;
-        } else {
-            pattern = kSigPattern.ctx[prevCsbf];
+        // Contexts of this sub-block by scan position: one lookup per bin.
+        // The DC of a larger block (position 0 of sub-block 0) has sigCtx 0.
+        int sigOffset = 0;
+        const uint8_t* pattern = kSigTables.ctx[scanIdx][Is4x4 ? 4 : prevCsbf];
+        if (!Is4x4) {
             if (!chroma)
                 sigOffset = ((xS | yS) ? 3 : 0) + (log2 == 3 ? (scanIdx == 0 ? 9 : 15) : 21);
             else
                 sigOffset = log2 == 3 ? 9 : 12;
         }
-        for (int k = start; k >= 0; --k) {
-            const int xP = scan4[k].x, yP = scan4[k].y;
-            if (k == 0 && inferDc) {
-                sigPos[nSig++] = 0;
-                break;
-            }
-            int inc;
-            if (Is4x4)
-                inc = pattern[(yP << 2) + xP];
-            else if (((xS | yS) == 0) && ((xP | yP) == 0))
-                inc = 0;
-            else
-                inc = pattern[(yP << 2) + xP] + sigOffset;
-            if (c.decodeDecision(sigBase + inc)) {
+        const int ctxBase = sigBase + sigOffset;
+        for (int k = start; k > 0; --k)
+            if (c.decodeDecision(ctxBase + pattern[k])) {
                 sigPos[nSig++] = static_cast<uint8_t>(k);
                 inferDc = false;
             }
+        if (start >= 0) {
+            if (inferDc)
+                sigPos[nSig++] = 0;
+            else if (c.decodeDecision(!Is4x4 && (xS | yS) == 0 ? sigBase : ctxBase + pattern[0]))
+                sigPos[nSig++] = 0;
         }
         if (nSig == 0)
             continue;
-        out.subblocks[out.subblockCount++] = static_cast<uint8_t>((yS << 3) | xS);
+        const int sbIndex = out.subblockCount++;
+        out.subblocks[sbIndex] = static_cast<uint8_t>((yS << 3) | xS);
+        uint32_t mask = 0;
 
         // coeff_abs_level_greater1_flag for the first eight, one greater2.
         int ctxSet = (i == 0 || chroma) ? 0 : 2;
@@ -244,7 +257,9 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
             const int v = negative ? -magnitude : std::min(magnitude, kMaxLevel - 1);
             const ScanPos pos = scan4[sigPos[j]];
             block[(pos.y << log2) + pos.x] = static_cast<int16_t>(v);
+            mask |= 1u << ((pos.y << 2) | pos.x);
         }
+        out.masks[sbIndex] = static_cast<uint16_t>(mask);
     }
 }
 
@@ -383,6 +398,7 @@ void TransformTreeDecoder::residual(int x, int y, int log2, int cIdx, int predMo
     b.bypass = slot_.transquantBypass;
     b.shape = r.shape;
     b.subblocks = r.subblocks;
+    b.masks = r.masks;
     b.subblockCount = r.subblockCount;
     PictureRecord& pic = *ctx_.current;
     const ptrdiff_t stride = cIdx == 0 ? pic.lumaStride : pic.chromaStride;
