@@ -32,24 +32,12 @@ struct SigTables {
     constexpr SigTables() : ctx() {
         for (int s = 0; s < 3; ++s)
             for (int k = 0; k < 16; ++k) {
-                int x = 0, y = 0;
                 // The 4x4 scans of clause 6.5 (diagonal, horizontal, vertical).
-                if (s == 1) {
+                int x = kDiagScan4.pos[k].x, y = kDiagScan4.pos[k].y;
+                if (s == kScanHorizontal)
                     x = k & 3, y = k >> 2;
-                } else if (s == 2) {
+                else if (s == kScanVertical)
                     x = k >> 2, y = k & 3;
-                } else {
-                    int i = 0;
-                    for (int d = 0; d < 7; ++d)
-                        for (int yy = d; yy >= 0; --yy) {
-                            const int xx = d - yy;
-                            if (xx < 4 && yy < 4) {
-                                if (i == k)
-                                    x = xx, y = yy;
-                                ++i;
-                            }
-                        }
-                }
                 ctx[s][0][k] = static_cast<uint8_t>(x + y == 0 ? 2 : x + y < 3 ? 1 : 0);
                 ctx[s][1][k] = static_cast<uint8_t>(y == 0 ? 2 : y == 1 ? 1 : 0);
                 ctx[s][2][k] = static_cast<uint8_t>(x == 0 ? 2 : x == 1 ? 1 : 0);
