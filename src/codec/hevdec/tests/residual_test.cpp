@@ -80,5 +80,58 @@ TEST(Residual, SignHidingTakesTheFirstSignFromTheParity) {
     }
 }
 
+// A 16x16 luma block with one level of 1, its last (only) coefficient at
+// scan position 10 of the first sub-block, (1, 3), or at (0, 0).
+std::vector<uint8_t> encode16x16(bool dcOnly) {
+    BitWriter w;
+    CabacEncoder e(w);
+    e.initContexts(0, 30);
+    e.start();
+    // 16x16 luma: context offset 6, shift 1. x prefix 1 (bins 1 0), y prefix
+    // 3 (bins 1 1 1 0); or both 0.
+    const int px = dcOnly ? 0 : 1, py = dcOnly ? 0 : 3;
+    for (int i = 0; i <= px && i < 7; ++i)
+        e.decision(CtxOffset::LastSigCoeffXPrefix + 6 + (i >> 1), i < px);
+    for (int i = 0; i <= py && i < 7; ++i)
+        e.decision(CtxOffset::LastSigCoeffYPrefix + 6 + (i >> 1), i < py);
+    if (!dcOnly) {
+        // sig_coeff_flag at scan positions 9..1 of sub-block 0 (nothing to its
+        // right or below is coded): sigCtx 0 at x + y >= 3, else 1, plus 21;
+        // then the DC on context 0. All zero.
+        const int sumXY[10] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3};
+        for (int k = 9; k >= 1; --k)
+            e.decision(CtxOffset::SigCoeffFlag + 21 + (sumXY[k] < 3 ? 1 : 0), 0);
+        e.decision(CtxOffset::SigCoeffFlag + 0, 0);
+    }
+    e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 1, 0);
+    e.bypass(0);
+    e.terminate(1);
+    w.trailing();
+    return w.bytes();
+}
+
+TEST(Residual, TheLastPositionGivesTheShape) {
+    for (bool dcOnly : {false, true}) {
+        const std::vector<uint8_t> bytes = encode16x16(dcOnly);
+        hevdec::CabacDecoder d;
+        d.initContexts(0, 30);
+        d.start(bytes.data(), bytes.size());
+        hevdec::ResidualParams p;
+        p.log2Size = 4;
+        std::vector<int16_t> coeffs(256, 0);
+        hevdec::ResidualResult r;
+        hevdec::decodeResidual(d, p, coeffs.data(), r);
+        const char* name = dcOnly ? "last at 0" : "last at scan position 10";
+        EXPECT_EQ(r.lastSubBlock, 0) << name;
+        EXPECT_EQ(r.lastScanPos, dcOnly ? 0 : 10) << name;
+        EXPECT_EQ(r.shape, dcOnly ? hevdec::ResidualShape::DcOnly : hevdec::ResidualShape::FirstSubblockOnly)
+            << name;
+        const size_t at = dcOnly ? 0 : 3 * 16 + 1;
+        for (size_t i = 0; i < coeffs.size(); ++i)
+            EXPECT_EQ(coeffs[i], i == at ? 1 : 0) << name << " at " << i;
+        EXPECT_NE(d.decodeTerminate(), 0u) << name << ": every bin was read";
+    }
+}
+
 }  // namespace
 }  // namespace hevtest
