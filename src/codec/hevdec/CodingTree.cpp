@@ -459,16 +459,20 @@ void deriveChromaQp(const DecoderContext& ctx, DecodingSlot& slot, int qpY) {
     slot.qpPrimeCr = chromaQpFromIndex(cr);
 }
 
-void applyCuQpDelta(DecoderContext& ctx, DecodingSlot& slot, int cuQpDeltaVal) {
+int applyCuQpDelta(DecoderContext& ctx, DecodingSlot& slot, int cuQpDeltaVal) {
+    // Held to the standard's range for 8-bit video, so that QpY stays inside
+    // 0..51 whatever a damaged stream codes.
+    cuQpDeltaVal = std::clamp(cuQpDeltaVal, kMinCuQpDelta, kMaxCuQpDelta);
     slot.cuQpDeltaVal = cuQpDeltaVal;
     slot.qpDeltaPending = false;
-    const int qpY = ((slot.qpYPred + cuQpDeltaVal + 52) % 52 + 52) % 52;
+    const int qpY = (slot.qpYPred + cuQpDeltaVal + 52) % 52;
     slot.qpY = qpY;
     deriveChromaQp(ctx, slot, qpY);
     const int n = (1 << slot.cuLog2Size) >> 2;
     for (int j = 0; j < n; ++j)
         std::memset(ctx.maps.qp + static_cast<size_t>((slot.cuY >> 2) + j) * ctx.maps.stride4 + (slot.cuX >> 2),
                     qpY, static_cast<size_t>(n));
+    return cuQpDeltaVal;
 }
 
 int decodeCtu(DecoderContext& ctx, uint32_t ctbAddrRs, DecodingSlot& slot) {

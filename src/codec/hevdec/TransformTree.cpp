@@ -13,9 +13,6 @@ namespace hevdec {
 
 namespace {
 
-// cu_qp_delta is held to the range the standard allows for 8-bit video, so
-// that QpY stays inside 0..51.
-constexpr int kMinCuQpDelta = -26, kMaxCuQpDelta = 25;
 // coeff_abs_level_remaining reads at most this many prefix bins.
 constexpr int kMaxRemainingPrefix = 32;
 constexpr int kMaxLevel = 32768;  // magnitudes beyond clip to the 16-bit range
@@ -339,8 +336,7 @@ void TransformTreeDecoder::decodeQpDelta() {
         v = static_cast<int>(std::min<uint32_t>(cabac_.decodeExpGolombBypass(0), 64) + 5);
     if (v && cabac_.decodeBypass())
         v = -v;
-    v = std::clamp(v, kMinCuQpDelta, kMaxCuQpDelta);
-    applyCuQpDelta(ctx_, slot_, v);
+    v = applyCuQpDelta(ctx_, slot_, v);
     if (ctx_.blockTrace) {
         BlockEvent e;
         e.kind = BlockEvent::QpDelta;

@@ -1,5 +1,6 @@
 // Dequantisation and reconstruction at the edges of their ranges, and intra
 // prediction from hand-made neighbourhoods.
+#include "codec/hevdec/CodingTree.h"
 #include "codec/hevdec/DecoderContext.h"
 #include "codec/hevdec/Stages.h"
 
@@ -23,6 +24,7 @@ struct Fixture {
     std::vector<uint8_t> planes[3];
     std::vector<uint8_t> intraMap;
     std::vector<uint8_t> topLines;
+    std::vector<int8_t> qpMap;
     hevdec::PictureRecord pic;
     static constexpr int kSize = 128, kChromaStride = 64;
 
@@ -42,6 +44,8 @@ struct Fixture {
         pic.chromaStride = kChromaStride;
         pic.intraMap = intraMap.data();
         c.maps.stride4 = kSize / 4;
+        qpMap.assign((kSize / 4) * (kSize / 4), 0);
+        c.maps.qp = qpMap.data();
         c.current = &pic;
         topLines.assign(2 * 3 * kSize, 0);
         for (int parity = 0; parity < 2; ++parity)
@@ -182,6 +186,32 @@ TEST(Reconstruct, BypassAddsTheLevelsUnchanged) {
         EXPECT_EQ(f.at(0, i % 8, i / 8), 100 + i - 20) << "sample " << i;
     EXPECT_EQ(f.at(0, 7, 7), 255);
     EXPECT_EQ(coeffs[1], -19) << "levels are not scaled";
+}
+
+TEST(CuQpDelta, IsHeldToTheStandardsRange) {
+    struct Case {
+        const char* name;
+        int pred, delta, wantDelta, wantQp;
+    } cases[] = {
+        {"in range", 30, 5, 5, 35},
+        {"wraps as the standard says", 40, 20, 20, 8},
+        {"a huge positive delta", 30, 1000, 25, 3},
+        {"a huge negative delta", 30, -1000, -26, 4},
+        {"the lowest from QP 0", 0, -26, -26, 26},
+        {"the highest from QP 51", 51, 25, 25, 24},
+    };
+    for (const Case& tc : cases) {
+        Fixture f;
+        hevdec::DecodingSlot& slot = f.ctx->slots[0];
+        slot.qpYPred = tc.pred;
+        slot.cuX = 16, slot.cuY = 8, slot.cuLog2Size = 3;
+        EXPECT_EQ(hevdec::applyCuQpDelta(*f.ctx, slot, tc.delta), tc.wantDelta) << tc.name;
+        EXPECT_EQ(slot.qpY, tc.wantQp) << tc.name;
+        EXPECT_EQ(slot.qpPrimeY, tc.wantQp) << tc.name;
+        EXPECT_EQ(f.qpMap[static_cast<size_t>(2 * (Fixture::kSize / 4) + 4)], tc.wantQp) << tc.name;
+        EXPECT_EQ(f.qpMap[static_cast<size_t>(3 * (Fixture::kSize / 4) + 5)], tc.wantQp) << tc.name;
+        EXPECT_EQ(f.qpMap[static_cast<size_t>(4 * (Fixture::kSize / 4) + 4)], 0) << tc.name << ": below the CU";
+    }
 }
 
 TEST(IntraPredict, NoNeighbourGives128) {

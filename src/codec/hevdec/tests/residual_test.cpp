@@ -133,5 +133,39 @@ TEST(Residual, TheLastPositionGivesTheShape) {
     }
 }
 
+TEST(Residual, ALevelEscapeStopsAfter32PrefixBinsAndClipsTo16Bits) {
+    // One coefficient at (0, 0) of a 4x4 block: greater1 and greater2 set,
+    // so coeff_abs_level_remaining follows with Rice parameter 0: 32 prefix
+    // bins of 1 (no closing 0) and a 29-bit suffix.
+    for (bool negative : {false, true}) {
+        BitWriter w;
+        CabacEncoder e(w);
+        e.initContexts(0, 30);
+        e.start();
+        e.decision(CtxOffset::LastSigCoeffXPrefix + 0, 0);
+        e.decision(CtxOffset::LastSigCoeffYPrefix + 0, 0);
+        e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 1, 1);
+        e.decision(CtxOffset::CoeffAbsLevelGreater2Flag + 0, 1);
+        e.bypass(negative);
+        for (int i = 0; i < 32; ++i)
+            e.bypass(1);
+        e.bypassBits(0x1234567, 29);
+        e.terminate(1);
+        w.trailing();
+        const std::vector<uint8_t> bytes = w.bytes();
+
+        hevdec::CabacDecoder d;
+        d.initContexts(0, 30);
+        d.start(bytes.data(), bytes.size());
+        hevdec::ResidualParams p;
+        int16_t coeffs[16] = {};
+        hevdec::ResidualResult r;
+        hevdec::decodeResidual(d, p, coeffs, r);
+        EXPECT_EQ(coeffs[0], negative ? -32768 : 32767);
+        EXPECT_EQ(r.shape, hevdec::ResidualShape::DcOnly);
+        EXPECT_NE(d.decodeTerminate(), 0u) << "the bins after the escape are where they belong";
+    }
+}
+
 }  // namespace
 }  // namespace hevtest
