@@ -156,10 +156,23 @@ int32_t decodeSliceData(DecoderContext& ctx) {
         DecodingSlot& slot = ctx.slots[slotIdx];
         slot.cabac.start(payload + starts[i], payloadSize - starts[i]);
         if (i == 0) {
-            if (sh.dependent)
-                std::memcpy(slot.cabac.contexts, ctx.segmentEndContexts, sizeof slot.cabac.contexts);
-            else
+            // Clause 9.3.1: a tile's first CTU starts from the initial
+            // contexts; a wavefront row's first CTU takes over the row above
+            // (decodeCtu left them in the slot) when the CTU above-right is in
+            // this slice, else starts afresh; otherwise a dependent segment
+            // goes on from where the segment before it ended, QP included.
+            const uint32_t ts = pps.ctbAddrRsToTs[first];
+            const bool tileStart =
+                tiles && (ts == 0 || pps.tileIdRs[pps.ctbAddrTsToRs[ts - 1]] != pps.tileIdRs[first]);
+            const bool rowStart = wavefront && first % wCtbs == 0;
+            const bool aboveRightInSlice = first >= wCtbs && wCtbs > 1 && first + 1 - wCtbs >= sh.sliceAddress;
+            if (!sh.dependent || tileStart || (rowStart && !aboveRightInSlice)) {
                 slot.cabac.initContexts(initType, sh.sliceQpY);
+            } else if (!rowStart) {
+                std::memcpy(slot.cabac.contexts, ctx.segmentEndContexts, sizeof slot.cabac.contexts);
+                slot.qpY = slot.qpYPred = ctx.segmentEndQpY;
+                deriveChromaQp(ctx, slot, ctx.segmentEndQpY);
+            }
         } else if (tiles && !wavefront) {
             slot.cabac.initContexts(initType, sh.sliceQpY);
         }
