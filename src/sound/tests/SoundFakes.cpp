@@ -1,0 +1,88 @@
+#include "SoundFakes.h"
+
+#include "Config.h"
+#include "SoundProcessThread.h"
+#include "ThreadMessages.h"
+
+#include <cstring>
+
+namespace soundtest {
+
+AvlinkRecorder& recorder() {
+    static plat::Library lib;  // the library the module loads, kept loaded for the record
+    static AvlinkRecorder* r = [] {
+        EXPECT_TRUE(lib.open("Avlink")) << lib.error();
+        auto fn = lib.function<AvlinkRecorderFn>(kAvlinkRecorderSymbol);
+        EXPECT_NE(fn, nullptr) << "libAvlink.so is not the recording fake";
+        return fn ? fn() : nullptr;
+    }();
+    return *r;
+}
+
+std::vector<uint8_t> roomRecord() {
+    std::vector<uint8_t> r(avlink::kRoomRecordBytes, 0);
+    std::memcpy(r.data(), "127.0.0.1", 9);
+    return r;
+}
+
+std::vector<uint8_t> audioBlock(int rate) {
+    std::vector<uint8_t> a(avlink::kAudioBlockBytes, 0);
+    std::memcpy(a.data() + avlink::kAudioBlockRateOffset, &rate, 4);
+    return a;
+}
+
+std::vector<uint8_t> block(int frames, int16_t left, int16_t right) {
+    std::vector<uint8_t> b(static_cast<size_t>(frames) * 4);
+    for (int i = 0; i < frames; ++i) {
+        std::memcpy(&b[static_cast<size_t>(i) * 4], &left, 2);
+        std::memcpy(&b[static_cast<size_t>(i) * 4 + 2], &right, 2);
+    }
+    return b;
+}
+
+void SoundFixture::SetUp() {
+    recorder().reset();
+    sonmod::soundConfig().setMode441(true);
+    sonmod::soundConfig().usePlayerSharedMemory = false;
+    sonmod::soundConfig().softwareMix = true;
+    makeManager();
+}
+
+void SoundFixture::makeManager() {
+    sonmod::PartMakers m = sonmod::defaultPartMakers();
+    auto p = std::make_unique<ScriptedPlayer>();
+    player = p.get();
+    m.player = [&p] { return std::move(p); };
+    host = new FakeHost;  // freed after the manager, which releases it
+    m.vstHost = [h = host] { return h; };
+    if (withGrade)
+        m.grade = [this] {
+            auto g = std::make_unique<FakeGrade>();
+            gradePart = g.get();
+            return std::unique_ptr<sonmod::GradePart>(std::move(g));
+        };
+    manager = new sonmod::CSoundProcess(std::move(m));
+    ASSERT_EQ(manager->init(), 0);
+    settle();
+}
+
+void SoundFixture::enterRoom(int transportRate) {
+    ASSERT_EQ(manager->InitAvModule(&status), 0);
+    IPartAvModule* av = manager->GetPartAvModule();
+    const auto room = roomRecord(), video = std::vector<uint8_t>(32, 0), audio = audioBlock(transportRate);
+    ASSERT_EQ(av->EnterRoom(room.data(), video.data(), audio.data()), 0);
+    ASSERT_TRUE(av->InstertInput());
+}
+
+void SoundFixture::settle() { sonmod::CSoundProcessThread::instance().PostAndWait(sonmod::MSG_SYNC); }
+
+void SoundFixture::TearDown() {
+    if (manager)
+        manager->release();
+    manager = nullptr;
+    delete host;
+    host = nullptr;
+    sonmod::setSoundClock(nullptr);
+}
+
+}  // namespace soundtest

@@ -1,0 +1,235 @@
+// What the sound module's tests share: a sound card host the test drives
+// (the test's thread stands for the capture thread), a player part with a
+// real music ring, a grade part with a record the test sets, a clock the
+// test moves, and a manager in a room on the recording transport.
+#pragma once
+
+#include "AvlinkRecorder.h"
+#include "Parts.h"
+#include "RingBuffer.h"
+#include "SoundClock.h"
+#include "SoundProcess.h"
+#include "platform/Library.h"
+#include "soundport/IVSTHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace soundtest {
+
+// A host whose capture the test feeds by calling the recorder itself.
+class FakeHost final : public IVSTHost {
+public:
+    bool openResult = true, startResult = true, outputResult = true;
+    std::atomic<IRecorder*> recorder{nullptr};
+    std::atomic<int> monitoredFrames{0};
+    std::atomic<int> released{0};
+    float blockSeconds = 0;
+    int rate = 0;
+    std::string openedInput, openedOutput;
+    int outputLeadMs = 0;
+
+    bool Init(float seconds, int, int samplesPerSecond, int, int) override {
+        blockSeconds = seconds;
+        rate = samplesPerSecond;
+        return true;
+    }
+    void Uninit() override {}
+    void Release() override { ++released; }
+    void WriteOutputData(const void*, int frames) override { monitoredFrames += frames; }
+    int GetOutputDeviceList(DeviceNames** out) override { return list(out); }
+    int GetInputDeviceList(DeviceNames** out) override { return list(out); }
+    bool OpenInput(const char* name, IRecorder* r) override {
+        openedInput = name ? name : "";
+        recorder = r;
+        return openResult;
+    }
+    bool OpenOutput(const char* name) override {
+        openedOutput = name ? name : "";
+        return outputResult;
+    }
+    bool StartInput() override { return startResult; }
+    bool StartOutput(int leadMs) override {
+        outputLeadMs = leadMs;
+        return outputResult;
+    }
+    void StopInput() override {}
+    void StopOutput() override {}
+    void CloseInput() override { recorder = nullptr; }
+    void CloseOutput() override {}
+
+    std::vector<std::string> names{"Mic A", "Mic B"};
+
+private:
+    int list(DeviceNames** out) {
+        if (!out)
+            return -1;
+        pointers_.clear();
+        for (std::string& n : names)
+            pointers_.push_back(n.data());
+        view_.names = pointers_.data();
+        view_.count = static_cast<int32_t>(pointers_.size());
+        *out = &view_;
+        return 0;
+    }
+    std::vector<char*> pointers_;
+    DeviceNames view_{};
+};
+
+// A song player and an MV player as far as the pipeline sees them: the
+// position, the play window and a music ring the test fills.
+class ScriptedPlayer final : public sonmod::PlayerPart {
+public:
+    std::atomic<bool> playing{false};
+    std::atomic<double> positionS{0.0};
+    std::atomic<double> startS{0.0};
+    std::atomic<bool> mvPlayer{true};
+    std::atomic<int> ducks{0}, fadeIns{0};
+    sonmod::CMusicRingBuffer ring;
+
+    IPartPlayerBase* base() override { return nullptr; }
+    IPartPlayerAdv* adv() override { return nullptr; }
+    int Init(const sonmod::WaveFormatEx&) override { return 0; }
+    void Uninit() override {}
+    bool SetOutputDevice(const char* name) override {
+        device = name ? name : "";
+        return true;
+    }
+    int StopSong() override { return 0; }
+    double GetActivePos() override { return positionS.load(); }
+    bool IsInAlignWindow() override {
+        return !(playing.load() && positionS.load() - startS.load() > sonmod::soundConfig().musicAlignBeginS);
+    }
+    bool ReadMusic(int bytes, void* out, int timeMs) override {
+        std::memset(out, 0, static_cast<size_t>(bytes));
+        return playing.load() && timeMs >= 0 && ring.AlignedRead(out, bytes, timeMs);
+    }
+    int GetMusicBufferedBytes() override { return static_cast<int>(ring.usedBytes()); }
+    bool HasMusicRing() override { return true; }
+    bool SongPlaying() override { return playing.load(); }
+    double SongStartTime() override { return startS.load(); }
+    bool HasMVPlayer() override { return mvPlayer.load(); }
+    bool DuckMusic() override {
+        ++ducks;
+        return true;
+    }
+    void StartDelayedFadeIn() override { ++fadeIns; }
+    void OnPlayerMessage(sonmod::ThreadMsg&) override {}
+
+    std::string device;
+};
+
+// A grade part whose current record the test sets.
+class FakeGrade final : public sonmod::GradePart {
+public:
+    std::atomic<bool> loaded{true};
+    std::atomic<unsigned> bufferLength{0};
+    std::mutex m;
+    P2PGradeWords words{};
+    std::vector<int> gradedAt, timerAt;
+
+    IPartGrade* face() override { return nullptr; }
+    int Init(IAvGradeListener*, const char*) override { return 0; }
+    void Uninit() override {}
+    void SetGradeBufferLength(unsigned samples) override { bufferLength = samples; }
+    bool SongLoaded() override { return loaded.load(); }
+    void GradeFrame(int timeMs, const void*, int) override {
+        std::lock_guard<std::mutex> g(m);
+        gradedAt.push_back(timeMs);
+        words.gradedTimeMs = timeMs;
+    }
+    void TimerUpdate(unsigned timeMs) override {
+        std::lock_guard<std::mutex> g(m);
+        timerAt.push_back(static_cast<int>(timeMs));
+        words.gradedTimeMs = static_cast<int>(timeMs);
+    }
+    void CopyGradeRecord(P2PDataStruct* record) override {
+        std::lock_guard<std::mutex> g(m);
+        record->grade = words;
+    }
+};
+
+// A clock that moves only when the module sleeps on it, and stops at a
+// limit the test sets (a sleep at the limit waits for the test).
+class StepClock final : public sonmod::SoundClock {
+public:
+    uint32_t tickMs() override { return now_.load(); }
+    void sleepMs(uint32_t ms) override {
+        std::unique_lock<std::mutex> g(m_);
+        cv_.wait(g, [&] { return now_.load() + ms <= limit_; });
+        now_ += ms;
+        cv_.notify_all();
+    }
+    uint64_t fileTimeNow() override { return sonmod::kFileTimeUnixEpoch + uint64_t(now_.load()) * 10000; }
+    int64_t counterUs() override { return int64_t(now_.load()) * 1000; }
+    void runTo(uint32_t limit) {
+        std::lock_guard<std::mutex> g(m_);
+        limit_ = limit;
+        cv_.notify_all();
+    }
+    // Waits until the clock has reached `t`.
+    bool awaitTime(uint32_t t, int ms = 5000) {
+        std::unique_lock<std::mutex> g(m_);
+        return cv_.wait_for(g, std::chrono::milliseconds(ms), [&] { return now_.load() >= t; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::atomic<uint32_t> now_{1000};
+    uint32_t limit_ = 1000;
+};
+
+// The recording transport as the module loaded it.
+AvlinkRecorder& recorder();
+
+// A 160-byte room record, and the audio block with the transport's rate.
+std::vector<uint8_t> roomRecord();
+std::vector<uint8_t> audioBlock(int rate);
+
+// One captured block: `frames` stereo frames whose left and right samples
+// are the given values.
+std::vector<uint8_t> block(int frames, int16_t left, int16_t right = 0);
+
+// A manager on the fakes: initialised, its main A/V module in a room on the
+// recording transport and sending.
+class SoundFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Makes and initialises the manager (without a room).
+    void makeManager();
+    void enterRoom(int transportRate = 44100);
+    void capture(const std::vector<uint8_t>& b) {
+        IRecorder* r = host->recorder.load();
+        ASSERT_NE(r, nullptr) << "capture is not open";
+        r->OnOriginalMicData(b.data(), static_cast<int>(b.size()));
+    }
+    // Waits until the processing thread has handled everything posted so far.
+    void settle();
+    int frameBytes() const { return sonmod::soundConfig().getPcmDataFrameSize(); }
+
+    FakeHost* host = nullptr;
+    ScriptedPlayer* player = nullptr;
+    FakeGrade* gradePart = nullptr;  // made by InitGradeModule
+    bool withGrade = false;
+    sonmod::CSoundProcess* manager = nullptr;
+    struct NullStatus final : IAvStatusListener {
+        void OnUserStatus(int, int, int) override {}
+        void OnVideoData(const void*, int) override {}
+        void OnVideoFrame(int, const void*, int) override {}
+        void OnGradeValue(int, int) override {}
+        void OnOutOfBandData(int, int, int, int, const void*, int, int, int) override {}
+        void OnReserved(int, int) override {}
+        void setMode(int) override {}
+    } status;
+};
+
+}  // namespace soundtest
