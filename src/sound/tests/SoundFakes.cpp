@@ -76,7 +76,17 @@ void SoundFixture::enterRoom(int transportRate) {
 
 void SoundFixture::settle() { sonmod::CSoundProcessThread::instance().PostAndWait(sonmod::MSG_SYNC); }
 
+void SoundFixture::fillMusic(int ms, int16_t value) {
+    const int packetMs = 100;
+    const int bytes = sonmod::soundConfig().bytesPerSecond() * packetMs / 1000;
+    const std::vector<uint8_t> b = block(bytes / 4, value, value);
+    for (int t = 0; t < ms; t += packetMs)
+        ASSERT_TRUE(player->ring.WritePackage(b.data(), bytes, t)) << t;
+}
+
 void SoundFixture::TearDown() {
+    if (stepClock)
+        stepClock->release();
     if (manager)
         manager->release();
     manager = nullptr;

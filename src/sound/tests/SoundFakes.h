@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -157,34 +158,42 @@ public:
 };
 
 // A clock that moves only when the module sleeps on it, and stops at a
-// limit the test sets (a sleep at the limit waits for the test).
+// limit the test sets (a sleep past the limit waits for the test).
 class StepClock final : public sonmod::SoundClock {
 public:
     uint32_t tickMs() override { return now_.load(); }
     void sleepMs(uint32_t ms) override {
         std::unique_lock<std::mutex> g(m_);
-        cv_.wait(g, [&] { return now_.load() + ms <= limit_; });
+        if (now_.load() + ms > limit_) {
+            blocked_ = true;
+            cv_.notify_all();
+            cv_.wait(g, [&] { return now_.load() + ms <= limit_; });
+            blocked_ = false;
+        }
         now_ += ms;
-        cv_.notify_all();
     }
     uint64_t fileTimeNow() override { return sonmod::kFileTimeUnixEpoch + uint64_t(now_.load()) * 10000; }
     int64_t counterUs() override { return int64_t(now_.load()) * 1000; }
-    void runTo(uint32_t limit) {
-        std::lock_guard<std::mutex> g(m_);
+    // Lets the clock run to `limit` and waits until the module sleeps there.
+    bool runTo(uint32_t limit, int ms = 5000) {
+        std::unique_lock<std::mutex> g(m_);
         limit_ = limit;
         cv_.notify_all();
+        return cv_.wait_for(g, std::chrono::milliseconds(ms), [&] { return blocked_ && now_.load() == limit_; });
     }
-    // Waits until the clock has reached `t`.
-    bool awaitTime(uint32_t t, int ms = 5000) {
-        std::unique_lock<std::mutex> g(m_);
-        return cv_.wait_for(g, std::chrono::milliseconds(ms), [&] { return now_.load() >= t; });
+    void release() {
+        std::lock_guard<std::mutex> g(m_);
+        limit_ = UINT32_MAX / 2;
+        cv_.notify_all();
     }
+    uint32_t now() const { return now_.load(); }
 
 private:
     std::mutex m_;
     std::condition_variable cv_;
     std::atomic<uint32_t> now_{1000};
     uint32_t limit_ = 1000;
+    bool blocked_ = false;
 };
 
 // The recording transport as the module loaded it.
@@ -216,6 +225,16 @@ protected:
     void settle();
     int frameBytes() const { return sonmod::soundConfig().getPcmDataFrameSize(); }
 
+    // Puts a step clock in for the module's (before the lyric timer runs).
+    StepClock& useStepClock() {
+        stepClock = std::make_shared<StepClock>();
+        sonmod::setSoundClock(stepClock);
+        return *stepClock;
+    }
+    // Fills the player's ring with `ms` of music from 0 ms whose samples are `value`.
+    void fillMusic(int ms, int16_t value);
+
+    std::shared_ptr<StepClock> stepClock;
     FakeHost* host = nullptr;
     ScriptedPlayer* player = nullptr;
     FakeGrade* gradePart = nullptr;  // made by InitGradeModule

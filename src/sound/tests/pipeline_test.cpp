@@ -1,0 +1,286 @@
+// A captured frame's way: the mic uses, the frames of the capture blocks,
+// the voice effects, the mix with the music, the record sent with it, the
+// levels and the lowering of the music.
+#include "SoundFakes.h"
+#include "SoundProcessThread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using namespace sonmod;
+using soundtest::block;
+using soundtest::recorder;
+
+int16_t sampleAt(const std::vector<uint8_t>& pcm, size_t frame, int channel = 0) {
+    int16_t v;
+    std::memcpy(&v, &pcm[frame * 4 + static_cast<size_t>(channel) * 2], 2);
+    return v;
+}
+
+void put32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); }
+void putF(std::vector<uint8_t>& b, size_t at, float v) { std::memcpy(&b[at], &v, 4); }
+
+class Singing : public soundtest::SoundFixture {
+protected:
+    void SetUp() override {
+        withGrade = true;
+        SoundFixture::SetUp();
+        ASSERT_EQ(manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(this), "/tmp"), 0);
+        enterRoom();
+        player->playing = true;
+        player->positionS = 1.25;  // past the music align begin of 1 s
+    }
+};
+
+TEST_F(Singing, EveryWholeCapturedFrameIsSentOnce) {
+    ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+    struct Case {
+        const char* name;
+        int blockBytes, blocks;
+        size_t frames;
+    } cases[] = {
+        {"4096-byte blocks: every second one", 4096, 5, 2},
+        {"8192-byte blocks: each", 8192, 2, 2},
+        {"16384-byte blocks: two each", 16384, 2, 4},
+        {"12288-byte blocks carry the rest over", 12288, 2, 3},
+    };
+    size_t total = 0;
+    for (const Case& c : cases) {
+        recorder().reset();
+        ASSERT_EQ(manager->StopInput(), 0);
+        ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+        for (int i = 0; i < c.blocks; ++i)
+            capture(block(c.blockBytes / 4, 100));
+        ASSERT_TRUE(recorder().awaitSent(c.frames)) << c.name;
+        settle();
+        EXPECT_EQ(recorder().sentCount(), c.frames) << c.name;
+        total += c.frames;
+    }
+    std::lock_guard<std::mutex> g(gradePart->m);
+    EXPECT_EQ(gradePart->gradedAt.size(), total) << "each frame graded once";
+}
+
+TEST_F(Singing, TheRecordHoldsTheGradeThePositionTheLevelsAndTheUserData) {
+    {
+        std::lock_guard<std::mutex> g(gradePart->m);
+        P2PGradeWords& w = gradePart->words;
+        w.currentPitch = 61.5f;
+        w.sentenceIndex = 3;
+        w.realtimeScore = 0.75f;
+        w.pitchStepValue = 2.5f;
+        w.finishedSentenceIndex = 2;
+        w.sentenceScore = 88.0f;
+        w.sentenceLevel = 4;
+        w.sentenceSecondValue = 0.9f;
+        w.sentenceSwitchResult = 1;
+        w.pitchScore = 79.2f;
+        w.lyricScore = 85.0f;
+        w.rhythmScore = 70.0f;
+        w.combinedScore = 80.0f;
+    }
+    const uint8_t user[12] = {12, 0, 0, 0, 0xE8, 3, 0, 0, 215, 0, 0, 0};  // {12, 1000, 215}
+    ASSERT_EQ(manager->SendOutboundData(0, user, sizeof user), 0);
+    ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+    capture(block(2048, 16384));  // level 50
+    ASSERT_TRUE(recorder().awaitSent(1));
+
+    // The 196 bytes as the layout gives them.
+    std::vector<uint8_t> want(196, 0);
+    put32(want, 0, -1);           // the first record after the thread started
+    put32(want, 4, 1250 - 92);    // graded at the capture position, minus 0.09288 s of buffering
+    putF(want, 8, 61.5f);
+    put32(want, 12, 3);
+    putF(want, 16, 0.75f);
+    putF(want, 20, 2.5f);
+    put32(want, 24, 2);
+    putF(want, 28, 88.0f);
+    put32(want, 32, 4);
+    putF(want, 36, 0.9f);
+    put32(want, 40, 1);
+    putF(want, 44, 79.2f);
+    putF(want, 48, 85.0f);
+    putF(want, 52, 70.0f);
+    putF(want, 56, 80.0f);
+    putF(want, 60, -1.0f);
+    put32(want, 84, 1250);  // where the music was read
+    want[103] = 50;         // the level window: this frame last
+    std::memcpy(&want[104], user, sizeof user);
+    EXPECT_EQ(recorder().sentFrames().front().record, want);
+    const char* spectrum = manager->GetVolumeSpectrum();
+    EXPECT_EQ(spectrum[15], 50);
+    EXPECT_EQ(spectrum[14], 0);
+}
+
+TEST_F(Singing, TheVoiceIsMixedWithTheMusicOfItsTime) {
+    fillMusic(1500, 1000);
+    ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+    capture(block(2048, 100, -100));
+    ASSERT_TRUE(recorder().awaitSent(1));
+    const auto pcm = recorder().sentFrames().front().pcm;
+    ASSERT_EQ(pcm.size(), 8192u);
+    EXPECT_EQ(sampleAt(pcm, 0), 1100);
+    EXPECT_EQ(sampleAt(pcm, 0, 1), 900);
+    EXPECT_EQ(sampleAt(pcm, 2047), 1100);
+}
+
+TEST_F(Singing, WithoutSoftwareMixingTheVoiceGoesAloneAndWithoutMusicNothingGoes) {
+    fillMusic(1500, 1000);
+    manager->EnableSoftwareMix(false);
+    ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+    capture(block(2048, 100));
+    ASSERT_TRUE(recorder().awaitSent(1));
+    EXPECT_EQ(sampleAt(recorder().sentFrames().front().pcm, 0), 100);
+    // The player stops: no music is ready, and no frame goes out.
+    player->playing = false;
+    capture(block(2048, 100));
+    capture(block(2048, 100));
+    settle();
+    EXPECT_EQ(recorder().sentCount(), 1u);
+}
+
+TEST_F(Singing, TheVoiceEffectsRunOnTheCapturedFrameNotOnTheGradedOne) {
+    manager->GetPartAudio()->EnableMicReverb(true);
+    ASSERT_EQ(manager->GetPartAudio()->setParaFloat("LINE_reverbVolume", 1.0f), 0);
+    ASSERT_EQ(manager->GetPartAudio()->setParaFloat("LINE_echoVolume", 1.0f), 0);
+    ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+    std::vector<uint8_t> click = block(2048, 0);
+    const int16_t loud = 20000;
+    std::memcpy(click.data(), &loud, 2);
+    capture(click);
+    capture(block(2048, 0));
+    ASSERT_TRUE(recorder().awaitSent(2));
+    const auto second = recorder().sentFrames()[1].pcm;
+    bool tail = false;
+    for (size_t i = 0; i < 2048 && !tail; ++i)
+        tail = sampleAt(second, i) != 0;
+    EXPECT_TRUE(tail) << "the reverb and echo of the click reach the next frame";
+}
+
+class Talking : public soundtest::SoundFixture {
+protected:
+    void SetUp() override {
+        SoundFixture::SetUp();
+        enterRoom();
+    }
+};
+
+TEST_F(Talking, RawFramesGoOutWithAFreshRecordWhatever) {
+    ASSERT_EQ(manager->startSend(MICUSE_TALK), 0);
+    capture(block(2048, -32768));
+    ASSERT_TRUE(recorder().awaitSent(1));
+    const auto sent = recorder().sentFrames().front();
+    EXPECT_EQ(sent.pcm, block(2048, -32768));
+    std::vector<uint8_t> want(196, 0);
+    put32(want, 0, -1);
+    putF(want, 60, -1.0f);
+    want[103] = 100;
+    EXPECT_EQ(sent.record, want);
+}
+
+TEST_F(Talking, LevelsAreReportedButTwoToFour) {
+    struct Levels final : IMicValueListener {
+        std::mutex m;
+        std::vector<int> seen;
+        void OnMicValue(int level) override {
+            std::lock_guard<std::mutex> g(m);
+            seen.push_back(level);
+        }
+    } levels;
+    manager->GetPartAudio()->SetMicValueListener(&levels);
+    ASSERT_EQ(manager->startSend(MICUSE_TALK), 0);
+    // Peaks of level 0, 1, 2, 3, 4, 5, 50 and 100.
+    for (int16_t peak : {0, 328, 656, 984, 1311, 1639, 16384, -32768})
+        capture(block(512, peak));
+    settle();
+    manager->GetPartAudio()->SetMicValueListener(nullptr);
+    EXPECT_EQ(levels.seen, (std::vector<int>{0, 1, 5, 50, 100}));
+}
+
+TEST_F(Talking, ALoudSingerLowersTheMusicOnceUntilTheLevelFalls) {
+    IPartAudio* audio = manager->GetPartAudio();
+    audio->EnableMCAutoSetMusicVol(true);
+    EXPECT_EQ(audio->GetMCAutoSetMusicVolThreshold(), 50);
+    ASSERT_EQ(manager->startSend(MICUSE_TALK), 0);
+    const int16_t level51 = 16712, level50 = 16384;
+    struct Step {
+        int16_t peak;
+        int ducks, fadeIns;
+    } steps[] = {{level51, 1, 0}, {level51, 1, 0}, {level50, 1, 1}, {level50, 1, 2}, {level51, 2, 2}};
+    int n = 0;
+    for (const Step& s : steps) {
+        capture(block(512, s.peak));
+        settle();
+        EXPECT_EQ(player->ducks.load(), s.ducks) << "step " << n;
+        EXPECT_EQ(player->fadeIns.load(), s.fadeIns) << "step " << n;
+        ++n;
+    }
+}
+
+TEST_F(Talking, AFailedStartLeavesTheMicIdleAndIsReported) {
+    struct Mute final : IRecordingMuteListener {
+        std::atomic<int> state{-1};
+        void OnRecordingMute(int s) override { state = s; }
+    } mute;
+    manager->GetPartAudio()->SetRecordingMuteListener(&mute);
+    host->startResult = false;
+    EXPECT_EQ(manager->startSend(MICUSE_TALK), -1);
+    int use = -1;
+    ASSERT_EQ(manager->GetMicUse(&use), 0);
+    EXPECT_EQ(use, MICUSE_IDLE);
+    settle();
+    EXPECT_EQ(mute.state.load(), 1);
+    EXPECT_FALSE(CSoundProcessThread::instance().HasLyricTimer()) << "only singing goes on without a microphone";
+    host->startResult = true;
+    EXPECT_EQ(manager->startSend(MICUSE_TALK), 0) << "a later start works";
+    manager->GetPartAudio()->SetRecordingMuteListener(nullptr);
+}
+
+TEST_F(Talking, TheMicrophoneTestMonitorsAndFillsNoRing) {
+    IPartAudio* audio = manager->GetPartAudio();
+    audio->SetMicTestMode(1);
+    ASSERT_EQ(manager->StartOutput(), 0);
+    EXPECT_EQ(host->outputLeadMs, 100);
+    ASSERT_EQ(manager->startSend(MICUSE_TEST), 0);
+    for (int i = 0; i < 3; ++i)
+        capture(block(2048, 100));
+    settle();
+    EXPECT_EQ(host->monitoredFrames.load(), 3 * 2048);
+    EXPECT_EQ(manager->audio().rawRing().usedBytes(), 0u);
+    EXPECT_EQ(manager->audio().processedRing().usedBytes(), 0u);
+    EXPECT_EQ(recorder().sentCount(), 0u);
+    audio->SetMicTestMode(0);
+    EXPECT_EQ(manager->StopOutput(), 0);
+    EXPECT_EQ(manager->StartOutput(), -1) << "only in the microphone test";
+}
+
+TEST_F(Talking, DevicesAndTheirNames) {
+    DeviceNames* names = nullptr;
+    ASSERT_EQ(manager->GetPartAudio()->EnumInputDevice(&names), 0);
+    ASSERT_EQ(names->count, 2);
+    EXPECT_EQ(manager->audio().captureName(), "Mic A");
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* output;
+        const char* render;
+        const char* capture;
+    } cases[] = {
+        {"both", "Mic B", "Speakers", "DirectSound: Speakers", "Mic B"},
+        {"empty keeps the input", "", "", "Default DirectSound Device", "Mic B"},
+        {"the primary driver", nullptr, "主声音驱动程序", "Default DirectSound Device", "Mic B"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(manager->SetAudioDevice(c.input, c.output), 0) << c.name;
+        EXPECT_EQ(manager->renderDevice(), c.render) << c.name;
+        EXPECT_EQ(player->device, c.render) << c.name;
+        EXPECT_EQ(manager->audio().captureName(), c.capture) << c.name;
+    }
+    ASSERT_EQ(manager->startSend(MICUSE_TALK), 0);
+    EXPECT_EQ(host->openedInput, "Mic B");
+}
+
+}  // namespace
