@@ -21,7 +21,8 @@ public:
     bool Init(IAvStatusListener* listener, const void* room, const void* video, const void* audio) override {
         std::lock_guard<std::mutex> g(g_recorder.m);
         g_recorder.inits.push_back({id_, listener, bytes(room, avlink::kRoomRecordBytes),
-                                    bytes(video, avlink::kVideoBlockBytes), bytes(audio, avlink::kAudioBlockBytes)});
+                                    bytes(video, avlink::kVideoBlockBytes),
+                                    bytes(audio, avlink::kAudioBlockBytes)});
         g_recorder.calls.push_back({id_, "Init", 0});
         return g_recorder.initResult;
     }
@@ -48,8 +49,8 @@ public:
     bool SendAudio(const void* pcm, int length, const void* record, int recordBytes) override {
         {
             std::lock_guard<std::mutex> g(g_recorder.m);
-            g_recorder.sent.push_back({id_, bytes(pcm, static_cast<size_t>(length)),
-                                       bytes(record, static_cast<size_t>(recordBytes))});
+            g_recorder.sent.push_back(
+                {id_, bytes(pcm, static_cast<size_t>(length)), bytes(record, static_cast<size_t>(recordBytes))});
         }
         g_recorder.cv.notify_all();
         return true;

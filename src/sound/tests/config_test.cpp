@@ -20,9 +20,8 @@ struct Seen {
     std::string dumpFolder;
 };
 Seen seen(const SoundConfig& c) {
-    return {c.musicBufferingS(), c.musicAlignBeginS,    c.outputType,
-            c.outputLevel,       c.outputDelayMs,       c.recordingMuteCheckNum,
-            c.realtimePitchAlgorithm, c.dumpFolder};
+    return {c.musicBufferingS(),     c.musicAlignBeginS,       c.outputType, c.outputLevel, c.outputDelayMs,
+            c.recordingMuteCheckNum, c.realtimePitchAlgorithm, c.dumpFolder};
 }
 
 TEST(SoundIni, AMissingFileOrKeyKeepsTheBuiltInValue) {
@@ -35,7 +34,8 @@ TEST(SoundIni, AMissingFileOrKeyKeepsTheBuiltInValue) {
     } cases[] = {
         {"no file", nullptr, {0.09288, 1.0, 26, 63, 100, 15, 0, programFolder() + "Replay/"}},
         {"no keys", "[General]\n", {0.09288, 1.0, 26, 63, 100, 15, 0, programFolder() + "Replay/"}},
-        {"a key that holds no number", "[General]\nOUTPUT_LEVEL=lots\nOUTPUT_DELAY_MSEC=\n",
+        {"a key that holds no number",
+         "[General]\nOUTPUT_LEVEL=lots\nOUTPUT_DELAY_MSEC=\n",
          {0.09288, 1.0, 26, 63, 100, 15, 0, programFolder() + "Replay/"}},
         {"every key",
          "[General]\nMUSIC_BUFFERING_MSEC=120\nMUSIC_ALIGN_BEGIN_MSEC=500\nOUTPUT_TYPE=2\nOUTPUT_LEVEL=48\n"

@@ -15,8 +15,12 @@ TEST(PcmLevel, PeakOfTheLeftSamplesInHundredths) {
         int16_t left, right;
         int level;
     } cases[] = {
-        {"full scale negative", -32768, 0, 100}, {"full scale positive", 32767, 0, 99}, {"half", 16384, 0, 50},
-        {"silence", 0, 0, 0},                    {"right only", 0, -32768, 0},          {"one step", 328, 0, 1},
+        {"full scale negative", -32768, 0, 100},
+        {"full scale positive", 32767, 0, 99},
+        {"half", 16384, 0, 50},
+        {"silence", 0, 0, 0},
+        {"right only", 0, -32768, 0},
+        {"one step", 328, 0, 1},
     };
     for (const Case& c : cases) {
         std::vector<int16_t> s(64, 0);

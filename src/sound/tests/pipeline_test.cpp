@@ -90,8 +90,8 @@ TEST_F(Singing, TheRecordHoldsTheGradeThePositionTheLevelsAndTheUserData) {
 
     // The 196 bytes as the layout gives them.
     std::vector<uint8_t> want(196, 0);
-    put32(want, 0, -1);           // the first record after the thread started
-    put32(want, 4, 1250 - 92);    // graded at the capture position, minus 0.09288 s of buffering
+    put32(want, 0, -1);         // the first record after the thread started
+    put32(want, 4, 1250 - 92);  // graded at the capture position, minus 0.09288 s of buffering
     putF(want, 8, 61.5f);
     put32(want, 12, 3);
     putF(want, 16, 0.75f);
@@ -168,7 +168,7 @@ protected:
     }
 };
 
-TEST_F(Talking, RawFramesGoOutWithAFreshRecordWhatever) {
+TEST_F(Talking, RawFramesGoOutWithAFreshRecord) {
     ASSERT_EQ(manager->startSend(MICUSE_TALK), 0);
     capture(block(2048, -32768));
     ASSERT_TRUE(recorder().awaitSent(1));

@@ -13,8 +13,8 @@ namespace {
 using sonmod::CPlayerSharedMemory;
 
 constexpr int32_t kHeader = 1020;
-constexpr uint64_t kMs = 10000;        // FILETIME units per ms
-constexpr uint64_t kT0 = 1ull << 56;   // some calendar time
+constexpr uint64_t kMs = 10000;       // FILETIME units per ms
+constexpr uint64_t kT0 = 1ull << 56;  // some calendar time
 constexpr uint32_t kBytesPerSecond = 176400;
 
 // A block as the hook lays it out, written by hand.
@@ -117,7 +117,7 @@ TEST(PlayerSharedMemory, PacketsAreReadForTheWantedTime) {
 
 TEST(PlayerSharedMemory, AnEarlyReadFailsAndTheEndedPacketGoes) {
     Block b(1 << 20);
-    b.packet(kT0, 100, 0);             // ends at kT0 + 100 ms
+    b.packet(kT0, 100, 0);  // ends at kT0 + 100 ms
     b.packet(kT0 + 100 * kMs, 100, 5000);
     CPlayerSharedMemory r;
     r.Attach(b.bytes.data(), b.bytes.size());
