@@ -1,18 +1,14 @@
-// What the sound module's tests share: a sound card host the test drives
-// (the test's thread stands for the capture thread), a player part with a
-// real music ring, a grade part with a record the test sets, a clock the
-// test moves, and a manager in a room on the recording transport.
+// Stand-ins for the sound module's parts, shared by its tests and
+// benchmarks: a sound card host the caller drives (its thread stands for
+// the capture thread), a player part with a real music ring, a grade part
+// with a record the caller sets, and a clock the caller moves.
 #pragma once
 
-#include "AvlinkRecorder.h"
 #include "Parts.h"
 #include "RingBuffer.h"
 #include "SoundClock.h"
 #include "SoundProcess.h"
-#include "platform/Library.h"
 #include "soundport/IVSTHost.h"
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +20,17 @@
 #include <vector>
 
 namespace soundtest {
+
+// One captured block: `frames` stereo frames whose left and right samples
+// are the given values.
+inline std::vector<uint8_t> block(int frames, int16_t left, int16_t right = 0) {
+    std::vector<uint8_t> b(static_cast<size_t>(frames) * 4);
+    for (int i = 0; i < frames; ++i) {
+        std::memcpy(&b[static_cast<size_t>(i) * 4], &left, 2);
+        std::memcpy(&b[static_cast<size_t>(i) * 4 + 2], &right, 2);
+    }
+    return b;
+}
 
 // A host whose capture the test feeds by calling the recorder itself.
 class FakeHost final : public IVSTHost {
@@ -194,61 +201,6 @@ private:
     std::atomic<uint32_t> now_{1000};
     uint32_t limit_ = 1000;
     bool blocked_ = false;
-};
-
-// The recording transport as the module loaded it.
-AvlinkRecorder& recorder();
-
-// A 160-byte room record, and the audio block with the transport's rate.
-std::vector<uint8_t> roomRecord();
-std::vector<uint8_t> audioBlock(int rate);
-
-// One captured block: `frames` stereo frames whose left and right samples
-// are the given values.
-std::vector<uint8_t> block(int frames, int16_t left, int16_t right = 0);
-
-// A manager on the fakes: initialised, its main A/V module in a room on the
-// recording transport and sending.
-class SoundFixture : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    // Makes and initialises the manager (without a room).
-    void makeManager();
-    void enterRoom(int transportRate = 44100);
-    void capture(const std::vector<uint8_t>& b) {
-        IRecorder* r = host->recorder.load();
-        ASSERT_NE(r, nullptr) << "capture is not open";
-        r->OnOriginalMicData(b.data(), static_cast<int>(b.size()));
-    }
-    // Waits until the processing thread has handled everything posted so far.
-    void settle();
-    int frameBytes() const { return sonmod::soundConfig().getPcmDataFrameSize(); }
-
-    // Puts a step clock in for the module's (before the lyric timer runs).
-    StepClock& useStepClock() {
-        stepClock = std::make_shared<StepClock>();
-        sonmod::setSoundClock(stepClock);
-        return *stepClock;
-    }
-    // Fills the player's ring with `ms` of music from 0 ms whose samples are `value`.
-    void fillMusic(int ms, int16_t value);
-
-    std::shared_ptr<StepClock> stepClock;
-    FakeHost* host = nullptr;
-    ScriptedPlayer* player = nullptr;
-    FakeGrade* gradePart = nullptr;  // made by InitGradeModule
-    bool withGrade = false;
-    sonmod::CSoundProcess* manager = nullptr;
-    struct NullStatus final : IAvStatusListener {
-        void OnUserStatus(int, int, int) override {}
-        void OnVideoData(const void*, int) override {}
-        void OnVideoFrame(int, const void*, int) override {}
-        void OnGradeValue(int, int) override {}
-        void OnOutOfBandData(int, int, int, int, const void*, int, int, int) override {}
-        void OnReserved(int, int) override {}
-        void setMode(int) override {}
-    } status;
 };
 
 }  // namespace soundtest

@@ -1,6 +1,6 @@
 // The A/V modules on the recording transport: rooms, the sender, the user
 // data, the resampled frames and the server probes.
-#include "SoundFakes.h"
+#include "SoundFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The module's ini file, its two modes, and the debug dumps.
 #include "Config.h"
 #include "Dumps.h"
-#include "SoundFakes.h"
+#include "SoundFixture.h"
 #include "platform/audio/tests/AudioTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A captured frame's way: the mic uses, the frames of the capture blocks,
 // the voice effects, the mix with the music, the record sent with it, the
 // levels and the lowering of the music.
-#include "SoundFakes.h"
+#include "SoundFixture.h"
 #include "SoundProcessThread.h"
 
 #include <gtest/gtest.h>

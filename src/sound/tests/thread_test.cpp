@@ -1,5 +1,5 @@
 // The processing thread: its messages, the lyric timer, and its stop.
-#include "SoundFakes.h"
+#include "SoundFixture.h"
 #include "SoundProcessThread.h"
 #include "ThreadMessages.h"
 

@@ -1,4 +1,4 @@
-#include "SoundFakes.h"
+#include "SoundFixture.h"
 
 #include "Config.h"
 #include "SoundProcessThread.h"
@@ -29,15 +29,6 @@ std::vector<uint8_t> audioBlock(int rate) {
     std::vector<uint8_t> a(avlink::kAudioBlockBytes, 0);
     std::memcpy(a.data() + avlink::kAudioBlockRateOffset, &rate, 4);
     return a;
-}
-
-std::vector<uint8_t> block(int frames, int16_t left, int16_t right) {
-    std::vector<uint8_t> b(static_cast<size_t>(frames) * 4);
-    for (int i = 0; i < frames; ++i) {
-        std::memcpy(&b[static_cast<size_t>(i) * 4], &left, 2);
-        std::memcpy(&b[static_cast<size_t>(i) * 4 + 2], &right, 2);
-    }
-    return b;
 }
 
 void SoundFixture::SetUp() {
