@@ -20,7 +20,6 @@ AvlinkRecorder& recorder();
 std::vector<uint8_t> roomRecord();
 std::vector<uint8_t> audioBlock(int rate);
 
-
 // A manager on the fakes: initialised, its main A/V module in a room on the
 // recording transport and sending.
 class SoundFixture : public ::testing::Test {

@@ -1,13 +1,16 @@
 // The module's ini file, its two modes, and the debug dumps.
 #include "Config.h"
 #include "Dumps.h"
+#include "ModuleLog.h"
 #include "SoundFixture.h"
 #include "platform/audio/tests/AudioTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <regex>
 
 namespace {
 
@@ -137,6 +140,30 @@ TEST(DebugDumps, AnEmptyDumpIsAHeaderOf44BytesAndADumpTakesItsFormat) {
     EXPECT_EQ(rate, 11025u);
     EXPECT_EQ(bits, 8);
     EXPECT_FALSE(std::ifstream(dir.file("Mix.wav")).good());
+}
+
+TEST(ModuleLog, LinesGoToTheModulesDailyFile) {
+    SONLOG(LOG_INFO, "Sonmod.dll log test %d.", 42);
+    SONLOG(LOG_DEBUG, "Sonmod.dll not written.");
+    const std::time_t now = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&now, &lt);
+    char name[64];
+    std::strftime(name, sizeof name, "Log/Sonmod%Y%m%d.log", &lt);
+    std::ifstream f(programFolder() + name);
+    ASSERT_TRUE(f.good()) << name;
+    std::string line, found;
+    bool debug = false;
+    while (std::getline(f, line)) {
+        if (line.find("Sonmod.dll log test 42.") != std::string::npos)
+            found = line;
+        debug = debug || line.find("Sonmod.dll not written.") != std::string::npos;
+    }
+    // [hh:mm:ss.mmm]|[thread]|[Info]|text
+    EXPECT_TRUE(std::regex_match(
+        found, std::regex(R"(\[\d\d:\d\d:\d\d\.\d{3}\]\|\[[0-9a-f]{4,}\]\|\[Info\]\|Sonmod\.dll log test 42\.)")))
+        << found;
+    EXPECT_FALSE(debug) << "level 64 is off";
 }
 
 }  // namespace

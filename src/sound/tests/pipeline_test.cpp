@@ -2,11 +2,14 @@
 // the voice effects, the mix with the music, the record sent with it, the
 // levels and the lowering of the music.
 #include "SoundFixture.h"
+#include "Dumps.h"
 #include "SoundProcessThread.h"
+#include "platform/audio/tests/AudioTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -160,6 +163,50 @@ TEST_F(Singing, TheVoiceEffectsRunOnTheCapturedFrameNotOnTheGradedOne) {
     EXPECT_TRUE(tail) << "the reverb and echo of the click reach the next frame";
 }
 
+TEST_F(Singing, At48kHzTheVoiceIsMixedToo) {
+    ASSERT_EQ(manager->InitByCodecType(0), 0);
+    fillMusic(1500, 1000);
+    ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+    capture(block(3456, 100));
+    ASSERT_TRUE(recorder().awaitSent(1));
+    const auto pcm = recorder().sentFrames().front().pcm;  // resampled to the transport's 44100 Hz
+    ASSERT_EQ(pcm.size(), 3456u * 147 / 160 * 4);
+    EXPECT_EQ(sampleAt(pcm, 100), 1100) << "the effects follow the mode and mix 13824-byte frames";
+}
+
+TEST_F(Singing, TheSwitchedOnDumpsGetTheirStages) {
+    audiotest::TempDir dir;
+    int on[kDumpCount] = {};
+    for (Dump d : {Dump::Mic, Dump::MicEffect, Dump::Mix, Dump::Music, Dump::MixAndResample})
+        on[static_cast<int>(d)] = 1;
+    debugDumps().setSwitches(on);
+    manager->SetWaveSavePath((dir.path.string() + "/").c_str());
+    fillMusic(1500, 1000);
+    ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+    capture(block(2048, 100));
+    capture(block(2048, 100));
+    ASSERT_TRUE(recorder().awaitSent(2));
+    ASSERT_EQ(manager->StopInput(), 0);
+    settle();
+    const int off[kDumpCount] = {};
+    debugDumps().setSwitches(off);
+    struct Case {
+        const char* file;
+        size_t bytes;
+    } cases[] = {{"Mic.wav", 44 + 2 * 8192},
+                 {"MicEffect.wav", 44 + 2 * 8192},
+                 {"Mix.wav", 44 + 2 * 8192},
+                 {"Music.wav", 44 + 2 * 8192},
+                 {"MixAndResample.wav", 44 + 2 * 8192}};
+    for (const Case& c : cases)
+        EXPECT_EQ(audiotest::readFile(dir.file(c.file)).size(), c.bytes) << c.file;
+    const auto mix = audiotest::readFile(dir.file("Mix.wav"));
+    int16_t first;
+    std::memcpy(&first, &mix[44], 2);
+    EXPECT_EQ(first, 1100) << "the mixed frame";
+    EXPECT_FALSE(std::ifstream(dir.file("Grade.wav")).good()) << "switched off";
+}
+
 class Talking : public soundtest::SoundFixture {
 protected:
     void SetUp() override {
@@ -255,6 +302,30 @@ TEST_F(Talking, TheMicrophoneTestMonitorsAndFillsNoRing) {
     audio->SetMicTestMode(0);
     EXPECT_EQ(manager->StopOutput(), 0);
     EXPECT_EQ(manager->StartOutput(), -1) << "only in the microphone test";
+}
+
+TEST_F(Talking, ASoundFilePlaysOnTheOutputDevice) {
+    audiotest::TempDir dir;
+    const std::string in = dir.file("ding.wav"), out = dir.file("out.wav");
+    const auto pcm = block(4410, 1234, -1234);
+    {
+        plat::audio::WavWriter w;
+        ASSERT_TRUE(w.open(in, plat::audio::PcmFormat{}, nullptr));
+        ASSERT_TRUE(w.write(pcm.data(), pcm.size()));
+        ASSERT_TRUE(w.close());
+    }
+    ::setenv("LUMENO_AUDIO", "file", 1);
+    ::setenv("LUMENO_AUDIO_OUT", out.c_str(), 1);
+    ::setenv("LUMENO_AUDIO_PACE", "free", 1);
+    manager->PlaySoundFile(dir.file("missing.wav").c_str());  // nothing
+    manager->PlaySoundFile(in.c_str());
+    manager->PlaySoundFile(in.c_str());  // the second replaces the first
+    manager->release();                  // waits for the sound
+    manager = nullptr;
+    const auto written = audiotest::readFile(out);
+    ASSERT_GE(written.size(), 44 + pcm.size());
+    EXPECT_EQ(std::vector<uint8_t>(written.begin() + 44, written.begin() + 44 + static_cast<long>(pcm.size())),
+              pcm);
 }
 
 TEST_F(Talking, DevicesAndTheirNames) {
