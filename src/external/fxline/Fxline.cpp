@@ -69,6 +69,7 @@ public:
         effect_ = sox_create_effect(handler);
         if (!effect_)
             return false;
+        effect_->flows = 1;  // one instance of the effect: libsox stops and frees what it holds
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

@@ -68,6 +68,7 @@ TEST_F(ProcessingThread, ReleaseReturnsAfterMessage2WasHandled) {
     EXPECT_FALSE(t.IsRunning());
     EXPECT_EQ(t.Pending(), 0u) << "everything before message 2 was handled";
     // A new manager starts the thread again.
+    delete host;
     makeManager();
     EXPECT_TRUE(t.IsRunning());
     EXPECT_TRUE(t.IsInitialised());
