@@ -4,9 +4,11 @@
 #include "SoundFixture.h"
 #include "Dumps.h"
 #include "SoundProcessThread.h"
+#include "platform/SharedMemory.h"
 #include "platform/audio/tests/AudioTestFiles.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -326,6 +328,86 @@ TEST_F(Talking, ASoundFilePlaysOnTheOutputDevice) {
     ASSERT_GE(written.size(), 44 + pcm.size());
     EXPECT_EQ(std::vector<uint8_t>(written.begin() + 44, written.begin() + 44 + static_cast<long>(pcm.size())),
               pcm);
+}
+
+TEST_F(Talking, EffectParametersByNameWithTheirTextsBounded) {
+    IPartAudio* audio = manager->GetPartAudio();
+    char text[kSoundParaTextBytes];
+    ASSERT_EQ(audio->getParaChar("LINE_reverbIRSelect", text), 0);
+    EXPECT_STREQ(text, "hall");
+    EXPECT_EQ(audio->setParaChar("LINE_reverbIRSelect", "room"), 0);
+    ASSERT_EQ(audio->getParaChar("LINE_reverbIRSelect", text), 0);
+    EXPECT_STREQ(text, "room");
+    EXPECT_EQ(audio->getParaChar("LINE_unknown", text), -1);
+    EXPECT_EQ(audio->getParaChar(nullptr, text), -1);
+    EXPECT_EQ(audio->setParaChar("LINE_reverbIRSelect", std::string(kSoundParaTextBytes, 'x').c_str()), -1);
+    EXPECT_EQ(audio->setParaChar("LINE_reverbIRSelect", ""), -1);
+    EXPECT_EQ(audio->setParaFloat("", 1.0f), -1);
+    EXPECT_EQ(audio->setParaFloat("LINE_dryVolume", 0.5f), 0);
+    EXPECT_FLOAT_EQ(audio->getParaFloat("LINE_dryVolume"), 0.5f);
+    EXPECT_EQ(audio->ResetFxline(), 0);
+    EXPECT_FLOAT_EQ(audio->getParaFloat("LINE_dryVolume"), 1.0f) << "loaded afresh";
+}
+
+// The host microphone mixed with the user's own player, with a song loaded
+// in the grade part: the frames are sent with records of their own and
+// never graded (their parameters are a capture time).
+class TalkingOverThePlayer : public soundtest::SoundFixture {
+protected:
+    void SetUp() override {
+        withGrade = true;
+        SoundFixture::SetUp();
+        ASSERT_EQ(manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(this), "/tmp"), 0);
+        enterRoom();
+    }
+    void TearDown() override {
+        SoundFixture::TearDown();
+        plat::SharedMemory::remove(name);
+    }
+    const std::string name = "lumenotest_shm_" + std::to_string(::getpid());
+};
+
+TEST_F(TalkingOverThePlayer, FramesAreMixedAndSentWithFreshRecords) {
+    // The block as the hook writes it: 2 s of music at 3000 from 100 ms ago.
+    const size_t size = 1 << 20;
+    plat::SharedMemory shm;
+    ASSERT_TRUE(shm.open(name, size, true));
+    auto* view = static_cast<uint8_t*>(shm.data());
+    std::memset(view, 0, size);
+    const int32_t header = 1020;
+    std::memcpy(view, &header, 4);
+    const uint32_t ringSize = static_cast<uint32_t>(size - 1024);
+    uint8_t* ring = view + 1024;
+    uint64_t t = soundClock().fileTimeNow() - 100 * 10000;
+    const auto pcm = block(4410, 3000, 3000);  // 100 ms
+    uint32_t at = 0;
+    for (int i = 0; i < 20; ++i, t += 100 * 10000) {
+        const int32_t length = static_cast<int32_t>(pcm.size() + 8);
+        std::memcpy(ring + at, "PIDMUSIC", 8);
+        std::memcpy(ring + at + 8, &length, 4);
+        std::memcpy(ring + at + 12, &t, 8);
+        std::memcpy(ring + at + 20, pcm.data(), pcm.size());
+        at += static_cast<uint32_t>(20 + pcm.size());
+    }
+    ASSERT_LT(at, ringSize);
+    std::memcpy(view + 4 + 8, &at, 4);  // the writer's offset
+
+    manager->OpenPlayerSharedMemory(name.c_str(), static_cast<int>(size), 1);
+    ASSERT_EQ(manager->startSend(MICUSE_TALK), 0);
+    for (int i = 0; i < 3; ++i)
+        capture(block(2048, 100));
+    ASSERT_TRUE(recorder().awaitSent(3));
+    for (const AvlinkSent& s : recorder().sentFrames()) {
+        EXPECT_EQ(sampleAt(s.pcm, 0), 3100) << "voice and music";
+        std::vector<uint8_t> want(196, 0);
+        std::memcpy(&want[0], s.record.data(), 4);  // the counter
+        putF(want, 60, -1.0f);
+        std::memcpy(&want[88], s.record.data() + 88, 16);  // the level window
+        EXPECT_EQ(s.record, want);
+    }
+    std::lock_guard<std::mutex> g(gradePart->m);
+    EXPECT_TRUE(gradePart->gradedAt.empty());
+    manager->OpenPlayerSharedMemory(nullptr, 0, 0);
 }
 
 TEST_F(Talking, DevicesAndTheirNames) {
