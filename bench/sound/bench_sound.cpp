@@ -4,6 +4,7 @@
 // as long as the next one needs to arrive); and the send resampler
 // (44100 → 16000 Hz, one frame) against libsamplerate's linear converter
 // doing the same conversion of 16-bit stereo.
+#include "PartAvModule.h"
 #include "PcmFunctions.h"
 #include "SoundFakes.h"
 #include "SoundProcess.h"
@@ -56,17 +57,6 @@ public:
     void SetOption(uint8_t) override {}
 };
 
-class NullStatus final : public IAvStatusListener {
-public:
-    void OnUserStatus(int, int, int) override {}
-    void OnVideoData(const void*, int) override {}
-    void OnVideoFrame(int, const void*, int) override {}
-    void OnGradeValue(int, int) override {}
-    void OnOutOfBandData(int, int, int, int, const void*, int, int, int) override {}
-    void OnReserved(int, int) override {}
-    void setMode(int) override {}
-};
-
 // A voice-like frame: a few harmonics.
 std::vector<uint8_t> voiceFrame(int k) {
     std::vector<int16_t> s(2 * kFrameFrames);
@@ -83,7 +73,7 @@ std::vector<uint8_t> voiceFrame(int k) {
 void BM_MessageFiveFrame_EffectsOn(benchmark::State& state) {
     sonmod::soundConfig().setMode441(true);
     SignalLink link;
-    NullStatus status;
+    sonmod::CAVStatus status;
     soundtest::FakeHost host;
     sonmod::PartMakers makers = sonmod::defaultPartMakers();
     auto p = std::make_unique<soundtest::ScriptedPlayer>();

@@ -1,5 +1,7 @@
 #include "PlayerSharedMemory.h"
 
+#include "RingBuffer.h"
+
 #include "audiotap/SharedBlock.h"
 #include "platform/DebugOutput.h"
 
@@ -112,13 +114,7 @@ bool CPlayerSharedMemory::readPacket(uint32_t bytesPerSecond) {
     const uint32_t pcm = static_cast<uint32_t>(length) - audiotap::kPacketLengthExtra;
     uint64_t time;
     ringRead(cursor, &time, sizeof time);
-    if (scratch_.size() < pcm) {
-        size_t capacity = scratch_.empty() ? pcm : scratch_.size();
-        do
-            capacity *= 2;
-        while (capacity < pcm);
-        scratch_.assign(capacity, 0);
-    }
+    growScratch(scratch_, pcm);
     ringRead(cursor, scratch_.data(), pcm);
     readOffset_ = cursor;
     scratchPos_ = 0;

@@ -19,6 +19,16 @@ constexpr int kMsPerSecond = 1000;
 
 }  // namespace
 
+void growScratch(std::vector<uint8_t>& scratch, size_t bytes) {
+    if (scratch.size() >= bytes)
+        return;
+    size_t capacity = scratch.empty() ? bytes : scratch.size();
+    do
+        capacity *= 2;
+    while (capacity < bytes);
+    scratch.assign(capacity, 0);
+}
+
 CRingBuffer::CRingBuffer() : data_(new uint8_t[kSize]) {}
 
 uint32_t CRingBuffer::usedBytes() const {
@@ -129,13 +139,7 @@ bool CMusicRingBuffer::readPacket() {
         dropEverything();  // a length the ring cannot hold
         return false;
     }
-    if (scratch_.size() < pcm) {
-        size_t capacity = scratch_.empty() ? pcm : scratch_.size();
-        do
-            capacity *= 2;
-        while (capacity < pcm);
-        scratch_.assign(capacity, 0);
-    }
+    growScratch(scratch_, pcm);
     readAt(c, scratch_.data(), pcm);
     publishRead(c);
     scratchPos_ = 0;

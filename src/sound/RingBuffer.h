@@ -15,6 +15,11 @@
 
 namespace sonmod {
 
+// Makes a reader's scratch hold at least `bytes`: its capacity (or `bytes`
+// when it has none) doubled until it does, so that the first packet gets
+// twice its size and the scratch grows only for a larger packet.
+void growScratch(std::vector<uint8_t>& scratch, size_t bytes);
+
 class CRingBuffer {
 public:
     static constexpr uint32_t kSize = 2u * 1024 * 1024;

@@ -153,6 +153,7 @@ void CSoundProcessThread::processInit(CSoundProcess* manager) {
 
 void CSoundProcessThread::uninit() {
     initialised_.store(false, std::memory_order_release);
+    manager_ = nullptr;  // it is about to go; the next message 1 brings the next
     pacer_.reset();
     timerListener_.reset();
     hasTimer_.store(false, std::memory_order_release);

@@ -33,42 +33,35 @@ std::list<ThreadMsg>::iterator CThreadMgr::node() {
     return std::prev(queue_.end());
 }
 
-void CThreadMgr::PostMsg(int id, uintptr_t wparam, uintptr_t lparam) {
-    std::lock_guard<std::mutex> g(m_);
-    auto n = node();
-    n->signal = false;
-    n->id = id;
-    n->wparam = wparam;
-    n->lparam = lparam;
-    n->text.clear();
+void CThreadMgr::enqueue(bool signal, int id, uintptr_t wparam, uintptr_t lparam, std::string* text) {
+    {
+        std::lock_guard<std::mutex> g(m_);
+        auto n = node();
+        n->signal = signal;
+        n->id = id;
+        n->wparam = wparam;
+        n->lparam = lparam;
+        if (text)
+            n->text = std::move(*text);
+        else
+            n->text.clear();
+    }
     posted_.set();
 }
 
+void CThreadMgr::PostMsg(int id, uintptr_t wparam, uintptr_t lparam) {
+    enqueue(false, id, wparam, lparam, nullptr);
+}
+
 void CThreadMgr::PostText(int id, std::string text, uintptr_t wparam, uintptr_t lparam) {
-    std::lock_guard<std::mutex> g(m_);
-    auto n = node();
-    n->signal = false;
-    n->id = id;
-    n->wparam = wparam;
-    n->lparam = lparam;
-    n->text = std::move(text);
-    posted_.set();
+    enqueue(false, id, wparam, lparam, &text);
 }
 
 void CThreadMgr::PostAndWait(int id, uintptr_t wparam, uintptr_t lparam) {
     // Only this thread starts and stops the worker, so a running worker
     // handles the message (and a stopped one will, unsignalled, once started).
     const bool wait = IsRunning();
-    {
-        std::lock_guard<std::mutex> g(m_);
-        auto n = node();
-        n->signal = wait;
-        n->id = id;
-        n->wparam = wparam;
-        n->lparam = lparam;
-        n->text.clear();
-    }
-    posted_.set();
+    enqueue(wait, id, wparam, lparam, nullptr);
     if (wait)
         handled_.wait(plat::kInfinite);
 }

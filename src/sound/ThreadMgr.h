@@ -61,6 +61,7 @@ protected:
 private:
     void run();
     std::list<ThreadMsg>::iterator node();  // a spent node, under the lock
+    void enqueue(bool signal, int id, uintptr_t wparam, uintptr_t lparam, std::string* text);
 
     std::mutex m_;
     std::list<ThreadMsg> queue_;

@@ -65,6 +65,12 @@ void SoundFixture::enterRoom(int transportRate) {
     ASSERT_TRUE(av->InstertInput());
 }
 
+void SoundFixture::gradeAndRoom() {
+    ASSERT_EQ(manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(this), "/tmp"), 0);
+    ASSERT_NE(gradePart, nullptr);
+    enterRoom();
+}
+
 void SoundFixture::settle() { sonmod::CSoundProcessThread::instance().PostAndWait(sonmod::MSG_SYNC); }
 
 void SoundFixture::fillMusic(int ms, int16_t value) {

@@ -29,6 +29,8 @@ protected:
     // Makes and initialises the manager (without a room).
     void makeManager();
     void enterRoom(int transportRate = 44100);
+    // With withGrade set before SetUp: the grade part made, then the room.
+    void gradeAndRoom();
     void capture(const std::vector<uint8_t>& b) {
         IRecorder* r = host->recorder.load();
         ASSERT_NE(r, nullptr) << "capture is not open";
@@ -53,15 +55,7 @@ protected:
     FakeGrade* gradePart = nullptr;  // made by InitGradeModule
     bool withGrade = false;
     sonmod::CSoundProcess* manager = nullptr;
-    struct NullStatus final : IAvStatusListener {
-        void OnUserStatus(int, int, int) override {}
-        void OnVideoData(const void*, int) override {}
-        void OnVideoFrame(int, const void*, int) override {}
-        void OnGradeValue(int, int) override {}
-        void OnOutOfBandData(int, int, int, int, const void*, int, int, int) override {}
-        void OnReserved(int, int) override {}
-        void setMode(int) override {}
-    } status;
+    sonmod::CAVStatus status;  // the transport never calls it here
 };
 
 }  // namespace soundtest

@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(CodecType, SwitchesTheFramesTheHostAndTheGradeBuffer) {
-    ASSERT_EQ(manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(&status), "/tmp"), 0);
+    ASSERT_EQ(manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(this), "/tmp"), 0);
     ASSERT_NE(gradePart, nullptr);
     EXPECT_EQ(gradePart->bufferLength.load(), 512u);
     EXPECT_EQ(manager->InitByCodecType(0), 0);

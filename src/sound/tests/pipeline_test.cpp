@@ -34,8 +34,7 @@ protected:
     void SetUp() override {
         withGrade = true;
         SoundFixture::SetUp();
-        ASSERT_EQ(manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(this), "/tmp"), 0);
-        enterRoom();
+        gradeAndRoom();
         player->playing = true;
         player->positionS = 1.25;  // past the music align begin of 1 s
     }
@@ -357,8 +356,7 @@ protected:
     void SetUp() override {
         withGrade = true;
         SoundFixture::SetUp();
-        ASSERT_EQ(manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(this), "/tmp"), 0);
-        enterRoom();
+        gradeAndRoom();
     }
     void TearDown() override {
         SoundFixture::TearDown();

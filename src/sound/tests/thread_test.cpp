@@ -86,8 +86,7 @@ protected:
         fillMusic(3000, 500);
         player->playing = true;
         player->positionS = 1.5;
-        EXPECT_EQ(manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(this), "/tmp"), 0);
-        enterRoom();
+        gradeAndRoom();
         host->openResult = false;
         EXPECT_EQ(manager->startSend(MICUSE_SING), 0) << "singing goes on without a microphone";
         EXPECT_TRUE(clock.runTo(2000)) << "the timer sleeps until its next tick";
