@@ -3,6 +3,9 @@
 
 #include "soundport/DeviceNames.h"
 
+// The longest text value of a voice-effect parameter, terminator included.
+constexpr int kSoundParaTextBytes = 256;
+
 // Called on the sound module's processing thread, under the lock of the
 // listener pointer (so a listener may be cleared while reports arrive).
 class IMicValueListener {
@@ -47,6 +50,3 @@ public:
 protected:
     ~IPartAudio() = default;
 };
-
-// The longest text value of a voice-effect parameter, terminator included.
-constexpr int kSoundParaTextBytes = 256;
