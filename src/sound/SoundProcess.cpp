@@ -74,8 +74,10 @@ int CSoundProcess::init() {
         SONLOG(LOG_ERROR, "Sonmod.dll CreateThread error.");
         return -1;
     }
+    // Waited for, so that capture started next finds the thread ready for
+    // its frames.
     if (!thread_->IsInitialised())
-        thread_->PostMsg(MSG_INIT, reinterpret_cast<uintptr_t>(this));
+        thread_->PostAndWait(MSG_INIT, reinterpret_cast<uintptr_t>(this));
     thread_->InitFxline();  // the module runs without effects when they cannot load
     m_bInit = true;
     SONLOG(LOG_INFO, "Sonmod.dll CSoundProcess::init out.");
