@@ -12,7 +12,7 @@ PACKAGES=(
   libssl-dev libspdlog-dev zlib1g-dev
   libtinyxml-dev librapidxml-dev
   libcpp-httplib-dev nginx libcurl4-openssl-dev
-  libasound2-dev libaubio-dev libsox-dev espeak-ng sox libsamplerate0-dev
+  libasound2-dev libaubio-dev libsox-dev espeak-ng sox
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
   ffmpeg x265 libde265-dev libavcodec-dev
   qtbase5-dev libarchive-dev
