@@ -1,6 +1,9 @@
 // The parts the module has so far. Until the player part is here the module
 // has no players: no music is ready, so the pipeline takes its no-music path.
+#include "PartGrade.h"
 #include "Parts.h"
+
+#include <new>
 
 namespace sonmod {
 
@@ -32,7 +35,7 @@ public:
 PartMakers defaultPartMakers() {
     PartMakers m;
     m.player = [] { return std::make_unique<NoPlayers>(); };
-    m.grade = [] { return std::unique_ptr<GradePart>(); };
+    m.grade = [] { return std::unique_ptr<GradePart>(new (std::nothrow) CPartGrade); };
     m.videoSetting = [] { return std::unique_ptr<VideoSettingPart>(); };
     m.vcSoundInput = [] { return std::unique_ptr<VCSoundInputPart>(); };
     m.mixer = [] { return std::unique_ptr<MixerPart>(); };

@@ -70,6 +70,8 @@ public:
     virtual void TimerUpdate(unsigned playTimeMs) = 0;
     // The current realtime grade into the record's grade words.
     virtual void CopyGradeRecord(P2PDataStruct* record) = 0;
+    // The end of the song: the total to the listener; the total block.
+    virtual const float* ReportTotal() = 0;
 };
 
 class VideoSettingPart {

@@ -78,6 +78,10 @@ public:
     int StopSend() override;
     int GetMicUse(int* out) override;
 
+    // The end of the song (its end of play or a stop): the grade part's
+    // total, when a song is loaded.
+    void DoPlayEnd();
+
     // What the other threads use.
     CPartAudio& audio() { return audio_; }
     PlayerPart& player() { return *player_; }

@@ -162,6 +162,12 @@ public:
         std::lock_guard<std::mutex> g(m);
         record->grade = words;
     }
+    const float* ReportTotal() override {
+        ++totals;
+        return total;
+    }
+    std::atomic<int> totals{0};
+    float total[6] = {};
 };
 
 // A clock that moves only when the module sleeps on it, and stops at a
