@@ -1,6 +1,9 @@
 // The parts the module has so far. Until the player part is here the module
 // has no players: no music is ready, so the pipeline takes its no-music path.
 #include "PartGrade.h"
+#include "PartMixer.h"
+#include "PartVCSoundInput.h"
+#include "PartVideoSetting.h"
 #include "Parts.h"
 
 #include <new>
@@ -28,6 +31,9 @@ public:
     bool DuckMusic() override { return false; }
     void StartDelayedFadeIn() override {}
     void OnPlayerMessage(ThreadMsg&) override {}
+    void StartVcMusic() override {}
+    bool WriteVcMusic(const void*, int) override { return false; }
+    bool ReadVcMusic(int, void*) override { return false; }
 };
 
 }  // namespace
@@ -36,9 +42,9 @@ PartMakers defaultPartMakers() {
     PartMakers m;
     m.player = [] { return std::make_unique<NoPlayers>(); };
     m.grade = [] { return std::unique_ptr<GradePart>(new (std::nothrow) CPartGrade); };
-    m.videoSetting = [] { return std::unique_ptr<VideoSettingPart>(); };
-    m.vcSoundInput = [] { return std::unique_ptr<VCSoundInputPart>(); };
-    m.mixer = [] { return std::unique_ptr<MixerPart>(); };
+    m.videoSetting = [] { return std::unique_ptr<VideoSettingPart>(new (std::nothrow) CPartVideoSetting); };
+    m.vcSoundInput = [] { return std::unique_ptr<VCSoundInputPart>(new (std::nothrow) CPartVCSoundInput); };
+    m.mixer = [] { return std::unique_ptr<MixerPart>(new (std::nothrow) CPartMixer); };
     return m;
 }
 

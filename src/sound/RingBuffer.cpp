@@ -190,4 +190,21 @@ bool CMusicRingBuffer::AlignedRead(void* out, int bytes, int timeMs) {
     return true;
 }
 
+bool CStreamFeed::write(CMusicRingBuffer& ring, const void* data, int bytes) {
+    const int64_t at = written_.load(std::memory_order_relaxed);
+    const auto timeMs = static_cast<int>(at * kMsPerSecond / soundConfig().bytesPerSecond());
+    if (!ring.WritePackage(data, bytes, timeMs))
+        return false;
+    written_.store(at + bytes, std::memory_order_relaxed);
+    return true;
+}
+
+bool CStreamFeed::read(CMusicRingBuffer& ring, void* out, int bytes) {
+    const auto timeMs = static_cast<int>(read_ * kMsPerSecond / soundConfig().bytesPerSecond());
+    if (!ring.AlignedRead(out, bytes, timeMs))
+        return false;
+    read_ += bytes;
+    return true;
+}
+
 }  // namespace sonmod

@@ -113,4 +113,25 @@ private:
     std::atomic<bool> timeInvalid_{false};
 };
 
+// A stream of blocks without times of their own (the virtual camera's
+// sound) through a music ring: each block becomes a packet stamped with the
+// time of its first byte counted from the start, and the reader takes it
+// back frame by frame on the same count. Thread contract: write on the
+// ring's writer thread, read on its reader thread, reset while neither runs.
+class CStreamFeed {
+public:
+    void reset() {
+        written_.store(0, std::memory_order_relaxed);
+        read_ = 0;
+    }
+    bool write(CMusicRingBuffer& ring, const void* data, int bytes);
+    // `bytes` of the stream after what was read into `out`; false (out as it
+    // was) when they are not there yet.
+    bool read(CMusicRingBuffer& ring, void* out, int bytes);
+
+private:
+    std::atomic<int64_t> written_{0};
+    int64_t read_ = 0;
+};
+
 }  // namespace sonmod
