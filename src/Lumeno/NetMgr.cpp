@@ -5,6 +5,8 @@
 #include "StateGameNew.h"
 
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -28,6 +30,10 @@ struct ParamsOfEvent<R (CStateGameNew::*)(P...)> {
 };
 template <class F>
 using ParamsOf = typename ParamsOfEvent<F>::type;
+template <class F>
+constexpr size_t arityOf(F) {
+    return std::tuple_size_v<ParamsOf<F>>;
+}
 
 // The gift lists in the form of the gift-statistics events; the list lives
 // until the event has returned.
@@ -162,36 +168,121 @@ void CNetMgr::loadPlugin(const std::string& pluginPath, const std::string& confi
     m_bLoaded = true;
 }
 
-#define NET_FORWARD(slot, params, event, args) \
-    void CNetMgr::slot params { \
-        logCall(#slot); \
-        eventOf(&CStateGameNew::event) args; \
+namespace {
+namespace route {
+
+// Each row of NetEvents.def becomes the route of its slot: a struct named
+// after the slot whose run() takes the slot's arguments.
+#define NET_UNPAREN(...) __VA_ARGS__
+#define NET_FORWARD(slot, event) \
+    struct slot { \
+        template <class... A> \
+        static void run(A&&... a) { \
+            logCall(#slot); \
+            eventOf (&CStateGameNew::event)(std::forward<A>(a)...); \
+        } \
+    };
+#define NET_QUIET(slot, event) \
+    struct slot { \
+        template <class... A> \
+        static void run(A&&... a) { \
+            eventOf (&CStateGameNew::event)(std::forward<A>(a)...); \
+        } \
+    };
+#define NET_ADAPT(slot, event, lambdaParams, eventArgs) \
+    struct slot { \
+        template <class... A> \
+        static void run(A&&... a) { \
+            logCall(#slot); \
+            [](auto&& raise, NET_UNPAREN lambdaParams) { raise eventArgs; }(eventOf(&CStateGameNew::event), \
+                                                                            std::forward<A>(a)...); \
+        } \
+    };
+#define NET_FORWARD_OVERLOADS(slot, event1, event2) \
+    struct slot { \
+        static_assert(arityOf(&CStateGameNew::event1) != arityOf(&CStateGameNew::event2), \
+                      "the overloads' events take different numbers of arguments"); \
+        template <class... A> \
+        static void run(A&&... a) { \
+            logCall(#slot); \
+            if constexpr (arityOf(&CStateGameNew::event1) == sizeof...(A)) \
+                eventOf (&CStateGameNew::event1)(std::forward<A>(a)...); \
+            else \
+                eventOf (&CStateGameNew::event2)(std::forward<A>(a)...); \
+        } \
+    };
+#define NET_LOG_ONLY(slot) \
+    struct slot { \
+        template <class... A> \
+        static void run(A&&...) { \
+            logCall(#slot); \
+        } \
+    };
+#define NET_IGNORE(slot) \
+    struct slot { \
+        template <class... A> \
+        static void run(A&&...) {} \
+    };
+
+// A log upload goes nowhere without a host and a port: such a request is
+// refused here instead of being handed to the states.
+struct uploadLogRecord {
+    static void run(const std::string& record, int32_t value) {
+        uint16_t port = static_cast<uint16_t>(value);
+        if (record.empty() || port == 0) {
+            GAME_LOG(ERROR_NET_TAG, "uploadLogRecord refused: host \"", record, "\" port ", value);
+            return;
+        }
+        eventOf (&CStateGameNew::eventNetUploadLogRecord)(record, &port);
     }
-#define NET_QUIET(slot, params, event, args) \
-    void CNetMgr::slot params { eventOf(&CStateGameNew::event) args; }
-#define NET_LOG_ONLY(slot, params) \
-    void CNetMgr::slot params { logCall(#slot); }
-#define NET_IGNORE(slot, params) \
-    void CNetMgr::slot params {}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+};
+
 #include "NetEvents.def"
-#pragma GCC diagnostic pop
+#undef NET_UNPAREN
+
+// Every listener slot has one row, in slot order (the overloads of a slot
+// share theirs); a slot without a row has no route and does not compile.
+constexpr std::string_view kSlots[] = {
+#define NET_SLOT_NAME(slot, params, args) #slot,
+    NET_LISTENER_SLOTS(NET_SLOT_NAME)
+#undef NET_SLOT_NAME
+};
+constexpr std::string_view kRows[] = {
+#define NET_ROW_NAME(slot, ...) #slot,
+#define NET_FORWARD NET_ROW_NAME
+#define NET_QUIET NET_ROW_NAME
+#define NET_ADAPT NET_ROW_NAME
+#define NET_FORWARD_OVERLOADS NET_ROW_NAME
+#define NET_OWN NET_ROW_NAME
+#define NET_LOG_ONLY NET_ROW_NAME
+#define NET_IGNORE NET_ROW_NAME
+#include "NetEvents.def"
+#undef NET_ROW_NAME
+};
+constexpr bool rowsFollowTheSlots() {
+    size_t row = 0;
+    for (size_t i = 0; i < std::size(kSlots); ++i) {
+        if (i > 0 && kSlots[i] == kSlots[i - 1])
+            continue;
+        if (row == std::size(kRows) || kRows[row] != kSlots[i])
+            return false;
+        ++row;
+    }
+    return row == std::size(kRows);
+}
+static_assert(rowsFollowTheSlots(), "NetEvents.def has one row per listener slot, in slot order");
+
+}  // namespace route
+}  // namespace
+
+#define NET_BRIDGE_DEFINE(slot, params, args) \
+    void CNetMgr::slot params { route::slot::run args; }
+NET_LISTENER_SLOTS(NET_BRIDGE_DEFINE)
+#undef NET_BRIDGE_DEFINE
 
 void CNetMgr::prepareGetMic() {
     logCall("prepareGetMic");
     eventOf (&CStateGameNew::eventNetPrepareGetMic)();
-}
-
-// A log upload goes nowhere without a host and a port: such a request is
-// refused here instead of being handed to the states.
-void CNetMgr::uploadLogRecord(std::string record, int32_t value) {
-    uint16_t port = static_cast<uint16_t>(value);
-    if (record.empty() || port == 0) {
-        GAME_LOG(ERROR_NET_TAG, "uploadLogRecord refused: host \"", record, "\" port ", value);
-        return;
-    }
-    eventOf (&CStateGameNew::eventNetUploadLogRecord)(record, &port);
 }
 
 }  // namespace Net

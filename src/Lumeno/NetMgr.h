@@ -37,16 +37,9 @@ public:
     // The listener handed to the plug-in.
     INetListener* listener() { return this; }
 
-#define NET_DECLARE(slot, params, ...) void slot params override;
-#define NET_DECLARE_SHORT(slot, params) void slot params override;
-#define NET_FORWARD NET_DECLARE
-#define NET_QUIET NET_DECLARE
-#define NET_OWN NET_DECLARE
-#define NET_LOG_ONLY NET_DECLARE_SHORT
-#define NET_IGNORE NET_DECLARE_SHORT
-#include "NetEvents.def"
-#undef NET_DECLARE
-#undef NET_DECLARE_SHORT
+#define NET_BRIDGE_DECLARE(slot, params, args) void slot params override;
+    NET_LISTENER_SLOTS(NET_BRIDGE_DECLARE)
+#undef NET_BRIDGE_DECLARE
 
     // The bridge's own report, which nothing calls: logged and raised as
     // eventNetPrepareGetMic like the others.
