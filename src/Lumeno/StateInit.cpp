@@ -63,9 +63,9 @@ void CStateInit::init() {
     if (!b)
         return;
     const GameServiceFactory& f = gameServiceFactory();
-    auto filled = [&f](const char* field) {
+    auto filled = [&f](auto member) {
         if (f.observer)
-            f.observer(field, true);
+            f.observer(gameBoxFieldName(member), true);
     };
     CFrameApp* app = CFrameApp::existing();
 
@@ -80,33 +80,33 @@ void CStateInit::init() {
     CHostLinkHelp::InitSMHelp(&onHostMessage);
     try {
         b->hostHelp = new CHostLinkHelp(kHostExchangeName);
-        filled("hostHelp");
+        filled(&GameBox::hostHelp);
     } catch (const std::exception&) {
         GAME_LOG(GAME_TAG, "Lumeno host exchange thread new error");
     }
 
     b->permissions = new CPermissionManagerEx();
     b->permissions->load();
-    filled("permissions");
+    filled(&GameBox::permissions);
     b->transactionMgr = new CTransactionMgr();
-    filled("transactionMgr");
+    filled(&GameBox::transactionMgr);
     b->msgCenter = new CMsgCenter();
-    filled("msgCenter");
+    filled(&GameBox::msgCenter);
 
     b->gui = app ? app->gui : nullptr;
-    filled("gui");
+    filled(&GameBox::gui);
     b->guiMgr = create<CGuiMgr>(f.guiMgr, b->gui);
     if (b->guiMgr) {
         b->guiMgr->registerListeners(b->gui);
-        filled("guiMgr");
+        filled(&GameBox::guiMgr);
     }
 
     if (app) {
         b->net = app->net;
         b->netMgr = app->netMgr;
     }
-    filled("net");
-    filled("netMgr");
+    filled(&GameBox::net);
+    filled(&GameBox::netMgr);
 
     std::string configFolder = app ? narrowOf(app->media.DirConfig) : std::string();
     auto config = [&configFolder](const char* file) { return JoinPath(configFolder, file); };
@@ -115,7 +115,7 @@ void CStateInit::init() {
     b->gameInfo->currentRoomId = 0;
     b->gameInfo->clearPlayers();
     b->gameInfo->netGameInfo = b->netMgr ? b->netMgr->m_pGameInfo : nullptr;
-    filled("gameInfo");
+    filled(&GameBox::gameInfo);
 
     b->shop = create<CShop>(f.shop, b->gui, b->net, b->chat, b->gameInfo);
     if (b->shop) {
@@ -128,7 +128,7 @@ void CStateInit::init() {
         b->shop->loadProps(config("shop_gift_prop.xml"));
         b->shop->loadLuxuries(config("shop_gift_luxury.xml"));
         b->shop->loadStamps(config("stamp_items.xml"));
-        filled("shop");
+        filled(&GameBox::shop);
     }
 
     b->chat = create<CChat>(f.chat, b->gui, b->gameInfo, b->net);
@@ -139,7 +139,7 @@ void CStateInit::init() {
     if (b->chat) {
         if (f.loadChat)
             f.loadChat(b->chat, guiChat, configFolder, chatAni);
-        filled("chat");
+        filled(&GameBox::chat);
     }
 
     if (b->gui)
@@ -149,30 +149,30 @@ void CStateInit::init() {
     if (b->friendList) {
         if (b->gui)
             b->gui->registerListener(GUI_FORM_FRIEND_LIST, b->friendList->guiListener());
-        filled("friendList");
+        filled(&GameBox::friendList);
     }
 
     b->archive = new C7zMgr();
-    filled("archive");
+    filled(&GameBox::archive);
 
     b->speaker = create<CSpeaker>(f.speaker, b->gui, b->gameInfo, b->net);
     if (b->speaker) {
         if (f.loadSpeaker)
             f.loadSpeaker(b->speaker, configFolder, config("gui_speaker.xml"), chatAni);
-        filled("speaker");
+        filled(&GameBox::speaker);
     }
     b->speakerSet = create<CSpeakerSet>(f.speakerSet, b->gui);
     if (b->speakerSet) {
         b->speakerSet->loadUserPartial(userPartial);
-        filled("speakerSet");
+        filled(&GameBox::speakerSet);
     }
     b->speakerSend = create<CSpeakerSend>(f.speakerSend, b->gui);
     if (b->speakerSend)
-        filled("speakerSend");
+        filled(&GameBox::speakerSend);
     b->chatSet = create<CChatSet>(f.chatSet, b->gui);
     if (b->chatSet) {
         b->chatSet->loadUserPartial(userPartial);
-        filled("chatSet");
+        filled(&GameBox::chatSet);
     }
 
     if (b->gui && app) {
@@ -185,35 +185,35 @@ void CStateInit::init() {
 
     b->giftfx = create<CGiftfx>(f.giftfx, b->gui, b->gameInfo, b->net, b->chat, b->shop, b->chatSet);
     if (b->giftfx)
-        filled("giftfx");
+        filled(&GameBox::giftfx);
 
     b->friendSearch = new CFriendSearch();
-    filled("friendSearch");
+    filled(&GameBox::friendSearch);
     b->roomPlayerSearch = new CRoomPlayerSearch();
-    filled("roomPlayerSearch");
+    filled(&GameBox::roomPlayerSearch);
     b->roomManageSearch = new CRoomManageSearch();
-    filled("roomManageSearch");
+    filled(&GameBox::roomManageSearch);
     b->roomSearch = new CRoomSearch();
-    filled("roomSearch");
+    filled(&GameBox::roomSearch);
     b->greenRoomSearch = new CGreenRoomSearch();
-    filled("greenRoomSearch");
+    filled(&GameBox::greenRoomSearch);
     b->memberManageSearch = new CMemberManageSearch();
-    filled("memberManageSearch");
+    filled(&GameBox::memberManageSearch);
     b->memberCheckSearch = new CMemberCheckSearch();
-    filled("memberCheckSearch");
+    filled(&GameBox::memberCheckSearch);
 
     b->roomManager = new CRoomManager(b->gui, b->net, b->gameInfo, b->permissions, b->chat, b->guiMgr);
     if (b->gui)
         b->gui->registerListener(24, b->roomManager);
     b->msgCenter->addHandler(b->roomManager);
-    filled("roomManager");
+    filled(&GameBox::roomManager);
 
     b->versionListener = new CVersionListener();
-    filled("versionListener");
+    filled(&GameBox::versionListener);
     b->versionUpdate = createVersionUpdate();
     if (b->versionUpdate) {
         b->versionUpdate->setListener(b->versionListener);
-        filled("versionUpdate");
+        filled(&GameBox::versionUpdate);
     }
 
     setState<CStateLoginNew>();

@@ -32,11 +32,70 @@ void released(const char* field) {
         f.observer(field, false);
 }
 
+// The ways of letting go that GAME_BOX_SERVICES names.
+struct owned {};
+struct borrowed {};
+struct kept {};
+struct own {};
+
 template <class T>
-void drop(T*& field, const char* name) {
+void releaseService(GameBox&, T*& field, const char* name, owned) {
     if (!field)
         return;
     delete field;
+    field = nullptr;
+    released(name);
+}
+
+template <class T>
+void releaseService(GameBox&, T*& field, const char* name, borrowed) {
+    if (!field)
+        return;
+    field = nullptr;
+    released(name);
+}
+
+template <class T>
+void releaseService(GameBox&, T*&, const char*, kept) {}
+
+void releaseService(GameBox& b, CRoomManager*& field, const char* name, own) {
+    if (field && b.msgCenter)
+        b.msgCenter->removeHandler(field);
+    releaseService(b, field, name, owned{});
+}
+
+void releaseService(GameBox& b, CGuiMgr*& field, const char* name, own) {
+    if (field)
+        field->removeMessageHandlers();
+    releaseService(b, field, name, owned{});
+}
+
+// The facade goes through its library's destroy function; its listener goes
+// with it, its sentence-grade state cleared first.
+void releaseService(GameBox& b, Av::IAv*& field, const char* name, own) {
+    if (!field)
+        return;
+    Av::destroyAv(field);
+    field = nullptr;
+    released(name);
+    if (Av::CAvListener* listener = b.avListener) {
+        if (listener->sentenceStarted) {
+            listener->sentenceStarted = false;
+            listener->sentenceValue1 = 0;
+            listener->sentenceValue2 = 0.0f;
+            listener->sentenceValue3 = 0.0f;
+        }
+        releaseService(b, b.avListener, gameBoxFieldName(&GameBox::avListener), owned{});
+    }
+}
+
+// Released with the facade, just before; without a facade it stays.
+void releaseService(GameBox&, Av::CAvListener*&, const char*, own) {}
+
+void releaseService(GameBox&, VersionUpdate*& field, const char* name, own) {
+    if (!field)
+        return;
+    deleteVersionUpdate(field);
     field = nullptr;
     released(name);
 }
@@ -48,58 +107,7 @@ void CStateReleaseNew::releaseServices(CStateGameNew& state) {
     GameBox* b = state.box();
     if (!b)
         return;
-    drop(b->gameSetting, "gameSetting");
-    drop(b->roomSearch, "roomSearch");
-    drop(b->greenRoomSearch, "greenRoomSearch");
-    drop(b->roomPlayerSearch, "roomPlayerSearch");
-    drop(b->roomManageSearch, "roomManageSearch");
-    drop(b->friendSearch, "friendSearch");
-    drop(b->giftfx, "giftfx");
-    if (b->roomManager && b->msgCenter)
-        b->msgCenter->removeHandler(b->roomManager);
-    drop(b->roomManager, "roomManager");
-    drop(b->shop, "shop");
-    drop(b->gameMenu, "gameMenu");
-    drop(b->friendList, "friendList");
-    drop(b->speakerSend, "speakerSend");
-    drop(b->speakerSet, "speakerSet");
-    drop(b->speaker, "speaker");
-    drop(b->chatSet, "chatSet");
-    drop(b->chat, "chat");
-    drop(b->gameInfo, "gameInfo");
-    if (b->guiMgr)
-        b->guiMgr->removeMessageHandlers();
-    drop(b->guiMgr, "guiMgr");
-    if (b->gui) {
-        b->gui = nullptr;
-        released("gui");
-    }
-    if (b->av) {
-        Av::destroyAv(b->av);
-        b->av = nullptr;
-        released("av");
-        if (Av::CAvListener* listener = b->avListener) {
-            if (listener->sentenceStarted) {
-                listener->sentenceStarted = false;
-                listener->sentenceValue1 = 0;
-                listener->sentenceValue2 = 0.0f;
-                listener->sentenceValue3 = 0.0f;
-            }
-            drop(b->avListener, "avListener");
-        }
-    }
-    drop(b->transactionMgr, "transactionMgr");
-    drop(b->msgCenter, "msgCenter");
-    drop(b->permissions, "permissions");
-    drop(b->memberManageSearch, "memberManageSearch");
-    drop(b->memberCheckSearch, "memberCheckSearch");
-    drop(b->archive, "archive");
-    if (b->versionUpdate) {
-        deleteVersionUpdate(b->versionUpdate);
-        b->versionUpdate = nullptr;
-        released("versionUpdate");
-    }
-    drop(b->versionListener, "versionListener");
-    drop(b->songReplay, "songReplay");
-    drop(b->hostHelp, "hostHelp");
+#define GAME_BOX_RELEASE(type, field, release) releaseService(*b, b->field, #field, release{});
+    GAME_BOX_SERVICES(GAME_BOX_RELEASE)
+#undef GAME_BOX_RELEASE
 }
