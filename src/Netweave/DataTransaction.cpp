@@ -82,11 +82,11 @@ Flow Fetch(const std::vector<int32_t>& ids, bool pause) {
     IdList(list, ids);
     Flow f;
     if (pause)
-        f.wait(nullptr, View::Wait, -1);
+        f.wait(nullptr, View::Wait, kReplyPause);
     f.call(&CMngRequest::GetUserHideInfo, View::Request, list.params())
-        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, 67)
+        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, kReplyUserHideInfo)
         .call(&CMngRequest::GetUserInfo, View::Request, list.params())
-        .wait(&OnUserInfoReply, View::Net, 18);
+        .wait(&OnUserInfoReply, View::Net, kReplyUserInfo);
     return f;
 }
 
@@ -128,9 +128,9 @@ void RecvUpdataMyInfo(CBaseTransaction& v, CParamManage* p) {
     v.PopStep();
     Flow()
         .call(&CMngRequest::GetUserHideInfo, View::Request, list.params())
-        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, 67)
+        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, kReplyUserHideInfo)
         .call(&CMngRequest::GetUserInfo, View::Request, list.params())
-        .wait(&OnUserInfoReply, View::Net, 18, expected.params())
+        .wait(&OnUserInfoReply, View::Net, kReplyUserInfo, expected.params())
         .PushOnto(v);
 }
 
@@ -272,7 +272,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
         WriteState(v, s);
         if (remaining() > 0) {
             result = 0;
-            v.PushWait(&OnUserInfoReply, View::Net, 18, nullptr, false);
+            v.PushWait(&OnUserInfoReply, View::Net, kReplyUserInfo, nullptr, false);
         } else {
             LOG_AT(LOG_INFO, "check user list: end for check user list. %d/%d", s.done, c.count);
             v.PopStep();
@@ -282,7 +282,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
     }
     if (remaining() > 0) {
         result = 0;
-        v.PushWait(&OnUserInfoReply, View::Net, 18, nullptr, false);
+        v.PushWait(&OnUserInfoReply, View::Net, kReplyUserInfo, nullptr, false);
     }
 }
 

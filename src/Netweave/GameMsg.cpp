@@ -111,10 +111,12 @@ void OnTimerEvent(int id) {
             CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListListenerSecond), View::Listener,
                                          nullptr);
             CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListListenerFirst), View::Listener, nullptr);
-            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, 28, nullptr, 0);
+            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, kReplyRoomSimpleInfo,
+                                         nullptr, 0);
             CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomSimpleInfoExRequest), View::Request,
                                          nullptr);
-            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, 28, nullptr, 0);
+            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, kReplyRoomSimpleInfo,
+                                         nullptr, 0);
             CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomSimpleInfoRequest), View::Request, nullptr);
             break;
         case 2: try { GetMachineInfo();

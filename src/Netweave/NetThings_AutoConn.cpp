@@ -38,7 +38,7 @@ void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p);
 
 void ReconnectPause(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
-    v.PushWait(nullptr, View::Wait, -1, nullptr, false);
+    v.PushWait(nullptr, View::Wait, kReplyPause, nullptr, false);
     v.SetTimeOutLeft(GetLoginPauses().reconnect);
 }
 
@@ -110,7 +110,7 @@ void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p) {
     // The automatic login rewrote my record with no lobby: put me back in
     // the current one, so that a later loss reconnects again.
     D().SetMyLocation();
-    Store().PushNetTransaction(nullptr, 7, nullptr);
+    Store().PushNetTransaction(nullptr, kReplyLobbyRelogin, nullptr);
     v.PopStep();
     v.PushCall(&BagNoticeReport, View::Listener, nullptr);
 }
@@ -129,7 +129,8 @@ void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
         // with its wait for this event: hand the event back once, behind it.
         FlowBlock again;
         again.i(state).i(code).i(1);
-        CTransactionStore::GetInstance().PushNetTransaction(again.params(), 4, &RecvLobbyDisconnect);
+        CTransactionStore::GetInstance().PushNetTransaction(again.params(), kReplyLobbyClose,
+                                                            &RecvLobbyDisconnect);
         return;
     }
     if (v.GetState() == kStepWoken) {

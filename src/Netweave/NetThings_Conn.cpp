@@ -288,7 +288,7 @@ void RecvAvServerList(CBaseTransaction& v, CParamManage*) {
 void AvServerListChanged(CBaseTransaction&, CParamManage*) {
     CTransactionAdd* t = Flow()
                              .call(&CMngRequest::GetAvServerList, View::Request)
-                             .wait(GetHandler(HandlerId::OnGetAvServerList), View::Net, 64)
+                             .wait(GetHandler(HandlerId::OnGetAvServerList), View::Net, kReplyAvServerList)
                              .call(&rest::SpeedTestAvServers, View::Listener)
                              .Build();
     if (t)

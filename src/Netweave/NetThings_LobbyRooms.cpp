@@ -126,7 +126,7 @@ void GroupVersionCheck(CBaseTransaction& v, CParamManage* p) {
     db.ClearGroups();
     v.PopStep();
     v.PushCall(&CMngRequest::GetRoomSortInGroup, View::Request, nullptr);
-    v.PushWait(&RecvGroupInfo, View::Net, 57, nullptr, false);
+    v.PushWait(&RecvGroupInfo, View::Net, kReplyGroupInfo, nullptr, false);
     v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
 }
 
@@ -142,7 +142,7 @@ void GroupReport(CBaseTransaction& v, CParamManage*) {
         if (g_groupFetchedFor == v.Current())
             return;
         g_groupFetchedFor = v.Current();
-        v.PushWait(&RecvGroupInfo, View::Net, 57, nullptr, false);
+        v.PushWait(&RecvGroupInfo, View::Net, kReplyGroupInfo, nullptr, false);
         v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
         return;
     }
@@ -171,7 +171,7 @@ void RecvGroupInfo(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
     Pack n;
     n.i(static_cast<int32_t>(rows.size()));
-    v.PushWait(&RecvRoomListInGroup, View::Net, 58, n.params(), false);
+    v.PushWait(&RecvRoomListInGroup, View::Net, kReplyRoomListInGroup, n.params(), false);
     v.PushCall(&CMngRequest::GetRoomListInGroup, View::Request, nullptr);
 }
 
@@ -333,7 +333,7 @@ void AddRoomListItems(CBaseTransaction& v, CParamManage* p) {
     StartLogicTimer(1, 30, false, true);
     v.PopStep();
     v.PushCall(&RefreshRoomListItem, View::Listener, nullptr);
-    v.PushWait(&RecvRoomSimpleInfo, View::Net, 28, nullptr, false);
+    v.PushWait(&RecvRoomSimpleInfo, View::Net, kReplyRoomSimpleInfo, nullptr, false);
     v.PushCall(&CMngRequest::GetRoomSimpleInfo, View::Request, nullptr);
 }
 
@@ -471,7 +471,7 @@ void RoomAddedNotice(CBaseTransaction& v, CParamManage*) {
     Pack awaited, add;
     awaited.i(id);
     add.i(id);
-    Submit({{&RecvRoomInfo, View::Net, 30, &awaited}, {&AddRoomListItems, View::Listener, 0, &add}});
+    Submit({{&RecvRoomInfo, View::Net, kReplyRoomInfo, &awaited}, {&AddRoomListItems, View::Listener, 0, &add}});
     LOG_AT(LOG_INFO, "get room info for add room:%d", id);
     int32_t ids[1] = {id};
     GetRequestInstance().GetRoomInfo(id, 1, ids);
@@ -490,7 +490,8 @@ void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
     Pack refresh = RoomAndKind(id, RoomKind(room));
     Pack own;
     own.i(id);
-    Submit({{&RecvRoomInfo, View::Net, 30, &own}, {&RefreshRoomListItem, View::Listener, 0, &refresh}});
+    Submit(
+        {{&RecvRoomInfo, View::Net, kReplyRoomInfo, &own}, {&RefreshRoomListItem, View::Listener, 0, &refresh}});
     int32_t ids[1] = {id};
     GetRequestInstance().GetRoomInfo(id, 1, ids);
 }

@@ -201,7 +201,7 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
         Params exit;
         exit.I(101).I(by);
         StepList()
-            .Wait(&OwnLeaveWait, 78, nullptr, true)
+            .Wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
             .Call(&RoomExitReport, View::Listener, &exit)
             .Call(&CMngRequest::DisConnectRoom, View::Request)
             .Submit();
@@ -209,7 +209,10 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
         Params ids, report;
         ids.I(kicked).I(by);
         report.I(107).I(kicked).I(by);
-        StepList().Wait(&ReplyWaitForId, 80, &ids).Call(&leaveReport, View::Listener, &report).Submit();
+        StepList()
+            .Wait(&ReplyWaitForId, kReplyRoomPlayerLeft, &ids)
+            .Call(&leaveReport, View::Listener, &report)
+            .Submit();
     }
     // The kick this client asked for is answered here (the list holds the
     // users it asked to kick).
@@ -432,7 +435,7 @@ void RetryRoomAllInfo(CBaseTransaction& v, CParamManage* p) {
         const int32_t kind = p ? p->ReadInt() : 0;
         Params a;
         a.I(room).I(kind);
-        v.PushWait(&RecvRoomAllInfo, View::Net, 76, a.get(), false);
+        v.PushWait(&RecvRoomAllInfo, View::Net, kReplyRoomAllInfo, a.get(), false);
         v.PushCall(&CMngRequest::GetRoomAllInfomation, View::Request, a.get());
         v.RestartTimeOut();
         return;
@@ -828,7 +831,7 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
         Params b;
         b.I(exitCode);
         StepList()
-            .Wait(&OwnLeaveWait, 78, nullptr, true)
+            .Wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
             .Call(&CMngRequest::DisConnectRoom, View::Request)
             .Call(&RoomExitReport, View::Listener, &b)
             .Submit();

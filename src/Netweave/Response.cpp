@@ -212,7 +212,7 @@ void roleReply(int ret, int code, int idx, int key, int role, HandlerId h) {
     else
         b.i(code).i(key);
     b.i(role);
-    push(84, b, h);
+    push(kReplyRoomMember, b, h);
 }
 
 // Role notices: the acting and the concerned user, the new role; then the
@@ -327,7 +327,7 @@ void CResponse::OnGiftRunway(int, const wk::GiftRunway* first, const wk::GiftRun
 void CResponse::OnSystemBroadcast(int speak, const char* text, int len) {
     Block b;
     b.b(speak).text(text, len, 256);
-    push(59, b, H(OnSystemBroadcast));
+    push(kReplySystemBroadcast, b, H(OnSystemBroadcast));
 }
 
 void CResponse::OnLuckyGift(const char* text, int len, int a3, int a4, int a5, int a6) {
@@ -361,7 +361,7 @@ void CResponse::OnQueryFriendLocation(int ret, int code, int friendIdx, int lobb
     else
         b.i(code).i(failedIdx);
     b.i(lobby).i(room);
-    push(20, b, H(OnQueryFriendLocation));
+    push(kReplyFriendLocation, b, H(OnQueryFriendLocation));
 }
 
 void CResponse::OnGetRoomApplyList(int ret, int code, const wk::RoomMemberListHeader* list, int) {
@@ -423,7 +423,7 @@ void CResponse::OnGetRoomBlackList(int ret, int code, const wk::RoomMemberListHe
 void CResponse::OnAddDelBlack(int ret, int code, int idx, int type) {
     Block b;
     branch(b, ret, code, [&] { b.i(idx).i(type); });
-    push(86, b, H(OnAddDelBlack));
+    push(kReplyAddDelBlack, b, H(OnAddDelBlack));
 }
 
 void CResponse::OnGetRoomPanelInfo(int ret, int code, const wk::RoomPanelInfo* panel) {
@@ -432,7 +432,7 @@ void CResponse::OnGetRoomPanelInfo(int ret, int code, const wk::RoomPanelInfo* p
         if (panel)
             b.record(panel);
     });
-    push(77, b, H(OnGetRoomPanelInfo));
+    push(kReplyRoomPanelInfo, b, H(OnGetRoomPanelInfo));
 }
 
 void CResponse::OnSetRoomPassword(int ret, int code, int a3) { plainReply(ret, code, a3, H(OnSetRoomPassword)); }
@@ -521,7 +521,7 @@ void CResponse::OnCreateRoom(int ret, int code, const wk::CreatedRoom* room) {
         if (room)
             b.record(room);
     });
-    push(35, b, H(OnCreateRoom));
+    push(kReplyCreateRoom, b, H(OnCreateRoom));
 }
 
 void CResponse::OnGetTmpRoomInfo(int ret, int code, const wk::CreatedRoom* room) {
@@ -564,7 +564,7 @@ void CResponse::OnGetPartInfo(int ret, int code, const wk::PartInfo* part, int f
         b.i(0).i(part ? part->idx : 0).record(part);
     else
         b.i(code).i(failedIdx);
-    push(19, b, H(OnGetPartInfo));
+    push(kReplyPartInfo, b, H(OnGetPartInfo));
 }
 
 void CResponse::OnGetPartInfoResult(int ret, int code, const wk::PartInfo* part, int failedIdx) {
@@ -581,7 +581,7 @@ void CResponse::OnGetRoomListEx(int ret, const wk::RoomListEx* list) {
         else
             b.i(0);
     });
-    push(27, b, H(OnGetRoomListEx));
+    push(kReplyRoomListEx, b, H(OnGetRoomListEx));
 }
 
 void CResponse::OnRoomScoreResult(int a1, int a2, int a3, const char* score, int len) {
@@ -612,25 +612,25 @@ void CResponse::OnApplyAddFriend(int idx) {
     call(View::Net, H(OnApplyAddFriend), b);
 }
 
-void CResponse::OnConnectAuth() { connEvent(0, 0, 1, H(OnConnectAuth)); }
-void CResponse::OnConnectLobby() { connEvent(0, 0, 3, H(OnConnectLobby)); }
-void CResponse::OnConnectRoom() { connEvent(0, 0, 5, H(OnConnectRoom)); }
+void CResponse::OnConnectAuth() { connEvent(0, 0, kReplyAuthConnect, H(OnConnectAuth)); }
+void CResponse::OnConnectLobby() { connEvent(0, 0, kReplyLobbyConnect, H(OnConnectLobby)); }
+void CResponse::OnConnectRoom() { connEvent(0, 0, kReplyRoomConnect, H(OnConnectRoom)); }
 void CResponse::OnConnectChannellist() {}
 void CResponse::OnConnectAuthTimeout() {}
 void CResponse::OnConnectLobbyTimeout() {}
 void CResponse::OnConnectRoomTimeout() {}
 void CResponse::OnConnectChannellistTimeout() {}
-void CResponse::OnConnectAuthError(int) { connEvent(2, 0, 1, H(OnConnectAuthError)); }
-void CResponse::OnConnectLobbyError(int error) { connEvent(2, error, 3, H(OnConnectLobbyError)); }
-void CResponse::OnConnectRoomError(int) { connEvent(2, 0, 5, H(OnConnectRoomError)); }
+void CResponse::OnConnectAuthError(int) { connEvent(2, 0, kReplyAuthConnect, H(OnConnectAuthError)); }
+void CResponse::OnConnectLobbyError(int error) { connEvent(2, error, kReplyLobbyConnect, H(OnConnectLobbyError)); }
+void CResponse::OnConnectRoomError(int) { connEvent(2, 0, kReplyRoomConnect, H(OnConnectRoomError)); }
 void CResponse::OnConnectChannellistError(int) {}
-void CResponse::OnAuthClose() { connEvent(-1, 1, 1, H(OnAuthClose)); }
-void CResponse::OnLobbyClose() { connEvent(-1, 0, 4, H(OnLobbyClose)); }
-void CResponse::OnRoomClose() { connEvent(-1, 0, 6, H(OnRoomClose)); }
+void CResponse::OnAuthClose() { connEvent(-1, 1, kReplyAuthConnect, H(OnAuthClose)); }
+void CResponse::OnLobbyClose() { connEvent(-1, 0, kReplyLobbyClose, H(OnLobbyClose)); }
+void CResponse::OnRoomClose() { connEvent(-1, 0, kReplyRoomClose, H(OnRoomClose)); }
 void CResponse::OnChannellistClose() {}
-void CResponse::OnAuthTunnelError(int) { connEvent(2, 2, 1, H(OnAuthTunnelError)); }
-void CResponse::OnLobbyTunnelError(int error) { connEvent(2, error, 4, H(OnLobbyTunnelError)); }
-void CResponse::OnRoomTunnelError(int error) { connEvent(2, error + 171, 6, H(OnRoomTunnelError)); }
+void CResponse::OnAuthTunnelError(int) { connEvent(2, 2, kReplyAuthConnect, H(OnAuthTunnelError)); }
+void CResponse::OnLobbyTunnelError(int error) { connEvent(2, error, kReplyLobbyClose, H(OnLobbyTunnelError)); }
+void CResponse::OnRoomTunnelError(int error) { connEvent(2, error + 171, kReplyRoomClose, H(OnRoomTunnelError)); }
 void CResponse::OnChannellistTunnelError(int) {}
 
 void CResponse::OnAuth(int ret, int code, const char* token, int len) {
@@ -643,7 +643,7 @@ void CResponse::OnAuth(int ret, int code, const char* token, int len) {
     } else {
         b.i(code);
     }
-    push(9, b, H(OnAuth));
+    push(kReplyAuth, b, H(OnAuth));
 }
 
 void CResponse::OnGetNewestToken(int, int) {}
@@ -656,7 +656,7 @@ void CResponse::OnGetChannellist(int ret, int code, const wk::ChannelList* list,
         else
             b.i(0);
     });
-    push(12, b, H(OnGetChannellist));
+    push(kReplyChannelList, b, H(OnGetChannellist));
 }
 
 void CResponse::OnLoginTimeLimit(int ret, int code, int left, int, int) {
@@ -664,7 +664,7 @@ void CResponse::OnLoginTimeLimit(int ret, int code, int left, int, int) {
         return;
     Block b;
     b.i(code).i(left);
-    push(12, b, H(OnLoginTimeLimit));
+    push(kReplyChannelList, b, H(OnLoginTimeLimit));
 }
 
 void CResponse::OnLoginLobby(int ret, int code, const wk::UserRecord* user, const wk::LoginLobbyInfo* lobby,
@@ -679,13 +679,13 @@ void CResponse::OnLoginLobby(int ret, int code, const wk::UserRecord* user, cons
             b.i(0);
         b.i(user ? user->group_versionid : 0).i(user ? user->m_roomright_versionid : 0).b(a5);
     });
-    push(16, b, H(OnLoginLobby));
+    push(kReplyLoginLobby, b, H(OnLoginLobby));
 }
 
 void CResponse::OnLobbyEvent107(int count, const wk::Lobby107Entry* list) {
     Block b;
     b.records(count, list);
-    push(17, b, H(OnLobbyEvent107));
+    push(kReplyLobbyEvent107, b, H(OnLobbyEvent107));
 }
 
 void CResponse::OnLobbyEvent108(const wk::Lobby108First* first, const wk::Lobby108Entry* list, int count) {
@@ -735,7 +735,7 @@ void CResponse::OnGetUserInfo(int ret, int code, const wk::UserRecord* user) {
     } else {
         b.i(code).i(idx);
     }
-    push(18, b, H(OnGetUserInfo));
+    push(kReplyUserInfo, b, H(OnGetUserInfo));
 }
 
 void CResponse::OnGetUserHideInfo(int, int, const wk::UserHideList* list) {
@@ -745,7 +745,7 @@ void CResponse::OnGetUserHideInfo(int, int, const wk::UserHideList* list) {
         b.records(list->count, list->entries);
     else
         b.i(0);
-    push(67, b, H(OnGetUserHideInfo));
+    push(kReplyUserHideInfo, b, H(OnGetUserHideInfo));
 }
 
 void CResponse::OnUserHideChanged(int idx, int hidden, int enteredRoom) {
@@ -775,13 +775,13 @@ void CResponse::OnMonthChargeGold(int gold) {
 void CResponse::OnChangeUserHideInfo(int ret, int) {
     Block b;
     b.i(ret);
-    push(68, b, H(OnChangeUserHideInfo));
+    push(kReplyChangeUserHideInfo, b, H(OnChangeUserHideInfo));
 }
 
 void CResponse::OnChangeUserDefaultHideInfo(int ret, int) {
     Block b;
     b.i(ret);
-    push(69, b, H(OnChangeUserDefaultHideInfo));
+    push(kReplyChangeUserDefaultHideInfo, b, H(OnChangeUserDefaultHideInfo));
 }
 
 void CResponse::OnGetFriendList(int ret, int code, const wk::IdList* list) {
@@ -792,7 +792,7 @@ void CResponse::OnGetFriendList(int ret, int code, const wk::IdList* list) {
         else
             b.i(0);
     });
-    push(21, b, H(OnGetFriendList));
+    push(kReplyFriendList, b, H(OnGetFriendList));
 }
 
 void CResponse::OnGetLobbyBlackList(int ret, int code, const wk::IdList* list) {
@@ -803,7 +803,7 @@ void CResponse::OnGetLobbyBlackList(int ret, int code, const wk::IdList* list) {
         else
             b.i(0);
     });
-    push(22, b, H(OnGetLobbyBlackList));
+    push(kReplyLobbyBlackList, b, H(OnGetLobbyBlackList));
 }
 
 void CResponse::OnGetClubList(int, int, const wk::ClubList*) {}
@@ -812,29 +812,29 @@ void CResponse::OnAddFriend(int ret, int code, int idx) {
     Block b;
     if (ret == 0) {
         b.i(0).i(idx);
-        push(38, b, H(RecvAddFriendNotice));
+        push(kReplyAddFriendNotice, b, H(RecvAddFriendNotice));
     } else {
         b.i(code).i(idx);
-        push(37, b, H(RecvAddFriend));
+        push(kReplyAddFriendRequest, b, H(RecvAddFriend));
     }
 }
 
 void CResponse::OnAddBlack(int ret, int code, int idx) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(idx);
-    push(39, b, H(OnAddBlack));
+    push(kReplyAddBlack, b, H(OnAddBlack));
 }
 
 void CResponse::OnDelFriend(int ret, int code, int idx) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(idx);
-    push(40, b, H(OnDelFriend));
+    push(kReplyDelFriend, b, H(OnDelFriend));
 }
 
 void CResponse::OnDelBlack(int ret, int code, int idx) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(idx);
-    push(41, b, H(OnDelBlack));
+    push(kReplyDelBlack, b, H(OnDelBlack));
 }
 
 void CResponse::OnApplyAddClub(int, int, int) {}
@@ -919,25 +919,25 @@ void CResponse::OnGetRoomInfo(int a1, const wk::RoomInfo* room) {
     b.i(a1);
     if (room)
         b.record(room);
-    push(30, b, H(OnGetRoomInfo));
+    push(kReplyRoomInfo, b, H(OnGetRoomInfo));
 }
 
 void CResponse::OnCreateAvatar(int ret, int code) {
     Block b;
     b.i(ret == 0 ? 0 : code);
-    push(42, b, H(OnCreateAvatar));
+    push(kReplyCreateAvatar, b, H(OnCreateAvatar));
 }
 
 void CResponse::OnChangeAvatar(int ret, int code) {
     Block b;
     b.i(ret == 0 ? 0 : code);
-    push(43, b, H(OnChangeAvatar));
+    push(kReplyChangeAvatar, b, H(OnChangeAvatar));
 }
 
 void CResponse::OnChangeNickName(int ret, int code, const char* name, int len) {
     Block b;
     branch(b, ret, code, [&] { b.text(name, len, 64); });
-    push(44, b, H(OnChangeNickName));
+    push(kReplyChangeNickName, b, H(OnChangeNickName));
 }
 
 void CResponse::OnRelationNotice33(int a1, const wk::RelationNotice* r) {
@@ -966,10 +966,10 @@ void CResponse::OnLobbyIdxNotice12(int ret, int idx) {
     Block b;
     if (ret == 0) {
         b.i(0).i(idx);
-        push(37, b, H(RecvAddFriend));
+        push(kReplyAddFriendRequest, b, H(RecvAddFriend));
     } else {
         b.i(-1).i(idx);
-        push(38, b, H(RecvAddFriendNotice));
+        push(kReplyAddFriendNotice, b, H(RecvAddFriendNotice));
     }
 }
 
@@ -983,7 +983,7 @@ void CResponse::OnLobbyEvent58(int a1, int role) {
 void CResponse::OnConfirmToken(int ret, int code) {
     Block b;
     b.i(ret == 0 ? 0 : code);
-    push(73, b, H(OnConfirmToken));
+    push(kReplyConfirmToken, b, H(OnConfirmToken));
 }
 
 void CResponse::OnEnterRoom(int ret, int code, const wk::EnterRoomResult* result, int a4) {
@@ -993,7 +993,7 @@ void CResponse::OnEnterRoom(int ret, int code, const wk::EnterRoomResult* result
         if (result)
             b.raw(result, 2);  // its first two bytes, as one short
     });
-    push(75, b, H(OnEnterRoom));
+    push(kReplyEnterRoom, b, H(OnEnterRoom));
 }
 
 void CResponse::OnRoomPlayerEnter(int ret, const wk::RoomPlayerEnter* player) {
@@ -1013,8 +1013,8 @@ void CResponse::OnRoomPlayerLeave(int ret, int idx) {
     Block b;
     b.i(idx);
     CTransactionAdd* t = Steps().call(View::Net, H(OnRoomPlayerLeave), b).build();
-    push(78, b, H(OnRoomPlayerLeave_78));
-    push(80, b, H(OnRoomPlayerLeave_80));
+    push(kReplyRoomPlayerLeave, b, H(OnRoomPlayerLeave_78));
+    push(kReplyRoomPlayerLeft, b, H(OnRoomPlayerLeave_80));
     CTransactionStore::GetInstance().Submit(t);
 }
 
@@ -1036,7 +1036,7 @@ void CResponse::OnGetRoomAllInfomation(int ret, int code, const wk::RoomAllInfo*
         b.textz(info->text);
         addresses(b, info->addresses);
     }
-    CTransactionStore::GetInstance().PushNetTransaction(&b.params(), 76, &ignoreReply, View::Net);
+    CTransactionStore::GetInstance().PushNetTransaction(&b.params(), kReplyRoomAllInfo, &ignoreReply, View::Net);
 }
 
 void CResponse::OnWaitMicAdded(int ret, const wk::WaitMicInfo* entry) {
@@ -1116,7 +1116,7 @@ void CResponse::OnLobbyEvent51() {
     const Block none;
     Steps()
         .call(View::Listener, H(OnLobbyEvent51_Listener))
-        .wait(View::Net, H(OnLobbyEvent51_Reply), 4, none, true)
+        .wait(View::Net, H(OnLobbyEvent51_Reply), kReplyLobbyClose, none, true)
         .submit();
 }
 
@@ -1129,7 +1129,7 @@ void CResponse::OnGetRoomSimpleInfo(int ret, int code, const wk::RoomSimpleList*
         else
             b.i(0);
     });
-    push(28, b, H(OnGetRoomSimpleInfo));
+    push(kReplyRoomSimpleInfo, b, H(OnGetRoomSimpleInfo));
 }
 
 void CResponse::OnGetRoomSimpleInfoEx(int ret, int code, const wk::RoomSimpleExList* list, int a4) {
@@ -1141,13 +1141,13 @@ void CResponse::OnGetRoomSimpleInfoEx(int ret, int code, const wk::RoomSimpleExL
         else
             b.i(0);
     });
-    push(28, b, H(OnGetRoomSimpleInfoEx));
+    push(kReplyRoomSimpleInfo, b, H(OnGetRoomSimpleInfoEx));
 }
 
 void CResponse::OnExitRoomMember(int ret, int code) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(0).i(1005);
-    push(84, b, H(OnExitRoomMember));
+    push(kReplyRoomMember, b, H(OnExitRoomMember));
 }
 
 void CResponse::OnLobbyEvent1000(int ret, const char* data, int len) {
@@ -1167,25 +1167,25 @@ void CResponse::OnGetLobbyOnlineNum(int ret, int code, const wk::OnlineList* lis
         else
             b.i(0);
     });
-    push(13, b, H(OnGetLobbyOnlineNum));
+    push(kReplyLobbyOnlineNum, b, H(OnGetLobbyOnlineNum));
 }
 
 void CResponse::OnSendFlower(int ret, int code, int a3, int a4, int a5, int a6, int a7) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(a3).i(a4).i(a5).i(a6).i(a7);
-    push(85, b, H(OnSendFlower));
+    push(kReplySendFlower, b, H(OnSendFlower));
 }
 
 void CResponse::OnSendSpeakerToAll(int ret, int code, int a3, int a4) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(a3).i(a4);
-    push(61, b, H(OnSendSpeakerToAll));
+    push(kReplySpeakerToAll, b, H(OnSendSpeakerToAll));
 }
 
 void CResponse::OnSendSpeakerToLobby(int ret, int code, int a3, int a4) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(a3).i(a4);
-    push(62, b, H(OnSendSpeakerToLobby));
+    push(kReplySpeakerToLobby, b, H(OnSendSpeakerToLobby));
 }
 
 void CResponse::OnSetRoomMember(int ret, int code, int idx, int key) {
@@ -1213,25 +1213,25 @@ void CResponse::OnBuyPack(int ret, int code, int gold, int silver, const short* 
         b.records(count, days);
         b.textz(text);
     });
-    push(45, b, H(OnBuyPack));
+    push(kReplyBuyPack, b, H(OnBuyPack));
 }
 
 void CResponse::OnBuyPackForOther(int ret, int code, int a3, int a4, int a5) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(a3).i(a4).i(a5);
-    push(46, b, H(OnBuyPackForOther));
+    push(kReplyBuyPackForOther, b, H(OnBuyPackForOther));
 }
 
 void CResponse::OnGetPack(int ret, int code, const wk::PackList* records, int count, int a5) {
     Block b;
     branch(b, ret, code, [&] { b.i(a5).records(count, records); });
-    push(47, b, H(OnGetPack));
+    push(kReplyGetPack, b, H(OnGetPack));
 }
 
 void CResponse::OnDelPack(int ret, int code, int a3) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(a3);
-    push(48, b, H(OnDelPack));
+    push(kReplyDelPack, b, H(OnDelPack));
 }
 
 void CResponse::OnPackTimeout(int count, const int* ids) {
@@ -1249,7 +1249,7 @@ void CResponse::OnPackReceived(int sender, int a2, int a3, const char* message, 
 void CResponse::OnUsePack(int ret, int code, int a3) {
     Block b;
     b.i(ret == 0 ? 0 : code).i(a3);
-    push(49, b, H(OnUsePack));
+    push(kReplyUsePack, b, H(OnUsePack));
 }
 
 void CResponse::OnLevelUp(int idx, int level) {
@@ -1285,7 +1285,7 @@ void CResponse::OnLobbyEvent1005() {
     Steps()
         .call(View::Data, H(OnLobbyEvent1005_Data))
         .call(View::Request, H(OnLobbyEvent1005_Request))
-        .wait(View::Net, H(OnLobbyEvent1005_Reply), 19, none, false)
+        .wait(View::Net, H(OnLobbyEvent1005_Reply), kReplyPartInfo, none, false)
         .call(View::Listener, H(OnLobbyEvent1005_Listener1))
         .call(View::Listener, H(OnLobbyEvent1005_Listener2))
         .submit();
@@ -1297,7 +1297,7 @@ void CResponse::OnSendFireworks(int ret, int code, int a3, int a4, int a5, int a
         b.i(0).i(0).i(a3).i(a4).i(a5).i(a6);
     else
         b.i(code).i(0);
-    push(85, b, H(OnSendFireworks));
+    push(kReplySendFlower, b, H(OnSendFireworks));
 }
 
 void CResponse::OnFireworksNotice(int player, int kind, int count) {
@@ -1332,25 +1332,25 @@ void CResponse::OnGetGiftTopList(const wk::GiftTopList* top) {
 void CResponse::OnGetOnlineTime(int idx, int day, int online) {
     Block b;
     b.i(idx).i(day).i(online);
-    push(51, b, H(OnGetOnlineTime));
+    push(kReplyOnlineTime, b, H(OnGetOnlineTime));
 }
 
 void CResponse::OnGetNewUserTask(int step) {
     Block b;
     b.s(step);
-    push(54, b, H(OnGetNewUserTask));
+    push(kReplyNewUserTask, b, H(OnGetNewUserTask));
 }
 
 void CResponse::OnTaskStep(int ret, int code, int a3, int a4, int a5, int a6) {
     Block b;
     branch(b, ret, code, [&] { b.i(a5).i(a6).i(a3).i(a4); });
-    push(55, b, H(OnTaskStep));
+    push(kReplyTaskStep, b, H(OnTaskStep));
 }
 
 void CResponse::OnTaskGift(int ret, int code, int a3, int a4, const char* text) {
     Block b;
     branch(b, ret, code, [&] { b.i(a4).i(a3).textz(text, 51); });
-    push(56, b, H(OnTaskGift));
+    push(kReplyTaskGift, b, H(OnTaskGift));
 }
 
 void CResponse::OnLobbyEvent1007() { call(View::Listener, H(OnLobbyEvent1007)); }
@@ -1396,13 +1396,13 @@ void CResponse::OnVersionIdNotice(int version) {
 void CResponse::OnGetGroupInfo(int count, const wk::GroupEntry* groups) {
     Block b;
     b.records(count, groups);
-    push(57, b, H(OnGetGroupInfo));
+    push(kReplyGroupInfo, b, H(OnGetGroupInfo));
 }
 
 void CResponse::OnGetRoomListInGroup(int group, int count, const int* rooms) {
     Block b;
     b.s(group).records(count, rooms);
-    push(58, b, H(OnGetRoomListInGroup));
+    push(kReplyRoomListInGroup, b, H(OnGetRoomListInGroup));
 }
 
 void CResponse::OnServerAddressNotice(const char* ip, int port) {
@@ -1414,13 +1414,13 @@ void CResponse::OnServerAddressNotice(const char* ip, int port) {
 void CResponse::OnGetSongInfoList(int a1, int count, const wk::SongInfoList* songs) {
     Block b;
     b.s(a1).records(count, songs);
-    push(63, b, H(OnGetSongInfoList));
+    push(kReplySongInfoList, b, H(OnGetSongInfoList));
 }
 
 void CResponse::OnGetAvServerList(const wk::AvServerEntry* servers, int count) {
     Block b;
     b.records(count, servers);
-    push(64, b, H(OnGetAvServerList));
+    push(kReplyAvServerList, b, H(OnGetAvServerList));
 }
 
 void CResponse::OnLobbyEvent1012() { call(View::Net, H(OnLobbyEvent1012)); }
@@ -1428,13 +1428,13 @@ void CResponse::OnLobbyEvent1012() { call(View::Net, H(OnLobbyEvent1012)); }
 void CResponse::OnLobbyResult95(int result) {
     Block b;
     b.i(result);
-    Steps().wait(View::Net, H(OnLobbyResult95), 4, b, true).submit();
+    Steps().wait(View::Net, H(OnLobbyResult95), kReplyLobbyClose, b, true).submit();
 }
 
 void CResponse::OnGetOffLineMsg(int count, const wk::OfflineMessage* messages) {
     Block b;
     b.records(count, messages);
-    push(65, b, H(OnGetOffLineMsg));
+    push(kReplyOffLineMsg, b, H(OnGetOffLineMsg));
 }
 
 void CResponse::OnGetRoomSortInGroup(int a1, int count, const wk::RoomSortList* records) {
@@ -1478,19 +1478,19 @@ void CResponse::OnRoomIdxNotice1109(int a1, int a2) {
 void CResponse::OnShowRoomIncome(int income) {
     Block b;
     b.i(income);
-    push(83, b, H(OnShowRoomIncome));
+    push(kReplyShowRoomIncome, b, H(OnShowRoomIncome));
 }
 
 void CResponse::OnShowRoomGetIncome(const wk::IncomeRow* rows, int count) {
     Block b;
     b.records(count, rows);
-    push(52, b, H(OnShowRoomGetIncome));
+    push(kReplyShowRoomGetIncome, b, H(OnShowRoomGetIncome));
 }
 
 void CResponse::OnGetRoomIncome(int ret) {
     Block b;
     b.i(ret);
-    push(53, b, H(OnGetRoomIncome));
+    push(kReplyRoomIncome, b, H(OnGetRoomIncome));
 }
 
 void CResponse::OnRoomEvent1113() { call(View::Listener, H(OnRoomEvent1113)); }
@@ -1519,7 +1519,7 @@ void CResponse::OnInviteJoinRoom(int user, int failed, int code) {
     b.i(user).i(failed);
     if (failed != 0)
         b.i(code);
-    push(87, b, H(OnInviteJoinRoom));
+    push(kReplyInviteJoinRoom, b, H(OnInviteJoinRoom));
 }
 
 void CResponse::OnInviteJoinRoomNotice(int idx) {
@@ -1534,31 +1534,31 @@ void CResponse::OnInviteJoinRoomNotice(int idx) {
 void CResponse::OnGetGiftSend(int count, const wk::GiftRow* rows) {
     Block b;
     b.records(count, rows);
-    push(88, b, H(OnGetGiftSend));
+    push(kReplyGiftSend, b, H(OnGetGiftSend));
 }
 
 void CResponse::OnGetGiftRecv(int count, const wk::GiftRow* rows) {
     Block b;
     b.records(count, rows);
-    push(89, b, H(OnGetGiftRecv));
+    push(kReplyGiftRecv, b, H(OnGetGiftRecv));
 }
 
 void CResponse::OnKickUserByMac(int ret, int idx) {
     Block b;
     b.i(idx).i(ret);
-    push(90, b, H(OnKickUserByMac));
+    push(kReplyKickUserByMac, b, H(OnKickUserByMac));
 }
 
 void CResponse::OnKickUserByIp(int ret, int idx) {
     Block b;
     b.i(idx).i(ret);
-    push(91, b, H(OnKickUserByIp));
+    push(kReplyKickUserByIp, b, H(OnKickUserByIp));
 }
 
 void CResponse::OnSetOnMicTemainTime(int ret, int idx) {
     Block b;
     b.i(idx).i(ret);
-    push(92, b, H(OnSetOnMicTemainTime));
+    push(kReplySetOnMicTime, b, H(OnSetOnMicTemainTime));
 }
 
 void CResponse::OnRoomResult1131(int idx, int ret) {
@@ -1578,7 +1578,7 @@ void CResponse::OnLobbyEvent100() { call(View::Listener, H(OnLobbyEvent100)); }
 void CResponse::OnFamilyInfo(int, int count, const wk::FamilyEntry* families) {
     Block b;
     b.records(count, families);
-    push(66, b, H(OnFamilyInfo));
+    push(kReplyFamilyInfo, b, H(OnFamilyInfo));
 }
 
 void CResponse::OnUpdateAvConfig(int len, const char* text) {
@@ -1590,13 +1590,13 @@ void CResponse::OnUpdateAvConfig(int len, const char* text) {
 void CResponse::OnOpenPrivateMic(int a1, int a2, int a3, int a4) {
     Block b;
     b.i(0).i(a1).s(a2).i(a3).i(a4);
-    pushBare(93, b);
+    pushBare(kReplyOpenPrivateMic, b);
 }
 
 void CResponse::OnOpenPrivateMicError(int error, int, int) {
     Block b;
     b.i(-1).i(error + 100000);
-    pushBare(93, b);
+    pushBare(kReplyOpenPrivateMic, b);
 }
 
 void CResponse::OnPrivateMicOpenNotice(int idx, int type) {
@@ -1612,13 +1612,13 @@ void CResponse::OnPrivateMicOpenNotice(int idx, int type) {
 void CResponse::OnClosePrivateMic(int error, int, int) {
     Block b;
     b.i(-1).i(error + 100000);
-    pushBare(94, b);
+    pushBare(kReplyClosePrivateMic, b);
 }
 
 void CResponse::OnPrivateMicCloseNotice(int idx) {
     Block p, l;
     p.i(0).i(idx);
-    pushBare(94, p);
+    pushBare(kReplyClosePrivateMic, p);
     l.i(idx);
     call(View::Listener, H(OnPrivateMicCloseNotice), l);
 }
@@ -1626,13 +1626,13 @@ void CResponse::OnPrivateMicCloseNotice(int idx) {
 void CResponse::OnClosedPrivateMic(int error, int, int bidx) {
     Block b;
     b.i(bidx).i(-1).i(error + 100000);
-    pushBare(95, b);
+    pushBare(kReplyClosedPrivateMic, b);
 }
 
 void CResponse::OnClosedPrivateMicNotice(int idx, int bidx) {
     Block p, l;
     p.i(bidx).i(0).i(idx);
-    pushBare(95, p);
+    pushBare(kReplyClosedPrivateMic, p);
     l.i(bidx);
     call(View::Listener, H(OnClosedPrivateMicNotice), l);
 }
@@ -1640,13 +1640,13 @@ void CResponse::OnClosedPrivateMicNotice(int idx, int bidx) {
 void CResponse::OnRequestWatchPrivateMic(int a1, int a2, int a3, int a4) {
     Block b;
     b.i(a1).i(0).s(a2).i(a3).i(a4);
-    pushBare(96, b);
+    pushBare(kReplyWatchPrivateMic, b);
 }
 
 void CResponse::OnRequestWatchPrivateMicError(int error, int idx, int) {
     Block b;
     b.i(idx).i(-1).i(error + 100000);
-    pushBare(96, b);
+    pushBare(kReplyWatchPrivateMic, b);
 }
 
 void CResponse::OnWatchPrivateMicRequestNotice(int idx) {
@@ -1660,19 +1660,19 @@ void CResponse::OnResponseWatchPrivateMicError(int, int, int) {}
 void CResponse::OnResponseWatchPrivateMicReject(int idx) {
     Block b;
     b.i(idx).i(-1).i(100106);
-    pushBare(96, b);
+    pushBare(kReplyWatchPrivateMic, b);
 }
 
 void CResponse::OnInviteWatchPrivateMic() {
     Block b;
     b.i(0);
-    pushBare(97, b);
+    pushBare(kReplyInviteWatchPrivateMic, b);
 }
 
 void CResponse::OnInviteWatchPrivateMicError(int error, int, int) {
     Block b;
     b.i(-1).i(error + 100000);
-    pushBare(97, b);
+    pushBare(kReplyInviteWatchPrivateMic, b);
 }
 
 void CResponse::OnInviteWatchPrivateMicNotice(int idx) {
@@ -1684,13 +1684,13 @@ void CResponse::OnInviteWatchPrivateMicNotice(int idx) {
 void CResponse::OnResponseInviteWatchPrivateMic(int a1, int a2, int a3, int a4) {
     Block b;
     b.i(a1).i(0).s(a2).i(a3).i(a4);
-    pushBare(98, b);
+    pushBare(kReplyResponseInviteWatchPrivateMic, b);
 }
 
 void CResponse::OnResponseInviteWatchPrivateMicError(int error, int idx, int) {
     Block b;
     b.i(idx).i(-1).i(error + 100000);
-    pushBare(98, b);
+    pushBare(kReplyResponseInviteWatchPrivateMic, b);
 }
 
 void CResponse::OnResponseInviteWatchPrivateMicReject(int idx) {
@@ -1720,13 +1720,13 @@ void CResponse::OnPrivateMicWatchNotice(int user, int type, int a3, int a4) {
 void CResponse::OnCrownKickoutSomeOne(int ret, int use, int total, int idx) {
     Block b;
     b.i(ret).i(use).i(total).i(idx);
-    pushBare(99, b);
+    pushBare(kReplyCrownKickout, b);
 }
 
 void CResponse::OnForbidUserIp(int ret, int idx) {
     Block b;
     b.i(idx).i(ret);
-    push(100, b, H(OnForbidUserIp));
+    push(kReplyForbidUserIp, b, H(OnForbidUserIp));
 }
 
 void CResponse::OnUpdateSong() { call(View::Listener, H(OnUpdateSong)); }

@@ -7,6 +7,7 @@
 
 #include "Mutex.h"
 #include "ParamManage.h"
+#include "ReplyKinds.h"
 #include "Timer.h"
 #include "Uncopyable.h"
 

@@ -78,7 +78,8 @@ void AddFriend(int32_t userId) {
         return;
     const std::vector<uint8_t> block = Ints({userId, 0});
     CTransactionAdd::AddStep(t, &lobby::AddFriendAnswer, View::Listener, 0, block.data(), 8, kStepCallNew, 0);
-    CTransactionAdd::AddStep(t, &lobby::RecvAddFriend, View::Net, 37, nullptr, 0, kStepWaiting, 0);
+    CTransactionAdd::AddStep(t, &lobby::RecvAddFriend, View::Net, kReplyAddFriendRequest, nullptr, 0, kStepWaiting,
+                             0);
     CTransactionAdd::AddStep(t, &CMngRequest::AddFriend, View::Request, 0, block.data(), 8, kStepCallNew, 0);
     t->SetTimeOut(kCommandTimeOutSeconds, 1, "添加好友");
     CTransactionStore::GetInstance().Submit(t);
@@ -91,21 +92,21 @@ void ReplyAddFriend(int32_t userId, int32_t answer) {
 
 void AddBlack(int32_t userId) {
     Run({{&CMngRequest::AddBlack, View::Request, 0},
-         {&lobby::ReplyCheck, View::Net, 39},
+         {&lobby::ReplyCheck, View::Net, kReplyAddBlack},
          {&lobby::AddBlackAnswer, View::Listener, 0}},
         Ints({userId}), "添加黑名单");
 }
 
 void DeleteFriend(int32_t userId) {
     Run({{&CMngRequest::DelFriend, View::Request, 0},
-         {&lobby::FriendRemovalReplyCheck, View::Net, 40},
+         {&lobby::FriendRemovalReplyCheck, View::Net, kReplyDelFriend},
          {&lobby::DeleteFriendAnswer, View::Listener, 0}},
         Ints({userId}), "删除好友");
 }
 
 void DeleteBlack(int32_t userId) {
     Run({{&CMngRequest::DelBlack, View::Request, 0},
-         {&lobby::ReplyCheck, View::Net, 41},
+         {&lobby::ReplyCheck, View::Net, kReplyDelBlack},
          {&lobby::DeleteBlackAnswer, View::Listener, 0}},
         Ints({userId}), "删除黑名单");
 }
@@ -131,21 +132,21 @@ void GetPlayerInfo(int32_t userId) {
 
 void ChangeUserHideInfo(uint8_t hidden) {
     Run({{&CMngRequest::ChangeUserHideInfo, View::Request, 0},
-         {&lobby::RecvChangeHide, View::Net, 68},
+         {&lobby::RecvChangeHide, View::Net, kReplyChangeUserHideInfo},
          {&HideOutcome, View::Listener, 0}},
         {hidden}, nullptr);
 }
 
 void ChangeUserDefaultHideInfo(uint8_t hidden) {
     Run({{&CMngRequest::ChangeUserDefaultHideInfo, View::Request, 0},
-         {&lobby::RecvChangeDefaultHide, View::Net, 69},
+         {&lobby::RecvChangeDefaultHide, View::Net, kReplyChangeUserDefaultHideInfo},
          {&DefaultHideOutcome, View::Listener, 0}},
         {hidden}, nullptr);
 }
 
 void GetOffLineMsg() {
     Run({{&CMngRequest::GetOffLineMsg, View::Request, 0},
-         {&lobby::RecvOffLineMsg, View::Net, 65},
+         {&lobby::RecvOffLineMsg, View::Net, kReplyOffLineMsg},
          {&lobby::OffLineMsgReport, View::Listener, 0}},
         {}, nullptr);
 }

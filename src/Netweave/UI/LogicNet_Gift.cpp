@@ -267,7 +267,7 @@ void BuyGoods(CBaseTransaction&, CParamManage* p) {
     WritePurchase(purchase, entries, D().myUserId, 0);
     Pack whole = Whole(p);
     CTransactionAdd* t = Make({{&CMngRequest::BuyPack, View::Request, 0, &purchase},
-                               {H(HandlerId::OnBuyPack), View::Net, 45, nullptr},
+                               {H(HandlerId::OnBuyPack), View::Net, kReplyBuyPack, nullptr},
                                {&lobby::BuyAnswer, View::Listener, 0, &whole}});
     Go(t, "购买", 60);
 }
@@ -290,7 +290,7 @@ void PresentGoods(CBaseTransaction&, CParamManage* p) {
     Pack who;
     who.i(receiver);
     CTransactionAdd* t = Make({{&CMngRequest::BuyPack, View::Request, 0, &purchase},
-                               {H(HandlerId::OnBuyPackForOther), View::Net, 46, &who},
+                               {H(HandlerId::OnBuyPackForOther), View::Net, kReplyBuyPackForOther, &who},
                                {&lobby::PresentAnswer, View::Listener, 0, &who}});
     Go(t, "赠送商品", 60);
 }
@@ -303,7 +303,7 @@ void ChangeAvatar(CBaseTransaction&, CParamManage* p) {
     Pack end;
     end.i(value);
     CTransactionAdd* t = Make({{&CMngRequest::ChangeAvatar, View::Request, 0, nullptr},
-                               {H(HandlerId::OnChangeAvatar), View::Net, 43, nullptr},
+                               {H(HandlerId::OnChangeAvatar), View::Net, kReplyChangeAvatar, nullptr},
                                {&lobby::AvatarEnd, View::Listener, 0, &end}});
     Go(t, "换装", 60);
 }
@@ -319,7 +319,7 @@ void CreateAvatar(CBaseTransaction&, CParamManage* p) {
     std::memcpy(d.pendingNickname, nick.c_str(), std::min(nick.size(), sizeof(d.pendingNickname) - 1));
     d.SetPendingAvatar(0, model.c_str(), parts.data(), static_cast<int>(parts.size()));
     CTransactionAdd* t = Make({{&CMngRequest::CreateAvatar, View::Request, 0, nullptr},
-                               {H(HandlerId::OnCreateAvatar), View::Net, 42, nullptr},
+                               {H(HandlerId::OnCreateAvatar), View::Net, kReplyCreateAvatar, nullptr},
                                {&CMngRequest::GetPack, View::Request, 0, nullptr},
                                {&lobby::AvatarEnd, View::Listener, 0, nullptr},
                                {&lobby::GroupReport, View::Listener, 0, nullptr}});
@@ -332,14 +332,14 @@ void OpenPrivateMic(CBaseTransaction& v, CParamManage* p) {
     Pack whole = Whole(p);
     v.PopStep();
     v.PushCall(&rest::OpenAnswer, View::Listener, nullptr);
-    v.PushWait(&rest::OwnOpenReply, View::Net, 93, nullptr, false);
+    v.PushWait(&rest::OwnOpenReply, View::Net, kReplyOpenPrivateMic, nullptr, false);
     v.PushCall(&OpenMicRequest, View::Request, whole.params());
 }
 
 void ClosePrivateMic(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
     v.PushCall(&rest::CloseAnswer, View::Listener, nullptr);
-    v.PushWait(&rest::OwnCloseReply, View::Net, 94, nullptr, false);
+    v.PushWait(&rest::OwnCloseReply, View::Net, kReplyClosePrivateMic, nullptr, false);
     v.PushCall(&CloseMicRequest, View::Request, nullptr);
 }
 
@@ -364,7 +364,7 @@ void Gift(StepHandler ui, int32_t first, int32_t second, int32_t third) {
     Pack b;
     b.i(first).i(second).i(third);
     Go(Make({{ui, View::UI, 0, &b},
-             {&rest::SendGiftReply, View::Net, 85, &b},
+             {&rest::SendGiftReply, View::Net, kReplySendFlower, &b},
              {&rest::SendGiftAnswer, View::Listener, 0, &b}}));
 }
 
@@ -402,7 +402,7 @@ void DeleteBagItem(int32_t itemId) {
     list.i(1).i(itemId);
     id.i(itemId);
     Go(Make({{&CMngRequest::DelPack, View::Request, 0, &list},
-             {H(HandlerId::OnDelPack), View::Net, 48, &id},
+             {H(HandlerId::OnDelPack), View::Net, kReplyDelPack, &id},
              {&lobby::DeleteItemAnswer, View::Listener, 0, &list}}),
        "删除背包物品");
 }
@@ -411,7 +411,7 @@ void UseBagItem(int32_t itemId) {
     Pack id;
     id.i(itemId);
     Go(Make({{&CMngRequest::UsePack, View::Request, 0, &id},
-             {H(HandlerId::OnUsePack), View::Net, 49, &id},
+             {H(HandlerId::OnUsePack), View::Net, kReplyUsePack, &id},
              {&lobby::UseItemAnswer, View::Listener, 0, &id}}),
        "使用道具");
 }
@@ -426,7 +426,7 @@ void GetGiftSend() {
         Go(Make({{&uistep::ReportGiftSend, View::UI, 0, nullptr}}));
     else
         Go(Make({{&CMngRequest::GetGiftSend, View::Request, 0, nullptr},
-                 {&rest::GiftSendStore, View::Net, 88, nullptr},
+                 {&rest::GiftSendStore, View::Net, kReplyGiftSend, nullptr},
                  {&uistep::ReportGiftSend, View::UI, 0, nullptr}}));
 }
 
@@ -435,7 +435,7 @@ void GetGiftRecv() {
         Go(Make({{&uistep::ReportGiftRecv, View::UI, 0, nullptr}}));
     else
         Go(Make({{&CMngRequest::GetGiftRecv, View::Request, 0, nullptr},
-                 {&rest::GiftRecvStore, View::Net, 89, nullptr},
+                 {&rest::GiftRecvStore, View::Net, kReplyGiftRecv, nullptr},
                  {&uistep::ReportGiftRecv, View::UI, 0, nullptr}}));
 }
 
@@ -459,7 +459,7 @@ void LookonPrivateVjMic(int32_t userId) {
     Pack b;
     b.i(userId);
     Go(Make({{&WatchRequest, View::Request, 0, &b},
-             {&rest::WatchReply, View::Net, 96, &b},
+             {&rest::WatchReply, View::Net, kReplyWatchPrivateMic, &b},
              {&rest::LookonAnswer, View::Listener, 0, &b}}));
 }
 
@@ -481,7 +481,7 @@ void InviteToPrivateVjMic(const std::vector<int32_t>& userIds) {
     for (int32_t id : userIds)
         b.i(id);
     Go(Make({{&InviteRequest, View::Request, 0, &b},
-             {&rest::InviteReply, View::Net, 97, nullptr},
+             {&rest::InviteReply, View::Net, kReplyInviteWatchPrivateMic, nullptr},
              {&rest::InviteAnswer, View::Listener, 0, nullptr}}));
 }
 
@@ -490,7 +490,7 @@ void ReplyInviteToPrivateVjMic(int32_t userId, int32_t answer) {
     b.i(userId).i(answer);
     owner.i(userId);
     Go(Make({{&InviteAnswerRequest, View::Request, 0, &b},
-             {&rest::InviteAnswerReply, View::Net, 98, &owner},
+             {&rest::InviteAnswerReply, View::Net, kReplyResponseInviteWatchPrivateMic, &owner},
              {&rest::LookonAnswer, View::Listener, 0, &owner}}));
 }
 
@@ -520,7 +520,7 @@ void CreateRoom(const Net::_tNetCreateRoomParam& room) {
     Pack b;
     b.raw(&block, sizeof(block));
     Go(Make({{&CMngRequest::CreateRoom, View::Request, 0, &b},
-             {H(HandlerId::OnCreateRoom), View::Net, 35, &b},
+             {H(HandlerId::OnCreateRoom), View::Net, kReplyCreateRoom, &b},
              {&CreateRoomUnanswered, View::Listener, 0, nullptr}}),
        "创建房间");
 }
@@ -529,23 +529,23 @@ void ChangeNickname(int32_t value, const std::string& nickName) {
     Pack b;
     b.i(value).text(Cut(nickName, 64));
     Go(Make({{&CMngRequest::ChangeNickName, View::Request, 0, &b},
-             {H(HandlerId::OnChangeNickName), View::Net, 44, &b},
+             {H(HandlerId::OnChangeNickName), View::Net, kReplyChangeNickName, &b},
              {&lobby::NickNameAnswer, View::Listener, 0, nullptr}}),
        "修改昵称");
 }
 
 void ShowRoomIncome() {
     Go(Make({{&CMngRequest::ShowRoomGetIncome, View::Request, 0, nullptr},
-             {&rest::IncomeLogStore, View::Net, 52, nullptr},
+             {&rest::IncomeLogStore, View::Net, kReplyShowRoomGetIncome, nullptr},
              {&CMngRequest::ShowRoomIncome, View::Request, 0, nullptr},
-             {&rest::IncomeStore, View::Net, 83, nullptr},
+             {&rest::IncomeStore, View::Net, kReplyShowRoomIncome, nullptr},
              {&rest::IncomeAnswer, View::Listener, 0, nullptr}}),
        "室主查询收益");
 }
 
 void GetRoomIncome() {
     Go(Make({{&CMngRequest::GetRoomIncome, View::Request, 0, nullptr},
-             {&rest::CollectReply, View::Net, 53, nullptr},
+             {&rest::CollectReply, View::Net, kReplyRoomIncome, nullptr},
              {&rest::CollectAnswer, View::Listener, 0, nullptr}}),
        "室主获取收益");
 }
@@ -561,7 +561,7 @@ void SubmitNewUserTask(int32_t step) {
     Pack b;
     b.s(static_cast<int16_t>(step));
     CTransactionAdd* t = Make({{&CMngRequest::TaskStep, View::Request, 0, &b},
-                               {H(HandlerId::OnTaskStep), View::Net, 55, nullptr},
+                               {H(HandlerId::OnTaskStep), View::Net, kReplyTaskStep, nullptr},
                                {&lobby::TaskStepAnswer, View::Listener, 0, nullptr}});
     if (t && (step < 1 || step > 5))
         t->result = -58;

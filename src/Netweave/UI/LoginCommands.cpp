@@ -57,7 +57,7 @@ StepHandler H(HandlerId id) { return GetHandler(id); }
 
 // A pause: a handler-less wait that the transaction's time-out ends.
 void PausePush(CBaseTransaction& v, uint32_t seconds) {
-    v.PushWait(nullptr, View::Wait, -1, nullptr, false);
+    v.PushWait(nullptr, View::Wait, kReplyPause, nullptr, false);
     v.SetTimeOutLeft(std::max<uint32_t>(seconds, 1));
 }
 
@@ -108,7 +108,7 @@ void PushAuthConnect(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
     Flow()
         .call(&CMngRequest::ConnectAuth, View::Request)
-        .wait(H(HandlerId::OnConnectAuth), View::Net, 1)
+        .wait(H(HandlerId::OnConnectAuth), View::Net, kReplyAuthConnect)
         .call(&CMngRequest::CheckAuthConnect, View::Request)
         .PushOnto(v);
 }
@@ -117,7 +117,7 @@ void LoginGameAgain(CBaseTransaction& v, CParamManage*) {
     Flow again;
     again.call(&PushAuthConnect, View::UI)
         .call(&CMngRequest::Auth, View::Request)
-        .wait(H(HandlerId::OnAuth), View::Net, 9);
+        .wait(H(HandlerId::OnAuth), View::Net, kReplyAuth);
     LoginAgain(v, g_retry[0], "login game again", again);
 }
 
@@ -180,7 +180,7 @@ void LoginGame(CBaseTransaction&, CParamManage* p) {
     CTransactionAdd* t = Flow()
                              .call(&PushAuthConnect, View::UI)
                              .call(&CMngRequest::Auth, View::Request)
-                             .wait(H(HandlerId::OnAuth), View::Net, 9)
+                             .wait(H(HandlerId::OnAuth), View::Net, kReplyAuth)
                              .call(&LoginGameAgain, View::UI)
                              .call(&OnLoginGameEnd, View::Listener)
                              .Build();
@@ -236,7 +236,7 @@ void GetLobbyList(CBaseTransaction&, CParamManage*) {
     CTransactionAdd* t = Flow()
                              .call(&PushLobbyConnect, View::UI)
                              .call(&CMngRequest::GetChannellist, View::Request, channel.params())
-                             .wait(H(HandlerId::OnGetChannellist), View::Net, 12)
+                             .wait(H(HandlerId::OnGetChannellist), View::Net, kReplyChannelList)
                              .call(&OnGetLobbyListEnd, View::Listener)
                              .call(&AddLobbyListItems, View::Listener)
                              .call(&UpdateLobbyListItems, View::Listener)
@@ -255,7 +255,7 @@ void LoginLobbyAgain(CBaseTransaction& v, CParamManage* p) {
     Flow again;
     again.call(&PushLobbyConnect, View::UI)
         .call(&CMngRequest::LoginLobby, View::Request, p ? &own : nullptr)
-        .wait(H(HandlerId::OnLoginLobby), View::Net, 16);
+        .wait(H(HandlerId::OnLoginLobby), View::Net, kReplyLoginLobby);
     LoginAgain(v, g_retry[1], "login lobby again", again);
 }
 
@@ -393,7 +393,7 @@ void PushLobbyConnect(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
     Flow()
         .call(&CMngRequest::ConnectLobby, View::Request)
-        .wait(H(HandlerId::OnConnectLobby), View::Net, 3)
+        .wait(H(HandlerId::OnConnectLobby), View::Net, kReplyLobbyConnect)
         .call(&CMngRequest::CheckLobbyConnect, View::Request)
         .PushOnto(v);
 }
@@ -405,13 +405,13 @@ void PushLobbyLogin(CBaseTransaction& v, CParamManage* p) {
     v.PopStep();
     Flow()
         .call(&CMngRequest::LoginLobby, View::Request, mode)
-        .wait(H(HandlerId::OnLoginLobby), View::Net, 16)
+        .wait(H(HandlerId::OnLoginLobby), View::Net, kReplyLoginLobby)
         .call(&LoginLobbyAgain, View::UI, mode)
         .call(&RefreshRoomGroupsStep, View::Data)
         .call(&CMngRequest::GetSystemBroad, View::Request)
-        .wait(H(HandlerId::OnSystemBroadcast), View::Net, 59)
+        .wait(H(HandlerId::OnSystemBroadcast), View::Net, kReplySystemBroadcast)
         .call(&CMngRequest::GetPartInfo, View::Request)
-        .wait(H(HandlerId::OnGetPartInfo), View::Net, 19)
+        .wait(H(HandlerId::OnGetPartInfo), View::Net, kReplyPartInfo)
         .call(&CMngRequest::GetPack, View::Request)
         .PushOnto(v);
 }
@@ -426,29 +426,29 @@ void PushLobbyData(CBaseTransaction& v, CParamManage* p) {
         .call(s.coinReport, View::Listener)
         .call(s.roomListReport, View::Listener)
         .call(&CMngRequest::GetFamilyInfo, View::Request)
-        .wait(H(HandlerId::OnFamilyInfo), View::Net, 66)
+        .wait(H(HandlerId::OnFamilyInfo), View::Net, kReplyFamilyInfo)
         .call(s.myRecordRefresh, View::Listener)
         .call(&CMngRequest::GetUserSpeakerInfo, View::Request)
         .call(&CMngRequest::GetRoomSortInGroup, View::Request)
         .call(&CMngRequest::GetOnlineTime, View::Request)
-        .wait(H(HandlerId::OnGetOnlineTime), View::Net, 51)
+        .wait(H(HandlerId::OnGetOnlineTime), View::Net, kReplyOnlineTime)
         .call(&OnlineTimeReport, View::Listener)
         .call(&CMngRequest::GetRoomListEx, View::Request)
-        .wait(H(HandlerId::OnGetRoomListEx), View::Net, 27)
+        .wait(H(HandlerId::OnGetRoomListEx), View::Net, kReplyRoomListEx)
         .call(&CMngRequest::GetGiftInfo, View::Request)
         .call(&CMngRequest::GetUserSeel, View::Request)
         .call(&CMngRequest::SendSysteInfo, View::Request)
         .call(&CMngRequest::RefreshRoomInfo, View::Request)
         .call(&CMngRequest::GetAvServerList, View::Request)
-        .wait(H(HandlerId::OnGetAvServerList), View::Net, 64)
+        .wait(H(HandlerId::OnGetAvServerList), View::Net, kReplyAvServerList)
         .call(s.roomPanelStep, View::Listener)
         .call(&CMngRequest::GetFriendListWithoutUserInfo, View::Request)
-        .wait(H(HandlerId::OnGetFriendList), View::Net, 21);
+        .wait(H(HandlerId::OnGetFriendList), View::Net, kReplyFriendList);
     if (mode == 1)
         f.call(s.friendListEmpty, View::Listener);
     f.call(&CheckFriendList, View::Data)
         .call(&CMngRequest::GetBlackListWithoutUserInfo, View::Request)
-        .wait(H(HandlerId::OnGetLobbyBlackList), View::Net, 22);
+        .wait(H(HandlerId::OnGetLobbyBlackList), View::Net, kReplyLobbyBlackList);
     if (mode == 1)
         f.call(s.blackListEmpty, View::Listener);
     f.call(&CheckBlackList, View::Data);
@@ -521,7 +521,7 @@ void CommandSpeakToAll(const std::string& text) {
     b.text(text);
     CTransactionAdd* t = Flow()
                              .call(&CMngRequest::SendSpeakerToAll, View::Request, b.params())
-                             .wait(H(HandlerId::OnSendSpeakerToAll), View::Net, 61)
+                             .wait(H(HandlerId::OnSendSpeakerToAll), View::Net, kReplySpeakerToAll)
                              .call(&OnSpeakToAllEnd, View::Listener)
                              .Build();
     if (!t)
@@ -535,7 +535,7 @@ void CommandSpeakToLobby(int32_t value, const std::string& text) {
     b.i(value).text(text);
     CTransactionAdd* t = Flow()
                              .call(&CMngRequest::SendSpeakerToLobby, View::Request, b.params())
-                             .wait(H(HandlerId::OnSendSpeakerToLobby), View::Net, 62)
+                             .wait(H(HandlerId::OnSendSpeakerToLobby), View::Net, kReplySpeakerToLobby)
                              .call(&OnSpeakToLobbyEnd, View::Listener)
                              .Build();
     if (!t)

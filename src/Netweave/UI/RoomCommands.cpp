@@ -103,7 +103,7 @@ void loginRoomAgain(CBaseTransaction& v, CParamManage* p) {
         ++g_roomRetry.counter;
         g_roomRetry.pending = true;
         v.SetResult(0);
-        v.PushWait(nullptr, View::Net, -1, nullptr, false);
+        v.PushWait(nullptr, View::Net, kReplyPause, nullptr, false);
         v.SetTimeOutLeft(11);
         return;
     }
@@ -118,10 +118,10 @@ void loginRoomAgain(CBaseTransaction& v, CParamManage* p) {
         Params a;
         a.I(room);
         // Made to run next, in this order; this step runs once more after.
-        v.PushWait(GetHandler(HandlerId::OnEnterRoom), View::Net, 75, a.get(), false);
+        v.PushWait(GetHandler(HandlerId::OnEnterRoom), View::Net, kReplyEnterRoom, a.get(), false);
         v.PushCall(&CMngRequest::EnterRoom, View::Request, b.get());
         v.PushCall(&CMngRequest::CheckRoomConnect, View::Request, nullptr);
-        v.PushWait(GetHandler(HandlerId::OnConnectRoom), View::Net, 5, nullptr, false);
+        v.PushWait(GetHandler(HandlerId::OnConnectRoom), View::Net, kReplyRoomConnect, nullptr, false);
         v.PushCall(&CMngRequest::ConnectRoom, View::Request, nullptr);
     }
 }
@@ -157,19 +157,19 @@ void loginRoomStep(CBaseTransaction&, CParamManage* p) {
     Params b(static_cast<uint32_t>(pwd.size()) + 64);
     b.I(room).S(pwd);
     Pusher s{t, {}};
-    s.call(&CMngRequest::RefreshRoomInfo, View::Request, &a).wait(&room::RoomRecordReply, 30, &a);
+    s.call(&CMngRequest::RefreshRoomInfo, View::Request, &a).wait(&room::RoomRecordReply, kReplyRoomInfo, &a);
     if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
         s.call(h, View::Listener, &a);
     s.call(&CMngRequest::ConnectRoom, View::Request)
-        .wait(GetHandler(HandlerId::OnConnectRoom), 5)
+        .wait(GetHandler(HandlerId::OnConnectRoom), kReplyRoomConnect)
         .call(&CMngRequest::CheckRoomConnect, View::Request)
         .call(&CMngRequest::EnterRoom, View::Request, &b)
-        .wait(&room::EnterRoomReply, 75, &a)
+        .wait(&room::EnterRoomReply, kReplyEnterRoom, &a)
         .call(&loginRoomAgain, View::UI, &b)
         .call(&CMngRequest::GetRoomPanelInfo, View::Request, &a)
-        .wait(&room::PanelInfoReply, 77)
+        .wait(&room::PanelInfoReply, kReplyRoomPanelInfo)
         .call(&CMngRequest::GetRoomAllInfomation, View::Request, &a)
-        .wait(&room::RecvRoomAllInfo, 76, &a)
+        .wait(&room::RecvRoomAllInfo, kReplyRoomAllInfo, &a)
         .call(&room::RetryRoomAllInfo, View::Request, &a);
     s.done();
     submit(t, "登录房间", 60);
@@ -192,7 +192,7 @@ void logoutRoomStep(CBaseTransaction& v, CParamManage*) {
     if (GetRequestInstance().LeaveRoom() == 0) {
         CTransactionAdd::AddCallStep(t, &CMngRequest::DisConnectRoom, View::Request, nullptr);
         if (t->result == 0)
-            CTransactionAdd::AddWaitStep(t, &room::OwnLeaveWait, View::Net, 78, nullptr, 1);
+            CTransactionAdd::AddWaitStep(t, &room::OwnLeaveWait, View::Net, kReplyRoomPlayerLeave, nullptr, 1);
         submit(t, "离开房间", 60);
         return;
     }
@@ -298,7 +298,7 @@ void panelAnswer(CBaseTransaction& v, CParamManage*) {
             v.SetResult(0);
             Params a;
             a.I(D().roomId);
-            v.PushWait(&room::PanelInfoReply, View::Net, 77, nullptr, false);
+            v.PushWait(&room::PanelInfoReply, View::Net, kReplyRoomPanelInfo, nullptr, false);
             v.PushCall(&CMngRequest::GetRoomPanelInfo, View::Request, a.get());
             v.SetTimeOut(5, 1);
             return;
@@ -407,7 +407,7 @@ void GetRoomPanelInfo() {
         return;
     Pusher s{t, {}};
     s.call(&CMngRequest::GetRoomPanelInfo, View::Request)
-        .wait(&room::PanelInfoReply, 77)
+        .wait(&room::PanelInfoReply, kReplyRoomPanelInfo)
         .call(&panelAnswer, View::Listener);
     s.done();
     submit(t, "获取房间设置信息", 30);
@@ -462,7 +462,7 @@ void SetRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
     Pusher s{t, {}};
     s.call(&CMngRequest::SetRoomPower, View::Request, &b);
     if (role >= 1001 && role <= 1005)
-        s.wait(&room::ReplyCheckCodeSkip, 84);
+        s.wait(&room::ReplyCheckCodeSkip, kReplyRoomMember);
     else if (role != 1000 && role != 1007 && role != 1008) {
         // A role the server has no request for is refused at once.
         t->result = 124;
@@ -527,7 +527,7 @@ void CrownKickout(int32_t userId) {
         return;
     Pusher s{t, {}};
     s.call(&CMngRequest::CrownKickoutSomeOne, View::Request, &b)
-        .wait(&CrownKickoutReplyStep, 99, &b)
+        .wait(&CrownKickoutReplyStep, kReplyCrownKickout, &b)
         .call(&lobby::CrownKickoutAnswer, View::Listener, &b);
     s.done();
     // A kick-out the server never answers is answered by the time-out.
