@@ -7,6 +7,7 @@
 // own block: i32 arrived id, i16 done, i16 refresh-local flag, and in a check
 // started by StartUserCheck the plain call-back's address (8 bytes). Both
 // carry addresses at pointer size.
+#include "Access.h"
 #include "DataManage.h"
 #include "DataTransaction.h"
 #include "HandlerTable.h"
@@ -23,8 +24,6 @@
 namespace ac {
 
 namespace {
-
-CMngData& D() { return CMngData::GetInstance(); }
 
 constexpr int32_t kMaxCheckIds = 512;
 constexpr int32_t kMaxStartIds = 500;

@@ -2,6 +2,7 @@
 // reader, parameter blocks built field by field and new transactions.
 #pragma once
 
+#include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
@@ -22,16 +23,9 @@ namespace ac {
 namespace lobby {
 namespace detail {
 
-inline Net::INetListener* L() { return GetListener(); }
-inline CMngData& D() { return CMngData::GetInstance(); }
 inline std::string ResultText(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
-// The reply while the step runs as a woken wait, else its own parameters.
-inline CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
 inline bool Woken(CBaseTransaction& v) { return v.GetState() == kStepWoken; }
 
-inline int32_t Int(CParamManage* p) { return p ? p->ReadInt() : 0; }
-inline int16_t Short(CParamManage* p) { return p ? static_cast<int16_t>(p->ReadShort()) : 0; }
-inline uint8_t Byte(CParamManage* p) { return p ? p->ReadByte() : 0; }
 inline std::string Text(CParamManage* p) {
     if (!p)
         return std::string();

@@ -2,6 +2,7 @@
 // short, the lobby logout, and the automatic lobby reconnect while a lobby is
 // current. Also the two notices that end a lobby session from the server
 // side (logged in elsewhere, forced logout).
+#include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "GameDb.h"
@@ -17,8 +18,6 @@ namespace ac {
 
 namespace {
 
-CMngData& D() { return CMngData::GetInstance(); }
-CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
 const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
 
 constexpr int32_t kReasonLoginElsewhere = 163;

@@ -1,5 +1,6 @@
 // Lobby handlers of the session road: tunnel events, the authentication
 // reply, the lobby login reply, the lobby list and the lobby figures.
+#include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
@@ -20,11 +21,7 @@ namespace ac {
 
 namespace {
 
-CMngData& D() { return CMngData::GetInstance(); }
-CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
-
 // The reply being handled: the woken step's reply, else the step's own block.
-CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
 
 int32_t ReadInt(CParamManage* p) { return p ? p->ReadInt() : 0; }
 

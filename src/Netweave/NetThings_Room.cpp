@@ -2,6 +2,7 @@
 // kicks and the end of the room stay, the room information of the login,
 // settings replies and notices, the panel, microphone and singing events,
 // roles, and the reply checks of the room commands.
+#include "Access.h"
 #include "RoomObjects.h"
 #include "RoomSteps.h"
 
@@ -29,15 +30,7 @@ namespace room {
 
 namespace {
 
-RequestBase& R() { return GetRequestInstance(); }
-CMngData& D() { return CMngData::GetInstance(); }
-Net::INetListener* L() { return GetListener(); }
-
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
-
-CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
-int32_t Int(CParamManage* p) { return p ? p->ReadInt() : (AssertThings(), 0); }
-uint8_t Byte(CParamManage* p) { return p ? p->ReadByte() : (AssertThings(), 0); }
 
 int32_t RoleCodeOf(const UserRecord& u) {
     return std::atoi(Text(u.data.roleCodeText, sizeof(u.data.roleCodeText)).c_str());
@@ -91,8 +84,8 @@ void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
     CParamManage* p = Reply(v);
-    const int32_t room = Int(p);
-    const int32_t result = Int(p);
+    const int32_t room = CheckedInt(p);
+    const int32_t result = CheckedInt(p);
     if (own && own->Capacity() >= 4) {
         const int32_t expected = own->ReadInt();
         if (expected != room) {
@@ -115,17 +108,17 @@ void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
         LOG_AT(LOG_ERROR, "re enter room error code is %d.", result);
         return;
     }
-    Byte(p);
-    CRoomInfo::GetInstance().identity = Byte(p);
+    CheckedByte(p);
+    CRoomInfo::GetInstance().identity = CheckedByte(p);
 }
 
 namespace {
 
 void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
-    if (Int(p) != 0)
+    if (CheckedInt(p) != 0)
         return;
-    const int32_t user = Int(p);
-    Int(p);
+    const int32_t user = CheckedInt(p);
+    CheckedInt(p);
     LOG_AT(LOG_INFO, "RecvEnterRoomNotice idx is %d", user);
     CMngData& d = D();
     if (user == d.myUserId)
@@ -140,19 +133,19 @@ void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void recvEnterRoomGetUserSeel(CBaseTransaction&, CParamManage* p) {
-    int32_t user = Int(p);
+    int32_t user = CheckedInt(p);
     LOG_AT(LOG_INFO, "RecvEnterRoomGetUserSeel idx is %d", user);
     R().GetUserSeel(&user, 1);
 }
 
 // Block {code (106 left, 107 kicked), user[, other]}.
 void leaveReport(CBaseTransaction&, CParamManage* p) {
-    const int32_t code = Int(p);
-    const int32_t user = Int(p);
+    const int32_t code = CheckedInt(p);
+    const int32_t user = CheckedInt(p);
     CMngStr& str = CMngStr::GetInstance();
     str.operatorId = user;
     if (code == 107) {
-        str.operatorId = Int(p);
+        str.operatorId = CheckedInt(p);
         str.targetId = user;
     }
     CMngData& d = D();
@@ -177,7 +170,7 @@ void leaveReport(CBaseTransaction&, CParamManage* p) {
 }
 
 void playerLeave(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
+    const int32_t user = CheckedInt(p);
     CMngData& d = D();
     UserRecord rec;
     if (d.GetUser(rec, user) && rec.relation == kRelFriend) {
@@ -193,8 +186,8 @@ void playerLeave(CBaseTransaction&, CParamManage* p) {
 
 void kickOutNotice(CBaseTransaction&, CParamManage* p) {
     LOG_AT(LOG_INFO, "CNetThings::RecvKickOutNotice");
-    const int32_t kicked = Int(p);
-    const int32_t by = Int(p);
+    const int32_t kicked = CheckedInt(p);
+    const int32_t by = CheckedInt(p);
     CMngData& d = D();
     d.kickedUsers.insert(kicked);
     if (kicked == d.myUserId) {
@@ -224,7 +217,7 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void memberNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
+    const int32_t user = CheckedInt(p);
     if (user == D().myUserId)
         return;
     Params b;
@@ -233,8 +226,8 @@ void memberNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void gmNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    const uint8_t grant = Byte(p);
+    const int32_t user = CheckedInt(p);
+    const uint8_t grant = CheckedByte(p);
     CMngData& d = D();
     UserRecord rec;
     if (!d.GetUser(rec, user))
@@ -268,16 +261,16 @@ void gmNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void stampList(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    const int32_t count = Int(p);
+    const int32_t user = CheckedInt(p);
+    const int32_t count = CheckedInt(p);
     if (count >= 0)
         if (Net::INetListener* l = L())
             l->getStampPlayerList(user, count);
 }
 
 void stampRemoval(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    Int(p);
+    const int32_t user = CheckedInt(p);
+    CheckedInt(p);
     if (Net::INetListener* l = L())
         l->broadcastRemoveStamp(user);
 }
@@ -287,7 +280,7 @@ void stampRemoval(CBaseTransaction&, CParamManage* p) {
 void OwnLeaveWait(CBaseTransaction& v, CParamManage*) {
     if (v.GetState() != kStepWoken)
         return;
-    const int32_t user = Int(Reply(v));
+    const int32_t user = CheckedInt(Reply(v));
     if (user != D().myUserId)
         v.WaitAgain();
 }
@@ -336,7 +329,7 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
     if (v.GetState() != kStepWoken)
         AssertThings();
     CParamManage* p = Reply(v);
-    const int32_t result = Int(p);
+    const int32_t result = CheckedInt(p);
     if (result != 0) {
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re get room all error code is %d", result);
@@ -348,17 +341,17 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
             return 0;
         return left ? std::min<int32_t>(n, static_cast<int32_t>(left / size)) : n;
     };
-    std::vector<int32_t> users(static_cast<size_t>(bounded(Int(p), 4)));
+    std::vector<int32_t> users(static_cast<size_t>(bounded(CheckedInt(p), 4)));
     for (int32_t& u : users) {
-        u = Int(p);
+        u = CheckedInt(p);
         if (u <= 0)
             AssertThings();
     }
-    std::vector<wk::WaitMicInfo> mics(static_cast<size_t>(bounded(Int(p), sizeof(wk::WaitMicInfo))));
+    std::vector<wk::WaitMicInfo> mics(static_cast<size_t>(bounded(CheckedInt(p), sizeof(wk::WaitMicInfo))));
     for (wk::WaitMicInfo& m : mics)
         if (p)
             p->Read(&m, sizeof(m), 1);
-    const int32_t vj = Int(p);
+    const int32_t vj = CheckedInt(p);
     wk::WaitMicInfo current{};
     if (p)
         p->Read(&current, sizeof(current), 1);
@@ -367,7 +360,7 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
         int8_t role;
         uint8_t pad[3];
     };
-    std::vector<Manager> managers(static_cast<size_t>(bounded(Int(p), sizeof(Manager))));
+    std::vector<Manager> managers(static_cast<size_t>(bounded(CheckedInt(p), sizeof(Manager))));
     for (Manager& m : managers)
         if (p)
             p->Read(&m, sizeof(m), 1);
@@ -377,7 +370,7 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
     d.avServers1.clear();
     d.avServers2.clear();
     for (auto* list : {&d.avServers1, &d.avServers2}) {
-        const int count = Byte(p);
+        const int count = CheckedByte(p);
         std::vector<std::string> addresses;
         for (int i = 0; i < count; ++i) {
             uint32_t size = 0;
@@ -579,7 +572,7 @@ void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
     CParamManage* p = Reply(v);
-    const int32_t ret = Int(p);
+    const int32_t ret = CheckedInt(p);
     wk::RoomInfo r{};
     if (p)
         p->Read(&r, 1, std::min<uint32_t>(static_cast<uint32_t>(sizeof(r)), p->Capacity() ? p->Left() : 0));
@@ -626,7 +619,7 @@ void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
 
 void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
     CParamManage* p = Reply(v);
-    const int32_t result = Int(p);
+    const int32_t result = CheckedInt(p);
     if (result != 0) {
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re get room panel error code is %d.", result);
@@ -666,31 +659,31 @@ void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
 
 void ReplyCheckIdCode(CBaseTransaction& v, CParamManage* own) {
     CParamManage* p = Reply(v);
-    const int32_t user = Int(p);
+    const int32_t user = CheckedInt(p);
     if (own && own->Capacity() >= 4 && own->ReadInt() != user) {
         v.WaitAgain();
         return;
     }
-    const int32_t code = Int(p);
+    const int32_t code = CheckedInt(p);
     if (code != 0)
         v.SetResult(code);
 }
 
 void ReplyCheckFailCode(CBaseTransaction& v, CParamManage*) {
     CParamManage* p = Reply(v);
-    if (Int(p) == -1)
-        v.SetResult(Int(p));
+    if (CheckedInt(p) == -1)
+        v.SetResult(CheckedInt(p));
 }
 
 void ReplyCheckIdFlagCode(CBaseTransaction& v, CParamManage* own) {
     CParamManage* p = Reply(v);
-    const int32_t user = Int(p);
+    const int32_t user = CheckedInt(p);
     if (own && own->Capacity() >= 4 && own->ReadInt() != user) {
         v.WaitAgain();
         return;
     }
-    if (Int(p) != 0) {
-        const int32_t code = Int(p);
+    if (CheckedInt(p) != 0) {
+        const int32_t code = CheckedInt(p);
         // A failed flag is a failure whatever code comes with it.
         v.SetResult(code != 0 ? code : -43);
     }
@@ -700,15 +693,15 @@ void ReplyCheckCodeSkip(CBaseTransaction& v, CParamManage*) {
     if (v.GetResult() != 0)
         return;
     CParamManage* p = Reply(v);
-    const int32_t code = Int(p);
-    Int(p);
-    Int(p);
+    const int32_t code = CheckedInt(p);
+    CheckedInt(p);
+    CheckedInt(p);
     if (code != 0)
         v.SetResult(code);
 }
 
 void ReplyCheckCode(CBaseTransaction& v, CParamManage*) {
-    const int32_t code = Int(Reply(v));
+    const int32_t code = CheckedInt(Reply(v));
     if (code != 0)
         v.SetResult(code);
 }
@@ -716,7 +709,7 @@ void ReplyCheckCode(CBaseTransaction& v, CParamManage*) {
 void ReplyWaitForId(CBaseTransaction& v, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    const int32_t user = Int(Reply(v));
+    const int32_t user = CheckedInt(Reply(v));
     const int32_t expected = own ? own->ReadInt() : 0;
     if (user != expected)
         v.WaitAgain();
@@ -727,8 +720,8 @@ void ReplyWaitForId(CBaseTransaction& v, CParamManage* own) {
 namespace {
 
 int SettingResult(CParamManage* p) {
-    const int32_t ret = Int(p);
-    const int32_t code = Int(p);
+    const int32_t ret = CheckedInt(p);
+    const int32_t code = CheckedInt(p);
     return ret == 0 ? code : (code != 0 ? code : ret);
 }
 
@@ -742,7 +735,7 @@ void settingReply(CBaseTransaction&, CParamManage* p) {
 }
 
 void privateMicFlagReply(CBaseTransaction&, CParamManage* p) {
-    const int result = Int(p);
+    const int result = CheckedInt(p);
     CRoomInfo& info = CRoomInfo::GetInstance();
     if (result != 0)
         info.failed = 1;
@@ -753,13 +746,13 @@ void logoReply(CBaseTransaction&, CParamManage* p) { CRoomInfo::GetInstance().Re
 
 void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
-    int32_t room = Int(p);
+    int32_t room = CheckedInt(p);
     if (room == 0)
         room = d.roomId;
     RoomRecord rec;
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
-    const int32_t live = Int(p);
+    const int32_t live = CheckedInt(p);
     if (live < 0 || live > 12)
         return;
     int exitCode = 0;
@@ -774,46 +767,46 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
             break;
         }
         case 1:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.pwdflag = flag;
             LOG_AT(LOG_INFO, "update room have pwd(%d) of room:%d", flag, room);
             break;
         case 2:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.onMicSwitch = flag;
             LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
             break;
         case 3:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.getMicSwitch = flag;
             LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
             break;
         case 4:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.inoutflag = flag;
             LOG_AT(LOG_INFO, "update room exit info(%d) of room:%d", flag, room);
             break;
         case 5:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.useronlyflag = flag;
             LOG_AT(LOG_INFO, "update room deny normal player(%d) of room:%d", flag, room);
             break;
         case 6:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.chatflag = flag;
             LOG_AT(LOG_INFO, "update room chat(%d) of room:%d", flag, room);
             break;
         case 7: return;
         case 8: R().GetRoomPanelInfo(d.roomId); return;
         case 9:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.closeflag = flag;
             exitCode = room == d.roomId ? 99 : 0;
             LOG_AT(LOG_INFO, "update room room state(%d) of room:%d", flag, room);
             break;
         case 10:
-            Int(p);
-            rec.privateMicFlag = Byte(p);
+            CheckedInt(p);
+            rec.privateMicFlag = CheckedByte(p);
             break;
         case 11:
             rec.closeflag = 2;
@@ -873,10 +866,10 @@ void onMicListener(CBaseTransaction&, CParamManage* p) {
 }
 
 void scoreResult(CBaseTransaction& v, CParamManage* p) {
-    const int32_t singer = Int(p);
-    const int32_t second = Int(p);
-    const int32_t exp = Int(p);
-    const int32_t silver = Int(p);
+    const int32_t singer = CheckedInt(p);
+    const int32_t second = CheckedInt(p);
+    const int32_t exp = CheckedInt(p);
+    const int32_t silver = CheckedInt(p);
     Net::_tNetSingScore score;
     if (p)
         p->Read(score.values, sizeof(score.values), 1);
@@ -904,18 +897,18 @@ void scoreResult(CBaseTransaction& v, CParamManage* p) {
 
 void waitMicList(CBaseTransaction&, CParamManage* p) {
     CMngData& d = D();
-    const int32_t announced = Int(p);
+    const int32_t announced = CheckedInt(p);
     const int32_t count = std::max(0, std::min<int32_t>(announced, p ? static_cast<int32_t>(p->Left() / 4) : 0));
     d.waitMicIds.clear();
     for (int32_t i = 0; i < count; ++i)
-        d.waitMicIds.push_back(Int(p));
+        d.waitMicIds.push_back(CheckedInt(p));
     d.waitMicWalk = 0;
     COnMic::GetInstance().ReportMicList();
 }
 
 void onMicTime(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    const int32_t time = Int(p);
+    const int32_t user = CheckedInt(p);
+    const int32_t time = CheckedInt(p);
     LOG_AT(LOG_INFO, "idx(%d)'s on mic time seted %d time", user, time);
     if (Net::INetListener* l = L())
         l->addOnMicTime(time);
@@ -927,9 +920,9 @@ void updateSong(CBaseTransaction&, CParamManage*) {
 }
 
 void topScoreReport(CBaseTransaction&, CParamManage* p) {
-    const int32_t count = Int(p);
-    const int32_t top = Int(p);
-    const int32_t len = std::max(0, std::min<int32_t>(Int(p), p ? static_cast<int32_t>(p->Left()) : 0));
+    const int32_t count = CheckedInt(p);
+    const int32_t top = CheckedInt(p);
+    const int32_t len = std::max(0, std::min<int32_t>(CheckedInt(p), p ? static_cast<int32_t>(p->Left()) : 0));
     std::vector<char> name(static_cast<size_t>(len) + 1, 0);
     if (p && len)
         p->Read(name.data(), 1, static_cast<uint32_t>(len));
@@ -939,9 +932,9 @@ void topScoreReport(CBaseTransaction&, CParamManage* p) {
 }
 
 void topScoreStore(CBaseTransaction&, CParamManage* p) {
-    const int32_t count = Int(p);
-    const int32_t top = Int(p);
-    const int32_t len = std::max(0, std::min<int32_t>(Int(p), p ? static_cast<int32_t>(p->Left()) : 0));
+    const int32_t count = CheckedInt(p);
+    const int32_t top = CheckedInt(p);
+    const int32_t len = std::max(0, std::min<int32_t>(CheckedInt(p), p ? static_cast<int32_t>(p->Left()) : 0));
     std::vector<char> name(static_cast<size_t>(len) + 1, 0);
     if (p && len)
         p->Read(name.data(), 1, static_cast<uint32_t>(len));
@@ -952,8 +945,8 @@ void topScoreStore(CBaseTransaction&, CParamManage* p) {
 // ------------------------------------------------------------- roles
 
 void managerListStep(CBaseTransaction&, CParamManage* p) {
-    const int32_t kind = Int(p);
-    const int32_t user = Int(p);
+    const int32_t kind = CheckedInt(p);
+    const int32_t user = CheckedInt(p);
     UserRecord rec;
     D().GetUserOrEmpty(rec, user);
     Net::_tNetRoomUserInfo item;
@@ -970,9 +963,9 @@ void managerListStep(CBaseTransaction&, CParamManage* p) {
 }
 
 void roleNotice(CBaseTransaction& v, CParamManage* p) {
-    const int32_t acting = Int(p);
-    const int32_t concerned = Int(p);
-    const int32_t role = Int(p);
+    const int32_t acting = CheckedInt(p);
+    const int32_t concerned = CheckedInt(p);
+    const int32_t role = CheckedInt(p);
     CMngData& d = D();
     UserRecord rec;
     if (CheckOneUser) {
@@ -1029,13 +1022,13 @@ struct ClubNotice {
 };
 ClubNotice readClubNotice(CParamManage* p) {
     ClubNotice n;
-    n.room = Int(p);
+    n.room = CheckedInt(p);
     n.gaveRoom = n.room != 0;
     if (n.gaveRoom && p)
         p->ReadString();
-    n.first = Int(p);
-    n.second = Int(p);
-    n.result = Byte(p);
+    n.first = CheckedInt(p);
+    n.second = CheckedInt(p);
+    n.result = CheckedByte(p);
     if (!n.gaveRoom)
         n.room = D().roomId;
     return n;
@@ -1122,7 +1115,7 @@ void clubExit(CBaseTransaction& v, CParamManage* p) {
 }
 
 void inviteNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t inviter = Int(p);
+    const int32_t inviter = CheckedInt(p);
     UserRecord rec;
     D().GetUserOrEmpty(rec, inviter);
     if (Net::INetListener* l = L())
@@ -1147,8 +1140,8 @@ void refreshRows(CBaseTransaction& v, CParamManage* p) {
 
 void blackListReply(CBaseTransaction& v, CParamManage* own) {
     CParamManage* p = Reply(v);
-    const int32_t result = Int(p);
-    const int32_t user = result == 0 ? Int(p) : 0;
+    const int32_t result = CheckedInt(p);
+    const int32_t user = result == 0 ? CheckedInt(p) : 0;
     const int32_t mine = own ? own->ReadInt() : 0;
     if (result == 0 && user != mine) {
         v.WaitAgain();
@@ -1158,7 +1151,7 @@ void blackListReply(CBaseTransaction& v, CParamManage* own) {
         v.SetResult(result == 3035 ? 133 : result);
         return;
     }
-    const int32_t kind = Int(p);
+    const int32_t kind = CheckedInt(p);
     if (kind == 1)
         CClub::GetInstance().AddBlack(user);
     else

@@ -1,6 +1,7 @@
 // Commands that spend coins and goods, the private microphones, my account
 // and my room, and the reports that go to the room without an answer; the
 // UI steps that build the purchase, avatar and private-microphone requests.
+#include "Access.h"
 #include "UI/LogicNet_Gift.h"
 
 #include "LobbyCommon.h"
@@ -20,15 +21,8 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) __attribute__((weak));
 
 namespace {
 
-using lobby::detail::Byte;
-using lobby::detail::D;
-using lobby::detail::Int;
-using lobby::detail::L;
 using lobby::detail::Pack;
-using lobby::detail::Short;
 using lobby::detail::Text;
-
-RequestBase& R() { return GetRequestInstance(); }
 
 // One step of a new transaction, listed in running order.
 struct S {

@@ -1,5 +1,6 @@
 // The session commands: log in, the lobby list, the lobby login and logout,
 // chat and loudspeakers; their UI steps, retries and report steps.
+#include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
@@ -22,8 +23,6 @@ namespace ac {
 
 namespace {
 
-CMngData& D() { return CMngData::GetInstance(); }
-CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
 const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
 
 std::string ReadText(CParamManage* p) {

@@ -1,4 +1,5 @@
 #include "UI/RoomCommands.h"
+#include "Access.h"
 
 #include "DebugOut.h"
 #include "GameApp.h"
@@ -23,9 +24,6 @@ using room::Params;
 using room::StepList;
 
 namespace {
-
-CMngData& D() { return CMngData::GetInstance(); }
-Net::INetListener* L() { return GetListener(); }
 
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 std::string NameOf(int32_t user) {
