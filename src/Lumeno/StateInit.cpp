@@ -204,7 +204,7 @@ void CStateInit::init() {
 
     b->roomManager = new CRoomManager(b->gui, b->net, b->gameInfo, b->permissions, b->chat, b->guiMgr);
     if (b->gui)
-        b->gui->registerListener(24, b->roomManager);
+        b->gui->registerListener(GUI_FORM_ROOM_MANAGER, b->roomManager);
     b->msgCenter->addHandler(b->roomManager);
     filled(&GameBox::roomManager);
 

@@ -330,7 +330,7 @@ void AddRoomListItems(CBaseTransaction& v, CParamManage* p) {
     while (d.NextRoom(r))
         if (l)
             l->addRoomListItem(RoomRow(r));
-    StartLogicTimer(1, 30, false, true);
+    StartLogicTimer(kTimerRoomList, 30, false, true);
     v.PopStep();
     v.PushCall(&RefreshRoomListItem, View::Listener, nullptr);
     v.PushWait(&RecvRoomSimpleInfo, View::Net, kReplyRoomSimpleInfo, nullptr, false);

@@ -313,14 +313,14 @@ void RoomExitReport(CBaseTransaction& v, CParamManage* p) {
     }
     LOG_AT(LOG_INFO, "logout room for %s !", RoomText(code).c_str());
     ReplaySpeakers();
-    StopLogicTimer(2);
+    StopLogicTimer(kTimerMachineUsage);
     UserRecord mine;
     if (d.GetUser(mine, d.myUserId)) {
         mine.lobbyIdx = d.lobbyId;
         mine.roomIdx = 0;
         d.SetUser(mine);
     }
-    StartLogicTimer(1, 30, false, true);
+    StartLogicTimer(kTimerRoomList, 30, false, true);
 }
 
 // ------------------------------------------------- the room login's steps
@@ -551,15 +551,15 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
         l->getStampPlayerList(d.myUserId, d.mySealId);
     R().GetUserSeel(ids.empty() ? nullptr : const_cast<int32_t*>(ids.data()), static_cast<int>(ids.size()));
     ReplaySpeakers();
-    StartLogicTimer(2, 30, false, false);
+    StartLogicTimer(kTimerMachineUsage, 30, false, false);
     if (info.roomType == 2) {
         d.guestChatAllowed = true;
-        StopLogicTimer(4);
+        StopLogicTimer(kTimerGuestChat);
     } else {
         d.guestChatAllowed = false;
-        StartLogicTimer(4, 180, true, false);
+        StartLogicTimer(kTimerGuestChat, 180, true, false);
     }
-    StopLogicTimer(1);
+    StopLogicTimer(kTimerRoomList);
     CTransactionStore::GetInstance().ParkedListRelease();
     // The kept runway banners and the room's A/V servers, after this run.
     Flow after;

@@ -132,9 +132,9 @@ void OnLoginGameEnd(CBaseTransaction& v, CParamManage*) {
     }
     if (!d.account[0]) {
         d.authCountdown = 0;
-        StopLogicTimer(0);
+        StopLogicTimer(kTimerAuthRetry);
     } else {
-        StartLogicTimer(0, 60, false, false);
+        StartLogicTimer(kTimerAuthRetry, 60, false, false);
     }
     LOG_AT(LOG_INFO, "net login game use time:%d, recv data:%d", v.GetElapsed(), v.GetReceivedBytes());
     if (l)
@@ -268,8 +268,8 @@ void OnLoginLobbyEnd(CBaseTransaction& v, CParamManage*) {
         CloseLobby();
         return;
     }
-    StartLogicTimer(3, 300, false, false);
-    StartLogicTimer(5, 60, false, false);
+    StartLogicTimer(kTimerSongList, 300, false, false);
+    StartLogicTimer(kTimerLobbyMinute, 60, false, false);
     CMngData& d = D();
     d.SetMyLocation();
     LobbyEntry entry;
@@ -457,8 +457,8 @@ void PushLobbyData(CBaseTransaction& v, CParamManage* p) {
 void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
     d.lobbyId = 0;
-    StopLogicTimer(3);
-    StopLogicTimer(5);
+    StopLogicTimer(kTimerSongList);
+    StopLogicTimer(kTimerLobbyMinute);
     Store().PushConnEvent(15, 70, 103, true);
     std::string text;
     const int result = v.GetResult();
@@ -468,8 +468,8 @@ void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p) {
         const int32_t code = ReadInt(p);
         d.SetMyLocation();
         d.authCountdown = 0;
-        StopLogicTimer(0);
-        StopLogicTimer(1);
+        StopLogicTimer(kTimerAuthRetry);
+        StopLogicTimer(kTimerRoomList);
         text = Msg(code);
     }
     if (text.size() > 127)
