@@ -1,5 +1,6 @@
 // The plug-in's timers. One tick is one second of accumulated update time
 // (Net::INet::update); RunTimers advances every registered timer by one tick.
+// Thread contract: main thread only.
 #pragma once
 
 #include "Mutex.h"
