@@ -1,6 +1,7 @@
 // The plug-in's timers. One tick is one second of accumulated update time
 // (Net::INet::update); RunTimers advances every registered timer by one tick.
-// Thread contract: main thread only.
+// Thread contract: OnTimer runs on the main thread, inside update, with the
+// registry's lock held; that lock lets any thread start, stop or destroy one.
 #pragma once
 
 #include "Mutex.h"
