@@ -8,7 +8,7 @@
 #include "GameDb.h"
 #include "HandlerTable.h"
 #include "MngStr.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "base/Log.h"
 
@@ -27,7 +27,7 @@ constexpr int32_t kWireBadFrame = 9000002;
 
 // Removes the running step and runs `step` next with the block {i32 code}.
 void RunWithCode(CBaseTransaction& v, StepHandler step, View view, int32_t code) {
-    FlowBlock b;
+    Block b;
     b.i(code);
     v.PopStep();
     v.PushCall(step, view, b.params());
@@ -42,10 +42,10 @@ void ReconnectPause(CBaseTransaction& v, CParamManage*) {
 }
 
 // The steps of one reconnect attempt, in running order, then the check.
-Flow ReconnectAttempt(const CParamManage* snapshot) {
-    FlowBlock automatic;
+Steps ReconnectAttempt(const CParamManage* snapshot) {
+    Block automatic;
     automatic.i(1);
-    Flow f;
+    Steps f;
     f.call(&PushLobbyConnect, View::UI)
         .call(&PushLobbyLogin, View::UI, automatic.params())
         .call(GetLobbyFlowSteps().roomListCleanup, View::Listener, snapshot)
@@ -66,7 +66,7 @@ void StartAutoConnLobby(CBaseTransaction&, CParamManage*) {
         rooms.push_back(room.idx);
     for (int32_t id : rooms)
         d.EraseRoom(id);
-    FlowBlock snapshot;
+    Block snapshot;
     snapshot.i(count);
     for (int i = 0; i < count; ++i)
         snapshot.s(groups[i].group_id);
@@ -74,16 +74,16 @@ void StartAutoConnLobby(CBaseTransaction&, CParamManage*) {
     for (int32_t id : rooms)
         snapshot.i(id);
 
-    Flow whole;
+    Steps whole;
     whole.call(&ReconnectPause, View::UI);
-    FlowBlock automatic;
+    Block automatic;
     automatic.i(1);
     whole.call(&PushLobbyConnect, View::UI)
         .call(&PushLobbyLogin, View::UI, automatic.params())
         .call(GetLobbyFlowSteps().roomListCleanup, View::Listener, snapshot.params())
         .call(&PushLobbyData, View::UI, automatic.params())
         .call(&CheckAutoConnLobby, View::Net, snapshot.params());
-    CTransactionAdd* t = whole.Build(8);
+    CTransactionAdd* t = whole.build(8);
     if (!t)
         return;
     t->SetTimeOut(60, 1, "大厅断线重连");
@@ -102,7 +102,7 @@ void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p) {
     if (v.GetResult() != 0) {
         LOG_AT(LOG_INFO, "auto conn lobby again!");
         v.SetResult(0);
-        ReconnectAttempt(&own).PushOnto(v);
+        ReconnectAttempt(&own).pushOnto(v);
         v.SetTimeOut(60, 1);
         return;
     }
@@ -126,7 +126,7 @@ void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
     if (v.GetState() != kStepWoken && !deferred) {
         // A notice read just before the close may still sit on the wait list
         // with its wait for this event: hand the event back once, behind it.
-        FlowBlock again;
+        Block again;
         again.i(state).i(code).i(1);
         CTransactionStore::GetInstance().PushNetTransaction(again.params(), kReplyLobbyClose,
                                                             &RecvLobbyDisconnect);
@@ -163,7 +163,7 @@ void RecvLoginElsewhereClose(CBaseTransaction& v, CParamManage* p) {
         RecvLobbyDisconnect(v, p);
         return;
     }
-    FlowBlock reason;
+    Block reason;
     reason.i(kReasonLoginElsewhere);
     CParamManage r;
     CopyWhole(reason.params(), r);
@@ -201,7 +201,7 @@ void RecvRoomDisconnect(CBaseTransaction& v, CParamManage*) {
         return;
     LOG_AT(LOG_INFO, "recv room dis connect");
     const int32_t code = event ? event->ReadInt() : 0;
-    FlowBlock reason;
+    Block reason;
     reason.i(code == 0 ? 0 : 104);
     v.PopStep();
     v.PushCall(GetLobbyFlowSteps().roomLogoutEnd, View::Listener, reason.params());

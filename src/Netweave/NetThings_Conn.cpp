@@ -8,7 +8,7 @@
 #include "Net/MngRequest.h"
 #include "NetRecords.h"
 #include "NetThings_Rest.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -283,11 +283,11 @@ void RecvAvServerList(CBaseTransaction& v, CParamManage*) {
 }
 
 void AvServerListChanged(CBaseTransaction&, CParamManage*) {
-    CTransactionAdd* t = Flow()
+    CTransactionAdd* t = Steps()
                              .call(&CMngRequest::GetAvServerList, View::Request)
                              .wait(GetHandler(HandlerId::OnGetAvServerList), View::Net, kReplyAvServerList)
                              .call(&rest::SpeedTestAvServers, View::Listener)
-                             .Build();
+                             .build();
     if (t)
         Store().Submit(t);
 }

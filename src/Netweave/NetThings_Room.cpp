@@ -15,7 +15,7 @@
 #include "NetThings_Lobby.h"
 #include "NetThings_Rest.h"
 #include "Timer.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -51,33 +51,6 @@ void ReplaySpeakers() {
 
 int g_roomAllInfoRetries = 0;
 
-// ------------------------------------------------------------ step lists
-
-StepList& StepList::Call(StepHandler h, View v, const Params* p) {
-    const CParamManage* b = p ? p->get() : nullptr;
-    steps_.push_back({h, v, 0, false, false,
-                      b ? std::vector<uint8_t>(b->Base(), b->Base() + b->Used()) : std::vector<uint8_t>()});
-    return *this;
-}
-
-StepList& StepList::Wait(StepHandler h, int kind, const Params* p, bool exclusive) {
-    const CParamManage* b = p ? p->get() : nullptr;
-    steps_.push_back({h, View::Net, kind, true, exclusive,
-                      b ? std::vector<uint8_t>(b->Base(), b->Base() + b->Used()) : std::vector<uint8_t>()});
-    return *this;
-}
-
-void StepList::Submit() {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-        CTransactionAdd::AddStep(t, it->h, it->v, it->kind, it->bytes.empty() ? nullptr : it->bytes.data(),
-                                 static_cast<uint32_t>(it->bytes.size()), it->wait ? kStepWaiting : kStepCallNew,
-                                 it->exclusive ? 1 : 0);
-    CTransactionStore::GetInstance().Submit(t);
-}
-
 // ------------------------------------------------------ entry and presence
 
 void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
@@ -99,10 +72,10 @@ void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
             D().GetRoomOrEmpty(rec, room);
             D().EraseRoom(room);
             const int32_t state = rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0;
-            Params b;
-            b.I(room).I(state);
+            Block b;
+            b.i(room).i(state);
             if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
-                StepList().Call(h, View::Listener, &b).Submit();
+                Steps().call(h, View::Listener, b).submit();
         }
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re enter room error code is %d.", result);
@@ -179,9 +152,9 @@ void playerLeave(CBaseTransaction&, CParamManage* p) {
     }
     if (d.EraseKickedUser(user))
         return;
-    Params b;
-    b.I(106).I(user);
-    StepList().Call(&leaveReport, View::Listener, &b).Submit();
+    Block b;
+    b.i(106).i(user);
+    Steps().call(&leaveReport, View::Listener, b).submit();
 }
 
 void kickOutNotice(CBaseTransaction&, CParamManage* p) {
@@ -191,21 +164,21 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
     CMngData& d = D();
     d.kickedUsers.insert(kicked);
     if (kicked == d.myUserId) {
-        Params exit;
-        exit.I(101).I(by);
-        StepList()
-            .Wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
-            .Call(&RoomExitReport, View::Listener, &exit)
-            .Call(&CMngRequest::DisConnectRoom, View::Request)
-            .Submit();
+        Block exit;
+        exit.i(101).i(by);
+        Steps()
+            .wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
+            .call(&RoomExitReport, View::Listener, exit)
+            .call(&CMngRequest::DisConnectRoom, View::Request)
+            .submit();
     } else {
-        Params ids, report;
-        ids.I(kicked).I(by);
-        report.I(107).I(kicked).I(by);
-        StepList()
-            .Wait(&ReplyWaitForId, kReplyRoomPlayerLeft, &ids)
-            .Call(&leaveReport, View::Listener, &report)
-            .Submit();
+        Block ids, report;
+        ids.i(kicked).i(by);
+        report.i(107).i(kicked).i(by);
+        Steps()
+            .wait(&ReplyWaitForId, kReplyRoomPlayerLeft, ids)
+            .call(&leaveReport, View::Listener, report)
+            .submit();
     }
     // The kick this client asked for is answered here (the list holds the
     // users it asked to kick).
@@ -220,9 +193,9 @@ void memberNotice(CBaseTransaction&, CParamManage* p) {
     const int32_t user = CheckedInt(p);
     if (user == D().myUserId)
         return;
-    Params b;
-    b.I(1).I(user);
-    StepList().Call(&CMngRequest::GetUserInfo, View::Request, &b).Submit();
+    Block b;
+    b.i(1).i(user);
+    Steps().call(&CMngRequest::GetUserInfo, View::Request, b).submit();
 }
 
 void gmNotice(CBaseTransaction&, CParamManage* p) {
@@ -426,10 +399,10 @@ void RetryRoomAllInfo(CBaseTransaction& v, CParamManage* p) {
         v.SetResult(0);
         const int32_t room = p ? p->ReadInt() : 0;
         const int32_t kind = p ? p->ReadInt() : 0;
-        Params a;
-        a.I(room).I(kind);
-        v.PushWait(&RecvRoomAllInfo, View::Net, kReplyRoomAllInfo, a.get(), false);
-        v.PushCall(&CMngRequest::GetRoomAllInfomation, View::Request, a.get());
+        Block a;
+        a.i(room).i(kind);
+        v.PushWait(&RecvRoomAllInfo, View::Net, kReplyRoomAllInfo, a.params(), false);
+        v.PushCall(&CMngRequest::GetRoomAllInfomation, View::Request, a.params());
         v.RestartTimeOut();
         return;
     }
@@ -509,9 +482,9 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
             if (!NeedsCheck(user))
                 continue;
             LOG_AT(LOG_INFO, user == mic.vjHolder ? "check vj idx:%d" : "check singer idx:%d", user);
-            Params b;
-            b.I(user);
-            v.PushCall(CheckOneUser, View::Data, b.get());
+            Block b;
+            b.i(user);
+            v.PushCall(CheckOneUser, View::Data, b.params());
             return;
         }
     }
@@ -562,9 +535,9 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     StopLogicTimer(kTimerRoomList);
     CTransactionStore::GetInstance().ParkedListRelease();
     // The kept runway banners and the room's A/V servers, after this run.
-    Flow after;
+    Steps after;
     after.call(&rest::GiftRunway, View::Listener).call(&rest::RoomLoginAvServers, View::Listener);
-    if (CTransactionAdd* t = after.Build())
+    if (CTransactionAdd* t = after.build())
         CTransactionStore::GetInstance().Submit(t);
 }
 
@@ -821,23 +794,23 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
         d.SetRoom(rec);
     if (exitCode) {
         LOG_AT(LOG_INFO, "CNetThings::_RecvRoomInfo live_code=%d", exitCode);
-        Params b;
-        b.I(exitCode);
-        StepList()
-            .Wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
-            .Call(&CMngRequest::DisConnectRoom, View::Request)
-            .Call(&RoomExitReport, View::Listener, &b)
-            .Submit();
+        Block b;
+        b.i(exitCode);
+        Steps()
+            .wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
+            .call(&CMngRequest::DisConnectRoom, View::Request)
+            .call(&RoomExitReport, View::Listener, b)
+            .submit();
     }
     v.PopStep();
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
     if (live == 12)
         d.EraseRoom(room);
-    Params item;
-    item.I(room).I(rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0);
+    Block item;
+    item.i(room).i(rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0);
     if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
-        v.PushCall(h, View::Listener, item.get());
+        v.PushCall(h, View::Listener, item.params());
 }
 
 // ------------------------------------------------ microphone and songs
@@ -972,9 +945,9 @@ void roleNotice(CBaseTransaction& v, CParamManage* p) {
         for (int32_t u : {acting, concerned}) {
             if (d.GetUser(rec, u))
                 continue;
-            Params b;
-            b.I(u);
-            v.PushCall(CheckOneUser, View::Data, b.get());
+            Block b;
+            b.i(u);
+            v.PushCall(CheckOneUser, View::Data, b.params());
             return;
         }
     }
@@ -986,9 +959,9 @@ void roleNotice(CBaseTransaction& v, CParamManage* p) {
     const int change = d.SetUserClub(&oldRole, rec, role, roleRoom);
     d.GetUserOrEmpty(rec, concerned);
     if (rec.roomIdx == roleRoom) {
-        Params b;
-        b.I(change).I(concerned).I(role).I(oldRole);
-        v.PushCall(&managerListStep, View::Listener, b.get());
+        Block b;
+        b.i(change).i(concerned).i(role).i(oldRole);
+        v.PushCall(&managerListStep, View::Listener, b.params());
     }
     CMngStr& str = CMngStr::GetInstance();
     str.operatorId = acting;
@@ -1008,9 +981,9 @@ bool haveUser(CBaseTransaction& v, int32_t user) {
     UserRecord rec;
     if (!CheckOneUser || user == 0 || D().GetUser(rec, user))
         return true;
-    Params b;
-    b.I(user);
-    v.PushCall(CheckOneUser, View::Data, b.get());
+    Block b;
+    b.i(user);
+    v.PushCall(CheckOneUser, View::Data, b.params());
     return false;
 }
 
@@ -1100,9 +1073,9 @@ void clubExit(CBaseTransaction& v, CParamManage* p) {
     d.SetUserClub(&old, rec, 0, n.room);
     d.GetUserOrEmpty(rec, concerned);
     if ((old == 4 || old == 5 || old == 6 || old == 8) && rec.roomIdx == n.room) {
-        Params b;
-        b.I(3).I(concerned).I(0).I(old);
-        v.PushCall(&managerListStep, View::Listener, b.get());
+        Block b;
+        b.i(3).i(concerned).i(0).i(old);
+        v.PushCall(&managerListStep, View::Listener, b.params());
     }
     CMngStr& str = CMngStr::GetInstance();
     str.operatorId = acting;
@@ -1126,10 +1099,10 @@ void inviterCheck(CBaseTransaction& v, CParamManage* p) {
     if (!CheckOneUser || !p)
         return;
     const int32_t inviter = p->ReadInt();
-    Params b;
-    b.I(inviter);
+    Block b;
+    b.i(inviter);
     v.PopStep();
-    v.PushCall(CheckOneUser, View::Data, b.get());
+    v.PushCall(CheckOneUser, View::Data, b.params());
 }
 
 // The concerned user's rows after a role or club change.

@@ -3,6 +3,7 @@
 #include "DataManage.h"
 #include "HandlerTable.h"
 #include "RoomIntake.h"
+#include "Steps.h"
 #include "ThingsManage.h"
 #include "Wirekit/Records.h"
 
@@ -23,163 +24,21 @@ namespace {
 std::mutex g_intakeLock;
 RoomIntakes g_intakes;
 
-// ------------------------------------------------------------------- blocks
-
-// A parameter block that grows to fit what is written, in the parameter
-// buffer's format.
-class Block {
-public:
-    Block() { grow(64); }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-
-    Block& i(int32_t v) {
-        ensure(4);
-        p_.WriteInt(static_cast<uint32_t>(v));
-        return *this;
-    }
-    Block& s(int32_t v) {
-        ensure(2);
-        p_.WriteShort(static_cast<uint16_t>(v));
-        return *this;
-    }
-    Block& b(int32_t v) {
-        ensure(1);
-        p_.WriteByte(static_cast<uint8_t>(v));
-        return *this;
-    }
-    Block& raw(const void* src, size_t n) {
-        ensure(n);
-        p_.Write(src, 1, static_cast<uint32_t>(n));
-        return *this;
-    }
-    // A text with its stated length: size S = N when the text ends (NUL)
-    // within its N bytes, else N + 1; a cap C cuts S to C. Only the N stated
-    // bytes are ever read from the text; the last of the S bytes is NUL.
-    Block& text(const char* t, int32_t len, uint32_t cap = 0) {
-        const uint32_t n = len > 0 ? static_cast<uint32_t>(len) : 0;
-        const uint32_t l = t ? static_cast<uint32_t>(strnlen(t, n)) : 0;
-        uint32_t size = n > l ? n : n + 1;
-        if (cap != 0 && size > cap)
-            size = cap;
-        std::vector<char> bytes(size, 0);
-        if (t)
-            std::memcpy(bytes.data(), t, std::min(size, n));
-        bytes[size - 1] = 0;
-        i(static_cast<int32_t>(size));
-        return raw(bytes.data(), size);
-    }
-    // A NUL-terminated text (absent: size 1 and one NUL byte).
-    Block& textz(const char* t, uint32_t cap = 0) {
-        return text(t, t ? static_cast<int32_t>(std::strlen(t)) : 0, cap);
-    }
-    // A NUL-terminated text read from a fixed field of `field` bytes.
-    Block& field(const char* f, size_t field, uint32_t cap = 0) {
-        return text(f, static_cast<int32_t>(strnlen(f, field)), cap);
-    }
-    // Record array: count -1 writes one item and no count; an absent items
-    // pointer with a count other than 0 writes nothing; otherwise the count
-    // and the items.
-    Block& records(int32_t count, const void* items, size_t size) {
-        if (count == -1)
-            return items ? raw(items, size) : *this;
-        if (!items && count != 0)
-            return *this;
-        if (count < 0)
-            count = 0;
-        i(count);
-        return raw(items, size * static_cast<size_t>(count));
-    }
-    template <class T>
-    Block& records(int32_t count, const T* items) {
-        return records(count, items, sizeof(T));
-    }
-    Block& bytes(int32_t count, const char* items) { return records(count, items, 1); }
-    // A record's bytes, or as many zero bytes when it is absent.
-    template <class T>
-    Block& record(const T* r) {
-        if (r)
-            return raw(r, sizeof(T));
-        const T zero{};
-        return raw(&zero, sizeof(T));
-    }
-
-    const CParamManage& params() const { return p_; }
-    const uint8_t* data() const { return p_.Base(); }
-    uint32_t size() const { return p_.Used(); }
-
-private:
-    void ensure(size_t n) {
-        if (static_cast<size_t>(p_.Used()) + n > buf_.size())
-            grow(p_.Used() + n);
-    }
-    void grow(size_t need) {
-        const uint32_t used = p_.Base() ? p_.Used() : 0;
-        buf_.resize(std::max(need, buf_.size() * 2));
-        p_.AttachFilled(buf_.data(), static_cast<uint32_t>(buf_.size()), used);
-    }
-    std::vector<uint8_t> buf_;
-    CParamManage p_;
-};
-
 // ------------------------------------------------------------- hand-overs
 
 #define H(name) HandlerId::name
 
 void push(int kind, const Block& b, HandlerId h) {
-    CTransactionStore::GetInstance().PushNetTransaction(&b.params(), kind, GetHandler(h), View::Net);
+    CTransactionStore::GetInstance().PushNetTransaction(b.params(), kind, GetHandler(h), View::Net);
 }
 
 // A reply item that only serves the transactions waiting for its kind.
 void pushBare(int kind, const Block& b) {
-    CTransactionStore::GetInstance().PushNetTransaction(&b.params(), kind, nullptr, View::Net);
+    CTransactionStore::GetInstance().PushNetTransaction(b.params(), kind, nullptr, View::Net);
 }
 
-// The steps of one transaction, listed in running order.
-class Steps {
-public:
-    Steps& call(View v, HandlerId h, const Block& b) {
-        add(v, GetHandler(h), 0, b, kStepCallNew, 0);
-        return *this;
-    }
-    Steps& call(View v, HandlerId h) {
-        const Block none;
-        return call(v, h, none);
-    }
-    Steps& wait(View v, HandlerId h, int kind, const Block& b, bool exclusive) {
-        add(v, GetHandler(h), kind, b, kStepWaiting, exclusive ? 1 : 0);
-        return *this;
-    }
-    // Builds the transaction (the step that runs first is added last) and
-    // submits it.
-    CTransactionAdd* build() {
-        CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-        if (!t)
-            return nullptr;
-        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-            CTransactionAdd::AddStep(t, it->handler, it->view, it->kind,
-                                     it->bytes.empty() ? nullptr : it->bytes.data(),
-                                     static_cast<uint32_t>(it->bytes.size()), it->state, it->exclusive);
-        return t;
-    }
-    void submit() { CTransactionStore::GetInstance().Submit(build()); }
-
-private:
-    struct S {
-        View view;
-        StepHandler handler;
-        int kind;
-        std::vector<uint8_t> bytes;
-        uint8_t state, exclusive;
-    };
-    void add(View v, StepHandler h, int kind, const Block& b, uint8_t state, uint8_t exclusive) {
-        steps_.push_back({v, h, kind, std::vector<uint8_t>(b.data(), b.data() + b.size()), state, exclusive});
-    }
-    std::vector<S> steps_;
-};
-
-void call(View v, HandlerId h, const Block& b) { Steps().call(v, h, b).submit(); }
-void call(View v, HandlerId h) { Steps().call(v, h).submit(); }
+void call(View v, HandlerId h, const Block& b) { Steps().call(GetHandler(h), v, b).submit(); }
+void call(View v, HandlerId h) { Steps().call(GetHandler(h), v).submit(); }
 
 // The connection events of the tunnels: {first, second}.
 void connEvent(int first, int second, int kind, HandlerId h) {
@@ -221,7 +80,7 @@ void roleNotice(int acting, int concerned, int role, HandlerId net, HandlerId li
     Block n, l;
     n.i(acting).i(concerned).i(role);
     l.i(concerned);
-    Steps().call(View::Net, net, n).call(View::Listener, listener, l).submit();
+    Steps().call(GetHandler(net), View::Net, n).call(GetHandler(listener), View::Listener, l).submit();
 }
 
 // Room settings replies {ret, code, flag, a4} and notices {0, live code, flag}.
@@ -710,8 +569,8 @@ void CResponse::OnRelationNotice2(int a1, const wk::RelationNotice* r) {
     n.i(a1).i(rel.idx).i(rel.lobbyid).i(0);
     l.i(rel.idx);
     Steps()
-        .call(View::Net, H(OnRelationNotice2_Net), n)
-        .call(View::Listener, H(OnRelationNotice2_Listener), l)
+        .call(GetHandler(H(OnRelationNotice2_Net)), View::Net, n)
+        .call(GetHandler(H(OnRelationNotice2_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -721,8 +580,8 @@ void CResponse::OnRelationNotice3(int a1, const wk::RelationNotice* r) {
     n.i(a1).i(rel.idx).i(0).i(0);
     l.i(rel.idx);
     Steps()
-        .call(View::Net, H(OnRelationNotice3_Net), n)
-        .call(View::Listener, H(OnRelationNotice3_Listener), l)
+        .call(GetHandler(H(OnRelationNotice3_Net)), View::Net, n)
+        .call(GetHandler(H(OnRelationNotice3_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -753,10 +612,10 @@ void CResponse::OnUserHideChanged(int idx, int hidden, int enteredRoom) {
     n.i(0).i(idx).b(hidden);
     l.i(idx);
     Steps s;
-    s.call(View::Net, H(OnUserHideChanged_Net), n);
+    s.call(GetHandler(H(OnUserHideChanged_Net)), View::Net, n);
     if (enteredRoom == 1)
-        s.call(View::Listener, H(OnUserHideChanged_Listener1), l)
-            .call(View::Listener, H(OnUserHideChanged_Listener2), l);
+        s.call(GetHandler(H(OnUserHideChanged_Listener1)), View::Listener, l)
+            .call(GetHandler(H(OnUserHideChanged_Listener2)), View::Listener, l);
     s.submit();
 }
 
@@ -849,8 +708,8 @@ void CResponse::OnLobbyEvent54A(int, int room, const char* name, int a4, int a5)
     n.i(room).textz(name, 19).i(a4).i(a5).b(1);
     l.i(a5);
     Steps()
-        .call(View::Net, H(OnLobbyEvent54A_Net), n)
-        .call(View::Listener, H(OnLobbyEvent54A_Listener), l)
+        .call(GetHandler(H(OnLobbyEvent54A_Net)), View::Net, n)
+        .call(GetHandler(H(OnLobbyEvent54A_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -859,8 +718,8 @@ void CResponse::OnAuditAddApplyNotice(int opidx, int ret) {
     n.i(0).i(opidx).i(ret).b(1);
     l.i(ret);
     Steps()
-        .call(View::Net, H(OnAuditAddApplyNotice_Net), n)
-        .call(View::Listener, H(OnAuditAddApplyNotice_Listener), l)
+        .call(GetHandler(H(OnAuditAddApplyNotice_Net)), View::Net, n)
+        .call(GetHandler(H(OnAuditAddApplyNotice_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -875,8 +734,8 @@ void CResponse::OnLobbyEvent54B(int, int room, const char* name, int a4) {
     n.i(room).textz(name).i(a4).i(a4).b(0);
     l.i(a4);
     Steps()
-        .call(View::Net, H(OnLobbyEvent54B_Net), n)
-        .call(View::Listener, H(OnLobbyEvent54B_Listener), l)
+        .call(GetHandler(H(OnLobbyEvent54B_Net)), View::Net, n)
+        .call(GetHandler(H(OnLobbyEvent54B_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -885,8 +744,8 @@ void CResponse::OnRoomIdxNotice1117(int idx) {
     n.i(0).i(idx).i(idx).b(0);
     l.i(idx);
     Steps()
-        .call(View::Net, H(OnRoomIdxNotice1117_Net), n)
-        .call(View::Listener, H(OnRoomIdxNotice1117_Listener), l)
+        .call(GetHandler(H(OnRoomIdxNotice1117_Net)), View::Net, n)
+        .call(GetHandler(H(OnRoomIdxNotice1117_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -895,8 +754,8 @@ void CResponse::OnLobbyEvent54C(int, int room, const char* name, int a4, int a5)
     n.i(room).textz(name).i(a5).i(a4).b(1);
     l.i(a5);
     Steps()
-        .call(View::Net, H(OnLobbyEvent54C_Net), n)
-        .call(View::Listener, H(OnLobbyEvent54C_Listener), l)
+        .call(GetHandler(H(OnLobbyEvent54C_Net)), View::Net, n)
+        .call(GetHandler(H(OnLobbyEvent54C_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -905,8 +764,8 @@ void CResponse::OnUnchainMemberNotice(int a1, int a2) {
     n.i(0).i(a2).i(a1).b(1);
     l.i(a2);
     Steps()
-        .call(View::Net, H(OnUnchainMemberNotice_Net), n)
-        .call(View::Listener, H(OnUnchainMemberNotice_Listener), l)
+        .call(GetHandler(H(OnUnchainMemberNotice_Net)), View::Net, n)
+        .call(GetHandler(H(OnUnchainMemberNotice_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -946,8 +805,8 @@ void CResponse::OnRelationNotice33(int a1, const wk::RelationNotice* r) {
     n.i(a1).i(rel.idx).i(rel.lobbyid).i(rel.value);
     l.i(rel.idx);
     Steps()
-        .call(View::Net, H(OnRelationNotice33_Net), n)
-        .call(View::Listener, H(OnRelationNotice33_Listener), l)
+        .call(GetHandler(H(OnRelationNotice33_Net)), View::Net, n)
+        .call(GetHandler(H(OnRelationNotice33_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -957,8 +816,8 @@ void CResponse::OnRelationNotice34(int a1, const wk::RelationNotice* r) {
     n.i(a1).i(rel.idx).i(rel.lobbyid).i(0);
     l.i(rel.idx);
     Steps()
-        .call(View::Net, H(OnRelationNotice34_Net), n)
-        .call(View::Listener, H(OnRelationNotice34_Listener), l)
+        .call(GetHandler(H(OnRelationNotice34_Net)), View::Net, n)
+        .call(GetHandler(H(OnRelationNotice34_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -1002,8 +861,8 @@ void CResponse::OnRoomPlayerEnter(int ret, const wk::RoomPlayerEnter* player) {
     branch(first, ret, ret, [&] { first.i(p.idx).i(p.identity); });
     second.i(p.idx);
     Steps()
-        .call(View::Net, H(OnRoomPlayerEnter_First), first)
-        .call(View::Net, H(OnRoomPlayerEnter_Second), second)
+        .call(GetHandler(H(OnRoomPlayerEnter_First)), View::Net, first)
+        .call(GetHandler(H(OnRoomPlayerEnter_Second)), View::Net, second)
         .submit();
 }
 
@@ -1012,7 +871,7 @@ void CResponse::OnRoomPlayerLeave(int ret, int idx) {
         return;
     Block b;
     b.i(idx);
-    CTransactionAdd* t = Steps().call(View::Net, H(OnRoomPlayerLeave), b).build();
+    CTransactionAdd* t = Steps().call(GetHandler(H(OnRoomPlayerLeave)), View::Net, b).build();
     push(kReplyRoomPlayerLeave, b, H(OnRoomPlayerLeave_78));
     push(kReplyRoomPlayerLeft, b, H(OnRoomPlayerLeave_80));
     CTransactionStore::GetInstance().Submit(t);
@@ -1036,7 +895,7 @@ void CResponse::OnGetRoomAllInfomation(int ret, int code, const wk::RoomAllInfo*
         b.textz(info->text);
         addresses(b, info->addresses);
     }
-    CTransactionStore::GetInstance().PushNetTransaction(&b.params(), kReplyRoomAllInfo, &ignoreReply, View::Net);
+    CTransactionStore::GetInstance().PushNetTransaction(b.params(), kReplyRoomAllInfo, &ignoreReply, View::Net);
 }
 
 void CResponse::OnWaitMicAdded(int ret, const wk::WaitMicInfo* entry) {
@@ -1047,7 +906,10 @@ void CResponse::OnWaitMicAdded(int ret, const wk::WaitMicInfo* entry) {
 void CResponse::OnOnMic(int, const wk::OnMicInfo* mic) {
     Block b;
     b.record(static_cast<const wk::WaitMicInfo*>(mic));
-    Steps().call(View::Net, H(OnOnMic_Net), b).call(View::Listener, H(OnOnMic_Listener), b).submit();
+    Steps()
+        .call(GetHandler(H(OnOnMic_Net)), View::Net, b)
+        .call(GetHandler(H(OnOnMic_Listener)), View::Listener, b)
+        .submit();
 }
 
 void CResponse::OnCancelWaitMicNotice(int ret, int op, int removed) {
@@ -1115,8 +977,8 @@ void CResponse::OnRoomEvent1090() {}
 void CResponse::OnLobbyEvent51() {
     const Block none;
     Steps()
-        .call(View::Listener, H(OnLobbyEvent51_Listener))
-        .wait(View::Net, H(OnLobbyEvent51_Reply), kReplyLobbyClose, none, true)
+        .call(GetHandler(H(OnLobbyEvent51_Listener)), View::Listener)
+        .wait(GetHandler(H(OnLobbyEvent51_Reply)), View::Net, kReplyLobbyClose, none, true)
         .submit();
 }
 
@@ -1261,33 +1123,39 @@ void CResponse::OnLevelUp(int idx, int level) {
 void CResponse::OnLevelExp(int exp, int level) {
     Block b;
     b.i(exp).i(level);
-    Steps().call(View::Net, H(OnLevelExp_Net), b).call(View::Listener, H(OnLevelExp_Listener)).submit();
+    Steps()
+        .call(GetHandler(H(OnLevelExp_Net)), View::Net, b)
+        .call(GetHandler(H(OnLevelExp_Listener)), View::Listener)
+        .submit();
 }
 
 void CResponse::OnVipLevel(int idx, int level, int isVip) {
     Block n, l;
     n.i(idx).i(level).b(isVip);
     l.i(idx);
-    Steps().call(View::Net, H(OnVipLevel_Net), n).call(View::Listener, H(OnVipLevel_Listener), l).submit();
+    Steps()
+        .call(GetHandler(H(OnVipLevel_Net)), View::Net, n)
+        .call(GetHandler(H(OnVipLevel_Listener)), View::Listener, l)
+        .submit();
 }
 
 void CResponse::OnGoldSilverChanged(int gold, int silver) {
     Block b;
     b.i(gold).i(silver);
     Steps()
-        .call(View::Net, H(OnGoldSilverChanged_Net), b)
-        .call(View::Listener, H(OnGoldSilverChanged_Listener))
+        .call(GetHandler(H(OnGoldSilverChanged_Net)), View::Net, b)
+        .call(GetHandler(H(OnGoldSilverChanged_Listener)), View::Listener)
         .submit();
 }
 
 void CResponse::OnLobbyEvent1005() {
     const Block none;
     Steps()
-        .call(View::Data, H(OnLobbyEvent1005_Data))
-        .call(View::Request, H(OnLobbyEvent1005_Request))
-        .wait(View::Net, H(OnLobbyEvent1005_Reply), kReplyPartInfo, none, false)
-        .call(View::Listener, H(OnLobbyEvent1005_Listener1))
-        .call(View::Listener, H(OnLobbyEvent1005_Listener2))
+        .call(GetHandler(H(OnLobbyEvent1005_Data)), View::Data)
+        .call(GetHandler(H(OnLobbyEvent1005_Request)), View::Request)
+        .wait(GetHandler(H(OnLobbyEvent1005_Reply)), View::Net, kReplyPartInfo, none, false)
+        .call(GetHandler(H(OnLobbyEvent1005_Listener1)), View::Listener)
+        .call(GetHandler(H(OnLobbyEvent1005_Listener2)), View::Listener)
         .submit();
 }
 
@@ -1313,8 +1181,8 @@ void CResponse::OnLotteryNotice(int player, int kind, int lottery) {
     d.i(player);
     l.i(player).i(kind).i(lottery);
     Steps()
-        .call(View::Data, H(OnLotteryNotice_Data), d)
-        .call(View::Listener, H(OnLotteryNotice_Listener), l)
+        .call(GetHandler(H(OnLotteryNotice_Data)), View::Data, d)
+        .call(GetHandler(H(OnLotteryNotice_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -1357,8 +1225,8 @@ void CResponse::OnLobbyEvent1007() { call(View::Listener, H(OnLobbyEvent1007)); 
 
 void CResponse::OnLobbyEvent86() {
     Steps()
-        .call(View::Request, H(OnLobbyEvent86_Request))
-        .call(View::Listener, H(OnLobbyEvent86_Listener))
+        .call(GetHandler(H(OnLobbyEvent86_Request)), View::Request)
+        .call(GetHandler(H(OnLobbyEvent86_Listener)), View::Listener)
         .submit();
 }
 
@@ -1372,8 +1240,8 @@ void CResponse::OnUserStateNotice(int idx, int state) {
     Block b;
     b.i(idx).s(state);
     Steps()
-        .call(View::Net, H(OnUserStateNotice_Net), b)
-        .call(View::Listener, H(OnUserStateNotice_Listener))
+        .call(GetHandler(H(OnUserStateNotice_Net)), View::Net, b)
+        .call(GetHandler(H(OnUserStateNotice_Listener)), View::Listener)
         .submit();
 }
 
@@ -1387,9 +1255,9 @@ void CResponse::OnVersionIdNotice(int version) {
     Block b;
     b.i(version);
     Steps()
-        .call(View::Listener, H(OnVersionIdNotice_Listener1))
-        .call(View::Net, H(OnVersionIdNotice_Net), b)
-        .call(View::Listener, H(OnVersionIdNotice_Listener2))
+        .call(GetHandler(H(OnVersionIdNotice_Listener1)), View::Listener)
+        .call(GetHandler(H(OnVersionIdNotice_Net)), View::Net, b)
+        .call(GetHandler(H(OnVersionIdNotice_Listener2)), View::Listener)
         .submit();
 }
 
@@ -1428,7 +1296,7 @@ void CResponse::OnLobbyEvent1012() { call(View::Net, H(OnLobbyEvent1012)); }
 void CResponse::OnLobbyResult95(int result) {
     Block b;
     b.i(result);
-    Steps().wait(View::Net, H(OnLobbyResult95), kReplyLobbyClose, b, true).submit();
+    Steps().wait(GetHandler(H(OnLobbyResult95)), View::Net, kReplyLobbyClose, b, true).submit();
 }
 
 void CResponse::OnGetOffLineMsg(int count, const wk::OfflineMessage* messages) {
@@ -1526,8 +1394,8 @@ void CResponse::OnInviteJoinRoomNotice(int idx) {
     Block b;
     b.i(idx);
     Steps()
-        .call(View::Data, H(OnInviteJoinRoomNotice_Data), b)
-        .call(View::Listener, H(OnInviteJoinRoomNotice_Listener), b)
+        .call(GetHandler(H(OnInviteJoinRoomNotice_Data)), View::Data, b)
+        .call(GetHandler(H(OnInviteJoinRoomNotice_Listener)), View::Listener, b)
         .submit();
 }
 
@@ -1604,8 +1472,8 @@ void CResponse::OnPrivateMicOpenNotice(int idx, int type) {
     n.i(idx).i(type);
     l.i(idx).i(0);
     Steps()
-        .call(View::Net, H(OnPrivateMicOpenNotice_Net), n)
-        .call(View::Listener, H(OnPrivateMicOpenNotice_Listener), l)
+        .call(GetHandler(H(OnPrivateMicOpenNotice_Net)), View::Net, n)
+        .call(GetHandler(H(OnPrivateMicOpenNotice_Listener)), View::Listener, l)
         .submit();
 }
 
@@ -1735,8 +1603,8 @@ void CResponse::OnRecvFlowerCount(int count) {
     Block b;
     b.i(count);
     Steps()
-        .call(View::Listener, H(OnRecvFlowerCount_Listener), b)
-        .call(View::Net, H(OnRecvFlowerCount_Net), b)
+        .call(GetHandler(H(OnRecvFlowerCount_Listener)), View::Listener, b)
+        .call(GetHandler(H(OnRecvFlowerCount_Net)), View::Net, b)
         .submit();
 }
 
@@ -1744,8 +1612,8 @@ void CResponse::OnTopMusicScore(int a1, int a2, const char* name, int len) {
     Block b;
     b.i(a1).i(a2).bytes(len, name);
     Steps()
-        .call(View::Listener, H(OnTopMusicScore_Listener), b)
-        .call(View::Net, H(OnTopMusicScore_Net), b)
+        .call(GetHandler(H(OnTopMusicScore_Listener)), View::Listener, b)
+        .call(GetHandler(H(OnTopMusicScore_Net)), View::Net, b)
         .submit();
 }
 

@@ -4,6 +4,7 @@
 #include "DataManage.h"
 #include "GameApp.h"
 #include "GameMsg.h"
+#include "Steps.h"
 #include "ThingsManage.h"
 #include "UI/LogicNet_Gift.h"
 #include "UI/LoginFlow.h"
@@ -30,13 +31,7 @@ void logUseTimeStep(CBaseTransaction&, CParamManage* p) {
         LOG_AT(LOG_INFO, kLines[what], ms);
 }
 
-void runUiStep(StepHandler step, const CParamManage* params) {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    CTransactionAdd::AddCallStep(t, step, View::UI, params);
-    CTransactionStore::GetInstance().Submit(t);
-}
+void runUiStep(StepHandler step, const CParamManage* params) { Steps().call(step, View::UI, params).submit(); }
 
 }  // namespace
 

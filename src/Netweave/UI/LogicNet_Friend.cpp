@@ -6,7 +6,7 @@
 #include "Net/MngRequest.h"
 #include "ParamManage.h"
 #include "RoomObjects.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "ThingsManage.h"
 
 #include <initializer_list>
@@ -30,15 +30,18 @@ struct Step {
 // Builds the transaction of `steps` (in running order), each with a copy of
 // the command's block, names it and submits it.
 void Run(std::initializer_list<Step> steps, const std::vector<uint8_t>& block, const char* name) {
-    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
+    Block b;
+    b.raw(block.data(), block.size());
+    Steps s;
+    for (const Step& step : steps) {
+        if (step.kind)
+            s.wait(step.handler, step.view, step.kind, b);
+        else
+            s.call(step.handler, step.view, b);
+    }
+    CTransactionAdd* t = s.build(sizeof(kCheckState));
     if (!t)
         return;
-    std::vector<Step> list(steps);
-    const uint8_t* data = block.empty() ? nullptr : block.data();
-    const uint32_t size = static_cast<uint32_t>(block.size());
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        CTransactionAdd::AddStep(t, it->handler, it->view, it->kind, data, size,
-                                 it->kind ? kStepWaiting : kStepCallNew, 0);
     t->SetTimeOut(kCommandTimeOutSeconds, 1, name);
     CTransactionStore::GetInstance().Submit(t);
 }
@@ -73,14 +76,15 @@ void DefaultHideOutcome(CBaseTransaction& v, CParamManage*) {
 }  // namespace
 
 void AddFriend(int32_t userId) {
-    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
+    Block block;
+    block.i(userId).i(0);
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::AddFriend, View::Request, block)
+                             .wait(&lobby::RecvAddFriend, kReplyAddFriendRequest)
+                             .call(&lobby::AddFriendAnswer, View::Listener, block)
+                             .build(sizeof(kCheckState));
     if (!t)
         return;
-    const std::vector<uint8_t> block = Ints({userId, 0});
-    CTransactionAdd::AddStep(t, &lobby::AddFriendAnswer, View::Listener, 0, block.data(), 8, kStepCallNew, 0);
-    CTransactionAdd::AddStep(t, &lobby::RecvAddFriend, View::Net, kReplyAddFriendRequest, nullptr, 0, kStepWaiting,
-                             0);
-    CTransactionAdd::AddStep(t, &CMngRequest::AddFriend, View::Request, 0, block.data(), 8, kStepCallNew, 0);
     t->SetTimeOut(kCommandTimeOutSeconds, 1, "添加好友");
     CTransactionStore::GetInstance().Submit(t);
 }
@@ -120,12 +124,15 @@ void GetPlayerInfo(int32_t userId) {
     }
     // Without the user-list check: the user's information is asked for
     // directly (a refused request is the command's failure).
-    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
+    Block own, list;
+    own.i(userId);
+    list.i(1).i(userId);
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::GetUserInfo, View::Request, list)
+                             .call(&lobby::PlayerInfoAnswer, View::Listener, own)
+                             .build(sizeof(kCheckState));
     if (!t)
         return;
-    const std::vector<uint8_t> own = Ints({userId}), list = Ints({1, userId});
-    CTransactionAdd::AddStep(t, &lobby::PlayerInfoAnswer, View::Listener, 0, own.data(), 4, kStepCallNew, 0);
-    CTransactionAdd::AddStep(t, &CMngRequest::GetUserInfo, View::Request, 0, list.data(), 8, kStepCallNew, 0);
     t->SetTimeOut(kCommandTimeOutSeconds, 1, "查询玩家信息");
     CTransactionStore::GetInstance().Submit(t);
 }
@@ -152,11 +159,10 @@ void GetOffLineMsg() {
 }
 
 void GetRoomListInGroup() {
-    Flow f;
+    Steps f;
     f.call([](CBaseTransaction&, CParamManage*) { ClearRoomObjects(); }, View::UI)
         .call(&lobby::GroupReport, View::Listener);
-    if (CTransactionAdd* t = f.Build(sizeof(kCheckState)))
-        CTransactionStore::GetInstance().Submit(t);
+    f.submit(sizeof(kCheckState));
 }
 
 }  // namespace command

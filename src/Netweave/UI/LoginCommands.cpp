@@ -10,7 +10,7 @@
 #include "NetRecords.h"
 #include "SharedSteps.h"
 #include "Timer.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -41,8 +41,8 @@ void Submit(CTransactionAdd* t) {
 }
 
 // A one-step transaction running `step` on the UI view with `block`.
-void RunUiStep(StepHandler step, const FlowBlock* block) {
-    Submit(Flow().call(step, View::UI, block ? block->params() : nullptr).Build());
+void RunUiStep(StepHandler step, const Block* block) {
+    Submit(Steps().call(step, View::UI, block ? block->params() : nullptr).build());
 }
 
 // The plug-in closes the lobby tunnel itself: no event follows, so the
@@ -78,7 +78,7 @@ RetryPair g_retry[3];  // game, lobby, room
 
 // The rule of LoginGameAgain, LoginLobbyAgain and LoginRoomAgain: true when it
 // pushed something (the step then stays and runs again).
-bool LoginAgain(CBaseTransaction& v, RetryPair& pair, const char* line, const Flow& reconnect) {
+bool LoginAgain(CBaseTransaction& v, RetryPair& pair, const char* line, const Steps& reconnect) {
     if (v.GetState() == kStepCallNew)
         pair = RetryPair();
     int& result = v.GetResult();
@@ -93,7 +93,7 @@ bool LoginAgain(CBaseTransaction& v, RetryPair& pair, const char* line, const Fl
     if (pair.pending) {
         pair.pending = 0;
         result = 0;
-        reconnect.PushOnto(v);
+        reconnect.pushOnto(v);
         return true;
     }
     return false;
@@ -105,15 +105,15 @@ void PushAuthConnect(CBaseTransaction& v, CParamManage*) {
     if (v.GetResult() != 0)
         return;
     v.PopStep();
-    Flow()
+    Steps()
         .call(&CMngRequest::ConnectAuth, View::Request)
         .wait(H(HandlerId::OnConnectAuth), View::Net, kReplyAuthConnect)
         .call(&CMngRequest::CheckAuthConnect, View::Request)
-        .PushOnto(v);
+        .pushOnto(v);
 }
 
 void LoginGameAgain(CBaseTransaction& v, CParamManage*) {
-    Flow again;
+    Steps again;
     again.call(&PushAuthConnect, View::UI)
         .call(&CMngRequest::Auth, View::Request)
         .wait(H(HandlerId::OnAuth), View::Net, kReplyAuth);
@@ -176,13 +176,13 @@ void LoginGame(CBaseTransaction&, CParamManage* p) {
         std::memcpy(d.lobbyAddress, address, sizeof(address));
     }
 
-    CTransactionAdd* t = Flow()
+    CTransactionAdd* t = Steps()
                              .call(&PushAuthConnect, View::UI)
                              .call(&CMngRequest::Auth, View::Request)
                              .wait(H(HandlerId::OnAuth), View::Net, kReplyAuth)
                              .call(&LoginGameAgain, View::UI)
                              .call(&OnLoginGameEnd, View::Listener)
-                             .Build();
+                             .build();
     if (!t)
         return;
     t->SetTimeOut(60, 1, "认证");
@@ -230,16 +230,16 @@ void UpdateLobbyListItems(CBaseTransaction& v, CParamManage*) { LobbyListWalk(v,
 
 void GetLobbyList(CBaseTransaction&, CParamManage*) {
     LOG_AT(LOG_INFO, "start get lobby list");
-    FlowBlock channel;
+    Block channel;
     channel.i(D().channelId);
-    CTransactionAdd* t = Flow()
+    CTransactionAdd* t = Steps()
                              .call(&PushLobbyConnect, View::UI)
                              .call(&CMngRequest::GetChannellist, View::Request, channel.params())
                              .wait(H(HandlerId::OnGetChannellist), View::Net, kReplyChannelList)
                              .call(&OnGetLobbyListEnd, View::Listener)
                              .call(&AddLobbyListItems, View::Listener)
                              .call(&UpdateLobbyListItems, View::Listener)
-                             .Build();
+                             .build();
     if (!t)
         return;
     t->SetTimeOut(60, 1, "获取大厅列表");
@@ -251,7 +251,7 @@ void GetLobbyList(CBaseTransaction&, CParamManage*) {
 void LoginLobbyAgain(CBaseTransaction& v, CParamManage* p) {
     CParamManage own;
     CopyWhole(p, own);
-    Flow again;
+    Steps again;
     again.call(&PushLobbyConnect, View::UI)
         .call(&CMngRequest::LoginLobby, View::Request, p ? &own : nullptr)
         .wait(H(HandlerId::OnLoginLobby), View::Net, kReplyLoginLobby);
@@ -291,13 +291,13 @@ void OnLoginLobbyEnd(CBaseTransaction& v, CParamManage*) {
 void LoginLobby(CBaseTransaction&, CParamManage* p) {
     LOG_AT(LOG_INFO, "start login lobby");
     D().lobbyId = ReadInt(p, 1);
-    FlowBlock normal;
+    Block normal;
     normal.i(0);
-    CTransactionAdd* t = Flow()
+    CTransactionAdd* t = Steps()
                              .call(&PushLobbyLogin, View::UI, normal.params())
                              .call(&OnLoginLobbyEnd, View::Listener)
                              .call(&PushLobbyData, View::UI, normal.params())
-                             .Build(8);
+                             .build(8);
     if (!t)
         return;
     t->SetTimeOut(60, 1, "登录大厅");
@@ -332,7 +332,7 @@ void ChatStep(CBaseTransaction& v, CParamManage* p) {
     v.PopStep();
     CMngData& d = D();
     if (!d.account[0] && !d.guestChatAllowed) {
-        FlowBlock refusal;
+        Block refusal;
         refusal.i(160);
         v.PushCall(&OnRoomPublicChat, View::Listener, refusal.params());
         return;
@@ -390,11 +390,11 @@ void PushLobbyConnect(CBaseTransaction& v, CParamManage*) {
     if (v.GetResult() != 0)
         return;
     v.PopStep();
-    Flow()
+    Steps()
         .call(&CMngRequest::ConnectLobby, View::Request)
         .wait(H(HandlerId::OnConnectLobby), View::Net, kReplyLobbyConnect)
         .call(&CMngRequest::CheckLobbyConnect, View::Request)
-        .PushOnto(v);
+        .pushOnto(v);
 }
 
 void PushLobbyLogin(CBaseTransaction& v, CParamManage* p) {
@@ -402,7 +402,7 @@ void PushLobbyLogin(CBaseTransaction& v, CParamManage* p) {
     CopyWhole(p, own);
     const CParamManage* mode = p ? &own : nullptr;
     v.PopStep();
-    Flow()
+    Steps()
         .call(&CMngRequest::LoginLobby, View::Request, mode)
         .wait(H(HandlerId::OnLoginLobby), View::Net, kReplyLoginLobby)
         .call(&LoginLobbyAgain, View::UI, mode)
@@ -412,14 +412,14 @@ void PushLobbyLogin(CBaseTransaction& v, CParamManage* p) {
         .call(&CMngRequest::GetPartInfo, View::Request)
         .wait(H(HandlerId::OnGetPartInfo), View::Net, kReplyPartInfo)
         .call(&CMngRequest::GetPack, View::Request)
-        .PushOnto(v);
+        .pushOnto(v);
 }
 
 void PushLobbyData(CBaseTransaction& v, CParamManage* p) {
     const int32_t mode = ReadInt(p);
     const LobbyFlowSteps& s = g_lobbySteps;
     v.PopStep();
-    Flow f;
+    Steps f;
     f.call(&TokenReport, View::Listener)
         .call(s.roomGroupReport, View::Listener)
         .call(s.coinReport, View::Listener)
@@ -451,7 +451,7 @@ void PushLobbyData(CBaseTransaction& v, CParamManage* p) {
     if (mode == 1)
         f.call(s.blackListEmpty, View::Listener);
     f.call(&CheckBlackList, View::Data);
-    f.PushOnto(v);
+    f.pushOnto(v);
 }
 
 void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p) {
@@ -482,10 +482,10 @@ void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p) {
 // ---- the slots' parts ------------------------------------------------------------------------
 
 void CommandLogin(const Net::_tNetLoginParam& param) {
-    FlowBlock b;
+    Block b;
     // The account field keeps all of its 20 characters.
-    b.text(param.authAddress).s(param.authPort).text(param.authAddress2).s(param.authPort2);
-    b.text(param.lobbyAddress).s(param.lobbyPort).text(param.account, 21).text(param.password);
+    b.str(param.authAddress).s(param.authPort).str(param.authAddress2).s(param.authPort2);
+    b.str(param.lobbyAddress).s(param.lobbyPort).str(param.account, 21).str(param.password);
     b.i(param.channelId).i(param.netType);
     RunUiStep(&LoginGame, &b);
 }
@@ -493,22 +493,22 @@ void CommandLogin(const Net::_tNetLoginParam& param) {
 void CommandGetLobbyList() { RunUiStep(&GetLobbyList, nullptr); }
 
 void CommandLoginLobby(int32_t lobbyId) {
-    FlowBlock b;
+    Block b;
     b.i(lobbyId);
     RunUiStep(&LoginLobby, &b);
 }
 
 void CommandLogoutLobby() {
-    FlowBlock b;
+    Block b;
     b.i(161);
     RunUiStep(&LogoutLobby, &b);
 }
 
 void CommandChat(int which, int32_t userId, const std::string& text) {
-    FlowBlock b;
+    Block b;
     if (which == 2)
         b.i(userId);
-    b.text(text);
+    b.str(text);
     StepHandler step = which == 0   ? &ChatStep<&CMngRequest::SendChatToRoom>
                        : which == 1 ? &ChatStep<&CMngRequest::SendChatToClub>
                                     : &ChatStep<&CMngRequest::SendChatToUser>;
@@ -516,13 +516,13 @@ void CommandChat(int which, int32_t userId, const std::string& text) {
 }
 
 void CommandSpeakToAll(const std::string& text) {
-    FlowBlock b;
-    b.text(text);
-    CTransactionAdd* t = Flow()
+    Block b;
+    b.str(text);
+    CTransactionAdd* t = Steps()
                              .call(&CMngRequest::SendSpeakerToAll, View::Request, b.params())
                              .wait(H(HandlerId::OnSendSpeakerToAll), View::Net, kReplySpeakerToAll)
                              .call(&OnSpeakToAllEnd, View::Listener)
-                             .Build();
+                             .build();
     if (!t)
         return;
     t->SetTimeOut(30, 1, "发送大喇叭");
@@ -530,13 +530,13 @@ void CommandSpeakToAll(const std::string& text) {
 }
 
 void CommandSpeakToLobby(int32_t value, const std::string& text) {
-    FlowBlock b;
-    b.i(value).text(text);
-    CTransactionAdd* t = Flow()
+    Block b;
+    b.i(value).str(text);
+    CTransactionAdd* t = Steps()
                              .call(&CMngRequest::SendSpeakerToLobby, View::Request, b.params())
                              .wait(H(HandlerId::OnSendSpeakerToLobby), View::Net, kReplySpeakerToLobby)
                              .call(&OnSpeakToLobbyEnd, View::Listener)
-                             .Build();
+                             .build();
     if (!t)
         return;
     t->SetTimeOut(30, 1, "发送小喇叭");

@@ -327,20 +327,20 @@ std::string check(StepHandler rule, std::vector<int32_t> reply, std::vector<int3
     CTransactionStore& store = CTransactionStore::GetInstance();
     store.roomUp = true;
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    room::Params mine;
+    Block mine;
     for (int32_t v : own)
-        mine.I(v);
+        mine.i(v);
     CTransactionAdd::AddCallStep(
         t, [](CBaseTransaction& v, CParamManage*) { seen = std::to_string(v.GetResult()); }, View::Listener,
         nullptr);
-    CTransactionAdd::AddWaitStep(t, rule, View::Net, 87, own.empty() ? nullptr : mine.get(), 0);
+    CTransactionAdd::AddWaitStep(t, rule, View::Net, 87, own.empty() ? nullptr : mine.params(), 0);
     t->result = 0;
     store.Submit(t);
     nwtest::Pump();
-    room::Params r;
+    Block r;
     for (int32_t v : reply)
-        r.I(v);
-    store.PushNetTransaction(r.get(), 87, nullptr);
+        r.i(v);
+    store.PushNetTransaction(r.params(), 87, nullptr);
     nwtest::Pump();
     const std::string out = seen;
     store.ClearAll();
