@@ -1,8 +1,8 @@
 // The application object's frame timing and GUI binding, the renderer
 // holder and the loading of the network plug-in, with real libraries.
-#include "FrameApp.h"
-#include "NetMgr.h"
-#include "RendererModule.h"
+#include "app/FrameApp.h"
+#include "net/NetMgr.h"
+#include "app/RendererModule.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
 #include "startup_support.h"

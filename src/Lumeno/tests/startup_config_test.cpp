@@ -1,6 +1,6 @@
 // The application's settings: the three configuration files, the write-back,
 // version.dat and the command line.
-#include "FrameApp.h"
+#include "app/FrameApp.h"
 #include "platform/Path.h"
 #include "startup_support.h"
 

@@ -4,11 +4,11 @@
 // game lines. Every call is one line of a shared trace.
 #pragma once
 
-#include "Chat.h"
-#include "GameServices.h"
-#include "Speaker.h"
-#include "GameMenu.h"
-#include "Giftfx.h"
+#include "chat/Chat.h"
+#include "machine/GameServices.h"
+#include "chat/Speaker.h"
+#include "chat/GameMenu.h"
+#include "chat/Giftfx.h"
 
 #include "base/LogMgr.h"
 #include "guikit/Guikit.h"

@@ -5,9 +5,9 @@
 
 #include "Fakes.h"
 
-#include "FrameApp.h"
-#include "StateGameNew.h"
-#include "StateInit.h"
+#include "app/FrameApp.h"
+#include "machine/StateGameNew.h"
+#include "machine/StateInit.h"
 
 #include "hostlink/HostLinkHelp.h"
 
