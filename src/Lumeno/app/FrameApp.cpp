@@ -71,13 +71,14 @@ CFrameApp* CFrameApp::instance() {
 }
 
 CFrameApp* CFrameApp::existing() { return g_app; }
+CAppContext* CAppContext::existing() { return g_app; }
 
 void CFrameApp::destroyInstance() {
     delete g_app;
     g_app = nullptr;
 }
 
-CFrameApp::CFrameApp(const std::u16string& programFolder) : media(programFolder) {}
+CFrameApp::CFrameApp(const std::u16string& programFolder) : CAppContext(programFolder) {}
 
 CFrameApp::~CFrameApp() {
     release();

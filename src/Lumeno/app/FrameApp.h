@@ -2,24 +2,17 @@
 // the GUI's main loop, turns each frame into the game machine's update event
 // and takes everything down again at process exit.
 //
-// Other parts read and write its fields directly after instance().
+// Other parts reach it through its context (app/AppContext.h).
 #pragma once
 
-#include "app/FrameConfig.h"
-#include "app/FrameMedia.h"
-#include "machine/StateGameNew.h"
+#include "app/AppContext.h"
 #include "guikit/Guikit.h"
 #include "platform/Library.h"
 
 #include <cstdint>
 #include <string>
 
-namespace Net {
-class CNetMgr;
-class INet;
-}  // namespace Net
-
-class CFrameApp : public IGuiApplicationListener {
+class CFrameApp : public CAppContext, public IGuiApplicationListener {
 public:
     // The one object; the first call constructs it for the running program.
     static CFrameApp* instance();
@@ -37,7 +30,7 @@ public:
     // The program's main body; returns when the GUI loop has ended.
     void run();
     // The GUI's main window, or null without a GUI root.
-    GuiWindow getGuiWindow();
+    GuiWindow getGuiWindow() override;
     // Delivers the update event with `ms` to the game machine, if any.
     void updateMachine(uint32_t ms);
 
@@ -55,35 +48,18 @@ public:
     void _loadNetConfig();
     void _saveConfig();
     void _saveNetConfig();
-    void _loadVersion();
+    void _loadVersion() override;
 
     bool winsockStarted = false;
-    GameMachine* machine = nullptr;
-    CFrameMedia media;
-    FrameConfig config;
-    Net::CNetMgr* netMgr = nullptr;
-    Net::INet* net = nullptr;
-    IGuiApplication* gui = nullptr;
-    int32_t version = 0;
-    std::string introducerName;
-    std::string introducerSubName;
-    std::string introducerSubName1;
-    std::string introducerMacAddr;
     // System time of the last counted frame in 100-nanosecond units since
     // 1601; 0 while no frame was counted.
     uint64_t lastFrameTime = 0;
-    bool exiting = false;
-    bool rendererActive = false;
-    std::string loginId;
-    std::string loginPassword;
     CreateGuiFn createGuiFn = nullptr;
     DestroyGuiFn destroyGuiFn = nullptr;
     plat::Library* guiModule = nullptr;
 
-    // The clock onFrame reads (tests set their own) and the command line
-    // _parseCommandLine reads (empty: the process's own).
+    // The clock onFrame reads (tests set their own).
     uint64_t (*systemTime)() = &currentSystemTime;
-    std::string commandLine;
     // The GUI library's name (tests point it elsewhere).
     std::string guiLibrary = "Guikit";
 

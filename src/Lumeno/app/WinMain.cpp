@@ -1,6 +1,7 @@
 #include "app/WinMain.h"
 
 #include "app/FrameApp.h"
+#include "machine/StateGameNew.h"
 #include "app/FrameConfig.h"
 #include "app/FrameMedia.h"
 #include "store/GameInfo.h"

@@ -1,6 +1,6 @@
 #include "app/WordFilter.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "app/HexDigit.h"
 
 #include "base/Utility.h"
@@ -44,7 +44,7 @@ std::string mediaPath(const std::u16string& folder, const std::u16string& file) 
 CWordFilter* CWordFilter::instance() {
     static CWordFilter* filter = [] {
         std::string first, second;
-        if (CFrameApp* app = CFrameApp::existing()) {
+        if (CAppContext* app = CAppContext::existing()) {
             first = mediaPath(app->media.DirConfig, app->media.FileCfgForbiddenWord);
             second = mediaPath(app->media.DirConfig, app->media.FileCfgForbiddenWord2);
         }

@@ -1,6 +1,6 @@
 #include "gui/GameSetting.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "app/FrameMedia.h"
 #include "app/GameLog.h"
 #include "base/Utility.h"
@@ -149,7 +149,7 @@ void writeSetupFile(const std::string& path, const std::string& text) {
 
 GameSettingContext GameSettingContext::fromApplication() {
     GameSettingContext c;
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     if (!app)
         return c;
     const CFrameMedia& m = app->media;
@@ -160,11 +160,11 @@ GameSettingContext GameSettingContext::fromApplication() {
     c.recordFolder = narrow(m.DirUserRecord);
     c.configFile = JoinPath(narrow(m.DirConfig), narrow(m.FileCfgConfig));
     c.stageDisabled = [] {
-        CFrameApp* a = CFrameApp::existing();
+        CAppContext* a = CAppContext::existing();
         return a && a->config.disableStage;
     };
     c.gradeInterval = [] {
-        CFrameApp* a = CFrameApp::existing();
+        CAppContext* a = CAppContext::existing();
         return a ? static_cast<int>(a->config.gradeInterval) : 1;
     };
     return c;

@@ -1,6 +1,6 @@
 #include "gui/GuiListeners.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "gui/GuiMgr.h"
 #include "gui/GuiRows.h"
 
@@ -30,7 +30,7 @@ void copyBounded(char* buffer, const int* size, const std::string& value) {
 }  // namespace
 
 bool stageDisabledSetting() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     return app && app->config.disableStage;
 }
 

@@ -1,6 +1,6 @@
 #include "gui/GuiListenersRoom.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "gui/GuiMgr.h"
 #include "gui/GuiRows.h"
 #include "gui/ListRecords.h"
@@ -33,12 +33,12 @@ bool inRoomOf(A* app) {
 }
 
 IGuiApplication* appRoot() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     return app ? app->gui : nullptr;
 }
 
 bool fullScreen() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     return app && app->config.fullScreen;
 }
 
@@ -71,7 +71,7 @@ WindowCalls& windowCalls() {
 }
 
 GuiWindow mainWindow() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     return app ? app->getGuiWindow() : nullptr;
 }
 
@@ -119,7 +119,7 @@ int CGuiSystemMenu::onMinimize() {
 }
 
 int CGuiSystemMenu::onRenderRect(int x, int y, int width, int height) {
-    if (inRoomOf(CFrameApp::existing()))
+    if (inRoomOf(CAppContext::existing()))
         CRendererModule::instance()->setRect(x, y, width, height);
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "gui/GuiRootActions.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 
 GuiWindow GuiRootActions::owner() const {
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         if (GuiWindow w = app->getGuiWindow())
             return w;
     return root_ ? root_->getMainWindow() : nullptr;

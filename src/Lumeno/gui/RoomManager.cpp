@@ -1,7 +1,7 @@
 #include "gui/RoomManager.h"
 
 #include "chat/Chat.h"
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "app/FrameMedia.h"
 #include "store/GameInfo.h"
 #include "net/LinkOpener.h"
@@ -53,7 +53,7 @@ void add(CTransactionHandle* transaction) {
 RoomManagerContext RoomManagerContext::fromApplication() {
     RoomManagerContext c;
     c.openAddress = [](const std::string& address) { openLink(address); };
-    if (CFrameApp* app = CFrameApp::existing()) {
+    if (CAppContext* app = CAppContext::existing()) {
         CUtility::wc2mbc(app->media.DirRoomIcon.c_str(), c.roomIconFolder);
         c.roomAdminAddress = app->config.RoomAdmin;
     }

@@ -1,6 +1,6 @@
 #include "lobby/StateLobbyListNew.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "machine/GameServices.h"
 #include "gui/GuiRows.h"
 #include "lobby/StateLobbyNew.h"
@@ -38,7 +38,7 @@ void CStateLobbyListNew::init() {
     const GameBox* b = box();
     if (!b || !b->gui)
         return;
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     if (!app || !app->exiting)
         b->gui->showFrame("FrameLobbySelect");
     if (IGuiLobbyList* list = lobbyList()) {

@@ -1,6 +1,6 @@
 #include "lobby/StateLobbyNew.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "store/GameInfo.h"
 #include "chat/GameMenu.h"
 #include "machine/GameServices.h"
@@ -25,20 +25,20 @@ namespace {
 
 // The application's GUI root (the box's without an application object).
 IGuiApplication* rootGui(const GameBox* b) {
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         return app->gui;
     return b ? b->gui : nullptr;
 }
 
 GuiWindow ownerWindow(IGuiApplication* gui) {
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         if (GuiWindow w = app->getGuiWindow())
             return w;
     return gui ? gui->getMainWindow() : nullptr;
 }
 
 bool appExiting() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     return app && app->exiting;
 }
 
@@ -95,7 +95,7 @@ void CStateLobbyNew::entry() {
     m_nEnterRoomId = 0;
     m_bAutoEnterPending = false;
     m_nAutoEnterElapsedMs = 0;
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         app->rendererActive = false;
     const GameBox* b = box();
     if (b && b->gui)
@@ -203,7 +203,7 @@ void CStateLobbyNew::init() {
         if (IGuiMyInfo* myInfo = gui->getMyInfo())
             myInfo->setCoins(store ? store->gold : 0, 0);
         if (IGuiLobbyTabs* tabs = gui->getLobbyTabs()) {
-            CFrameApp* app = CFrameApp::existing();
+            CAppContext* app = CAppContext::existing();
             tabs->showGameCenter(app && app->config.openGameCenter);
         }
     }
@@ -213,7 +213,7 @@ void CStateLobbyNew::init() {
         renderer->PostCommand(RENDERER_CMD_HIDE, nullptr, 0, nullptr, 0);
     }
 
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         if (app->gui) {
             app->gui->setModeSwitch(false);
             app->gui->setActiveSwitch(true);
@@ -225,7 +225,7 @@ void CStateLobbyNew::init() {
         m_bAutoEnterPending = true;
     }
 
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     std::string line = app && !app->commandLine.empty() ? app->commandLine : plat::processCommandLine();
     std::vector<std::string> fields = splitText(line, ",");
     if (fields.size() >= 3)

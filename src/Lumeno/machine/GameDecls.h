@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <string>
 
+class CStateGameNew;
+namespace StateMachine {
+template <class T>
+class Machine;
+}  // namespace StateMachine
+// The game machine (machine/StateGameNew.h builds it).
+using GameMachine = StateMachine::Machine<CStateGameNew>;
+
 class CHostLinkHelp;
 class IGuiApplication;
 class CGuiMgr;

@@ -1,6 +1,6 @@
 #include "machine/GameServices.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "machine/StateGameNew.h"
 
 // The A/V library's own destroy function takes this one's place when it is

@@ -1,7 +1,7 @@
 #include "machine/StateGameNew.h"
 
 #include "chat/Chat.h"
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "store/GameInfo.h"
 #include "machine/GameMachineLink.h"
 #include "machine/GameServices.h"
@@ -84,7 +84,7 @@ void CStateGameNew::entry() { GAME_LOG(GAME_TAG, "CStateGame - entry()"); }
 
 void CStateGameNew::init() {
     GAME_LOG(GAME_TAG, "CStateGame - init() ");
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     GameBox* b = box();
     if (app && b) {
         b->netMgr = app->netMgr;
@@ -165,7 +165,7 @@ GameMachine* createGameMachine() {
 }
 
 GameMachine* currentGameMachine() {
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         if (app->machine)
             return app->machine;
     return g_gameMachine;
@@ -186,13 +186,13 @@ std::string narrowOf(const std::u16string& text) {
 
 // A folder of the media descriptor as narrow text (empty without the application).
 std::string mediaFolder(std::u16string CFrameMedia::*field) {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     return app ? narrowOf(app->media.*field) : std::string();
 }
 
 // The application's GUI root (the box's without an application object).
 IGuiApplication* appGui(const GameBox* box) {
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         return app->gui;
     return box ? box->gui : nullptr;
 }
@@ -298,7 +298,7 @@ std::string soundPath(const std::string& fileName) {
 }
 
 bool soundEffectsOn() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     return app && app->config.openSoundEffect;
 }
 
@@ -642,7 +642,7 @@ bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const 
 
 void CStateGameNew::eventNetOnRecvDomain(const char* lobbyListHost, const char* authHosts, int entrySize,
                                          int count) {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     if (!app)
         return;
     rewriteNetConfig(JoinPath(narrowOf(app->media.DirConfig), narrowOf(app->media.FileCfgNetConfig)),

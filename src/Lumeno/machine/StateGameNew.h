@@ -46,8 +46,6 @@ protected:
     void raise(F&& deliver);
 };
 
-using GameMachine = StateMachine::Machine<CStateGameNew>;
-
 // Builds the game machine: CStateGameNew is entered and initialised before
 // this returns. The caller owns the machine and then delivers eventMainStart.
 GameMachine* createGameMachine();

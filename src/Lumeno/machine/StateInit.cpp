@@ -1,6 +1,6 @@
 #include "machine/StateInit.h"
 
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "store/GameInfo.h"
 #include "machine/GameServices.h"
 #include "app/HostExchange.h"
@@ -67,7 +67,7 @@ void CStateInit::init() {
         if (f.observer)
             f.observer(gameBoxFieldName(member), true);
     };
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
 
     auto* fetchkit = new plat::Library;
     if (fetchkit->open("Fetchkit")) {

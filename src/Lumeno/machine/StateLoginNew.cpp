@@ -1,7 +1,7 @@
 #include "machine/StateLoginNew.h"
 
 #include "app/AccountsFile.h"
-#include "app/FrameApp.h"
+#include "app/AppContext.h"
 #include "store/GameInfo.h"
 #include "machine/GameServices.h"
 #include "app/HostExchange.h"
@@ -60,7 +60,7 @@ GuiLobbyItem lobbyItem(const Net::_tNetLobbyInfo& lobby) {
 
 const FrameConfig& appConfig() {
     static const FrameConfig defaults;
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     return app ? app->config : defaults;
 }
 
@@ -98,7 +98,7 @@ std::string registerPageAddress(const std::string& base, const std::string& name
 }
 
 std::string savedAccountsPath() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     if (!app)
         return std::string();
     return narrowOf(app->media.DirUserConfig) + narrowOf(app->media.FileUserCfgConfig);
@@ -126,7 +126,7 @@ void CStateLoginNew::init() {
     const GameBox* b = box();
     if (!b || !b->gui)
         return;
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     if (!app || !app->exiting)
         b->gui->showFrame("FrameLogin");
     if (IGuiFriendList* friends = b->gui->getFriendList())
@@ -174,7 +174,7 @@ void CStateLoginNew::eventVersionCheckResult() {
     if (result != 0)
         return;
     std::string packages = updaterPackageList(table, count, VersionUpdate::kPackageNameSize);
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     std::string folder = app ? narrowOf(app->media.ProgramFolder) : CUtility::GetExePath();
     launchUpdater(folder,
                   updaterArguments(packages, updateValue ? updateValue : "", newVersion ? newVersion : ""));
@@ -202,7 +202,7 @@ void CStateLoginNew::eventGuiLoginOnClickedLogin(const char* account, const char
     }
     if (!b->net)
         return;
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     int32_t version = 0;
     if (app) {
         if (app->version == 0)
@@ -213,7 +213,7 @@ void CStateLoginNew::eventGuiLoginOnClickedLogin(const char* account, const char
 }
 
 void CStateLoginNew::eventGuiLoginOnClickedExit() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     const GameBox* b = box();
     IGuiApplication* gui = app ? app->gui : (b ? b->gui : nullptr);
     if (gui)
@@ -221,7 +221,7 @@ void CStateLoginNew::eventGuiLoginOnClickedExit() {
 }
 
 void CStateLoginNew::eventGuiLoginOnClickedRegister() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     if (!app)
         return;
     openWebAddress(registerPageAddress(app->config.Register, app->introducerName, app->introducerSubName,
@@ -229,7 +229,7 @@ void CStateLoginNew::eventGuiLoginOnClickedRegister() {
 }
 
 void CStateLoginNew::eventGuiLoginOnOpenUrl() {
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         openWebAddress(app->config.PasswdReSet);
 }
 
@@ -246,7 +246,7 @@ void CStateLoginNew::eventGuiLoginOnLoadAccounts(std::string* account, std::stri
         return;
     SavedAccount saved;
     saved.line = *line;
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     loadAccountsFile(path, saved, app ? &app->loginId : nullptr, app ? &app->loginPassword : nullptr);
     *account = saved.account;
     *password = saved.password;
