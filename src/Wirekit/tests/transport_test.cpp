@@ -24,6 +24,7 @@
 #include "LoopServer.h"
 #include "RequestBase.h"
 #include "Wire.h"
+#include "WireClient.h"
 #include "platform/Path.h"
 
 namespace {
@@ -36,13 +37,6 @@ const uint8_t kRoomFixed[16] = {'R', 'o', 'o', 'm', 'K', 'e', 'y', 'T', 'e', 'x'
 // Test-only commands, numbers no server uses.
 constexpr uint16_t kCmdLobbyKey = 9990, kCmdRoomKey = 9991, kCmdEcho = 9994;
 constexpr int kTestCode = 199;
-
-struct FakeClock : wk::Clock {
-    std::atomic<uint32_t> ms{100};
-    std::atomic<int64_t> sec{1000000};
-    uint32_t tickMs() override { return ms; }
-    int64_t seconds() override { return sec; }
-};
 
 // Records the calls it gets as short texts.
 struct Recorder : ResponseBase {
@@ -133,36 +127,10 @@ std::string hex(const Bytes& b) {
     return s;
 }
 
-class Transport : public ::testing::Test {
+class Transport : public wiretest::WireClient<Recorder> {
 protected:
-    void SetUp() override {
-        wk::setFixedKeys(kLobbyFixed, kRoomFixed);
-        wk::setClock(&clock);
-        rb().SetResponseHandle(&rec);
-        wk::allowRestart();
-        ASSERT_EQ(rb().StartClient(), 0);
-    }
-    void TearDown() override {
-        rb().DisConnectAuth();
-        rb().DisConnectLobby();
-        rb().DisConnectRoom();
-        rb().DisConnectChannellist();
-        waitQueueEmpty();
-        rb().StopClient();
-        rb().SetResponseHandle(nullptr);
-        wk::setClock(nullptr);
-    }
-    static RequestBase& rb() { return GetRequestInstance(); }
-    static void waitQueueEmpty() {
-        for (int i = 0; i < 300 && wk::queuedCount() > 0; ++i)
-            usleep(10000);
-    }
-    loop::Server& server(loop::Role role, loop::Scenario s = {}) {
-        servers.push_back(std::make_unique<loop::Server>(role, std::move(s),
-                                                         role == loop::Role::Room ? kRoomFixed : kLobbyFixed));
-        EXPECT_TRUE(servers.back()->start(0));
-        return *servers.back();
-    }
+    Transport() : WireClient(kLobbyFixed, kRoomFixed) {}
+
     // Connects the lobby tunnel and token-logs it with kSessionKey.
     loop::Server& loggedLobby() {
         loop::Server& s = server(loop::Role::Lobby);
@@ -178,10 +146,6 @@ protected:
     }
     // Advances the clock until the network thread has acted, one step a turn.
     void advanceSeconds(int64_t s) { clock.sec += s; }
-
-    FakeClock clock;
-    Recorder rec;
-    std::vector<std::unique_ptr<loop::Server>> servers;
 };
 
 uint16_t unusedPort() {
