@@ -14,6 +14,8 @@ using namespace intake;
 
 // clang-format off
 NW_IGNORE(OnGetNewestToken, (int, int))
+NW_LIST_REPLY(OnGetChannellist, (int ret, int code, const wk::ChannelList* list, int), kReplyChannelList, code, entries)
+NW_LIST_REPLY(OnGetLobbyOnlineNum, (int ret, int code, const wk::OnlineList* list), kReplyLobbyOnlineNum, code, pairs)
 // clang-format on
 
 void CResponse::OnAuth(int ret, int code, const char* token, int len) {
@@ -29,34 +31,12 @@ void CResponse::OnAuth(int ret, int code, const char* token, int len) {
     push(kReplyAuth, b, H(OnAuth));
 }
 
-void CResponse::OnGetChannellist(int ret, int code, const wk::ChannelList* list, int) {
-    Block b;
-    branch(b, ret, code, [&] {
-        if (list)
-            b.records(list->count, list->entries);
-        else
-            b.i(0);
-    });
-    push(kReplyChannelList, b, H(OnGetChannellist));
-}
-
 void CResponse::OnLoginTimeLimit(int ret, int code, int left, int, int) {
     if (ret != -3)
         return;
     Block b;
     b.i(code).i(left);
     push(kReplyChannelList, b, H(OnLoginTimeLimit));
-}
-
-void CResponse::OnGetLobbyOnlineNum(int ret, int code, const wk::OnlineList* list) {
-    Block b;
-    branch(b, ret, code, [&] {
-        if (list)
-            b.records(list->count, list->pairs);
-        else
-            b.i(0);
-    });
-    push(kReplyLobbyOnlineNum, b, H(OnGetLobbyOnlineNum));
 }
 
 }  // namespace ac

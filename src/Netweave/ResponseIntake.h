@@ -13,6 +13,9 @@
 //   NW_CALL(slot, (parameters), view, fields)  a transaction of one call step in `view`
 //   NW_PUSH(slot, (parameters), kind, fields)  a reply item of `kind`, for the slot's handler
 //   NW_POST(slot, (parameters), intake, post)  posted to the room object `intake`, when there is one
+//   NW_LIST_REPLY(slot, (ret, ..., list), kind, code, items)
+//                                              a reply item of `kind`: ret 0 {0, the list's count
+//                                              and items (no list: 0)}, else {code}
 //   NW_PLAIN_REPLY(slot)                       (ret, code, a3): {ret, code, a3}, a network call step
 //   NW_SETTING_REPLY(slot)                     (ret, code, flag, a4): {ret, code, flag byte, a4}, likewise
 //   NW_SETTING_NOTICE(slot, live)              (-, -, flag): {0, live, flag byte}, likewise
@@ -153,6 +156,17 @@ inline void ignoreReply(CBaseTransaction&, CParamManage*) {}
     void CResponse::slot params { \
         if (auto* intakeObject = intakes().intake) \
             intakeObject->post; \
+    }
+#define NW_LIST_REPLY(slot, params, kind, code, items) \
+    void CResponse::slot params { \
+        Block b; \
+        branch(b, ret, code, [&] { \
+            if (list) \
+                b.records(list->count, list->items); \
+            else \
+                b.i(0); \
+        }); \
+        push(kind, b, H(slot)); \
     }
 #define NW_PLAIN_REPLY(slot) \
     void CResponse::slot(int ret, int code, int a3) { plainReply(ret, code, a3, H(slot)); }

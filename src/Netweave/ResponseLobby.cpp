@@ -42,6 +42,8 @@ NW_CALL(OnUserLogeNotice, (int idx, const char* text, int len), Net, .i(idx).tex
 NW_CALL(OnServerAddressNotice, (const char* ip, int port), Listener, .s(port).textz(ip, 20))
 NW_CALL(OnLobbyEvent1012, (), Net, )
 NW_CALL(OnLobbyEvent100, (), Listener, )
+NW_LIST_REPLY(OnGetFriendList, (int ret, int code, const wk::IdList* list), kReplyFriendList, code, entries)
+NW_LIST_REPLY(OnGetLobbyBlackList, (int ret, int code, const wk::IdList* list), kReplyLobbyBlackList, code, entries)
 // clang-format on
 
 void CResponse::OnQueryFriendLocation(int ret, int code, int friendIdx, int lobby, int room, int failedIdx) {
@@ -146,28 +148,6 @@ void CResponse::OnUserHideChanged(int idx, int hidden, int enteredRoom) {
         s.call(GetHandler(H(OnUserHideChanged_Listener1)), View::Listener, l)
             .call(GetHandler(H(OnUserHideChanged_Listener2)), View::Listener, l);
     s.submit();
-}
-
-void CResponse::OnGetFriendList(int ret, int code, const wk::IdList* list) {
-    Block b;
-    branch(b, ret, code, [&] {
-        if (list)
-            b.records(list->count, list->entries);
-        else
-            b.i(0);
-    });
-    push(kReplyFriendList, b, H(OnGetFriendList));
-}
-
-void CResponse::OnGetLobbyBlackList(int ret, int code, const wk::IdList* list) {
-    Block b;
-    branch(b, ret, code, [&] {
-        if (list)
-            b.records(list->count, list->entries);
-        else
-            b.i(0);
-    });
-    push(kReplyLobbyBlackList, b, H(OnGetLobbyBlackList));
 }
 
 void CResponse::OnAddFriend(int ret, int code, int idx) {

@@ -51,6 +51,7 @@ NW_CALL(OnWealthLevel, (int idx, int level, int exp), Net, .i(idx).s(level).i(ex
 NW_PUSH(OnFamilyInfo, (int, int count, const wk::FamilyEntry* families), kReplyFamilyInfo, .records(count, families))
 NW_CALL(OnUpdateAvConfig, (int len, const char* text), Listener, .text(text, len))
 NW_CALL(OnKtvGetUserNum, (int room, int users, int vj), Listener, .i(room).i(users).b(vj))
+NW_LIST_REPLY(OnGetRoomListEx, (int ret, const wk::RoomListEx* list), kReplyRoomListEx, ret, entries)
 // clang-format on
 
 void CResponse::OnGiftRunway(int, const wk::GiftRunway* first, const wk::GiftRunway* second) {
@@ -80,17 +81,6 @@ void CResponse::OnGetTmpRoomInfo(int ret, int code, const wk::CreatedRoom* room)
             b.record(room);
     });
     call(View::Net, H(OnGetTmpRoomInfo), b);
-}
-
-void CResponse::OnGetRoomListEx(int ret, const wk::RoomListEx* list) {
-    Block b;
-    branch(b, ret, ret, [&] {
-        if (list)
-            b.records(list->count, list->entries);
-        else
-            b.i(0);
-    });
-    push(kReplyRoomListEx, b, H(OnGetRoomListEx));
 }
 
 void CResponse::OnLobbyEvent54A(int, int room, const char* name, int a4, int a5) {
