@@ -3,7 +3,9 @@
 # servers of a login (tools/loopsession, scenario "form") and, against them,
 # the program Lumeno, started from the installation tree the build lays out
 # (build/default/dist), under the headless GUI playing a login into a lobby
-# and out again.
+# and out again, with the lyrics renderer's window on a private X server
+# (Xvfb, Mesa's software GL); then the renderer's player plays a scripted song
+# on the same server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,14 +18,32 @@ program="$dist/Program/Bin/Lumeno"
 script="${GUIKIT_SCRIPT:-$dist/Gui/lobby.gui}"
 work="$(mktemp -d)"
 servers_pid=""
+xvfb_pid=""
 cleanup() {
   if [ -n "$servers_pid" ]; then
     exec 7>&- || true
     wait "$servers_pid" 2>/dev/null || true
   fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The X server of the renderer's window: Xvfb picks a free display number
+# and writes it to the descriptor given.
+Xvfb -displayfd 8 -screen 0 1280x800x24 -nolisten tcp 8>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "run: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.05
+done
+export DISPLAY=":$(head -1 "$work/display")"
+export LIBGL_ALWAYS_SOFTWARE=1
+echo "== X server $DISPLAY"
 
 # The servers and the program share the wire keys; the servers run until
 # their standard input (a pipe held open here) closes.
@@ -64,6 +84,12 @@ if grep -q "^guikit: FAIL" "$work/out"; then
   exit 1
 fi
 echo "== log: $(ls -t "$dist"/Media/Karavo/UserData/log/lumeno*.log 2>/dev/null | head -1)"
+
+# The renderer on its own: a scripted song through the library (its log
+# lines go to $work/glimmerplay.err and are summarised).
+echo "== glimmerplay (media $dist/Media)"
+build/default/bin/glimmerplay --media "$dist/Media" 2>"$work/glimmerplay.err"
+echo "== renderer log: $(grep -c . "$work/glimmerplay.err") lines, $(grep -c "_getCurTime error" "$work/glimmerplay.err" || true) time corrections"
 
 # The base library's self-check afterwards: its benchmarks, each beside its
 # reference. BENCH=0 skips them.

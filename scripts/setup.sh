@@ -11,6 +11,14 @@ PACKAGES=(
   libboost-date-time-dev
   libssl-dev libspdlog-dev zlib1g-dev
   libtinyxml-dev librapidxml-dev
+  libcpp-httplib-dev nginx libcurl4-openssl-dev
+  libasound2-dev libaubio-dev libsox-dev espeak-ng sox
+  libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
+  ffmpeg x265
+  qtbase5-dev libarchive-dev
+  libv4l-dev libswscale-dev fonts-wqy-zenhei
+  libespeak-ng-dev libsamplerate0-dev libmbedtls-dev
+  pocketsphinx pocketsphinx-en-us libpocketsphinx-dev libsphinxbase-dev
 )
 
 missing=()

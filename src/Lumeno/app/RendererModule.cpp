@@ -77,7 +77,7 @@ void CRendererModule::shutdown() {
 RendererInitInfo makeRendererInitInfo(const std::string& programFolder, void* mainWindow, bool ktvLayout) {
     RendererInitInfo info;
     std::memset(&info, 0, sizeof info);
-    std::string base = normalizePath(programFolder + "../../media/ui/") + "/";
+    std::string base = normalizePath(programFolder + "../../Media/ui/") + "/";
     std::string parent = normalizePath(base + "/../") + "/";
     copyFolder(info.baseFolder, base);
     copyFolder(info.effectFolder, parent + "effect/");

@@ -1,7 +1,7 @@
-# cmake -DBIN=<bin> -DPROGRAM=<program> -DSRC=<this folder> -DDIST=<tree> -P MakeDist.cmake
+# cmake -DBIN=<bin> -DPROGRAM=<program> -DSRC=<this folder> -DDIST=<tree> -DART=<artwork> -P MakeDist.cmake
 set(program_dir ${DIST}/Program/Bin)
 set(media_dir ${DIST}/Media/Karavo)
-file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui)
+file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui ${DIST}/Media/ui ${DIST}/Media/config)
 
 # The program is copied (it finds its folder through its own file), the
 # libraries are linked; a library not built yet is a dangling link, which
@@ -19,6 +19,14 @@ foreach(f config.xml netconfig.xml)
                   ${media_dir}/Config/${f})
 endforeach()
 file(COPY ${SRC}/Gui/ DESTINATION ${DIST}/Gui)
+
+# The renderer's image set (written by the artwork generator) and its layouts.
+foreach(f renderer.imageset renderer.png)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ART}/${f} ${DIST}/Media/ui/${f})
+endforeach()
+foreach(f ktv.xml ktv_desktop.xml game.xml game_desktop.xml)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Media/config/${f} ${DIST}/Media/config/${f})
+endforeach()
 
 # Media.dog: the descriptor's bytes as hexadecimal text.
 file(READ ${SRC}/Media/Karavo/Media.xml descriptor HEX)

@@ -169,6 +169,10 @@ public:
         }
         posted.push_back(s);
     }
+    bool SendCommand(int32_t, const void*, int32_t, const void*, int32_t) override { return false; }
+    void PushRealtimeGrade(const RealtimeGradeInfo*) override {}
+    void PushSentenceGrade(const SentenceGradeInfo*) override {}
+    void PushValue(const int32_t*) override {}
     std::vector<std::string> posted;
 };
 

@@ -212,9 +212,9 @@ TEST_F(RendererTest, InitRectEnableAndShutdownReachTheRenderer) {
     ASSERT_EQ(init.length, static_cast<int32_t>(sizeof(RendererInitInfo)));
     RendererInitInfo info;
     std::memcpy(&info, init.bytes.data(), sizeof info);
-    EXPECT_STREQ(info.baseFolder, (tree.root + "/media/ui/").c_str());
-    EXPECT_STREQ(info.effectFolder, (tree.root + "/media/effect/").c_str());
-    EXPECT_STREQ(info.configFolder, (tree.root + "/media/config/").c_str());
+    EXPECT_STREQ(info.baseFolder, (tree.root + "/Media/ui/").c_str());
+    EXPECT_STREQ(info.effectFolder, (tree.root + "/Media/effect/").c_str());
+    EXPECT_STREQ(info.configFolder, (tree.root + "/Media/config/").c_str());
     EXPECT_EQ(info.mainWindow, &window);
     EXPECT_EQ(info.mode, 1);
     EXPECT_FALSE(info.desktop);

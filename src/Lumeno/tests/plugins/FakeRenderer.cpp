@@ -29,6 +29,13 @@ public:
             c.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
         g_commands.push_back(c);
     }
+    bool SendCommand(int32_t type, const void* data, int32_t length, const void* data2, int32_t length2) override {
+        PostCommand(type, data, length, data2, length2);
+        return true;
+    }
+    void PushRealtimeGrade(const RealtimeGradeInfo*) override {}
+    void PushSentenceGrade(const SentenceGradeInfo*) override {}
+    void PushValue(const int32_t*) override {}
 };
 FakeRenderer* g_renderer = nullptr;
 }  // namespace

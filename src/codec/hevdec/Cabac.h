@@ -1,0 +1,197 @@
+// The context-adaptive binary arithmetic decoder of slice data.
+//
+// `value` holds the decoder's 9-bit offset scaled by 2^17; below it sit up to
+// 16 prefetched bits and one marker bit (the lowest set bit), so that bytes
+// are fetched two at a time, once every 16 bits. `range` stays in 256..510
+// after each renormalisation.
+//
+// The engine never reads outside [start, end): past the end it is fed zero
+// bytes. The syntax layers bound the values they use, so a damaged substream
+// decodes nonsense but cannot make them run away.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace hevdec {
+
+// Offsets of every context variable in a slot's context array.
+struct CtxOffset {
+    enum : uint16_t {
+#define HEVDEC_CTX(name, count, i0, i1, i2) name, name##End_ = name + (count)-1,
+#include "codec/hevdec/CabacContexts.def"
+#undef HEVDEC_CTX
+        Count
+    };
+};
+constexpr int kNumContexts = CtxOffset::Count;
+
+// Init type of a slice (0 for I; 1 for P and 2 for B, swapped by cabac_init_flag).
+int cabacInitType(int sliceType, bool cabacInitFlag);
+
+namespace cabac_tables {
+extern const uint8_t kRangeLps[64][4];  // [pStateIdx][(range >> 6) & 3]
+
+// transIdxLps of the standard's state-transition table.
+inline constexpr uint8_t kTransLps[64] = {0,  0,  1,  2,  2,  4,  4,  5,  6,  7,  8,  9,  9,  11, 11, 12,
+                                          13, 13, 15, 15, 16, 16, 18, 18, 19, 19, 21, 21, 22, 22, 23, 24,
+                                          24, 25, 26, 26, 27, 27, 28, 29, 29, 30, 30, 30, 31, 32, 32, 33,
+                                          33, 33, 34, 34, 35, 35, 35, 36, 36, 36, 37, 37, 37, 38, 38, 63};
+
+// Transitions indexed by the state byte, and the renormalisation shifts.
+struct StateTables {
+    uint8_t nextMps[128];
+    uint8_t nextLps[128];  // also flips valMps at pStateIdx 0
+    uint8_t renorm[512];   // left shifts that bring x to 9 significant bits
+    constexpr StateTables() : nextMps(), nextLps(), renorm() {
+        for (int s = 0; s < 128; ++s) {
+            int p = s >> 1, valMps = s & 1;
+            nextMps[s] = static_cast<uint8_t>(((p < 62 ? p + 1 : p) << 1) | valMps);
+            nextLps[s] = static_cast<uint8_t>((kTransLps[p] << 1) | (p == 0 ? 1 - valMps : valMps));
+        }
+        renorm[0] = 9;
+        for (int x = 1; x < 512; ++x) {
+            int bits = 0;
+            while ((x >> bits) != 0)
+                ++bits;
+            renorm[x] = static_cast<uint8_t>(9 - bits);
+        }
+    }
+};
+inline constexpr StateTables kStates{};
+}  // namespace cabac_tables
+
+class CabacDecoder {
+public:
+    // Context state bytes: pStateIdx * 2 + valMps.
+    uint8_t contexts[kNumContexts];
+
+    // Initialises every context variable (clause 9.3.2.2) for the slice QP.
+    void initContexts(int initType, int sliceQpY);
+
+    // Starts the engine at `data` (clause 9.3.2.5).
+    void start(const uint8_t* data, size_t size) {
+        start_ = data;
+        end_ = data + size;
+        pos_ = 0;
+        uint32_t b0 = fetch(), b1 = fetch(), b2 = fetch();
+        value_ = (b0 << 18) | (b1 << 10) | (b2 << 2) | 2;
+        range_ = 510;
+    }
+
+    int decodeDecision(int ctx) {
+        using namespace cabac_tables;
+        uint8_t s = contexts[ctx];
+        uint32_t lps = kRangeLps[s >> 1][(range_ >> 6) & 3];
+        range_ -= lps;
+        uint32_t scaled = range_ << 17;
+        int bin;
+        if (value_ < scaled) {
+            bin = s & 1;
+            contexts[ctx] = kStates.nextMps[s];
+        } else {
+            value_ -= scaled;
+            range_ = lps;
+            bin = !(s & 1);
+            contexts[ctx] = kStates.nextLps[s];
+        }
+        int k = kStates.renorm[range_];
+        range_ <<= k;
+        value_ <<= k;
+        if ((value_ & 0xFFFF) == 0)
+            refillAboveMarker();
+        return bin;
+    }
+
+    int decodeBypass() {
+        value_ <<= 1;
+        if ((value_ & 0xFFFF) == 0)
+            refillBypass();
+        uint32_t scaled = range_ << 17;
+        if (value_ >= scaled) {
+            value_ -= scaled;
+            return 1;
+        }
+        return 0;
+    }
+
+    // n (0..32) bypass bins, MSB first.
+    uint32_t decodeBypassBits(int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 1) | static_cast<uint32_t>(decodeBypass());
+        return v;
+    }
+
+    // 0, or on a 1 bin the number of bytes fetched since start (at least 1).
+    size_t decodeTerminate() {
+        range_ -= 2;
+        uint32_t scaled = range_ << 17;
+        if (value_ >= scaled)
+            return pos_ == 0 ? 1 : pos_;
+        if (range_ < 256) {
+            range_ <<= 1;
+            value_ <<= 1;
+            if ((value_ & 0xFFFF) == 0)
+                refillBypass();
+        }
+        return 0;
+    }
+
+    // k-th order Exp-Golomb in bypass bins (clause 9.3.3.3). The prefix stops
+    // after 32 bins, so a damaged substream cannot loop; the result saturates.
+    uint32_t decodeExpGolombBypass(int k);
+    // Truncated unary with the first bin on `firstCtx` and the others on `nextCtx`.
+    int decodeTruncatedUnary(int firstCtx, int nextCtx, int cMax) {
+        int v = 0;
+        while (v < cMax && decodeDecision(v == 0 ? firstCtx : nextCtx))
+            ++v;
+        return v;
+    }
+    int decodeTruncatedUnaryBypass(int cMax) {
+        int v = 0;
+        while (v < cMax && decodeBypass())
+            ++v;
+        return v;
+    }
+
+    // The byte after the last bit the engine consumed: where PCM samples start
+    // after a pcm_flag of 1.
+    const uint8_t* pcmPosition() const {
+        int marker = __builtin_ctz(value_);
+        size_t unread = static_cast<size_t>((16 - marker) / 8);
+        size_t at = pos_ >= unread ? pos_ - unread : 0;
+        size_t size = static_cast<size_t>(end_ - start_);
+        return at >= size ? end_ : start_ + at;
+    }
+    const uint8_t* end() const { return end_; }
+
+    // For tests: the number of bits below the offset that are prefetched.
+    int prefetchedBits() const { return 16 - __builtin_ctz(value_); }
+
+private:
+    uint32_t fetch() {
+        size_t size = static_cast<size_t>(end_ - start_);
+        uint32_t b = pos_ < size ? start_[pos_] : 0;
+        ++pos_;
+        return b;
+    }
+    void refillBypass() {
+        uint32_t c0 = fetch(), c1 = fetch();
+        value_ += (c0 << 9) + (c1 << 1) - 0xFFFF;
+    }
+    void refillAboveMarker() {
+        using namespace cabac_tables;
+        int shift = 7 - kStates.renorm[(value_ ^ (value_ - 1)) >> 15];
+        uint32_t c0 = fetch(), c1 = fetch();
+        value_ += ((c0 << 9) + (c1 << 1) - 0xFFFF) << shift;
+    }
+
+    uint32_t value_ = 0;
+    uint32_t range_ = 510;
+    const uint8_t* start_ = nullptr;
+    const uint8_t* end_ = nullptr;
+    size_t pos_ = 0;  // bytes fetched since start (may run past the end)
+};
+
+}  // namespace hevdec

@@ -1,0 +1,49 @@
+// Memory routines of the decoder: every block is 64-byte aligned, and the
+// byte just below a block holds the distance (1 to 64) back to the start of
+// the underlying allocation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace hevdec {
+
+constexpr int32_t kAllocationTag = static_cast<int32_t>(0x80001500);
+
+// A zeroed, 64-byte aligned block of `size` bytes, or null.
+void* allocBlock(size_t size);
+// Frees a block of allocBlock; null is ignored.
+void freeBlock(void* block);
+
+struct BlockDeleter {
+    void operator()(void* p) const { freeBlock(p); }
+};
+using AlignedBlock = std::unique_ptr<uint8_t, BlockDeleter>;
+
+inline AlignedBlock makeBlock(size_t size) { return AlignedBlock(static_cast<uint8_t*>(allocBlock(size))); }
+
+// Objects living in aligned blocks.
+template <class T, class... Args>
+T* newInBlock(Args&&... args) {
+    void* p = allocBlock(sizeof(T));
+    if (!p)
+        return nullptr;
+    try {
+        return new (p) T(std::forward<Args>(args)...);
+    } catch (...) {
+        freeBlock(p);
+        throw;
+    }
+}
+template <class T>
+void deleteInBlock(T* p) {
+    if (!p)
+        return;
+    p->~T();
+    freeBlock(p);
+}
+
+}  // namespace hevdec

@@ -1,0 +1,185 @@
+// The slice data loop: substreams of tiles and wavefront rows, the decoding
+// slots, the CTU visit and the filters behind it; the per-size buffers.
+#include "codec/hevdec/SliceData.h"
+
+#include "codec/hevdec/CodingTree.h"
+#include "codec/hevdec/Hevdec.h"
+#include "codec/hevdec/Stages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hevdec {
+
+namespace {
+
+size_t align(size_t v, size_t a) { return (v + a - 1) / a * a; }
+
+}  // namespace
+
+bool allocatePerSizeBuffers(DecoderContext& ctx) {
+    const SequenceParams& sps = ctx.sps;
+    const size_t alignedW = static_cast<size_t>(sps.picWidthInCtbs) << sps.log2Ctb;
+    const size_t alignedH = static_cast<size_t>(sps.picHeightInCtbs) << sps.log2Ctb;
+    BlockMaps& m = ctx.maps;
+    m.stride4 = static_cast<uint32_t>(alignedW / 4);
+    m.rows4 = static_cast<uint32_t>(alignedH / 4);
+    const size_t blocks = static_cast<size_t>(m.stride4) * m.rows4;
+    const size_t cbCols = alignedW >> sps.log2MinCb, cbRows = alignedH >> sps.log2MinCb;
+    const size_t parts[] = {blocks, blocks, blocks, cbCols, cbRows, cbCols, cbRows, m.stride4, m.rows4};
+    size_t total = 0;
+    for (size_t p : parts)
+        total += align(p, 64);
+    m.memory = makeBlock(total);
+    if (!m.memory)
+        return false;
+    uint8_t* p = m.memory.get();
+    uint8_t** slots[] = {reinterpret_cast<uint8_t**>(&m.qp),
+                         &m.codedResidual,
+                         &m.noFilter,
+                         &m.ctDepthCol,
+                         &m.ctDepthRow,
+                         &m.skipCol,
+                         &m.skipRow,
+                         &m.intraModeCol,
+                         &m.intraModeRow};
+    for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i) {
+        *slots[i] = p;
+        p += align(parts[i], 64);
+    }
+
+    const size_t lumaLine = align(alignedW, 64), chromaLine = align(alignedW / 2, 64);
+    const size_t perSlot = 2 * (lumaLine + 2 * chromaLine);
+    ctx.slotLines = makeBlock(perSlot * kDecodingSlots);
+    if (!ctx.slotLines)
+        return false;
+    uint8_t* q = ctx.slotLines.get();
+    for (DecodingSlot& slot : ctx.slots)
+        for (int parity = 0; parity < 2; ++parity) {
+            slot.topLine[parity][0] = q;
+            slot.topLine[parity][1] = q + lumaLine;
+            slot.topLine[parity][2] = q + lumaLine + chromaLine;
+            q += lumaLine + 2 * chromaLine;
+        }
+    for (auto& s : ctx.sao)
+        s.assign(sps.picSizeInCtbs, SaoParams{});
+    return true;
+}
+
+void setUpSlice(DecoderContext& ctx) {
+    const SliceHeader& sh = ctx.sh;
+    const int qp = sh.dependent ? ctx.segmentEndQpY : sh.sliceQpY;
+    for (DecodingSlot& slot : ctx.slots) {
+        slot.qpY = qp;
+        slot.qpYPred = qp;
+        slot.qpDeltaPending = false;
+        slot.cuQpDeltaVal = 0;
+        slot.transquantBypass = false;
+        slot.skip = false;
+        slot.pcm = false;
+        slot.mergeFlag = false;
+        deriveChromaQp(ctx, slot, qp);
+    }
+    // Every slot but the first of a row or tile starts from the slice QP.
+    for (int i = 1; i < kDecodingSlots; ++i) {
+        ctx.slots[i].qpY = sh.sliceQpY;
+        ctx.slots[i].qpYPred = sh.sliceQpY;
+        deriveChromaQp(ctx, ctx.slots[i], sh.sliceQpY);
+    }
+    const PictureParams& pps = ctx.pps;
+    const uint32_t shift = 2 * (ctx.sps.log2Ctb - ctx.sps.log2MinTb);
+    ctx.sliceStartZ = pps.ctbAddrRsToTs[sh.sliceAddress] << shift;
+}
+
+int32_t decodeSliceData(DecoderContext& ctx) {
+    const SequenceParams& sps = ctx.sps;
+    const PictureParams& pps = ctx.pps;
+    const SliceHeader& sh = ctx.sh;
+    const NalUnit& nal = ctx.nal;
+    const uint32_t wCtbs = sps.picWidthInCtbs, hCtbs = sps.picHeightInCtbs, size = sps.picSizeInCtbs;
+    const uint32_t first = std::min(sh.segmentAddress, size - 1);
+    const bool wavefront = pps.entropyCodingSync, tiles = pps.tiles;
+    const bool deblock = !sh.deblockingDisabled && !(ctx.filterSkip & kSkipDeblocking);
+    const bool sao = sps.sao && !(ctx.filterSkip & kSkipSao) && (sh.saoLuma || sh.saoChroma);
+
+    // Entry points must agree with the rows or tiles the segment carries.
+    const uint32_t n = sh.numEntryPoints;
+    if (wavefront && (n + 1 < hCtbs || n > hCtbs))
+        return streamError(DEC_ERR_BAD_ENTRY_POINTS);
+    const uint32_t tileCount = pps.numTileColumns * pps.numTileRows;
+    if (tiles && (n != tileCount - 1 || n < 1))
+        return streamError(DEC_ERR_BAD_ENTRY_POINTS);
+
+    // Substream starts in the payload. Offsets count transmitted bytes, so the
+    // emulation-prevention bytes removed inside each stretch come off.
+    const uint8_t* payload = nal.payload;
+    const size_t payloadSize = nal.payloadSize;
+    size_t starts[kMaxEntryPoints + 1];
+    starts[0] = sh.dataOffset;
+    size_t raw = nal.rawPosition(sh.dataOffset);
+    for (uint32_t i = 1; i <= n; ++i) {
+        raw += sh.entryPointOffset[i - 1];
+        const size_t pos = nal.payloadPosition(raw);
+        if (pos < payloadSize) {
+            starts[i] = pos;
+        } else if (i + 3 >= n) {
+            starts[i] = starts[i - 1];  // one of the last three: tolerated
+        } else {
+            ctx.errorPending = true;
+            return streamError(DEC_ERR_BAD_ENTRY_POINTS);
+        }
+    }
+
+    const int initType = cabacInitType(static_cast<int>(sh.sliceType), sh.cabacInit);
+    const uint32_t firstRow = first / wCtbs;
+    const uint32_t firstTile = pps.tileIdRs[first];
+    auto slotOf = [&](uint32_t addr) -> int {
+        if (wavefront)
+            return static_cast<int>(std::min<uint32_t>(addr / wCtbs, kDecodingSlots - 1));
+        if (tiles)
+            return static_cast<int>(std::min<uint32_t>(pps.tileIdRs[addr], kDecodingSlots - 1));
+        return 0;
+    };
+    // Start every substream's slot.
+    const uint32_t substreams = n + 1;
+    for (uint32_t i = 0; i < substreams; ++i) {
+        int slotIdx = 0;
+        if (wavefront)
+            slotIdx = static_cast<int>(std::min<uint32_t>(firstRow + i, kDecodingSlots - 1));
+        else if (tiles)
+            slotIdx = static_cast<int>(std::min<uint32_t>(firstTile + i, kDecodingSlots - 1));
+        else if (i > 0)
+            break;
+        DecodingSlot& slot = ctx.slots[slotIdx];
+        slot.cabac.start(payload + starts[i], payloadSize - starts[i]);
+        if (i == 0) {
+            if (sh.dependent)
+                std::memcpy(slot.cabac.contexts, ctx.segmentEndContexts, sizeof slot.cabac.contexts);
+            else
+                slot.cabac.initContexts(initType, sh.sliceQpY);
+        } else if (tiles && !wavefront) {
+            slot.cabac.initContexts(initType, sh.sliceQpY);
+        }
+        // Wavefront rows take their contexts from the row above (decodeCtu).
+    }
+
+    for (uint32_t addr = first; addr < size; ++addr) {
+        DecodingSlot& slot = ctx.slots[slotOf(addr)];
+        // A one-CTU-wide picture has no second CTU to take contexts from.
+        if (wavefront && addr != first && addr % wCtbs == 0 && wCtbs == 1)
+            slot.cabac.initContexts(initType, sh.sliceQpY);
+        const int r = decodeCtu(ctx, addr, slot);
+        ctx.ctusDecoded = std::max(ctx.ctusDecoded, addr + 1);
+        if (deblock)
+            deblockCtu(ctx, addr);
+        if (sao)
+            saoFilterBehindCtu(ctx, addr);
+        if (r != kCtuContinue)
+            break;
+    }
+    if (ctx.ctusDecoded >= size)
+        ctx.pictureComplete = true;
+    return 0;
+}
+
+}  // namespace hevdec

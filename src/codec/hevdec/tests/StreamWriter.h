@@ -1,0 +1,140 @@
+// A writer of small H.265 test streams whose pictures are coded entirely as
+// PCM units: parameter sets, slice headers and slice data with an arithmetic
+// encoder of its own, so that every decoded sample is known in advance.
+//
+// It covers what the decoder's syntax layers must get right without residual
+// or prediction stages: I and P slices, reference picture sets with long-term
+// entries, tiles, wavefront rows, several and dependent slice segments, CTU
+// sizes 16 to 64, picture sizes that are no multiple of the CTU size, and a
+// conformance window. Deblocking and SAO are off.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hevtest {
+
+// MSB-first bit writer with Exp-Golomb codes.
+class BitWriter {
+public:
+    void bits(uint32_t value, int n);
+    void bit(bool b) { bits(b ? 1 : 0, 1); }
+    void ue(uint32_t v);
+    void se(int32_t v);
+    void alignZero();
+    // rbsp_trailing_bits(): a 1, then zeros to the byte boundary.
+    void trailing();
+    bool aligned() const { return used_ == 0; }
+    size_t bitCount() const { return bytes_.size() * 8 - (used_ ? 8 - used_ : 0); }
+    std::vector<uint8_t>& bytes() { return bytes_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    int used_ = 0;  // bits used in the last byte (0 = aligned)
+};
+
+// The arithmetic encoder of the standard (its informative encoding process),
+// writing into a BitWriter.
+class CabacEncoder {
+public:
+    explicit CabacEncoder(BitWriter& out) : out_(out) {}
+    uint8_t contexts[256] = {};
+    void initContexts(int initType, int qp);
+    void start();  // engine initialisation: a new substream or after PCM samples
+    void decision(int ctx, int bin);
+    void bypass(int bin);
+    void bypassBits(uint32_t value, int n);
+    void terminate(int bin);  // a 1 flushes the engine
+    BitWriter& out() { return out_; }
+
+private:
+    void renorm();
+    void putBit(int b);
+    BitWriter& out_;
+    uint32_t low_ = 0, range_ = 510;
+    int outstanding_ = 0;
+    bool firstBit_ = true;
+};
+
+// A NAL unit with its start code (00 00 00 01) and emulation prevention.
+std::vector<uint8_t> nalUnit(int type, const std::vector<uint8_t>& rbsp, int temporalIdPlus1 = 1);
+// Emulation prevention over a payload; `inserted` receives, for each inserted
+// byte, its position in the escaped output.
+std::vector<uint8_t> escape(const std::vector<uint8_t>& rbsp, std::vector<size_t>* inserted = nullptr);
+
+struct RefSpec {
+    int deltaPoc;  // negative ones first, closest first; then positive ones, increasing
+    bool used;
+};
+struct LongTermSpec {
+    int poc;  // the full POC of the picture named
+    bool used;
+    bool msb;  // send delta_poc_msb_cycle_lt
+};
+struct PictureSpec {
+    int nalType = 19;   // IDR_W_RADL
+    int sliceType = 2;  // 0 B, 1 P, 2 I
+    int poc = 0;
+    std::vector<RefSpec> refs;
+    std::vector<LongTermSpec> longTerm;
+    bool cabacInit = false;  // with StreamConfig::cabacInitPresent
+    int activeRefs = 0;      // num_ref_idx_l0_active (0: the number of pictures used)
+    int qpDelta = 0;         // slice_qp_delta
+};
+
+struct StreamConfig {
+    int width = 64, height = 64;
+    int log2Ctb = 4, log2MinCb = 3;
+    int cropLeft = 0, cropRight = 0, cropTop = 0, cropBottom = 0;  // luma samples, even
+    int pcmBitsY = 8, pcmBitsC = 8;
+    int log2MinPcm = 3, log2MaxPcm = 0;  // 0: Min(CTU, 32)
+    int tileColumns = 1, tileRows = 1;
+    std::vector<int> columnWidths, rowHeights;  // in CTUs, all but the last; empty for uniform spacing
+    bool wavefront = false;
+    // Slice segments of each picture: their first CTUs in tile scan (the first is 0)
+    // and whether each is a dependent segment.
+    std::vector<int> segmentStarts{0};
+    std::vector<bool> segmentDependent{false};
+    int maxDecPicBufferingMinus1 = 4, numReorder = 0;
+    bool longTermRefs = false;
+    bool cabacInitPresent = false;
+    int log2MaxPocLsb = 8;
+    std::vector<PictureSpec> pictures{PictureSpec{}};
+    uint32_t seed = 1;
+    int splitPercent = 50;  // chance that a CU that may split does
+    int log2MaxTb = 0;      // 0: Min(CTU, 32)
+    // Damage for error tests: entry points left off the end of the list, and
+    // offsets replaced (index, value) after they were worked out.
+    int dropEntryPoints = 0;
+    std::vector<std::pair<int, uint32_t>> entryOverrides;
+};
+
+struct Plane {
+    int width = 0, height = 0;
+    std::vector<uint8_t> samples;  // rows of `width` bytes
+};
+struct Picture {
+    int poc = 0;
+    Plane planes[3];  // the conformance window as the decoder must deliver it
+};
+
+struct Stream {
+    std::vector<std::vector<uint8_t>> accessUnits;  // each starts with an access unit delimiter
+    std::vector<Picture> pictures;                  // in decoding order
+    std::vector<uint8_t> bytes() const;
+    // The pictures in output (POC) order within each run between IDR pictures.
+    std::vector<Picture> inOutputOrder() const;
+};
+
+Stream writeStream(const StreamConfig& config);
+
+// MD5 of a picture's planes as ffmpeg's framemd5 hashes a yuv420p frame.
+std::string pictureMd5(const Picture& picture);
+
+// The NAL units of an access unit, each with its start code.
+std::vector<std::vector<uint8_t>> splitNalUnits(const std::vector<uint8_t>& au);
+std::vector<uint8_t> join(const std::vector<std::vector<uint8_t>>& parts);
+
+}  // namespace hevtest

@@ -1,0 +1,91 @@
+// What the decoder tests share: the library loaded by name, a harness that
+// feeds access units and collects pictures, and FFmpeg as the reference.
+#pragma once
+
+#include "StreamWriter.h"
+#include "codec/hevdec/DecoderContext.h"
+#include "codec/hevdec/Hevdec.h"
+
+#include <string>
+#include <vector>
+
+namespace hevtest {
+
+// libHevdec.so from the test program's folder, with its operation table.
+class HevdecLibrary {
+public:
+    HevdecLibrary();
+    ~HevdecLibrary();
+    bool loaded() const { return ops_.Create != nullptr; }
+    const DecoderOps& ops() const { return ops_; }
+    HevdecGetDecHandleFn entry() const { return entry_; }
+
+private:
+    void* handle_ = nullptr;
+    HevdecGetDecHandleFn entry_ = nullptr;
+    DecoderOps ops_{};
+};
+
+// A decoded picture copied out of the decoder's buffer (the conformance window).
+struct Output {
+    Picture picture;
+    int32_t width = 0, height = 0;
+};
+
+struct DecodeRun {
+    std::vector<Output> pictures;
+    std::vector<int32_t> results;  // of each Decode that ran the front end
+    std::vector<int> perUnit;      // pictures returned after each unit
+};
+
+// Appends one access unit per Decode call, collects every picture while
+// `more` is 1, and sets DEC_PARAM_OUTPUT_NOW before the last unit so that
+// everything waiting comes out.
+DecodeRun decodeAll(const DecoderOps& ops, HevdecHandlePtr handle, const std::vector<std::vector<uint8_t>>& units);
+
+// A decoder of the core library (the same code as libHevdec.so) with
+// `extraBuffers` more picture buffers, for tests that look inside.
+class CoreDecoder {
+public:
+    explicit CoreDecoder(uint32_t extraBuffers = 8);
+    ~CoreDecoder();
+    DecodeRun run(const std::vector<std::vector<uint8_t>>& units) { return decodeAll(ops_, h_, units); }
+    // Appends `bytes` and calls Decode once; its result.
+    int32_t decodeOnce(const std::vector<uint8_t>& bytes);
+    hevdec::DecoderContext& context();
+    const DecoderOps& ops() const { return ops_; }
+    HevdecHandlePtr handle() const { return h_; }
+
+private:
+    DecoderOps ops_{};
+    HevdecHandlePtr h_ = nullptr;
+};
+
+// Copies a returned picture.
+Output copyPicture(const DecodedPicture& pic, const DecodeInfo& info);
+
+// Splits a byte stream into access units at its access unit delimiters.
+std::vector<std::vector<uint8_t>> splitAtDelimiters(const std::vector<uint8_t>& bytes);
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> readFile(const std::string& path);
+// Runs a shell command; its standard output, or "" with ok false.
+std::string runCommand(const std::string& command, bool* ok = nullptr);
+bool haveProgram(const char* name);
+
+// FFmpeg's per-picture MD5 sums of a raw H.265 file.
+std::vector<std::string> ffmpegFrameMd5(const std::string& path);
+
+}  // namespace hevtest

@@ -1,0 +1,151 @@
+// Streams from libx265: every header element the decoder reads must have the
+// value FFmpeg's trace_headers filter reports for it.
+#include "TestStreams.h"
+#include "codec/hevdec/DecoderApi.h"
+#include "codec/hevdec/DecoderContext.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace hevtest {
+namespace {
+
+struct Element {
+    std::string name;
+    int64_t value;
+};
+struct Unit {
+    int type = -1;
+    std::vector<Element> elements;
+};
+
+bool compared(int type) { return (type >= 32 && type <= 34) || (type >= 0 && type <= 21); }
+
+std::vector<Unit> ffmpegUnits(const std::string& path) {
+    std::string text = runCommand("ffmpeg -hide_banner -loglevel info -i '" + path +
+                                  "' -c copy -bsf:v trace_headers -f null - 2>&1");
+    std::vector<Unit> units;
+    std::istringstream lines(text);
+    std::string line;
+    bool inPackets = false;
+    while (std::getline(lines, line)) {
+        size_t tag = line.find("[trace_headers @ ");
+        if (line.find("Packet: ") != std::string::npos)
+            inPackets = true;
+        if (tag == std::string::npos || !inPackets)
+            continue;
+        std::string body = line.substr(line.find("] ", tag) + 2);
+        if (body.empty())
+            continue;
+        if (!std::isdigit(static_cast<unsigned char>(body[0]))) {
+            if (body.rfind("Packet", 0) != 0)
+                units.emplace_back();
+            continue;
+        }
+        if (units.empty())
+            continue;
+        std::istringstream fields(body);
+        std::string pos, name, bits, eq, value;
+        fields >> pos >> name;
+        size_t at = body.rfind("= ");
+        if (at == std::string::npos)
+            continue;
+        int64_t v = std::stoll(body.substr(at + 2));
+        if (name == "nal_unit_type")
+            units.back().type = static_cast<int>(v);
+        units.back().elements.push_back({name, v});
+    }
+    std::vector<Unit> kept;
+    for (Unit& u : units)
+        if (compared(u.type))
+            kept.push_back(std::move(u));
+    return kept;
+}
+
+struct Recorder {
+    std::vector<Unit> units;
+    static void element(void* user, const char* name, int64_t value) {
+        auto* r = static_cast<Recorder*>(user);
+        if (std::string(name) == "#nal") {
+            r->units.emplace_back();
+            r->units.back().type = static_cast<int>(value);
+            return;
+        }
+        if (!r->units.empty())
+            r->units.back().elements.push_back({name, value});
+    }
+};
+
+struct X265Case {
+    const char* name;
+    const char* options;
+};
+
+class HeaderTest : public ::testing::TestWithParam<X265Case> {};
+
+TEST_P(HeaderTest, EveryElementAsFfmpegReadsIt) {
+    const X265Case& tc = GetParam();
+    if (!haveProgram("x265") || !haveProgram("ffmpeg"))
+        GTEST_SKIP() << "x265 and ffmpeg are needed";
+    TempDir dir;
+    bool ok = false;
+    runCommand(
+        "ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=208x120:rate=25 -frames:v 6 "
+        "-pix_fmt yuv420p -f rawvideo '" +
+            dir.file("in.yuv") + "' && x265 --log-level error --input '" + dir.file("in.yuv") +
+            "' --input-res 208x120 --fps 25 --frames 6 --aud --repeat-headers " + tc.options + " -o '" +
+            dir.file("s.hevc") + "'",
+        &ok);
+    ASSERT_TRUE(ok) << tc.name << ": x265 failed";
+    const std::vector<uint8_t> bytes = readFile(dir.file("s.hevc"));
+
+    hevdec::setStreamErrorPrinting(false);
+    Recorder recorder;
+    hevdec::TraceSink sink{Recorder::element, &recorder};
+    DecoderOps ops{};
+    hevdec::fillDecoderOps(ops);
+    HevdecHandlePtr h = nullptr;
+    ASSERT_EQ(ops.Create(&h), 0);
+    uint32_t more = 12;
+    ops.Control(h, static_cast<int32_t>(DEC_CMD_ADD_PICTURE_BUFFERS), &more);
+    hevdec::decoderContext(h)->trace = &sink;
+    decodeAll(ops, h, splitAtDelimiters(bytes));
+    ops.Destroy(h);
+    hevdec::setStreamErrorPrinting(true);
+
+    std::vector<Unit> ours;
+    for (Unit& u : recorder.units)
+        if (compared(u.type))
+            ours.push_back(std::move(u));
+    const std::vector<Unit> theirs = ffmpegUnits(dir.file("s.hevc"));
+    ASSERT_FALSE(theirs.empty()) << tc.name;
+    ASSERT_EQ(ours.size(), theirs.size()) << tc.name << ": NAL units read";
+    size_t checked = 0;
+    for (size_t u = 0; u < ours.size(); ++u) {
+        ASSERT_EQ(ours[u].type, theirs[u].type) << tc.name << ", unit " << u;
+        size_t j = 0;
+        for (const Element& e : ours[u].elements) {
+            while (j < theirs[u].elements.size() && theirs[u].elements[j].name != e.name)
+                ++j;
+            ASSERT_LT(j, theirs[u].elements.size()) << tc.name << ", unit " << u << " (type " << ours[u].type
+                                                    << "): " << e.name << " not where FFmpeg has it";
+            EXPECT_EQ(e.value, theirs[u].elements[j].value) << tc.name << ", unit " << u << ": " << e.name;
+            ++j;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100u) << tc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    X265, HeaderTest,
+    ::testing::Values(X265Case{"Wavefronts_B_frames", "--bframes 2 --ref 2 --no-b-pyramid"},
+                      X265Case{"No_wavefronts_3_references", "--no-wpp --bframes 0 --ref 3"},
+                      X265Case{"Key_frames_every_3",
+                               "--keyint 3 --min-keyint 3 --bframes 0 --ref 1 --no-open-gop"},
+                      X265Case{"Open_GOP_weighted", "--keyint 4 --bframes 1 --ref 2 --weightp"}),
+    [](const ::testing::TestParamInfo<X265Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hevtest

@@ -1,0 +1,159 @@
+// The operation table of libHevdec.so: arguments, the input buffer, controls
+// and queries, the frame log and the conformance window.
+#include "StreamWriter.h"
+#include "TestStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace hevtest {
+namespace {
+
+class OpsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lib.loaded());
+        ASSERT_EQ(lib.ops().Create(&h), 0);
+    }
+    void TearDown() override {
+        if (h)
+            lib.ops().Destroy(h);
+    }
+    int32_t control(uint32_t code, void* arg) { return lib.ops().Control(h, static_cast<int32_t>(code), arg); }
+    int32_t append(const std::vector<uint8_t>& bytes) {
+        InputChunk c{bytes.data(), static_cast<int32_t>(bytes.size())};
+        return control(DEC_CMD_APPEND_INPUT, &c);
+    }
+    HevdecLibrary lib;
+    HevdecHandlePtr h = nullptr;
+};
+
+const int32_t kBadArgument = static_cast<int32_t>(DEC_ERR_BAD_ARGUMENT);
+const int32_t kUnknown = static_cast<int32_t>(DEC_ERR_UNKNOWN_CODE);
+
+TEST_F(OpsTest, NullTableAndNullHandles) {
+    EXPECT_EQ(lib.entry()(nullptr), kBadArgument);
+    DecodedPicture pic{};
+    DecodeInfo info{};
+    int32_t value = 0;
+    EXPECT_EQ(lib.ops().Create(nullptr), kBadArgument);
+    EXPECT_EQ(lib.ops().Decode(nullptr, &pic, &info), kBadArgument);
+    EXPECT_EQ(lib.ops().Decode(h, nullptr, &info), kBadArgument);
+    EXPECT_EQ(lib.ops().Decode(h, &pic, nullptr), kBadArgument);
+    EXPECT_EQ(lib.ops().Control(nullptr, static_cast<int32_t>(DEC_CMD_FLUSH), nullptr), kBadArgument);
+    EXPECT_EQ(lib.ops().Query(nullptr, static_cast<int32_t>(DEC_PARAM_FILTER_SKIP), &value), kBadArgument);
+    EXPECT_EQ(lib.ops().Destroy(nullptr), kBadArgument);
+}
+
+TEST_F(OpsTest, InputBufferHoldsExactlyOneMebibyte) {
+    StreamConfig c;
+    const Stream s = writeStream(c);
+    const std::vector<uint8_t>& au = s.accessUnits[0];
+    ASSERT_EQ(append(au), 0);
+    // The unit plus filler up to the buffer's size fits; one more byte does not.
+    std::vector<uint8_t> filler(HEVDEC_INPUT_BUFFER_BYTES - au.size(), 0xAA);
+    std::vector<uint8_t> one(1, 0xAA);
+    ASSERT_EQ(append(filler), 0);
+    EXPECT_EQ(append(one), kBadArgument);
+    InputChunk negative{one.data(), -1};
+    EXPECT_EQ(control(DEC_CMD_APPEND_INPUT, &negative), kBadArgument);
+    EXPECT_EQ(control(DEC_CMD_DECODE_CHUNK, &negative), kBadArgument);
+    InputChunk empty{one.data(), 0};
+    EXPECT_EQ(control(DEC_CMD_DECODE_CHUNK, &empty), static_cast<int32_t>(DEC_ERR_NEED_DATA));
+    // The buffered bytes were kept: the picture decodes.
+    int32_t now = 1;
+    control(DEC_PARAM_OUTPUT_NOW, &now);
+    DecodedPicture pic{};
+    DecodeInfo info{};
+    EXPECT_EQ(lib.ops().Decode(h, &pic, &info), 0);
+    EXPECT_EQ(info.status, HEVDEC_STATUS_PICTURE);
+    EXPECT_EQ(info.inputLength, static_cast<int32_t>(filler.size()));
+}
+
+TEST_F(OpsTest, ControlsAndQueries) {
+    uint32_t sixty = 60, one = 1;
+    EXPECT_EQ(control(DEC_CMD_ADD_PICTURE_BUFFERS, &sixty), 0);
+    EXPECT_EQ(control(DEC_CMD_ADD_PICTURE_BUFFERS, &one), kUnknown);
+    int32_t mask = 18, got = 0;
+    EXPECT_EQ(control(DEC_PARAM_FILTER_SKIP, &mask), 0);
+    EXPECT_EQ(lib.ops().Query(h, static_cast<int32_t>(DEC_PARAM_FILTER_SKIP), &got), 0);
+    EXPECT_EQ(got, 18);
+    EXPECT_EQ(lib.ops().Query(h, static_cast<int32_t>(DEC_PARAM_RATE), &got), kUnknown);
+    EXPECT_EQ(control(0x12345678, nullptr), kUnknown);
+    int32_t rate = 25;
+    EXPECT_EQ(control(DEC_PARAM_RATE, &rate), 0);
+    EXPECT_EQ(control(DEC_PARAM_TAG, reinterpret_cast<void*>(7)), 0);
+    EXPECT_EQ(control(DEC_CMD_CLEAR_HOLD, nullptr), 0);
+    EXPECT_EQ(control(DEC_CMD_SINGLE_THREAD, nullptr), 0);
+}
+
+TEST_F(OpsTest, FlushDropsWaitingPictures) {
+    StreamConfig c;
+    c.numReorder = 2;
+    PictureSpec p;
+    p.nalType = 1, p.sliceType = 2;
+    c.pictures = {PictureSpec{}, p};
+    c.pictures[1].poc = 2;
+    const Stream s = writeStream(c);
+    DecodedPicture pic{};
+    DecodeInfo info{};
+    for (const auto& au : s.accessUnits) {
+        append(au);
+        EXPECT_EQ(lib.ops().Decode(h, &pic, &info), 0);
+        EXPECT_EQ(info.status, HEVDEC_STATUS_NO_PICTURE);  // both wait for reordering
+    }
+    EXPECT_EQ(control(DEC_CMD_FLUSH, nullptr), 0);
+    EXPECT_EQ(lib.ops().Decode(h, &pic, &info), static_cast<int32_t>(DEC_ERR_NEED_DATA));
+    EXPECT_EQ(pic.luma, nullptr);
+}
+
+TEST_F(OpsTest, CropsTheBottomOf1088Lines) {
+    StreamConfig c;
+    c.width = 1920, c.height = 1088, c.log2Ctb = 6, c.log2MaxPcm = 5, c.cropBottom = 8;
+    c.pcmBitsY = c.pcmBitsC = 1;  // keeps the unit below the input buffer's size
+    c.splitPercent = 0;
+    const Stream s = writeStream(c);
+    int32_t now = 1;
+    control(DEC_PARAM_OUTPUT_NOW, &now);
+    ASSERT_EQ(append(s.accessUnits[0]), 0);
+    DecodedPicture pic{};
+    DecodeInfo info{};
+    ASSERT_EQ(lib.ops().Decode(h, &pic, &info), 0);
+    EXPECT_EQ(info.width, 1920);
+    EXPECT_EQ(info.height, 1080);
+    EXPECT_EQ(pic.lumaStride, 1920);
+    EXPECT_EQ(pic.cbStride, 960);
+    EXPECT_EQ(pic.planeCount, 3);
+
+    EXPECT_EQ(pictureMd5(copyPicture(pic, info).picture), pictureMd5(s.pictures[0]));
+}
+
+TEST(FrameLogTest, CreateDecodeDestroyAreLogged) {
+    HevdecLibrary lib;
+    ASSERT_TRUE(lib.loaded());
+    TempDir dir;
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    runCommand("mkdir -p Log");
+    HevdecHandlePtr h = nullptr;
+    ASSERT_EQ(lib.ops().Create(&h), 0);
+    DecodedPicture pic{};
+    DecodeInfo info{};
+    EXPECT_EQ(lib.ops().Decode(h, &pic, &info), static_cast<int32_t>(DEC_ERR_NEED_DATA));
+    lib.ops().Destroy(h);
+    std::ifstream f("Log/H265DecLog.txt");
+    std::stringstream text;
+    text << f.rdbuf();
+    ASSERT_EQ(chdir(old), 0);
+    EXPECT_NE(text.str().find("Dec Version No.1\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("p_h265dec_front->left_buf_len = 0, used_len = 0, ret = -2112880635\n"),
+              std::string::npos)
+        << text.str();
+}
+
+}  // namespace
+}  // namespace hevtest

@@ -1,0 +1,99 @@
+// The picture store: bumping, flushes at IDR and CRA pictures, reference lists.
+#include "StreamWriter.h"
+#include "TestStreams.h"
+
+#include <gtest/gtest.h>
+
+namespace hevtest {
+namespace {
+
+PictureSpec pic(int nalType, int sliceType, int poc, std::vector<RefSpec> refs = {}) {
+    PictureSpec p;
+    p.nalType = nalType, p.sliceType = sliceType, p.poc = poc, p.refs = std::move(refs);
+    return p;
+}
+
+std::vector<int> pocsOut(const Stream& s, const DecodeRun& run) {
+    // Pictures are told apart by their samples.
+    std::vector<int> pocs;
+    for (const Output& o : run.pictures) {
+        int poc = -1;
+        for (const Picture& p : s.pictures)
+            if (pictureMd5(p) == pictureMd5(o.picture))
+                poc = p.poc;
+        pocs.push_back(poc);
+    }
+    return pocs;
+}
+
+TEST(PictureStoreTest, IdrAfterFourWaitingPicturesSendsThemOutFirst) {
+    StreamConfig c;
+    c.numReorder = 4;
+    c.pictures = {PictureSpec{}, pic(1, 2, 8), pic(1, 2, 6), pic(1, 2, 4), pic(1, 2, 2), PictureSpec{}};
+    const Stream s = writeStream(c);
+    CoreDecoder d;
+    const DecodeRun run = d.run(s.accessUnits);
+    EXPECT_EQ(pocsOut(s, run), (std::vector<int>{0, 2, 4, 6, 8, 0}));
+    EXPECT_EQ(run.perUnit, (std::vector<int>{0, 0, 0, 0, 1, 5}))
+        << "the four come out with the IDR picture's call";
+}
+
+TEST(PictureStoreTest, WithoutReorderingEachPictureComesOutOfItsOwnCall) {
+    StreamConfig c;
+    c.pictures = {PictureSpec{}, pic(1, 1, 1, {{-1, true}}), pic(1, 1, 2, {{-1, true}})};
+    CoreDecoder d;
+    EXPECT_EQ(d.run(writeStream(c).accessUnits).perUnit, (std::vector<int>{1, 1, 1}));
+}
+
+TEST(PictureStoreTest, CraFlushesOnlyAfterAPocFarAbove) {
+    struct Case {
+        int before;
+        std::vector<int> out;
+    };
+    // After POC 40 the CRA picture of POC 8 flushes (8 < 40 - 20) and comes out;
+    // after POC 20 it does not, and a POC below the last output one never comes out.
+    for (const Case& tc : {Case{40, {0, 40, 8}}, Case{20, {0, 20}}}) {
+        StreamConfig c;
+        c.pictures = {PictureSpec{}, pic(1, 2, tc.before), pic(21, 2, 8)};
+        const Stream s = writeStream(c);
+        CoreDecoder d;
+        EXPECT_EQ(pocsOut(s, d.run(s.accessUnits)), tc.out) << "CRA after POC " << tc.before;
+    }
+}
+
+TEST(PictureStoreTest, MissingReferenceMakesTheNextCraFlush) {
+    StreamConfig c;
+    c.pictures = {PictureSpec{}, pic(1, 2, 5), pic(1, 1, 6, {{-2, true}}), pic(21, 2, 3)};
+    const Stream s = writeStream(c);
+    CoreDecoder d;
+    const DecodeRun run = d.run(s.accessUnits);
+    EXPECT_EQ(run.results[2], static_cast<int32_t>(DEC_ERR_MISSING_REF));
+    // The failed picture still comes out (its samples are not the coded ones);
+    // POC 3 only comes out after a flush.
+    EXPECT_EQ(pocsOut(s, run), (std::vector<int>{0, 5, -1, 3}));
+    EXPECT_FALSE(d.context().errorPending);
+}
+
+TEST(PictureStoreTest, ThreeActiveEntriesOfTwoPictures) {
+    StreamConfig c;
+    PictureSpec p = pic(1, 1, 2, {{-1, true}, {-2, true}});
+    p.activeRefs = 3;
+    c.pictures = {PictureSpec{}, pic(1, 1, 1, {{-1, true}}), p};
+    CoreDecoder d;
+    d.run(writeStream(c).accessUnits);
+    const hevdec::RefPicList& l0 = d.context().refLists[0];
+    ASSERT_EQ(l0.count, 3);
+    EXPECT_EQ((std::vector<int>{l0.pocs[0], l0.pocs[1], l0.pocs[2]}), (std::vector<int>{1, 0, 1}));
+}
+
+TEST(PictureStoreTest, NoFreeBufferIsRefused) {
+    StreamConfig c;
+    c.numReorder = 4;
+    c.pictures = {PictureSpec{}, pic(1, 2, 8), pic(1, 2, 6), pic(1, 2, 4), pic(1, 2, 2)};
+    CoreDecoder d(0);  // 4 buffers, and the fifth picture finds all of them waiting
+    const DecodeRun run = d.run(writeStream(c).accessUnits);
+    EXPECT_EQ(run.results[4], static_cast<int32_t>(DEC_ERR_UNKNOWN_CODE));
+}
+
+}  // namespace
+}  // namespace hevtest

@@ -1,0 +1,16 @@
+// The MD5 of a file as 32 lower-case hexadecimal digits: the one file digest
+// of the download manager, the updater, the log uploader and the gift effect
+// player. Link the static target `filemd5`; it exports nothing from the
+// library or program that links it.
+#pragma once
+
+#include <istream>
+#include <string>
+
+// The digest of the file at `path` (binary, read while others may read and
+// write it), or an empty string when it cannot be opened. Changes no
+// process-wide state.
+std::string getFileMD5(const std::string& path);
+
+// The 16 digest bytes of everything `in` yields, in the order of RFC 1321.
+std::string md5OfStream(std::istream& in);

@@ -1,0 +1,87 @@
+#include "LoopHttp.h"
+
+#include <httplib.h>
+
+namespace loophttp {
+
+namespace {
+
+Request recordOf(const httplib::Request& req) {
+    Request r;
+    r.method = req.method;
+    r.target = req.target;
+    r.version = req.version;
+    for (const auto& [name, value] : req.headers)
+        r.headers.emplace_back(name, value);
+    r.body = req.body;
+    return r;
+}
+
+}  // namespace
+
+HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        log_.add(recordOf(req));
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+}
+
+HttpServer::~HttpServer() { stop(); }
+
+bool HttpServer::start() {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        return false;
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    return true;
+}
+
+void HttpServer::stop() {
+    if (thread_.joinable()) {
+        server_->stop();
+        thread_.join();
+    }
+}
+
+std::string HttpServer::url(const std::string& target) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + target;
+}
+
+void HttpServer::serve(const std::string& path, std::string content, const std::string& contentType) {
+    auto body = std::make_shared<std::string>(std::move(content));
+    server_->Get(path, [body, contentType](const httplib::Request&, httplib::Response& res) {
+        // cpp-httplib answers ranges of this content itself (206, or 416).
+        res.set_content(*body, contentType.c_str());
+    });
+}
+
+void HttpServer::redirect(const std::string& path, const std::string& location, int status) {
+    server_->Get(path, [location, status](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(location, status);
+    });
+}
+
+void HttpServer::chunked(const std::string& path, std::string content, size_t chunk) {
+    auto body = std::make_shared<std::string>(std::move(content));
+    server_->Get(path, [body, chunk](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream", [body, chunk](size_t offset, httplib::DataSink& sink) {
+                if (offset < body->size())
+                    sink.write(body->data() + offset, std::min(chunk, body->size() - offset));
+                else
+                    sink.done();
+                return true;
+            });
+    });
+}
+
+void HttpServer::handle(const std::string& method, const std::string& path, Handler handler) {
+    if (method == "POST")
+        server_->Post(path, std::move(handler));
+    else if (method == "PUT")
+        server_->Put(path, std::move(handler));
+    else
+        server_->Get(path, std::move(handler));
+}
+
+}  // namespace loophttp
