@@ -81,3 +81,13 @@ function(lumeno_headers name)
     target_link_libraries(${name} INTERFACE ${H_LIBS})
   endif()
 endfunction()
+
+# lumeno_folder_headers(NAME PREFIX <folder> [LIBS ...]): every header of the
+# calling folder and its subfolders under PREFIX, for the deliverable's own
+# targets, tests, fuzz targets and benchmarks (its insides, not its face).
+function(lumeno_folder_headers name)
+  cmake_parse_arguments(H "" "PREFIX" "LIBS" ${ARGN})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp ${CMAKE_CURRENT_SOURCE_DIR}/*.def)
+  lumeno_headers(${name} PREFIX ${H_PREFIX} HEADERS ${headers} LIBS ${H_LIBS})
+endfunction()
