@@ -132,6 +132,12 @@ EventRaiser<R, P...> eventOf(R (CStateGameNew::*event)(P...)) {
     return EventRaiser<R, P...>{event};
 }
 
+// Raises `event` with the arguments, each in the form its parameter takes.
+template <class E, class... A>
+void raiseEvent(E event, A&&... args) {
+    eventOf(event)(std::forward<A>(args)...);
+}
+
 void logCall(const char* slot) { GAME_LOG(NET_TAG, slot); }
 
 // The text of a report that carries a number in its place: none.
@@ -179,14 +185,14 @@ namespace route {
         template <class... A> \
         static void run(A&&... a) { \
             logCall(#slot); \
-            eventOf (&CStateGameNew::event)(std::forward<A>(a)...); \
+            raiseEvent(&CStateGameNew::event, std::forward<A>(a)...); \
         } \
     };
 #define NET_QUIET(slot, event) \
     struct slot { \
         template <class... A> \
         static void run(A&&... a) { \
-            eventOf (&CStateGameNew::event)(std::forward<A>(a)...); \
+            raiseEvent(&CStateGameNew::event, std::forward<A>(a)...); \
         } \
     };
 #define NET_ADAPT(slot, event, lambdaParams, eventArgs) \
@@ -206,9 +212,9 @@ namespace route {
         static void run(A&&... a) { \
             logCall(#slot); \
             if constexpr (arityOf(&CStateGameNew::event1) == sizeof...(A)) \
-                eventOf (&CStateGameNew::event1)(std::forward<A>(a)...); \
+                raiseEvent(&CStateGameNew::event1, std::forward<A>(a)...); \
             else \
-                eventOf (&CStateGameNew::event2)(std::forward<A>(a)...); \
+                raiseEvent(&CStateGameNew::event2, std::forward<A>(a)...); \
         } \
     };
 #define NET_LOG_ONLY(slot) \
@@ -233,7 +239,7 @@ struct uploadLogRecord {
             GAME_LOG(ERROR_NET_TAG, "uploadLogRecord refused: host \"", record, "\" port ", value);
             return;
         }
-        eventOf (&CStateGameNew::eventNetUploadLogRecord)(record, &port);
+        raiseEvent(&CStateGameNew::eventNetUploadLogRecord, record, &port);
     }
 };
 
@@ -282,7 +288,7 @@ NET_LISTENER_SLOTS(NET_BRIDGE_DEFINE)
 
 void CNetMgr::prepareGetMic() {
     logCall("prepareGetMic");
-    eventOf (&CStateGameNew::eventNetPrepareGetMic)();
+    raiseEvent(&CStateGameNew::eventNetPrepareGetMic);
 }
 
 }  // namespace Net
