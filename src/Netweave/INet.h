@@ -694,7 +694,9 @@ public:
 // its outcome reaches the listener later, during update, on the main thread.
 // A `required` slot is pure; an `optional` one does nothing unless overridden
 // (stand-ins of the main program's tests leave those out). The plug-in
-// implements every slot; its declarations come from this table too.
+// implements every slot; its declarations come from this table too. To add a
+// command: add its row, and define CLogicNet::<name> in the plug-in's command
+// file of its area (see UI/LogicNet.h).
 #define NET_COMMAND_SLOTS(X) \
     X(update, (uint32_t elapsedMs), required) \
     X(login, (const Net::_tNetLoginParam& param), required) \

@@ -3,6 +3,12 @@
 // listener during a later update. Commands whose family is not available
 // yet answer their listener slot with a failure (result 1 and the text of
 // the refusal code), from a game message like every other answer.
+//
+// One class over the files of its areas: each slot is defined beside the
+// commands of its area (UI/LoginCommands.cpp the session road,
+// UI/RoomCommands.cpp the rooms, UI/LogicNet_Friend.cpp friends and the black
+// list, UI/LogicNet_Gift.cpp gifts, goods, private microphones and games),
+// UI/LogicNet.cpp keeps the plug-in-wide ones.
 #pragma once
 
 #include "INet.h"

@@ -1,4 +1,5 @@
 #include "UI/LogicNet_Friend.h"
+#include "UI/LogicNet.h"
 
 #include "GameApp.h"
 #include "INet.h"
@@ -166,4 +167,18 @@ void GetRoomListInGroup() {
 }
 
 }  // namespace command
+
+// The command interface's slots of this area (CLogicNet, UI/LogicNet.h).
+
+void CLogicNet::addFriend(int32_t userId, int32_t) { command::AddFriend(userId); }
+void CLogicNet::replyAddFriend(int32_t userId, int32_t answer) { command::ReplyAddFriend(userId, answer); }
+void CLogicNet::addBlack(int32_t userId) { command::AddBlack(userId); }
+void CLogicNet::deleteFriend(int32_t userId) { command::DeleteFriend(userId); }
+void CLogicNet::deleteBlack(int32_t userId) { command::DeleteBlack(userId); }
+void CLogicNet::getPlayerInfo(int32_t userId) { command::GetPlayerInfo(userId); }
+void CLogicNet::getRoomListInGroup() { command::GetRoomListInGroup(); }
+void CLogicNet::getOffLineMsg() { command::GetOffLineMsg(); }
+void CLogicNet::changeUserHideInfo(uint8_t hidden) { command::ChangeUserHideInfo(hidden); }
+void CLogicNet::changeUserDefaultHideInfo(uint8_t hidden) { command::ChangeUserDefaultHideInfo(hidden); }
+
 }  // namespace ac

@@ -2,6 +2,7 @@
 // and my room, and the reports that go to the room without an answer; the
 // UI steps that build the purchase, avatar and private-microphone requests.
 #include "Access.h"
+#include "UI/LogicNet.h"
 #include "UI/LogicNet_Gift.h"
 
 #include "LobbyCommon.h"
@@ -668,4 +669,66 @@ void GetKtvRoomInfo(int32_t roomId) {
 }
 
 }  // namespace command
+
+// The command interface's slots of this area (CLogicNet, UI/LogicNet.h).
+
+void CLogicNet::sendRoomScore(const Net::_tNetSingScore* score) { command::SendRoomScore(score); }
+void CLogicNet::sendFlower(int32_t a, int32_t b) { command::SendFlower(a, b); }
+void CLogicNet::sendFireworks(int32_t a, int32_t b, int32_t c) { command::SendFireworks(a, b, c); }
+void CLogicNet::sendFreeFlower(int32_t a, int32_t b, int32_t c) { command::SendFreeFlower(a, b, c); }
+void CLogicNet::buyGoods(const std::vector<Net::_tNetGoodsItem>& goods) { command::BuyGoods(goods); }
+void CLogicNet::presentGoods(int32_t receiverId, const std::vector<Net::_tNetPresentItem>& items) {
+    command::PresentGoods(receiverId, items);
+}
+void CLogicNet::getBagInfo(int32_t) { command::GetBagInfo(); }
+void CLogicNet::deleteBagItem(int32_t itemId) { command::DeleteBagItem(itemId); }
+void CLogicNet::useBagItem(int32_t itemId) { command::UseBagItem(itemId); }
+void CLogicNet::createRoom(int32_t, Net::_tNetCreateRoomParam room) { command::CreateRoom(room); }
+void CLogicNet::getRankingListGiftInfo() { command::GetRankingListGiftInfo(); }
+void CLogicNet::changeNickname(int32_t value, std::string nickName) { command::ChangeNickname(value, nickName); }
+void CLogicNet::showRoomIncome() { command::ShowRoomIncome(); }
+void CLogicNet::getRoomIncome() { command::GetRoomIncome(); }
+void CLogicNet::getNewUserTask() { command::GetNewUserTask(); }
+void CLogicNet::submitNewUserTask(int32_t step) { command::SubmitNewUserTask(step); }
+void CLogicNet::getGiftRecv(int32_t) { command::GetGiftRecv(); }
+void CLogicNet::getGiftSend(int32_t) { command::GetGiftSend(); }
+void CLogicNet::getSongInfoList() { command::GetSongInfoList(); }
+void CLogicNet::nextAvatarParts() { command::NextAvatarParts(); }
+void CLogicNet::sendPcData(const std::string& text) { command::SendPcData(text); }
+void CLogicNet::sendSongRemnantsTime(int32_t seconds) { command::SendSongRemnantsTime(seconds); }
+void CLogicNet::openPrivateVjMic(int32_t type) { command::OpenPrivateVjMic(type); }
+void CLogicNet::closePrivateVjMic() { command::ClosePrivateVjMic(); }
+void CLogicNet::kickPrivateVjMic(int32_t userId) { command::KickPrivateVjMic(userId); }
+void CLogicNet::lookonPrivateVjMic(int32_t userId) { command::LookonPrivateVjMic(userId); }
+void CLogicNet::replyLookonPrivateVjMic(int32_t userId, int32_t answer) {
+    command::ReplyLookonPrivateVjMic(userId, answer);
+}
+void CLogicNet::exitPrivateVjMic(int32_t userId) { command::ExitPrivateVjMic(userId); }
+void CLogicNet::inviteToPrivateVjMic(const std::vector<int32_t>& userIds) {
+    command::InviteToPrivateVjMic(userIds);
+}
+void CLogicNet::replyInviteToPrivateVjMic(int32_t userId, int32_t answer) {
+    command::ReplyInviteToPrivateVjMic(userId, answer);
+}
+void CLogicNet::singerScores(int32_t value, const std::vector<int16_t>& scores) {
+    command::SingerScores(value, scores);
+}
+void CLogicNet::updateSong(int32_t value) { command::UpdateSong(value); }
+void CLogicNet::sendGameHandle(int32_t value, const uint8_t* bytes, int32_t length) {
+    command::SendGameHandle(value, bytes, length);
+}
+void CLogicNet::setDiceNum(int32_t count) { command::SetDiceNum(count); }
+void CLogicNet::diceOpen() { command::DiceOpen(); }
+void CLogicNet::uploss(uint8_t rate) { command::Uploss(rate); }
+void CLogicNet::getKtvRoomInfo(int32_t roomId) { command::GetKtvRoomInfo(roomId); }
+void CLogicNet::createAvatar(const std::string& nickName, const std::string& model,
+                             const std::vector<Net::_tNetAvatarPart>& parts) {
+    command::CreateAvatar(nickName, model, parts);
+}
+void CLogicNet::changeAvatar(int32_t value, const std::string& model,
+                             const std::vector<Net::_tNetAvatarPart>& parts) {
+    command::ChangeAvatar(value, model, parts);
+}
+void CLogicNet::diceStart() { command::DiceStart(); }
+
 }  // namespace ac

@@ -1,6 +1,7 @@
 // The session commands: log in, the lobby list, the lobby login and logout,
 // chat and loudspeakers; their UI steps, retries and report steps.
 #include "Access.h"
+#include "UI/LogicNet.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
@@ -542,5 +543,17 @@ void CommandSpeakToLobby(int32_t value, const std::string& text) {
     t->SetTimeOut(30, 1, "发送小喇叭");
     Submit(t);
 }
+
+// The command interface's slots of this area (CLogicNet, UI/LogicNet.h).
+
+void CLogicNet::login(const Net::_tNetLoginParam& param) { CommandLogin(param); }
+void CLogicNet::getLobbyList() { CommandGetLobbyList(); }
+void CLogicNet::loginLobby(const char*, uint16_t, int32_t lobbyId) { CommandLoginLobby(lobbyId); }
+void CLogicNet::logoutLobby() { CommandLogoutLobby(); }
+void CLogicNet::chat2User(int32_t userId, const std::string& text) { CommandChat(2, userId, text); }
+void CLogicNet::chat2Club(const std::string& text) { CommandChat(1, 0, text); }
+void CLogicNet::chat2Room(const std::string& text) { CommandChat(0, 0, text); }
+void CLogicNet::speak2All(const std::string& text) { CommandSpeakToAll(text); }
+void CLogicNet::speak2Lobby(int32_t value, const std::string& text) { CommandSpeakToLobby(value, text); }
 
 }  // namespace ac

@@ -1,4 +1,5 @@
 #include "UI/RoomCommands.h"
+#include "UI/LogicNet.h"
 #include "Access.h"
 
 #include "DebugOut.h"
@@ -476,4 +477,60 @@ void GetRoomInfo(int32_t roomId) {
 }
 
 }  // namespace roomcmd
+
+// The command interface's slots of this area (CLogicNet, UI/LogicNet.h).
+
+void CLogicNet::loginRoom(const std::string&, uint16_t, int32_t roomId, const std::string& password) {
+    roomcmd::LoginRoom(roomId, password);
+}
+void CLogicNet::logoutRoom() { roomcmd::LogoutRoom(); }
+void CLogicNet::getMicOrder(const Net::_tNetSongInfo& song) { roomcmd::GetMicOrder(song); }
+void CLogicNet::giveupMicOrder() { roomcmd::GiveupMicOrder(); }
+void CLogicNet::changeMicOrder(int32_t userId, int32_t kind) { roomcmd::ChangeMicOrder(userId, kind); }
+void CLogicNet::kickMicOrder(int32_t userId) { roomcmd::KickMicOrder(userId); }
+void CLogicNet::getVjMic() { roomcmd::GetVjMic(); }
+void CLogicNet::giveupVjMic() { roomcmd::GiveupVjMic(); }
+void CLogicNet::kickVjMic() { roomcmd::KickVjMic(); }
+void CLogicNet::inviteToVjMic(int32_t userId) { roomcmd::InviteToVjMic(userId); }
+void CLogicNet::setRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword,
+                            const std::string& password, uint8_t getMic, uint8_t onMic, uint8_t inOut,
+                            uint8_t closeSwitch, uint8_t roomState, uint8_t chat, uint8_t privateMic) {
+    roomcmd::SetRoomInfo(roomId, name, hasPassword, password, getMic, onMic, inOut, closeSwitch, roomState, chat,
+                         privateMic);
+}
+void CLogicNet::getRoomMemberList() { roomcmd::GetRoomMemberList(); }
+void CLogicNet::setRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
+    roomcmd::SetRoomPlayerPermissions(first, userId, role);
+}
+void CLogicNet::getRoomMemberApplyList() { roomcmd::GetRoomMemberApplyList(); }
+void CLogicNet::applyRoomMember(int32_t a, int32_t b) { roomcmd::ApplyRoomMember(a, b); }
+void CLogicNet::agreeRoomMemberApply(int32_t applicantId, int32_t value) {
+    roomcmd::AuditRoomMemberApply(applicantId, value, true);
+}
+void CLogicNet::refuseRoomMemberApply(int32_t applicantId, int32_t value) {
+    roomcmd::AuditRoomMemberApply(applicantId, value, false);
+}
+void CLogicNet::getRoomBlackList() { roomcmd::GetRoomBlackList(); }
+void CLogicNet::addRoomBlackListItem(int32_t userId) { roomcmd::AddRoomBlackListItem(userId); }
+void CLogicNet::deleteRoomBlackListItem(int32_t userId) { roomcmd::DeleteRoomBlackListItem(userId); }
+void CLogicNet::setRoomMsg(const std::string& notice, const std::string& greeting) {
+    roomcmd::SetRoomMsg(notice, greeting);
+}
+void CLogicNet::sendRoomTmpMsg(const std::string& text) { roomcmd::SendRoomTmpMsg(text); }
+void CLogicNet::getLobbyServerInfo(int32_t lobbyId) { roomcmd::GetLobbyServerInfo(lobbyId); }
+void CLogicNet::getRoomInfo(int32_t roomId) { roomcmd::GetRoomInfo(roomId); }
+void CLogicNet::roomInfoNotify(int32_t a, int32_t b, int32_t c) { roomcmd::RoomInfoNotify(a, b, c); }
+void CLogicNet::kickoutRoom(int32_t userId) { roomcmd::KickoutRoom(userId); }
+void CLogicNet::crownKickout(int32_t userId) { roomcmd::CrownKickout(userId); }
+void CLogicNet::forbidRoomChat(int32_t userId) { roomcmd::ForbidRoomChat(userId); }
+void CLogicNet::applyGetVjMic(int32_t a, int32_t b) { roomcmd::ApplyGetVjMic(a, b); }
+void CLogicNet::statisticsRoomMember() { roomcmd::StatisticsRoomMember(); }
+void CLogicNet::getRoomPanelInfo() { roomcmd::GetRoomPanelInfo(); }
+void CLogicNet::inviteJoinRoom(int32_t userId) { roomcmd::InviteJoinRoom(userId); }
+void CLogicNet::replyInviteJoinRoom(int32_t, int32_t answer) { roomcmd::ReplyInviteJoinRoom(answer); }
+void CLogicNet::kickPlayerByMac(int32_t userId) { roomcmd::KickPlayerByMac(userId); }
+void CLogicNet::kickPlayerByIp(int32_t userId) { roomcmd::KickPlayerByIp(userId); }
+void CLogicNet::setOnMicTime(int32_t seconds, int32_t userId) { roomcmd::SetOnMicTime(seconds, userId); }
+void CLogicNet::kickPlayerByIpByRoomMaster(int32_t userId) { roomcmd::KickPlayerByIpByRoomMaster(userId); }
+
 }  // namespace ac
