@@ -61,19 +61,22 @@ endfunction()
 # folder) and nothing else, under PREFIX: users write #include "PREFIX/Header.h" and see no
 # other file of the deliverable. A listed header that includes another by a
 # relative name needs that one listed too. LIBS: the headers targets that the
-# listed headers include in turn.
+# listed headers include in turn. PREFIX may name several folders ("." for
+# none): the headers are then found under each.
 function(lumeno_headers name)
-  cmake_parse_arguments(H "" "PREFIX;BASE" "HEADERS;LIBS" ${ARGN})
+  cmake_parse_arguments(H "" "BASE" "PREFIX;HEADERS;LIBS" ${ARGN})
   if(NOT H_BASE)
     set(H_BASE ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   set(root ${CMAKE_BINARY_DIR}/include/${name})
   file(REMOVE_RECURSE ${root})
-  foreach(header ${H_HEADERS})
-    set(link ${root}/${H_PREFIX}/${header})
-    get_filename_component(folder ${link} DIRECTORY)
-    file(MAKE_DIRECTORY ${folder})
-    file(CREATE_LINK ${H_BASE}/${header} ${link} SYMBOLIC)
+  foreach(prefix ${H_PREFIX})
+    foreach(header ${H_HEADERS})
+      set(link ${root}/${prefix}/${header})
+      get_filename_component(folder ${link} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${H_BASE}/${header} ${link} SYMBOLIC)
+    endforeach()
   endforeach()
   add_library(${name} INTERFACE)
   target_include_directories(${name} INTERFACE ${root})

@@ -19,6 +19,7 @@ PACKAGES=(
   libv4l-dev libswscale-dev fonts-wqy-zenhei
   libespeak-ng-dev libsamplerate0-dev libmbedtls-dev
   pocketsphinx pocketsphinx-en-us libpocketsphinx-dev libsphinxbase-dev
+  libminizip-dev unzip
 )
 
 missing=()
