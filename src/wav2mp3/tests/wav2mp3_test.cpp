@@ -403,6 +403,17 @@ TEST(Wav2Mp3, WrongArgumentCountPrintsUsage) {
                              std::to_string(argv.size() - 1) + " arguments");
 }
 
+// The installation tree carries the converter beside the main program, which
+// starts it from its own folder.
+TEST(Wav2Mp3, InstallationTreeCarriesTheConverter) {
+    const std::string self = plat::exePath();
+    const std::string bin = self.substr(0, self.rfind('/'));
+    const std::string programFolder = bin.substr(0, bin.rfind('/')) + "/dist/Program/Bin";
+    if (!fs::exists(programFolder + "/Lumeno"))
+        GTEST_SKIP() << "no installation tree laid out in " << programFolder;
+    expectOneLineFailure(run({programFolder + "/lm_wav2mp3"}), "usage:", "the installed converter");
+}
+
 // Ended while it writes (as the main program ends a converter that takes too
 // long), the converter takes its temporary file with it.
 TEST(Wav2Mp3, EndedBySignalLeavesNoTemporaryFile) {
