@@ -125,8 +125,12 @@ public:
             const ssize_t put = ::write(fd_, p, n);
             if (put < 0 && errno == EINTR)
                 continue;
-            if (put <= 0)
+            if (put < 0)
                 return writeFailed(error);
+            if (put == 0) {
+                errno = EIO;
+                return writeFailed(error);
+            }
             p += put;
             n -= static_cast<size_t>(put);
         }
@@ -156,7 +160,7 @@ public:
 
 private:
     bool writeFailed(std::string* error) {
-        return fail(error, target_ + ": cannot write: " + std::strerror(errno ? errno : EIO));
+        return fail(error, target_ + ": cannot write: " + std::strerror(errno));
     }
 
     void discard() {
@@ -251,11 +255,13 @@ bool convertWavToMp3(const std::string& input, const std::string& output, std::s
             return fail(error, input + ": " + why);
         if (n == 0)
             break;
-        for (int64_t i = 0; i < n; ++i) {
+        const bool stereo = format.channels == 2;
+        for (int64_t i = 0; i < n; ++i)
             left[i] *= kEncoderScale;
-            right[i] *= kEncoderScale;
-        }
-        const float* r = format.channels == 2 ? right.data() : left.data();
+        if (stereo)
+            for (int64_t i = 0; i < n; ++i)
+                right[i] *= kEncoderScale;
+        const float* r = stereo ? right.data() : left.data();
         const int bytes = lame_encode_buffer_float(encoder.get(), left.data(), r, static_cast<int>(n), mp3.data(),
                                                    static_cast<int>(mp3.size()));
         if (bytes < 0)
