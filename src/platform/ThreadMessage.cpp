@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,10 @@ bool drainFd(int fd) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The id currentThreadId() gives (this library stands apart from the rest of
+// the layer, so it asks the kernel itself).
+uint32_t kernelThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
 // Milliseconds left until `deadline` (-1: no limit), never negative.
 int msLeft(uint32_t ms, Clock::time_point deadline) {
@@ -75,7 +80,7 @@ struct QueueHolder {
 Queue& myQueue() {
     thread_local QueueHolder holder;
     if (!holder.queue) {
-        holder.tid = currentThreadId();
+        holder.tid = kernelThreadId();
         holder.queue = std::make_shared<Queue>();
         std::lock_guard<std::mutex> g(g_registryLock);
         registry()[holder.tid] = holder.queue;

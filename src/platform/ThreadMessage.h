@@ -3,6 +3,8 @@
 //
 // A thread gets its queue on its first call of any function below; messages
 // posted to a thread without one are refused. The queue goes with the thread.
+// The queues are the process's, not a library's: every library that posts or
+// pumps reaches the same ones (they live in the shared platform_state).
 #pragma once
 
 #include "platform/Sync.h"

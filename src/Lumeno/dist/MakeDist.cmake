@@ -7,7 +7,7 @@ file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui ${DIST}/Media
 # libraries are linked; a library not built yet is a dangling link, which
 # loads like a missing one.
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${program_dir}/)
-foreach(lib Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
+foreach(lib platform_state Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
             Mixkit Gradex Micfx Soundport Feedsrc Vidset Scorepane Hevdec Vicodec downloader)
   file(CREATE_LINK ${BIN}/lib${lib}.so ${program_dir}/lib${lib}.so SYMBOLIC)
 endforeach()

@@ -1,3 +1,4 @@
+#include "platform/Library.h"
 #include "platform/SharedMemory.h"
 #include "platform/ThreadMessage.h"
 
@@ -134,6 +135,42 @@ TEST(ThreadMessage, WaitEndsForTheEventFirstThenForMessages) {
         }
     }
     EXPECT_EQ(plat::waitForEventOrMessage(nullptr, 0), plat::WaitResult::Timeout);
+}
+
+// Each library links the platform layer; the queues are still the process's:
+// what one dlopened library posts to this thread, another one takes from it.
+TEST(ThreadMessage, AMessageOneLibraryPostsReachesTheQueueAnotherPumps) {
+    plat::Library poster, pumper;
+    ASSERT_TRUE(poster.open("platform_probe_post")) << poster.error();
+    ASSERT_TRUE(pumper.open("platform_probe_pump")) << pumper.error();
+    auto post = poster.function<bool (*)(uint32_t, uint32_t, intptr_t)>("probePost");
+    auto ensureQueue = pumper.function<void (*)()>("probeEnsureQueue");
+    auto take = pumper.function<bool (*)(uint32_t, uint32_t*, intptr_t*)>("probeTake");
+    ASSERT_TRUE(post && ensureQueue && take);
+
+    uint32_t pumpThread = 0;
+    uint32_t message = 0;
+    intptr_t lparam = 0;
+    bool taken = false;
+    plat::Event ready;
+    std::thread pump([&] {
+        pumpThread = plat::currentThreadId();
+        ensureQueue();  // made inside the pump library
+        ready.set();
+        taken = take(10000, &message, &lparam);
+    });
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(post(pumpThread, 0x414, 77));
+    pump.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(message, 0x414u);
+    EXPECT_EQ(lparam, 77);
+
+    // And the program's own queue is the same one the libraries see.
+    plat::ensureThreadQueue();
+    EXPECT_TRUE(post(plat::currentThreadId(), 0x415, 5));
+    ASSERT_TRUE(take(0, &message, &lparam));
+    EXPECT_EQ(message, 0x415u);
 }
 
 }  // namespace
