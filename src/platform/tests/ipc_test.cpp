@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -171,6 +173,53 @@ TEST(ThreadMessage, AMessageOneLibraryPostsReachesTheQueueAnotherPumps) {
     EXPECT_TRUE(post(plat::currentThreadId(), 0x415, 5));
     ASSERT_TRUE(take(0, &message, &lparam));
     EXPECT_EQ(message, 0x415u);
+}
+
+struct WindowLog {
+    std::vector<std::pair<uint32_t, uintptr_t>> seen;  // message, wparam
+    static intptr_t proc(void* context, uint32_t, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+        static_cast<WindowLog*>(context)->seen.emplace_back(message, wparam);
+        return lparam + 1;
+    }
+};
+
+TEST(MessageWindow, PostedMessagesAndTimersReachTheProcedureOnlyOnItsThread) {
+    WindowLog log;
+    const uint32_t w = plat::createMessageWindow(&WindowLog::proc, &log);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(plat::postWindowMessage(w, 0x414, 3, 41));
+    plat::ThreadMessage m;
+    ASSERT_TRUE(plat::getThreadMessage(&m, 0));
+    EXPECT_EQ(m.window, w);
+    bool otherThreadDispatched = true;
+    std::thread([&] { otherThreadDispatched = plat::dispatchMessage(m); }).join();
+    EXPECT_FALSE(otherThreadDispatched);
+    intptr_t result = 0;
+    ASSERT_TRUE(plat::dispatchMessage(m, &result));
+    EXPECT_EQ(result, 42);
+    EXPECT_FALSE(plat::dispatchMessage(plat::ThreadMessage{0x414, 0, 0, 0}));  // a thread message
+
+    // A 20 ms timer: due once per period, only when nothing else waits.
+    ASSERT_TRUE(plat::setWindowTimer(w, 1986, 20));
+    auto start = Clock::now();
+    ASSERT_TRUE(plat::getThreadMessage(&m, 10000));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(19));
+    EXPECT_EQ(m.message, plat::kTimerMessage);
+    EXPECT_EQ(m.wparam, 1986u);
+    EXPECT_FALSE(plat::getThreadMessage(&m, 0));  // the next one is a period away
+    EXPECT_EQ(plat::waitForEventOrMessage(nullptr, 10000), plat::WaitResult::Message);
+    ASSERT_TRUE(plat::killWindowTimer(w, 1986));
+    EXPECT_FALSE(plat::killWindowTimer(w, 1986));
+    EXPECT_FALSE(plat::getThreadMessage(&m, 0));
+
+    // Destroyed: posts are refused and what was queued goes nowhere.
+    ASSERT_TRUE(plat::postWindowMessage(w, 0x415));
+    plat::destroyMessageWindow(w);
+    EXPECT_FALSE(plat::postWindowMessage(w, 0x415));
+    ASSERT_TRUE(plat::getThreadMessage(&m, 0));
+    EXPECT_FALSE(plat::dispatchMessage(m));
+    ASSERT_EQ(log.seen.size(), 1u);
+    EXPECT_EQ(log.seen[0].first, 0x414u);
 }
 
 }  // namespace
