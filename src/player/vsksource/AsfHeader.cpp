@@ -19,10 +19,14 @@ constexpr Id kLanguageList = {0xA9, 0x46, 0x43, 0x7C, 0xE0, 0xEF, 0xFC, 0x4B,
 constexpr Id kExtStreamProperties = {0xCB, 0xA5, 0xE6, 0x14, 0x72, 0xC6, 0x32, 0x43,
                                      0x83, 0x99, 0xA9, 0x69, 0x52, 0x06, 0x5B, 0x5A};
 
-constexpr size_t kObjectHead = 24;         // id and 64-bit size
-constexpr size_t kHeaderObjectHead = 30;   // + object count and two reserved bytes
-constexpr size_t kExtensionHead = 46;      // + reserved id, reserved 16 bits, data size
-constexpr size_t kFileSizeAt = 40;         // in the file properties object
+constexpr size_t kObjectHead = 24;        // id and 64-bit size
+constexpr size_t kHeaderObjectHead = 30;  // + object count and two reserved bytes
+constexpr size_t kExtensionHead = 46;     // + reserved id, reserved 16 bits, data size
+constexpr size_t kFileSizeAt = 40;        // in the file properties object
+constexpr size_t kPlayDurationAt = 64;
+constexpr size_t kPrerollAt = 80;
+constexpr size_t kFlagsAt = 88;
+constexpr size_t kFilePropertiesBytes = 104;
 constexpr size_t kExtStreamNumberAt = 72;  // in the extended stream properties
 constexpr size_t kExtLanguageIndexAt = 74;
 
@@ -77,6 +81,25 @@ uint64_t asfHeaderSize(const uint8_t* data, size_t bytes) {
     if (bytes < kObjectHead || !isId(data, kHeaderObject))
         return 0;
     return le(data + 16, 8);
+}
+
+bool asfFileProperties(const uint8_t* h, size_t bytes, AsfFileProperties* out) {
+    if (asfHeaderSize(h, bytes) == 0)
+        return false;
+    bool found = false;
+    forEachObject(h, kHeaderObjectHead, bytes, [&](size_t at, size_t size) {
+        if (found || !isId(h + at, kFileProperties) || size < kFilePropertiesBytes)
+            return;
+        const uint64_t play = le(h + at + kPlayDurationAt, 8);
+        const uint64_t prerollMs = le(h + at + kPrerollAt, 8);
+        const uint64_t flags = le(h + at + kFlagsAt, 4);
+        const uint64_t preroll = prerollMs * 10000;
+        out->playDuration = play > preroll ? static_cast<int64_t>(play - preroll) : 0;
+        out->broadcast = (flags & 1) != 0;
+        out->seekable = (flags & 2) != 0;
+        found = true;
+    });
+    return found;
 }
 
 std::map<uint16_t, std::u16string> asfStreamLanguages(const uint8_t* h, size_t bytes) {

@@ -15,6 +15,14 @@ namespace feedsrc {
 // ASF header.
 uint64_t asfHeaderSize(const uint8_t* data, size_t bytes);
 
+// What the file properties object says of the whole file.
+struct AsfFileProperties {
+    int64_t playDuration = 0;  // 100-ns units, the preroll taken off
+    bool broadcast = false;
+    bool seekable = false;
+};
+bool asfFileProperties(const uint8_t* header, size_t bytes, AsfFileProperties* out);
+
 // Stream number → language tag, from the whole header object.
 std::map<uint16_t, std::u16string> asfStreamLanguages(const uint8_t* header, size_t bytes);
 

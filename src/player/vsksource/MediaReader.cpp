@@ -131,8 +131,9 @@ struct MediaReader::Impl {
         return s->Seek(offset, origin, &pos) == mg::S_OK ? static_cast<int64_t>(pos) : -1;
     }
 
-    // The stream languages from the raw header, read before the demuxer opens.
-    std::map<uint16_t, std::u16string> scanLanguages() {
+    // The raw header, read before the demuxer opens: the stream languages and
+    // the file's duration (known even while the file is still arriving).
+    std::vector<uint8_t> rawHeader() {
         std::vector<uint8_t> h(24);
         size_t got = 0;
         if (stream) {
@@ -147,7 +148,8 @@ struct MediaReader::Impl {
                 got += std::fread(h.data() + got, 1, h.size() - got, f);
             }
             std::fclose(f);
-            return asfStreamLanguages(h.data(), got);
+            h.resize(got);
+            return h;
         }
         uint64_t size = asfHeaderSize(h.data(), got);
         if (stream && size > h.size() && size <= kMaxHeaderBytes) {
@@ -158,11 +160,15 @@ struct MediaReader::Impl {
         }
         if (stream)
             stream->rewind();
-        return asfStreamLanguages(h.data(), got);
+        h.resize(got);
+        return h;
     }
 
     HRESULT openFile() {
-        const auto languages = scanLanguages();
+        const std::vector<uint8_t> raw = rawHeader();
+        const auto languages = asfStreamLanguages(raw.data(), raw.size());
+        AsfFileProperties props;
+        const bool haveProps = asfFileProperties(raw.data(), raw.size(), &props);
         fmt = avformat_alloc_context();
         if (!fmt)
             return mg::E_OUTOFMEMORY;
@@ -188,6 +194,11 @@ struct MediaReader::Impl {
         head.duration = fmt->duration > 0 ? av_rescale(fmt->duration, mg::kUnitsPerSecond, AV_TIME_BASE) : 0;
         head.seekable = head.duration > 0 && fmt->pb && (fmt->pb->seekable & AVIO_SEEKABLE_NORMAL);
         head.broadcast = head.duration <= 0;
+        if (haveProps) {
+            head.duration = props.playDuration;
+            head.broadcast = props.broadcast;
+            head.seekable = props.seekable;
+        }
         streams.clear();
         for (unsigned i = 0; i < fmt->nb_streams; ++i) {
             AVStream* st = fmt->streams[i];
@@ -321,7 +332,10 @@ struct MediaReader::Impl {
     }
 };
 
-MediaReader::MediaReader() : impl_(std::make_unique<Impl>()) {}
+MediaReader::MediaReader() : impl_(std::make_unique<Impl>()) {
+    // The libraries' own messages would go to stderr for every file.
+    av_log_set_level(AV_LOG_QUIET);
+}
 MediaReader::~MediaReader() = default;
 
 HRESULT MediaReader::open(const std::string& path, ReaderCallback* callback) {

@@ -357,7 +357,9 @@ HRESULT VskOutputPin::onThreadCreate() {
 HRESULT VskOutputPin::onThreadStartPlay() { return deliverNewSegment(start_, stop_, rate_); }
 
 HRESULT VskOutputPin::fillBuffer(mg::IMediaSample* sample) {
-    if (!readerReady() || endOfStream_ || start_ + streamTime_ >= stop_)
+    // The reader's end comes when its last samples are in the queue: the
+    // stream ends once they have been delivered too.
+    if (!readerReady() || (endOfStream_ && queue_.fill() == 0) || start_ + streamTime_ >= stop_)
         return S_FALSE;
     const uint32_t now = plat::tickCount();
     const int interval = intervalMs_.load();
