@@ -64,6 +64,9 @@ void logSetPrefixes(LogState* state, uint32_t prefixes);
 void logSetLevelMask(LogState* state, uint32_t mask);
 void logSetKeepDays(LogState* state, int days);
 void logSetClock(LogState* state, LogClock clock);  // empty: the system clock
+// The date part of the daily file's name: a format of year, month and day
+// (a literal that lives as long as the state; default "(%04u-%02u-%02u).log").
+void logSetFileDateFormat(LogState* state, const char* format);
 
 // Logs one line through the deliverable's logInstance with its source position.
 #define LOG_AT(level, ...) \

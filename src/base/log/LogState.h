@@ -33,6 +33,8 @@ struct LogState {
     char newSuffix[128] = {};
     FILE* file = nullptr;
     bool raw = false;
+    // The date part of the daily file's name, from year, month and day.
+    const char* fileDateFormat = "(%04u-%02u-%02u).log";
     char line[2048];
 
     // The clock of the lines (empty: the system clock).

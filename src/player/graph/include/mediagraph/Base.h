@@ -343,6 +343,7 @@ protected:
 
     protected:
         HRESULT checkMediaType(const MediaType& type) override { return owner_->checkType(type); }
+        HRESULT getMediaType(int position, MediaType* type) override { return owner_->offeredType(position, type); }
         HRESULT completeConnect(IPin*) override { return owner_->connected(); }
         void breakConnect() override { owner_->disconnected(); }
 
@@ -354,6 +355,8 @@ protected:
     BasePin* pin(int) override { return &in_; }
 
     virtual HRESULT checkType(const MediaType& type) = 0;
+    // What the input offers while unconnected (it tells what the renderer is for).
+    virtual HRESULT offeredType(int, MediaType*) { return VFW_S_NO_MORE_ITEMS; }
     virtual HRESULT connected() { return S_OK; }
     virtual void disconnected() {}
     virtual HRESULT render(IMediaSample* sample) = 0;
