@@ -12,3 +12,11 @@ set_target_properties(player_obj PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBIL
 add_library(Player SHARED)
 target_link_libraries(Player PRIVATE player_obj lumeno_options)
 set_target_properties(Player PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+if(BUILD_TESTING AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_test.cpp)
+  file(GLOB PLAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  list(REMOVE_ITEM PLAYER_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_library_test.cpp)
+  lumeno_test(player_tests SOURCES ${PLAYER_TESTS} LIBS player_obj vskwriter)
+  target_compile_definitions(player_tests PRIVATE LUMENO_SHIPPED_CODEC="${CMAKE_SOURCE_DIR}/src/Lumeno/dist/Codec")
+  add_dependencies(player_tests player_codec)
+endif()

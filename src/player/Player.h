@@ -90,6 +90,7 @@ public:
     int GetGraphEvent() override;
     bool StartFade(int mode);
     CPlayerWnd* window() { return wnd_.get(); }
+    CGraphMgr* graphManager() { return graphMgr_.get(); }
     bool fadeRunning() const { return fadeRunning_.load(); }
     bool delayedFadeRunning() const { return delayedRunning_.load(); }
     // Waits until neither fade thread runs.

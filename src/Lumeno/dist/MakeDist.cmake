@@ -12,6 +12,11 @@ foreach(lib platform_state Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetc
   file(CREATE_LINK ${BIN}/lib${lib}.so ${program_dir}/lib${lib}.so SYMBOLIC)
 endforeach()
 
+# The player's codec folder: its configuration and the filter library it names.
+file(MAKE_DIRECTORY ${program_dir}/Codec)
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Codec/PlayerCfg.xml ${program_dir}/Codec/)
+file(CREATE_LINK ${BIN}/libFeedsrc.so ${program_dir}/Codec/libFeedsrc.so SYMBOLIC)
+
 # Default settings; files the program writes (the user-change settings,
 # UserData) are left alone.
 foreach(f config.xml netconfig.xml)
