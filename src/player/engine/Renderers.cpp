@@ -22,8 +22,11 @@ public:
     NullRenderer(SystemFilter id, bool videoOnly) : BaseRenderer(classIdOf(id), true), videoOnly_(videoOnly) {}
 
 protected:
+    // The video renderer takes pictures, never the packets a decoder needs.
     HRESULT checkType(const MediaType& mt) override {
-        return !videoOnly_ || isVideoMajor(mt.majortype) ? S_OK : S_FALSE;
+        if (!videoOnly_)
+            return S_OK;
+        return isVideoMajor(mt.majortype) && mt.subtype != MEDIASUBTYPE_CodecPackets ? S_OK : S_FALSE;
     }
     HRESULT render(mg::IMediaSample*) override { return S_OK; }
     HRESULT offeredType(int position, MediaType* mt) override {

@@ -404,3 +404,74 @@ TEST(Player, ASongCompletedWhilePlayingPlaysWhole) {
 
 }  // namespace
 }  // namespace player
+
+namespace player {
+namespace {
+
+// A red picture with a tone, made by FFmpeg's own command.
+std::string makeVideo(const testing::TempDir& dir, const char* name, bool withSound) {
+    const std::string path = dir.file(name);
+    std::string cmd = "ffmpeg -v error -y -f lavfi -i color=c=red:s=64x48:d=1:r=10 ";
+    if (withSound)
+        cmd += "-f lavfi -i sine=f=440:d=1 -c:a aac ";
+    cmd += "-c:v mpeg4 -shortest '" + path + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return path;
+}
+
+struct Frames {
+    std::mutex m;
+    int count = 0;
+    int32_t length = 0;
+    uint8_t first[3] = {};
+    uint8_t last[3] = {};
+    void onVideo(double, uint8_t* buffer, int32_t n) {
+        std::lock_guard<std::mutex> g(m);
+        ++count;
+        length = n;
+        std::memcpy(first, buffer, 3);
+        std::memcpy(last, buffer + n - 3, 3);
+    }
+    void onStatus(int status, int) {
+        std::lock_guard<std::mutex> g(m);
+        if (status == STATUS_PLAYEND)
+            ended = true;
+    }
+    bool ended = false;
+    bool done() {
+        std::lock_guard<std::mutex> g(m);
+        return ended;
+    }
+};
+
+TEST(Player, VideoFramesReachTheCallbackAsBottomUpRgb24) {
+    testing::TempDir dir;
+    for (bool withSound : {true, false}) {
+        const std::string clip = makeVideo(dir, withSound ? "clip.mp4" : "silent.avi", withSound);
+        setAudioSystem(std::make_unique<testing::FakeAudio>(std::vector<std::string>{"Speakers"}));
+        Frames frames;
+        CPlayer* p = new CPlayer;
+        ASSERT_TRUE(p->Initialize(PlayerSampleCallback(), playerStatusCallback<&Frames::onStatus>(&frames),
+                                  playerSampleCallback<&Frames::onVideo>(&frames)));
+        ASSERT_EQ(p->SetMediaFileName(clip.c_str(), 0, 0), 0) << clip;
+        int w = -1, h = -1;
+        p->GetVideoSize(&w, &h);
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(h, 48);
+        ASSERT_TRUE(p->Play());
+        EXPECT_TRUE(testing::pumpUntil([&] { return frames.done(); }));
+        EXPECT_GE(frames.count, 8) << clip;
+        EXPECT_EQ(frames.length, 64 * 3 * 48);
+        // Blue, green, red byte order; red everywhere (within the codec's loss).
+        for (const uint8_t* px : {frames.first, frames.last}) {
+            EXPECT_LT(px[0], 40) << clip;
+            EXPECT_LT(px[1], 40) << clip;
+            EXPECT_GT(px[2], 200) << clip;
+        }
+        p->Release();
+        setAudioSystem(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace player
