@@ -3,6 +3,7 @@
 #include "base/log/LogState.h"
 #include "platform/Path.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <mutex>
 
@@ -14,6 +15,7 @@ std::mutex g_logLock;
 LogState* g_log = nullptr;
 std::string g_folder;  // tests
 LogClock g_clock;
+std::atomic<bool> g_muted{false};
 
 LogState* makeLog() {
     auto* st = new LogState;
@@ -39,7 +41,7 @@ LogState* makeLog() {
 }  // namespace
 
 void playerLog(const char* file, int line, int level, const char* format, ...) {
-    if ((static_cast<uint32_t>(level) & kPlayerLogLevels) == 0)
+    if ((static_cast<uint32_t>(level) & kPlayerLogLevels) == 0 || g_muted)
         return;
     std::lock_guard<std::mutex> g(g_logLock);
     if (!g_log)
@@ -56,6 +58,8 @@ void playerLogClose() {
     logClose(g_log);
     g_log = nullptr;
 }
+
+void playerLogMute(bool mute) { g_muted = mute; }
 
 void playerLogConfigure(const std::string& folder, LogClock clock) {
     std::lock_guard<std::mutex> g(g_logLock);

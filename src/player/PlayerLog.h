@@ -20,6 +20,8 @@ void playerLog(const char* file, int line, int level, const char* format, ...)
 void playerLogClose();
 // Tests: where the log goes and its clock, applied when it is next made.
 void playerLogConfigure(const std::string& folder, LogClock clock);
+// Fuzzing: no line is written anywhere while muted.
+void playerLogMute(bool mute);
 
 constexpr const char* kPlayerLogModule = "Players";
 constexpr uint32_t kPlayerLogOutputs = LOG_TO_FILE | LOG_TO_MIRROR | LOG_TO_DEBUGGER;  // 26

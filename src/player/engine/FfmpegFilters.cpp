@@ -240,8 +240,11 @@ private:
     }
 
     void run() {
-        avformat_seek_file(fmt_, -1, INT64_MIN, av_rescale(start_, AV_TIME_BASE, mg::kUnitsPerSecond), INT64_MAX,
-                           0);
+        // A file not read yet that starts at 0 is where it should be.
+        if (start_ != 0 || read_)
+            avformat_seek_file(fmt_, -1, INT64_MIN, av_rescale(start_, AV_TIME_BASE, mg::kUnitsPerSecond),
+                               INT64_MAX, 0);
+        read_ = true;
         for (auto& p : pins_)
             p->newSegment(start_, duration_);
         AVPacket* pkt = av_packet_alloc();
@@ -278,6 +281,7 @@ private:
     std::atomic<bool> quit_{false};
     RefTime start_ = 0;
     RefTime duration_ = 0;
+    bool read_ = false;  // the demuxer has moved since the file opened
 };
 
 // ---- decoders

@@ -102,16 +102,26 @@ protected:
     HRESULT connected() override {
         const auto* wf = in_.mediaType().formatAs<mg::WaveFormatEx>();
         format_ = plat::audio::PcmFormat{wf->channels, static_cast<int>(wf->samplesPerSec), wf->bitsPerSample};
-        std::string error;
-        std::lock_guard<std::mutex> g(streamLock_);
-        stream_ = audioSystem().open(plat::audio::Direction::Playback,
-                                     device_.deviceName.empty() ? nullptr : device_.deviceName.c_str(), format_,
-                                     std::max(1, format_.rate / kBlocksPerSecond), &error);
-        if (!stream_)
-            return mg::VFW_E_NO_AUDIO_HARDWARE;
         frames_ = 0;
         rate_ = format_.rate;
         return S_OK;
+    }
+    // The device opens when the renderer first leaves the stopped state (a
+    // graph being built connects and disconnects its renderer freely), and
+    // stays open until the renderer is disconnected.
+    HRESULT Pause() override {
+        if (state_ == mg::FilterState::Stopped && in_.isConnected()) {
+            std::lock_guard<std::mutex> g(streamLock_);
+            if (!stream_) {
+                std::string error;
+                stream_ = audioSystem().open(plat::audio::Direction::Playback,
+                                             device_.deviceName.empty() ? nullptr : device_.deviceName.c_str(),
+                                             format_, std::max(1, format_.rate / kBlocksPerSecond), &error);
+                if (!stream_)
+                    return mg::VFW_E_NO_AUDIO_HARDWARE;
+            }
+        }
+        return BaseRenderer::Pause();
     }
     void disconnected() override { closeStream(); }
     void started() override {
