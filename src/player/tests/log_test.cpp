@@ -33,6 +33,7 @@ std::string read(const std::string& path) {
 TEST(PlayerLog, DailyFilesNamedByDateKeepThirtyDays) {
     testing::TempDir dir;
     int64_t now = localNoon(2024, 3, 15);
+    playerLogClose();  // made anew with the settings below
     playerLogConfigure(dir.path, [&] { return now; });
     // Files of the module whatever their case, older than the cut-off day, go.
     for (const char* old :

@@ -285,6 +285,10 @@ TEST(Player, DevicesAreListedWithinTheBufferAndChosenByName) {
         EXPECT_EQ(rig.player->SpecifyRender(c.wanted), 0);
         size_t before = rig.audio->opened().size();
         EXPECT_EQ(rig.player->SetMediaFileName(song.c_str(), 0, 0), c.result) << c.wanted;
+        if (c.result == 0) {  // the device opens when the graph first leaves stopped
+            EXPECT_TRUE(rig.player->Play());
+            EXPECT_TRUE(rig.player->Stop());
+        }
         auto opened = rig.audio->opened();
         if (c.opened) {
             ASSERT_GT(opened.size(), before) << c.wanted;
