@@ -119,7 +119,7 @@ TEST(Container, FormFieldsAndTheTrailerOfAFollowedFile) {
 
     Bytes a(300);
     a.text(0, u"Qorv");
-    a.text(284, u"ABCDEFGHIJ");  // longer than the slot: cut at 8 units
+    a.text(284, u"ABCDEFGH");  // fills the slot: no terminator
     ContainerInfo ia = recogniseBytes(a);
     EXPECT_EQ(ia.version, u"1.0.0");
     EXPECT_EQ(ia.label, u"ABCDEFGH");
