@@ -17,6 +17,9 @@ PACKAGES=(
   ffmpeg x265 libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   qtbase5-dev libarchive-dev
   libv4l-dev libswscale-dev fonts-wqy-zenhei
+  libespeak-ng-dev libsamplerate0-dev libmbedtls-dev
+  pocketsphinx pocketsphinx-en-us libpocketsphinx-dev libsphinxbase-dev
+  libminizip-dev unzip
 )
 
 missing=()

@@ -1,9 +1,11 @@
 // A quiet Qt for the gift fuzz targets: an offscreen application (sheets hold
-// pixmaps) and no debug output per input.
+// pixmaps; targets that build graphics items pass QApplication) and no debug
+// output per input.
 #pragma once
 
 #include <QGuiApplication>
 
+template <class Application = QGuiApplication>
 inline void startQuietQt() {
     static int argc = 1;
     static char name[] = "fuzz_giftfx";
@@ -11,6 +13,6 @@ inline void startQuietQt() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // Kept for the whole run: Qt's teardown at exit is not what is fuzzed.
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    static Application* app = new Application(argc, argv);
     (void)app;
 }

@@ -2,7 +2,7 @@
 
 #include "giftfx/app/CommandLine.h"
 #include "giftfx/app/MainWnd.h"
-#include "giftfx/app/SpriteItem.h"
+#include "giftfx/app/FrameSaver.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -32,7 +32,7 @@ QRect chosenScreenGeometry() {
     return geometry;
 }
 
-void addSprite(QGraphicsScene* scene, const QRect& screen, const PlayValues& values) {
+SpriteItem* addSprite(QGraphicsScene* scene, const QRect& screen, const PlayValues& values) {
     auto* sprite = new SpriteItem(screen, scene, values.scale);
     scene->addItem(sprite);
     sprite->setName(values.name);
@@ -43,6 +43,7 @@ void addSprite(QGraphicsScene* scene, const QRect& screen, const PlayValues& val
     qCDebug(lcStart) << "sprite name" << sprite->name() << "source" << sprite->source() << "start"
                      << sprite->start() << "loop" << sprite->loop() << "sleepms" << sprite->sleepMs() << "scale"
                      << sprite->scale();
+    return sprite;
 }
 
 }  // namespace
@@ -61,10 +62,15 @@ int runGiftfx(int argc, char** argv) {
 
     const QRect screen = chosenScreenGeometry();
     auto* scene = new QGraphicsScene(window.get());
-    if (!choice.values.name.isEmpty())
-        addSprite(scene, screen, choice.values);
+    SpriteItem* sprite = choice.values.name.isEmpty() ? nullptr : addSprite(scene, screen, choice.values);
 
     auto* view = new QGraphicsView(scene, window.get());
+    const PlaySettings settings = readPlaySettings(QProcessEnvironment::systemEnvironment());
+    FrameSaver host(view, settings);
+    if (sprite) {
+        sprite->setPlayLimitMs(settings.playLimitMs);
+        sprite->setHost(&host);
+    }
     view->setStyleSheet(QStringLiteral("background: transparent"));
     view->setRenderHint(QPainter::Antialiasing);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

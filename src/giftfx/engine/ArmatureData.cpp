@@ -5,6 +5,13 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr float kTwoPi = 6.2831855f;
 
+// to - from of whole-number fields, kept in range: documents may hold any
+// 32-bit value.
+int32_t difference(int32_t from, int32_t to) {
+    const int64_t d = int64_t(to) - from;
+    return d > INT32_MAX ? INT32_MAX : (d < INT32_MIN ? INT32_MIN : int32_t(d));
+}
+
 }  // namespace
 
 void BaseData::copy(const BaseData& other) {
@@ -26,17 +33,17 @@ void BaseData::copy(const BaseData& other) {
 void BaseData::subtract(const BaseData& from, const BaseData& to, bool limit) {
     x = to.x - from.x;
     y = to.y - from.y;
-    z = to.z - from.z;
+    z = difference(from.z, to.z);
     xScale = to.xScale - from.xScale;
     yScale = to.yScale - from.yScale;
     xSkew = to.xSkew - from.xSkew;
     ySkew = to.ySkew - from.ySkew;
 
     if (hasColor || from.hasColor || to.hasColor) {
-        alpha = to.alpha - from.alpha;
-        red = to.red - from.red;
-        green = to.green - from.green;
-        blue = to.blue - from.blue;
+        alpha = difference(from.alpha, to.alpha);
+        red = difference(from.red, to.red);
+        green = difference(from.green, to.green);
+        blue = difference(from.blue, to.blue);
         hasColor = true;
     } else {
         alpha = red = green = blue = 0;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 struct ProgramResult {
     bool exited = false;  // ended by itself (else it was stopped by the test)
     int exitCode = 0;
@@ -37,6 +39,17 @@ public:
     QString effectFile(const QString& name) const { return workFolder() + QStringLiteral("/effect/") + name; }
 
     void writeConfig(const QString& name, const QByteArray& text) const { writeFile(configFile(name), text); }
+
+    // Puts the program into the working folder, where a gift's documents are
+    // found beside it (a link, or a copy across file systems).
+    void installProgram() {
+        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/Giftfx");
+        const QString placed = workFolder() + QStringLiteral("/Giftfx");
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(placed).constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(built, placed)) << placed.toStdString();
+        }
+        program_ = placed;
+    }
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(path).path());
@@ -66,7 +79,7 @@ public:
         env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
         env.insert(environment);
         process.setProcessEnvironment(env);
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Giftfx"), arguments);
+        process.start(program_, arguments);
         ProgramResult result;
         if (!process.waitForStarted(5000)) {
             ADD_FAILURE() << "Giftfx did not start";
@@ -95,4 +108,5 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/Giftfx");
 };

@@ -65,6 +65,18 @@ TEST(ArmatureRecords, SubtractTakesColourOnlyWhenOneRecordHasIt) {
     EXPECT_TRUE(d.hasColor);
 }
 
+TEST(ArmatureRecords, SubtractKeepsWholeNumberDifferencesInRange) {
+    BaseData from, to, d;
+    from.z = INT32_MIN;
+    to.z = INT32_MAX;
+    from.hasColor = true;
+    from.alpha = INT32_MAX;
+    to.alpha = -5;
+    d.subtract(from, to, false);
+    EXPECT_EQ(d.z, INT32_MAX);
+    EXPECT_EQ(d.alpha, INT32_MIN);
+}
+
 TEST(ArmatureRecords, SubtractAddsWholeTurnsOfTheTarget) {
     BaseData from, to;
     to.tweenRotation = 1.f;

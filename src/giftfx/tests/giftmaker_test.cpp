@@ -2,6 +2,7 @@
 // through a 7z package and the archive helper.
 #include "GiftMaker.h"
 
+#include "giftfx/app/GiftConfig.h"
 #include "giftfx/app/Unpacker.h"
 #include "giftfx/engine/ArmatureDataReader.h"
 #include "giftfx/engine/ArmatureDataStore.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -84,7 +86,7 @@ TEST(GiftMaker, APackedGiftReadsBackThroughTheDataLayers) {
     EXPECT_EQ(sheet->frame("leaf.png")->rect, QRect(32, 0, 32, 32));
     EXPECT_TRUE(QFile::exists(folder + "/rose_atlas.png"));
     const QImage texture = sheet->pixmap().toImage();
-    EXPECT_EQ(texture.size(), QSize(64, 32));
+    EXPECT_EQ(texture.size(), QSize(64, 64));
     EXPECT_EQ(qAlpha(texture.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(texture.pixel(16, 16)), 255);
     EXPECT_GT(qRed(texture.pixel(16, 16)), 180);
@@ -99,6 +101,29 @@ TEST(GiftMaker, APackedGiftReadsBackThroughTheDataLayers) {
     const QImage embedded =
         QImage::fromData(inflate(QByteArray::fromBase64(snow.value("textureImageData").toByteArray())));
     EXPECT_EQ(embedded.size(), QSize(8, 8));
+}
+
+TEST(GiftMaker, InstalledGiftsAreListedWithTheirPackages) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(installGifts(root.path(), QStringLiteral("http://127.0.0.1/g/")));
+    int version = 0;
+    GiftTable gifts;
+    ASSERT_TRUE(readGiftConfig(root.filePath("Media/Karavo/Config/giftfx_lm.xml"), &version, &gifts));
+    ASSERT_EQ(gifts.size(), ourGifts().size());
+    for (const InstalledGift& made : ourGifts()) {
+        const GiftConfigEntry& entry = gifts.at(made.id);
+        const QString name = made.spec.name;
+        EXPECT_EQ(entry.name, name);
+        EXPECT_EQ(entry.url, "http://127.0.0.1/g/" + name + ".7z");
+        EXPECT_EQ(entry.loop, made.loop);
+        const QString effect = root.filePath("Program/Bin/effect/");
+        QFile archive(effect + name + ".7z");
+        ASSERT_TRUE(archive.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(entry.md5, QCryptographicHash::hash(archive.readAll(), QCryptographicHash::Md5).toHex());
+        // The source is the document below the program folder.
+        EXPECT_TRUE(QFile::exists(root.filePath("Program/Bin") + entry.source.mid(1))) << name.toStdString();
+    }
 }
 
 TEST(GiftMaker, EmbeddedTexturesInflateFromZlibAndGzip) {

@@ -1,0 +1,481 @@
+#include "giftfx/play/ParticleSystem.h"
+
+#include "giftfx/engine/Numbers.h"
+#include "giftfx/engine/PListReader.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kDegreesPerRadian = 57.29578f;
+// The end size and end radius that mean "no change".
+constexpr float kUnchanged = -1.f;
+// The duration that means "endless".
+constexpr float kEndless = -1.f;
+// zlib's window with its header detected: zlib or gzip.
+constexpr int kZlibOrGzipWindow = 15 + 32;
+// rand() is taken in 15 bits, as the effects were made with.
+constexpr int kRandomRange = 32768;
+constexpr float kRandomMax = 32767.f;
+constexpr int kOneBlend = 1;
+constexpr int kSourceAlpha = 770;
+constexpr int kOneMinusSourceAlpha = 771;
+constexpr float kSizeOfTexture = 100.f;
+
+// One uniform value in -1..1.
+float randomTerm() { return float(std::rand() % kRandomRange) / kRandomMax * 2.f - 1.f; }
+
+float clampUnit(float v) { return std::min(1.f, std::max(0.f, v)); }
+
+// Property-list values: a missing key reads as 0, false or empty.
+float real(const QVariantMap& map, const char* key) {
+    const QVariant v = map.value(QLatin1String(key));
+    switch (static_cast<QMetaType::Type>(v.type())) {
+        case QMetaType::Int: return float(v.toInt());
+        case QMetaType::Float:
+        case QMetaType::Double: return v.toFloat();
+        case QMetaType::QString: return v.toString().toFloat();
+        default: return 0.f;
+    }
+}
+
+// Whole numbers: a real is cut toward zero.
+int whole(const QVariantMap& map, const char* key) {
+    const QVariant v = map.value(QLatin1String(key));
+    switch (static_cast<QMetaType::Type>(v.type())) {
+        case QMetaType::Int: return v.toInt();
+        case QMetaType::Float:
+        case QMetaType::Double: return truncatedInt(v.toDouble());
+        case QMetaType::QString: return truncatedInt(v.toString().toDouble());
+        default: return 0;
+    }
+}
+
+bool truth(const QVariantMap& map, const char* key) {
+    const QVariant v = map.value(QLatin1String(key));
+    return (v.type() == QVariant::Bool || v.type() == QVariant::String) && v.toBool();
+}
+
+std::string text(const QVariantMap& map, const char* key) {
+    const QVariant v = map.value(QLatin1String(key));
+    return v.type() == QVariant::String ? v.toString().toStdString() : std::string();
+}
+
+ParticleColour colour(const QVariantMap& map, const char* prefix) {
+    ParticleColour c{};
+    const char* channels[] = {"Red", "Green", "Blue", "Alpha"};
+    for (size_t i = 0; i < c.size(); ++i)
+        c[i] = clampUnit(real(map, (QByteArray(prefix) + channels[i]).constData()));
+    return c;
+}
+
+// The particle's texture tinted by its start colour: every 8-bit channel of
+// every pixel multiplied by the colour's channel, truncated.
+QImage tinted(const QImage& texture, const ParticleColour& c) {
+    QImage image = texture;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = line[x];
+            line[x] =
+                qRgba(int(qRed(px) * c[0]), int(qGreen(px) * c[1]), int(qBlue(px) * c[2]), int(qAlpha(px) * c[3]));
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem(const QRect& screenRect, QGraphicsItem* parent)
+    : QGraphicsPixmapItem(parent), screenRect_(screenRect) {
+    // The system shows nothing itself; its particles are its children.
+    setFlag(QGraphicsItem::ItemHasNoContents);
+}
+
+// The particles' items go before the base class deletes the other children.
+ParticleSystem::~ParticleSystem() = default;
+
+ParticleSystem* ParticleSystem::createFromFile(const QRect& screenRect, const ArmatureLoadContext* context,
+                                               const std::string& name, QGraphicsItem* parent) {
+    auto system = std::make_unique<ParticleSystem>(screenRect, parent);
+    if (!system->loadFile(context, name))
+        return nullptr;  // unique_ptr deletes it, which takes it from its parent
+    return system.release();
+}
+
+bool ParticleSystem::loadFile(const ArmatureLoadContext* context, const std::string& name) {
+    if (!context)
+        return false;
+    const auto it = context->atlasPaths.find(name);
+    if (it == context->atlasPaths.end())
+        return false;
+    plistFile_ = it->second;
+
+    QFile file(QString::fromStdString(plistFile_));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "open file error:" << plistFile_.c_str();
+        return false;
+    }
+    PListReader reader;
+    reader.read(&file);
+    file.close();
+    const QVariantMap map = reader.data().value(0).toMap();
+    if (map.isEmpty())
+        return false;
+    const size_t slash = plistFile_.rfind('/');
+    return loadDictionary(map, slash == std::string::npos ? std::string() : plistFile_.substr(0, slash + 1));
+}
+
+bool ParticleSystem::loadDictionary(const QVariantMap& map, const std::string& folder) {
+    const int capacity = whole(map, "maxParticles");
+    if (capacity < 0 || capacity > kMaxCapacity || !allocateParticles(capacity))
+        return false;
+    configName_ = text(map, "configName");
+    const bool configured = !configName_.empty();
+    angle_ = real(map, "angle");
+    angleVar_ = real(map, "angleVariance");
+    duration_ = real(map, "duration");
+    blend_.source = whole(map, "blendFuncSource");
+    blend_.destination = whole(map, "blendFuncDestination");
+    startColour_ = colour(map, "startColor");
+    startColourVar_ = colour(map, "startColorVariance");
+    endColour_ = colour(map, "finishColor");
+    endColourVar_ = colour(map, "finishColorVariance");
+    startSize_ = real(map, "startParticleSize");
+    startSizeVar_ = real(map, "startParticleSizeVariance");
+    endSize_ = real(map, "finishParticleSize");
+    endSizeVar_ = real(map, "finishParticleSizeVariance");
+    sourcePosition_ = QPointF(real(map, "sourcePositionx"), real(map, "sourcePositiony"));
+    sourcePositionVar_ = QPointF(real(map, "sourcePositionVariancex"), real(map, "sourcePositionVariancey"));
+    startSpin_ = real(map, "rotationStart");
+    startSpinVar_ = real(map, "rotationStartVariance");
+    endSpin_ = real(map, "rotationEnd");
+    endSpinVar_ = real(map, "rotationEndVariance");
+
+    emitterType_ = whole(map, "emitterType");
+    if (emitterType_ == kGravity) {
+        gravity_ = QPointF(real(map, "gravityx"), real(map, "gravityy"));
+        speed_ = real(map, "speed");
+        speedVar_ = real(map, "speedVariance");
+        radialAccel_ = real(map, "radialAcceleration");
+        radialAccelVar_ = real(map, "radialAccelVariance");
+        tangentialAccel_ = real(map, "tangentialAcceleration");
+        tangentialAccelVar_ = real(map, "tangentialAccelVariance");
+        rotationIsDir_ = truth(map, "rotationIsDir");
+    } else if (emitterType_ == kRadius) {
+        // Lists with a config name give these three as whole numbers.
+        const auto number = [&](const char* key) { return configured ? float(whole(map, key)) : real(map, key); };
+        startRadius_ = number("maxRadius");
+        startRadiusVar_ = real(map, "maxRadiusVariance");
+        endRadius_ = number("minRadius");
+        endRadiusVar_ = real(map, "minRadiusVariance");
+        rotatePerSecond_ = number("rotatePerSecond");
+        rotatePerSecondVar_ = real(map, "rotatePerSecondVariance");
+    } else {
+        return false;
+    }
+
+    life_ = real(map, "particleLifespan");
+    lifeVar_ = real(map, "particleLifespanVariance");
+    emissionRate_ = float(capacity_) / life_;
+    opacityModifiesColour_ = false;
+
+    if (!loadTexture(map, folder))
+        return false;
+    if (configured)
+        yFlip_ = whole(map, "yCoordFlipped");
+    return true;
+}
+
+bool ParticleSystem::loadTexture(const QVariantMap& map, const std::string& folder) {
+    std::string name = text(map, "textureFileName");
+    if (name.find('/') == std::string::npos && !folder.empty() && !name.empty())
+        name = folder + name;
+    QPixmap pixmap;
+    if (!name.empty())
+        pixmap.load(QString::fromStdString(name));
+    if (pixmap.isNull()) {
+        const QByteArray data = QByteArray::fromStdString(text(map, "textureImageData"));
+        if (data.isEmpty())
+            return false;
+        const QByteArray packed = QByteArray::fromBase64(data);
+        if (packed.isEmpty())
+            return false;
+        bool ok = false;
+        const QByteArray image = inflate(packed, &ok);
+        if (!ok || !pixmap.loadFromData(image))
+            return false;
+    }
+    setTexture(pixmap);
+    return true;
+}
+
+QByteArray ParticleSystem::inflate(const QByteArray& data, bool* ok) {
+    *ok = false;
+    z_stream stream{};
+    if (inflateInit2(&stream, kZlibOrGzipWindow) != Z_OK)
+        return QByteArray();
+    QByteArray out;
+    out.resize(kInflateStart);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    int result = Z_OK;
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data()) + stream.total_out;
+        stream.avail_out = static_cast<uInt>(out.size() - static_cast<int>(stream.total_out));
+        result = ::inflate(&stream, Z_NO_FLUSH);
+        // The end, or a fault (a dictionary asked for counts as one).
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            break;
+        if (stream.avail_out != 0 || out.size() >= kInflateLimit)
+            break;  // the data ends before its stream does, or it is too large
+        out.resize(std::min(out.size() * 2, kInflateLimit));
+    }
+    const int written = static_cast<int>(stream.total_out);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return QByteArray();
+    out.resize(written);
+    *ok = true;
+    return out;
+}
+
+bool ParticleSystem::allocateParticles(int n) {
+    if (n < 0)
+        return false;
+    std::unique_ptr<Particle[]> array(new (std::nothrow) Particle[static_cast<size_t>(n)]);
+    if (!array)
+        return false;
+    particles_ = std::move(array);
+    capacity_ = n;
+    allocated_ = n;
+    count_ = 0;
+    active_ = true;
+    blend_ = BlendPair();
+    emitterType_ = kGravity;
+    autoRemove_ = false;
+    transformDirty_ = false;
+    return true;
+}
+
+void ParticleSystem::setTexture(const QPixmap& texture) {
+    if (texture_ && texture_->cacheKey() == texture.cacheKey())
+        return;
+    texture_ = std::make_unique<QPixmap>(texture);
+    textureImage_ = texture.toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!texture.isNull())
+        for (int i = 0; i < allocated_; ++i)
+            if (particles_[i].item)
+                particles_[i].item->setPixmap(texture);
+    adjustBlendForTexture();
+}
+
+void ParticleSystem::adjustBlendForTexture() {
+    if (!texture_)
+        return;
+    opacityModifiesColour_ = false;
+    if (blend_ == BlendPair()) {
+        if (texture_->hasAlphaChannel())
+            opacityModifiesColour_ = true;
+        else
+            blend_ = BlendPair{kSourceAlpha, kOneMinusSourceAlpha};
+    }
+}
+
+void ParticleSystem::setBlendFunc(const BlendPair& pair) {
+    if (blend_ == pair)
+        return;
+    blend_ = pair;
+    adjustBlendForTexture();
+}
+
+void ParticleSystem::setBlendAdditive(bool on) {
+    if (on) {
+        blend_ = kAdditive;
+        return;
+    }
+    const bool opaqueTexture = texture_ && !texture_->hasAlphaChannel();
+    blend_ = BlendPair{opaqueTexture ? kSourceAlpha : kOneBlend, kOneMinusSourceAlpha};
+}
+
+void ParticleSystem::setSystemScale(qreal s) {
+    transformDirty_ = true;
+    setScale(s);
+}
+
+void ParticleSystem::setSystemRotation(qreal degrees) {
+    transformDirty_ = true;
+    setRotation(degrees);
+}
+
+void ParticleSystem::setScaleX(float s) {
+    transformDirty_ = true;
+    scaleX_ = s;
+    setTransform(QTransform::fromScale(scaleX_, scaleY_), true);
+}
+
+void ParticleSystem::setScaleY(float s) {
+    transformDirty_ = true;
+    scaleY_ = s;
+    setTransform(QTransform::fromScale(scaleX_, scaleY_), true);
+}
+
+bool ParticleSystem::addParticle() {
+    if (isFull())
+        return false;
+    initParticle(particles_[count_]);
+    ++count_;
+    return true;
+}
+
+void ParticleSystem::initParticle(Particle& p) {
+    p.timeToLive = std::max(0.f, life_ + lifeVar_ * randomTerm());
+    const float px = float(sourcePositionVar_.x()) * randomTerm();
+    const float py = float(sourcePositionVar_.y()) * randomTerm();
+    p.position = QPointF(px, py);
+
+    ParticleColour start{}, end{};
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = clampUnit(startColour_[i] + startColourVar_[i] * randomTerm());
+    for (size_t i = 0; i < end.size(); ++i)
+        end[i] = clampUnit(endColour_[i] + endColourVar_[i] * randomTerm());
+    p.colour = start;
+    for (size_t i = 0; i < start.size(); ++i)
+        p.colourRate[i] = (end[i] - start[i]) / p.timeToLive;
+
+    const float startSize = std::max(0.f, startSize_ + startSizeVar_ * randomTerm());
+    p.size = startSize;
+    if (endSize_ != kUnchanged) {
+        const float endSize = std::max(0.f, endSize_ + endSizeVar_ * randomTerm());
+        p.sizeRate = (endSize - startSize) / p.timeToLive;
+    } else {
+        p.sizeRate = 0.f;
+    }
+
+    const float startSpin = startSpin_ + startSpinVar_ * randomTerm();
+    const float endSpin = endSpin_ + endSpinVar_ * randomTerm();
+    p.rotation = startSpin;
+    p.rotationRate = (endSpin - startSpin) / p.timeToLive;
+
+    const float a = (angle_ + angleVar_ * randomTerm()) * kRadiansPerDegree;
+    if (emitterType_ == kRadius) {
+        const float startRadius = startRadius_ + startRadiusVar_ * randomTerm();
+        const float endRadius = endRadius_ + endRadiusVar_ * randomTerm();
+        p.radius = startRadius;
+        p.radiusRate = endRadius_ == kUnchanged ? 0.f : (endRadius - startRadius) / p.timeToLive;
+        p.angle = a;
+        p.angleRate = (rotatePerSecond_ + rotatePerSecondVar_ * randomTerm()) * kRadiansPerDegree;
+    } else {
+        const float speed = speed_ + speedVar_ * randomTerm();
+        p.direction = QPointF(std::cos(a), std::sin(a)) * speed;
+        p.radialAccel = radialAccel_ + radialAccelVar_ * randomTerm();
+        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * randomTerm();
+        if (rotationIsDir_)
+            p.rotation = -std::atan2(float(p.direction.y()), float(p.direction.x())) * kDegreesPerRadian;
+    }
+
+    p.item.reset();
+    p.item = std::make_unique<QGraphicsPixmapItem>(this);
+    if (texture_ && !texture_->isNull()) {
+        const bool white = std::all_of(start.begin(), start.end(), [](float c) { return c == 1.f; });
+        p.item->setPixmap(white ? *texture_ : QPixmap::fromImage(tinted(textureImage_, start)));
+    }
+}
+
+void ParticleSystem::update(float dt) {
+    if (active_ && emissionRate_ != 0.f) {
+        const float rate = 1.f / emissionRate_;
+        if (count_ < emissionLimit())
+            emitCounter_ += dt;
+        while (count_ < emissionLimit() && emitCounter_ > rate) {
+            addParticle();
+            emitCounter_ -= rate;
+        }
+        elapsed_ += dt;
+        if (duration_ != kEndless && elapsed_ > duration_)
+            stop();
+    }
+
+    particleIndex_ = 0;
+    while (particleIndex_ < count_) {
+        Particle& p = particles_[particleIndex_];
+        p.timeToLive -= dt;
+        if (p.timeToLive > 0.f) {
+            if (emitterType_ == kRadius)
+                moveByRadius(p, dt);
+            else
+                moveByGravity(p, dt);
+            for (size_t c = 0; c < p.colour.size(); ++c)
+                p.colour[c] = clampUnit(p.colour[c] + p.colourRate[c] * dt);
+            p.size = std::max(0.f, p.size + p.sizeRate * dt);
+            p.rotation += p.rotationRate * dt;
+            drawParticle(p, p.position);
+            ++particleIndex_;
+            continue;
+        }
+        p.item.reset();
+        if (particleIndex_ != count_ - 1)
+            p = std::move(particles_[count_ - 1]);
+        --count_;
+        if (count_ == 0 && autoRemove_)
+            return;
+    }
+
+    transformDirty_ = false;
+    if (isVisible())
+        afterUpdate();
+}
+
+void ParticleSystem::moveByGravity(Particle& p, float dt) {
+    QPointF radial(0, 0);
+    if (p.position.x() != 0 || p.position.y() != 0) {
+        const float x = float(p.position.x());
+        const float y = float(p.position.y());
+        const float length = std::sqrt(x * x + y * y);
+        radial = length == 0.f ? QPointF(1, 0) : p.position / length;
+    }
+    QPointF tangential(-radial.y(), radial.x());
+    tangential *= p.tangentialAccel;
+    radial *= p.radialAccel;
+    p.direction += (radial + tangential + gravity_) * dt;
+    const float step = !configName_.empty() && yFlip_ == -1 ? dt : -dt;
+    p.position += p.direction * step;
+}
+
+void ParticleSystem::moveByRadius(Particle& p, float dt) {
+    p.angle += p.angleRate * dt;
+    p.radius += p.radiusRate * dt;
+    p.position = QPointF(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+    if (yFlip_ == 1)
+        p.position.setY(-p.position.y());
+}
+
+void ParticleSystem::drawParticle(Particle& p, const QPointF& position) {
+    if (!p.item)
+        return;
+    p.item->setOpacity(p.colour[3]);
+    p.item->setScale(p.size / kSizeOfTexture);
+    p.item->setRotation(p.rotation);
+    p.item->setPos(position);
+}
+
+void ParticleSystem::stop() {
+    active_ = false;
+    elapsed_ = duration_;
+    emitCounter_ = 0.f;
+}
+
+void ParticleSystem::restart() {
+    active_ = true;
+    elapsed_ = 0.f;
+    count_ = 0;
+}
