@@ -53,27 +53,9 @@ bool hasConnected(mg::IBaseFilter* f, mg::PinDirection dir) {
 
 // The graph's clock: the audio renderer's played time while the graph has
 // one connected, else the system's steady clock.
-class FilterGraph::Clock final : public mg::IReferenceClock {
+class FilterGraph::Clock final : public mg::SimpleObject<mg::IReferenceClock> {
 public:
-    explicit Clock(FilterGraph* g) : graph_(g) {}
-    HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (iid == mg::IID_IUnknown || iid == mg::IID_IReferenceClock) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return mg::E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override {
-        uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    explicit Clock(FilterGraph* g) : SimpleObject(mg::IID_IReferenceClock), graph_(g) {}
     HRESULT GetTime(mg::RefTime* time) override {
         if (!time)
             return E_POINTER;
@@ -85,7 +67,6 @@ public:
 
 private:
     std::atomic<FilterGraph*> graph_;
-    std::atomic<uint32_t> refs_{0};
 };
 
 FilterGraph::FilterGraph() : clock_(new Clock(this)) {}

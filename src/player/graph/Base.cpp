@@ -61,15 +61,7 @@ MediaType pcmMediaType(const WaveFormatEx& wf) {
 ComPtr<MediaSample> MediaSample::create(int32_t bytes) { return ComPtr<MediaSample>(new MediaSample(bytes)); }
 
 HRESULT MediaSample::QueryInterface(const Guid& iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IMediaSample) {
-        *out = static_cast<IMediaSample*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return queryMain(static_cast<IMediaSample*>(this), IID_IMediaSample, iid, out, [] { return E_NOINTERFACE; });
 }
 
 uint32_t MediaSample::Release() {
@@ -140,28 +132,11 @@ void MediaSample::clearProperties() {
 
 ComPtr<MemAllocator> MemAllocator::create() { return ComPtr<MemAllocator>(new MemAllocator); }
 
+MemAllocator::MemAllocator() : SimpleObject(IID_IMemAllocator) {}
+
 MemAllocator::~MemAllocator() {
     for (MediaSample* s : free_)
         delete s;
-}
-
-HRESULT MemAllocator::QueryInterface(const Guid& iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IMemAllocator) {
-        *out = static_cast<IMemAllocator*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-uint32_t MemAllocator::Release() {
-    uint32_t left = --refs_;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT MemAllocator::SetProperties(const AllocatorProperties& request, AllocatorProperties* actual) {
@@ -249,15 +224,7 @@ BasePin::BasePin(BaseFilter* filter, std::string name, PinDirection direction)
     : filter_(filter), name_(std::move(name)), direction_(direction) {}
 
 HRESULT BasePin::QueryInterface(const Guid& iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IPin) {
-        *out = static_cast<IPin*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return queryOther(iid, out);
+    return queryMain(static_cast<IPin*>(this), IID_IPin, iid, out, [&] { return queryOther(iid, out); });
 }
 
 uint32_t BasePin::AddRef() { return filter_->AddRef(); }
@@ -507,15 +474,8 @@ HRESULT BaseOutputPin::deliverNewSegment(RefTime start, RefTime stop, double rat
 // ---- BaseFilter
 
 HRESULT BaseFilter::QueryInterface(const Guid& iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IBaseFilter) {
-        *out = static_cast<IBaseFilter*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return queryOther(iid, out);
+    return queryMain(static_cast<IBaseFilter*>(this), IID_IBaseFilter, iid, out,
+                     [&] { return queryOther(iid, out); });
 }
 
 uint32_t BaseFilter::Release() {

@@ -42,13 +42,19 @@ HRESULT CFeedsrc::queryOther(const mg::Guid& iid, void** out) {
     return S_OK;
 }
 
+// A pin that could not load its stream makes the whole load fail: the
+// player then goes on to render the file another way.
 HRESULT CFeedsrc::Load(const char16_t* path, const mg::MediaType*) {
     if (!pin1_)
         return E_POINTER;
-    pin1_->Load(path);
+    HRESULT first = pin1_->Load(path);
     if (!pin2_)
         return E_POINTER;
-    pin2_->Load(path);
+    HRESULT second = pin2_->Load(path);
+    if (first != S_OK)
+        return mg::failed(first) ? first : mg::E_FAIL;
+    if (second != S_OK)
+        return mg::failed(second) ? second : mg::E_FAIL;
     return S_OK;
 }
 
@@ -76,26 +82,9 @@ HRESULT CFeedsrc::SetSampleInterval(int milliseconds) {
 
 namespace {
 
-class Factory final : public mg::IClassFactory {
+class Factory final : public mg::SimpleObject<mg::IClassFactory> {
 public:
-    HRESULT QueryInterface(const mg::Guid& iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (iid == mg::IID_IUnknown || iid == mg::IID_IClassFactory) {
-            *out = static_cast<mg::IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return mg::E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override {
-        uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    Factory() : SimpleObject(mg::IID_IClassFactory) {}
     HRESULT CreateInstance(mg::IUnknown* outer, const mg::Guid& iid, void** out) override {
         if (!out)
             return E_POINTER;
@@ -113,9 +102,6 @@ public:
         return hr;
     }
     HRESULT LockServer(bool) override { return S_OK; }
-
-private:
-    std::atomic<uint32_t> refs_{0};
 };
 
 }  // namespace

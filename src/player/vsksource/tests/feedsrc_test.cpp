@@ -2,6 +2,7 @@
 // writer, loaded from files, their PCM collected by a sink filter and
 // compared with what FFmpeg's own command decodes from the same payload.
 #include "Feedsrc.h"
+#include "PlayerTesting.h"
 #include "VskWriter.h"
 #include "mediagraph/Base.h"
 #include "platform/Library.h"
@@ -21,17 +22,10 @@
 namespace feedsrc {
 namespace {
 
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+using player::testing::referencePcm;
+using player::testing::TempDir;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char t[] = "/tmp/lumeno_feedsrcXXXXXX";
-        path = ::mkdtemp(t);
-    }
-    ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-    std::string file(const char* name) const { return path + "/" + name; }
-};
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Collects what reaches it: sample sizes, times and the bytes.
 class Sink final : public mg::BaseRenderer {
@@ -70,39 +64,10 @@ struct EventLog : mg::IFilterGraph {
     }
 };
 
-// What FFmpeg's command decodes from an ASF file's audio stream `index`.
-std::vector<int16_t> referencePcm(const std::string& asf, int index) {
-    std::string cmd = "ffmpeg -v error -i '" + asf + "' -map 0:a:" + std::to_string(index) +
-                      " -f s16le -ac 2 -ar 44100 - 2>/dev/null";
-    std::vector<int16_t> out;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    int16_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 2, 4096, p)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    ::pclose(p);
-    return out;
-}
-
 std::vector<int16_t> asSamples(const std::vector<uint8_t>& bytes) {
     std::vector<int16_t> s(bytes.size() / 2);
     std::memcpy(s.data(), bytes.data(), s.size() * 2);
     return s;
-}
-
-// The played PCM begins with what the reference holds, within a unit, and
-// what follows is silence (the last buffer's padding).
-void expectSamePcm(const std::vector<int16_t>& played, const std::vector<int16_t>& reference, const char* what) {
-    ASSERT_FALSE(reference.empty()) << what;
-    ASSERT_GE(played.size(), reference.size()) << what;
-    int worst = 0;
-    for (size_t i = 0; i < reference.size(); ++i)
-        worst = std::max(worst, std::abs(played[i] - reference[i]));
-    EXPECT_LE(worst, 1) << what;
-    for (size_t i = reference.size(); i < played.size(); ++i)
-        ASSERT_EQ(played[i], 0) << what << " at " << i;
 }
 
 struct Played {
@@ -205,9 +170,9 @@ TEST(Feedsrc, BothFormsPlayEachStreamOnItsPinIn76MillisecondBuffers) {
         EXPECT_EQ(p1.sizes[0], 13404) << c.name;
         EXPECT_EQ(p1.starts[0], 0) << c.name;
         EXPECT_EQ(p1.ends[0], 759863) << c.name;
-        expectSamePcm(asSamples(p1.pcm), first, c.name);
+        player::testing::expectPlayed(asSamples(p1.pcm), first, c.name);
         Played p2 = play(path, 1);
-        expectSamePcm(asSamples(p2.pcm), second, c.name);
+        player::testing::expectPlayed(asSamples(p2.pcm), second, c.name);
     }
 }
 
@@ -228,9 +193,9 @@ TEST(Feedsrc, ASingleStreamSongPlaysOnBothPinsAndNamesItsLanguage) {
     Played p1 = play(dir.file("one.vsk"), 0, nullptr, &languages, &multi);
     EXPECT_EQ(languages, u"ru;");
     EXPECT_EQ(multi, 0);
-    expectSamePcm(asSamples(p1.pcm), ref, "pin 1");
+    player::testing::expectPlayed(asSamples(p1.pcm), ref, "pin 1");
     Played p2 = play(dir.file("one.vsk"), 1);
-    expectSamePcm(asSamples(p2.pcm), ref, "pin 2 falls back to stream 1");
+    player::testing::expectPlayed(asSamples(p2.pcm), ref, "pin 2 falls back to stream 1");
 }
 
 TEST(Feedsrc, AFileCompletedWhilePlayingPlaysWhole) {
@@ -259,10 +224,10 @@ TEST(Feedsrc, AFileCompletedWhilePlayingPlaysWhole) {
         });
     });
     grower.join();
-    expectSamePcm(asSamples(p.pcm), ref, "grown file");
+    player::testing::expectPlayed(asSamples(p.pcm), ref, "grown file");
 }
 
-TEST(Feedsrc, ABadLengthLoadsButGivesThePinsNothingToConnect) {
+TEST(Feedsrc, ABadLengthOrAMissingFileFailsTheLoad) {
     TempDir dir;
     mkvsk::SongSpec spec;
     spec.seconds = 0.2;
@@ -274,7 +239,9 @@ TEST(Feedsrc, ABadLengthLoadsButGivesThePinsNothingToConnect) {
     ASSERT_TRUE(mkvsk::writeFile(dir.file("bad.vsk"), file, &error));
     HRESULT hr = mg::S_OK;
     mg::ComPtr<CFeedsrc> src(new CFeedsrc(&hr));
-    EXPECT_EQ(src->Load(wide(dir.file("bad.vsk")).c_str(), nullptr), mg::S_OK);  // the pins' results stay inside
+    EXPECT_EQ(src->Load(wide(dir.file("bad.vsk")).c_str(), nullptr), mg::VFW_E_INVALID_FILE_FORMAT);
+    EXPECT_EQ(src->Load(wide(dir.file("missing.vsk")).c_str(), nullptr),
+              mg::E_FAIL);  // the reader could not open it
     mg::ComPtr<mg::IPin> out;
     src->GetPin(0, out.put());
     mg::MediaType mt;

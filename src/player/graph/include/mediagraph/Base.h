@@ -59,13 +59,10 @@ private:
 };
 
 // A fixed set of equal buffers.
-class MemAllocator final : public IMemAllocator {
+class MemAllocator final : public SimpleObject<IMemAllocator> {
 public:
     static ComPtr<MemAllocator> create();
 
-    HRESULT QueryInterface(const Guid& iid, void** out) override;
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override;
     HRESULT SetProperties(const AllocatorProperties& request, AllocatorProperties* actual) override;
     HRESULT GetProperties(AllocatorProperties* props) override;
     HRESULT Commit() override;
@@ -74,11 +71,10 @@ public:
 
 private:
     friend class MediaSample;
-    MemAllocator() = default;
-    ~MemAllocator();
+    MemAllocator();
+    ~MemAllocator() override;
     void giveBack(MediaSample* sample);
 
-    std::atomic<uint32_t> refs_{0};
     std::mutex m_;
     std::condition_variable cv_;
     AllocatorProperties props_;
@@ -343,7 +339,9 @@ protected:
 
     protected:
         HRESULT checkMediaType(const MediaType& type) override { return owner_->checkType(type); }
-        HRESULT getMediaType(int position, MediaType* type) override { return owner_->offeredType(position, type); }
+        HRESULT getMediaType(int position, MediaType* type) override {
+            return owner_->offeredType(position, type);
+        }
         HRESULT completeConnect(IPin*) override { return owner_->connected(); }
         void breakConnect() override { owner_->disconnected(); }
 

@@ -7,6 +7,7 @@
 // types of the standard library may travel in their arguments.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -98,6 +99,46 @@ protected:
     ~IClassFactory() = default;
 };
 constexpr Guid IID_IClassFactory = guid("{00000001-0000-0000-C000-000000000046}");
+
+// QueryInterface of an object that is `self` under the id `own` (and as
+// IUnknown): a reference and S_OK; any other id goes to `other`.
+template <class I, class Other>
+HRESULT queryMain(I* self, const Guid& own, const Guid& iid, void** out, Other other) {
+    if (!out)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == own) {
+        *out = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return other();
+}
+
+// An object of one interface with a reference count of its own (0 when
+// made), deleted when its last reference goes.
+template <class I>
+class SimpleObject : public I {
+public:
+    explicit SimpleObject(const Guid& iid) : iid_(iid) {}
+    HRESULT QueryInterface(const Guid& iid, void** out) override {
+        return queryMain(static_cast<I*>(this), iid_, iid, out, [] { return E_NOINTERFACE; });
+    }
+    uint32_t AddRef() override { return ++refs_; }
+    uint32_t Release() override {
+        uint32_t left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    virtual ~SimpleObject() = default;
+
+private:
+    const Guid iid_;
+    std::atomic<uint32_t> refs_{0};
+};
 
 // What a filter library exports under the name "DllGetClassObject".
 using GetClassObjectFn = HRESULT (*)(const Guid& clsid, const Guid& iid, void** out);
