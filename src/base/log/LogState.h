@@ -35,6 +35,8 @@ struct LogState {
     bool raw = false;
     // The date part of the daily file's name, from year, month and day.
     const char* fileDateFormat = "(%04u-%02u-%02u).log";
+    // Old daily files are found whatever the case of their names.
+    bool caseFoldFileNames = false;
     char line[2048];
 
     // The clock of the lines (empty: the system clock).
