@@ -318,46 +318,53 @@ TEST(Player, InCutModeTheSamplesComeAndNothingIsHeard) {
 TEST(Player, TwoStreamSongsNameTheirLanguagesAndSwitchStreams) {
     TempDir dir;
     const std::string asf =
-        testing::makeSong(dir, "two.asf", mkvsk::Form::Asf, 0.5, {440, 660}, {"zh-cn", "en-us"});
+        testing::makeSong(dir, "two.asf", mkvsk::Form::Asf, 0.4, {440, 660}, {"zh-cn", "en-us"});
     const std::vector<int16_t> first = testing::referencePcm(asf, 0);
     const std::vector<int16_t> second = testing::referencePcm(asf, 1);
-    for (mkvsk::Form form : {mkvsk::Form::A, mkvsk::Form::B}) {
-        const std::string song = testing::makeSong(dir, "two.vsk", form, 0.5, {440, 660}, {"zh-cn", "en-us"});
-        // SelectStream 0 … 4: even indices the first stream, odd the second.
-        for (uint16_t index = 0; index <= 4; ++index) {
-            Rig rig;
-            ASSERT_EQ(rig.player->SetMediaFileName(song.c_str(), 0, 0), 0);
-            EXPECT_TRUE(rig.player->IsMultStream());
-            PlayerStreamList list;
-            ASSERT_TRUE(rig.player->GetStreamCount(&list));
-            ASSERT_EQ(list.count, 2);
-            EXPECT_EQ(std::u16string(list.names[0]), u"中文 (中国)");
-            EXPECT_EQ(std::u16string(list.names[1]), u"英语 (美国)");
-            PlayerStreamList again;
-            rig.player->GetStreamCount(&again);
-            EXPECT_EQ(again.names, list.names);  // the cached list
-            EXPECT_TRUE(rig.player->SelectStream(index));
-            ASSERT_TRUE(rig.player->Play());
-            EXPECT_TRUE(testing::pumpUntil([&] { return rig.owner.saw(STATUS_PLAYEND); }));
-            // 76 ms buffers of 13,404 bytes from the song's source.
-            ASSERT_FALSE(rig.owner.sizes.empty());
-            EXPECT_EQ(rig.owner.sizes[0], 13404);
-            testing::expectPlayed(rig.owner.pcm, index % 2 ? second : first,
-                                  (std::string("stream index ") + std::to_string(index)).c_str());
-            if (index != 1)
-                break;  // the indices beyond 1 only once, form B
-        }
-        if (form == mkvsk::Form::A)
-            continue;
-        for (uint16_t index : {2, 3, 4}) {
-            Rig rig;
-            ASSERT_EQ(rig.player->SetMediaFileName(song.c_str(), 0, 0), 0);
-            EXPECT_TRUE(rig.player->SelectStream(index));
-            ASSERT_TRUE(rig.player->Play());
-            EXPECT_TRUE(testing::pumpUntil([&] { return rig.owner.saw(STATUS_PLAYEND); }));
-            testing::expectPlayed(rig.owner.pcm, index % 2 ? second : first,
-                                  (std::string("stream index ") + std::to_string(index)).c_str());
-        }
+    struct Case {
+        mkvsk::Form form;
+        uint16_t index;
+    } cases[] = {{mkvsk::Form::A, 0}, {mkvsk::Form::A, 1}, {mkvsk::Form::B, 3}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.form == mkvsk::Form::A ? "form A" : "form B") + ", stream index " +
+                                 std::to_string(c.index);
+        const std::string song = testing::makeSong(dir, "two.vsk", c.form, 0.4, {440, 660}, {"zh-cn", "en-us"});
+        Rig rig;
+        ASSERT_EQ(rig.player->SetMediaFileName(song.c_str(), 0, 0), 0) << what;
+        EXPECT_TRUE(rig.player->IsMultStream()) << what;
+        PlayerStreamList list;
+        ASSERT_TRUE(rig.player->GetStreamCount(&list)) << what;
+        ASSERT_EQ(list.count, 2) << what;
+        EXPECT_EQ(std::u16string(list.names[0]), u"中文 (中国)");
+        EXPECT_EQ(std::u16string(list.names[1]), u"英语 (美国)");
+        PlayerStreamList again;
+        rig.player->GetStreamCount(&again);
+        EXPECT_EQ(again.names, list.names) << what;  // the cached list
+        EXPECT_TRUE(rig.player->SelectStream(c.index)) << what;
+        ASSERT_TRUE(rig.player->Play()) << what;
+        EXPECT_TRUE(testing::pumpUntil([&] { return rig.owner.saw(STATUS_PLAYEND); })) << what;
+        // 76 ms buffers of 13,404 bytes from the song's source.
+        ASSERT_FALSE(rig.owner.sizes.empty()) << what;
+        EXPECT_EQ(rig.owner.sizes[0], 13404) << what;
+        testing::expectPlayed(rig.owner.pcm, c.index % 2 ? second : first, what.c_str());
+    }
+
+    // SelectStream 0 … 4 on the switch: even indices the first stream, odd the second.
+    const std::string song =
+        testing::makeSong(dir, "two.vsk", mkvsk::Form::B, 0.4, {440, 660}, {"zh-cn", "en-us"});
+    Rig rig;
+    ASSERT_EQ(rig.player->SetMediaFileName(song.c_str(), 0, 0), 0);
+    FilterGraph* graph = rig.player->graphManager()->Graph();
+    mg::ComPtr<IAudioSwitch> sw;
+    mg::ComPtr<mg::IBaseFilter> f;
+    for (int i = 0; !sw && graph->EnumFilter(i, f.put()) == mg::S_OK; ++i)
+        sw = f.as<IAudioSwitch>(IID_IAudioSwitch);
+    ASSERT_TRUE(sw);
+    for (uint16_t index = 0; index <= 4; ++index) {
+        EXPECT_TRUE(rig.player->SelectStream(index));
+        int32_t second = -1;
+        sw->GetSelectedStream(&second);
+        EXPECT_EQ(second, index % 2) << index;
     }
 }
 

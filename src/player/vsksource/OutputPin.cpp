@@ -53,7 +53,12 @@ HRESULT ReaderSink::onSample(uint32_t output, const uint8_t* data, size_t bytes,
 VskOutputPin::VskOutputPin(mg::BaseFilter* filter, uint16_t streamNumber, HRESULT* result)
     : SourceStream(filter, "Output"), streamNumber_(streamNumber) {
     reader_ = std::make_unique<MediaReader>();
-    sink_ = std::make_unique<ReaderSink>(&queue_, [this] { endOfStream_ = true; });
+    // At the reader's end the queue holds all there is: a wait for it to
+    // fill ends too (a song shorter than the queue never fills it).
+    sink_ = std::make_unique<ReaderSink>(&queue_, [this] {
+        endOfStream_ = true;
+        queue_.writerDone();
+    });
     if (!reader_ || !sink_)
         *result = E_INVALIDARG;
 }

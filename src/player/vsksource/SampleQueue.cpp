@@ -98,6 +98,14 @@ void SampleQueue::stop() {
     full_.notify_all();
 }
 
+void SampleQueue::writerDone() {
+    {
+        std::lock_guard<std::mutex> g(m_);
+        fullSignal_ = true;
+    }
+    full_.notify_all();
+}
+
 bool SampleQueue::waitFull(uint32_t ms) {
     std::unique_lock<std::mutex> lk(m_);
     bool got = full_.wait_for(lk, std::chrono::milliseconds(ms), [this] { return fullSignal_; });

@@ -30,8 +30,10 @@ public:
     size_t fill();
     void reset();
     void stop();
-    // Waits until the ring is full or stopped; false on time-out.
+    // Waits until the ring is full or stopped, or the writer said it has
+    // written all (writerDone); false on time-out.
     bool waitFull(uint32_t ms);
+    void writerDone();
 
 private:
     size_t fillLocked() const;

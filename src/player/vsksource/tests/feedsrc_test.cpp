@@ -141,7 +141,7 @@ mkvsk::SongSpec twoStreams(mkvsk::Form form, double seconds) {
 
 TEST(Feedsrc, BothFormsPlayEachStreamOnItsPinIn76MillisecondBuffers) {
     TempDir dir;
-    mkvsk::SongSpec spec = twoStreams(mkvsk::Form::B, 0.6);
+    mkvsk::SongSpec spec = twoStreams(mkvsk::Form::B, 0.4);
     std::string error;
     std::vector<uint8_t> asf = mkvsk::makeAsf(spec, &error);
     ASSERT_FALSE(asf.empty()) << error;
