@@ -32,7 +32,7 @@ LogState* makeLog() {
     st->prefixes = kPlayerLogPrefixes;
     st->levelMask = kPlayerLogLevels;
     st->keepDays = kPlayerLogKeepDays;
-    st->fileDateFormat = "%04u%02u%02u.log";
+    st->dateFormat = "%04u%02u%02u.log";
     st->caseFoldFileNames = true;
     st->clock = g_clock;
     logOpenMirror(st, kPlayerLogModule);

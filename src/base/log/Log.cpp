@@ -38,8 +38,11 @@ const struct tm& localTime(LogState* st, int64_t second) {
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 void dateSuffix(const LogState* st, char* out, size_t size, const struct tm& lt) {
-    snprintf(out, size, st->fileDateFormat, static_cast<unsigned>(lt.tm_year + 1900),
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    snprintf(out, size, st->dateFormat.c_str(), static_cast<unsigned>(lt.tm_year + 1900),
              static_cast<unsigned>(lt.tm_mon + 1), static_cast<unsigned>(lt.tm_mday));
+#pragma GCC diagnostic pop
 }
 
 std::string lowerAscii(std::string s) {
@@ -345,5 +348,5 @@ LOG_SETTER(logSetPrefixes, uint32_t, prefixes)
 LOG_SETTER(logSetLevelMask, uint32_t, levelMask)
 LOG_SETTER(logSetKeepDays, int, keepDays)
 LOG_SETTER(logSetClock, LogClock, clock)
-LOG_SETTER(logSetFileDateFormat, const char*, fileDateFormat)
+LOG_SETTER(logSetDateFormat, const std::string&, dateFormat)
 #undef LOG_SETTER
