@@ -9,6 +9,6 @@ add_custom_target(lumeno_dist ALL
   COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE_DIR:Lumeno> -DPROGRAM=$<TARGET_FILE:Lumeno>
           -DSRC=${CMAKE_CURRENT_LIST_DIR} -DDIST=${LUMENO_DIST_DIR} -DART=${CMAKE_BINARY_DIR}/art
           -P ${CMAKE_CURRENT_LIST_DIR}/MakeDist.cmake
-  DEPENDS Lumeno lm_wav2mp3 Guikit Verpatch Basekit Glimmer glimmer_art
+  DEPENDS Lumeno lm_wav2mp3 Guikit Verpatch Basekit Glimmer glimmer_art platform_state
   COMMENT "Installation tree in ${LUMENO_DIST_DIR}"
   VERBATIM)
