@@ -91,6 +91,9 @@ public:
     // `out` (what is not found is left as it was); false when the music for
     // that time is not there yet or the ring was dropped.
     bool AlignedRead(void* out, int bytes, int timeMs);
+    // Any thread: the next read drops everything the ring holds (a jump in
+    // the music, a new start).
+    void RequestDrop() { timeInvalid_.store(true, std::memory_order_release); }
 
     // The reader's state, for tests.
     int scratchBytes() const { return scratchLeft_; }
