@@ -161,8 +161,9 @@ int CPlayer::preparePlaySong(const char* file, int songType, bool loop, float st
             }
     }
     prepared_ = true;
-    if (loop)
-        player_->SetLoop(true);
+    // Set either way: a file prepared without looping after one with it
+    // would loop on, and its end would never come.
+    player_->SetLoop(loop);
     SONLOG(LOG_INFO, "%s CPlayer::preparePlaySong out.", name());
     return 0;
 }
@@ -257,17 +258,18 @@ int CPlayer::enableVoiceTrack(bool on) {
     switch (songType_) {
         case SONGTYPE_SECOND_TRACK_VOICE: on ? player_->SelectSecondTrack() : player_->SelectFirstTrack(); break;
         case SONGTYPE_FIRST_TRACK_VOICE: on ? player_->SelectFirstTrack() : player_->SelectSecondTrack(); break;
-        case SONGTYPE_CHINESE_VOICE:
-            player_->SelectStream(static_cast<uint16_t>(on ? chineseStream_ : englishStream_));
-            break;
-        case SONGTYPE_ENGLISH_VOICE:
-            player_->SelectStream(static_cast<uint16_t>(on ? englishStream_ : chineseStream_));
-            break;
+        case SONGTYPE_CHINESE_VOICE: selectStream(on ? chineseStream_ : englishStream_); break;
+        case SONGTYPE_ENGLISH_VOICE: selectStream(on ? englishStream_ : chineseStream_); break;
         default: break;  // no track to switch; the flag is kept
     }
     voiceTrackEnabled_ = on;
     SONLOG(LOG_INFO, "%s CPlayer::EnableVoiceTrack out.", name());
     return 0;
+}
+
+void CPlayer::selectStream(int stream) {
+    // The streams count from 1 in the list; the player's index counts from 0.
+    player_->SelectStream(static_cast<uint16_t>(stream - 1));
 }
 
 bool CPlayer::IsEnableFadeIO() { return player_ && player_->IsEnableFadeIO(); }

@@ -142,6 +142,7 @@ private:
     };
 
     void endOfPlay();
+    void selectStream(int stream);
 
     std::string playerName_;
     int index_;

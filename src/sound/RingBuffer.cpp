@@ -149,7 +149,20 @@ bool CMusicRingBuffer::readPacket() {
     return true;
 }
 
+void CMusicRingBuffer::RequestDrop() {
+    dropTo_.store(writeCursor().at(), std::memory_order_relaxed);
+    dropRequested_.store(true, std::memory_order_release);
+}
+
 bool CMusicRingBuffer::AlignedRead(void* out, int bytes, int timeMs) {
+    if (dropRequested_.exchange(false, std::memory_order_acq_rel)) {
+        // Forward to where the writer was, unless the reader is past it already.
+        const uint32_t to = dropTo_.load(std::memory_order_relaxed);
+        const Cursor c = readCursor();
+        if (distance(c.at(), to) <= bytesAfter(c))
+            publishRead(Cursor(to));
+        dropScratch();
+    }
     if (timeInvalid_.exchange(false, std::memory_order_acq_rel)) {
         plat::debugOutput("ERROR!!Last sample time invalid!\n");
         dropEverything();

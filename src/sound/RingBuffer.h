@@ -91,9 +91,10 @@ public:
     // `out` (what is not found is left as it was); false when the music for
     // that time is not there yet or the ring was dropped.
     bool AlignedRead(void* out, int bytes, int timeMs);
-    // Any thread: the next read drops everything the ring holds (a jump in
-    // the music, a new start).
-    void RequestDrop() { timeInvalid_.store(true, std::memory_order_release); }
+    // Any thread: the next read drops what the ring held when this was
+    // called (the music before a jump or a new start); what is written
+    // after it stays.
+    void RequestDrop();
 
     // The reader's state, for tests.
     int scratchBytes() const { return scratchLeft_; }
@@ -114,6 +115,9 @@ private:
     int64_t lastBegin_ = 0, lastEnd_ = 0;
     // Set by the writer, cleared by the reader.
     std::atomic<bool> timeInvalid_{false};
+    // Set by RequestDrop, taken by the reader.
+    std::atomic<uint32_t> dropTo_{0};
+    std::atomic<bool> dropRequested_{false};
 };
 
 // A stream of blocks without times of their own (the virtual camera's
