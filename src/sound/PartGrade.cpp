@@ -155,7 +155,7 @@ int CPartGrade::LoadLyricAndFto(const char* path, SongInfo** out) {
     // Grading passes the frames over until the song is in place.
     std::lock_guard<std::mutex> g(lock_);
     timerSentenceIndex_ = 0;
-    songDataPath_ = path;
+    songDataPath_ = plat::toNativePath(path);
     SONLOG(LOG_INFO, "Sonmod.dll loadLyricAndFto %s.", path);
 
     SongLyricItem* items = nullptr;
