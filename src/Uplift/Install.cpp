@@ -191,7 +191,11 @@ bool CInstallSet::replaceFile(Entry& e) {
         if (::rename(e.target.c_str(), (e.target + kRollbackSuffix).c_str()) != 0)
             return false;
     }
-    return ::rename(e.staged.c_str(), e.target.c_str()) == 0;
+    if (::rename(e.staged.c_str(), e.target.c_str()) != 0)
+        return false;
+    if (observer_)
+        observer_(++movedCount_);
+    return true;
 }
 
 bool CInstallSet::moveAll() {

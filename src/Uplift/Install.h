@@ -14,6 +14,7 @@
 // One object per install, used by one thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
     // Puts the installation back as it was before the set.
     void rollBack();
 
+    // Called after each file moved in, with the count so far (tests stop the
+    // process there).
+    void setMoveObserver(std::function<void(size_t moved)> observer) { observer_ = std::move(observer); }
+
     // Runs and removes the journals a killed install left in `programFolder`;
     // an "update.bat" that is not a journal is left to the main program.
     static void replay(const std::string& programFolder);
@@ -86,6 +91,8 @@ private:
     std::string journalPath_;
     std::vector<Entry> entries_;
     std::vector<std::string> addedFolders_;  // deepest first
+    std::function<void(size_t)> observer_;
+    size_t movedCount_ = 0;
     bool journalWritten_ = false;
     bool committed_ = false;
 };

@@ -3,6 +3,7 @@
 #include <unzip.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -43,6 +44,21 @@ std::string folderNamedAfter(const std::string& archive) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return archive;
     return archive.substr(0, dot);
+}
+
+// An archive of no entries is its end record alone, which minizip does not
+// find when it starts the file.
+bool isBareEndRecord(const std::string& archive) {
+    constexpr size_t kEndRecordSize = 22;
+    constexpr size_t kEntryCountOffset = 10;
+    unsigned char record[kEndRecordSize] = {};
+    FILE* file = std::fopen(archive.c_str(), "rb");
+    if (!file)
+        return false;
+    const size_t got = std::fread(record, 1, sizeof record, file);
+    std::fclose(file);
+    return got == kEndRecordSize && memcmp(record, "PK\5\6", 4) == 0 && record[kEntryCountOffset] == 0 &&
+           record[kEntryCountOffset + 1] == 0;
 }
 
 }  // namespace
@@ -227,7 +243,7 @@ int CUnzipper::extractAll(const char* archivePath, const char* targetFolder, std
     }
     archive_ = unzOpen64(archive.c_str());
     if (!archive_)
-        return kUnzipCannotOpen;
+        return isBareEndRecord(archive) ? kUnzipNoEntries : kUnzipCannotOpen;
     outputFolder_ = targetFolder && *targetFolder ? std::string(targetFolder) : folderNamedAfter(archive);
 
     unzFile zip = static_cast<unzFile>(archive_);
