@@ -78,10 +78,7 @@ CInstallSet::CInstallSet(std::string programFolder)
         journalPath_ = programFolder_ + kSpareJournalName;
 }
 
-CInstallSet::~CInstallSet() {
-    if (journalWritten_ && !committed_)
-        rollBack();
-}
+CInstallSet::~CInstallSet() { rollBack(); }
 
 bool CInstallSet::begin() {
     removeTree(unpackFolder_);
@@ -204,7 +201,7 @@ bool CInstallSet::moveAll() {
     for (Entry& e : entries_) {
         struct stat st {};
         e.existed = exists(e.target, &st);
-        if (e.existed && S_ISDIR(st.st_mode)) {
+        if (e.existed && S_ISDIR(st.st_mode) && !e.expected) {
             removeStaged();
             return false;
         }

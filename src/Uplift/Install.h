@@ -31,7 +31,7 @@ class CInstallSet {
 public:
     // `programFolder` holds the journal and the unpack folder; it ends with '/'.
     explicit CInstallSet(std::string programFolder);
-    // Rolls back a set that was moved in part or whole and not committed.
+    // Rolls back a set that was not committed.
     ~CInstallSet();
     CInstallSet(const CInstallSet&) = delete;
     CInstallSet& operator=(const CInstallSet&) = delete;

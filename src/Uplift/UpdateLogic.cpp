@@ -23,7 +23,6 @@ constexpr char kDownloadLibrary[] = "Fetchkit";
 constexpr char kZipExtension[] = "zip";
 constexpr char kManifestSuffix[] = ".xml";
 constexpr char kStagedVersionSuffix[] = ".tmp";
-constexpr int kDestroyWaitStepUs = 100 * 1000;
 
 class FetchkitLibrary : public IDownloadLibrary {
 public:
@@ -306,7 +305,10 @@ void CUpdateLogic::destroyDownloadMgrEx() {
         HttpDownloader::TaskInfo info{};
         mpDownMgr->getTaskInfo(m_strDownUrl, &info);
         for (int i = 0; downloading_ && info.state == HttpDownloader::TS_NONE && i < kDestroyWaitSteps; ++i) {
-            ::usleep(kDestroyWaitStepUs);
+            if (pause_)
+                pause_(kDestroyWaitStepMs);
+            else
+                ::usleep(kDestroyWaitStepMs * 1000);
             info = {};
             mpDownMgr->getTaskInfo(m_strDownUrl, &info);
         }

@@ -14,6 +14,7 @@
 #include "net/Unzipper.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,9 @@ constexpr int kUpdateTimerPeriodMs = 100;
 constexpr int kWaitStepLimit = 600;   // steps without a task state: 60 s
 constexpr int kStallStepLimit = 300;  // steps in which the percentage must move: 30 s
 constexpr int kUnzipAttempts = 3;
-constexpr int kDestroyWaitSteps = 20;  // 100 ms each, for a task to show a state
-constexpr int kParentGraceMs = 2000;   // for the main program to close itself
+constexpr int kDestroyWaitSteps = 20;  // for a task to show a state
+constexpr int kDestroyWaitStepMs = 100;
+constexpr int kParentGraceMs = 2000;  // for the main program to close itself
 constexpr int kParentKillWaitMs = 5000;
 
 // What the update step asks of its window. Window thread only.
@@ -115,8 +117,10 @@ public:
     const UpdateSettings& settings() const { return settings_; }
     const UpdatePaths& paths() const { return paths_; }
     bool restartMarked() const { return restart_; }
-    // How long ending the parent may wait (tests shorten it).
+    // How long ending the parent may wait, and how the destroy wait pauses
+    // (tests shorten them).
     void setParentWaits(int graceMs, int killWaitMs);
+    void setPause(std::function<void(int ms)> pause) { pause_ = std::move(pause); }
 
 private:
     UpdateSettings settings_;
@@ -125,6 +129,7 @@ private:
     ProcessIdentity parent_;
     int parentGraceMs_ = kParentGraceMs;
     int parentKillWaitMs_ = kParentKillWaitMs;
+    std::function<void(int)> pause_;
 
     HttpDownloader::IManager* mpDownMgr = nullptr;
     size_t nextPackage_ = 0;
