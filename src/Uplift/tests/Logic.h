@@ -54,7 +54,8 @@ public:
     ScriptedLibrary(HttpDownloader::IManager* manager, int* releases) : manager_(manager), releases_(releases) {}
     HttpDownloader::IManager* bind() override { return manager_; }
     bool release() override {
-        ++*releases_;
+        if (releases_)
+            ++*releases_;
         return manager_ != nullptr;
     }
 
