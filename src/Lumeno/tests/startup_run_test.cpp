@@ -1,8 +1,8 @@
 // The program itself, started from an installation tree of the test's own
 // under the headless GUI: start-up, single instance, update script, missing
 // GUI library, and the settings it writes back.
-#include "WinMain.h"
-#include "FrameMedia.h"
+#include "app/WinMain.h"
+#include "app/FrameMedia.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "startup_support.h"

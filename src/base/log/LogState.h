@@ -29,6 +29,9 @@ struct LogState {
     std::string moduleName;
     std::string filePath;
     LogMirror mirror;
+    // What follows the module name in a daily file's name: a format of the
+    // year, the month and the day, in that order.
+    std::string dateFormat = "(%04u-%02u-%02u).log";
     char currentSuffix[128] = {};
     char newSuffix[128] = {};
     FILE* file = nullptr;

@@ -61,6 +61,101 @@ struct StateTables {
 inline constexpr StateTables kStates{};
 }  // namespace cabac_tables
 
+// The arithmetic decoding engine alone: offset, range and the substream's
+// bytes. A slot keeps one inside its CabacDecoder; hot loops work on a local
+// copy (LocalCabac) so the engine stays in registers while context bytes are
+// written.
+struct CabacEngine {
+    uint32_t value = 0;
+    uint32_t range = 510;
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    size_t pos = 0;  // bytes fetched since start (may run past the end)
+
+    void begin(const uint8_t* data, size_t size) {
+        start = data;
+        end = data + size;
+        pos = 0;
+        uint32_t b0 = fetch(), b1 = fetch(), b2 = fetch();
+        value = (b0 << 18) | (b1 << 10) | (b2 << 2) | 2;
+        range = 510;
+    }
+
+    int decision(uint8_t& state) {
+        using namespace cabac_tables;
+        const uint8_t s = state;
+        const uint32_t lps = kRangeLps[s >> 1][(range >> 6) & 3];
+        range -= lps;
+        const uint32_t scaled = range << 17;
+        int bin;
+        if (value < scaled) {
+            bin = s & 1;
+            state = kStates.nextMps[s];
+        } else {
+            value -= scaled;
+            range = lps;
+            bin = !(s & 1);
+            state = kStates.nextLps[s];
+        }
+        const int k = kStates.renorm[range];
+        range <<= k;
+        value <<= k;
+        if ((value & 0xFFFF) == 0)
+            refillAboveMarker();
+        return bin;
+    }
+
+    int bypass() {
+        value <<= 1;
+        if ((value & 0xFFFF) == 0)
+            refillBypass();
+        const uint32_t scaled = range << 17;
+        if (value >= scaled) {
+            value -= scaled;
+            return 1;
+        }
+        return 0;
+    }
+
+    uint32_t bypassBits(int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 1) | static_cast<uint32_t>(bypass());
+        return v;
+    }
+
+    size_t terminate() {
+        range -= 2;
+        const uint32_t scaled = range << 17;
+        if (value >= scaled)
+            return pos == 0 ? 1 : pos;
+        if (range < 256) {
+            range <<= 1;
+            value <<= 1;
+            if ((value & 0xFFFF) == 0)
+                refillBypass();
+        }
+        return 0;
+    }
+
+    uint32_t fetch() {
+        const size_t size = static_cast<size_t>(end - start);
+        const uint32_t b = pos < size ? start[pos] : 0;
+        ++pos;
+        return b;
+    }
+    void refillBypass() {
+        const uint32_t c0 = fetch(), c1 = fetch();
+        value += (c0 << 9) + (c1 << 1) - 0xFFFF;
+    }
+    void refillAboveMarker() {
+        using namespace cabac_tables;
+        const int shift = 7 - kStates.renorm[(value ^ (value - 1)) >> 15];
+        const uint32_t c0 = fetch(), c1 = fetch();
+        value += ((c0 << 9) + (c1 << 1) - 0xFFFF) << shift;
+    }
+};
+
 class CabacDecoder {
 public:
     // Context state bytes: pStateIdx * 2 + valMps.
@@ -70,73 +165,14 @@ public:
     void initContexts(int initType, int sliceQpY);
 
     // Starts the engine at `data` (clause 9.3.2.5).
-    void start(const uint8_t* data, size_t size) {
-        start_ = data;
-        end_ = data + size;
-        pos_ = 0;
-        uint32_t b0 = fetch(), b1 = fetch(), b2 = fetch();
-        value_ = (b0 << 18) | (b1 << 10) | (b2 << 2) | 2;
-        range_ = 510;
-    }
+    void start(const uint8_t* data, size_t size) { engine_.begin(data, size); }
 
-    int decodeDecision(int ctx) {
-        using namespace cabac_tables;
-        uint8_t s = contexts[ctx];
-        uint32_t lps = kRangeLps[s >> 1][(range_ >> 6) & 3];
-        range_ -= lps;
-        uint32_t scaled = range_ << 17;
-        int bin;
-        if (value_ < scaled) {
-            bin = s & 1;
-            contexts[ctx] = kStates.nextMps[s];
-        } else {
-            value_ -= scaled;
-            range_ = lps;
-            bin = !(s & 1);
-            contexts[ctx] = kStates.nextLps[s];
-        }
-        int k = kStates.renorm[range_];
-        range_ <<= k;
-        value_ <<= k;
-        if ((value_ & 0xFFFF) == 0)
-            refillAboveMarker();
-        return bin;
-    }
-
-    int decodeBypass() {
-        value_ <<= 1;
-        if ((value_ & 0xFFFF) == 0)
-            refillBypass();
-        uint32_t scaled = range_ << 17;
-        if (value_ >= scaled) {
-            value_ -= scaled;
-            return 1;
-        }
-        return 0;
-    }
-
+    int decodeDecision(int ctx) { return engine_.decision(contexts[ctx]); }
+    int decodeBypass() { return engine_.bypass(); }
     // n (0..32) bypass bins, MSB first.
-    uint32_t decodeBypassBits(int n) {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i)
-            v = (v << 1) | static_cast<uint32_t>(decodeBypass());
-        return v;
-    }
-
+    uint32_t decodeBypassBits(int n) { return engine_.bypassBits(n); }
     // 0, or on a 1 bin the number of bytes fetched since start (at least 1).
-    size_t decodeTerminate() {
-        range_ -= 2;
-        uint32_t scaled = range_ << 17;
-        if (value_ >= scaled)
-            return pos_ == 0 ? 1 : pos_;
-        if (range_ < 256) {
-            range_ <<= 1;
-            value_ <<= 1;
-            if ((value_ & 0xFFFF) == 0)
-                refillBypass();
-        }
-        return 0;
-    }
+    size_t decodeTerminate() { return engine_.terminate(); }
 
     // k-th order Exp-Golomb in bypass bins (clause 9.3.3.3). The prefix stops
     // after 32 bins, so a damaged substream cannot loop; the result saturates.
@@ -158,40 +194,40 @@ public:
     // The byte after the last bit the engine consumed: where PCM samples start
     // after a pcm_flag of 1.
     const uint8_t* pcmPosition() const {
-        int marker = __builtin_ctz(value_);
-        size_t unread = static_cast<size_t>((16 - marker) / 8);
-        size_t at = pos_ >= unread ? pos_ - unread : 0;
-        size_t size = static_cast<size_t>(end_ - start_);
-        return at >= size ? end_ : start_ + at;
+        const int marker = __builtin_ctz(engine_.value);
+        const size_t unread = static_cast<size_t>((16 - marker) / 8);
+        const size_t at = engine_.pos >= unread ? engine_.pos - unread : 0;
+        const size_t size = static_cast<size_t>(engine_.end - engine_.start);
+        return at >= size ? engine_.end : engine_.start + at;
     }
-    const uint8_t* end() const { return end_; }
+    const uint8_t* end() const { return engine_.end; }
 
     // For tests: the number of bits below the offset that are prefetched.
-    int prefetchedBits() const { return 16 - __builtin_ctz(value_); }
+    int prefetchedBits() const { return 16 - __builtin_ctz(engine_.value); }
 
 private:
-    uint32_t fetch() {
-        size_t size = static_cast<size_t>(end_ - start_);
-        uint32_t b = pos_ < size ? start_[pos_] : 0;
-        ++pos_;
-        return b;
-    }
-    void refillBypass() {
-        uint32_t c0 = fetch(), c1 = fetch();
-        value_ += (c0 << 9) + (c1 << 1) - 0xFFFF;
-    }
-    void refillAboveMarker() {
-        using namespace cabac_tables;
-        int shift = 7 - kStates.renorm[(value_ ^ (value_ - 1)) >> 15];
-        uint32_t c0 = fetch(), c1 = fetch();
-        value_ += ((c0 << 9) + (c1 << 1) - 0xFFFF) << shift;
-    }
+    friend class LocalCabac;
+    CabacEngine engine_;
+};
 
-    uint32_t value_ = 0;
-    uint32_t range_ = 510;
-    const uint8_t* start_ = nullptr;
-    const uint8_t* end_ = nullptr;
-    size_t pos_ = 0;  // bytes fetched since start (may run past the end)
+// A slot's engine copied into a local for one hot routine (residual coding);
+// it goes back to the slot when the copy leaves scope. Only one may exist per
+// slot at a time, and the slot's own decode calls must wait until it is gone.
+class LocalCabac {
+public:
+    explicit LocalCabac(CabacDecoder& d) : owner_(d), e_(d.engine_), ctx_(d.contexts) {}
+    ~LocalCabac() { owner_.engine_ = e_; }
+    LocalCabac(const LocalCabac&) = delete;
+    LocalCabac& operator=(const LocalCabac&) = delete;
+
+    int decodeDecision(int ctx) { return e_.decision(ctx_[ctx]); }
+    int decodeBypass() { return e_.bypass(); }
+    uint32_t decodeBypassBits(int n) { return e_.bypassBits(n); }
+
+private:
+    CabacDecoder& owner_;
+    CabacEngine e_;
+    uint8_t* const ctx_;
 };
 
 }  // namespace hevdec

@@ -153,7 +153,7 @@ int CtuDecoder::run(uint32_t addr) {
         const int parity = ry & 1;
         const PictureRecord& pic = *ctx_.current;
         const int count = std::min(ctb, width_ - x);
-        const Kernels& k = kernels();
+        const Kernels& k = ctx_.kernels;
         k.copyRow(next.topLine[parity][0] + x,
                   pic.planes[0] + static_cast<size_t>(y + ctb - 1) * pic.lumaStride + x, count);
         for (int c = 1; c < 3; ++c)
@@ -199,6 +199,13 @@ bool CtuDecoder::quadtree(int x0, int y0, int log2Size, int depth) {
         const int qpB =
             (y0 & ctbMask) ? maps_.qp[static_cast<size_t>((y0 - 1) >> 2) * maps_.stride4 + (x0 >> 2)] : prev;
         slot_.qpYPred = (qpA + qpB + 1) >> 1;
+        if (ctx_.blockTrace) {
+            BlockEvent e;
+            e.kind = BlockEvent::QuantGroup;
+            e.log2Size = static_cast<uint8_t>(log2Size);
+            e.x = x0, e.y = y0;
+            ctx_.traceBlock(e);
+        }
     }
     if (!split)
         return codingUnit(x0, y0, log2Size, depth);
@@ -258,7 +265,7 @@ void CtuDecoder::readPcm(int x0, int y0, int size) {
         src = padded;
     }
     PictureRecord& pic = *ctx_.current;
-    const Kernels& k = kernels();
+    const Kernels& k = ctx_.kernels;
     k.storePcm(pic.planes[0] + static_cast<size_t>(y0) * pic.lumaStride + x0, pic.lumaStride, size, src, depthY);
     for (int c = 1; c < 3; ++c)
         k.storePcm(pic.planes[c] + static_cast<size_t>(y0 / 2) * pic.chromaStride + x0 / 2, pic.chromaStride,
@@ -452,16 +459,20 @@ void deriveChromaQp(const DecoderContext& ctx, DecodingSlot& slot, int qpY) {
     slot.qpPrimeCr = chromaQpFromIndex(cr);
 }
 
-void applyCuQpDelta(DecoderContext& ctx, DecodingSlot& slot, int cuQpDeltaVal) {
+int applyCuQpDelta(DecoderContext& ctx, DecodingSlot& slot, int cuQpDeltaVal) {
+    // Held to the standard's range for 8-bit video, so that QpY stays inside
+    // 0..51 whatever a damaged stream codes.
+    cuQpDeltaVal = std::clamp(cuQpDeltaVal, kMinCuQpDelta, kMaxCuQpDelta);
     slot.cuQpDeltaVal = cuQpDeltaVal;
     slot.qpDeltaPending = false;
-    const int qpY = ((slot.qpYPred + cuQpDeltaVal + 52) % 52 + 52) % 52;
+    const int qpY = (slot.qpYPred + cuQpDeltaVal + 52) % 52;
     slot.qpY = qpY;
     deriveChromaQp(ctx, slot, qpY);
     const int n = (1 << slot.cuLog2Size) >> 2;
     for (int j = 0; j < n; ++j)
         std::memset(ctx.maps.qp + static_cast<size_t>((slot.cuY >> 2) + j) * ctx.maps.stride4 + (slot.cuX >> 2),
                     qpY, static_cast<size_t>(n));
+    return cuQpDeltaVal;
 }
 
 int decodeCtu(DecoderContext& ctx, uint32_t ctbAddrRs, DecodingSlot& slot) {

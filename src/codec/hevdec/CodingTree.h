@@ -22,8 +22,10 @@ int decodeCtu(DecoderContext& ctx, uint32_t ctbAddrRs, DecodingSlot& slot);
 void deriveChromaQp(const DecoderContext& ctx, DecodingSlot& slot, int qpY);
 
 // Called by the transform tree when it has decoded cu_qp_delta: sets
-// CuQpDeltaVal and the QP of the current CU (and of the QP map over it).
-void applyCuQpDelta(DecoderContext& ctx, DecodingSlot& slot, int cuQpDeltaVal);
+// CuQpDeltaVal, held to kMinCuQpDelta..kMaxCuQpDelta, and the QP of the
+// current CU (and of the QP map over it). Returns the CuQpDeltaVal in force.
+constexpr int kMinCuQpDelta = -26, kMaxCuQpDelta = 25;
+int applyCuQpDelta(DecoderContext& ctx, DecodingSlot& slot, int cuQpDeltaVal);
 
 // Whether the block at (xN, yN) is available to the block at (xCur, yCur)
 // (clause 6.4.1): inside the picture, in the same slice and tile, and not

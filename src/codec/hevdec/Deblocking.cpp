@@ -7,6 +7,7 @@
 namespace hevdec {
 
 void markCuEdges(DecoderContext&, DecodingSlot&, int, int, int) {}
+void markTransformEdges(DecoderContext&, DecodingSlot&, int, int, int) {}
 void deblockCtu(DecoderContext&, uint32_t) {}
 
 }  // namespace hevdec

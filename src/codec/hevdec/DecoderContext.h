@@ -6,6 +6,7 @@
 #pragma once
 
 #include "codec/hevdec/Cabac.h"
+#include "codec/hevdec/Kernels.h"
 #include "codec/hevdec/Memory.h"
 #include "codec/hevdec/NalUnit.h"
 #include "codec/hevdec/ParamSets.h"
@@ -76,6 +77,8 @@ struct DecodingSlot {
     // Bottom sample rows of the CTU row above, before deblocking, by parity of
     // that row: [parity][component], luma as wide as the picture, chroma half.
     uint8_t* topLine[2][3] = {};
+    // Coefficients of the transform block being decoded; all zero between blocks.
+    alignas(64) int16_t coeffs[32 * 32] = {};
 };
 
 // Sizes of the activated sequence: what the per-size buffers were built for.
@@ -115,6 +118,22 @@ struct DequantTables {
     }
 };
 
+// Tests only: the coding tree and transform tree report each step here.
+struct BlockEvent {
+    enum Kind : uint8_t { CodingUnit, QuantGroup, QpDelta, IntraPredict, Residual };
+    Kind kind = CodingUnit;
+    uint8_t cIdx = 0;
+    uint8_t log2Size = 0;
+    uint8_t shape = 0;                      // Residual: the ResidualShape
+    int x = 0, y = 0;                       // in the plane of cIdx
+    int lastSubBlock = 0, lastScanPos = 0;  // Residual: where the last significant coefficient is
+    int value = 0;                          // CodingUnit: PartMode; QpDelta: CuQpDeltaVal; IntraPredict: the mode
+};
+struct BlockTraceSink {
+    void (*event)(void* user, const BlockEvent& e) = nullptr;
+    void* user = nullptr;
+};
+
 struct DecoderContext {
     // Parameter sets: the last of each kind received.
     VideoParams vps;
@@ -141,6 +160,7 @@ struct DecoderContext {
     bool pictureComplete = false;
 
     PictureStore store;
+    Kernels kernels;  // chosen at Create
 
     DecodingSlot slots[kDecodingSlots];
     AlignedBlock slotLines;
@@ -161,7 +181,12 @@ struct DecoderContext {
     // picture flushes the store and clears it.
     bool errorPending = false;
 
-    const TraceSink* trace = nullptr;  // tests only
+    const TraceSink* trace = nullptr;            // tests only
+    const BlockTraceSink* blockTrace = nullptr;  // tests only
+    void traceBlock(const BlockEvent& e) const {
+        if (blockTrace)
+            blockTrace->event(blockTrace->user, e);
+    }
 
     bool deblockingCanRun() const {
         return !(filterSkip & kSkipDeblocking) && !(pps.deblockingDisabled && !pps.deblockingOverrideEnabled);

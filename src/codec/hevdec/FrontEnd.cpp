@@ -2,6 +2,7 @@
 // segments, bumping and output.
 #include "codec/hevdec/FrontEnd.h"
 
+#include "codec/hevdec/Kernels.h"
 #include "codec/hevdec/NalUnit.h"
 #include "codec/hevdec/SliceData.h"
 #include "codec/hevdec/Stages.h"
@@ -185,7 +186,10 @@ bool isFurtherSegmentType(int type) { return isSliceSegment(type); }
 
 }  // namespace
 
-void initContext(DecoderContext& ctx) { ctx.store.bufferCount = kDefaultPictureBuffers; }
+void initContext(DecoderContext& ctx) {
+    ctx.store.bufferCount = kDefaultPictureBuffers;
+    fillKernels(ctx.kernels, kernelLimitFromEnvironment());
+}
 
 int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
     size_t pos = 0;

@@ -102,9 +102,12 @@ int32_t decodeSliceData(DecoderContext& ctx) {
     const bool deblock = !sh.deblockingDisabled && !(ctx.filterSkip & kSkipDeblocking);
     const bool sao = sps.sao && !(ctx.filterSkip & kSkipSao) && (sh.saoLuma || sh.saoChroma);
 
-    // Entry points must agree with the rows or tiles the segment carries.
+    // Entry points must agree with the rows or tiles the segment carries. A
+    // wavefront segment may span fewer rows than the picture (several
+    // slices): its rows must fit below its first one, and a row beyond its
+    // last entry point ends it with the same error (below).
     const uint32_t n = sh.numEntryPoints;
-    if (wavefront && (n + 1 < hCtbs || n > hCtbs))
+    if (wavefront && n + 1 > hCtbs - first / wCtbs)
         return streamError(DEC_ERR_BAD_ENTRY_POINTS);
     const uint32_t tileCount = pps.numTileColumns * pps.numTileRows;
     if (tiles && (n != tileCount - 1 || n < 1))
@@ -153,10 +156,23 @@ int32_t decodeSliceData(DecoderContext& ctx) {
         DecodingSlot& slot = ctx.slots[slotIdx];
         slot.cabac.start(payload + starts[i], payloadSize - starts[i]);
         if (i == 0) {
-            if (sh.dependent)
-                std::memcpy(slot.cabac.contexts, ctx.segmentEndContexts, sizeof slot.cabac.contexts);
-            else
+            // Clause 9.3.1: a tile's first CTU starts from the initial
+            // contexts; a wavefront row's first CTU takes over the row above
+            // (decodeCtu left them in the slot) when the CTU above-right is in
+            // this slice, else starts afresh; otherwise a dependent segment
+            // goes on from where the segment before it ended, QP included.
+            const uint32_t ts = pps.ctbAddrRsToTs[first];
+            const bool tileStart =
+                tiles && (ts == 0 || pps.tileIdRs[pps.ctbAddrTsToRs[ts - 1]] != pps.tileIdRs[first]);
+            const bool rowStart = wavefront && first % wCtbs == 0;
+            const bool aboveRightInSlice = first >= wCtbs && wCtbs > 1 && first + 1 - wCtbs >= sh.sliceAddress;
+            if (!sh.dependent || tileStart || (rowStart && !aboveRightInSlice)) {
                 slot.cabac.initContexts(initType, sh.sliceQpY);
+            } else if (!rowStart) {
+                std::memcpy(slot.cabac.contexts, ctx.segmentEndContexts, sizeof slot.cabac.contexts);
+                slot.qpY = slot.qpYPred = ctx.segmentEndQpY;
+                deriveChromaQp(ctx, slot, ctx.segmentEndQpY);
+            }
         } else if (tiles && !wavefront) {
             slot.cabac.initContexts(initType, sh.sliceQpY);
         }
@@ -164,9 +180,13 @@ int32_t decodeSliceData(DecoderContext& ctx) {
     }
 
     for (uint32_t addr = first; addr < size; ++addr) {
+        if (wavefront && addr / wCtbs > firstRow + n)
+            return streamError(DEC_ERR_BAD_ENTRY_POINTS);
         DecodingSlot& slot = ctx.slots[slotOf(addr)];
-        // A one-CTU-wide picture has no second CTU to take contexts from.
-        if (wavefront && addr != first && addr % wCtbs == 0 && wCtbs == 1)
+        // A row whose above-right CTU is missing (a one-CTU-wide picture) or
+        // belongs to an earlier slice has no contexts to take over: it starts
+        // from the initial ones.
+        if (wavefront && addr != first && addr % wCtbs == 0 && (wCtbs == 1 || addr + 1 - wCtbs < sh.sliceAddress))
             slot.cabac.initContexts(initType, sh.sliceQpY);
         const int r = decodeCtu(ctx, addr, slot);
         ctx.ctusDecoded = std::max(ctx.ctusDecoded, addr + 1);

@@ -569,6 +569,7 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
     const int segments = static_cast<int>(c_.segmentStarts.size());
     const int initType = spec_.sliceType == 2 ? 0 : (spec_.cabacInit ? 2 : 1);
     uint8_t endContexts[256] = {};
+    uint8_t wpp[256] = {};  // after the second CTU of the last row that had one
     for (int s = 0; s < segments; ++s) {
         const int start = c_.segmentStarts[static_cast<size_t>(s)];
         const int end = s + 1 < segments ? c_.segmentStarts[static_cast<size_t>(s) + 1] : l_.size;
@@ -577,11 +578,20 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
             sliceStartTs_ = start;
         BitWriter data;
         CabacEncoder e(data);
-        uint8_t wpp[256] = {};
-        if (dependent)
-            std::copy(endContexts, endContexts + 256, e.contexts);
-        else
+        // A segment's first CTU: a tile's first starts afresh, a wavefront
+        // row's first takes over the row above when the CTU above-right is in
+        // the slice, a dependent segment otherwise goes on from the last one.
+        const int startRs = l_.tsToRs[static_cast<size_t>(start)];
+        const bool tileStart = (c_.tileColumns > 1 || c_.tileRows > 1) && l_.firstInTile(startRs);
+        const bool rowStart = c_.wavefront && startRs % l_.wCtbs == 0;
+        const int sliceRs = l_.tsToRs[static_cast<size_t>(sliceStartTs_)];
+        const bool aboveRight = startRs >= l_.wCtbs && l_.wCtbs > 1 && startRs + 1 - l_.wCtbs >= sliceRs;
+        if (!dependent || tileStart || (rowStart && !aboveRight))
             e.initContexts(initType, 26 + spec_.qpDelta);
+        else if (rowStart)
+            std::copy(wpp, wpp + 256, e.contexts);
+        else
+            std::copy(endContexts, endContexts + 256, e.contexts);
         e.start();
         std::vector<size_t> subStarts{0};
         for (int ts = start; ts < end; ++ts) {

@@ -170,6 +170,22 @@ bool haveProgram(const char* name) {
     return ok;
 }
 
+std::vector<uint8_t> x265Stream(const TempDir& dir, const std::string& size, const std::string& source,
+                                const std::string& options, int frames, std::string* log) {
+    bool ok = false;
+    const std::string n = std::to_string(frames);
+    std::string out =
+        runCommand("ffmpeg -hide_banner -loglevel error -f lavfi -i '" + source + "' -frames:v " + n +
+                       " -pix_fmt yuv420p -f rawvideo -y '" + dir.file("in.yuv") +
+                       "' && timeout 60 x265 --log-level error --input '" + dir.file("in.yuv") + "' --input-res " +
+                       size + " --fps 25 --frames " + n + " --aud --repeat-headers " + options + " -o '" +
+                       dir.file("s.hevc") + "' < /dev/null 2>&1",
+                   &ok);
+    if (log)
+        *log = out;
+    return ok ? readFile(dir.file("s.hevc")) : std::vector<uint8_t>{};
+}
+
 std::vector<std::string> ffmpegFrameMd5(const std::string& path) {
     std::string text = runCommand("ffmpeg -hide_banner -loglevel error -flags unaligned -i '" + path +
                                   "' -fps_mode passthrough -f framemd5 - 2>/dev/null");

@@ -85,6 +85,12 @@ std::vector<uint8_t> readFile(const std::string& path);
 std::string runCommand(const std::string& command, bool* ok = nullptr);
 bool haveProgram(const char* name);
 
+// Encodes `frames` pictures of the FFmpeg filter graph `source` (sized by
+// `size`, "WxH") with libx265 and `options` into dir/s.hevc; its bytes, or
+// nothing with `log` holding what went wrong.
+std::vector<uint8_t> x265Stream(const TempDir& dir, const std::string& size, const std::string& source,
+                                const std::string& options, int frames, std::string* log);
+
 // FFmpeg's per-picture MD5 sums of a raw H.265 file.
 std::vector<std::string> ffmpegFrameMd5(const std::string& path);
 

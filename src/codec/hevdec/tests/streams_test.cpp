@@ -90,6 +90,16 @@ std::vector<StreamCase> streamCases() {
         cases.push_back({"four segments, one of them dependent", c});
     }
     {
+        // Dependent segments at a row start (contexts from the row above) and
+        // in mid-row (from the segment before), then a new slice.
+        StreamConfig c = base(64, 64, 4);
+        c.wavefront = true;
+        c.segmentStarts = {0, 4, 9, 12};
+        c.segmentDependent = {false, true, true, false};
+        c.pictures = {idr(), pPicture(1, {{-1, true}})};
+        cases.push_back({"wavefront segments, dependent at a row start and in mid-row", c});
+    }
+    {
         StreamConfig c = base(96, 64, 5);
         c.longTermRefs = true;
         c.log2MaxPocLsb = 4;

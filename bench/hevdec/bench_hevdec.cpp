@@ -1,0 +1,278 @@
+// Single-thread decoding of 720p and 1080p intra streams (deblocking and SAO
+// off, as the stream says) by this decoder, by libde265 without worker
+// threads and by FFmpeg's decoder with one thread, in the same run on the
+// same streams; then every SIMD kernel beside its C version on the same
+// random block.
+//
+// The streams are made at start-up with ffmpeg and x265 from FFmpeg's
+// synthetic testsrc2 pictures with some noise, so the residuals are dense.
+#include "codec/hevdec/DecoderApi.h"
+#include "codec/hevdec/Hevdec.h"
+#include "codec/hevdec/Kernels.h"
+
+#include <benchmark/benchmark.h>
+#include <libde265/de265.h>
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 6;
+
+struct Stream {
+    const char* name;
+    const char* size;
+    std::vector<uint8_t> bytes;
+    std::vector<std::vector<uint8_t>> accessUnits;
+};
+
+std::vector<std::vector<uint8_t>> splitAtDelimiters(const std::vector<uint8_t>& bytes) {
+    std::vector<std::vector<uint8_t>> units;
+    size_t start = 0;
+    for (size_t i = 0; i + 3 < bytes.size(); ++i)
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && ((bytes[i + 3] >> 1) & 63) == 35) {
+            const size_t at = (i > 0 && bytes[i - 1] == 0) ? i - 1 : i;
+            if (at > start)
+                units.emplace_back(bytes.begin() + static_cast<long>(start),
+                                   bytes.begin() + static_cast<long>(at));
+            start = at;
+        }
+    if (start < bytes.size())
+        units.emplace_back(bytes.begin() + static_cast<long>(start), bytes.end());
+    return units;
+}
+
+Stream makeStream(const char* name, const char* size, const char* options) {
+    Stream s{name, size, {}, {}};
+    char dir[] = "/tmp/bench_hevdec_XXXXXX";
+    if (!mkdtemp(dir))
+        return s;
+    const std::string d = dir;
+    const std::string cmd =
+        "ffmpeg -hide_banner -loglevel error -f lavfi -i 'testsrc2=size=" + std::string(size) +
+        ":rate=25,noise=alls=12:allf=t' -frames:v " + std::to_string(kFrames) + " -pix_fmt yuv420p -f rawvideo '" +
+        d + "/in.yuv' && x265 --log-level error --input '" + d + "/in.yuv' --input-res " + size +
+        " --fps 25 --frames " + std::to_string(kFrames) +
+        " --keyint 1 --no-deblock --no-sao --aud --preset fast " + options + " -o '" + d + "/s.hevc' < /dev/null";
+    if (std::system(cmd.c_str()) == 0) {
+        std::ifstream in(d + "/s.hevc", std::ios::binary);
+        s.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        s.accessUnits = splitAtDelimiters(s.bytes);
+    }
+    std::system(("rm -rf '" + d + "'").c_str());
+    return s;
+}
+
+std::vector<Stream>& streams() {
+    static std::vector<Stream> all = [] {
+        std::vector<Stream> v;
+        v.push_back(makeStream("720p", "1280x720", "--qp 27"));
+        v.push_back(makeStream("1080p", "1920x1080", "--qp 27"));
+        return v;
+    }();
+    return all;
+}
+
+// This decoder through its operation table, as a caller uses it.
+int decodeOurs(const Stream& s) {
+    DecoderOps ops{};
+    hevdec::fillDecoderOps(ops);
+    HevdecHandlePtr h = nullptr;
+    if (ops.Create(&h) != 0)
+        return -1;
+    int pictures = 0;
+    for (size_t i = 0; i < s.accessUnits.size(); ++i) {
+        if (i + 1 == s.accessUnits.size()) {
+            int32_t now = 1;
+            ops.Control(h, static_cast<int32_t>(DEC_PARAM_OUTPUT_NOW), &now);
+        }
+        InputChunk chunk{s.accessUnits[i].data(), static_cast<int32_t>(s.accessUnits[i].size())};
+        ops.Control(h, static_cast<int32_t>(DEC_CMD_APPEND_INPUT), &chunk);
+        DecodedPicture pic{};
+        DecodeInfo info{};
+        int32_t rc = ops.Decode(h, &pic, &info);
+        while (rc == 0 && info.status == HEVDEC_STATUS_PICTURE) {
+            benchmark::DoNotOptimize(pic.luma[0]);
+            ++pictures;
+            if (!info.more)
+                break;
+            rc = ops.Decode(h, &pic, &info);
+        }
+    }
+    ops.Destroy(h);
+    return pictures;
+}
+
+int decodeLibde265(const Stream& s) {
+    de265_decoder_context* dec = de265_new_decoder();  // no worker threads
+    de265_push_data(dec, s.bytes.data(), static_cast<int>(s.bytes.size()), 0, nullptr);
+    de265_flush_data(dec);
+    int pictures = 0, more = 1;
+    while (more) {
+        more = 0;
+        const de265_error err = de265_decode(dec, &more);
+        if (err != DE265_OK && err != DE265_ERROR_WAITING_FOR_INPUT_DATA)
+            break;
+        while (const de265_image* img = de265_get_next_picture(dec)) {
+            int stride = 0;
+            benchmark::DoNotOptimize(de265_get_image_plane(img, 0, &stride)[0]);
+            ++pictures;
+        }
+    }
+    de265_free_decoder(dec);
+    return pictures;
+}
+
+int decodeFfmpeg(const Stream& s) {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_HEVC);
+    AVCodecContext* c = avcodec_alloc_context3(codec);
+    c->thread_count = 1;
+    if (avcodec_open2(c, codec, nullptr) < 0)
+        return -1;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int pictures = 0;
+    auto drain = [&] {
+        while (avcodec_receive_frame(c, frame) == 0) {
+            benchmark::DoNotOptimize(frame->data[0][0]);
+            ++pictures;
+        }
+    };
+    for (const auto& au : s.accessUnits) {
+        pkt->data = const_cast<uint8_t*>(au.data());
+        pkt->size = static_cast<int>(au.size());
+        avcodec_send_packet(c, pkt);
+        drain();
+    }
+    avcodec_send_packet(c, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&c);
+    return pictures;
+}
+
+template <int (*Decode)(const Stream&)>
+void BM_Decode(benchmark::State& state) {
+    const Stream& s = streams()[static_cast<size_t>(state.range(0))];
+    if (s.accessUnits.empty()) {
+        state.SkipWithError("x265 or ffmpeg could not make the stream");
+        return;
+    }
+    for (auto _ : state) {
+        const int n = Decode(s);
+        if (n != kFrames) {
+            state.SkipWithError("a picture is missing");
+            return;
+        }
+    }
+    state.SetLabel(s.name);
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_Decode<decodeOurs>)->Name("Decode/ours")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode<decodeLibde265>)->Name("Decode/libde265")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode<decodeFfmpeg>)->Name("Decode/ffmpeg")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Kernels: each entry of each instruction set on one random block, in place
+// over a prediction that is restored every 64 calls.
+struct KernelBlock {
+    alignas(64) int16_t coeffs[32 * 32];
+    alignas(64) int16_t firstSubblock[32 * 32];
+    alignas(64) uint8_t pixels[32 * 64];
+    uint8_t refBuf[3 * 32 + 48];
+    KernelBlock() {
+        std::mt19937 rng(52);
+        std::uniform_int_distribution<int> c(-300, 300), p(0, 255);
+        for (int i = 0; i < 32 * 32; ++i) {
+            coeffs[i] = static_cast<int16_t>(c(rng));
+            firstSubblock[i] = (i % 32 < 4 && i / 32 < 4) ? coeffs[i] : 0;
+        }
+        for (uint8_t& v : pixels)
+            v = static_cast<uint8_t>(p(rng));
+        for (uint8_t& v : refBuf)
+            v = static_cast<uint8_t>(p(rng));
+    }
+};
+
+enum class Op { Idct, FirstSubblock, AddValue, Dst, Bypass, Planar, Angular, AngularTransposed };
+
+void BM_Kernel(benchmark::State& state, hevdec::KernelIsa isa, Op op, int log2) {
+    hevdec::Kernels k{};
+    hevdec::fillKernels(k, isa);
+    static KernelBlock b;
+    const int s = log2 - 2;
+    const uint8_t* ref = b.refBuf + 32;
+    for (auto _ : state) {
+        switch (op) {
+            case Op::Idct: k.idct[s](b.pixels, 64, b.coeffs); break;
+            case Op::FirstSubblock: k.idctFirstSubblock[s](b.pixels, 64, b.firstSubblock); break;
+            case Op::AddValue: k.addValue[s](b.pixels, 64, 3); break;
+            case Op::Dst: k.idst4(b.pixels, 64, b.coeffs); break;
+            case Op::Bypass: k.bypassAdd[s](b.pixels, 64, b.coeffs); break;
+            case Op::Planar: k.planar[s](b.pixels, 64, ref + 1, ref + 40); break;
+            case Op::Angular: k.angular[s](b.pixels, 64, ref, -13, false); break;
+            case Op::AngularTransposed: k.angular[s](b.pixels, 64, ref, 9, true); break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void registerKernels() {
+    struct Entry {
+        const char* name;
+        Op op;
+        int log2;
+    } entries[] = {
+        {"idct4", Op::Idct, 2},
+        {"idct8", Op::Idct, 3},
+        {"idct16", Op::Idct, 4},
+        {"idct32", Op::Idct, 5},
+        {"idct16_first_subblock", Op::FirstSubblock, 4},
+        {"idct32_first_subblock", Op::FirstSubblock, 5},
+        {"dc_add8", Op::AddValue, 3},
+        {"dc_add32", Op::AddValue, 5},
+        {"dst4", Op::Dst, 2},
+        {"bypass16", Op::Bypass, 4},
+        {"planar8", Op::Planar, 3},
+        {"planar32", Op::Planar, 5},
+        {"angular16", Op::Angular, 4},
+        {"angular32", Op::Angular, 5},
+        {"angular32_transposed", Op::AngularTransposed, 5},
+    };
+    const struct {
+        hevdec::KernelIsa isa;
+        const char* name;
+    } isas[] = {
+        {hevdec::KernelIsa::Plain, "c"}, {hevdec::KernelIsa::Sse41, "sse4.1"}, {hevdec::KernelIsa::Avx2, "avx2"}};
+    for (const Entry& e : entries)
+        for (const auto& isa : isas) {
+            if (!hevdec::cpuHas(isa.isa))
+                continue;
+            benchmark::RegisterBenchmark((std::string("Kernel/") + e.name + "/" + isa.name).c_str(), BM_Kernel,
+                                         isa.isa, e.op, e.log2);
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_QUIET);
+    streams();
+    registerKernels();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
