@@ -224,3 +224,12 @@ TEST(Install, SomeoneElsesUpdateScriptIsLeftToTheMainProgram) {
     EXPECT_FALSE(fs::exists(inst.program + kSpareJournalName));
     EXPECT_EQ(readFile(inst.root + "Media/keep.txt"), "changed");
 }
+
+TEST(Install, APackagesOwnUpdateScriptTakesTheJournalsPlaceAfterTheCommit) {
+    Installation inst;
+    inst.package("one", {{"Program/Bin/update.bat", "echo after the update\n"}, {"Media/keep.txt", "changed"}});
+    const RecordingView view = inst.update("one.zip");
+    EXPECT_TRUE(view.closed);
+    EXPECT_EQ(readFile(inst.program + kJournalName), "echo after the update\n");
+    EXPECT_FALSE(fs::exists(inst.program + kUnpackFolderName));
+}
