@@ -17,6 +17,7 @@ namespace uplift {
 namespace {
 
 constexpr char kJournalHead[] = "#!/bin/sh\n# lumeno update journal\n";
+constexpr char kJournalPartSuffix[] = ".new";
 constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
 constexpr mode_t kOwnerOnlyFolder = 0700;
 
@@ -122,6 +123,7 @@ bool CInstallSet::isJournal(const std::string& path) {
 void CInstallSet::replay(const std::string& programFolder) {
     for (const char* name : {kJournalName, kSpareJournalName}) {
         const std::string path = programFolder + name;
+        ::unlink((path + kJournalPartSuffix).c_str());  // a journal stopped while being written
         if (!isJournal(path))
             continue;
         runShellScript(path);
@@ -130,7 +132,7 @@ void CInstallSet::replay(const std::string& programFolder) {
 }
 
 bool CInstallSet::writeJournal(const std::string& text) {
-    const std::string part = journalPath_ + ".new";
+    const std::string part = journalPath_ + kJournalPartSuffix;
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return false;

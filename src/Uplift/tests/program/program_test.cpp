@@ -60,7 +60,7 @@ struct Tree {
     }
 
     std::string suppressions() const {
-        writeFile(dir / "lsan.supp", "leak:libqoffscreen.so\n");
+        writeFile(dir / "lsan.supp", "leak:libqoffscreen.so\nleak:libfontconfig.so\n");
         return dir / "lsan.supp";
     }
 
