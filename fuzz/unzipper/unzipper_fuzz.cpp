@@ -15,15 +15,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Made once and removed at exit; kept alive until then.
 const std::string& scratch() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string pattern = (fs::temp_directory_path() / "fuzz-unzipper-XXXXXX").string();
         if (!::mkdtemp(&pattern[0]))
             abort();
-        std::atexit([] { fs::remove_all(scratch()); });
-        return pattern + "/";
+        auto* made = new std::string(pattern + "/");
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(*folder, ec);
+        });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 }  // namespace
