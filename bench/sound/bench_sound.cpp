@@ -1,22 +1,33 @@
 // One captured frame with the voice effects on, from the capture call-back
 // through the processing thread to the transport, against the 46.44 ms the
 // frame lasts (its 99th percentile is the figure: a frame must never take
-// as long as the next one needs to arrive); and the send resampler
+// as long as the next one needs to arrive), once with the grade part and
+// the lyric engine at work on a loaded song and once without them (the
+// reference: what grading and the lyric feed add); and the send resampler
 // (44100 → 16000 Hz, one frame) against libsamplerate's linear converter
 // doing the same conversion of 16-bit stereo.
+#include "Config.h"
 #include "PartAvModule.h"
 #include "PcmFunctions.h"
 #include "SoundFakes.h"
 #include "SoundProcess.h"
+#include "sonmod/PartGrade.h"
 
+#include <aubio/aubio.h>
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,10 +81,49 @@ std::vector<uint8_t> voiceFrame(int k) {
     return b;
 }
 
-void BM_MessageFiveFrame_EffectsOn(benchmark::State& state) {
+// Counts the grades the module reports.
+class CountingGrades final : public IAvGradeListener {
+public:
+    std::atomic<long> frames{0}, sentences{0};
+    void OnRealtimeGrade(const GradeRecord* r) override {
+        ++frames;
+        sentences += r->words.sentenceScore >= 0.0f;
+    }
+    void OnTotalGrade(const float*) override {}
+    void OnGradeValue(int) override {}
+    void OnGradePair(int, int) override {}
+    void PushGradeValue(int) override {}
+    void PushGradePair(int, int) override {}
+};
+
+// A song of 120 s in the song-data format: sentences of four notes of
+// 500 ms from 2 s on, each ending a second after its last note.
+std::string writeSong() {
+    char dir[] = "/tmp/bench_sound_XXXXXX";
+    if (!mkdtemp(dir))
+        return {};
+    const std::string path = std::string(dir) + "/song.txt";
+    const char* words[] = {"\xC4\xE3", "\xBA\xC3", "\xC5\xF3", "\xD3\xD1"};  // 你好朋友
+    const double hz[] = {164.81, 185.0, 196.0, 185.0};
+    std::string lyric, pitch, lines;
+    for (int start = 2000; start + 3000 <= 120000; start += 3000) {
+        for (int n = 0; n < 4; ++n) {
+            const int a = start + n * 500, b = a + 500;
+            lyric += "lyric " + std::to_string(a) + " " + words[n] + "\n";
+            pitch += "pitch " + std::to_string(a) + " " + std::to_string(hz[n]) + " " + std::to_string(b) + " " +
+                     std::to_string(hz[n]) + "\n";
+        }
+        lines += "sentence " + std::to_string(start + 3000) + "\n";
+    }
+    std::ofstream(path, std::ios::binary) << "LMSONG 1\nduration 120\n" << lyric << pitch << lines;
+    return path;
+}
+
+void runFrames(benchmark::State& state, bool graded) {
     sonmod::soundConfig().setMode441(true);
     SignalLink link;
     sonmod::CAVStatus status;
+    CountingGrades grades;
     soundtest::FakeHost host;
     sonmod::PartMakers makers = sonmod::defaultPartMakers();
     auto p = std::make_unique<soundtest::ScriptedPlayer>();
@@ -81,10 +131,22 @@ void BM_MessageFiveFrame_EffectsOn(benchmark::State& state) {
     makers.player = [&p] { return std::move(p); };
     makers.vstHost = [&host] { return &host; };
     makers.avlink = [&link] { return &link; };
-    makers.grade = [] { return std::make_unique<soundtest::FakeGrade>(); };
+    if (!graded)
+        makers.grade = [] { return std::make_unique<soundtest::FakeGrade>(); };
     auto* manager = new sonmod::CSoundProcess(std::move(makers));
     manager->init();
-    manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(&status), "/tmp");
+    const std::string song = graded ? writeSong() : std::string();
+    if (graded) {
+        SongInfo* info = nullptr;
+        if (manager->InitGradeModule(&grades, sonmod::programFolder().c_str()) != 0 ||
+            manager->GetPartGrade()->LoadLyricAndFto(song.c_str(), &info) != 0) {
+            state.SkipWithError("the grade part cannot load the song (libGradex.so beside the program)");
+            manager->release();
+            return;
+        }
+    } else {
+        manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(&status), "/tmp");
+    }
     manager->InitAvModule(&status);
     std::vector<uint8_t> room(160, 0), video(32, 0), audio(32, 0);
     const int32_t rate = 44100;
@@ -125,13 +187,123 @@ void BM_MessageFiveFrame_EffectsOn(benchmark::State& state) {
     }
     manager->StopInput();
     manager->release();
+    if (graded) {
+        state.counters["graded_frames"] = static_cast<double>(grades.frames.load());
+        state.counters["sentences"] = static_cast<double>(grades.sentences.load());
+        std::system(("rm -rf '" + song.substr(0, song.rfind('/')) + "'").c_str());
+    }
     std::sort(took.begin(), took.end());
     const double p50 = took[took.size() / 2], p99 = took[std::min(took.size() - 1, took.size() * 99 / 100)];
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = p99;
     state.counters["p99_per_frame"] = p99 / kFrameMs;
 }
+
+// The reference: the same frames with a grade part that does nothing.
+void BM_MessageFiveFrame_EffectsOn(benchmark::State& state) { runFrames(state, false); }
 BENCHMARK(BM_MessageFiveFrame_EffectsOn)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// Each frame graded by libGradex.so and fed to the lyric engine at 16 kHz.
+void BM_MessageFiveFrame_EffectsOnGraded(benchmark::State& state) { runFrames(state, true); }
+BENCHMARK(BM_MessageFiveFrame_EffectsOnGraded)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The grade part's own work on one frame (the lyric feed at 16 kHz, the
+// 11025 Hz grade buffer, the pitch grader), called as the processing thread
+// calls it, against the same conversions and pitch tracking done straight
+// by libsamplerate and aubio.
+void BM_GradeFrame(benchmark::State& state) {
+    sonmod::soundConfig().setMode441(true);
+    CountingGrades grades;
+    soundtest::FakeHost host;
+    sonmod::PartMakers makers = sonmod::defaultPartMakers();
+    auto p = std::make_unique<soundtest::ScriptedPlayer>();
+    soundtest::ScriptedPlayer* player = p.get();
+    makers.player = [&p] { return std::move(p); };
+    makers.vstHost = [&host] { return &host; };
+    auto* manager = new sonmod::CSoundProcess(std::move(makers));
+    manager->init();
+    const std::string song = writeSong();
+    SongInfo* info = nullptr;
+    if (manager->InitGradeModule(&grades, sonmod::programFolder().c_str()) != 0 ||
+        manager->GetPartGrade()->LoadLyricAndFto(song.c_str(), &info) != 0) {
+        state.SkipWithError("the grade part cannot load the song (libGradex.so beside the program)");
+        manager->release();
+        return;
+    }
+    player->playing = true;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int k = 0; k < 16; ++k)
+        frames.push_back(voiceFrame(k));
+    sonmod::GradePart* grade = manager->grade();
+    int timeMs = 2000;
+    long k = 0;
+    for (auto _ : state) {
+        grade->GradeFrame(timeMs, frames[static_cast<size_t>(k++ % 16)].data(), kFrameFrames * 4);
+        timeMs += 46;
+    }
+    state.counters["graded"] = static_cast<double>(grades.frames.load());
+    manager->release();
+    std::system(("rm -rf '" + song.substr(0, song.rfind('/')) + "'").c_str());
+}
+BENCHMARK(BM_GradeFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_GradeFrame_Libraries(benchmark::State& state) {
+    constexpr int kGradeSamples = 512, kHop = 551, kWindow = 1024;
+    int error = 0;
+    SRC_STATE* lyric = src_new(SRC_LINEAR, 1, &error);
+    SRC_STATE* grade = src_new(SRC_LINEAR, 2, &error);
+    aubio_pitch_t* tracker = new_aubio_pitch("yinfast", kWindow, kHop, 11025);
+    aubio_pitch_set_unit(tracker, "Hz");
+    fvec_t* in = new_fvec(kHop);
+    fvec_t* out = new_fvec(1);
+    std::vector<std::vector<uint8_t>> frames;
+    for (int k = 0; k < 16; ++k)
+        frames.push_back(voiceFrame(k));
+    std::vector<float> left(kFrameFrames), stereo(2 * kFrameFrames), lyricOut(kFrameFrames),
+        gradeOut(2 * kFrameFrames);
+    std::vector<int16_t> lyricPcm(kFrameFrames);
+    long k = 0;
+    float pitch = 0;
+    for (auto _ : state) {
+        const auto* pcm = reinterpret_cast<const int16_t*>(frames[static_cast<size_t>(k++ % 16)].data());
+        for (int i = 0; i < kFrameFrames; ++i)
+            left[static_cast<size_t>(i)] = pcm[2 * i] / 32768.0f;
+        SRC_DATA d{};
+        d.data_in = left.data();
+        d.input_frames = kFrameFrames;
+        d.data_out = lyricOut.data();
+        d.output_frames = kFrameFrames;
+        d.src_ratio = 16000.0 / 44100.0;
+        src_process(lyric, &d);
+        src_float_to_short_array(lyricOut.data(), lyricPcm.data(), static_cast<int>(d.output_frames_gen));
+        src_short_to_float_array(pcm, stereo.data(), 2 * kFrameFrames);
+        SRC_DATA g{};
+        g.data_in = stereo.data();
+        g.input_frames = kFrameFrames;
+        g.data_out = gradeOut.data();
+        g.output_frames = kFrameFrames;
+        g.src_ratio = 11025.0 / 44100.0;
+        src_process(grade, &g);
+        const long n = g.output_frames_gen;
+        for (int i = 0; i < kHop; ++i) {
+            const long at = n - kGradeSamples + i;
+            // the high byte of the left sample, on the 8-bit scale
+            in->data[i] = i < kGradeSamples && at >= 0
+                              ? std::floor(gradeOut[static_cast<size_t>(2 * at)] * 128.0f) / 128.0f
+                              : 0.0f;
+        }
+        aubio_pitch_do(tracker, in, out);
+        pitch = out->data[0];
+        benchmark::DoNotOptimize(lyricPcm.data());
+        benchmark::DoNotOptimize(pitch);
+    }
+    del_fvec(out);
+    del_fvec(in);
+    del_aubio_pitch(tracker);
+    src_delete(grade);
+    src_delete(lyric);
+}
+BENCHMARK(BM_GradeFrame_Libraries)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 std::vector<int16_t> toneInput() {
     std::vector<int16_t> in(2 * kFrameFrames);
