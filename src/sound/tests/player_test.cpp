@@ -1,8 +1,8 @@
 // The player part on libPlayer.so with songs made by the test-song writer,
-// played: starting and stopping, the end of play
-// (repeated, looping), the guide vocal by stream name, the MV mode, the
-// volume, and the music fed to the ring with its level reports. The sound
-// goes to the WAV-file device, unpaced.
+// played: starting and stopping, the end of play (repeated, looping), the
+// guide vocal by stream name, the MV mode, the volume, ducking, the music
+// fed to the ring with its level reports, and the background, video and
+// test players. The sound goes to the WAV-file device, unpaced.
 //
 // Each test runs on an owner thread of its own, which initialises the
 // players and so is their window thread, and pumps its queue while it waits.
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -312,6 +313,54 @@ TEST_F(PlayerPart, TheMVModeFollowsTheMVPlayer) {
         EXPECT_TRUE(part->IsInAlignWindow());
         EXPECT_EQ(a->StopMV(), 0);
         EXPECT_FALSE(a->SetMVLoop(true));
+    });
+}
+
+TEST_F(PlayerPart, DuckingFadesTheSongDownToItsFloor) {
+    const std::string file = song("song.vsk", 3.0);
+    run([&] {
+        IPartPlayerBase* b = manager->GetPartPlayerBase();
+        ASSERT_EQ(b->PreparePlaySong(file.c_str(), 0, false, 0.0f, 0.0f), 0);
+        ASSERT_EQ(b->Play(), 0);
+        ASSERT_TRUE(part->DuckMusic());
+        float v = 1.0f;
+        EXPECT_TRUE(pumpUntil([&] { return b->GetMusicVolume(&v) && v <= 0.1f; }, 3000)) << v;
+        EXPECT_FLOAT_EQ(v, 0.1f) << "down to the floor of 10 and no further";
+        b->StopSong();
+    });
+}
+
+// A background video: its size, and its frames to the listener.
+class Frames final : public IPlayerVideoListener {
+public:
+    std::atomic<int> count{0};
+    std::atomic<long> bytes{0};
+    void OnVideoSample(double, const unsigned char* data, long length) override {
+        if (data)
+            bytes = length;
+        ++count;
+    }
+};
+
+TEST_F(PlayerPart, TheBackgroundVideoGivesItsSizeAndFramesToItsListener) {
+    const std::string video = dir_ + "/clip.avi";
+    const std::string cmd =
+        "ffmpeg -v error -y -f lavfi -i testsrc=s=64x48:d=2:r=10 -f lavfi -i "
+        "sine=frequency=440:duration=2 -c:v mpeg4 -c:a pcm_s16le '" +
+        video + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Frames frames;
+    run([&] {
+        IPartPlayerAdv* a = manager->GetPartPlayerAdv();
+        int w = 0, h = 0;
+        EXPECT_EQ(a->PlayVideoBG((dir_ + "/none.avi").c_str(), &frames, &w, &h, false, 0.0f, 0.0f), -1);
+        ASSERT_EQ(a->PlayVideoBG(video.c_str(), &frames, &w, &h, false, 0.0f, 0.0f), 0);
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(h, 48);
+        EXPECT_TRUE(pumpUntil([&] { return frames.count >= 3; }, 5000));
+        EXPECT_EQ(frames.bytes.load(), 64 * 48 * 3) << "24-bit pictures";
+        EXPECT_TRUE(a->StopVideoBG());
+        EXPECT_FALSE(a->StopVideoBG()) << "its player object is gone";
     });
 }
 
