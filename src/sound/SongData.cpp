@@ -18,6 +18,7 @@ constexpr int kA4Note = 69;
 constexpr double kMsPerSecond = 1000.0;
 constexpr unsigned char kFirstDoubleByte = 0x80;
 constexpr int kMaxWordBytes = lyrisco::kWordTextChars - 1;
+constexpr float kHighestHz = 1.0e6f;  // far above any sung note, well inside an int
 
 // A note of the lyric sentence table: one pitch group with its lyric item.
 struct LyricNote {
@@ -127,8 +128,10 @@ bool PrepareLyricWords(const SongLyricItem* items, int itemCount, const SongPitc
             }
             w.evaluate = ascii ? 0 : 1;
             w.skip = 0;
-            const int pitch = note.pairs.empty() ? 0 : static_cast<int>(note.pairs[0].pitch);
-            if (pitch > 0) {  // a pitch of 0 Hz or less has no note
+            // A pitch of 0 Hz or less (or beyond any note) has no note.
+            const float hz = note.pairs.empty() ? 0.0f : note.pairs[0].pitch;
+            const int pitch = hz >= 1.0f && hz < kHighestHz ? static_cast<int>(hz) : 0;
+            if (pitch > 0) {
                 const LyricNote::Pair& p = note.pairs[0];
                 LyricNoteItem n{};
                 n.start = static_cast<unsigned>(p.start) / kMsPerSecond;

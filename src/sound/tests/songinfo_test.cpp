@@ -153,12 +153,14 @@ TEST(LyricWords, ALineMatchingNoGroupTakesTheGroupsEndingBeforeIt) {
     EXPECT_DOUBLE_EQ(w[2].notes[0].start, 3.2);
 }
 
-TEST(LyricWords, APitchOfZeroHzGivesNoNote) {
-    Song song;
-    song.item(0, "\xD6\xD0").note({{0, 500}}, 0.0f).line(1000);
-    std::vector<LyricWordItem> w;
-    ASSERT_TRUE(song.words(w));
-    EXPECT_TRUE(w[0].notes.empty());
+TEST(LyricWords, APitchOfZeroHzOrBeyondAnyNoteGivesNoNote) {
+    for (const float hz : {0.0f, -220.0f, 0.5f, 3.0e38f}) {
+        Song song;
+        song.item(0, "\xD6\xD0").note({{0, 500}}, hz).line(1000);
+        std::vector<LyricWordItem> w;
+        ASSERT_TRUE(song.words(w)) << hz;
+        EXPECT_TRUE(w[0].notes.empty()) << hz;
+    }
 }
 
 TEST(SongInfoRecord, ANoteAcrossASentenceEndIsSplitThere) {
