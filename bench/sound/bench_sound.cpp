@@ -119,35 +119,63 @@ std::string writeSong() {
     return path;
 }
 
-void runFrames(benchmark::State& state, bool graded) {
-    sonmod::soundConfig().setMode441(true);
+// A manager on the scripted player and the benchmark's sound card and
+// transport; with `graded`, the module's own grade part with the song loaded.
+struct Module {
     SignalLink link;
     sonmod::CAVStatus status;
     CountingGrades grades;
     soundtest::FakeHost host;
-    sonmod::PartMakers makers = sonmod::defaultPartMakers();
-    auto p = std::make_unique<soundtest::ScriptedPlayer>();
-    soundtest::ScriptedPlayer* player = p.get();
-    makers.player = [&p] { return std::move(p); };
-    makers.vstHost = [&host] { return &host; };
-    makers.avlink = [&link] { return &link; };
-    if (!graded)
-        makers.grade = [] { return std::make_unique<soundtest::FakeGrade>(); };
-    auto* manager = new sonmod::CSoundProcess(std::move(makers));
-    manager->init();
-    const std::string song = graded ? writeSong() : std::string();
-    if (graded) {
-        SongInfo* info = nullptr;
-        if (manager->InitGradeModule(&grades, sonmod::programFolder().c_str()) != 0 ||
-            manager->GetPartGrade()->LoadLyricAndFto(song.c_str(), &info) != 0) {
-            state.SkipWithError("the grade part cannot load the song (libGradex.so beside the program)");
-            manager->release();
+    soundtest::ScriptedPlayer* player = nullptr;
+    sonmod::CSoundProcess* manager = nullptr;
+    std::string song;
+    bool ready = false;
+
+    explicit Module(bool graded) {
+        sonmod::soundConfig().setMode441(true);
+        sonmod::PartMakers makers = sonmod::defaultPartMakers();
+        auto p = std::make_unique<soundtest::ScriptedPlayer>();
+        player = p.get();
+        makers.player = [&p] { return std::move(p); };
+        makers.vstHost = [this] { return &host; };
+        makers.avlink = [this] { return &link; };
+        if (!graded)
+            makers.grade = [] { return std::make_unique<soundtest::FakeGrade>(); };
+        manager = new sonmod::CSoundProcess(std::move(makers));
+        manager->init();
+        if (!graded) {
+            ready = manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(&status), "/tmp") == 0;
             return;
         }
-    } else {
-        manager->InitGradeModule(reinterpret_cast<IAvGradeListener*>(&status), "/tmp");
+        song = writeSong();
+        SongInfo* info = nullptr;
+        ready = manager->InitGradeModule(&grades, sonmod::programFolder().c_str()) == 0 &&
+                manager->GetPartGrade()->LoadLyricAndFto(song.c_str(), &info) == 0;
     }
-    manager->InitAvModule(&status);
+    ~Module() {
+        manager->release();
+        if (!song.empty())
+            std::system(("rm -rf '" + song.substr(0, song.rfind('/')) + "'").c_str());
+    }
+};
+
+std::vector<std::vector<uint8_t>> voiceFrames() {
+    std::vector<std::vector<uint8_t>> frames;
+    for (int k = 0; k < 16; ++k)
+        frames.push_back(voiceFrame(k));
+    return frames;
+}
+
+constexpr const char* kNoGradePart = "the grade part cannot load the song (libGradex.so beside the program)";
+
+void runFrames(benchmark::State& state, bool graded) {
+    Module m(graded);
+    if (!m.ready) {
+        state.SkipWithError(kNoGradePart);
+        return;
+    }
+    sonmod::CSoundProcess* manager = m.manager;
+    manager->InitAvModule(&m.status);
     std::vector<uint8_t> room(160, 0), video(32, 0), audio(32, 0);
     const int32_t rate = 44100;
     std::memcpy(&audio[12], &rate, 4);
@@ -157,12 +185,10 @@ void runFrames(benchmark::State& state, bool graded) {
     part->EnableMicReverb(true);
     part->setParaFloat("LINE_reverbVolume", 0.3f);
     part->setParaFloat("LINE_echoVolume", 0.3f);
-    player->playing = true;
+    m.player->playing = true;
     manager->startSend(MICUSE_SING);
 
-    std::vector<std::vector<uint8_t>> frames;
-    for (int k = 0; k < 16; ++k)
-        frames.push_back(voiceFrame(k));
+    const auto frames = voiceFrames();
     const std::vector<uint8_t> music = soundtest::block(kFrameFrames, 2000, 2000);
     // Packets of one frame each, back to back; the capture position is the
     // end of the packet the frame is mixed with.
@@ -171,14 +197,14 @@ void runFrames(benchmark::State& state, bool graded) {
     std::vector<double> took;
     long k = 0;
     for (auto _ : state) {
-        player->ring.WritePackage(music.data(), static_cast<int>(music.size()), packetMs);
-        player->positionS = (packetMs + frameMs) / 1000.0;
+        m.player->ring.WritePackage(music.data(), static_cast<int>(music.size()), packetMs);
+        m.player->positionS = (packetMs + frameMs) / 1000.0;
         packetMs += frameMs;
         const auto start = std::chrono::steady_clock::now();
-        host.recorder.load()->OnOriginalMicData(frames[static_cast<size_t>(k % 16)].data(), kFrameFrames * 4);
+        m.host.recorder.load()->OnOriginalMicData(frames[static_cast<size_t>(k % 16)].data(), kFrameFrames * 4);
         {
-            std::unique_lock<std::mutex> g(link.m);
-            link.cv.wait(g, [&] { return link.sent > k; });
+            std::unique_lock<std::mutex> g(m.link.m);
+            m.link.cv.wait(g, [&] { return m.link.sent > k; });
         }
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
@@ -186,11 +212,9 @@ void runFrames(benchmark::State& state, bool graded) {
         ++k;
     }
     manager->StopInput();
-    manager->release();
     if (graded) {
-        state.counters["graded_frames"] = static_cast<double>(grades.frames.load());
-        state.counters["sentences"] = static_cast<double>(grades.sentences.load());
-        std::system(("rm -rf '" + song.substr(0, song.rfind('/')) + "'").c_str());
+        state.counters["graded_frames"] = static_cast<double>(m.grades.frames.load());
+        state.counters["sentences"] = static_cast<double>(m.grades.sentences.load());
     }
     std::sort(took.begin(), took.end());
     const double p50 = took[took.size() / 2], p99 = took[std::min(took.size() - 1, took.size() * 99 / 100)];
@@ -212,38 +236,21 @@ BENCHMARK(BM_MessageFiveFrame_EffectsOnGraded)->UseManualTime()->Iterations(2000
 // calls it, against the same conversions and pitch tracking done straight
 // by libsamplerate and aubio.
 void BM_GradeFrame(benchmark::State& state) {
-    sonmod::soundConfig().setMode441(true);
-    CountingGrades grades;
-    soundtest::FakeHost host;
-    sonmod::PartMakers makers = sonmod::defaultPartMakers();
-    auto p = std::make_unique<soundtest::ScriptedPlayer>();
-    soundtest::ScriptedPlayer* player = p.get();
-    makers.player = [&p] { return std::move(p); };
-    makers.vstHost = [&host] { return &host; };
-    auto* manager = new sonmod::CSoundProcess(std::move(makers));
-    manager->init();
-    const std::string song = writeSong();
-    SongInfo* info = nullptr;
-    if (manager->InitGradeModule(&grades, sonmod::programFolder().c_str()) != 0 ||
-        manager->GetPartGrade()->LoadLyricAndFto(song.c_str(), &info) != 0) {
-        state.SkipWithError("the grade part cannot load the song (libGradex.so beside the program)");
-        manager->release();
+    Module m(true);
+    if (!m.ready) {
+        state.SkipWithError(kNoGradePart);
         return;
     }
-    player->playing = true;
-    std::vector<std::vector<uint8_t>> frames;
-    for (int k = 0; k < 16; ++k)
-        frames.push_back(voiceFrame(k));
-    sonmod::GradePart* grade = manager->grade();
+    m.player->playing = true;
+    const auto frames = voiceFrames();
+    sonmod::GradePart* grade = m.manager->grade();
     int timeMs = 2000;
     long k = 0;
     for (auto _ : state) {
         grade->GradeFrame(timeMs, frames[static_cast<size_t>(k++ % 16)].data(), kFrameFrames * 4);
         timeMs += 46;
     }
-    state.counters["graded"] = static_cast<double>(grades.frames.load());
-    manager->release();
-    std::system(("rm -rf '" + song.substr(0, song.rfind('/')) + "'").c_str());
+    state.counters["graded"] = static_cast<double>(m.grades.frames.load());
 }
 BENCHMARK(BM_GradeFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
@@ -256,9 +263,7 @@ void BM_GradeFrame_Libraries(benchmark::State& state) {
     aubio_pitch_set_unit(tracker, "Hz");
     fvec_t* in = new_fvec(kHop);
     fvec_t* out = new_fvec(1);
-    std::vector<std::vector<uint8_t>> frames;
-    for (int k = 0; k < 16; ++k)
-        frames.push_back(voiceFrame(k));
+    const auto frames = voiceFrames();
     std::vector<float> left(kFrameFrames), stereo(2 * kFrameFrames), lyricOut(kFrameFrames),
         gradeOut(2 * kFrameFrames);
     std::vector<int16_t> lyricPcm(kFrameFrames);
