@@ -1,5 +1,7 @@
 #include "net/GenericHTTPClient.h"
 
+#include "net/HttpTransfer.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

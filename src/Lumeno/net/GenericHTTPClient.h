@@ -3,12 +3,16 @@
 // the reply's body and raw headers kept until the next exchange.
 #pragma once
 
-#include "net/HttpTransfer.h"
+#include "net/HttpSettings.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace webhttp {
+class Transfer;
+}
 
 // One exchange at a time, on its owner's worker thread only: it takes no
 // lock, and the main thread never calls it.

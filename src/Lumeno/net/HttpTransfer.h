@@ -1,30 +1,15 @@
-// What the web services' exchanges share: their settings, and one libcurl
-// transfer set up the same way for every one of them (the request's bytes
-// stay the caller's: no header or body of the library's own choosing).
+// One libcurl transfer set up the same way for every exchange of the web
+// services (the request's bytes stay the caller's: no header or body of the
+// library's own choosing).
 #pragma once
+
+#include "net/HttpSettings.h"
 
 #include <curl/curl.h>
 
 #include <atomic>
 #include <chrono>
 #include <string>
-
-// How the program's web exchanges meet the network. Any thread: each client
-// copies the program's settings when it is made.
-struct HttpSettings {
-    // The certificates https trusts; empty for the system's store.
-    std::string caFile;
-    // A connection (with its TLS handshake) not made in this time fails.
-    long connectTimeoutMs = 20000;
-    // A transfer that moves no byte for this many seconds fails (checked
-    // about once a second).
-    long stallTimeoutSeconds = 60;
-
-    // The settings new clients and uploads start from; set them before the
-    // web services start.
-    static HttpSettings program();
-    static void setProgram(const HttpSettings& settings);
-};
 
 namespace webhttp {
 

@@ -3,6 +3,7 @@
 #include "app/GameLog.h"
 #include "machine/StateGameNew.h"
 #include "net/GenericHTTPClient.h"
+#include "net/HttpTransfer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,13 +4,17 @@
 #pragma once
 
 #include "app/Singleton.h"
-#include "net/HttpTransfer.h"
+#include "net/HttpSettings.h"
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
+
+namespace webhttp {
+class Transfer;
+}
 
 // The main thread calls upload and processResult, the worker runs the
 // transfer: busy and state live under the lock, the request's texts are
