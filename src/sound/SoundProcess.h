@@ -84,6 +84,7 @@ public:
 
     // What the other threads use.
     CPartAudio& audio() { return audio_; }
+    SoundFilePlayer& soundFile() { return soundFile_; }
     PlayerPart& player() { return *player_; }
     GradePart* grade() { return grade_.load(std::memory_order_acquire); }
     CPartSoftMixOutput* softMix() { return softMix_.load(std::memory_order_acquire); }
