@@ -22,3 +22,9 @@ add_dependencies(lumeno_tests test_listenerplugin)
 # with the real plug-in.
 target_link_libraries(lumeno_tests PRIVATE loopserver)
 add_dependencies(lumeno_tests Netweave)
+# A download-manager library that counts the references on its manager; the
+# tests bind it in place of Fetchkit.
+add_library(test_fetchkit SHARED ${CMAKE_CURRENT_LIST_DIR}/FakeFetchkit.cpp)
+target_link_libraries(test_fetchkit PRIVATE newdownloader_headers lumeno_options)
+set_target_properties(test_fetchkit PROPERTIES CXX_VISIBILITY_PRESET hidden)
+add_dependencies(lumeno_tests test_fetchkit Audiotap)
