@@ -236,12 +236,12 @@ TEST_F(LobbyStatesTest, ReenteredListStartsEmptyButKnowsTheEarlierLobbies) {
     ASSERT_EQ(lobbyList()->lobbies().count(3), 1u);
 
     // A lobby announced before is logged into at its address; an id the
-    // server never announced logs in with an empty address.
-    (*game)->eventGuiLobbyListOnEnterLobby(3);
+    // server never announced sends no login and leaves the list usable.
     (*game)->eventGuiLobbyListOnEnterLobby(99);
+    EXPECT_EQ(take(), Trace{});
+    (*game)->eventGuiLobbyListOnEnterLobby(3);
     EXPECT_EQ(take(), (Trace{"lobbyList.setListEnabled 0", "lobbyList.setButtonsEnabled 0",
-                             "net.loginLobby 10.0.0.3 9003 3", "lobbyList.setListEnabled 0",
-                             "lobbyList.setButtonsEnabled 0", "net.loginLobby  0 99"}));
+                             "net.loginLobby 10.0.0.3 9003 3"}));
     EXPECT_EQ(current(), "CStateLobbyListNew");
 }
 
