@@ -33,6 +33,9 @@ namespace {
 uint32_t g_secondBeatMs = 0;
 constexpr uint32_t kSecondMs = 1000;
 constexpr int32_t kHookStepMs = 1000;
+// The resource items a room asks the updater for: the rights file, the gift list.
+constexpr int kRightsItem = 1;
+constexpr int kGiftListItem = 10;
 
 // The two libraries the hook waits for, from the setting (or its default).
 std::vector<std::string> hookModules() {
@@ -151,14 +154,7 @@ void CStateRoomBaseNew::exit() {
     if (b && b->av)
         b->av->leaveRoom();
     CGameInfo* store = b ? b->gameInfo : nullptr;
-    if (store)
-        store->inMicOrder = false;
-    if (b && b->gui) {
-        if (IGuiRoomControl* control = b->gui->getRoomControl())
-            control->setInMicOrder(false);
-        if (IGuiStage* stage = b->gui->getStage())
-            stage->setInMicOrder(false);
-    }
+    leaveMicOrder();
     if (b && b->roomManager && b->roomManager->gui)
         if (IGuiRoomManager* form = b->roomManager->gui->getRoomManager())
             form->close();
@@ -322,6 +318,89 @@ void CStateRoomBaseNew::requestRoomCatalogues() {
     b->shop->eventGuiShopOnGiftSearch();
     b->shop->searchProps();
     b->shop->eventGuiShopOnLuxurySearch();
+}
+
+void CStateRoomBaseNew::greetRoom(const Net::_tNetPlayerInfo& me, bool noticeOnForm) {
+    const GameBox* b = box();
+    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts))
+        gifts->reset();
+    requestRoomCatalogues();
+    if (b && b->chat)
+        b->chat->resetChatForm();
+    if (IGuiChat* chatForm = rooms::form(b, &IGuiApplication::getChat))
+        chatForm->setLobbyMode(false);
+    showIndulgeNotice(me);
+    showOwnerWhisperAndNotice(noticeOnForm);
+    eventNetPlayerEnterRoom(me);
+}
+
+void CStateRoomBaseNew::leaveMicOrder() {
+    const GameBox* b = box();
+    if (b && b->gameInfo)
+        b->gameInfo->inMicOrder = false;
+    if (IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl))
+        control->setInMicOrder(false);
+    if (IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage))
+        stage->setInMicOrder(false);
+}
+
+void CStateRoomBaseNew::showMyGiftInfo(const GuiUserInfo& info) {
+    const GameBox* b = box();
+    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts)) {
+        gifts->updateUserInfo(&info);
+        gifts->setCoins(b->gameInfo ? b->gameInfo->gold : 0, 0);
+    }
+}
+
+void CStateRoomBaseNew::loadMySettings(const Net::_tNetPlayerInfo& me) {
+    const GameBox* b = box();
+    if (b && b->gameSetting)
+        b->gameSetting->loadSettings(me.playerIdx);
+    if (IGuiSpeakerSet* speakerSet = rooms::form(b, &IGuiApplication::getSpeakerSet))
+        if (b->speakerSet)
+            speakerSet->setVoice(b->speakerSet->voiceOn());
+}
+
+void CStateRoomBaseNew::resetStageForms() {
+    const GameBox* b = box();
+    if (IGuiStampBox* stamps = rooms::form(b, &IGuiApplication::getStampBox))
+        stamps->hide();
+    if (IGuiSingerGift* singerGift = rooms::form(b, &IGuiApplication::getSingerGift)) {
+        singerGift->clear();
+        singerGift->hide();
+        singerGift->resetLayout();
+    }
+    IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
+    if (stage)
+        stage->clearSong();
+    if (IGuiApplication* root = rooms::appGui(b))
+        root->hideWaitBox();
+    if (stage)
+        stage->resetButtons();
+    if (b && b->update) {
+        b->update->requestUpdate(kRightsItem);
+        b->update->requestUpdate(kGiftListItem);
+    }
+}
+
+void CStateRoomBaseNew::showRoomFrameBar() {
+    if (IGuiFrameBar* bar = rooms::form(box(), &IGuiApplication::getFrameBar)) {
+        bar->setLobbyMode(false);
+        bar->setRoomMode(true);
+        bar->setRoomMode2(true);
+    }
+}
+
+void CStateRoomBaseNew::closeRoomKindForms() {
+    const GameBox* b = box();
+    if (IGuiFrameBar* bar = rooms::form(b, &IGuiApplication::getFrameBar)) {
+        bar->setRoomMode(false);
+        bar->setRoomMode2(false);
+    }
+    if (IGuiGiveGifts* shop = rooms::form(b, &IGuiApplication::getGiveGifts)) {
+        shop->clearGoods();
+        shop->hide();
+    }
 }
 
 void CStateRoomBaseNew::tryPlayerHook() {

@@ -81,6 +81,32 @@ protected:
     void showIndulgeNotice(const Net::_tNetPlayerInfo& me);
     void showOwnerWhisperAndNotice(bool onNoticeForm);
     void requestRoomCatalogues();
+    // The gift form and the shop's catalogues afresh, the chat in room
+    // mode, the notices (the anti-addiction one, the owner's whisper, the
+    // room notice) and my own arrival in the room's user list.
+    void greetRoom(const Net::_tNetPlayerInfo& me, bool noticeOnForm);
+    // Out of the microphone queue, with its buttons.
+    void leaveMicOrder();
+    // My record and coins on the gift form.
+    void showMyGiftInfo(const GuiUserInfo& info);
+    // My setup file and the loudspeakers' sound switch.
+    void loadMySettings(const Net::_tNetPlayerInfo& me);
+    // The stamps, the singer's gifts and the stage's song put away, the wait
+    // box closed, the rights and gift list asked for again.
+    void resetStageForms();
+    // The frame bar in a room; out of it again, with the gift shop put away.
+    void showRoomFrameBar();
+    void closeRoomKindForms();
+    // The room kinds' roads out: the get-back box (my own song ends first,
+    // and `leaveAfterMic` says so), the logout box, what follows the
+    // server's room logout, the logout transaction up to `lastStep`.
+    void getBack(bool& leaveAfterMic);
+    void toLobbyByTheLogoutBox();
+    void toLobbyAfterTheRoomLogout();
+    void logoutUpTo(int lastStep);
+    // A message-box answer handed on to the stage machine
+    // (StateRoomBaseNew_MessageBox.cpp).
+    void forwardBoxAnswer(int kind, bool ok);
 
     HttpDownloader::IManager* m_pDownloadMgr = nullptr;
     int32_t m_nCurAvServer = 0;

@@ -28,10 +28,38 @@ void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text
         b->gameInfo->singerMicOrder = Net::_tNetRoomPanelMicOrderInfo();
 }
 
-void CStateRoomBaseNew::eventGuiSystemMenuOnExitGame() {
-    const GameBox* b = box();
-    TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
-                         TransLogoutGame::kQuit);
-}
+void CStateRoomBaseNew::eventGuiSystemMenuOnExitGame() { logoutUpTo(TransLogoutGame::kQuit); }
 
 void CStateRoomBaseNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
+
+void CStateRoomBaseNew::getBack(bool& leaveAfterMic) {
+    const GameBox* b = box();
+    if (rooms::iAmSinger(b)) {
+        rooms::sendZeroScore(b->net);
+        leaveAfterMic = true;
+        return;
+    }
+    leaveAfterMic = false;
+    if (b && b->net)
+        b->net->logoutRoom();
+}
+
+void CStateRoomBaseNew::toLobbyByTheLogoutBox() {
+    setState<CStateLobbyNew>();
+    const GameBox* b = box();
+    if (b && b->net)
+        b->net->getRoomListInGroup();
+}
+
+void CStateRoomBaseNew::toLobbyAfterTheRoomLogout() {
+    setState<CStateLobbyNew>();
+    const GameBox* b = box();
+    if (b && b->gameInfo)
+        b->gameInfo->userStamps.clear();
+}
+
+void CStateRoomBaseNew::logoutUpTo(int lastStep) {
+    const GameBox* b = box();
+    TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
+                         lastStep);
+}

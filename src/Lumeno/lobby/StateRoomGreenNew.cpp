@@ -17,11 +17,7 @@ void CStateRoomGreenNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew -entry()");
     m_pVjMachine.reset();
     CStateRoomBaseNew::entry();
-    if (IGuiFrameBar* bar = rooms::form(box(), &IGuiApplication::getFrameBar)) {
-        bar->setLobbyMode(false);
-        bar->setRoomMode(true);
-        bar->setRoomMode2(true);
-    }
+    showRoomFrameBar();
 }
 
 void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& hostMicHolder) {
@@ -29,18 +25,13 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
     GameBox* b = box();
     eventMainPlayBgMusic(false);
     CGameInfo* store = b ? b->gameInfo : nullptr;
-    if (store)
-        store->inMicOrder = false;
     IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
     IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
     IGuiPlayerVideo* playerVideo = rooms::form(b, &IGuiApplication::getPlayerVideo);
     IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader);
     IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts);
     IGuiChat* chatForm = rooms::form(b, &IGuiApplication::getChat);
-    if (control)
-        control->setInMicOrder(false);
-    if (stage)
-        stage->setInMicOrder(false);
+    leaveMicOrder();
     if (playerVideo)
         playerVideo->reset();
     if (b && b->gui && !rooms::appExiting())
@@ -56,16 +47,8 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
         chat->openRoomChannel();
 
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
-    const GuiUserInfo info = myUserInfo(me);
-    if (gifts) {
-        gifts->updateUserInfo(&info);
-        gifts->setCoins(store ? store->gold : 0, 0);
-    }
-    if (b && b->gameSetting)
-        b->gameSetting->loadSettings(me.playerIdx);
-    if (IGuiSpeakerSet* speakerSet = rooms::form(b, &IGuiApplication::getSpeakerSet))
-        if (b->speakerSet)
-            speakerSet->setVoice(b->speakerSet->voiceOn());
+    showMyGiftInfo(myUserInfo(me));
+    loadMySettings(me);
 
     AvServerList servers;
     appendAvServers(room, servers);
@@ -76,16 +59,7 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
     if (!m_pVjMachine)
         m_pVjMachine.reset(startVjMachine(b, hostMicHolder));
 
-    if (gifts)
-        gifts->reset();
-    requestRoomCatalogues();
-    if (chat)
-        chat->resetChatForm();
-    if (chatForm)
-        chatForm->setLobbyMode(false);
-    showIndulgeNotice(me);
-    showOwnerWhisperAndNotice(false);
-    eventNetPlayerEnterRoom(me);
+    greetRoom(me, false);
 
     if (playerVideo)
         playerVideo->showPracticeLayout();
@@ -100,23 +74,7 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
         hostVideo->enableButton4(false);
         hostVideo->enableButton5(false);
     }
-    if (IGuiStampBox* stamps = rooms::form(b, &IGuiApplication::getStampBox))
-        stamps->hide();
-    if (IGuiSingerGift* singerGift = rooms::form(b, &IGuiApplication::getSingerGift)) {
-        singerGift->clear();
-        singerGift->hide();
-        singerGift->resetLayout();
-    }
-    if (stage)
-        stage->clearSong();
-    if (IGuiApplication* root = rooms::appGui(b))
-        root->hideWaitBox();
-    if (stage)
-        stage->resetButtons();
-    if (b && b->update) {
-        b->update->requestUpdate(1);
-        b->update->requestUpdate(10);
-    }
+    resetStageForms();
     if (stage)
         stage->setRoomMode(false);
     if (chatForm)
@@ -132,15 +90,7 @@ void CStateRoomGreenNew::exit() {
     m_pVjMachine.reset();
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew -exit()");
     CStateRoomBaseNew::exit();
-    const GameBox* b = box();
-    if (IGuiFrameBar* bar = rooms::form(b, &IGuiApplication::getFrameBar)) {
-        bar->setRoomMode(false);
-        bar->setRoomMode2(false);
-    }
-    if (IGuiGiveGifts* shop = rooms::form(b, &IGuiApplication::getGiveGifts)) {
-        shop->clearGoods();
-        shop->hide();
-    }
+    closeRoomKindForms();
 }
 
 void CStateRoomGreenNew::eventMainUpdate(uint32_t elapsedMs) { roomTick(elapsedMs); }

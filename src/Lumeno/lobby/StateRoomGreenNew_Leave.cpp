@@ -5,42 +5,25 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyListNew.h"
 
-#include "store/GameInfo.h"
-
 void CStateRoomGreenNew::eventGuiSystemMenuOnLeave() {
     if (IGuiApplication* root = rooms::appGui(box()))
         root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前房间？", "系统提示", rooms::kStyleQuestion,
                              rooms::kBoxLeavePracticeRoom, rooms::kBoxLast);
 }
 
-void CStateRoomGreenNew::eventGuiMsgBoxLogoutOnClickBtnOK() {
-    setState<CStateLobbyNew>();
-    const GameBox* b = box();
-    if (b && b->net)
-        b->net->getRoomListInGroup();
-}
+void CStateRoomGreenNew::eventGuiMsgBoxLogoutOnClickBtnOK() { toLobbyByTheLogoutBox(); }
 
 void CStateRoomGreenNew::eventGuiMsgBoxGetBackOnClickBtnOK() {
     GAME_LOG(GAME_TAG, "enter CStateRoomGreenNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
-    const GameBox* b = box();
-    if (rooms::iAmSinger(b)) {
-        rooms::sendZeroScore(b->net);
-        g_bLeaveGreenRoomAfterMic = true;
-        return;
-    }
-    g_bLeaveGreenRoomAfterMic = false;
-    if (b && b->net)
-        b->net->logoutRoom();
+    getBack(g_bLeaveGreenRoomAfterMic);
 }
 
 void CStateRoomGreenNew::eventNetOnLogoutRoom(int result, const std::string& text) {
     CStateRoomBaseNew::eventNetOnLogoutRoom(result, text);
-    GameBox* b = box();
+    const GameBox* b = box();
     if (b && b->net)
         b->net->getRoomListInGroup();
-    setState<CStateLobbyNew>();
-    if (b && b->gameInfo)
-        b->gameInfo->userStamps.clear();
+    toLobbyAfterTheRoomLogout();
 }
 
 void CStateRoomGreenNew::eventNetKickoutLobby(intptr_t) { setState<CStateLobbyListNew>(); }

@@ -13,10 +13,7 @@ void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
     const GameBox* b = box();
     Net::INet* net = b ? b->net : nullptr;
     switch (kind) {
-        case rooms::kBoxLeavePracticeRoom:
-            TransLogoutGame::add(net, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
-                                 TransLogoutGame::kRoom);
-            break;
+        case rooms::kBoxLeavePracticeRoom: logoutUpTo(TransLogoutGame::kRoom); break;
         case rooms::kBoxLeaveMicOrder:
             if (net)
                 net->giveupMicOrder();
@@ -25,15 +22,13 @@ void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
         case rooms::kBoxRoomBlackList: eventGuiAddBlackDlgClickOkBtn(); break;
         default: break;
     }
-    rooms::forward(m_pStageMachine, [kind](CStateStage& s) { s.eventGuiMessageBoxOnClickBtnOK(kind); });
+    forwardBoxAnswer(kind, true);
 }
 
 void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
     GAME_LOG(GAME_TAG, "enter CStateRoomGreenNew - eventGuiMessageBoxOnClickBtnCancel");
     CStateLobbyNew::eventGuiMessageBoxOnClickBtnCancel(kind);
-    const GameBox* b = box();
     if (kind == rooms::kTipForcedLogoutPracticeRoom)
-        TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
-                             TransLogoutGame::kLobby);
-    rooms::forward(m_pStageMachine, [kind](CStateStage& s) { s.eventGuiMessageBoxOnClickBtnCancel(kind); });
+        logoutUpTo(TransLogoutGame::kLobby);
+    forwardBoxAnswer(kind, false);
 }

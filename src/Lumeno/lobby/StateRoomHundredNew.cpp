@@ -34,11 +34,7 @@ void CStateRoomHundredNew::entry() {
     m_pVjMachine.reset();
     m_pPrivateVjMachine.reset();
     CStateRoomBaseNew::entry();
-    if (IGuiFrameBar* bar = rooms::form(box(), &IGuiApplication::getFrameBar)) {
-        bar->setLobbyMode(false);
-        bar->setRoomMode(true);
-        bar->setRoomMode2(true);
-    }
+    showRoomFrameBar();
 }
 
 void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& hostMicHolder) {
@@ -54,12 +50,7 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
     if (IGuiRecentEnterRoom* recent = rooms::form(b, &IGuiApplication::getRecentEnterRoom))
         recent->addRoom(room.roomIdx, room.roomName.c_str());
     eventMainPlayBgMusic(false);
-    if (store)
-        store->inMicOrder = false;
-    if (control)
-        control->setInMicOrder(false);
-    if (stage)
-        stage->setInMicOrder(false);
+    leaveMicOrder();
     if (b && b->gui && !rooms::appExiting())
         b->gui->showFrame("FrameRoom");
     if (hostVideo)
@@ -76,17 +67,10 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
 
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
     const GuiUserInfo info = myUserInfo(me);
-    if (gifts) {
-        gifts->updateUserInfo(&info);
-        gifts->setCoins(store ? store->gold : 0, 0);
-    }
+    showMyGiftInfo(info);
     if (control)
         control->setMyInfo(&info);
-    if (b && b->gameSetting)
-        b->gameSetting->loadSettings(me.playerIdx);
-    if (IGuiSpeakerSet* speakerSet = rooms::form(b, &IGuiApplication::getSpeakerSet))
-        if (b->speakerSet)
-            speakerSet->setVoice(b->speakerSet->voiceOn());
+    loadMySettings(me);
 
     AvServerList servers;
     appendAvServers(room, servers);
@@ -106,16 +90,7 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
     if (!m_pPrivateVjMachine)
         m_pPrivateVjMachine.reset(startPrivateVjMachine(b));
 
-    if (gifts)
-        gifts->reset();
-    requestRoomCatalogues();
-    if (chat)
-        chat->resetChatForm();
-    if (chatForm)
-        chatForm->setLobbyMode(false);
-    showIndulgeNotice(me);
-    showOwnerWhisperAndNotice(true);
-    eventNetPlayerEnterRoom(me);
+    greetRoom(me, true);
 
     if (header)
         header->setMemberFlag(me.roleRoomIdx == room.roomIdx);
@@ -130,23 +105,7 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
         hostVideo->enableButton4(on);
         hostVideo->enableButton5(on);
     }
-    if (IGuiStampBox* stamps = rooms::form(b, &IGuiApplication::getStampBox))
-        stamps->hide();
-    if (IGuiSingerGift* singerGift = rooms::form(b, &IGuiApplication::getSingerGift)) {
-        singerGift->clear();
-        singerGift->hide();
-        singerGift->resetLayout();
-    }
-    if (stage)
-        stage->clearSong();
-    if (IGuiApplication* root = rooms::appGui(b))
-        root->hideWaitBox();
-    if (stage)
-        stage->resetButtons();
-    if (b && b->update) {
-        b->update->requestUpdate(1);
-        b->update->requestUpdate(10);
-    }
+    resetStageForms();
     const bool stageMode = room.onMicSwitch == 0;
     if (stage)
         stage->setRoomMode(stageMode);
@@ -172,14 +131,7 @@ void CStateRoomHundredNew::exit() {
         postHostMessage(b->hostHelp, HOST_MSG_ROOM_LEFT, nullptr);
     GAME_LOG(GAME_TAG, "CStateRoomHundred -exit()");
     CStateRoomBaseNew::exit();
-    if (IGuiFrameBar* bar = rooms::form(b, &IGuiApplication::getFrameBar)) {
-        bar->setRoomMode(false);
-        bar->setRoomMode2(false);
-    }
-    if (IGuiGiveGifts* shop = rooms::form(b, &IGuiApplication::getGiveGifts)) {
-        shop->clearGoods();
-        shop->hide();
-    }
+    closeRoomKindForms();
 }
 
 void CStateRoomHundredNew::eventMainUpdate(uint32_t elapsedMs) { roomTick(elapsedMs); }

@@ -5,8 +5,6 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyListNew.h"
 
-#include "store/GameInfo.h"
-
 void CStateRoomHundredNew::eventGuiSystemMenuOnLeave() {
     if (IGuiApplication* root = rooms::appGui(box()))
         root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前房间？", "系统提示", rooms::kStyleQuestion,
@@ -15,36 +13,23 @@ void CStateRoomHundredNew::eventGuiSystemMenuOnLeave() {
 
 void CStateRoomHundredNew::eventGuiMsgBoxLogoutOnClickBtnOK() {
     GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventGuiMsgBoxLogoutOnClickBtnOK()");
-    setState<CStateLobbyNew>();
-    const GameBox* b = box();
-    if (b && b->net)
-        b->net->getRoomListInGroup();
+    toLobbyByTheLogoutBox();
 }
 
 void CStateRoomHundredNew::eventGuiMsgBoxGetBackOnClickBtnOK() {
     GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
-    const GameBox* b = box();
-    if (rooms::iAmSinger(b)) {
-        rooms::sendZeroScore(b->net);
-        g_bLeaveRoomAfterMic = true;
-        return;
-    }
-    g_bLeaveRoomAfterMic = false;
-    if (b && b->net)
-        b->net->logoutRoom();
+    getBack(g_bLeaveRoomAfterMic);
 }
 
 void CStateRoomHundredNew::eventNetOnLogoutRoom(int result, const std::string& text) {
     GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventNetOnLogoutRoom()");
     CStateRoomBaseNew::eventNetOnLogoutRoom(result, text);
-    GameBox* b = box();
+    const GameBox* b = box();
     if (b && b->net)
         b->net->getRoomListInGroup();
     rooms::forward(m_pPrivateVjMachine,
                    [result, &text](CStatePrivateVj& s) { s.eventNetOnLogoutRoom(result, text); });
-    setState<CStateLobbyNew>();
-    if (b && b->gameInfo)
-        b->gameInfo->userStamps.clear();
+    toLobbyAfterTheRoomLogout();
 }
 
 void CStateRoomHundredNew::eventNetKickoutLobby(intptr_t) {

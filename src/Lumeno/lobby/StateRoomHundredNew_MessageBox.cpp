@@ -22,8 +22,7 @@ void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
             if (rooms::iAmSinger(b))
                 rooms::sendZeroScore(net);
             g_bLeaveRoomAfterMic = false;
-            TransLogoutGame::add(net, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
-                                 TransLogoutGame::kRoom);
+            logoutUpTo(TransLogoutGame::kRoom);
             break;
         case rooms::kBoxMembershipInvitation:
             if (net)
@@ -47,7 +46,7 @@ void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
             break;
         default: break;
     }
-    rooms::forward(m_pStageMachine, [kind](CStateStage& s) { s.eventGuiMessageBoxOnClickBtnOK(kind); });
+    forwardBoxAnswer(kind, true);
 }
 
 void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
@@ -58,9 +57,8 @@ void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
     if (kind == rooms::kBoxMembershipInvitation && net)
         net->replyInviteJoinRoom(m_nMemberInviterId, 1);
     if (kind == rooms::kTipForcedLogoutHundredSeatRoom)
-        TransLogoutGame::add(net, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
-                             TransLogoutGame::kLobby);
-    rooms::forward(m_pStageMachine, [kind](CStateStage& s) { s.eventGuiMessageBoxOnClickBtnCancel(kind); });
+        logoutUpTo(TransLogoutGame::kLobby);
+    forwardBoxAnswer(kind, false);
 }
 
 void CStateRoomHundredNew::eventGuiMsgBoxOnClickBtnOK3() {

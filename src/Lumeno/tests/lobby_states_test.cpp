@@ -23,19 +23,9 @@ using topfakes::Trace;
 
 std::string flag(bool on) { return on ? "1" : "0"; }
 
-struct FrameBar : IGuiFrameBar {
-    void setFrameMode(const int& mode) override { note("frameBar.setFrameMode " + std::to_string(mode)); }
-    void setLobbyMode(bool on) override { note("frameBar.setLobbyMode " + flag(on)); }
-    void setRoomMode(bool on) override { note("frameBar.setRoomMode " + flag(on)); }
-    void setRoomMode2(bool on) override { note("frameBar.setRoomMode2 " + flag(on)); }
-};
-struct Floating : IGuiFloatingForm {
-    void close() override { note("floating.close"); }
-};
-struct Tabs : IGuiLobbyTabs {
-    void reset() override { note("tabs.reset"); }
-    void showGameCenter(bool shown) override { note("tabs.showGameCenter " + flag(shown)); }
-};
+using topfakes::Floating;
+using topfakes::FrameBar;
+using topfakes::Tabs;
 struct MyInfo : IGuiMyInfo {
     void setCoins(int gold, int silver) override {
         note("myInfo.setCoins " + std::to_string(gold) + " " + std::to_string(silver));

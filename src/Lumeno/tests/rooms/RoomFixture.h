@@ -75,20 +75,9 @@ public:
 
 // ---- recording forms ----------------------------------------------------------------
 
-struct FrameBar : IGuiFrameBar {
-    void setFrameMode(const int& mode) override { note("frameBar.setFrameMode " + num(mode)); }
-    void setLobbyMode(bool on) override { note("frameBar.setLobbyMode " + flag(on)); }
-    void setRoomMode(bool on) override { note("frameBar.setRoomMode " + flag(on)); }
-    void setRoomMode2(bool on) override { note("frameBar.setRoomMode2 " + flag(on)); }
-};
-struct Floating : IGuiFloatingForm {
-    void close() override { note("floating.close"); }
-};
-struct Tabs : IGuiLobbyTabs {
-    void reset() override { note("tabs.reset"); }
-    void showGameCenter(bool shown) override { note("tabs.showGameCenter " + flag(shown)); }
-    void selectPage(int page) override { note("tabs.selectPage " + num(page)); }
-};
+using topfakes::Floating;
+using topfakes::FrameBar;
+using topfakes::Tabs;
 struct MyInfo : IGuiMyInfo {
     void setCoins(int, int) override {}
     void updateUserInfo(const GuiUserInfo*) override {}

@@ -95,6 +95,23 @@ public:
     void hide() override { note("loginFrame.hide"); }
 };
 
+// The lobby's frame bar, floating form and page tabs.
+struct FrameBar : IGuiFrameBar {
+    static std::string flag(bool on) { return on ? "1" : "0"; }
+    void setFrameMode(const int& mode) override { note("frameBar.setFrameMode " + std::to_string(mode)); }
+    void setLobbyMode(bool on) override { note("frameBar.setLobbyMode " + flag(on)); }
+    void setRoomMode(bool on) override { note("frameBar.setRoomMode " + flag(on)); }
+    void setRoomMode2(bool on) override { note("frameBar.setRoomMode2 " + flag(on)); }
+};
+struct Floating : IGuiFloatingForm {
+    void close() override { note("floating.close"); }
+};
+struct Tabs : IGuiLobbyTabs {
+    void reset() override { note("tabs.reset"); }
+    void showGameCenter(bool shown) override { note(std::string("tabs.showGameCenter ") + (shown ? "1" : "0")); }
+    void selectPage(int page) override { note("tabs.selectPage " + std::to_string(page)); }
+};
+
 class Gui : public IGuiApplication {
 public:
     void run() override {}
