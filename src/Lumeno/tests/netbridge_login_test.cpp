@@ -10,6 +10,7 @@
 #include "MessagesLogin.h"
 #include "base/MD5.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "startup_support.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,13 @@ using namespace startup_test;
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool updaterCopyRuns() {
+    for (const std::string& name : plat::runningProgramNames())
+        if (name.rfind("_Uplift", 0) == 0)
+            return true;
+    return false;
+}
 
 const char kLobbyKey[] = "loopkey-lobby-01";
 
@@ -144,6 +152,10 @@ struct LoginTree : InstallTree {
     // Runs the program under the GUI script to its end (at most `seconds`);
     // its exit code (-1 when it had to be stopped) and what it printed.
     int run(const std::string& script, std::string& out, int seconds = 60) {
+        // The program does not start while an updater copy runs; one that an
+        // updater test started may still be ending.
+        for (int i = 0; i < 1000 && updaterCopyRuns(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::string scriptPath = root + "/login.gui";
         std::string outPath = root + "/login.out";
         writeFile(scriptPath, script);
