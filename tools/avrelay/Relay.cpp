@@ -57,11 +57,17 @@ void RelayCore::broadcastStatus(uint32_t room, const Room& members, int32_t user
 
 void RelayCore::hello(const Endpoint& from, const avwire::Message& msg, int64_t now) {
     const avwire::Header& h = msg.header;
-    Room& room = rooms_[h.room];
-    auto it = room.find(h.user);
-    const bool fresh = it == room.end();
-    if (fresh)
-        it = room.emplace(h.user, Member()).first;
+    auto r = rooms_.find(h.room);
+    auto it = r != rooms_.end() ? r->second.find(h.user) : Room::iterator();
+    const bool fresh = r == rooms_.end() || it == r->second.end();
+    if (fresh) {
+        if (memberCount_ >= kMaxMembers)
+            return;
+        ++memberCount_;
+        r = rooms_.emplace(h.room, Room()).first;
+        it = r->second.emplace(h.user, Member()).first;
+    }
+    Room& room = r->second;
     Member& m = it->second;
     const bool changed = fresh || m.audioOn != msg.hello.audioOn || m.videoOn != msg.hello.videoOn;
     m.at = from;  // a member that comes back from another port takes its place
@@ -86,6 +92,7 @@ void RelayCore::leave(uint32_t roomNumber, int32_t user) {
     auto r = rooms_.find(roomNumber);
     if (r == rooms_.end() || !r->second.erase(user))
         return;
+    --memberCount_;
     broadcastStatus(roomNumber, r->second, user, nullptr);
     if (r->second.empty())
         rooms_.erase(r);
@@ -125,7 +132,7 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
                 return;
             self->lastSeen = now;
             std::vector<uint8_t> copy(data, data + length);
-            for (const auto& kv : rooms_[h.room])
+            for (const auto& kv : rooms_.find(h.room)->second)
                 if (kv.first != h.user)
                     sendTo(kv.second.at, copy.data(), copy.size());
             return;

@@ -45,6 +45,8 @@ public:
     // Flows kept at most (a flood of new senders evicts nothing but is not
     // remembered beyond it).
     static constexpr size_t kMaxFlows = 4096;
+    // Members kept at most, over all rooms (one endpoint may hold several).
+    static constexpr size_t kMaxMembers = 8192;
 
 private:
     struct Flow {
@@ -69,6 +71,7 @@ private:
     Send send_;
     std::map<Endpoint, Flow> flows_;
     std::map<uint32_t, Room> rooms_;
+    size_t memberCount_ = 0;
 };
 
 // The relay on a UDP socket, on a thread of its own. Thread contract: start,
