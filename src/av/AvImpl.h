@@ -2,8 +2,9 @@
 // listener objects the module and the transport report to. The slots live in
 // files by area: AvImpl.cpp (life, update), AvRooms.cpp (rooms, transport
 // records, user data), AvWindows.cpp (microphones and video windows),
-// AvCommands.cpp (song, volume, device and effect commands), AvSong.cpp (the
-// song record and song loading), SpeedTest.cpp (the A/V server speed test).
+// AvCommands.cpp and AvPartCommands.cpp (song, volume, device and effect
+// commands), AvSong.cpp (the song record and song loading), SpeedTest.cpp
+// (the A/V server speed test).
 //
 // Thread contract: every slot runs on the main thread, and the facade takes no
 // lock of its own; the indexes the transport's threads read (own, VJ and
