@@ -60,7 +60,8 @@ Av::AvBlock block(int width, int height, int32_t firstWord) {
 }
 
 void FacadeFixture::SetUp() {
-    recorder().reset();
+    if (recordedTransport)
+        recorder().reset();
     ::setenv("LUMENO_AUDIO", "null", 1);
     Av::setAvClock(clock);
     if (makeInSetUp)

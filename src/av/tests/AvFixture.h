@@ -152,6 +152,7 @@ protected:
     Events events;
     std::unique_ptr<Av::CAvImpl> av;
     bool makeInSetUp = true;
+    bool recordedTransport = true;  // the recording transport beside the tests, reset in SetUp
 };
 
 }  // namespace avtest

@@ -199,7 +199,8 @@ void Link::run() {
             uint64_t v;
             [[maybe_unused]] ssize_t n = ::read(wakeFd_, &v, sizeof v);
         }
-        if (!(fds[0].revents & POLLIN))
+        // An error (a relay that is not there) is taken by the next recv.
+        if (!(fds[0].revents & (POLLIN | POLLERR)))
             continue;
         for (;;) {
             const ssize_t n = ::recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT);
