@@ -30,14 +30,15 @@ function(lumeno_add_subdirs dir)
   endforeach()
 endfunction()
 
-# lumeno_test(NAME [FOLDER <sub>] SOURCES... LIBS ...): a GoogleTest program registered with CTest.
-# FOLDER puts the program in bin/<sub> (where a library it loads by name is a
-# stand-in of the one in bin); the libraries it links still come from bin.
+# lumeno_test(NAME [FOLDER <sub>] SOURCES... LIBS ... [LOCK name]): a GoogleTest program
+# registered with CTest. Tests of programs that hold the same LOCK never run at the
+# same time. FOLDER puts the program in bin/<sub> (where a library it loads by name
+# is a stand-in of the one in bin); the libraries it links still come from bin.
 function(lumeno_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "FOLDER" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "FOLDER;LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   set(dir ${CMAKE_BINARY_DIR}/bin)
@@ -46,7 +47,11 @@ function(lumeno_test name)
     set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN;$ORIGIN/..")
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${dir} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(properties TIMEOUT 120)
+  if(T_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_LOCK})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${dir} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # lumeno_beside(FOLDER <sub> ENTRIES <file or folder of bin>...): links in
@@ -60,6 +65,11 @@ function(lumeno_beside)
     file(CREATE_LINK ../${entry} ${dir}/${entry} SYMBOLIC)
   endforeach()
 endfunction()
+
+# The lock of tests that start the main program or the updater as programs: a
+# running updater copy makes the main program quit at its start, and a running
+# updater ends every other one that starts meanwhile.
+set(LUMENO_PROGRAM_LOCK program_run)
 
 # lumeno_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz build only).
 function(lumeno_fuzz name)

@@ -21,6 +21,7 @@ PACKAGES=(
   pocketsphinx pocketsphinx-en-us libpocketsphinx-dev libsphinxbase-dev
   libminizip-dev unzip
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
+  libmp3lame-dev mpg123 lame
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "machine/GameDecls.h"
 #include "av/IAv.h"
 #include "guikit/Guikit.h"
+#include "net/UploadHttp.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
 
@@ -81,21 +82,7 @@ public:
     virtual void update() = 0;
 };
 
-// The process-wide upload and download services (the newest one is current).
-class CUploadHttp {
-public:
-    CUploadHttp() { s_instance = this; }
-    virtual ~CUploadHttp() {
-        if (s_instance == this)
-            s_instance = nullptr;
-    }
-    static CUploadHttp* instance() { return s_instance; }
-    virtual void processResult() = 0;
-
-private:
-    static inline CUploadHttp* s_instance = nullptr;
-};
-
+// The process-wide download service (the newest one is current).
 class CDownloadUtil {
 public:
     CDownloadUtil() { s_instance = this; }
