@@ -35,7 +35,7 @@ std::string programFolder();
 using SoundModuleMaker = ISoundModuleManager* (*)();
 void setSoundModuleMaker(SoundModuleMaker maker);
 
-class CAvImpl final : public IAv {
+class CAvImpl final : public IAv, public RoomOwner {
 public:
     explicit CAvImpl(IAvListener* listener);
     ~CAvImpl() override;
@@ -47,11 +47,11 @@ public:
     using IAv::testAvServerSpeed;
 
     // For the listener objects (any thread).
-    IAvListener* listener() const { return listener_; }
-    CGradeListener* gradeListener() const { return gradeListener_.get(); }
-    int ownIndex() const { return ownIndex_.load(); }
-    int vjIndex() const { return vjIndex_.load(); }
-    int singerIndex() const { return singerIndex_.load(); }
+    IAvListener* listener() const override { return listener_; }
+    CGradeListener* gradeListener() const override { return gradeListener_.get(); }
+    int ownIndex() const override { return ownIndex_.load(); }
+    int vjIndex() const override { return vjIndex_.load(); }
+    int singerIndex() const override { return singerIndex_.load(); }
 
     // The frame size the room listeners start with, and the preview's.
     static constexpr int kRoomFrameWidth = 176, kRoomFrameHeight = 144, kFrameBits = 24;

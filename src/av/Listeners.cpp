@@ -1,6 +1,5 @@
 #include "Listeners.h"
 
-#include "AvImpl.h"
 #include "AvLog.h"
 
 #include <cstring>
@@ -166,7 +165,7 @@ bool CGradeListener::peekRealtime(RealtimeGradeRecord* out) {
 
 std::atomic<int> CVideoListener::s_shortCalls{0};
 
-CVideoListener::CVideoListener(CAvImpl* owner) : owner_(owner) {}
+CVideoListener::CVideoListener(const RoomOwner* owner) : owner_(owner) {}
 
 CVideoListener::~CVideoListener() = default;
 

@@ -27,7 +27,22 @@
 
 namespace Av {
 
-class CAvImpl;
+class CGradeListener;
+
+// What a room's listener reads of the facade: where the events go and who is
+// who in the room. Thread contract: read on the transport's threads, so the
+// indexes are the facade's atomics.
+class RoomOwner {
+public:
+    virtual IAvListener* listener() const = 0;
+    virtual CGradeListener* gradeListener() const = 0;
+    virtual int ownIndex() const = 0;
+    virtual int vjIndex() const = 0;
+    virtual int singerIndex() const = 0;
+
+protected:
+    ~RoomOwner() = default;
+};
 
 // A double-ended queue under its own lock; a push beyond `limit` (0: none)
 // drops the oldest entry.
@@ -195,7 +210,7 @@ private:
 // threads; configure on the main thread; the take members on the main thread.
 class CVideoListener final : public IAvStatusListener {
 public:
-    explicit CVideoListener(CAvImpl* owner);
+    explicit CVideoListener(const RoomOwner* owner);
     ~CVideoListener() override;
 
     // Rebuilds the pool for a new frame size (the same size keeps it).
@@ -232,7 +247,7 @@ public:
     static std::atomic<int> s_shortCalls;
 
 private:
-    CAvImpl* owner_;
+    const RoomOwner* owner_;
     std::mutex configLock_;
     int width_ = 0, height_ = 0, bits_ = 0;
     FramePool pool_;
