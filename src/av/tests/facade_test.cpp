@@ -5,6 +5,8 @@
 #include "sonmod/P2PDataStruct.h"
 
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -306,6 +308,56 @@ TEST_F(Facade, OutsideARoomTheRoomsQueuesWaitForTheNextRoom) {
     enter(7, 1);
     av->update(0);
     EXPECT_TRUE(log.has("onChangeAudioOrVideoStatus nAudioStatus=[1] nVideoStatus=[1]"));
+}
+
+// A main program whose user-data handler waits for the transport, which
+// meanwhile delivers more out-of-band data: the facade holds no lock of the
+// queue while the handler runs.
+class TransportWhileHandling : public Events {
+public:
+    void onRecvUserData(const Av::UserDataBlock* b) override {
+        Events::onRecvUserData(b);
+        if (!room || handled++)
+            return;
+        std::vector<uint8_t> more = record(9, 0, -1.0f, -1.0f, 0, 0xC3);
+        auto delivered =
+            std::async(std::launch::async, [&] { room->OnOutOfBandData(3, 0, 0, 0, more.data(), 196, 0, 0); });
+        deliveredInTime = delivered.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    }
+    IAvStatusListener* room = nullptr;
+    int handled = 0;
+    bool deliveredInTime = false;
+};
+
+TEST_F(Facade, TheUserDataEventRunsWithoutTheQueuesLock) {
+    TransportWhileHandling handler;
+    av.reset();
+    recorder().reset();
+    av = std::make_unique<Av::CAvImpl>(&handler);
+    enter(7, 1);
+    ASSERT_TRUE(av->singerOpenVideo(3));
+    handler.room = transportListener(1);
+    const std::vector<uint8_t> data = record(1, 0, -1.0f, -1.0f, 0, 0xA1);
+    handler.room->OnOutOfBandData(3, 0, 0, 0, data.data(), 196, 0, 0);
+    av->update(0);
+    EXPECT_TRUE(handler.deliveredInTime);
+    ASSERT_EQ(handler.userData.size(), 2u) << "the block that came meanwhile in the same update";
+    EXPECT_EQ(handler.userData[1].data[0], 0xC3);
+    av.reset();  // before the handler goes
+}
+
+TEST_F(Facade, TextGettersWriteWithinTheCallersBuffer) {
+    ASSERT_EQ(av->setMicEffectParaChar("LINE_reverbIRSelect", "church"), 0);
+    char small[4];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(av->getMicEffectParaChar("LINE_reverbIRSelect", small, sizeof small), 0);
+    EXPECT_STREQ(small, "chu");
+    char name[3] = {'x', 'x', 'x'};
+    int dry = -1, reverb = -1;
+    av->getReverb(name, sizeof name, &dry, &reverb);
+    EXPECT_STREQ(name, "ch");
+    EXPECT_GE(dry, 0);
+    EXPECT_EQ(av->getMicEffectParaChar("LINE_reverbIRSelect", small, 0), -1) << "no room at all";
 }
 
 }  // namespace
