@@ -28,11 +28,15 @@ int64_t nowMs() {
 RelayCore::RelayCore(Send send) : send_(std::move(send)) {}
 
 void RelayCore::sendTo(const Endpoint& to, uint8_t* datagram, size_t length) {
+    auto it = flows_.find(to);
+    if (it != flows_.end())
+        sendTo(it->second, to, datagram, length);
+}
+
+void RelayCore::sendTo(Flow& flow, const Endpoint& to, uint8_t* datagram, size_t length) {
     if (!length)
         return;
-    auto it = flows_.find(to);
-    const uint32_t seq = it != flows_.end() ? ++it->second.relaySeq : 0;
-    avwire::stampRelaySeq(datagram, seq);
+    avwire::stampRelaySeq(datagram, ++flow.relaySeq);
     send_(to, datagram, length);
 }
 
@@ -55,7 +59,7 @@ void RelayCore::broadcastStatus(uint32_t room, const Room& members, int32_t user
             sendStatus(kv.second.at, room, user, member);
 }
 
-void RelayCore::hello(const Endpoint& from, const avwire::Message& msg, int64_t now) {
+void RelayCore::hello(const Endpoint& from, Flow& flow, const avwire::Message& msg, int64_t now) {
     const avwire::Header& h = msg.header;
     auto r = rooms_.find(h.room);
     auto it = r != rooms_.end() ? r->second.find(h.user) : Room::iterator();
@@ -71,6 +75,7 @@ void RelayCore::hello(const Endpoint& from, const avwire::Message& msg, int64_t 
     Member& m = it->second;
     const bool changed = fresh || m.audioOn != msg.hello.audioOn || m.videoOn != msg.hello.videoOn;
     m.at = from;  // a member that comes back from another port takes its place
+    m.flow = &flow;
     m.audioOn = msg.hello.audioOn;
     m.videoOn = msg.hello.videoOn;
     m.lastSeen = now;
@@ -79,7 +84,7 @@ void RelayCore::hello(const Endpoint& from, const avwire::Message& msg, int64_t 
     avwire::Header w = h;
     avwire::Welcome welcome;
     welcome.members = static_cast<uint32_t>(room.size());
-    sendTo(from, buf, avwire::writeWelcome(buf, sizeof buf, w, welcome));
+    sendTo(flow, from, buf, avwire::writeWelcome(buf, sizeof buf, w, welcome));
     if (fresh)
         for (const auto& kv : room)
             if (kv.first != h.user)
@@ -121,7 +126,7 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
         return m != r->second.end() && m->second.at == from ? &m->second : nullptr;
     };
     switch (h.kind) {
-        case avwire::Kind::Hello: hello(from, msg, now); return;
+        case avwire::Kind::Hello: hello(from, flow->second, msg, now); return;
         case avwire::Kind::Leave:
             if (member())
                 leave(h.room, h.user);
@@ -134,7 +139,7 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
             std::vector<uint8_t> copy(data, data + length);
             for (const auto& kv : rooms_.find(h.room)->second)
                 if (kv.first != h.user)
-                    sendTo(kv.second.at, copy.data(), copy.size());
+                    sendTo(*kv.second.flow, kv.second.at, copy.data(), copy.size());
             return;
         }
         case avwire::Kind::Probe: {
@@ -144,7 +149,7 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
             echo.upLoss = flow->second.up.percent();
             if (Member* self = member())
                 self->lastSeen = now;
-            sendTo(from, buf, avwire::writeProbeEcho(buf, sizeof buf, h, echo));
+            sendTo(flow->second, from, buf, avwire::writeProbeEcho(buf, sizeof buf, h, echo));
             return;
         }
         case avwire::Kind::Welcome:

@@ -56,6 +56,7 @@ private:
     };
     struct Member {
         Endpoint at;
+        Flow* flow = nullptr;  // of `at`: it outlives the member (every datagram that keeps one keeps the other)
         bool audioOn = false;
         bool videoOn = false;
         int64_t lastSeen = 0;
@@ -63,9 +64,10 @@ private:
     using Room = std::map<int32_t, Member>;
 
     void sendTo(const Endpoint& to, uint8_t* datagram, size_t length);
+    void sendTo(Flow& flow, const Endpoint& to, uint8_t* datagram, size_t length);
     void sendStatus(const Endpoint& to, uint32_t room, int32_t user, const Member* member);
     void broadcastStatus(uint32_t room, const Room& members, int32_t user, const Member* member);
-    void hello(const Endpoint& from, const avwire::Message& msg, int64_t nowMs);
+    void hello(const Endpoint& from, Flow& flow, const avwire::Message& msg, int64_t nowMs);
     void leave(uint32_t roomNumber, int32_t user);
 
     Send send_;

@@ -187,14 +187,18 @@ void Playout::stopThread() {
     stream_.reset();
 }
 
+void Playout::mix(int32_t* mix, int frames) {
+    for (auto& slot : slots_)
+        if (Voice* v = slot.load(std::memory_order_acquire))
+            v->mixInto(mix, frames);
+}
+
 void Playout::run() {
     int32_t mix[kPlayBlockFrames * kPlayChannels];
     int16_t out[kPlayBlockFrames * kPlayChannels];
     while (running_.load()) {
         std::memset(mix, 0, sizeof mix);
-        for (auto& slot : slots_)
-            if (Voice* v = slot.load(std::memory_order_acquire))
-                v->mixInto(mix, kPlayBlockFrames);
+        this->mix(mix, kPlayBlockFrames);
         cycles_.fetch_add(1, std::memory_order_acq_rel);
         for (int i = 0; i < kPlayBlockFrames * kPlayChannels; ++i)
             out[i] = clip(mix[i]);

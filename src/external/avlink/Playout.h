@@ -76,6 +76,10 @@ public:
     // the first voice and closes with the last.
     Voice* addVoice();
     void removeVoice(Voice* voice);
+    // One pass of the mixer: every voice's next `frames` frames added into
+    // `mix` (the playout thread's step; a playout without a device is
+    // driven by hand with it, never while another thread removes voices).
+    void mix(int32_t* mix, int frames);
 
     static constexpr int kMaxVoices = 32;
 
