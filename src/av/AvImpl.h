@@ -57,6 +57,8 @@ public:
     static constexpr int kRoomFrameWidth = 176, kRoomFrameHeight = 144, kFrameBits = 24;
     // The largest frame a room's A/V parameters may ask for.
     static constexpr int kMaxFrameWidth = 1920, kMaxFrameHeight = 1080;
+    // The A/V server until the room's list names one: a relay beside the program.
+    static constexpr const char* kDefaultAvAddress = "127.0.0.1";
     static constexpr uint16_t kDefaultAvPort = 27600;
     static constexpr size_t kMaxPrivateVjs = 6;
 
@@ -110,7 +112,7 @@ private:
     bool singerMuted_ = false;
     float gradePacing_ = 0.0f;
     SongInfo song_{};
-    std::string avAddress_;
+    std::string avAddress_ = kDefaultAvAddress;
     uint16_t avPort_ = kDefaultAvPort;
     std::atomic<int> ownIndex_{0};
     int roomId_ = 0;

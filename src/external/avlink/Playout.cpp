@@ -113,8 +113,9 @@ void Voice::mixInto(int32_t* mix, int frames) {
 }
 
 Playout& Playout::shared() {
-    static Playout* playout = new Playout(true);  // outlives every link, never freed
-    return *playout;
+    // Ends with the library (its loader releases every link before it unloads it).
+    static Playout playout(true);
+    return playout;
 }
 
 Playout::Playout(bool device) : device_(device) {}

@@ -36,11 +36,11 @@ class RelayRules : public ::testing::Test {
 protected:
     RelayRules()
         : core([this](const Endpoint& to, const uint8_t* d, size_t n) {
-              Sent s;
+              sent.emplace_back();
+              Sent& s = sent.back();  // the message points into its own bytes
               s.to = to;
               s.bytes.assign(d, d + n);
               EXPECT_TRUE(avwire::read(s.bytes.data(), n, &s.msg));
-              sent.push_back(s);
           }) {}
 
     avwire::Header head(uint32_t room, int32_t user, uint32_t seq) {
