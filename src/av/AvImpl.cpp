@@ -75,12 +75,7 @@ CAvImpl::CAvImpl(IAvListener* listener)
         AV_LOG(ERROR_AV_TAG, "Init av module error.");
     else
         AV_LOG(AV_TAG, "Init av module ok.");
-#ifdef AVHUB_GRADE_PART
-    IAvGradeListener* grades = gradeListener_.get();
-#else
-    IAvGradeListener* grades = nullptr;
-#endif
-    if (sound_->InitGradeModule(grades, folder.c_str()) != 0)
+    if (sound_->InitGradeModule(gradeListener_.get(), folder.c_str()) != 0)
         AV_LOG(ERROR_AV_TAG, "Init grade module error.");
     else
         AV_LOG(AV_TAG, "Init grade module ok.");

@@ -13,14 +13,14 @@ namespace {
 
 // The net rate's packing: round trip in bits 16..31, upstream loss in 8..15,
 // downstream loss in 0..7.
-void unpackNetRate(int v, char* upLoss, char* downLoss, short* roundTrip) {
+void unpackNetRate(int v, int8_t* upLoss, int8_t* downLoss, int16_t* roundTrip) {
     const uint32_t u = static_cast<uint32_t>(v);
     if (upLoss)
-        *upLoss = static_cast<char>(u >> 8 & 0xFF);
+        *upLoss = static_cast<int8_t>(u >> 8 & 0xFF);
     if (downLoss)
-        *downLoss = static_cast<char>(u & 0xFF);
+        *downLoss = static_cast<int8_t>(u & 0xFF);
     if (roundTrip)
-        *roundTrip = static_cast<short>(u >> 16);
+        *roundTrip = static_cast<int16_t>(u >> 16);
 }
 
 bool validFrame(int width, int height) {
@@ -35,12 +35,10 @@ RoomRecord CAvImpl::roomRecord(uint32_t roomNumber) const {
 
 bool CAvImpl::isInRoom() { return inRoom_; }
 
-void CAvImpl::enterRoomWithInfo(const int32_t* info) {
-    if (!info)
-        return;
-    roomId_ = info[0];
-    ownIndex_.store(info[1]);
-    roomParameter_ = info[2];
+void CAvImpl::enterRoomWithInfo(const AvRoomEntry& info) {
+    roomId_ = info.roomId;
+    ownIndex_.store(info.userId);
+    roomParameter_ = info.roomParameter;
     enterRooms();
 }
 
@@ -201,7 +199,7 @@ bool CAvImpl::switchAvServer(const std::string& address, const short& port) {
     return true;
 }
 
-void CAvImpl::GetNetRate(char* upLoss, char* downLoss, short* roundTrip) {
+void CAvImpl::GetNetRate(int8_t* upLoss, int8_t* downLoss, int16_t* roundTrip) {
     AV_LOG(AV_TAG, "GetNetRate");
     IPartAvModule* av = mainAv();
     if (!av) {
@@ -216,7 +214,7 @@ void CAvImpl::GetNetRate(char* upLoss, char* downLoss, short* roundTrip) {
         AV_LOG(ERROR_AV_TAG, "net speed error.");
 }
 
-void CAvImpl::GetVjNetRate(char* upLoss, char* downLoss, short* roundTrip) {
+void CAvImpl::GetVjNetRate(int8_t* upLoss, int8_t* downLoss, int16_t* roundTrip) {
     AV_LOG(AV_TAG, "GetNetRate");
     if (!vjAv_) {
         AV_LOG(ERROR_AV_TAG, "get vj net rate error 1.");
@@ -293,25 +291,20 @@ void CAvImpl::testAvServerSpeed(int value, std::vector<AvServerItem> servers) {
     AVServerSpeedTest::get().setServers(value, servers);
 }
 
-void CAvImpl::enterRoomWithAvIpAndPort(AvEnterResult* result, const std::vector<AvServerItem>* servers,
-                                       const int32_t* info) {
-    static const std::vector<AvServerItem> kNone;
-    const std::vector<AvServerItem>& list = servers ? *servers : kNone;
-    AvEnterResult scratch;
-    AvEnterResult& r = result ? *result : scratch;
-    AVServerSpeedTest::get().buildResult(list, &r);
+void CAvImpl::enterRoomWithAvIpAndPort(AvEnterResult& result, const std::vector<AvServerItem>& servers,
+                                       const AvRoomEntry& info) {
+    AVServerSpeedTest::get().buildResult(servers, &result);
     AV_LOG(AV_TAG, "enterRoomWithAvIpAndPort");
-    if (r.bestIndex < 0 || static_cast<size_t>(r.bestIndex) >= list.size()) {
+    if (result.bestIndex < 0 || static_cast<size_t>(result.bestIndex) >= servers.size()) {
         AV_LOG(ERROR_AV_TAG, "enter room with AV ip port error 0.");
         return;
     }
-    avAddress_ = list[static_cast<size_t>(r.bestIndex)].address;
-    avPort_ = list[static_cast<size_t>(r.bestIndex)].port;
-    if (info) {
-        roomParameter_ = info[2];
-        ownIndex_.store(info[1]);
-        roomId_ = info[0];
-    }
+    const AvServerItem& best = servers[static_cast<size_t>(result.bestIndex)];
+    avAddress_ = best.address;
+    avPort_ = best.port;
+    roomParameter_ = info.roomParameter;
+    ownIndex_.store(info.userId);
+    roomId_ = info.roomId;
     if (!audioOk()) {
         AV_LOG(ERROR_AV_TAG, "enter room with AV ip port error 1.");
         return;

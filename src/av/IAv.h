@@ -94,6 +94,15 @@ struct AvEnterResult {
     std::string text;
 };
 
+// Who enters which A/V room: the room, the user's own index and the room
+// parameter (a value the transport keeps with the room's video).
+struct AvRoomEntry {
+    int32_t roomId = 0;
+    int32_t userId = 0;
+    int32_t roomParameter = 0;
+};
+static_assert(sizeof(AvRoomEntry) == 12, "room entry record");
+
 // The words of a room's A/V parameter block; words 1 and 2 are the frame
 // width and height, the rest belong to the transport.
 constexpr int kAvBlockWords = 13;
@@ -106,7 +115,7 @@ constexpr int kAvBlockWords = 13;
     X(3, void, setGradeLatency, (float value)) \
     X(4, bool, getRealtimeGrade, (RealtimeGradeRecord* out)) \
     X(5, bool, isInRoom, ()) \
-    X(6, void, enterRoomWithInfo, (const int32_t* info)) \
+    X(6, void, enterRoomWithInfo, (const AvRoomEntry& info)) \
     X(7, void, leaveRoom, ()) \
     X(8, void, sendUserData, (const void* data, int length)) \
     X(9, void, clearSongInfo, ()) \
@@ -172,16 +181,16 @@ constexpr int kAvBlockWords = 13;
     X(68, void, updateAVIpPortAndEnterRoom, (const std::string& address, const short& port, \
                                              const int& ownIndex, const int& roomParameter)) \
     X(69, bool, switchAvServer, (const std::string& address, const short& port)) \
-    X(70, void, enterRoomWithAvIpAndPort, (AvEnterResult* result, const std::vector<AvServerItem>* servers, \
-                                           const int32_t* info)) \
+    X(70, void, enterRoomWithAvIpAndPort, (AvEnterResult& result, const std::vector<AvServerItem>& servers, \
+                                           const AvRoomEntry& info)) \
     X(71, bool, isAutoToneEnable, ()) \
     X(72, void, enableAutoTone, (bool on)) \
     X(73, void, onChangeAudioOrVideoStatus, (int user, int audio, int video)) \
     X(74, int, GetCurrentPlayTime, ()) \
     X(75, int, setGradeInterval, (int frames)) \
     X(76, int, getGradeInterval, ()) \
-    X(77, void, GetNetRate, (char* upLoss, char* downLoss, short* roundTrip)) \
-    X(78, void, GetVjNetRate, (char* upLoss, char* downLoss, short* roundTrip)) \
+    X(77, void, GetNetRate, (int8_t* upLoss, int8_t* downLoss, int16_t* roundTrip)) \
+    X(78, void, GetVjNetRate, (int8_t* upLoss, int8_t* downLoss, int16_t* roundTrip)) \
     X(79, void, playSoundFile, (const char* path)) \
     X(80, int, playSoundBG, (const char* file, bool fade, bool loop, float start, float end)) \
     X(81, bool, stopSoundBG, ()) \

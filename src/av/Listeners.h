@@ -13,11 +13,8 @@
 #include "avlink/IAvlink.h"
 #include "sonmod/P2PDataStruct.h"
 #include "sonmod/PartAudio.h"
-#include "video/vidset/IVideoSetting.h"
-#if __has_include("sonmod/PartGrade.h")
 #include "sonmod/PartGrade.h"
-#define AVHUB_GRADE_PART 1
-#endif
+#include "video/vidset/IVideoSetting.h"
 
 #include <atomic>
 #include <cstdint>
@@ -138,11 +135,7 @@ private:
 // sound module's processing thread; the grade value and pair slots on the
 // transport's threads (through the video listeners); the take members on
 // the main thread. Each queue has its own lock.
-#ifdef AVHUB_GRADE_PART
 class CGradeListener final : public IAvGradeListener {
-#else
-class CGradeListener {
-#endif
 public:
     static constexpr size_t kRealtimeKept = 32;
     static constexpr size_t kSentenceKept = 8;
@@ -159,20 +152,15 @@ public:
     // A grade of the module's record words 0..13, from a frame `delayMs`
     // before it is heard; the sentence record too when a sentence ended.
     void pushGrade(const P2PGradeWords& g, int32_t delayMs);
-#ifdef AVHUB_GRADE_PART
     void OnRealtimeGrade(const GradeRecord* g) override {
         if (g)
             pushGrade(g->words, 0);
     }
-#define AVHUB_OVERRIDE override
-#else
-#define AVHUB_OVERRIDE
-#endif
-    void OnTotalGrade(const float* block) AVHUB_OVERRIDE;
-    void OnGradeValue(int value) AVHUB_OVERRIDE { PushGradeValue(value); }
-    void OnGradePair(int user, int value) AVHUB_OVERRIDE { PushGradePair(user, value); }
-    void PushGradeValue(int value) AVHUB_OVERRIDE { gradeValues_.push(value); }
-    void PushGradePair(int user, int value) AVHUB_OVERRIDE { gradePairs_.push({user, value}); }
+    void OnTotalGrade(const float* block) override;
+    void OnGradeValue(int value) override { PushGradeValue(value); }
+    void OnGradePair(int user, int value) override { PushGradePair(user, value); }
+    void PushGradeValue(int value) override { gradeValues_.push(value); }
+    void PushGradePair(int user, int value) override { gradePairs_.push({user, value}); }
     void pushOwnLevels(const uint8_t* levels16);
     void pushRemoteLevels(int32_t user, const uint8_t* levels16);
 

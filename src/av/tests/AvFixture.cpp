@@ -79,7 +79,7 @@ void FacadeFixture::make() { av = std::make_unique<Av::CAvImpl>(&events); }
 void FacadeFixture::enter(int roomId, int own) {
     const Av::AvBlock main = block(176, 144), vj = block(176, 144), priv = block(176, 144);
     av->setVideoSize(true, main.data(), vj.data(), priv.data());
-    const int32_t info[3] = {roomId, own, 55};
+    const Av::AvRoomEntry info{roomId, own, 55};
     av->enterRoomWithInfo(info);
     ASSERT_TRUE(av->isInRoom());
     events.take();

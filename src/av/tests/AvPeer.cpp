@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     block[7] = 16000;  // the rate at which the transport takes audio
     av->setVideoSize(false, block, block, block);
     av->switchAvServer("127.0.0.1", port);
-    const int info[3] = {room, own, 0};
+    const Av::AvRoomEntry info{room, own, 0};
     av->enterRoomWithInfo(info);
     int result = 0;
     if (!av->isInRoom() || !av->openVj1(own)) {

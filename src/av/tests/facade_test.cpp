@@ -92,11 +92,11 @@ TEST_F(WithoutSound, TheFacadeLivesWithoutTouchingTheSoundModule) {
     av->update(16);
     EXPECT_FALSE(av->openVj(1));
     EXPECT_TRUE(log.has("open vj error 2."));
-    const int32_t info[3] = {7, 1, 0};
+    const Av::AvRoomEntry info{7, 1, 0};
     av->enterRoomWithInfo(info);
     EXPECT_FALSE(av->isInRoom());
-    char up = 9, down = 9;
-    short rtt = 9;
+    int8_t up = 9, down = 9;
+    int16_t rtt = 9;
     av->GetNetRate(&up, &down, &rtt);
     EXPECT_TRUE(log.has("get net rate error 1."));
     EXPECT_EQ(up, 9);

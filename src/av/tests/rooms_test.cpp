@@ -42,7 +42,7 @@ TEST_F(Rooms, TheRecordsAreTheBytesTheTransportReads) {
     av->setVideoSize(false, main.data(), vj.data(), priv.data());
     av->updateAVIpPortAndEnterRoom("10.0.0.5", static_cast<short>(40000), 3, 0);
     EXPECT_TRUE(log.has("update AV ip port and enter room error 2.")) << "no room yet";
-    const int32_t info[3] = {7, 3, 55};
+    const Av::AvRoomEntry info{7, 3, 55};
     av->enterRoomWithInfo(info);
     ASSERT_TRUE(av->isInRoom());
 
@@ -99,7 +99,7 @@ TEST_F(Rooms, SwitchingToTheServerInUseCallsNothing) {
 TEST_F(Rooms, ReEnteringInsideARoomLeavesFirst) {
     const Av::AvBlock b = avtest::block(176, 144);
     av->setVideoSize(true, b.data(), b.data(), b.data());
-    const int32_t info[3] = {9, 1, 0};
+    const Av::AvRoomEntry info{9, 1, 0};
     av->enterRoomWithInfo(info);
     ASSERT_TRUE(av->isInRoom());
     ASSERT_TRUE(av->openVj(4));
@@ -121,7 +121,7 @@ TEST_F(Rooms, ANotEnteredFacadeReEntersWithoutLeaving) {
         std::lock_guard<std::mutex> g(recorder().m);
         recorder().initResult = false;
     }
-    const int32_t info[3] = {9, 1, 0};
+    const Av::AvRoomEntry info{9, 1, 0};
     av->enterRoomWithInfo(info);
     EXPECT_FALSE(av->isInRoom());
     EXPECT_TRUE(log.has("enterRoom failed !"));
@@ -134,8 +134,8 @@ TEST_F(Rooms, ANotEnteredFacadeReEntersWithoutLeaving) {
 
 TEST_F(Rooms, TheNetRateIsUnpackedIntoLossesAndRoundTrip) {
     enter(7, 1);
-    char up = 0, down = 0;
-    short rtt = 0;
+    int8_t up = 0, down = 0;
+    int16_t rtt = 0;
     {
         std::lock_guard<std::mutex> g(recorder().m);
         recorder().netRate = 100 << 16 | 10 << 8 | 3;

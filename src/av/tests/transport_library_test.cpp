@@ -90,8 +90,8 @@ TEST_F(OverTheTransport, TheSpeedTestFindsTheNearestRelayAndTheRoomsAreEnteredTh
 
     Av::AvEnterResult result;
     result.text = "before|";
-    const int32_t info[3] = {7, 3, 0};
-    av->enterRoomWithAvIpAndPort(&result, &servers, info);
+    const Av::AvRoomEntry info{7, 3, 0};
+    av->enterRoomWithAvIpAndPort(result, servers, info);
     EXPECT_EQ(result.bestIndex, 4);
     auto part = [](const std::string& a, int port, int speed) {
         return "ip:" + a + " port:" + std::to_string(port) + "(speed:" + std::to_string(speed) + " down_lost:0)||";
@@ -107,7 +107,7 @@ TEST_F(OverTheTransport, TheSpeedTestFindsTheNearestRelayAndTheRoomsAreEnteredTh
 
     Av::AvEnterResult none;
     const std::vector<Av::AvServerItem> empty;
-    av->enterRoomWithAvIpAndPort(&none, &empty, info);
+    av->enterRoomWithAvIpAndPort(none, empty, info);
     EXPECT_TRUE(log.has("enter room with AV ip port error 0."));
 }
 
@@ -196,7 +196,7 @@ TEST_F(Peers, TwoClientsInARoomHearEachOther) {
     block[7] = 16000;
     av->setVideoSize(false, block.data(), block.data(), block.data());
     ASSERT_TRUE(av->switchAvServer("127.0.0.1", static_cast<short>(relay.port())));
-    const int32_t info[3] = {7, 1, 0};
+    const Av::AvRoomEntry info{7, 1, 0};
     av->enterRoomWithInfo(info);
     ASSERT_TRUE(av->isInRoom());
     ASSERT_TRUE(av->openVj1(2));  // B listens to A in the singer window
