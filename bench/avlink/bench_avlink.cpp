@@ -30,6 +30,26 @@ std::vector<int16_t> tone() {
     return pcm;
 }
 
+// The datagram of one frame of user `user` in room 7, with its record.
+struct Frame {
+    std::vector<int16_t> pcm = tone();
+    std::vector<uint8_t> record = std::vector<uint8_t>(kRecordBytes, 1);
+    std::vector<uint8_t> datagram = std::vector<uint8_t>(avwire::kMaxDatagram);
+    avwire::Header header;
+    avwire::Audio audio;
+
+    explicit Frame(int32_t user) {
+        header.room = 7;
+        header.user = user;
+        audio.rate = kRate;
+        audio.record = record.data();
+        audio.recordBytes = record.size();
+        audio.pcm = reinterpret_cast<const uint8_t*>(pcm.data());
+        audio.pcmBytes = pcm.size() * 2;
+    }
+    size_t write() { return avwire::writeAudio(datagram.data(), datagram.size(), header, audio); }
+};
+
 class Quiet final : public IAvStatusListener {
 public:
     void OnUserStatus(int, int, int) override {}
@@ -55,23 +75,13 @@ void BM_ReceiveFrame(benchmark::State& state) {
     room.room = 7;
     link->attach(&quiet, room);
     link->InstertOutput(2);
-    const std::vector<int16_t> pcm = tone();
-    std::vector<uint8_t> record(kRecordBytes, 1), datagram(avwire::kMaxDatagram);
-    avwire::Header h;
-    h.room = 7;
-    h.user = 2;
-    avwire::Audio a;
-    a.rate = kRate;
-    a.record = record.data();
-    a.recordBytes = record.size();
-    a.pcm = reinterpret_cast<const uint8_t*>(pcm.data());
-    a.pcmBytes = pcm.size() * 2;
-    const size_t n = avwire::writeAudio(datagram.data(), datagram.size(), h, a);
+    Frame frame(2);
+    const size_t n = frame.write();
     // The voice is read out as the playout reads it: about what one frame gives.
     std::vector<int32_t> mix(kOutFrames * 2);
     int64_t now = 0;
     for (auto _ : state) {
-        link->onDatagram(datagram.data(), n, now += 46440);
+        link->onDatagram(frame.datagram.data(), n, now += 46440);
         std::fill(mix.begin(), mix.end(), 0);
         playout.mix(mix.data(), kOutFrames);
         benchmark::DoNotOptimize(mix.data());
@@ -129,25 +139,15 @@ void BM_RelayForward(benchmark::State& state) {
         h.user = user;
         core.onDatagram(e, buf, avwire::writeHello(buf, sizeof buf, h, avwire::Hello()), 0);
     }
-    const std::vector<int16_t> pcm = tone();
-    std::vector<uint8_t> record(kRecordBytes, 1), datagram(avwire::kMaxDatagram);
-    avwire::Header h;
-    h.room = 7;
-    h.user = 1;
-    avwire::Audio a;
-    a.rate = kRate;
-    a.record = record.data();
-    a.recordBytes = record.size();
-    a.pcm = reinterpret_cast<const uint8_t*>(pcm.data());
-    a.pcmBytes = pcm.size() * 2;
+    Frame frame(1);
     avrelay::Endpoint from;
     from.ip = 0x0100007F;
     from.port = 5001;
     uint32_t seq = 0;
     for (auto _ : state) {
-        h.seq = ++seq;
-        const size_t n = avwire::writeAudio(datagram.data(), datagram.size(), h, a);
-        core.onDatagram(from, datagram.data(), n, 0);
+        frame.header.seq = ++seq;
+        const size_t n = frame.write();
+        core.onDatagram(from, frame.datagram.data(), n, 0);
     }
     benchmark::DoNotOptimize(bytes);
 }
@@ -156,25 +156,15 @@ void BM_RelayForward(benchmark::State& state) {
 // number stamped and the datagram handed to the same kind of send call, the
 // members in a flat array.
 void BM_StampAndSendReference(benchmark::State& state) {
-    const std::vector<int16_t> pcm = tone();
-    std::vector<uint8_t> record(kRecordBytes, 1), datagram(avwire::kMaxDatagram);
-    avwire::Header h;
-    h.room = 7;
-    h.user = 1;
-    avwire::Audio a;
-    a.rate = kRate;
-    a.record = record.data();
-    a.recordBytes = record.size();
-    a.pcm = reinterpret_cast<const uint8_t*>(pcm.data());
-    a.pcmBytes = pcm.size() * 2;
+    Frame frame(1);
     size_t bytes = 0;
     const std::function<void(const avrelay::Endpoint&, const uint8_t*, size_t)> send =
         [&](const avrelay::Endpoint&, const uint8_t*, size_t n) { bytes += n; };
     avrelay::Endpoint members[19];
     uint32_t numbers[19] = {};
     for (auto _ : state) {
-        const size_t n = avwire::writeAudio(datagram.data(), datagram.size(), h, a);
-        std::vector<uint8_t> copy(datagram.data(), datagram.data() + n);
+        const size_t n = frame.write();
+        std::vector<uint8_t> copy(frame.datagram.data(), frame.datagram.data() + n);
         for (int m = 0; m < 19; ++m) {
             avwire::stampRelaySeq(copy.data(), ++numbers[m]);
             send(members[m], copy.data(), copy.size());

@@ -88,6 +88,10 @@ private:
 
     // Windows (AvWindows.cpp).
     void insertInput(IPartAvModule* av, const char* insertError);
+    // A window's A/V module sends the user's own microphone, or listens to `user`;
+    // and stops doing so.
+    void openFor(IPartAvModule* av, int user);
+    void closeFor(IPartAvModule* av, int user);
     void startTalking(ISoundModuleManager* sound, const char* startError);
     void stopTalking(ISoundModuleManager* sound, const char* stopError);
     PrivateVj* findPrivateVj(int user);

@@ -24,6 +24,22 @@ void CAvImpl::insertInput(IPartAvModule* av, const char* insertError) {
         AV_LOG(ERROR_AV_TAG, "SetWaveIn error.");
 }
 
+void CAvImpl::openFor(IPartAvModule* av, int user) {
+    if (own(user))
+        insertInput(av, "Insert Input error.");
+    else if (!av || !av->InstertOutput(user))
+        AV_LOG(ERROR_AV_TAG, "Insert Output error.");
+}
+
+void CAvImpl::closeFor(IPartAvModule* av, int user) {
+    if (own(user)) {
+        if (!av || !av->DeleteInput())
+            AV_LOG(ERROR_AV_TAG, "Delete Input error.");
+    } else if (!av || !av->DeleteOutput(user)) {
+        AV_LOG(ERROR_AV_TAG, "Delete Output error.");
+    }
+}
+
 void CAvImpl::startTalking(ISoundModuleManager* sound, const char* startError) {
     IPartBaseFunc* base = sound ? sound->GetPartBaseFunc() : nullptr;
     if (!base)
@@ -51,14 +67,11 @@ bool CAvImpl::openVj(int user) {
     if (vjIndex_.load() != 0)
         closeVj(vjIndex_.load());
     vjIndex_.store(user);
-    if (own(user)) {
-        if (!setMixerSingingFirst())
-            AV_LOG(ERROR_AV_TAG, "set Singing First error.");
-        insertInput(vjAv_, "Insert Input error.");
+    if (own(user) && !setMixerSingingFirst())
+        AV_LOG(ERROR_AV_TAG, "set Singing First error.");
+    openFor(vjAv_, user);
+    if (own(user))
         startTalking(sound_, "Start Send Voice error.");
-    } else if (!vjAv_->InstertOutput(user)) {
-        AV_LOG(ERROR_AV_TAG, "Insert Output error.");
-    }
     if (!listener_) {
         AV_LOG(ERROR_AV_TAG, "open vj error 5.");
         return false;
@@ -71,13 +84,9 @@ bool CAvImpl::closeVj(int user) {
     AV_LOG(AV_TAG, "closeVj");
     if (!guards("close vj", {audioOk(), sound_ != nullptr, vjAv_ != nullptr, inRoom_}))
         return false;
-    if (own(user)) {
+    if (own(user))
         stopTalking(sound_, "Stop Send Voice error.");
-        if (!vjAv_->DeleteInput())
-            AV_LOG(ERROR_AV_TAG, "Delete Input error.");
-    } else if (!vjAv_->DeleteOutput(user)) {
-        AV_LOG(ERROR_AV_TAG, "Delete Output error.");
-    }
+    closeFor(vjAv_, user);
     if (user == vjIndex_.load())
         vjIndex_.store(0);
     vjMuted_ = false;
@@ -147,13 +156,9 @@ bool CAvImpl::singerOpenVideo(int user) {
     if (singerIndex_.load() != 0)
         singerCloseVideo(singerIndex_.load());
     singerIndex_.store(user);
-    IPartAvModule* av = mainAv();
-    if (own(user)) {
-        insertInput(av, "Insert Input error.");
+    openFor(mainAv(), user);
+    if (own(user))
         applyMusicVolume(singerMuted_ ? 0.0f : musicVolume_);
-    } else if (!av || !av->InstertOutput(user)) {
-        AV_LOG(ERROR_AV_TAG, "Insert Output error.");
-    }
     if (listener_)
         listener_->onSingerOpenVideo();
     return true;
@@ -163,13 +168,7 @@ bool CAvImpl::singerCloseVideo(int user) {
     AV_LOG(AV_TAG, "singerCloseVideo");
     if (!guards("singer close video", {audioOk(), sound_ != nullptr, inRoom_}))
         return false;
-    IPartAvModule* av = mainAv();
-    if (own(user)) {
-        if (!av || !av->DeleteInput())
-            AV_LOG(ERROR_AV_TAG, "Delete Input error.");
-    } else if (!av || !av->DeleteOutput(user)) {
-        AV_LOG(ERROR_AV_TAG, "Delete Output error.");
-    }
+    closeFor(mainAv(), user);
     if (user == singerIndex_.load())
         singerIndex_.store(0);
     singerMuted_ = false;
@@ -189,18 +188,15 @@ bool CAvImpl::openVj1(int user) {
     singerHoldsVj1_ = true;
     singerIndex_.store(user);
     IPartAvModule* av = mainAv();
+    if (own(user) && !setMixerSingingFirst())
+        AV_LOG(ERROR_AV_TAG, "set Singing First error.");
+    openFor(av, user);
     if (own(user)) {
-        if (!setMixerSingingFirst())
-            AV_LOG(ERROR_AV_TAG, "set Singing First error.");
-        insertInput(av, "Insert Input error.");
         startTalking(sound_, "Start Send Voice error.");
         if (av)
             av->EnableInputAudio(!singerMuted_);
-    } else {
-        if (!av || !av->InstertOutput(user))
-            AV_LOG(ERROR_AV_TAG, "Insert Output error.");
-        if (av)
-            av->EnableOutputAudio(user, !singerMuted_);
+    } else if (av) {
+        av->EnableOutputAudio(user, !singerMuted_);
     }
     if (!listener_) {
         AV_LOG(ERROR_AV_TAG, "open vj1 error 4.");
@@ -253,11 +249,7 @@ bool CAvImpl::greenerOpenVideo(int user) {
     if (singerIndex_.load() != 0)
         greenerCloseVideo(singerIndex_.load());
     singerIndex_.store(user);
-    IPartAvModule* av = mainAv();
-    if (own(user))
-        insertInput(av, "Insert Input error.");
-    else if (!av || !av->InstertOutput(user))
-        AV_LOG(ERROR_AV_TAG, "Insert Output error.");
+    openFor(mainAv(), user);
     if (listener_) {
         listener_->onGreenerOpenVideo();
         listener_->onVjMuteState(vjMuted_);
@@ -268,13 +260,7 @@ bool CAvImpl::greenerOpenVideo(int user) {
 bool CAvImpl::greenerCloseVideo(int user) {
     if (!guards("greener close video", {audioOk(), sound_ != nullptr, inRoom_}))
         return false;
-    IPartAvModule* av = mainAv();
-    if (own(user)) {
-        if (!av || !av->DeleteInput())
-            AV_LOG(ERROR_AV_TAG, "Delete Input error.");
-    } else if (!av || !av->DeleteOutput(user)) {
-        AV_LOG(ERROR_AV_TAG, "Delete Output error.");
-    }
+    closeFor(mainAv(), user);
     if (user == singerIndex_.load())
         singerIndex_.store(0);
     singerMuted_ = false;
