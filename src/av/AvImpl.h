@@ -82,7 +82,7 @@ private:
     void resetRoomState();
     RoomRecord roomRecord(uint32_t roomNumber) const;
 
-    // Commands (AvCommands.cpp).
+    // Commands on the player parts (AvPartCommands.cpp).
     void applyMusicVolume(float volume);
     void stopPlayers();
 
