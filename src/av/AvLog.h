@@ -1,6 +1,6 @@
 // The facade's log lines, through the process's logger (the base library's,
 // which the main program creates before the facade): the source position,
-// a 12-character tag, the pieces of the message and a line end.
+// a 12-character tag, the items of the message and a line end.
 #pragma once
 
 #include "base/LogMgr.h"
@@ -11,7 +11,7 @@
 #define ERROR_AV_TAG "error-av    : "
 
 // AV_LOG(AV_TAG, "openVj") or AV_LOG(ERROR_AV_TAG, "text ", value, "."): the
-// pieces are texts or ints. Nothing is written while there is no logger.
+// items are texts or ints. Nothing is written while there is no logger.
 #define AV_LOG(tag, ...) \
     do { \
         if (ILogMgr* avlm_ = g_pLogMgr_lm) \
@@ -19,13 +19,13 @@
     } while (0)
 
 namespace avlog {
-inline void piece(ILogMgr& lm, const std::string& s) { lm.writeString(s); }
-inline void piece(ILogMgr& lm, const char* s) { lm.writeString(s ? s : ""); }
-inline void piece(ILogMgr& lm, int v) { lm.writeInt(v); }
-inline void piece(ILogMgr& lm, unsigned v) { lm.writeInt(static_cast<int>(v)); }
-template <class... Pieces>
-void write(ILogMgr& lm, const Pieces&... pieces) {
-    (piece(lm, pieces), ...);
+inline void item(ILogMgr& lm, const std::string& s) { lm.writeString(s); }
+inline void item(ILogMgr& lm, const char* s) { lm.writeString(s ? s : ""); }
+inline void item(ILogMgr& lm, int v) { lm.writeInt(v); }
+inline void item(ILogMgr& lm, unsigned v) { lm.writeInt(static_cast<int>(v)); }
+template <class... Items>
+void write(ILogMgr& lm, const Items&... items) {
+    (item(lm, items), ...);
     lm.writeString("\n");
 }
 }  // namespace avlog
