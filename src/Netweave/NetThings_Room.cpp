@@ -717,6 +717,11 @@ void privateMicFlagReply(CBaseTransaction&, CParamManage* p) {
 
 void logoReply(CBaseTransaction&, CParamManage* p) { CRoomInfo::GetInstance().ReportUploadPic(SettingResult(p)); }
 
+// The room-switch values that close the room: 1 (closed, as the lobby's
+// room lists carry it) and 2 (the closing mark). Any other value (0: open
+// again) changes the room's record and keeps this client in the room.
+bool RoomSwitchCloses(uint8_t flag) { return flag == 1 || flag == 2; }
+
 void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
     int32_t room = CheckedInt(p);
@@ -774,7 +779,7 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
         case 9:
             flag = CheckedByte(p);
             rec.closeflag = flag;
-            exitCode = room == d.roomId ? 99 : 0;
+            exitCode = room == d.roomId && RoomSwitchCloses(flag) ? 99 : 0;
             LOG_AT(LOG_INFO, "update room room state(%d) of room:%d", flag, room);
             break;
         case 10:
