@@ -135,6 +135,10 @@ void CFrameApp::run() {
 
     std::string id, pwd;
     _parseCommandLine(id, pwd);
+    // The password stays in the process's command line, readable by every
+    // local user, until it is overwritten there.
+    if (commandLine.empty())
+        plat::hideArgumentValue("pwd=");
     if (!id.empty())
         loginId = id;
     if (!pwd.empty())
