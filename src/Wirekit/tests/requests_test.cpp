@@ -308,6 +308,9 @@ TEST_F(Requests, AuthenticationAndTokenFrames) {
     ASSERT_EQ(rb().TouristAuth(), 0);
     ASSERT_TRUE(rec.waitFor("OnAuth 0 1000 'token-0001'"));
     ASSERT_EQ(rb().GetNewestToken(), 0);
+    // The lobby login below sends the token the client holds: the newest one
+    // only once its reply has been read, not merely once the server has the request.
+    ASSERT_TRUE(rec.waitFor("OnGetNewestToken 0 1000"));
     ASSERT_TRUE(auth.waitReceived(4, wiretest::kEventWaitMs));
     auto a = auth.received();
     struct Expect {

@@ -167,6 +167,11 @@ TEST_F(Transport, ConnectAndServerClose) {
     ASSERT_TRUE(rec.waitFor("auth connected"));
     EXPECT_TRUE(rb().IsConnectAuth());
     ASSERT_EQ(rb().ConnectAuth("127.0.0.1", short(auth.port()), 5), 0);  // already connected: nothing
+    // Requests run in order on the network thread: once the frame queued after
+    // the second connect has arrived, that connect has been handled, and the
+    // drop below cannot overtake it (a connect still queued would reconnect).
+    ASSERT_EQ(wk::Request({kTestCode, wk::kAuth, kCmdEcho, wk::Send::Plain, 32}).queue(), 0);
+    ASSERT_TRUE(auth.waitReceived(1, wiretest::kEventWaitMs));
     ASSERT_TRUE(auth.waitAccepted(1, wiretest::kEventWaitMs));
     auth.post([](loop::Conn& c) { c.drop(); });
     ASSERT_TRUE(rec.waitFor("auth closed"));
