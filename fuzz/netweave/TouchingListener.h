@@ -13,7 +13,10 @@
 
 namespace fuzzsession {
 
-class TouchingListener : public Net::INetListener {
+// The slot table names the records as Net's own code does.
+using namespace Net;
+
+class TouchingListener : public INetListener {
 public:
     uint64_t calls = 0;
     uint64_t digest = 0;
@@ -47,33 +50,6 @@ private:
         ++calls;
         (touch(args), ...);
     }
-
-    using _tNetLobbyInfo = Net::_tNetLobbyInfo;
-    using _tNetRoomInfo = Net::_tNetRoomInfo;
-    using _tNetPlayerInfo = Net::_tNetPlayerInfo;
-    using _tNetFriendInfo = Net::_tNetFriendInfo;
-    using _tNetBlackInfo = Net::_tNetBlackInfo;
-    using _tNetRoomPanelMicOrderInfo = Net::_tNetRoomPanelMicOrderInfo;
-    using _tNetRoomUserInfo = Net::_tNetRoomUserInfo;
-    using _tNetSingerMicInfo = Net::_tNetSingerMicInfo;
-    using _tNetSingScore = Net::_tNetSingScore;
-    using _tNetRoomMemberInfo = Net::_tNetRoomMemberInfo;
-    using _tNetRoomApplyInfo = Net::_tNetRoomApplyInfo;
-    using _tNetRoomBlackInfo = Net::_tNetRoomBlackInfo;
-    using _tNetFlowerInfo = Net::_tNetFlowerInfo;
-    using _tNetBuyGoodsInfo = Net::_tNetBuyGoodsInfo;
-    using _tNetPresentGoodsInfo = Net::_tNetPresentGoodsInfo;
-    using _tNetBagInfo = Net::_tNetBagInfo;
-    using _tNetGiftRankInfo = Net::_tNetGiftRankInfo;
-    using _tNetRoomIncomeInfo = Net::_tNetRoomIncomeInfo;
-    using _tNetAvServerInfo = Net::_tNetAvServerInfo;
-    using _tNetGiftUserInfo = Net::_tNetGiftUserInfo;
-    using _tNetSpeedTestServer = Net::_tNetSpeedTestServer;
-    using _tNetSongClickInfo = Net::_tNetSongClickInfo;
-    using _tNetRewardPair = Net::_tNetRewardPair;
-    using _tNetMachineReport = Net::_tNetMachineReport;
-    using _tNetPrivateMicInfo = Net::_tNetPrivateMicInfo;
-    using _tNetFamilyInfo = Net::_tNetFamilyInfo;
 
 public:
 #define FUZZSESSION_TOUCH_SLOT(name, params, args) \
