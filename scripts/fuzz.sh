@@ -54,7 +54,11 @@ findings="build/fuzz/findings"
 echo "fuzz: $count targets, $jobs at once, ${seconds}s each, ${timeout}s per input"
 
 # Worker k runs targets k, k + jobs, k + 2 jobs ... one after another: they
-# all take the same time, so the workers end together.
+# all take the same time, so the workers end together. Each target leaves a
+# line in $work/ran when it ends, and one in $work/failed when it fails; a
+# target that outlives its time by far (a hang libFuzzer cannot stop) is
+# ended and counts as failed.
+limit=$((seconds + 3 * timeout + 60))
 worker() {
   local k=$1 i name short corpus dict log pin=()
   if [ "${#cpus[@]}" -gt 0 ]; then
@@ -65,30 +69,48 @@ worker() {
     short="${name#fuzz_}"
     corpus="$work/$name"
     log="$work/$name.log"
+    rm -rf "${findings:?}/$name"
     mkdir -p "$corpus" "$findings/$name"
     [ -d "fuzz/corpus/$short" ] && cp -r "fuzz/corpus/$short"/. "$corpus"/
     dict=()
     [ -f "fuzz/dict/$short.dict" ] && dict=(-dict="fuzz/dict/$short.dict")
-    if ! "${pin[@]}" "${targets[$i]}" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=0 \
-        -artifact_prefix="$findings/$name/" "${dict[@]}" "$corpus" >"$log" 2>&1; then
+    if ! timeout -k 10 "$limit" "${pin[@]}" "${targets[$i]}" -max_total_time="$seconds" -timeout="$timeout" \
+        -print_final_stats=0 -artifact_prefix="$findings/$name/" "${dict[@]}" "$corpus" >"$log" 2>&1; then
       echo "$name" >>"$work/failed"
     fi
+    echo "$name" >>"$work/ran"
     rm -rf "$corpus"
   done
 }
 
+pids=()
 for ((k = 0; k < jobs; k++)); do
   worker "$k" &
+  pids+=($!)
 done
-wait
+broken=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || broken=1
+done
 
+ran=0
+[ -f "$work/ran" ] && ran=$(wc -l <"$work/ran")
 if [ -s "$work/failed" ]; then
   while read -r name; do
     echo "-- $name failed; the end of its output:"
     tail -60 "$work/$name.log"
-    echo "   its input: $(ls "$findings/$name" | tr '\n' ' ')"
+    inputs=("$findings/$name"/*)
+    if [ "${#inputs[@]}" -gt 0 ]; then
+      echo "   $name: the input that failed it: ${inputs[*]}"
+    else
+      echo "   $name: left no input (it failed at start-up, or overran ${limit}s and was ended)"
+    fi
   done <"$work/failed"
-  echo "fuzz: $(wc -l <"$work/failed") of $count targets failed"
+  echo "fuzz: $(wc -l <"$work/failed") of $count targets failed: $(tr '\n' ' ' <"$work/failed")"
+  exit 1
+fi
+if [ "$broken" -ne 0 ] || [ "$ran" -ne "$count" ]; then
+  echo "fuzz: only $ran of $count targets ran (a worker stopped)" >&2
   exit 1
 fi
 rmdir "$findings"/* "$findings" 2>/dev/null || true
