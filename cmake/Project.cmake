@@ -15,7 +15,10 @@ if(LUMENO_SANITIZE)
 endif()
 
 if(LUMENO_FUZZ)
-  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer)
+  # Every finding stops the run and leaves its input behind: undefined
+  # behaviour too, as in the sanitizer build.
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -71,7 +74,13 @@ endfunction()
 # updater ends every other one that starts meanwhile.
 set(LUMENO_PROGRAM_LOCK program_run)
 
-# lumeno_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz build only).
+# lumeno_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz build only),
+# seeded from fuzz/corpus/<NAME without fuzz_>/ and, for a parser whose XML
+# reader lies outside the build (no coverage inside it), given the tag and
+# attribute names of fuzz/dict/<the same>.dict. Each target is also a test of
+# the fuzz preset (ctest --preset fuzz): every seed once, with a per-input
+# time-out of LUMENO_FUZZ_TIMEOUT seconds.
+set(LUMENO_FUZZ_TIMEOUT 10 CACHE STRING "Seconds one fuzz input may take before it counts as a hang")
 function(lumeno_fuzz name)
   if(NOT LUMENO_FUZZ)
     return()
@@ -79,8 +88,20 @@ function(lumeno_fuzz name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY LUMENO_FUZZ_TARGETS ${name})
+  string(REGEX REPLACE "^fuzz_" "" short ${name})
+  set(args -timeout=${LUMENO_FUZZ_TIMEOUT} -error_exitcode=77 -artifact_prefix=${CMAKE_BINARY_DIR}/${name}-)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/dict/${short}.dict)
+    list(APPEND args -dict=${CMAKE_SOURCE_DIR}/fuzz/dict/${short}.dict)
+  endif()
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/fuzz/corpus/${short})
+    list(APPEND args -runs=0 ${CMAKE_SOURCE_DIR}/fuzz/corpus/${short})
+  else()
+    list(APPEND args -runs=200)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${args})
 endfunction()
 
 # lumeno_headers(NAME PREFIX <folder> [BASE <dir>] HEADERS <headers>... [LIBS <targets>...]):
