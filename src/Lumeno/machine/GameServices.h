@@ -6,6 +6,7 @@
 #include "machine/GameDecls.h"
 #include "av/IAv.h"
 #include "guikit/Guikit.h"
+#include "net/DownloadUtil.h"
 #include "net/UploadHttp.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
@@ -89,21 +90,6 @@ class CSongReplay {
 public:
     virtual ~CSongReplay() = default;
     virtual void update() = 0;
-};
-
-// The process-wide download service (the newest one is current).
-class CDownloadUtil {
-public:
-    CDownloadUtil() { s_instance = this; }
-    virtual ~CDownloadUtil() {
-        if (s_instance == this)
-            s_instance = nullptr;
-    }
-    static CDownloadUtil* instance() { return s_instance; }
-    virtual void processCompletions() = 0;
-
-private:
-    static inline CDownloadUtil* s_instance = nullptr;
 };
 
 class CFriendList {
