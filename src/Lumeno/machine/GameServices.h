@@ -7,6 +7,7 @@
 #include "av/IAv.h"
 #include "guikit/Guikit.h"
 #include "net/DownloadUtil.h"
+#include "net/Update.h"
 #include "net/UploadHttp.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
@@ -75,15 +76,6 @@ class CGuiSong {
 public:
     virtual ~CGuiSong() = default;
     virtual void update(uint32_t elapsedMs) = 0;
-};
-
-class CUpdate {
-public:
-    virtual ~CUpdate() = default;
-    virtual void processFinished() = 0;
-    // Queues an update check of one resource item (1 the rights file, 9 the
-    // song library, 10 the gift list).
-    virtual void requestUpdate(int itemId) = 0;
 };
 
 class CSongReplay {
