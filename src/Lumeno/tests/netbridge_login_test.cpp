@@ -203,6 +203,16 @@ struct LoginTree : InstallTree {
     }
 };
 
+// The GUI script's road from the login form into lobby 11.
+const char kIntoLobby[] =
+    "fast\n"
+    "expect frame = FrameLogin within 300\n"
+    "pace 200\n"
+    "act 1 onClickedLogin singer01 secret 0 0\n"
+    "expect frame = FrameLobbySelect within 2000\n"
+    "expect lobbylist.11 ~ \"Lobby One\" within 2000\n"
+    "act 2 onEnterLobby 11\n";
+
 TEST(LoginRoad, ScriptedLoginReachesTheLobbyListStateWithTheLobbies) {
     LoginServers servers;
     ASSERT_TRUE(servers.started);
@@ -241,21 +251,14 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
     ASSERT_TRUE(servers.started);
     LoginTree tree(servers);
     std::string out;
-    int code = tree.run(
-        "fast\n"
-        "expect frame = FrameLogin within 300\n"
-        "pace 200\n"
-        "act 1 onClickedLogin singer01 secret 0 0\n"
-        "expect frame = FrameLobbySelect within 2000\n"
-        "expect lobbylist.11 ~ \"Lobby One\" within 2000\n"
-        "act 2 onEnterLobby 11\n"
-        "expect lobbylist.enabled = 0\n"
-        "expect frame = FrameLobby within 2000\n"
-        "expect framebar.mode = 3\n"
-        "quit\n"
-        "frames 1000\n"
-        "end\n",
-        out);
+    int code = tree.run(std::string(kIntoLobby) +
+                            "expect lobbylist.enabled = 0\n"
+                            "expect frame = FrameLobby within 2000\n"
+                            "expect framebar.mode = 3\n"
+                            "quit\n"
+                            "frames 1000\n"
+                            "end\n",
+                        out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     for (const char* step :
@@ -389,20 +392,13 @@ TEST(LoginRoad, TheRightsTableComesUpToDateOnceTheLobbyIsEntered) {
                                                "unzippath=\"..\\..\\..\\Program\\Bin\" filename=\"rightEx.xml\"/>"
                                                "</UpdateConfig>");
     std::string out;
-    int code = tree.run(
-        "fast\n"
-        "expect frame = FrameLogin within 300\n"
-        "pace 200\n"
-        "act 1 onClickedLogin singer01 secret 0 0\n"
-        "expect frame = FrameLobbySelect within 2000\n"
-        "expect lobbylist.11 ~ \"Lobby One\" within 2000\n"
-        "act 2 onEnterLobby 11\n"
-        "expect frame = FrameLobby within 2000\n"
-        "frames 400\n"
-        "quit\n"
-        "frames 1000\n"
-        "end\n",
-        out);
+    int code = tree.run(std::string(kIntoLobby) +
+                            "expect frame = FrameLobby within 2000\n"
+                            "frames 400\n"
+                            "quit\n"
+                            "frames 1000\n"
+                            "end\n",
+                        out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     EXPECT_EQ(readFile(tree.program + "rightEx.xml"), rights(7));
