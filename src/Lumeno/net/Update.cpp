@@ -408,6 +408,12 @@ int CUpdate::readLocalVersion(const std::string& path) {
 
 void installUpdateFactory() {
     gameServiceFactory().update = [](CPermissionManagerEx* rights, IGuiApplication* gui, CShop* shop) {
-        return new CUpdate(rights, gui, shop);
+        // Every updater made belongs to the process and goes at its end; the
+        // box only borrows it, and the release state stops its worker.
+        static std::mutex lock;
+        static std::vector<std::unique_ptr<CUpdate>> made;
+        std::lock_guard<std::mutex> g(lock);
+        made.push_back(std::make_unique<CUpdate>(rights, gui, shop));
+        return made.back().get();
     };
 }
