@@ -30,22 +30,40 @@ function(lumeno_add_subdirs dir)
   endforeach()
 endfunction()
 
-# lumeno_test(NAME SOURCES... LIBS ... [LOCK name]): a GoogleTest program registered
-# with CTest. Tests of programs that hold the same LOCK never run at the same time.
+# lumeno_test(NAME [FOLDER <sub>] SOURCES... LIBS ... [LOCK name]): a GoogleTest program
+# registered with CTest. Tests of programs that hold the same LOCK never run at the
+# same time. FOLDER puts the program in bin/<sub> (where a library it loads by name
+# is a stand-in of the one in bin); the libraries it links still come from bin.
 function(lumeno_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "FOLDER;LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(dir ${CMAKE_BINARY_DIR}/bin)
+  if(T_FOLDER)
+    set(dir ${CMAKE_BINARY_DIR}/bin/${T_FOLDER})
+    set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN;$ORIGIN/..")
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
   set(properties TIMEOUT 120)
   if(T_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_LOCK})
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${properties})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${dir} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# lumeno_beside(FOLDER <sub> ENTRIES <file or folder of bin>...): links in
+# bin/<sub> to those entries of bin, so that the programs of bin/<sub> find
+# them beside themselves.
+function(lumeno_beside)
+  cmake_parse_arguments(B "" "FOLDER" "ENTRIES" ${ARGN})
+  set(dir ${CMAKE_BINARY_DIR}/bin/${B_FOLDER})
+  file(MAKE_DIRECTORY ${dir})
+  foreach(entry ${B_ENTRIES})
+    file(CREATE_LINK ../${entry} ${dir}/${entry} SYMBOLIC)
+  endforeach()
 endfunction()
 
 # The lock of tests that start the main program or the updater as programs: a
