@@ -1,26 +1,13 @@
 // The session cipher with AVX2: eight blocks per register, their y words in
 // one and their z words in another, two registers' worth per step. This file
-// alone is compiled for AVX2 and is called only when the CPU offers it; it
-// defines nothing another file could share.
-#include <immintrin.h>
-
-#include "SessionRounds.h"
+// is built for AVX2 and runs only where the CPU offers it; what it shares with
+// other files (the lane of SessionVector.h) it shares only with files built
+// the same way.
+#include "SessionVector.h"
 
 namespace wk {
 namespace session {
 namespace {
-
-struct VectorOps {
-    using V = __m256i;
-    static V add(V a, V b) { return _mm256_add_epi32(a, b); }
-    static V sub(V a, V b) { return _mm256_sub_epi32(a, b); }
-    static V bxor(V a, V b) { return _mm256_xor_si256(a, b); }
-    static V mix(V v) { return _mm256_xor_si256(_mm256_srli_epi32(v, 5), _mm256_slli_epi32(v, 4)); }
-    template <uint32_t C>
-    static V splat() {
-        return _mm256_set1_epi32(int(C));
-    }
-};
 
 constexpr size_t kGroupBlocks = 8;  // blocks per register
 constexpr size_t kGroupBytes = kGroupBlocks * kBlockSize;
@@ -41,6 +28,7 @@ inline void store(uint8_t* p, __m256i y, __m256i z) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), b);
 }
 
+// `k`: the key words to encipher, negated to decipher.
 template <size_t Groups, bool Encipher>
 inline void run(const uint8_t* in, uint8_t* out, const __m256i* k) {
     __m256i y[Groups], z[Groups];
@@ -56,8 +44,9 @@ inline void run(const uint8_t* in, uint8_t* out, const __m256i* k) {
 
 template <bool Encipher>
 void blocks(const uint8_t* in, uint8_t* out, size_t n, const uint32_t key[4]) {
-    const __m256i k[4] = {_mm256_set1_epi32(int(key[0])), _mm256_set1_epi32(int(key[1])),
-                          _mm256_set1_epi32(int(key[2])), _mm256_set1_epi32(int(key[3]))};
+    __m256i k[4];
+    for (int i = 0; i < 4; ++i)
+        k[i] = _mm256_set1_epi32(int(Encipher ? key[i] : 0u - key[i]));
     size_t i = 0;
     for (; i + 2 * kGroupBlocks <= n; i += 2 * kGroupBlocks)
         run<2, Encipher>(in + kBlockSize * i, out + kBlockSize * i, k);

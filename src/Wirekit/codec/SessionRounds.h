@@ -19,30 +19,33 @@ constexpr size_t kBlockSize = 8;
 
 // y += mix(z) + k[sum & 3] + (sum ^ z); sum += delta;
 // z += mix(y) + k[(sum >> 11) & 3] + (sum ^ y)
+// The key word is added to the word being changed first, off the chain that
+// runs from one word to the other.
 template <class Ops, size_t C, size_t... L>
 inline void encipherCycle(typename Ops::V* y, typename Ops::V* z, const typename Ops::V* k,
                           std::index_sequence<L...>) {
     constexpr uint32_t s0 = kDelta * uint32_t(C);
     constexpr uint32_t s1 = kDelta * uint32_t(C + 1);
-    ((y[L] = Ops::add(y[L],
-                      Ops::add(Ops::add(Ops::mix(z[L]), k[s0 & 3]), Ops::bxor(z[L], Ops::template splat<s0>())))),
+    ((y[L] = Ops::add(Ops::add(y[L], k[s0 & 3]),
+                      Ops::add(Ops::mix(z[L]), Ops::bxor(z[L], Ops::template splat<s0>())))),
      ...);
-    ((z[L] = Ops::add(z[L], Ops::add(Ops::add(Ops::mix(y[L]), k[(s1 >> 11) & 3]),
-                                     Ops::bxor(y[L], Ops::template splat<s1>())))),
+    ((z[L] = Ops::add(Ops::add(z[L], k[(s1 >> 11) & 3]),
+                      Ops::add(Ops::mix(y[L]), Ops::bxor(y[L], Ops::template splat<s1>())))),
      ...);
 }
 
-// The same cycle undone.
+// The same cycle undone; `nk` holds the key words negated, so that the one
+// subtraction is the chain's own and the constants are added.
 template <class Ops, size_t C, size_t... L>
-inline void decipherCycle(typename Ops::V* y, typename Ops::V* z, const typename Ops::V* k,
+inline void decipherCycle(typename Ops::V* y, typename Ops::V* z, const typename Ops::V* nk,
                           std::index_sequence<L...>) {
     constexpr uint32_t s0 = kDelta * uint32_t(C);
     constexpr uint32_t s1 = kDelta * uint32_t(C + 1);
-    ((z[L] = Ops::sub(z[L], Ops::add(Ops::add(Ops::mix(y[L]), k[(s1 >> 11) & 3]),
-                                     Ops::bxor(y[L], Ops::template splat<s1>())))),
+    ((z[L] = Ops::sub(Ops::add(z[L], nk[(s1 >> 11) & 3]),
+                      Ops::add(Ops::mix(y[L]), Ops::bxor(y[L], Ops::template splat<s1>())))),
      ...);
-    ((y[L] = Ops::sub(y[L],
-                      Ops::add(Ops::add(Ops::mix(z[L]), k[s0 & 3]), Ops::bxor(z[L], Ops::template splat<s0>())))),
+    ((y[L] = Ops::sub(Ops::add(y[L], nk[s0 & 3]),
+                      Ops::add(Ops::mix(z[L]), Ops::bxor(z[L], Ops::template splat<s0>())))),
      ...);
 }
 
@@ -53,19 +56,20 @@ inline void encipherCycles(typename Ops::V* y, typename Ops::V* z, const typenam
 }
 
 template <class Ops, size_t Lanes, size_t... C>
-inline void decipherCycles(typename Ops::V* y, typename Ops::V* z, const typename Ops::V* k,
+inline void decipherCycles(typename Ops::V* y, typename Ops::V* z, const typename Ops::V* nk,
                            std::index_sequence<C...>) {
-    (decipherCycle<Ops, kCycles - 1 - C>(y, z, k, std::make_index_sequence<Lanes>()), ...);
+    (decipherCycle<Ops, kCycles - 1 - C>(y, z, nk, std::make_index_sequence<Lanes>()), ...);
 }
 
-// All 16 cycles on `Lanes` independent (y, z) pairs.
+// All 16 cycles on `Lanes` independent (y, z) pairs: with the key words `k`,
+// or undone with the key words negated (`nk`).
 template <class Ops, size_t Lanes>
 inline void encipherLanes(typename Ops::V* y, typename Ops::V* z, const typename Ops::V* k) {
     encipherCycles<Ops, Lanes>(y, z, k, std::make_index_sequence<kCycles>());
 }
 template <class Ops, size_t Lanes>
-inline void decipherLanes(typename Ops::V* y, typename Ops::V* z, const typename Ops::V* k) {
-    decipherCycles<Ops, Lanes>(y, z, k, std::make_index_sequence<kCycles>());
+inline void decipherLanes(typename Ops::V* y, typename Ops::V* z, const typename Ops::V* nk) {
+    decipherCycles<Ops, Lanes>(y, z, nk, std::make_index_sequence<kCycles>());
 }
 
 // Kernels: `blocks` whole 8-byte blocks from `in` to `out` (the same buffer,

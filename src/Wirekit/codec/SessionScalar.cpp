@@ -35,6 +35,7 @@ inline void storeLe32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
+// `k`: the key words to encipher, negated to decipher.
 template <size_t Lanes, bool Encipher>
 inline void run(const uint8_t* in, uint8_t* out, const uint32_t* k) {
     uint32_t y[Lanes], z[Lanes];
@@ -55,7 +56,9 @@ inline void run(const uint8_t* in, uint8_t* out, const uint32_t* k) {
 // Two blocks per step keep the ALUs busy while one block's chain waits.
 template <bool Encipher>
 void blocks(const uint8_t* in, uint8_t* out, size_t n, const uint32_t key[4]) {
-    const uint32_t k[4] = {key[0], key[1], key[2], key[3]};
+    uint32_t k[4];
+    for (int i = 0; i < 4; ++i)
+        k[i] = Encipher ? key[i] : 0u - key[i];
     size_t i = 0;
     for (; i + 2 <= n; i += 2)
         run<2, Encipher>(in + kBlockSize * i, out + kBlockSize * i, k);
