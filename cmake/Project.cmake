@@ -30,18 +30,28 @@ function(lumeno_add_subdirs dir)
   endforeach()
 endfunction()
 
-# lumeno_test(NAME SOURCES... LIBS ...): a GoogleTest program registered with CTest.
+# lumeno_test(NAME SOURCES... LIBS ... [LOCK name]): a GoogleTest program registered
+# with CTest. Tests of programs that hold the same LOCK never run at the same time.
 function(lumeno_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(properties TIMEOUT 120)
+  if(T_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_LOCK})
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES ${properties})
 endfunction()
+
+# The lock of tests that start the main program or the updater as programs: a
+# running updater copy makes the main program quit at its start, and a running
+# updater ends every other one that starts meanwhile.
+set(LUMENO_PROGRAM_LOCK program_run)
 
 # lumeno_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz build only).
 function(lumeno_fuzz name)

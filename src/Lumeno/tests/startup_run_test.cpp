@@ -34,7 +34,7 @@ struct ProgramTree : InstallTree {
         std::string bin = GetExeFolder();
         std::string cmd = "cp '" + bin + "Lumeno' '" + program + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
-        for (const char* lib : {"Basekit", "Verpatch", "Guikit"}) {
+        for (const char* lib : {"platform_state", "Basekit", "Verpatch", "Guikit"}) {
             if (!withGui && std::string(lib) == "Guikit")
                 continue;
             std::string name = std::string("lib") + lib + ".so";

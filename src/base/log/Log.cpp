@@ -369,7 +369,9 @@ void logCleanup(LogState* st, int keepDays) {
     if (!st)
         return;
     std::lock_guard<plat::CriticalSection> g(st->lock);
-    const std::string pattern = st->moduleName + "*.log";
+    // The module's files: by the module name as written, or, for a module
+    // that asks for it, whatever the case of their names.
+    const std::string pattern = st->caseFoldFileNames ? std::string("*.log") : st->moduleName + "*.log";
     std::string& folder = st->folder;
     std::replace(folder.begin(), folder.end(), '\\', '/');
     // A file's path given as the folder stands for the file's folder; a
@@ -380,6 +382,14 @@ void logCleanup(LogState* st, int keepDays) {
         folder.resize(sep);
     std::vector<std::string> names;
     logListFiles(folder, pattern, names);
+    if (st->caseFoldFileNames) {
+        const std::string prefix = lowerAscii(st->moduleName);
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&](const std::string& n) {
+                                       return lowerAscii(n).compare(0, prefix.size(), prefix) != 0;
+                                   }),
+                    names.end());
+    }
     if (names.empty())
         return;
     const int64_t cutSecond = floorDiv(nowMs(st), 1000) - static_cast<int64_t>(keepDays) * 86400;

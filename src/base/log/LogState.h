@@ -36,6 +36,8 @@ struct LogState {
     char newSuffix[128] = {};
     FILE* file = nullptr;
     bool raw = false;
+    // Old daily files are found whatever the case of their names.
+    bool caseFoldFileNames = false;
     char line[2048];
 
     // The clock of the lines (empty: the system clock).

@@ -12,7 +12,9 @@ add_library(test_renderer SHARED ${CMAKE_CURRENT_LIST_DIR}/FakeRenderer.cpp)
 target_link_libraries(test_renderer PRIVATE renderer_headers lumeno_options)
 set_target_properties(test_renderer PROPERTIES CXX_VISIBILITY_PRESET hidden)
 # The end-to-end tests run the program from an installation tree of their own.
-add_dependencies(lumeno_tests test_netplugin test_netplugin_nocreate test_renderer Lumeno Guikit Verpatch)
+foreach(tests lumeno_tests lumeno_program_tests)
+  add_dependencies(${tests} test_netplugin test_netplugin_nocreate test_renderer Lumeno Guikit Verpatch)
+endforeach()
 # A plug-in that calls every listener slot of the network bridge.
 add_library(test_listenerplugin SHARED ${CMAKE_CURRENT_LIST_DIR}/ListenerPlugin.cpp)
 target_link_libraries(test_listenerplugin PRIVATE netweave_headers lumeno_options)
@@ -20,5 +22,7 @@ set_target_properties(test_listenerplugin PROPERTIES CXX_VISIBILITY_PRESET hidde
 add_dependencies(lumeno_tests test_listenerplugin)
 # The end-to-end login runs the loopback servers in the test, and the program
 # with the real plug-in.
-target_link_libraries(lumeno_tests PRIVATE loopserver)
-add_dependencies(lumeno_tests Netweave)
+foreach(tests lumeno_tests lumeno_program_tests)
+  target_link_libraries(${tests} PRIVATE loopserver)
+  add_dependencies(${tests} Netweave)
+endforeach()
