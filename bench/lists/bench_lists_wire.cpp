@@ -77,10 +77,13 @@ struct NullControlView : IGuiRoomControl {
 // Every listener slot does nothing (the lists' own are overridden below).
 namespace Net {
 namespace {
+template <class... T>
+void ignore(const T&...) {}
+
 class QuietListener : public INetListener {
 public:
 #define BENCH_LISTENER_SLOT(name, params, args) \
-    void name params override {}
+    void name params override { ignore args; }
     NET_LISTENER_SLOTS(BENCH_LISTENER_SLOT)
 #undef BENCH_LISTENER_SLOT
 };

@@ -633,7 +633,9 @@ private:
         slotOf(entry).shown = false;
     }
 
-    // Places the row before the next shown row in key order, or at the end.
+    // Places the row before the next shown row in key order, or at the end:
+    // the walk passes the hidden rows between (a narrow search may have many;
+    // setCondition places its rows without walking).
     void showRow(Iter entry, View* view) {
         if (!Traits::kPositions) {
             Traits::placeAtEnd(view, entry->second);

@@ -55,10 +55,6 @@ inline void xor8(uint8_t* dst, const uint8_t* a, const uint8_t* b) {
         dst[i] = a[i] ^ b[i];
 }
 
-}  // namespace
-
-namespace {
-
 const session::Kernels& kernelsOf(SessionPath path) {
 #if defined(WIREKIT_HAVE_AVX2)
     if (path == SessionPath::Avx2 && sessionPathAvailable(SessionPath::Avx2))
