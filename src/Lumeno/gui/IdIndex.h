@@ -25,17 +25,23 @@ public:
     }
     const Value* find(int32_t id) const { return const_cast<IdIndex*>(this)->find(id); }
 
-    // The value of `id`, made (default) when absent.
-    Value& operator[](int32_t id) {
+    // The value of `id`, made (default) when absent; `added` tells which.
+    Value& insert(int32_t id, bool& added) {
         if ((count_ + 1) * 2 > slots_.size())
             grow();
         size_t i = home(id);
+        added = false;
         for (; slots_[i].used; i = next(i))
             if (slots_[i].id == id)
                 return slots_[i].value;
         slots_[i] = Slot{id, true, Value{}};
         ++count_;
+        added = true;
         return slots_[i].value;
+    }
+    Value& operator[](int32_t id) {
+        bool added;
+        return insert(id, added);
     }
 
     // False when `id` was absent.

@@ -387,11 +387,12 @@ public:
     int addOrUpdate(int id, const Record& record, View* view) {
         if (!view)
             return 0;
-        if (index_.find(Traits::id(record))) {
+        bool added;
+        Slot& slot = index_.insert(Traits::id(record), added);
+        if (!added) {
             update(id, record, view);
             return 0;
         }
-        Slot& slot = index_[Traits::id(record)];
         slot.entry = store(record);
         if (passes(slot.entry->second)) {
             slot.shown = true;
