@@ -32,7 +32,9 @@ constexpr Names kNames[kDirections] = {CODE_PAGE_CONVERSIONS(CODE_PAGE_NAMES)};
 const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
 
 // The calling thread's converters, opened at their first use and kept until
-// the thread ends; each is put back in its initial state before a text.
+// the thread ends. The code pages hold no shift state, so a converter that
+// ended its last text cleanly is ready for the next; one that stopped on an
+// error is put back in its initial state first.
 class Converters {
 public:
     Converters() {
@@ -53,14 +55,18 @@ public:
             tried_[d] = true;
             cd_[d] = ::iconv_open(kNames[d].to, kNames[d].from);
         }
-        if (cd_[d] != kNone)
+        if (stopped_[d] && cd_[d] != kNone)
             ::iconv(cd_[d], nullptr, nullptr, nullptr, nullptr);
+        stopped_[d] = true;  // until done() says otherwise
         return cd_[d];
     }
+    // The text given to `d` ended without an error.
+    void done(Direction d) { stopped_[d] = false; }
 
 private:
     iconv_t cd_[kDirections];
     bool tried_[kDirections] = {};
+    bool stopped_[kDirections] = {};
 };
 
 Converters& converters() {
@@ -135,6 +141,7 @@ bool convert(Direction d, const char* in, size_t inLen, Text& out, size_t bound,
         return false;
     }
     out.resize(used / sizeof(Unit));
+    converters().done(d);
     return true;
 }
 
