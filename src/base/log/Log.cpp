@@ -299,6 +299,9 @@ void logWriteV(LogState* st, int level, const char* format, va_list args) {
     if (!st->raw)
         buf[n++] = '\n';
     buf[n] = 0;
+    // Every output takes the line as a C string: a zero byte in the message
+    // ends it there (and the line end behind it goes too).
+    n = strnlen(buf, n);
 
     if (st->outputs & LOG_TO_CONSOLE)
         fputs(buf, stdout);

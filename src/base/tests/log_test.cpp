@@ -179,6 +179,18 @@ TEST_F(LogFixture, LongMessagesAreCutButKeepTheirLineEnd) {
     EXPECT_EQ(view.bytes()[16 + 1015], 0);
 }
 
+// A zero byte in a message ends the line there in the file and in the
+// mirror, whose slot stays zero behind it.
+TEST_F(LogFixture, AZeroByteInAMessageEndsTheLine) {
+    state_->prefixes = 0;
+    logWrite(state_, LOG_INFO, "ab%cde", 0);
+    logWrite(state_, LOG_RAW, "%s", "next");
+    EXPECT_EQ(readFile(dayFile("2026-03-17")), "[Info]|abnext");
+    MirrorView view(mirror_);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes() + 16), 16),
+              std::string("[Info]|ab\0\0\0\0\0\0\0", 16));
+}
+
 TEST_F(LogFixture, MidnightOpensTheNextDaysFileAndOldFilesGo) {
     state_->outputs = LOG_TO_FILE;
     state_->prefixes = 0;
