@@ -4,10 +4,13 @@
 // transactions, one queued message per update) and reports each row to its
 // listener, which turns it into the list's row as the main program does and
 // stores it in the list model. Rows per second from the first request to
-// the last row in the list:
+// the list holding every row (rows the plug-in announces again once the list
+// is whole are run through, untimed, before the next trip):
 // - a 10,000-room list, in ten room-list replies of 1,000 rooms;
 // - a 2,000-user room list, the users' records fetched by the plug-in's user
 //   check (user-information requests answered one reply per user).
+// Reference: the same rows, as the listener made them, stored in the same
+// list models straight away (the lists' share of the trip).
 // A process of its own: the wire client starts once per process.
 #include "gui/ObjectSearch.h"
 #include "store/GameInfo.h"
@@ -34,6 +37,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -110,22 +114,44 @@ public:
     NullRoomView roomView;
     NullControlView userView;
     size_t roomRows = 0, userRows = 0;
+    // While set, the rows also go here (for the reference), in the order
+    // they came; a row that comes again (the plug-in announces some twice)
+    // takes its first place.
+    bool keepRows = false;
+    std::vector<CRoomData> keptRooms;
+    std::vector<std::unique_ptr<CRoomPlayerData>> keptUsers;
+    std::unordered_map<int32_t, size_t> keptRoomAt, keptUserAt;
 
     void addRoomListItem(const Net::_tNetRoomInfo& room) override {
         const CRoomData row = roomRow(room);
         rooms.addOrUpdate(row.id, row, &roomView);
         ++roomRows;
+        if (keepRows)
+            keep(keptRooms, keptRoomAt, row.id, row);
     }
     void addRoomUserListItem(const Net::_tNetRoomUserInfo& user) override { userRow(user); }
     void updateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override { userRow(user); }
 
 private:
+    template <class Rows, class Row>
+    void keep(Rows& rows, std::unordered_map<int32_t, size_t>& keptAt, int32_t id, Row&& row) {
+        auto at = keptAt.emplace(id, rows.size());
+        if (at.second)
+            rows.push_back(std::forward<Row>(row));
+        else
+            rows[at.first->second] = std::forward<Row>(row);
+    }
+
     void userRow(const Net::_tNetRoomUserInfo& user) {
         auto row = std::make_unique<CRoomPlayerData>();
         std::memset(row.get(), 0, sizeof *row);
         store_.makeGuiRoomPlayerItem(user, *row);
         users.addOrUpdate(row->userId, *row, &userView);
         ++userRows;
+        if (keepRows) {
+            const int32_t userId = row->userId;
+            keep(keptUsers, keptUserAt, userId, std::move(row));
+        }
     }
 
     CGameInfo store_{nullptr, ""};  // the main program's row converters (no level tables)
@@ -248,6 +274,31 @@ World& world() {
     return w;
 }
 
+// Runs the plug-in's messages until none has come for 50 ms (rows the
+// plug-in announces again after the list is whole), at most 5 seconds.
+void drain() {
+    ac::CGameMsg& q = ac::CGameMsg::Instance();
+    size_t seen = ~size_t(0);
+    for (int i = 0; i < 100; ++i) {
+        pumpUntil([&q] { return q.PendingCount() == 0; });
+        const size_t rows = g_listener.roomRows + g_listener.userRows;
+        if (rows == seen)
+            return;
+        seen = rows;
+        usleep(50000);
+    }
+}
+
+// Asks for the 10,000 rooms and waits until every one is in the list.
+bool roomsFromWire() {
+    for (int i = 0; i < kRooms / kRoomsPerReply; ++i)
+        ac::Steps()
+            .call(&ac::CMngRequest::GetRoomListEx, ac::View::Request)
+            .wait(ac::GetHandler(ac::HandlerId::OnGetRoomListEx), ac::View::Net, kReplyRoomListEx)
+            .submit();
+    return pumpUntil([] { return g_listener.rooms.size() >= size_t(kRooms); });
+}
+
 void BM_RoomListFromWireFrames(benchmark::State& state) {
     if (!world().ready) {
         state.SkipWithError("the loopback lobby could not be reached");
@@ -255,15 +306,11 @@ void BM_RoomListFromWireFrames(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
+        drain();
         g_listener.rooms.reset();
         g_listener.roomRows = 0;
         state.ResumeTiming();
-        for (int i = 0; i < kRooms / kRoomsPerReply; ++i)
-            ac::Steps()
-                .call(&ac::CMngRequest::GetRoomListEx, ac::View::Request)
-                .wait(ac::GetHandler(ac::HandlerId::OnGetRoomListEx), ac::View::Net, kReplyRoomListEx)
-                .submit();
-        if (!pumpUntil([] { return g_listener.roomRows >= size_t(kRooms); })) {
+        if (!roomsFromWire()) {
             state.SkipWithError("rooms missing");
             return;
         }
@@ -273,29 +320,47 @@ void BM_RoomListFromWireFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomListFromWireFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+const std::vector<int32_t>& userIds() {
+    static const std::vector<int32_t> ids = [] {
+        std::vector<int32_t> v;
+        for (int i = 0; i < kUsers; ++i)
+            v.push_back(kFirstUser + i);
+        return v;
+    }();
+    return ids;
+}
+
+// Empties the user list, and the plug-in forgets the users' records, so that
+// it asks for them.
+void forgetUsers() {
+    g_listener.users.reset();
+    g_listener.userRows = 0;
+    for (int32_t id : userIds()) {
+        ac::UserRecord u;
+        std::memset(&u, 0, sizeof u);
+        u.data.userIdx = id;
+        ac::CMngData::GetInstance().SetUser(u);
+    }
+}
+
+// Checks the 2,000 users and waits until every row is in the list.
+bool usersFromWire() {
+    for (int i = 0; i < kUsers; i += kUsersPerCheck)
+        ac::RoomUserCheck(userIds().data() + i, kUsersPerCheck, 0, false);
+    return pumpUntil([] { return g_listener.users.size() >= size_t(kUsers); });
+}
+
 void BM_RoomUsersFromWireFrames(benchmark::State& state) {
     if (!world().ready) {
         state.SkipWithError("the loopback lobby could not be reached");
         return;
     }
-    std::vector<int32_t> ids;
-    for (int i = 0; i < kUsers; ++i)
-        ids.push_back(kFirstUser + i);
     for (auto _ : state) {
         state.PauseTiming();
-        g_listener.users.reset();
-        g_listener.userRows = 0;
-        // The plug-in forgets the users' records, so that it asks for them.
-        for (int32_t id : ids) {
-            ac::UserRecord u;
-            std::memset(&u, 0, sizeof u);
-            u.data.userIdx = id;
-            ac::CMngData::GetInstance().SetUser(u);
-        }
+        drain();
+        forgetUsers();
         state.ResumeTiming();
-        for (int i = 0; i < kUsers; i += kUsersPerCheck)
-            ac::RoomUserCheck(ids.data() + i, kUsersPerCheck, 0, false);
-        if (!pumpUntil([] { return g_listener.userRows >= size_t(kUsers); })) {
+        if (!usersFromWire()) {
             state.SkipWithError("users missing");
             return;
         }
@@ -304,6 +369,64 @@ void BM_RoomUsersFromWireFrames(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kUsers);
 }
 BENCHMARK(BM_RoomUsersFromWireFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rows of one trip from the wire, kept (once, before any timing).
+bool keepRowsOfOneTrip() {
+    if (!g_listener.keptRooms.empty() && !g_listener.keptUsers.empty())
+        return true;
+    if (!world().ready)
+        return false;
+    g_listener.keepRows = true;
+    drain();
+    g_listener.rooms.reset();
+    g_listener.roomRows = 0;
+    const bool roomsOk = roomsFromWire();
+    drain();
+    forgetUsers();
+    const bool usersOk = usersFromWire();
+    drain();
+    g_listener.keepRows = false;
+    return roomsOk && usersOk && g_listener.keptRooms.size() == size_t(kRooms) &&
+           g_listener.keptUsers.size() == size_t(kUsers);
+}
+
+void BM_RefRoomRowsIntoTheList(benchmark::State& state) {
+    if (!keepRowsOfOneTrip()) {
+        state.SkipWithError("the rows of a trip could not be kept");
+        return;
+    }
+    CRoomSearch list;
+    NullRoomView view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+        for (const CRoomData& row : g_listener.keptRooms)
+            list.addOrUpdate(row.id, row, &view);
+    }
+    state.counters["rows"] = double(list.size());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRooms);
+}
+BENCHMARK(BM_RefRoomRowsIntoTheList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RefUserRowsIntoTheList(benchmark::State& state) {
+    if (!keepRowsOfOneTrip()) {
+        state.SkipWithError("the rows of a trip could not be kept");
+        return;
+    }
+    CRoomPlayerSearch list;
+    NullControlView view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+        for (const auto& row : g_listener.keptUsers)
+            list.addOrUpdate(row->userId, *row, &view);
+    }
+    state.counters["rows"] = double(list.size());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kUsers);
+}
+BENCHMARK(BM_RefUserRowsIntoTheList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
