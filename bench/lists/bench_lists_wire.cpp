@@ -390,41 +390,39 @@ bool keepRowsOfOneTrip() {
            g_listener.keptUsers.size() == size_t(kUsers);
 }
 
-void BM_RefRoomRowsIntoTheList(benchmark::State& state) {
+const CRoomData& rowOf(const CRoomData& row) { return row; }
+const CRoomPlayerData& rowOf(const std::unique_ptr<CRoomPlayerData>& row) { return *row; }
+int32_t idOf(const CRoomData& row) { return row.id; }
+int32_t idOf(const CRoomPlayerData& row) { return row.userId; }
+
+template <class List, class View, class Rows>
+void rowsIntoTheList(benchmark::State& state, const Rows& rows) {
     if (!keepRowsOfOneTrip()) {
         state.SkipWithError("the rows of a trip could not be kept");
         return;
     }
-    CRoomSearch list;
-    NullRoomView view;
+    List list;
+    View view;
     for (auto _ : state) {
         state.PauseTiming();
         list.reset();
         state.ResumeTiming();
-        for (const CRoomData& row : g_listener.keptRooms)
-            list.addOrUpdate(row.id, row, &view);
+        for (const auto& kept : rows) {
+            const auto& row = rowOf(kept);
+            list.addOrUpdate(idOf(row), row, &view);
+        }
     }
     state.counters["rows"] = double(list.size());
-    state.SetItemsProcessed(int64_t(state.iterations()) * kRooms);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rows.size()));
+}
+
+void BM_RefRoomRowsIntoTheList(benchmark::State& state) {
+    rowsIntoTheList<CRoomSearch, NullRoomView>(state, g_listener.keptRooms);
 }
 BENCHMARK(BM_RefRoomRowsIntoTheList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RefUserRowsIntoTheList(benchmark::State& state) {
-    if (!keepRowsOfOneTrip()) {
-        state.SkipWithError("the rows of a trip could not be kept");
-        return;
-    }
-    CRoomPlayerSearch list;
-    NullControlView view;
-    for (auto _ : state) {
-        state.PauseTiming();
-        list.reset();
-        state.ResumeTiming();
-        for (const auto& row : g_listener.keptUsers)
-            list.addOrUpdate(row->userId, *row, &view);
-    }
-    state.counters["rows"] = double(list.size());
-    state.SetItemsProcessed(int64_t(state.iterations()) * kUsers);
+    rowsIntoTheList<CRoomPlayerSearch, NullControlView>(state, g_listener.keptUsers);
 }
 BENCHMARK(BM_RefUserRowsIntoTheList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
