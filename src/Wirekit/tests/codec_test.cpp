@@ -27,6 +27,15 @@ Bytes seq(uint8_t from, size_t n) {
     return b;
 }
 
+std::vector<wk::SessionPath> pathsOfThisCpu() {
+    std::vector<wk::SessionPath> paths = {wk::SessionPath::Scalar};
+    if (wk::sessionPathAvailable(wk::SessionPath::Avx2))
+        paths.push_back(wk::SessionPath::Avx2);
+    return paths;
+}
+
+const char* nameOf(wk::SessionPath path) { return path == wk::SessionPath::Avx2 ? "avx2" : "scalar"; }
+
 TEST(SessionCipher, MatchesHandWorkedBlocks) {
     struct Case {
         Bytes plain;
@@ -47,6 +56,15 @@ TEST(SessionCipher, MatchesHandWorkedBlocks) {
         size_t backCap = sizeof back;
         ASSERT_TRUE(wk::sessionDecipher(c.cipher.data(), c.cipher.size(), back, backCap, kKey));
         EXPECT_EQ(Bytes(back, back + backCap), c.plain);
+        for (wk::SessionPath path : pathsOfThisCpu()) {
+            cap = sizeof out;
+            ASSERT_TRUE(wk::sessionEncipher(c.plain.data(), c.plain.size(), out, cap, kKey, path)) << nameOf(path);
+            EXPECT_EQ(Bytes(out, out + cap), c.cipher) << nameOf(path) << " length " << c.plain.size();
+            backCap = sizeof back;
+            ASSERT_TRUE(wk::sessionDecipher(c.cipher.data(), c.cipher.size(), back, backCap, kKey, path))
+                << nameOf(path);
+            EXPECT_EQ(Bytes(back, back + backCap), c.plain) << nameOf(path) << " length " << c.plain.size();
+        }
     }
 }
 
@@ -105,15 +123,6 @@ Bytes loopEncipher(const Bytes& plain, const uint8_t key[16]) {
     out.insert(out.begin(), uint8_t(pad));
     return out;
 }
-
-std::vector<wk::SessionPath> pathsOfThisCpu() {
-    std::vector<wk::SessionPath> paths = {wk::SessionPath::Scalar};
-    if (wk::sessionPathAvailable(wk::SessionPath::Avx2))
-        paths.push_back(wk::SessionPath::Avx2);
-    return paths;
-}
-
-const char* nameOf(wk::SessionPath path) { return path == wk::SessionPath::Avx2 ? "avx2" : "scalar"; }
 
 TEST(SessionCipher, EveryPathGivesTheLoopsBytesOnATableOfLengths) {
     std::mt19937 rng(21);
