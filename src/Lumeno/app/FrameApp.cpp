@@ -4,6 +4,7 @@
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
 #include "net/Update.h"
+#include "net/Shop.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -54,6 +55,7 @@ GameMachine* startGameMachine() {
     // these creators.
     installGuiBridgeFactories();
     installUpdateFactory();
+    installShopFactory();
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;
