@@ -183,8 +183,8 @@ private:
     }
 
     IGuiApplication* gui_ = nullptr;
-    Net::INet* net_ = nullptr;  // kept, not used by the shop
-    CChat* chat_ = nullptr;     // kept, not used by the shop
+    [[maybe_unused]] Net::INet* net_ = nullptr;  // kept, not used by the shop
+    [[maybe_unused]] CChat* chat_ = nullptr;     // kept, not used by the shop
     CGameInfo* gameInfo_ = nullptr;
     Setup setup_;
 

@@ -47,10 +47,7 @@ void wantPicture(const TiXmlElement* item, int32_t id, const std::string& url, i
         wants.push_back({id, url, md5, route});
 }
 
-Read parse(const std::string& xml, TiXmlDocument& doc) {
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return doc.Error() ? Read::NotXml : Read::Ok;
-}
+Read parse(const std::string& xml, TiXmlDocument& doc) { return parseText(doc, xml) ? Read::Ok : Read::NotXml; }
 
 template <class Each>
 void forEachItem(const TiXmlNode* parent, Each each) {
@@ -60,6 +57,13 @@ void forEachItem(const TiXmlNode* parent, Each each) {
 }
 
 }  // namespace
+
+bool parseText(TiXmlDocument& doc, const std::string& text) {
+    // Zero-padded: on a malformed multibyte character the parser reads a
+    // few bytes past where the text ends.
+    doc.Parse((text + std::string(kParsePadding, '\0')).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !doc.Error();
+}
 
 int32_t number(const char* text) {
     if (!text)

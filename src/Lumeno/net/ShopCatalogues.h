@@ -112,7 +112,13 @@ static_assert(offsetof(_tShopStampItem, name) == 4 && offsetof(_tShopStampItem, 
                   offsetof(_tShopStampItem, time) == 532 && offsetof(_tShopStampItem, type) == 536,
               "stamp list record fields");
 
+class TiXmlDocument;
+
 namespace shopxml {
+
+// An XML text (UTF-8) into `doc`; false when it is no XML.
+bool parseText(TiXmlDocument& doc, const std::string& text);
+constexpr size_t kParsePadding = 64;
 
 // How reading a catalogue text ended.
 enum class Read { Ok, NotXml, NoTopNode };

@@ -1,6 +1,7 @@
 #include "net/ShopWeb.h"
 
 #include "net/GenericHTTPClient.h"
+#include "net/ShopCatalogues.h"
 
 #include <tinyxml.h>
 
@@ -59,8 +60,7 @@ std::string CShopWeb::replyString(const std::string& reply, bool* found) {
     if (found)
         *found = false;
     TiXmlDocument doc;
-    doc.Parse(reply.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error())
+    if (!shopxml::parseText(doc, reply))
         return std::string();
     const TiXmlElement* element = doc.FirstChildElement("string");
     if (!element)
