@@ -106,11 +106,11 @@ CShop::CShop(IGuiApplication* gui, Net::INet* net, CChat* chat, CGameInfo* gameI
 }
 
 CShop::~CShop() {
+    stopping_ = true;
     {
         std::lock_guard<std::mutex> g(lock_);
         running_ = false;
     }
-    stopping_ = true;
     if (worker_.joinable())
         worker_.join();
     if (manager_) {

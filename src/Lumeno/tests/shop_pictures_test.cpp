@@ -113,6 +113,7 @@ TEST_F(ShopPictures, AMissingPictureIsFetchedDecodedStoredUndecodedAndShownOnThe
     writeConfig("stamp_items.xml", "<stamp_items><praise><item><index>7</index><picUrl>" + url("/p/s.png") +
                                        "</picUrl><picMD5>" + websupport::md5Hex("stamp") +
                                        "</picMD5></item></praise></stamp_items>");
+    writePicture("a%20b.png", "damaged");  // fails its digest: fetched anew
     shop->loadGifts(config("shop_gift.xml"));
     shop->loadStamps(config("stamp_items.xml"));
     ASSERT_EQ(shop->pictures().size(), 2u);
@@ -143,6 +144,33 @@ TEST_F(ShopPictures, APictureArrivingWithoutAGiftFormReachesTheOthersAndAFailedO
     EXPECT_EQ(root.screen().get("rankinglist.picture.9"), pictures() + "/9.png");
     EXPECT_FALSE(root.screen().has("giftpanel.picture.10"));
     EXPECT_FALSE(root.screen().has("stampbox.picture.9"));
+}
+
+// A gift panel that asks the shop for another picture while it is told.
+struct AskingPanel : IGuiGiftPanel {
+    CShop* shop = nullptr;
+    std::string url;
+    void setItemPicture(int id, const char*) override {
+        if (id == 11)
+            shop->requestPicture(12, url, "", ShopRouteGifts);
+    }
+};
+struct GuiWithAskingPanel : guikit::GuiApp {
+    GuiWithAskingPanel() : guikit::GuiApp(nullptr) {}
+    IGuiGiftPanel* getGiftPanel() override { return &panel; }
+    AskingPanel panel;
+};
+
+TEST_F(ShopPictures, AFormToldOfAPictureMayAskTheShopForAnother) {
+    server.serve("/p/11.png", "eleven");
+    server.serve("/p/12.png", "twelve");
+    GuiWithAskingPanel root;
+    root.panel.shop = &make(true, &root);
+    root.panel.url = url("/p/12.png");
+    shop->requestPicture(11, url("/p/11.png"), "", ShopRouteGifts);
+    ASSERT_TRUE(framesUntil([&] { return root.screen().has("gifts.picture.12"); }));
+    EXPECT_EQ(root.screen().get("gifts.picture.11"), pictures() + "/11.png");
+    EXPECT_EQ(websupport::readFile(pictures() + "/12.png"), "twelve");
 }
 
 }  // namespace
