@@ -319,7 +319,7 @@ void CShop::requestPicture(int id, const std::string& pictureUrl, const std::str
     }
     const std::string url = decodeUrl(pictureUrl);
     const std::string path = inPictureFolder(name);
-    const PictureKey key = pictureKey(route, id);
+    const PictureKey key(route, id);
     {
         std::lock_guard<std::mutex> g(lock_);
         auto it = pictures_.find(key);

@@ -61,10 +61,6 @@ public:
         TaskLoginPay = 36,
     };
 
-    static constexpr const char* kGiftsFile = "shop_gift.xml";
-    static constexpr const char* kPropsFile = "shop_gift_prop.xml";
-    static constexpr const char* kLuxuriesFile = "shop_gift_luxury.xml";
-    static constexpr const char* kStampsFile = "stamp_items.xml";
     // A picture checked against its MD5 is refused from this size on.
     static constexpr long kMaxCheckedPicture = 1048576;
 
@@ -158,7 +154,7 @@ protected:
     CShop();
 
 private:
-    using PictureKey = std::pair<int, int>;  // route (gifts and props as one), id
+    using PictureKey = std::pair<int, int>;  // route, id
     struct Delivery {
         int route;
         int id;
@@ -178,9 +174,6 @@ private:
     void reportTask(const _tShopTask& task);
     std::string myAccount() const;
     std::string inPictureFolder(const std::string& name) const { return pictureFolder_ + "/" + name; }
-    static PictureKey pictureKey(int route, int id) {
-        return {route == ShopRouteStamps ? ShopRouteStamps : ShopRouteGifts, id};
-    }
 
     IGuiApplication* gui_ = nullptr;
     [[maybe_unused]] Net::INet* net_ = nullptr;  // kept, not used by the shop

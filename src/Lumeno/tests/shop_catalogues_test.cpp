@@ -220,7 +220,7 @@ TEST_F(ShopLists, StampRecordAndAPropsTitleWithoutLuxury) {
     EXPECT_STREQ(p.name, "horn");
     EXPECT_EQ(std::vector<int>({p.cash, p.coin, p.luxurious}), (std::vector<int>{8, 9, 0}));
     EXPECT_EQ(shop->pictures().count({2, 300009}), 1u);
-    EXPECT_EQ(shop->pictures().count({0, 200001}), 1u);
+    EXPECT_EQ(shop->pictures().count({1, 200001}), 1u);
 }
 
 TEST_F(ShopLists, TheGeneratedGiftComesFirstOnce) {
