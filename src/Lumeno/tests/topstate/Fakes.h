@@ -168,8 +168,9 @@ public:
 
 class Chat : public CChat {
 public:
+    Chat() : CChat(nullptr, nullptr, nullptr) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(const char* format, ...) override {
+    void showPromptInfo(int, int, int, const char* format, ...) override {
         va_list a;
         va_start(a, format);
         char b[512];
@@ -178,10 +179,6 @@ public:
         note(std::string("chat.showPromptInfo ") + b);
     }
     void showLobbyPromptInfo(const char*, ...) override {}
-    void showPrivatePromptInfo(const char*, ...) override {}
-    void showPromptInfoWithPlayerInfo(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
-    void sendChat(const ChatMessage&) override {}
-    void setChatTarget(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
 };
 
 class Av : public ::Av::IAv {
@@ -317,8 +314,8 @@ struct GameMenu : CGameMenu {
     void copyToClipboard(const std::string&) override {}
 };
 struct Speaker : CSpeaker {
+    Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     ~Speaker() override { note("~speaker"); }
-    void onSystemSpeakLuck(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
 };
 
 }  // namespace topfakes
