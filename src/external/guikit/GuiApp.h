@@ -1,6 +1,7 @@
 // The root of the headless GUI.
 #pragma once
 
+#include "ChatForms.h"
 #include "Driver.h"
 #include "Forms.h"
 #include "Screen.h"
@@ -54,6 +55,15 @@ public:
     IGuiGifts* getGifts() override { return &gifts_; }
     IGuiRoomControl* getRoomControl() override { return &roomControl_; }
     IGuiSpeaker* getSpeaker() override { return &speaker_; }
+    IGuiChat* getChat() override { return &chat_; }
+    IGuiLobbyChat* getLobbyChat() override { return &lobbyChat_; }
+    // "speaker.shown": loudspeaker lines are shown unless a test switches
+    // them off.
+    bool isSpeakerShown() override { return speakerShown_; }
+    void setSpeakerShown(bool shown);
+    ChatWindowForm& chatWindow() { return chat_; }
+    LobbyChatForm& lobbyChatWindow() { return lobbyChat_; }
+    SpeakerForm& speakerWindow() { return speaker_; }
     IGuiFrameBar* getFrameBar() override { return &frameBar_; }
     IGuiFloatingForm* getFloatingForm() override { return &floating_; }
     IGuiLobbyTabs* getLobbyTabs() override { return &lobbyTabs_; }
@@ -100,6 +110,9 @@ private:
     GiftsForm gifts_;
     RoomControlForm roomControl_;
     SpeakerForm speaker_;
+    ChatWindowForm chat_{screen_};
+    LobbyChatForm lobbyChat_{screen_};
+    bool speakerShown_ = true;
     FrameBarForm frameBar_;
     FloatingForm floating_;
     LobbyTabsForm lobbyTabs_;
