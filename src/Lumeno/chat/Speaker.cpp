@@ -6,7 +6,7 @@
 #include <tinyxml.h>
 
 CSpeaker::CSpeaker(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo)
-    : gui_(gui), net_(net), operator_(std::make_unique<CIMOperater>(gui, net, gameInfo)), gameInfo_(gameInfo) {}
+    : operator_(std::make_unique<CIMOperater>(gui, net, gameInfo)) {}
 
 CSpeaker::~CSpeaker() = default;
 

@@ -52,10 +52,9 @@ public:
     const SpeakerSound& smallSpeakerSound() const { return mSmallSpeakerSound; }
 
 private:
-    IGuiApplication* gui_;
-    Net::INet* net_;
+    // The GUI root, the network commands and the game information are the
+    // operator's.
     std::unique_ptr<CIMOperater> operator_;
-    CGameInfo* gameInfo_;
     SpeakerSound mBigSpeakerSound;
     SpeakerSound mSmallSpeakerSound;
 };
