@@ -6,6 +6,7 @@
 #include "machine/GameDecls.h"
 #include "av/IAv.h"
 #include "guikit/Guikit.h"
+#include "net/UploadHttp.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
 
@@ -47,6 +48,12 @@ public:
     virtual const Item* findGift(int32_t id) = 0;
     virtual const Item* findProp(int32_t id) = 0;
     virtual const Item* findStamp(int32_t id) = 0;
+    // The room's catalogues asked for again (each a shop task): the room's
+    // stamps and gifts, the gift, prop and luxury searches.
+    virtual void refreshRoomGifts() = 0;
+    virtual void eventGuiShopOnGiftSearch() = 0;
+    virtual void searchProps() = 0;
+    virtual void eventGuiShopOnLuxurySearch() = 0;
 };
 
 // Owner of the GUI listener objects.
@@ -73,6 +80,9 @@ class CUpdate {
 public:
     virtual ~CUpdate() = default;
     virtual void processFinished() = 0;
+    // Queues an update check of one resource item (1 the rights file, 9 the
+    // song library, 10 the gift list).
+    virtual void requestUpdate(int itemId) = 0;
 };
 
 class CSongReplay {
@@ -81,21 +91,7 @@ public:
     virtual void update() = 0;
 };
 
-// The process-wide upload and download services (the newest one is current).
-class CUploadHttp {
-public:
-    CUploadHttp() { s_instance = this; }
-    virtual ~CUploadHttp() {
-        if (s_instance == this)
-            s_instance = nullptr;
-    }
-    static CUploadHttp* instance() { return s_instance; }
-    virtual void processResult() = 0;
-
-private:
-    static inline CUploadHttp* s_instance = nullptr;
-};
-
+// The process-wide download service (the newest one is current).
 class CDownloadUtil {
 public:
     CDownloadUtil() { s_instance = this; }
@@ -121,12 +117,16 @@ class CChatSet {
 public:
     virtual ~CChatSet() = default;
     virtual void loadUserPartial(const std::string& path) = 0;
+    // The ShowInRoom switch: users coming and going are shown in the chat.
+    virtual bool showInRoom() const { return true; }
 };
 
 class CSpeakerSet {
 public:
     virtual ~CSpeakerSet() = default;
     virtual void loadUserPartial(const std::string& path) = 0;
+    // The loudspeakers' sound switch.
+    virtual bool voiceOn() const = 0;
 };
 
 class CSpeakerSend {

@@ -1,5 +1,7 @@
 #include "ChatForms.h"
 
+#include "Forms.h"
+
 namespace guikit {
 
 namespace {
@@ -172,6 +174,11 @@ void ChatWindowForm::enableChatTarget(const int* id, const bool* on) {
 }
 
 void ChatWindowForm::reset() { screen_.set("chat.resets", std::to_string(++resets_)); }
+
+void ChatWindowForm::setRoomRow(const CRoomData* row) {
+    if (row)
+        screen_.set("chat.room", rowName(row) + " (" + std::to_string(rowId(row)) + ")");
+}
 
 void ChatWindowForm::selectTab(int tab) {
     tab_ = tab;

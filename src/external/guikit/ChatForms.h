@@ -68,7 +68,8 @@ private:
 
 // "chat.0" to "chat.3"; the targets as "chat.target.<id>" (the name) and
 // "chat.target.<id>.on"; the resets as "chat.resets"; the selected tab as
-// "chat.tab".
+// "chat.tab"; the window's modes as "chat.mode" (lobby or room),
+// "chat.practice" and "chat.room" (the room row's name and id).
 class ChatWindowForm : public IGuiChat {
 public:
     static constexpr int kChannels = 4;
@@ -85,6 +86,9 @@ public:
     void addChatTarget(const int* id, const char* nickname) override;
     void enableChatTarget(const int* id, const bool* on) override;
     void reset() override;
+    void setLobbyMode(bool on) override { screen_.set("chat.mode", on ? "lobby" : "room"); }
+    void setPracticeRoomMode(bool on) override { screen_.set("chat.practice", on ? "1" : "0"); }
+    void setRoomRow(const CRoomData* row) override;
 
     // The user picks a tab (0 the room, 1 private, 2 family).
     void selectTab(int tab);

@@ -129,6 +129,11 @@ public:
     void setChatTarget(const std::string& name, const ::Net::_tNetPlayerInfo&) override {
         calls.add("setChatTarget " + name);
     }
+    void openRoomChannel() override {}
+    void resetChatForm() override {}
+    void showPromptInfoWithLink(int, const char*, ...) override {}
+    void showRoomColouredInfo(const char*, ...) override {}
+    void showRoomNotice(const char*, ...) override {}
 };
 
 class Gui : public IGuiActions {
@@ -231,6 +236,8 @@ public:
     void queueGiftfxSingleForCode(const GiftRecord& g, const GiftTexts&) override {
         calls.add("singleCode " + g.senderName);
     }
+    void processPendingGifts(uint32_t) override {}
+    void clearGiftQueue() override {}
 };
 
 // The game machine: a current state name that tests set, and the raised events.
