@@ -32,8 +32,10 @@ void resetConnection(Conn& c) {
 LoginWorld formLoginWorld() {
     LoginWorld w;
     w.account.password = "5ebe2294ecd0e0f08eab7690d2a6ee69";
-    w.rooms = {{501, 0, "Hall of Song", 700009, worldAvConfig()},
-               {601, 2, "Practice One", 700009, worldAvConfig()}};
+    // Not hidden: the rooms announce my arrival.
+    w.user.hidden = 0;
+    w.rooms = {{501, 0, "Hall of Song", 700009, worldAvConfig(), "Welcome, sing with us", "Be kind <3 & sing", 1},
+               {601, 2, "Practice One", 700009, worldAvConfig(), "", "", 0}};
     return w;
 }
 
@@ -50,7 +52,8 @@ Body roomInfo(const WorldRoom& r, uint16_t port, int32_t lobby) {
     Body b;
     b.u32(uint32_t(r.id)).u32(uint32_t(lobby)).str(r.name).u8(0).u32(r.kind).u32(1).u32(uint32_t(r.owner));
     b.str("").str("").u32(100).str("").str("");
-    b.str("").str("127.0.0.1").u16(port).str("").str("").str("").u32(1).u32(0).u32(0).u32(0);
+    b.str(r.greeting).str("127.0.0.1").u16(port).str(r.notice).str("").str("").u32(1).u32(r.announcesArrivals);
+    b.u32(0).u32(0);
     b.u32(0).str("127.0.0.1").u32(0).u32(0).str(r.avConfig).str("127.0.0.1");
     return b;
 }
@@ -85,7 +88,8 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
             c.send(1092, m.seq, b);
             return;
         }
-        b.u32(0).u8(0).u8(0).u8(1).u8(0).u8(1).str(entered->name).str("").u8(1).str("").str("").str("");
+        b.u32(0).u8(0).u8(0).u8(1).u8(entered->announcesArrivals).u8(1).str(entered->name).str(entered->notice);
+        b.u8(1).str("").str("").str("");
         c.send(1092, m.seq, b.u8(1).u8(0));
     });
 }
