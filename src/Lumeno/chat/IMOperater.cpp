@@ -71,50 +71,38 @@ private:
     int channel_;
 };
 
-class SpeakerSink : public CIMOperater::Sink {
+// The loudspeaker and lobby windows take the same pieces without a channel.
+template <class Window>
+class WindowSink : public CIMOperater::Sink {
 public:
-    explicit SpeakerSink(IGuiSpeaker* speaker) : speaker_(speaker) {}
+    explicit WindowSink(Window* window) : window_(window) {}
     void text(const std::string& font, const std::string& colour, const char* text) override {
-        if (speaker_)
-            speaker_->appendText(font.c_str(), colour.c_str(), text);
+        if (window_)
+            window_->appendText(font.c_str(), colour.c_str(), text);
     }
     void image(const char* set, const char* image) override {
-        if (speaker_)
-            speaker_->appendImage(set, image);
+        if (window_)
+            window_->appendImage(set, image);
     }
     void link(const ChatLinkFont& f, const std::string& shown, const std::string& value) override {
-        if (speaker_)
-            speaker_->appendLink(f.name.c_str(), f.normal.c_str(), f.hover.c_str(), f.click.c_str(), shown.c_str(),
-                                 value.c_str());
+        if (window_)
+            window_->appendLink(f.name.c_str(), f.normal.c_str(), f.hover.c_str(), f.click.c_str(), shown.c_str(),
+                                value.c_str());
     }
 
-private:
-    IGuiSpeaker* speaker_;
+protected:
+    Window* window_;
 };
 
-class LobbySink : public CIMOperater::Sink {
-public:
-    explicit LobbySink(IGuiLobbyChat* lobby) : lobby_(lobby) {}
-    void text(const std::string& font, const std::string& colour, const char* text) override {
-        if (lobby_)
-            lobby_->appendText(font.c_str(), colour.c_str(), text);
-    }
-    void image(const char* set, const char* image) override {
-        if (lobby_)
-            lobby_->appendImage(set, image);
-    }
-    void link(const ChatLinkFont& f, const std::string& shown, const std::string& value) override {
-        if (lobby_)
-            lobby_->appendLink(f.name.c_str(), f.normal.c_str(), f.hover.c_str(), f.click.c_str(), shown.c_str(),
-                               value.c_str());
-    }
-    void animation(const char* set, const char* image, const std::string& definition) override {
-        if (lobby_)
-            lobby_->appendAnimation(set, image, definition.c_str());
-    }
+using SpeakerSink = WindowSink<IGuiSpeaker>;
 
-private:
-    IGuiLobbyChat* lobby_;
+class LobbySink : public WindowSink<IGuiLobbyChat> {
+public:
+    using WindowSink::WindowSink;
+    void animation(const char* set, const char* image, const std::string& definition) override {
+        if (window_)
+            window_->appendAnimation(set, image, definition.c_str());
+    }
 };
 
 const char* attributeOr(const TiXmlElement* e, const char* name, const char* fallback = "") {

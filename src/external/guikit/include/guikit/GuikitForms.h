@@ -160,12 +160,12 @@ public:
     // room entered.
     virtual void setLobbyMode(bool on) { (void)on; }  // slot 4
     virtual void appendText(int /*channel*/, const char* /*font*/, const char* /*colour*/, const char* /*text*/) {
-    }                                                       // slot 5
-    virtual void endLine(int /*channel*/, int /*flag*/) {}  // slot 6
-    virtual void clearChannel(int /*channel*/) {}           // slot 7
+    }                                                        // slot 5
+    virtual void endLine(int /*channel*/, int /*flag*/) {}   // slot 6
+    virtual void clearChannel(int /*channel*/) {}            // slot 7
     virtual void setPracticeRoomMode(bool on) { (void)on; }  // slot 8
     // The selected target tab: 0 the room, 1 private, any other family.
-    virtual int getSelectedTab() { return 0; }  // slot 9
+    virtual int getSelectedTab() { return 0; }                    // slot 9
     virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 10
     virtual void reserved11() {}
     virtual void reserved12() {}
