@@ -397,7 +397,11 @@ void CChat::setPlayerWaitMs(uint32_t ms) { operator_->lineOrder().setWaitMs(ms);
 void installChatFactories() {
     GameServiceFactory& f = gameServiceFactory();
     f.chat = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net) -> CChat* {
-        return new CChat(gui, net, gameInfo);
+        auto* chat = new CChat(gui, net, gameInfo);
+        // A negative setting keeps the built-in wait.
+        if (const CAppContext* app = CAppContext::existing(); app && app->config.chatPlayerWaitMs >= 0)
+            chat->setPlayerWaitMs(static_cast<uint32_t>(app->config.chatPlayerWaitMs));
+        return chat;
     };
     f.loadChat = [](CChat* chat, const std::string& styleFile, const std::string& folder,
                     const std::string& aniFile) { chat->loadConfig(styleFile, folder, aniFile); };
