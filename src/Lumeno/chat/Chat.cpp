@@ -394,19 +394,31 @@ void CChat::setPlayerWaitMs(uint32_t ms) { operator_->lineOrder().setWaitMs(ms);
 
 // ---- creators ---------------------------------------------------------------------
 
+namespace {
+
+// The ChatPlayerWait setting on a markup operator's lines; a negative setting
+// keeps the built-in wait.
+void applyPlayerWait(CIMOperater* op) {
+    const CAppContext* app = CAppContext::existing();
+    if (op && app && app->config.chatPlayerWaitMs >= 0)
+        op->lineOrder().setWaitMs(static_cast<uint32_t>(app->config.chatPlayerWaitMs));
+}
+
+}  // namespace
+
 void installChatFactories() {
     GameServiceFactory& f = gameServiceFactory();
     f.chat = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net) -> CChat* {
         auto* chat = new CChat(gui, net, gameInfo);
-        // A negative setting keeps the built-in wait.
-        if (const CAppContext* app = CAppContext::existing(); app && app->config.chatPlayerWaitMs >= 0)
-            chat->setPlayerWaitMs(static_cast<uint32_t>(app->config.chatPlayerWaitMs));
+        applyPlayerWait(chat->imOperater());
         return chat;
     };
     f.loadChat = [](CChat* chat, const std::string& styleFile, const std::string& folder,
                     const std::string& aniFile) { chat->loadConfig(styleFile, folder, aniFile); };
     f.speaker = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net) -> CSpeaker* {
-        return new CSpeaker(gui, net, gameInfo);
+        auto* speaker = new CSpeaker(gui, net, gameInfo);
+        applyPlayerWait(speaker->imOperater());
+        return speaker;
     };
     f.loadSpeaker = [](CSpeaker* speaker, const std::string& folder, const std::string& styleFile,
                        const std::string& aniFile) { speaker->loadSoundConfig(folder, styleFile, aniFile); };

@@ -1,6 +1,12 @@
 // What the chat objects read at start-up: the rank table, the style files
 // and the animated-face list.
+#include "app/FrameApp.h"
+#include "chat/Chat.h"
+#include "chat/ChatLineOrder.h"
 #include "chat/ChatStyles.h"
+#include "chat/IMOperater.h"
+#include "chat/Speaker.h"
+#include "machine/StateInit.h"
 
 #include "chat/ChatFixture.h"
 
@@ -143,6 +149,24 @@ TEST(ChatAnimatedFaces, Lines) {
     EXPECT_EQ(faces.at("y"), "<F Name=\"y\"/>\n");
     readAnimatedFaces(dir.path() + "/absent.cfg", faces);
     EXPECT_EQ(faces.size(), 2u);
+}
+
+// The program's creators give the chat and loudspeaker objects the
+// ChatPlayerWait setting; a negative one keeps the built-in wait.
+TEST(ChatCreators, PlayerWaitFromTheSetting) {
+    const GameServiceFactory saved = gameServiceFactory();
+    installChatFactories();
+    CFrameApp* app = CFrameApp::instance();
+    for (const auto& c :
+         {std::pair<int32_t, uint32_t>{1500, 1500}, {0, 0}, {-1, CChatLineOrder::kDefaultWaitMs}}) {
+        app->config.chatPlayerWaitMs = c.first;
+        std::unique_ptr<CChat> chat(gameServiceFactory().chat(nullptr, nullptr, nullptr));
+        std::unique_ptr<CSpeaker> speaker(gameServiceFactory().speaker(nullptr, nullptr, nullptr));
+        EXPECT_EQ(chat->imOperater()->lineOrder().waitMs(), c.second) << "setting " << c.first;
+        EXPECT_EQ(speaker->imOperater()->lineOrder().waitMs(), c.second) << "setting " << c.first;
+    }
+    CFrameApp::destroyInstance();
+    gameServiceFactory() = saved;
 }
 
 }  // namespace
