@@ -26,11 +26,14 @@ struct WorldRoom {
     std::string greeting;
     std::string notice;
     uint8_t announcesArrivals = 0;
+    bool guestArrives = false;  // the world's guest comes in right after me
 };
 
 struct LoginWorld {
     Account account;
     LobbyUser user;
+    // Another user, whose record the lobby hands out on request.
+    LobbyUser guest;
     std::vector<Channel> channels = {Channel{}};
     std::string sessionKey = "lobby-session-01";
     int32_t gold = 500, silver = 800;  // my coins after a loudspeaker
@@ -43,7 +46,8 @@ struct LoginWorld {
 // The world the main program's login form logs into: account "singer01"
 // with the password "secret", which the form sends as its MD5 digest; its
 // lobby lists the hundred-seat room 501 (with a greeting, a notice and its
-// arrivals announced) and the practice room 601.
+// arrivals announced; the guest Anna, 700002, rank 150, comes in right after
+// me) and the practice room 601.
 LoginWorld formLoginWorld();
 
 // The A/V configuration of the world's rooms.

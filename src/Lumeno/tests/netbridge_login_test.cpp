@@ -355,9 +355,9 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
 
 // The room chat as the user sees it on entering the hundred-seat room, piece
 // by piece: the owner's greeting in the room, private and family channels,
-// the room notice (its markup characters shown as they are) and my own
-// arrival, in the installation's chat styles.
-TEST(LoginRoad, EnteringARoomDrawsTheGreetingTheNoticeAndMyArrival) {
+// the room notice (its markup characters shown as they are), my own
+// arrival and a newcomer's after me, in the installation's chat styles.
+TEST(LoginRoad, EnteringARoomDrawsTheGreetingTheNoticeAndTheArrivals) {
     WorldServers servers;
     ASSERT_TRUE(servers.started);
     LoginTree tree(servers);
@@ -370,10 +370,12 @@ TEST(LoginRoad, EnteringARoomDrawsTheGreetingTheNoticeAndMyArrival) {
     EXPECT_EQ(tree.run(script, out), 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     // The console shows UTF-8.
-    for (const char* step : {u8"guikit: ok chat.2.2.flag = 40,40", u8"guikit: ok chat.1.1 = 室主 悄悄地对您说",
-                             u8"guikit: ok chat.2.3.2 = text|simhei_chat|ffffff66|Be kind <3 & sing",
-                             u8"guikit: ok chat.2.4.3 = text|simhei_chat|ffffffff|Singer(700001)",
-                             u8"guikit: ok chat.2.4.flag = 41,41", u8"guikit: ok chat.2.count = 0"})
+    for (const char* step :
+         {u8"guikit: ok chat.2.2.flag = 40,40", u8"guikit: ok chat.1.1 = 室主 悄悄地对您说",
+          u8"guikit: ok chat.2.3.2 = text|simhei_chat|ffffff66|Be kind <3 & sing",
+          u8"guikit: ok chat.2.4.3 = text|simhei_chat|ffffffff|Singer(700001)",
+          u8"guikit: ok chat.2.4.flag = 41,41", u8"guikit: ok chat.2.5.4 = text|simhei_chat|ffff0000|Anna(700002)",
+          u8"guikit: ok chat.2.count = 0"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
 }
 
