@@ -652,6 +652,9 @@ public:
     }
     virtual void reset() {}                                        // slot 4
     virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 5
+    // Which page of the form is showing: the gifts, or the luxuries.
+    virtual bool isGiftTab() { return false; }
+    virtual bool isLuxuryTab() { return false; }
 };
 
 // Form 33: the player card.
