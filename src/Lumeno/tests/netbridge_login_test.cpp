@@ -40,13 +40,6 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-bool updaterCopyRuns() {
-    for (const std::string& name : plat::runningProgramNames())
-        if (name.rfind("_Uplift", 0) == 0)
-            return true;
-    return false;
-}
-
 const char kLobbyKey[] = "loopkey-lobby-01";
 
 // The loopback authentication and lobby servers of one account, on ports of
@@ -156,10 +149,7 @@ struct LoginTree : InstallTree {
     // Runs the program under the GUI script to its end (at most `seconds`);
     // its exit code (-1 when it had to be stopped) and what it printed.
     int run(const std::string& script, std::string& out, int seconds = 60) {
-        // The program does not start while an updater copy runs; one that an
-        // updater test started may still be ending.
-        for (int i = 0; i < 1000 && updaterCopyRuns(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waitForUpdaterCopies();
         std::string scriptPath = root + "/login.gui";
         std::string outPath = root + "/login.out";
         writeFile(scriptPath, script);

@@ -167,7 +167,12 @@ public:
     // The selected target tab: 0 the room, 1 private, any other family.
     virtual int getSelectedTab() { return 0; }                    // slot 9
     virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 10
-    virtual void reserved11() {}
+    // An A/V server the room's chat offers (two texts and a number).
+    virtual void addAvServer(const char* text1, int number, const char* text2) {  // slot 11
+        (void)text1;
+        (void)number;
+        (void)text2;
+    }
     virtual void reserved12() {}
     virtual void reserved13() {}
     virtual void reserved14() {}
@@ -379,6 +384,12 @@ public:
     virtual void enableButton3(bool on) { (void)on; }  // slot 6
     virtual void enableButton4(bool on) { (void)on; }  // slot 7
     virtual void enableButton5(bool on) { (void)on; }  // slot 8
+    // A user's network quality class (0 to 3) and its text.
+    virtual void setNetQuality(int userId, int qualityClass, const char* text) {  // slot 9
+        (void)userId;
+        (void)qualityClass;
+        (void)text;
+    }
 };
 
 // Form 19: the stage panel.
@@ -410,6 +421,8 @@ public:
     virtual void clearSong() {}                      // slot 3
     virtual void resetButtons() {}                   // slot 4
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
+    // Marks the A/V server in use in the list.
+    virtual void selectAvServer(int index) { (void)index; }  // slot 6
 };
 
 // Form 20: the system menu (title bar).
