@@ -1,11 +1,13 @@
-// Single-thread decoding of 720p and 1080p intra streams (deblocking and SAO
-// off, as the stream says) by this decoder, by libde265 without worker
-// threads and by FFmpeg's decoder with one thread, in the same run on the
-// same streams; then every SIMD kernel beside its C version on the same
-// random block.
+// Single-thread decoding of 720p and 1080p streams by this decoder, by
+// libde265 without worker threads and by FFmpeg's decoder with one thread,
+// in the same run on the same streams; then every SIMD kernel beside its C
+// version on the same random block.
 //
 // The streams are made at start-up with ffmpeg and x265 from FFmpeg's
-// synthetic testsrc2 pictures with some noise, so the residuals are dense.
+// synthetic testsrc2 pictures with some noise: intra streams (deblocking and
+// SAO off, dense residuals), and inter streams of x265's medium preset with
+// B-frames, deblocking and SAO, within the decoder's limits (three pictures
+// per reference set, so no B-pyramid).
 #include "codec/hevdec/DecoderApi.h"
 #include "codec/hevdec/Hevdec.h"
 #include "codec/hevdec/Kernels.h"
@@ -28,11 +30,10 @@ extern "C" {
 
 namespace {
 
-constexpr int kFrames = 6;
-
 struct Stream {
     const char* name;
     const char* size;
+    int frames;
     std::vector<uint8_t> bytes;
     std::vector<std::vector<uint8_t>> accessUnits;
 };
@@ -53,18 +54,17 @@ std::vector<std::vector<uint8_t>> splitAtDelimiters(const std::vector<uint8_t>& 
     return units;
 }
 
-Stream makeStream(const char* name, const char* size, const char* options) {
-    Stream s{name, size, {}, {}};
+Stream makeStream(const char* name, const char* size, int frames, const char* options) {
+    Stream s{name, size, frames, {}, {}};
     char dir[] = "/tmp/bench_hevdec_XXXXXX";
     if (!mkdtemp(dir))
         return s;
     const std::string d = dir;
     const std::string cmd =
         "ffmpeg -hide_banner -loglevel error -f lavfi -i 'testsrc2=size=" + std::string(size) +
-        ":rate=25,noise=alls=12:allf=t' -frames:v " + std::to_string(kFrames) + " -pix_fmt yuv420p -f rawvideo '" +
+        ":rate=25,noise=alls=12:allf=t' -frames:v " + std::to_string(frames) + " -pix_fmt yuv420p -f rawvideo '" +
         d + "/in.yuv' && x265 --log-level error --input '" + d + "/in.yuv' --input-res " + size +
-        " --fps 25 --frames " + std::to_string(kFrames) +
-        " --keyint 1 --no-deblock --no-sao --aud --preset fast " + options + " -o '" + d + "/s.hevc' < /dev/null";
+        " --fps 25 --frames " + std::to_string(frames) + " --aud " + options + " -o '" + d + "/s.hevc' < /dev/null";
     if (std::system(cmd.c_str()) == 0) {
         std::ifstream in(d + "/s.hevc", std::ios::binary);
         s.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -77,8 +77,12 @@ Stream makeStream(const char* name, const char* size, const char* options) {
 std::vector<Stream>& streams() {
     static std::vector<Stream> all = [] {
         std::vector<Stream> v;
-        v.push_back(makeStream("720p", "1280x720", "--qp 27"));
-        v.push_back(makeStream("1080p", "1920x1080", "--qp 27"));
+        const char* intra = "--keyint 1 --no-deblock --no-sao --preset fast --qp 27";
+        const char* inter = "--preset medium --bframes 3 --no-b-pyramid --ref 2 --bitrate 3000";
+        v.push_back(makeStream("720p intra", "1280x720", 6, intra));
+        v.push_back(makeStream("1080p intra", "1920x1080", 6, intra));
+        v.push_back(makeStream("720p inter", "1280x720", 24, inter));
+        v.push_back(makeStream("1080p inter", "1920x1080", 24, inter));
         return v;
     }();
     return all;
@@ -91,6 +95,8 @@ int decodeOurs(const Stream& s) {
     HevdecHandlePtr h = nullptr;
     if (ops.Create(&h) != 0)
         return -1;
+    uint32_t extra = 2;  // the inter streams keep 4 pictures and decode a fifth
+    ops.Control(h, static_cast<int32_t>(DEC_CMD_ADD_PICTURE_BUFFERS), &extra);
     int pictures = 0;
     for (size_t i = 0; i < s.accessUnits.size(); ++i) {
         if (i + 1 == s.accessUnits.size()) {
@@ -172,17 +178,17 @@ void BM_Decode(benchmark::State& state) {
     }
     for (auto _ : state) {
         const int n = Decode(s);
-        if (n != kFrames) {
+        if (n != s.frames) {
             state.SkipWithError("a picture is missing");
             return;
         }
     }
     state.SetLabel(s.name);
-    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.SetItemsProcessed(state.iterations() * s.frames);
 }
-BENCHMARK(BM_Decode<decodeOurs>)->Name("Decode/ours")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Decode<decodeLibde265>)->Name("Decode/libde265")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Decode<decodeFfmpeg>)->Name("Decode/ffmpeg")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode<decodeOurs>)->Name("Decode/ours")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode<decodeLibde265>)->Name("Decode/libde265")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode<decodeFfmpeg>)->Name("Decode/ffmpeg")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Kernels: each entry of each instruction set on one random block, in place
 // over a prediction that is restored every 64 calls.

@@ -127,5 +127,9 @@ KernelIsa kernelLimitFromEnvironment();
 // Per-set fill functions (Kernels<Isa>.cpp): set the entries they carry.
 void fillSse41Kernels(Kernels& k);
 void fillAvx2Kernels(Kernels& k);
+// The inter prediction and loop filter kernels of a set (KernelsInter<Isa>.cpp),
+// called by the set's fill function.
+void fillSse41InterKernels(Kernels& k);
+void fillAvx2InterKernels(Kernels& k);
 
 }  // namespace hevdec

@@ -18,42 +18,6 @@ struct IntraCase {
     const char* options;
 };
 
-// An HM-style scaling-list file of our own: every matrix rises from 8 to 40
-// away from DC, luma a little steeper than chroma.
-const char* kScalingListFile =
-    "INTRA4X4_LUMA =\n8,10,12,14\n10,12,14,16\n12,14,16,18\n14,16,18,20\n"
-    "INTRA4X4_CHROMAU =\n9,11,13,15\n11,13,15,17\n13,15,17,19\n15,17,19,21\n"
-    "INTRA4X4_CHROMAV =\n9,12,13,15\n12,13,15,17\n13,15,17,19\n15,17,19,22\n"
-    "INTER4X4_LUMA =\n16,16,16,16\n16,16,16,16\n16,16,16,16\n16,16,16,16\n"
-    "INTER4X4_CHROMAU =\n16,16,16,16\n16,16,16,16\n16,16,16,16\n16,16,16,16\n"
-    "INTER4X4_CHROMAV =\n16,16,16,16\n16,16,16,16\n16,16,16,16\n16,16,16,16\n";
-
-std::string matrix8(int base, int step) {
-    std::string s;
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x)
-            s += std::to_string(base + step * (x + y)) + (x < 7 ? "," : "\n");
-    }
-    return s;
-}
-
-std::string scalingListText() {
-    std::string s = kScalingListFile;
-    const char* sizes[] = {"8X8", "16X16", "32X32"};
-    const char* comps[] = {"LUMA", "CHROMAU", "CHROMAV"};
-    for (int sz = 0; sz < 3; ++sz) {
-        for (int kind = 0; kind < 2; ++kind)
-            for (int c = 0; c < (sz == 2 ? 1 : 3); ++c) {
-                s += std::string(kind == 0 ? "INTRA" : "INTER") + sizes[sz] + "_" + comps[c] + " =\n";
-                s += kind == 0 ? matrix8(8 + c, 2 + sz) : matrix8(16, 0);
-                if (sz > 0)
-                    s += std::string(kind == 0 ? "INTRA" : "INTER") + sizes[sz] + "_" + comps[c] + "_DC =\n" +
-                         std::to_string(kind == 0 ? 7 + c : 16) + "\n";
-            }
-    }
-    return s;
-}
-
 const char* kTestSrc = "testsrc2=size=%s:rate=25";
 const char* kNoisy = "testsrc2=size=%s:rate=25,noise=alls=30:allf=t";
 
