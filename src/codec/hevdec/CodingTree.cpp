@@ -74,13 +74,10 @@ void CtuDecoder::parseSao(uint32_t addr, int rx, int ry) {
         r->type = kSaoNotApplied;
         r->count = 0;
     }
-    // The left and upper CTUs are merge candidates inside the same slice and tile.
-    const std::vector<uint32_t>& ts = pps_.ctbAddrRsToTs;
-    const uint32_t sliceTs = ts[sh_.sliceAddress];
     bool mergeLeft = false, mergeUp = false;
-    if (rx > 0 && ts[addr - 1] >= sliceTs && tile[addr] == tile[addr - 1])
+    if (rx > 0 && addr - 1 >= sh_.sliceAddress && tile[addr] == tile[addr - 1])
         mergeLeft = cabac_.decodeDecision(CtxOffset::SaoMergeFlag);
-    if (!mergeLeft && ry > 0 && ts[addr - w] >= sliceTs && tile[addr] == tile[addr - w])
+    if (!mergeLeft && ry > 0 && addr - w >= sh_.sliceAddress && tile[addr] == tile[addr - w])
         mergeUp = cabac_.decodeDecision(CtxOffset::SaoMergeFlag);
     if (mergeLeft || mergeUp) {
         const uint32_t from = mergeLeft ? addr - 1 : addr - w;

@@ -283,6 +283,24 @@ std::vector<std::string> libde265FrameMd5(const std::vector<uint8_t>& bytes) {
     return sums;
 }
 
+std::string checkAgainstReferences(const std::vector<uint8_t>& bytes, const std::vector<std::string>& ours,
+                                   const std::vector<std::string>& ffmpeg, bool secondOpinion) {
+    if (ours.size() != ffmpeg.size())
+        return std::to_string(ours.size()) + " pictures, FFmpeg gives " + std::to_string(ffmpeg.size());
+    std::vector<std::string> second;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i] == ffmpeg[i])
+            continue;
+        if (secondOpinion && second.empty())
+            second = libde265FrameMd5(bytes);
+        if (i < second.size() && ours[i] == second[i])
+            continue;
+        return "picture " + std::to_string(i) + ": " + ours[i] + ", FFmpeg gives " + ffmpeg[i] +
+               (i < second.size() ? ", libde265 " + second[i] : "");
+    }
+    return "";
+}
+
 std::vector<TracedUnit> ffmpegTrace(const std::string& path) {
     std::string text = runCommand("ffmpeg -hide_banner -loglevel info -i '" + path +
                                   "' -c copy -bsf:v trace_headers -f null - 2>&1");

@@ -103,6 +103,14 @@ std::vector<std::string> ffmpegFrameMd5(const std::string& path);
 // are built without libde265.
 std::vector<std::string> libde265FrameMd5(const std::vector<uint8_t>& bytes);
 
+// Checks decoded pictures (their MD5 sums, in output order) against FFmpeg's.
+// FFmpeg's decoder applies SAO to some CTU corner samples before their
+// diagonal neighbour is deblocked: beside PCM units, and under wavefronts.
+// With `secondOpinion`, a picture that differs from FFmpeg's must equal
+// libde265's instead. Gives "" when every picture passes, else what failed.
+std::string checkAgainstReferences(const std::vector<uint8_t>& bytes, const std::vector<std::string>& ours,
+                                   const std::vector<std::string>& ffmpeg, bool secondOpinion);
+
 // Every syntax element of every NAL unit of a raw H.265 file, as FFmpeg's
 // trace_headers filter reads them.
 struct TracedElement {

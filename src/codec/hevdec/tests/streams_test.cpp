@@ -146,6 +146,7 @@ TEST_P(StreamTest, DecodesAsWrittenAndAsFfmpeg) {
     for (size_t i = 0; i < run.results.size(); ++i)
         EXPECT_EQ(run.results[i], 0) << tc.name << ", unit " << i;
 
+    ASSERT_TRUE(stream.samplesKnown) << tc.name;
     const std::vector<Picture> expected = stream.inOutputOrder();
     ASSERT_EQ(run.pictures.size(), expected.size()) << tc.name;
     TempDir dir;
