@@ -429,6 +429,7 @@ private:
     std::vector<uint8_t> depth_, skip_;
     int sliceStartTs_ = 0;
     int sliceSegment_ = 0;  // the segment that started the current slice
+    int interCus_ = 0;      // inter CUs written so far
     // SAO parameters are drawn apart, so that a stream with SAO has the
     // samples and CUs of the same stream without it.
     std::mt19937 saoRng_;
@@ -441,6 +442,35 @@ bool PictureWriter::available(int xC, int yC, int xN, int yN) const {
     if (l_.tileId[static_cast<size_t>(ctbC)] != l_.tileId[static_cast<size_t>(ctbN)])
         return false;
     return l_.rsToTs[static_cast<size_t>(ctbN)] >= sliceStartTs_;
+}
+
+// mvd_coding (clause 7.3.8.9): greater-than-0 and -1 flags of both
+// components, then each one's remainder (first-order Exp-Golomb) and sign.
+void mvdCoding(CabacEncoder& e, int x, int y) {
+    const int abs[2] = {std::abs(x), std::abs(y)};
+    for (int a : abs)
+        e.decision(CtxOffset::AbsMvdGreater0Flag, a > 0);
+    for (int a : abs)
+        if (a > 0)
+            e.decision(CtxOffset::AbsMvdGreater1Flag, a > 1);
+    const int v[2] = {x, y};
+    for (int i = 0; i < 2; ++i) {
+        if (abs[i] == 0)
+            continue;
+        if (abs[i] > 1) {
+            // k-th order Exp-Golomb, k = 1, of abs - 2.
+            uint32_t value = static_cast<uint32_t>(abs[i] - 2);
+            int k = 1;
+            while (value >= (1u << k)) {
+                e.bypass(1);
+                value -= 1u << k;
+                ++k;
+            }
+            e.bypass(0);
+            e.bypassBits(value, k);
+        }
+        e.bypass(v[i] < 0);
+    }
 }
 
 PictureWriter::CuKind PictureWriter::drawKind(std::mt19937& rng) const {
@@ -505,8 +535,11 @@ void PictureWriter::codingUnit(CabacEncoder& e, int x0, int y0, int log2, int de
             else
                 e.bypass(bin);
         }
-        e.decision(CtxOffset::AbsMvdGreater0Flag, 0);
-        e.decision(CtxOffset::AbsMvdGreater0Flag, 0);
+        const std::pair<int, int> mvd = static_cast<size_t>(interCus_) < c_.interMvds.size()
+                                            ? c_.interMvds[static_cast<size_t>(interCus_)]
+                                            : std::pair<int, int>{0, 0};
+        ++interCus_;
+        mvdCoding(e, mvd.first, mvd.second);
         e.decision(CtxOffset::MvpFlag, 0);
         e.decision(CtxOffset::RqtRootCbf, 0);
         return;

@@ -151,6 +151,9 @@ struct StreamConfig {
     // ref_idx_l0 of the inter CUs (below num_ref_idx_l0_active); -1: 0 and 1
     // in a checkerboard of CUs.
     int referenceIndex = 0;
+    // The mvd of each inter CU of a picture in turn (x, y; each within
+    // -32768..32767); zero for CUs beyond the list.
+    std::vector<std::pair<int, int>> interMvds;
     // Damage for error tests: entry points left off the end of the list, and
     // offsets replaced (index, value) after they were worked out.
     int dropEntryPoints = 0;

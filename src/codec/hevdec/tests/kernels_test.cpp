@@ -369,6 +369,30 @@ TEST_P(KernelTest, SampleOffsetsEqualTheFormulas) {
     }
 }
 
+TEST_P(KernelTest, TheNormalLumaFilterClipsDeltaToTc) {
+    // Lines p3..p0 = 255, 255, 128, 0 and q0..q3 = 255, 128, 0, 0 across the
+    // edge, tc 16, beta 64: the normal filter runs with delta 143, clipped to
+    // 16 (p1 and q1 move by tc / 2).
+    for (int horizontal = 0; horizontal < 2; ++horizontal) {
+        uint8_t block[8 * kStride] = {};
+        const uint8_t line[8] = {255, 255, 128, 0, 255, 128, 0, 0};
+        for (int l = 0; l < 8; ++l)
+            for (int i = 0; i < 8; ++i)
+                block[horizontal ? i * kStride + l : l * kStride + i] = line[i];
+        const int tc[2] = {16, 16};
+        const uint8_t no[2] = {0, 0};
+        uint8_t* q0 = horizontal ? block + 4 * kStride : block + 4;
+        k_.deblockLuma[horizontal](q0, kStride, 64, tc, no, no);
+        for (int l = 0; l < 8; ++l) {
+            auto at = [&](int i) { return block[horizontal ? i * kStride + l : l * kStride + i]; };
+            const int want[8] = {255, 255, 136, 16, 239, 120, 0, 0};
+            for (int i = 0; i < 8; ++i)
+                ASSERT_EQ(at(i), want[i]) << GetParam().name << (horizontal ? " horizontal" : " vertical")
+                                          << " edge, line " << l << ", sample " << i;
+        }
+    }
+}
+
 TEST_P(KernelTest, DeblockingKernelsEqualTheCVersions) {
     // Edges of every kind of content: steps, ramps and noise, at QPs where the
     // strong, the normal and no filter decide.
