@@ -7,7 +7,6 @@
 #include "codec/hevdec/SliceData.h"
 #include "codec/hevdec/Stages.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace hevdec {
@@ -239,8 +238,7 @@ int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
     if (!ctx.pictureComplete) {
         if (segments == 1)
             return static_cast<int32_t>(DEC_ERR_INCOMPLETE);
-        std::printf("warning: not whole frame decoded!!!\n");
-        std::fflush(stdout);
+        streamMessage("warning: not whole frame decoded!!!\n");
     }
     if (ctx.outputNow) {
         ctx.store.bump(0);

@@ -6,7 +6,6 @@
 #include "codec/hevdec/Stages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace hevdec {
@@ -37,8 +36,7 @@ Mv scaleMv(Mv mv, int distCol, int distCur) {
 // A spatial predictor whose reference has the current picture's POC cannot
 // be scaled (a damaged stream): the predictor is then the zero vector.
 Mv unscalable() {
-    std::printf("fillMvpCand div by zero\r\n");
-    std::fflush(stdout);
+    streamMessage("fillMvpCand div by zero\r\n");
     return Mv{};
 }
 
