@@ -30,18 +30,28 @@ function(lumeno_add_subdirs dir)
   endforeach()
 endfunction()
 
-# lumeno_test(NAME SOURCES... LIBS ...): a GoogleTest program registered with CTest.
+# lumeno_test(NAME SOURCES... LIBS ... [LOCK name]): a GoogleTest program registered
+# with CTest. Tests of programs that hold the same LOCK never run at the same time.
 function(lumeno_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(properties TIMEOUT 120)
+  if(T_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_LOCK})
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES ${properties})
 endfunction()
+
+# The lock of tests that start the main program or the updater as programs: a
+# running updater copy makes the main program quit at its start, and a running
+# updater ends every other one that starts meanwhile.
+set(LUMENO_PROGRAM_LOCK program_run)
 
 # lumeno_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz build only).
 function(lumeno_fuzz name)
@@ -53,4 +63,45 @@ function(lumeno_fuzz name)
   target_link_libraries(${name} PRIVATE lumeno_options ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY LUMENO_FUZZ_TARGETS ${name})
+endfunction()
+
+# lumeno_headers(NAME PREFIX <folder> [BASE <dir>] HEADERS <headers>... [LIBS <targets>...]):
+# the public face of a deliverable, an interface-only target NAME whose include
+# root holds the listed headers (paths relative to BASE, by default the calling
+# folder) and nothing else, under PREFIX: users write #include "PREFIX/Header.h" and see no
+# other file of the deliverable. A listed header that includes another by a
+# relative name needs that one listed too. LIBS: the headers targets that the
+# listed headers include in turn. PREFIX may name several folders ("." for
+# none): the headers are then found under each.
+function(lumeno_headers name)
+  cmake_parse_arguments(H "" "BASE" "PREFIX;HEADERS;LIBS" ${ARGN})
+  if(NOT H_BASE)
+    set(H_BASE ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${root})
+  foreach(prefix ${H_PREFIX})
+    foreach(header ${H_HEADERS})
+      set(link ${root}/${prefix}/${header})
+      get_filename_component(folder ${link} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${H_BASE}/${header} ${link} SYMBOLIC)
+    endforeach()
+  endforeach()
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${root})
+  if(H_LIBS)
+    target_link_libraries(${name} INTERFACE ${H_LIBS})
+  endif()
+endfunction()
+
+# lumeno_folder_headers(NAME PREFIX <folder> [LIBS ...]): every header of the
+# calling folder and its subfolders under PREFIX, for the deliverable's own
+# targets, tests, fuzz targets and benchmarks (its insides, not its face).
+function(lumeno_folder_headers name)
+  cmake_parse_arguments(H "" "PREFIX" "LIBS" ${ARGN})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp ${CMAKE_CURRENT_SOURCE_DIR}/*.def
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.inl)
+  lumeno_headers(${name} PREFIX ${H_PREFIX} HEADERS ${headers} LIBS ${H_LIBS})
 endfunction()

@@ -3,7 +3,7 @@
 // rows, for the room list and the room player list. References in the same
 // binary: std::sort of the same rows by the same key, and std::set insert /
 // erase of one key.
-#include "ObjectSearch.h"
+#include "gui/ObjectSearch.h"
 
 #include <benchmark/benchmark.h>
 

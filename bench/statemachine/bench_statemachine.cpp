@@ -1,7 +1,7 @@
 // Cost of the machine's event delivery (guard, virtual slot, rattleOn with
 // nothing pending) and of one transition, against a plain virtual call doing
 // the same work. No logger is installed, so the trace line is skipped.
-#include "StateMachine.h"
+#include "machine/StateMachine.h"
 
 #include <benchmark/benchmark.h>
 

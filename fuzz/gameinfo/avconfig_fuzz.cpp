@@ -1,5 +1,5 @@
 // The room's A/V configuration text as the server sends it.
-#include "GameInfo.h"
+#include "store/GameInfo.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The level table, trusted links and free-gift steps of the configuration folder.
-#include "GameInfo.h"
+#include "store/GameInfo.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // rightEx.xml.
-#include "PermissionManagerEx.h"
+#include "store/PermissionManagerEx.h"
 
 #include <cstddef>
 #include <cstdint>

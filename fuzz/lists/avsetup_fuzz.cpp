@@ -1,5 +1,5 @@
 // The A/V setup file's text, as a user or another program may have left it.
-#include "GameSetting.h"
+#include "gui/GameSetting.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Media.dog: hexadecimal text decoded to an XML descriptor and read.
-#include "FrameMedia.h"
+#include "app/FrameMedia.h"
 
 #include <cstdint>
 #include <cstdio>

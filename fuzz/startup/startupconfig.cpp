@@ -1,7 +1,7 @@
 // The settings files: main and user-change settings, the network file and
 // the single-instance switch, each read from the same bytes.
-#include "FrameConfig.h"
-#include "WinMain.h"
+#include "app/FrameConfig.h"
+#include "app/WinMain.h"
 
 #include <cstdint>
 #include <cstdio>

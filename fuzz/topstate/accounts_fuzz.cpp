@@ -1,6 +1,6 @@
 // The saved accounts file's reader on arbitrary documents, and the
 // password unscramble on arbitrary attribute values.
-#include "AccountsFile.h"
+#include "app/AccountsFile.h"
 
 #include <cstddef>
 #include <cstdint>

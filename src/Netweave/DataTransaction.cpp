@@ -7,11 +7,12 @@
 // own block: i32 arrived id, i16 done, i16 refresh-local flag, and in a check
 // started by StartUserCheck the plain call-back's address (8 bytes). Both
 // carry addresses at pointer size.
+#include "Access.h"
 #include "DataManage.h"
 #include "DataTransaction.h"
 #include "HandlerTable.h"
 #include "Net/MngRequest.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -23,8 +24,6 @@
 namespace ac {
 
 namespace {
-
-CMngData& D() { return CMngData::GetInstance(); }
 
 constexpr int32_t kMaxCheckIds = 512;
 constexpr int32_t kMaxStartIds = 500;
@@ -63,30 +62,30 @@ struct CheckBlock {
     int32_t* Id(int32_t i) { return reinterpret_cast<int32_t*>(base + kHeader) + i; }
 };
 
-void Build(FlowBlock& b, StepHandler handler, View view, const std::vector<int32_t>& ids) {
+void Build(Block& b, StepHandler handler, View view, const std::vector<int32_t>& ids) {
     const uint64_t h = reinterpret_cast<uint64_t>(handler);
     b.raw(&h, sizeof(h)).i(static_cast<int32_t>(view)).i(static_cast<int32_t>(ids.size()));
     for (int32_t id : ids)
         b.i(id);
 }
 
-void IdList(FlowBlock& b, const std::vector<int32_t>& ids) {
+void IdList(Block& b, const std::vector<int32_t>& ids) {
     b.i(static_cast<int32_t>(ids.size()));
     for (int32_t id : ids)
         b.i(id);
 }
 
 // The fetch of the remaining ids, in running order.
-Flow Fetch(const std::vector<int32_t>& ids, bool pause) {
-    FlowBlock list;
+Steps Fetch(const std::vector<int32_t>& ids, bool pause) {
+    Block list;
     IdList(list, ids);
-    Flow f;
+    Steps f;
     if (pause)
-        f.wait(nullptr, View::Wait, -1);
+        f.wait(nullptr, View::Wait, kReplyPause);
     f.call(&CMngRequest::GetUserHideInfo, View::Request, list.params())
-        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, 67)
+        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, kReplyUserHideInfo)
         .call(&CMngRequest::GetUserInfo, View::Request, list.params())
-        .wait(&OnUserInfoReply, View::Net, 18);
+        .wait(&OnUserInfoReply, View::Net, kReplyUserInfo);
     return f;
 }
 
@@ -122,16 +121,16 @@ void RecvUserInfo(CBaseTransaction& v, CParamManage*) {
 void RecvUpdataMyInfo(CBaseTransaction& v, CParamManage* p) {
     LOG_AT(LOG_INFO, "RecvUpdataMyInfo");
     const int32_t id = p && p->Capacity() >= 4 ? p->ReadInt() : D().myUserId;
-    FlowBlock list, expected;
+    Block list, expected;
     IdList(list, {id});
     expected.i(id);
     v.PopStep();
-    Flow()
+    Steps()
         .call(&CMngRequest::GetUserHideInfo, View::Request, list.params())
-        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, 67)
+        .wait(GetHandler(HandlerId::OnGetUserHideInfo), View::Net, kReplyUserHideInfo)
         .call(&CMngRequest::GetUserInfo, View::Request, list.params())
-        .wait(&OnUserInfoReply, View::Net, 18, expected.params())
-        .PushOnto(v);
+        .wait(&OnUserInfoReply, View::Net, kReplyUserInfo, expected.params())
+        .pushOnto(v);
 }
 
 HandlerRegistrar g_u1(HandlerId::OnGetUserInfo, &RecvUserInfo);
@@ -152,9 +151,9 @@ bool StartUserCheck(const int32_t* ids, int32_t count, int kind, bool refreshLoc
     if (it == Callbacks().end() || !ids || count <= 0)
         return false;
     count = std::min(count, kMaxStartIds);
-    FlowBlock check;
+    Block check;
     Build(check, &DispatchUserCheck, View::Data, std::vector<int32_t>(ids, ids + count));
-    CTransactionAdd* t = Flow().call(&CheckUserList, View::Data, check.params()).Build(16);
+    CTransactionAdd* t = Steps().call(&CheckUserList, View::Data, check.params()).build(16);
     if (!t)
         return false;
     CheckState s;
@@ -198,7 +197,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
         if (withRecord)
             D().GetUserOrEmpty(user, id);
         user.data.userIdx = id;
-        FlowBlock b;
+        Block b;
         b.raw(&user, sizeof(user));
         v.PushCall(c.handler, c.view, b.params());
     };
@@ -235,7 +234,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
         // Running order: the local reports, the fetch, then this step again.
         if (remaining() > 0) {
             const std::vector<int32_t> rest(c.Id(0), c.Id(0) + remaining());
-            Fetch(rest, false).PushOnto(v);
+            Fetch(rest, false).pushOnto(v);
         } else {
             v.PopStep();
         }
@@ -257,7 +256,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
         LOG_AT(LOG_ERROR, "check user list: error for check user list. %d/%d", s.done, c.count);
         result = 0;
         const std::vector<int32_t> rest(c.Id(0), c.Id(0) + std::max(0, remaining()));
-        Fetch(rest, true).PushOnto(v);
+        Fetch(rest, true).pushOnto(v);
         v.RestartTimeOut();
         v.SetTimeOutLeft(30);
         return;
@@ -272,7 +271,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
         WriteState(v, s);
         if (remaining() > 0) {
             result = 0;
-            v.PushWait(&OnUserInfoReply, View::Net, 18, nullptr, false);
+            v.PushWait(&OnUserInfoReply, View::Net, kReplyUserInfo, nullptr, false);
         } else {
             LOG_AT(LOG_INFO, "check user list: end for check user list. %d/%d", s.done, c.count);
             v.PopStep();
@@ -282,7 +281,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
     }
     if (remaining() > 0) {
         result = 0;
-        v.PushWait(&OnUserInfoReply, View::Net, 18, nullptr, false);
+        v.PushWait(&OnUserInfoReply, View::Net, kReplyUserInfo, nullptr, false);
     }
 }
 
@@ -321,7 +320,7 @@ void ListCheck(CBaseTransaction& v, StepHandler item, int32_t refusal) {
     }
     if (pending.empty())
         return;
-    FlowBlock check;
+    Block check;
     Build(check, item, View::Listener, pending);
     pending.clear();
     v.PopStep();
@@ -337,7 +336,7 @@ void CheckOneUser(CBaseTransaction& v, CParamManage* p) {
     if (v.GetResult() != 0)
         return;
     const int32_t id = p ? p->ReadInt() : 0;
-    FlowBlock check;
+    Block check;
     Build(check, nullptr, View::Listener, {id});
     v.PopStep();
     v.PushCall(&CheckUserList, View::Data, check.params());

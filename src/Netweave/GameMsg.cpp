@@ -99,33 +99,35 @@ void OnTimerEvent(int id) {
         return;
     CMngData& data = CMngData::GetInstance();
     switch (id) {
-        case 0:
+        case kTimerAuthRetry:
             if (data.authCountdown > 0) {
                 --data.authCountdown;
             } else {
                 CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::AuthConnectRequest), View::Request, nullptr);
             }
             break;
-        case 1:
+        case kTimerRoomList:
             // Pushed in reverse running order.
             CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListListenerSecond), View::Listener,
                                          nullptr);
             CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListListenerFirst), View::Listener, nullptr);
-            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, 28, nullptr, 0);
+            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, kReplyRoomSimpleInfo,
+                                         nullptr, 0);
             CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomSimpleInfoExRequest), View::Request,
                                          nullptr);
-            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, 28, nullptr, 0);
+            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::RoomInfoReply), View::Net, kReplyRoomSimpleInfo,
+                                         nullptr, 0);
             CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomSimpleInfoRequest), View::Request, nullptr);
             break;
-        case 2: try { GetMachineInfo();
+        case kTimerMachineUsage: try { GetMachineInfo();
             } catch (...) {
             }
             if (IsMeOnMic())
                 CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::MachineUsageReport), View::Listener,
                                              nullptr);
             break;
-        case 3: data.songListRefresh = true; break;
-        case 4: data.guestChatAllowed = true; break;
+        case kTimerSongList: data.songListRefresh = true; break;
+        case kTimerGuestChat: data.guestChatAllowed = true; break;
         default: break;
     }
     CTransactionStore::GetInstance().Submit(t);

@@ -689,119 +689,136 @@ public:
 #undef NET_LISTENER_DECLARE
 };
 
-// The plug-in's command interface, slots in order (the number after each is
-// its place after the destructor). Every slot returns at once; its outcome
-// reaches the listener later, during update, on the main thread. The slots
-// with a body do nothing unless overridden: stand-ins of the main program's
-// tests leave them out; the plug-in implements every slot.
+// The plug-in's command interface, in slot order after the destructor. Every
+// slot is X(name, (parameters), stand-in) and returns at once;
+// its outcome reaches the listener later, during update, on the main thread.
+// A `required` slot is pure; an `optional` one does nothing unless overridden
+// (stand-ins of the main program's tests leave those out). The plug-in
+// implements every slot; its declarations come from this table too. To add a
+// command: add its row, and define CLogicNet::<name> in the plug-in's command
+// file of its area (see UI/LogicNet.h).
+#define NET_COMMAND_SLOTS(X) \
+    X(update, (uint32_t elapsedMs), required) \
+    X(login, (const Net::_tNetLoginParam& param), required) \
+    X(getLobbyList, (), required) \
+    X(loginLobby, (const char* host, uint16_t port, int32_t lobbyId), required) \
+    X(logoutLobby, (), required) \
+    X(loginRoom, (const std::string& address, uint16_t port, int32_t roomId, const std::string& password), \
+      optional) \
+    X(logoutRoom, (), required) \
+    X(chat2User, (int32_t userId, const std::string& text), optional) \
+    X(chat2Club, (const std::string& text), optional) \
+    X(chat2Room, (const std::string& text), optional) \
+    X(speak2All, (const std::string& text), optional) \
+    X(speak2Lobby, (int32_t value, const std::string& text), optional) \
+    X(addFriend, (int32_t userId, int32_t unused), optional) \
+    X(replyAddFriend, (int32_t userId, int32_t answer), optional) \
+    X(addBlack, (int32_t userId), required) \
+    X(deleteFriend, (int32_t userId), optional) \
+    X(deleteBlack, (int32_t userId), optional) \
+    X(getMicOrder, (const Net::_tNetSongInfo& song), optional) \
+    X(giveupMicOrder, (), optional) \
+    X(changeMicOrder, (int32_t userId, int32_t kind), optional) \
+    X(inviteMicOrder, (int32_t value), optional) \
+    X(kickMicOrder, (int32_t userId), optional) \
+    X(sendRoomScore, (const Net::_tNetSingScore* score), optional) \
+    X(getVjMic, (), optional) \
+    X(giveupVjMic, (), required) \
+    X(kickVjMic, (), required) \
+    X(inviteToVjMic, (int32_t userId), optional) \
+    X(setRoomInfo, \
+      (int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password, \
+       uint8_t getMicSwitch, uint8_t onMicSwitch, uint8_t inOutSwitch, uint8_t closeSwitch, uint8_t roomState, \
+       uint8_t chatSwitch, uint8_t privateMicSwitch), \
+      optional) \
+    X(getRoomMemberList, (), optional) \
+    X(setRoomPlayerPermissions, (int32_t roomId, int32_t userId, int32_t role), required) \
+    X(getRoomMemberApplyList, (), optional) \
+    X(applyRoomMember, (int32_t value1, int32_t value2), optional) \
+    X(agreeRoomMemberApply, (int32_t applicantId, int32_t value), optional) \
+    X(refuseRoomMemberApply, (int32_t applicantId, int32_t value), optional) \
+    X(getRoomBlackList, (), optional) \
+    X(addRoomBlackListItem, (int32_t userId), required) \
+    X(deleteRoomBlackListItem, (int32_t userId), optional) \
+    X(setRoomMsg, (const std::string& notice, const std::string& greeting), optional) \
+    X(sendRoomTmpMsg, (const std::string& text), optional) \
+    X(uploadRoomPic, (int32_t value1, int32_t value2), optional) \
+    X(getPlayerInfo, (int32_t userId), required) \
+    X(getLobbyServerInfo, (int32_t lobbyId), optional) \
+    X(getRoomInfo, (int32_t roomId), optional) \
+    X(roomInfoNotify, (int32_t value1, int32_t value2, int32_t value3), optional) \
+    X(kickoutRoom, (int32_t userId), optional) \
+    X(crownKickout, (int32_t userId), optional) \
+    X(forbidRoomChat, (int32_t userId), optional) \
+    X(sendFlower, (int32_t value1, int32_t value2), optional) \
+    X(sendFireworks, (int32_t value1, int32_t value2, int32_t value3), optional) \
+    X(sendFreeFlower, (int32_t value1, int32_t value2, int32_t value3), optional) \
+    X(applyGetVjMic, (int32_t value1, int32_t value2), optional) \
+    X(clearData, (), required) \
+    X(getRoomListInGroup, (), required) \
+    X(statisticsRoomMember, (), required) \
+    X(buyGoods, (const std::vector<Net::_tNetGoodsItem>& goods), optional) \
+    X(presentGoods, (int32_t receiverId, const std::vector<Net::_tNetPresentItem>& items), optional) \
+    X(getBagInfo, (int32_t unused), optional) \
+    X(deleteBagItem, (int32_t itemId), optional) \
+    X(useBagItem, (int32_t itemId), optional) \
+    X(createRoom, (int32_t unused, Net::_tNetCreateRoomParam room), optional) \
+    X(getRankingListGiftInfo, (), required) \
+    X(changeNickname, (int32_t value, std::string nickName), optional) \
+    X(emptyTextCommand, (int32_t value, std::string text), optional) \
+    X(showRoomIncome, (), required) \
+    X(getRoomIncome, (), required) \
+    X(getRoomPanelInfo, (), optional) \
+    X(getNewUserTask, (), optional) \
+    X(submitNewUserTask, (int32_t step), optional) \
+    X(inviteJoinRoom, (int32_t userId), optional) \
+    X(replyInviteJoinRoom, (int32_t unused, int32_t answer), optional) \
+    X(getGiftRecv, (int32_t unused), optional) \
+    X(getGiftSend, (int32_t unused), optional) \
+    X(logUseTime, (int32_t what, int32_t milliseconds), optional) \
+    X(getSongInfoList, (), optional) \
+    X(kickPlayerByMac, (int32_t userId), optional) \
+    X(kickPlayerByIp, (int32_t userId), optional) \
+    X(nextAvatarParts, (), optional) \
+    X(setOnMicTime, (int32_t seconds, int32_t userId), optional) \
+    X(getOffLineMsg, (), optional) \
+    X(sendPcData, (const std::string& text), optional) \
+    X(sendSongRemnantsTime, (int32_t seconds), optional) \
+    X(openPrivateVjMic, (int32_t type), optional) \
+    X(closePrivateVjMic, (), optional) \
+    X(kickPrivateVjMic, (int32_t userId), optional) \
+    X(lookonPrivateVjMic, (int32_t userId), optional) \
+    X(replyLookonPrivateVjMic, (int32_t userId, int32_t answer), optional) \
+    X(exitPrivateVjMic, (int32_t userId), optional) \
+    X(inviteToPrivateVjMic, (const std::vector<int32_t>& userIds), optional) \
+    X(replyInviteToPrivateVjMic, (int32_t userId, int32_t answer), optional) \
+    X(kickPlayerByIpByRoomMaster, (int32_t userId), optional) \
+    X(singerScores, (int32_t value, const std::vector<int16_t>& scores), optional) \
+    X(updateSong, (int32_t value), required) \
+    X(changeUserHideInfo, (uint8_t hidden), optional) \
+    X(changeUserDefaultHideInfo, (uint8_t hidden), optional) \
+    X(sendGameHandle, (int32_t value, const uint8_t* bytes, int32_t length), optional) \
+    X(setDiceNum, (int32_t count), optional) \
+    X(diceStart, (), optional) \
+    X(diceOpen, (), optional) \
+    X(uploss, (uint8_t rate), optional) \
+    X(getKtvRoomInfo, (int32_t roomId), required)
+
+#define NET_COMMAND_required(name, params) virtual void name params = 0;
+#define NET_COMMAND_optional(name, params) \
+    virtual void name params {}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 class INet {
 public:
     virtual ~INet() = default;
-    virtual void update(uint32_t elapsedMs) = 0;                                    // 1
-    virtual void login(const _tNetLoginParam& param) = 0;                           // 2
-    virtual void getLobbyList() = 0;                                                // 3
-    virtual void loginLobby(const char* host, uint16_t port, int32_t lobbyId) = 0;  // 4
-    virtual void logoutLobby() = 0;                                                 // 5
-    virtual void loginRoom(const std::string& /*address*/, uint16_t /*port*/, int32_t /*roomId*/,
-                           const std::string& /*password*/) {}                   // 6
-    virtual void logoutRoom() = 0;                                               // 7
-    virtual void chat2User(int32_t /*userId*/, const std::string& /*text*/) {}   // 8
-    virtual void chat2Club(const std::string& /*text*/) {}                       // 9
-    virtual void chat2Room(const std::string& /*text*/) {}                       // 10
-    virtual void speak2All(const std::string& /*text*/) {}                       // 11
-    virtual void speak2Lobby(int32_t /*value*/, const std::string& /*text*/) {}  // 12
-    virtual void addFriend(int32_t /*userId*/, int32_t /*unused*/) {}            // 13
-    virtual void replyAddFriend(int32_t /*userId*/, int32_t /*answer*/) {}       // 14
-    virtual void addBlack(int32_t userId) = 0;                                   // 15
-    virtual void deleteFriend(int32_t /*userId*/) {}                             // 16
-    virtual void deleteBlack(int32_t /*userId*/) {}                              // 17
-    virtual void getMicOrder(const _tNetSongInfo& /*song*/) {}                   // 18
-    virtual void giveupMicOrder() {}                                             // 19
-    virtual void changeMicOrder(int32_t /*userId*/, int32_t /*kind*/) {}         // 20
-    virtual void inviteMicOrder(int32_t /*value*/) {}                            // 21
-    virtual void kickMicOrder(int32_t /*userId*/) {}                             // 22
-    virtual void sendRoomScore(const _tNetSingScore* /*score*/) {}               // 23
-    virtual void getVjMic() {}                                                   // 24
-    virtual void giveupVjMic() = 0;                                              // 25
-    virtual void kickVjMic() = 0;                                                // 26
-    virtual void inviteToVjMic(int32_t /*userId*/) {}                            // 27
-    virtual void setRoomInfo(int32_t /*roomId*/, const std::string& /*name*/, uint8_t /*hasPassword*/,
-                             const std::string& /*password*/, uint8_t /*getMicSwitch*/, uint8_t /*onMicSwitch*/,
-                             uint8_t /*inOutSwitch*/, uint8_t /*closeSwitch*/, uint8_t /*roomState*/,
-                             uint8_t /*chatSwitch*/, uint8_t /*privateMicSwitch*/) {}                     // 28
-    virtual void getRoomMemberList() {}                                                                   // 29
-    virtual void setRoomPlayerPermissions(int32_t roomId, int32_t userId, int32_t role) = 0;              // 30
-    virtual void getRoomMemberApplyList() {}                                                              // 31
-    virtual void applyRoomMember(int32_t /*value1*/, int32_t /*value2*/) {}                               // 32
-    virtual void agreeRoomMemberApply(int32_t /*applicantId*/, int32_t /*value*/) {}                      // 33
-    virtual void refuseRoomMemberApply(int32_t /*applicantId*/, int32_t /*value*/) {}                     // 34
-    virtual void getRoomBlackList() {}                                                                    // 35
-    virtual void addRoomBlackListItem(int32_t userId) = 0;                                                // 36
-    virtual void deleteRoomBlackListItem(int32_t /*userId*/) {}                                           // 37
-    virtual void setRoomMsg(const std::string& /*notice*/, const std::string& /*greeting*/) {}            // 38
-    virtual void sendRoomTmpMsg(const std::string& /*text*/) {}                                           // 39
-    virtual void uploadRoomPic(int32_t /*value1*/, int32_t /*value2*/) {}                                 // 40
-    virtual void getPlayerInfo(int32_t userId) = 0;                                                       // 41
-    virtual void getLobbyServerInfo(int32_t /*lobbyId*/) {}                                               // 42
-    virtual void getRoomInfo(int32_t /*roomId*/) {}                                                       // 43
-    virtual void roomInfoNotify(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}            // 44
-    virtual void kickoutRoom(int32_t /*userId*/) {}                                                       // 45
-    virtual void crownKickout(int32_t /*userId*/) {}                                                      // 46
-    virtual void forbidRoomChat(int32_t /*userId*/) {}                                                    // 47
-    virtual void sendFlower(int32_t /*value1*/, int32_t /*value2*/) {}                                    // 48
-    virtual void sendFireworks(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}             // 49
-    virtual void sendFreeFlower(int32_t /*value1*/, int32_t /*value2*/, int32_t /*value3*/) {}            // 50
-    virtual void applyGetVjMic(int32_t /*value1*/, int32_t /*value2*/) {}                                 // 51
-    virtual void clearData() = 0;                                                                         // 52
-    virtual void getRoomListInGroup() = 0;                                                                // 53
-    virtual void statisticsRoomMember() = 0;                                                              // 54
-    virtual void buyGoods(const std::vector<_tNetGoodsItem>& /*goods*/) {}                                // 55
-    virtual void presentGoods(int32_t /*receiverId*/, const std::vector<_tNetPresentItem>& /*items*/) {}  // 56
-    virtual void getBagInfo(int32_t /*unused*/) {}                                                        // 57
-    virtual void deleteBagItem(int32_t /*itemId*/) {}                                                     // 58
-    virtual void useBagItem(int32_t /*itemId*/) {}                                                        // 59
-    virtual void createRoom(int32_t /*unused*/, _tNetCreateRoomParam /*room*/) {}                         // 60
-    virtual void getRankingListGiftInfo() = 0;                                                            // 61
-    virtual void changeNickname(int32_t /*value*/, std::string /*nickName*/) {}                           // 62
-    virtual void emptyTextCommand(int32_t /*value*/, std::string /*text*/) {}                             // 63
-    virtual void showRoomIncome() = 0;                                                                    // 64
-    virtual void getRoomIncome() = 0;                                                                     // 65
-    virtual void getRoomPanelInfo() {}                                                                    // 66
-    virtual void getNewUserTask() {}                                                                      // 67
-    virtual void submitNewUserTask(int32_t /*step*/) {}                                                   // 68
-    virtual void inviteJoinRoom(int32_t /*userId*/) {}                                                    // 69
-    virtual void replyInviteJoinRoom(int32_t /*unused*/, int32_t /*answer*/) {}                           // 70
-    virtual void getGiftRecv(int32_t /*unused*/) {}                                                       // 71
-    virtual void getGiftSend(int32_t /*unused*/) {}                                                       // 72
-    virtual void logUseTime(int32_t /*what*/, int32_t /*milliseconds*/) {}                                // 73
-    virtual void getSongInfoList() {}                                                                     // 74
-    virtual void kickPlayerByMac(int32_t /*userId*/) {}                                                   // 75
-    virtual void kickPlayerByIp(int32_t /*userId*/) {}                                                    // 76
-    virtual void nextAvatarParts() {}                                                                     // 77
-    virtual void setOnMicTime(int32_t /*seconds*/, int32_t /*userId*/) {}                                 // 78
-    virtual void getOffLineMsg() {}                                                                       // 79
-    virtual void sendPcData(const std::string& /*text*/) {}                                               // 80
-    virtual void sendSongRemnantsTime(int32_t /*seconds*/) {}                                             // 81
-    virtual void openPrivateVjMic(int32_t /*type*/) {}                                                    // 82
-    virtual void closePrivateVjMic() {}                                                                   // 83
-    virtual void kickPrivateVjMic(int32_t /*userId*/) {}                                                  // 84
-    virtual void lookonPrivateVjMic(int32_t /*userId*/) {}                                                // 85
-    virtual void replyLookonPrivateVjMic(int32_t /*userId*/, int32_t /*answer*/) {}                       // 86
-    virtual void exitPrivateVjMic(int32_t /*userId*/) {}                                                  // 87
-    virtual void inviteToPrivateVjMic(const std::vector<int32_t>& /*userIds*/) {}                         // 88
-    virtual void replyInviteToPrivateVjMic(int32_t /*userId*/, int32_t /*answer*/) {}                     // 89
-    virtual void kickPlayerByIpByRoomMaster(int32_t /*userId*/) {}                                        // 90
-    virtual void singerScores(int32_t /*value*/, const std::vector<int16_t>& /*scores*/) {}               // 91
-    virtual void updateSong(int32_t value) = 0;                                                           // 92
-    virtual void changeUserHideInfo(uint8_t /*hidden*/) {}                                                // 93
-    virtual void changeUserDefaultHideInfo(uint8_t /*hidden*/) {}                                         // 94
-    virtual void sendGameHandle(int32_t /*value*/, const uint8_t* /*bytes*/, int32_t /*length*/) {}       // 95
-    virtual void setDiceNum(int32_t /*count*/) {}                                                         // 96
-    virtual void diceStart() {}                                                                           // 97
-    virtual void diceOpen() {}                                                                            // 98
-    virtual void uploss(uint8_t /*rate*/) {}                                                              // 99
-    virtual void getKtvRoomInfo(int32_t roomId) = 0;                                                      // 100
+#define NET_COMMAND_DECLARE(name, params, standIn) NET_COMMAND_##standIn(name, params)
+    NET_COMMAND_SLOTS(NET_COMMAND_DECLARE)
+#undef NET_COMMAND_DECLARE
 };
+#pragma GCC diagnostic pop
+#undef NET_COMMAND_required
+#undef NET_COMMAND_optional
 
 // The plug-in's read-only queries over its session store. A record result
 // points into the plug-in's cache, which the next query of the same kind

@@ -2,6 +2,7 @@
 // reader, parameter blocks built field by field and new transactions.
 #pragma once
 
+#include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
@@ -9,6 +10,7 @@
 #include "MngStr.h"
 #include "NetThings_Lobby.h"
 #include "ParamManage.h"
+#include "Steps.h"
 #include "ThingsManage.h"
 #include "base/Log.h"
 
@@ -22,16 +24,9 @@ namespace ac {
 namespace lobby {
 namespace detail {
 
-inline Net::INetListener* L() { return GetListener(); }
-inline CMngData& D() { return CMngData::GetInstance(); }
 inline std::string ResultText(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
-// The reply while the step runs as a woken wait, else its own parameters.
-inline CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
 inline bool Woken(CBaseTransaction& v) { return v.GetState() == kStepWoken; }
 
-inline int32_t Int(CParamManage* p) { return p ? p->ReadInt() : 0; }
-inline int16_t Short(CParamManage* p) { return p ? static_cast<int16_t>(p->ReadShort()) : 0; }
-inline uint8_t Byte(CParamManage* p) { return p ? p->ReadByte() : 0; }
 inline std::string Text(CParamManage* p) {
     if (!p)
         return std::string();
@@ -79,75 +74,6 @@ inline void CopyField(char* dst, size_t size, const char* src, size_t most) {
     if (n >= size)
         n = size - 1;
     std::memcpy(dst, src, n);
-}
-
-// A parameter block written field by field in the buffer's format.
-class Pack {
-public:
-    Pack() = default;
-    Pack(const Pack& o) : bytes_(o.bytes_) {}
-    Pack& operator=(const Pack& o) {
-        bytes_ = o.bytes_;
-        return *this;
-    }
-    Pack& i(int32_t v) { return put(&v, 4); }
-    Pack& s(int16_t v) { return put(&v, 2); }
-    Pack& b(uint8_t v) { return put(&v, 1); }
-    Pack& raw(const void* src, size_t n) { return put(src, n); }
-    Pack& text(const std::string& t) {
-        i(static_cast<int32_t>(t.size() + 1));
-        put(t.c_str(), t.size() + 1);
-        return *this;
-    }
-    template <typename T>
-    Pack& records(const std::vector<T>& items) {
-        i(static_cast<int32_t>(items.size()));
-        return put(items.data(), items.size() * sizeof(T));
-    }
-    // The block as a reading-written buffer for PushCall/PushWait/AddStep.
-    const CParamManage* params() {
-        if (bytes_.empty())
-            return nullptr;
-        p_.AttachFilled(bytes_.data(), static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(bytes_.size()));
-        return &p_;
-    }
-    bool empty() const { return bytes_.empty(); }
-
-private:
-    Pack& put(const void* src, size_t n) {
-        const uint8_t* b = static_cast<const uint8_t*>(src);
-        bytes_.insert(bytes_.end(), b, b + n);
-        return *this;
-    }
-    std::vector<uint8_t> bytes_;
-    CParamManage p_;
-};
-
-// One step of a new transaction.
-struct NewStep {
-    StepHandler handler;
-    View view;
-    int kind;  // 0: a call step, else a waiting step for that kind
-    Pack* params;
-};
-// Makes a transaction of the steps (listed in running order) and submits it.
-// The transaction gets an 8-byte zeroed block, where a user check that its
-// steps run keeps its state.
-inline void Submit(std::initializer_list<NewStep> steps, int result = 0) {
-    static const uint8_t kCheckState[8] = {};
-    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
-    if (!t)
-        return;
-    std::vector<NewStep> list(steps);
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        const CParamManage* p = it->params ? it->params->params() : nullptr;
-        if (it->kind != 0)
-            CTransactionAdd::AddWaitStep(t, it->handler, it->view, it->kind, p, 0);
-        else
-            CTransactionAdd::AddCallStep(t, it->handler, it->view, p);
-    }
-    t->result = result;
-    CTransactionStore::GetInstance().Submit(t);
 }
 
 // A user's record as the handlers change it: zero but for the id when the

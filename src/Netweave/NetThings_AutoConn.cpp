@@ -2,12 +2,13 @@
 // short, the lobby logout, and the automatic lobby reconnect while a lobby is
 // current. Also the two notices that end a lobby session from the server
 // side (logged in elsewhere, forced logout).
+#include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "GameDb.h"
 #include "HandlerTable.h"
 #include "MngStr.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "base/Log.h"
 
@@ -17,8 +18,6 @@ namespace ac {
 
 namespace {
 
-CMngData& D() { return CMngData::GetInstance(); }
-CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
 const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
 
 constexpr int32_t kReasonLoginElsewhere = 163;
@@ -28,7 +27,7 @@ constexpr int32_t kWireBadFrame = 9000002;
 
 // Removes the running step and runs `step` next with the block {i32 code}.
 void RunWithCode(CBaseTransaction& v, StepHandler step, View view, int32_t code) {
-    FlowBlock b;
+    Block b;
     b.i(code);
     v.PopStep();
     v.PushCall(step, view, b.params());
@@ -38,15 +37,15 @@ void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p);
 
 void ReconnectPause(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
-    v.PushWait(nullptr, View::Wait, -1, nullptr, false);
+    v.PushWait(nullptr, View::Wait, kReplyPause, nullptr, false);
     v.SetTimeOutLeft(GetLoginPauses().reconnect);
 }
 
 // The steps of one reconnect attempt, in running order, then the check.
-Flow ReconnectAttempt(const CParamManage* snapshot) {
-    FlowBlock automatic;
+Steps ReconnectAttempt(const CParamManage* snapshot) {
+    Block automatic;
     automatic.i(1);
-    Flow f;
+    Steps f;
     f.call(&PushLobbyConnect, View::UI)
         .call(&PushLobbyLogin, View::UI, automatic.params())
         .call(GetLobbyFlowSteps().roomListCleanup, View::Listener, snapshot)
@@ -67,7 +66,7 @@ void StartAutoConnLobby(CBaseTransaction&, CParamManage*) {
         rooms.push_back(room.idx);
     for (int32_t id : rooms)
         d.EraseRoom(id);
-    FlowBlock snapshot;
+    Block snapshot;
     snapshot.i(count);
     for (int i = 0; i < count; ++i)
         snapshot.s(groups[i].group_id);
@@ -75,16 +74,16 @@ void StartAutoConnLobby(CBaseTransaction&, CParamManage*) {
     for (int32_t id : rooms)
         snapshot.i(id);
 
-    Flow whole;
+    Steps whole;
     whole.call(&ReconnectPause, View::UI);
-    FlowBlock automatic;
+    Block automatic;
     automatic.i(1);
     whole.call(&PushLobbyConnect, View::UI)
         .call(&PushLobbyLogin, View::UI, automatic.params())
         .call(GetLobbyFlowSteps().roomListCleanup, View::Listener, snapshot.params())
         .call(&PushLobbyData, View::UI, automatic.params())
         .call(&CheckAutoConnLobby, View::Net, snapshot.params());
-    CTransactionAdd* t = whole.Build(8);
+    CTransactionAdd* t = whole.build(8);
     if (!t)
         return;
     t->SetTimeOut(60, 1, "大厅断线重连");
@@ -103,14 +102,14 @@ void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p) {
     if (v.GetResult() != 0) {
         LOG_AT(LOG_INFO, "auto conn lobby again!");
         v.SetResult(0);
-        ReconnectAttempt(&own).PushOnto(v);
+        ReconnectAttempt(&own).pushOnto(v);
         v.SetTimeOut(60, 1);
         return;
     }
     // The automatic login rewrote my record with no lobby: put me back in
     // the current one, so that a later loss reconnects again.
     D().SetMyLocation();
-    Store().PushNetTransaction(nullptr, 7, nullptr);
+    Store().PushNetTransaction(nullptr, kReplyLobbyRelogin, nullptr);
     v.PopStep();
     v.PushCall(&BagNoticeReport, View::Listener, nullptr);
 }
@@ -127,9 +126,10 @@ void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
     if (v.GetState() != kStepWoken && !deferred) {
         // A notice read just before the close may still sit on the wait list
         // with its wait for this event: hand the event back once, behind it.
-        FlowBlock again;
+        Block again;
         again.i(state).i(code).i(1);
-        CTransactionStore::GetInstance().PushNetTransaction(again.params(), 4, &RecvLobbyDisconnect);
+        CTransactionStore::GetInstance().PushNetTransaction(again.params(), kReplyLobbyClose,
+                                                            &RecvLobbyDisconnect);
         return;
     }
     if (v.GetState() == kStepWoken) {
@@ -163,7 +163,7 @@ void RecvLoginElsewhereClose(CBaseTransaction& v, CParamManage* p) {
         RecvLobbyDisconnect(v, p);
         return;
     }
-    FlowBlock reason;
+    Block reason;
     reason.i(kReasonLoginElsewhere);
     CParamManage r;
     CopyWhole(reason.params(), r);
@@ -201,7 +201,7 @@ void RecvRoomDisconnect(CBaseTransaction& v, CParamManage*) {
         return;
     LOG_AT(LOG_INFO, "recv room dis connect");
     const int32_t code = event ? event->ReadInt() : 0;
-    FlowBlock reason;
+    Block reason;
     reason.i(code == 0 ? 0 : 104);
     v.PopStep();
     v.PushCall(GetLobbyFlowSteps().roomLogoutEnd, View::Listener, reason.params());

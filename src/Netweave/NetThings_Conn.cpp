@@ -1,5 +1,6 @@
 // Lobby handlers of the session road: tunnel events, the authentication
 // reply, the lobby login reply, the lobby list and the lobby figures.
+#include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
@@ -7,7 +8,7 @@
 #include "Net/MngRequest.h"
 #include "NetRecords.h"
 #include "NetThings_Rest.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -20,11 +21,7 @@ namespace ac {
 
 namespace {
 
-CMngData& D() { return CMngData::GetInstance(); }
-CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
-
 // The reply being handled: the woken step's reply, else the step's own block.
-CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
 
 int32_t ReadInt(CParamManage* p) { return p ? p->ReadInt() : 0; }
 
@@ -286,11 +283,11 @@ void RecvAvServerList(CBaseTransaction& v, CParamManage*) {
 }
 
 void AvServerListChanged(CBaseTransaction&, CParamManage*) {
-    CTransactionAdd* t = Flow()
+    CTransactionAdd* t = Steps()
                              .call(&CMngRequest::GetAvServerList, View::Request)
-                             .wait(GetHandler(HandlerId::OnGetAvServerList), View::Net, 64)
+                             .wait(GetHandler(HandlerId::OnGetAvServerList), View::Net, kReplyAvServerList)
                              .call(&rest::SpeedTestAvServers, View::Listener)
-                             .Build();
+                             .build();
     if (t)
         Store().Submit(t);
 }

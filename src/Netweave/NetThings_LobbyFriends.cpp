@@ -168,9 +168,9 @@ void RecvAddFriend(CBaseTransaction& v, CParamManage*) {
     }
     if (Woken(v))
         return;
-    Pack block;
+    Block block;
     block.i(user).i(kind);
-    Submit({{&AddFriendAnswer, View::Listener, 0, &block}}, ret);
+    Steps().call(&AddFriendAnswer, View::Listener, block).submit(8, ret);
 }
 
 void RecvAddFriendNotice(CBaseTransaction& v, CParamManage* p) {
@@ -236,10 +236,10 @@ void FriendRequest(CBaseTransaction& v, CParamManage* p) {
     const StepHandler forward = GetLobbySteps().forwardAddFriend;
     if (!forward)
         return;
-    Pack block;
+    Block block;
     block.i(requester);
     (void)p;
-    Submit({{forward, View::Listener, 0, &block}});
+    Steps().call(forward, View::Listener, block).submit(8);
 }
 
 void ReplyAddFriendAnswer(CBaseTransaction& v, CParamManage* p) {

@@ -126,8 +126,8 @@ void RecvTaskGift(CBaseTransaction& v, CParamManage*) {
     const StepHandler received = GetLobbySteps().goodsReceived;
     if (!received)
         return;
-    Pack block;
-    block.i(10000).i(goods).s(static_cast<int16_t>(global)).text(text).i(3);
+    Block block;
+    block.i(10000).i(goods).s(static_cast<int16_t>(global)).strAll(text).i(3);
     v.PopStep();
     v.PushCall(received, View::Net, block.params());
 }
@@ -252,7 +252,7 @@ void SealNotice(CBaseTransaction& v, CParamManage* p) {
     const StepHandler stamps = GetLobbySteps().stampList;
     if (!stamps || !GetRequestInstance().IsTokenLoginRoom())
         return;
-    Pack same;
+    Block same;
     same.i(user).i(seal);
     v.PopStep();
     v.PushCall(stamps, View::Net, same.params());

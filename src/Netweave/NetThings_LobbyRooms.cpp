@@ -70,8 +70,8 @@ void StoreInfoEx(RoomRecord& r) {
     LOG_AT(LOG_TRACE, "CRoom::SetInfoEx");
 }
 
-Pack RoomAndKind(int32_t id, int32_t kind) {
-    Pack p;
+Block RoomAndKind(int32_t id, int32_t kind) {
+    Block p;
     p.i(id).i(kind);
     return p;
 }
@@ -79,12 +79,12 @@ Pack RoomAndKind(int32_t id, int32_t kind) {
 void PushRefresh(CBaseTransaction& v, int32_t id) {
     RoomRecord r;
     D().GetRoomOrEmpty(r, id);
-    Pack p = RoomAndKind(id, RoomKind(r));
+    Block p = RoomAndKind(id, RoomKind(r));
     v.PushCall(&RefreshRoomListItem, View::Listener, p.params());
 }
 
 void PushUserRefresh(CBaseTransaction& v, int32_t user) {
-    Pack p;
+    Block p;
     p.i(user);
     v.PushCall(&RefreshUserLists, View::Listener, p.params());
 }
@@ -126,7 +126,7 @@ void GroupVersionCheck(CBaseTransaction& v, CParamManage* p) {
     db.ClearGroups();
     v.PopStep();
     v.PushCall(&CMngRequest::GetRoomSortInGroup, View::Request, nullptr);
-    v.PushWait(&RecvGroupInfo, View::Net, 57, nullptr, false);
+    v.PushWait(&RecvGroupInfo, View::Net, kReplyGroupInfo, nullptr, false);
     v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
 }
 
@@ -142,7 +142,7 @@ void GroupReport(CBaseTransaction& v, CParamManage*) {
         if (g_groupFetchedFor == v.Current())
             return;
         g_groupFetchedFor = v.Current();
-        v.PushWait(&RecvGroupInfo, View::Net, 57, nullptr, false);
+        v.PushWait(&RecvGroupInfo, View::Net, kReplyGroupInfo, nullptr, false);
         v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
         return;
     }
@@ -169,9 +169,9 @@ void RecvGroupInfo(CBaseTransaction& v, CParamManage*) {
     if (rows.empty())
         return;
     v.PopStep();
-    Pack n;
+    Block n;
     n.i(static_cast<int32_t>(rows.size()));
-    v.PushWait(&RecvRoomListInGroup, View::Net, 58, n.params(), false);
+    v.PushWait(&RecvRoomListInGroup, View::Net, kReplyRoomListInGroup, n.params(), false);
     v.PushCall(&CMngRequest::GetRoomListInGroup, View::Request, nullptr);
 }
 
@@ -265,7 +265,7 @@ void RecvFamilyInfo(CBaseTransaction& v, CParamManage* p) {
         known[f.familyId] = {f.familyManageIdx, rooms};
         if (!isNew && !changed)
             continue;
-        Pack block;
+        Block block;
         block.raw(&f, sizeof(f));
         v.PushCall(isNew ? &FamilyAdd : &FamilyUpdate, View::Listener, block.params());
     }
@@ -306,10 +306,10 @@ void RecvRoomListEx(CBaseTransaction& v, CParamManage*) {
         return;
     }
     for (const wk::RoomListExEntry& e : Records<wk::RoomListExEntry>(r)) {
-        Pack summary, id;
+        Block summary, id;
         summary.raw(&e, sizeof(e));
         id.i(e.id);
-        Submit({{&SummaryWriter, View::Net, 0, &summary}, {&AddRoomListItems, View::Listener, 0, &id}});
+        Steps().call(&SummaryWriter, View::Net, summary).call(&AddRoomListItems, View::Listener, id).submit(8);
     }
 }
 
@@ -330,10 +330,10 @@ void AddRoomListItems(CBaseTransaction& v, CParamManage* p) {
     while (d.NextRoom(r))
         if (l)
             l->addRoomListItem(RoomRow(r));
-    StartLogicTimer(1, 30, false, true);
+    StartLogicTimer(kTimerRoomList, 30, false, true);
     v.PopStep();
     v.PushCall(&RefreshRoomListItem, View::Listener, nullptr);
-    v.PushWait(&RecvRoomSimpleInfo, View::Net, 28, nullptr, false);
+    v.PushWait(&RecvRoomSimpleInfo, View::Net, kReplyRoomSimpleInfo, nullptr, false);
     v.PushCall(&CMngRequest::GetRoomSimpleInfo, View::Request, nullptr);
 }
 
@@ -429,8 +429,8 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
             gone.push_back(room.idx);
     for (int32_t id : gone) {
         d.EraseRoom(id);
-        Pack k = RoomAndKind(id, 2);
-        Submit({{&RefreshRoomListItem, View::Listener, 0, &k}});
+        Block k = RoomAndKind(id, 2);
+        Steps().call(&RefreshRoomListItem, View::Listener, k).submit(8);
     }
 }
 
@@ -468,10 +468,13 @@ void RecvRoomLoge(CBaseTransaction& v, CParamManage*) {
 
 void RoomAddedNotice(CBaseTransaction& v, CParamManage*) {
     const int32_t id = Int(Reply(v));
-    Pack awaited, add;
+    Block awaited, add;
     awaited.i(id);
     add.i(id);
-    Submit({{&RecvRoomInfo, View::Net, 30, &awaited}, {&AddRoomListItems, View::Listener, 0, &add}});
+    Steps()
+        .wait(&RecvRoomInfo, View::Net, kReplyRoomInfo, awaited)
+        .call(&AddRoomListItems, View::Listener, add)
+        .submit(8);
     LOG_AT(LOG_INFO, "get room info for add room:%d", id);
     int32_t ids[1] = {id};
     GetRequestInstance().GetRoomInfo(id, 1, ids);
@@ -487,10 +490,13 @@ void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
     }
     RoomRecord room;
     D().GetRoomOrEmpty(room, id);
-    Pack refresh = RoomAndKind(id, RoomKind(room));
-    Pack own;
+    Block refresh = RoomAndKind(id, RoomKind(room));
+    Block own;
     own.i(id);
-    Submit({{&RecvRoomInfo, View::Net, 30, &own}, {&RefreshRoomListItem, View::Listener, 0, &refresh}});
+    Steps()
+        .wait(&RecvRoomInfo, View::Net, kReplyRoomInfo, own)
+        .call(&RefreshRoomListItem, View::Listener, refresh)
+        .submit(8);
     int32_t ids[1] = {id};
     GetRequestInstance().GetRoomInfo(id, 1, ids);
 }
@@ -591,7 +597,7 @@ void RecvCreateRoom(CBaseTransaction& v, CParamManage*) {
         StoreInfoEx(room);
     }
     v.PopStep();
-    Pack block;
+    Block block;
     block.raw(&summary, sizeof(summary));
     v.PushCall(&CreateRoomReport, View::Listener, block.params());
 }

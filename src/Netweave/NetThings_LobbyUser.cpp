@@ -26,7 +26,7 @@ int32_t TextNumber(const char* text, size_t size) {
 UserRecord Me() { return User(D().myUserId); }
 
 void PushUserRefresh(CBaseTransaction& v, int32_t user) {
-    Pack p;
+    Block p;
     p.i(user);
     v.PushCall(&RefreshUserLists, View::Listener, p.params());
 }
@@ -136,9 +136,9 @@ void ApplyUserInfoUpdate(CBaseTransaction& v, CParamManage* reply, int error, in
     d.SetUserData(u, block, static_cast<int8_t>(wire.listValue), static_cast<uint8_t>(parts.size()),
                   parts.empty() ? nullptr : parts.data());
     if (d.pendingChecks.erase(userId)) {
-        Pack id;
+        Block id;
         id.i(userId);
-        Submit({{&RefreshUserLists, View::Listener, 0, &id}});
+        Steps().call(&RefreshUserLists, View::Listener, id).submit(8);
     }
 }
 
@@ -204,7 +204,7 @@ void RecvHide(CBaseTransaction& v, CParamManage* p, bool byDefault) {
         D().SetUser(me);
     }
     v.PopStep();
-    Pack id, zero;
+    Block id, zero;
     id.i(D().myUserId);
     zero.i(0);
     v.PushCall(&RefreshUserLists, View::Listener, id.params());

@@ -2,6 +2,7 @@
 // kicks and the end of the room stay, the room information of the login,
 // settings replies and notices, the panel, microphone and singing events,
 // roles, and the reply checks of the room commands.
+#include "Access.h"
 #include "RoomObjects.h"
 #include "RoomSteps.h"
 
@@ -14,7 +15,7 @@
 #include "NetThings_Lobby.h"
 #include "NetThings_Rest.h"
 #include "Timer.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -29,15 +30,7 @@ namespace room {
 
 namespace {
 
-RequestBase& R() { return GetRequestInstance(); }
-CMngData& D() { return CMngData::GetInstance(); }
-Net::INetListener* L() { return GetListener(); }
-
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
-
-CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
-int32_t Int(CParamManage* p) { return p ? p->ReadInt() : (AssertThings(), 0); }
-uint8_t Byte(CParamManage* p) { return p ? p->ReadByte() : (AssertThings(), 0); }
 
 int32_t RoleCodeOf(const UserRecord& u) {
     return std::atoi(Text(u.data.roleCodeText, sizeof(u.data.roleCodeText)).c_str());
@@ -58,41 +51,14 @@ void ReplaySpeakers() {
 
 int g_roomAllInfoRetries = 0;
 
-// ------------------------------------------------------------ step lists
-
-StepList& StepList::Call(StepHandler h, View v, const Params* p) {
-    const CParamManage* b = p ? p->get() : nullptr;
-    steps_.push_back({h, v, 0, false, false,
-                      b ? std::vector<uint8_t>(b->Base(), b->Base() + b->Used()) : std::vector<uint8_t>()});
-    return *this;
-}
-
-StepList& StepList::Wait(StepHandler h, int kind, const Params* p, bool exclusive) {
-    const CParamManage* b = p ? p->get() : nullptr;
-    steps_.push_back({h, View::Net, kind, true, exclusive,
-                      b ? std::vector<uint8_t>(b->Base(), b->Base() + b->Used()) : std::vector<uint8_t>()});
-    return *this;
-}
-
-void StepList::Submit() {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-        CTransactionAdd::AddStep(t, it->h, it->v, it->kind, it->bytes.empty() ? nullptr : it->bytes.data(),
-                                 static_cast<uint32_t>(it->bytes.size()), it->wait ? kStepWaiting : kStepCallNew,
-                                 it->exclusive ? 1 : 0);
-    CTransactionStore::GetInstance().Submit(t);
-}
-
 // ------------------------------------------------------ entry and presence
 
 void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
     CParamManage* p = Reply(v);
-    const int32_t room = Int(p);
-    const int32_t result = Int(p);
+    const int32_t room = CheckedInt(p);
+    const int32_t result = CheckedInt(p);
     if (own && own->Capacity() >= 4) {
         const int32_t expected = own->ReadInt();
         if (expected != room) {
@@ -106,26 +72,26 @@ void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
             D().GetRoomOrEmpty(rec, room);
             D().EraseRoom(room);
             const int32_t state = rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0;
-            Params b;
-            b.I(room).I(state);
+            Block b;
+            b.i(room).i(state);
             if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
-                StepList().Call(h, View::Listener, &b).Submit();
+                Steps().call(h, View::Listener, b).submit();
         }
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re enter room error code is %d.", result);
         return;
     }
-    Byte(p);
-    CRoomInfo::GetInstance().identity = Byte(p);
+    CheckedByte(p);
+    CRoomInfo::GetInstance().identity = CheckedByte(p);
 }
 
 namespace {
 
 void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
-    if (Int(p) != 0)
+    if (CheckedInt(p) != 0)
         return;
-    const int32_t user = Int(p);
-    Int(p);
+    const int32_t user = CheckedInt(p);
+    CheckedInt(p);
     LOG_AT(LOG_INFO, "RecvEnterRoomNotice idx is %d", user);
     CMngData& d = D();
     if (user == d.myUserId)
@@ -140,19 +106,19 @@ void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void recvEnterRoomGetUserSeel(CBaseTransaction&, CParamManage* p) {
-    int32_t user = Int(p);
+    int32_t user = CheckedInt(p);
     LOG_AT(LOG_INFO, "RecvEnterRoomGetUserSeel idx is %d", user);
     R().GetUserSeel(&user, 1);
 }
 
 // Block {code (106 left, 107 kicked), user[, other]}.
 void leaveReport(CBaseTransaction&, CParamManage* p) {
-    const int32_t code = Int(p);
-    const int32_t user = Int(p);
+    const int32_t code = CheckedInt(p);
+    const int32_t user = CheckedInt(p);
     CMngStr& str = CMngStr::GetInstance();
     str.operatorId = user;
     if (code == 107) {
-        str.operatorId = Int(p);
+        str.operatorId = CheckedInt(p);
         str.targetId = user;
     }
     CMngData& d = D();
@@ -177,7 +143,7 @@ void leaveReport(CBaseTransaction&, CParamManage* p) {
 }
 
 void playerLeave(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
+    const int32_t user = CheckedInt(p);
     CMngData& d = D();
     UserRecord rec;
     if (d.GetUser(rec, user) && rec.relation == kRelFriend) {
@@ -186,30 +152,33 @@ void playerLeave(CBaseTransaction&, CParamManage* p) {
     }
     if (d.EraseKickedUser(user))
         return;
-    Params b;
-    b.I(106).I(user);
-    StepList().Call(&leaveReport, View::Listener, &b).Submit();
+    Block b;
+    b.i(106).i(user);
+    Steps().call(&leaveReport, View::Listener, b).submit();
 }
 
 void kickOutNotice(CBaseTransaction&, CParamManage* p) {
     LOG_AT(LOG_INFO, "CNetThings::RecvKickOutNotice");
-    const int32_t kicked = Int(p);
-    const int32_t by = Int(p);
+    const int32_t kicked = CheckedInt(p);
+    const int32_t by = CheckedInt(p);
     CMngData& d = D();
     d.kickedUsers.insert(kicked);
     if (kicked == d.myUserId) {
-        Params exit;
-        exit.I(101).I(by);
-        StepList()
-            .Wait(&OwnLeaveWait, 78, nullptr, true)
-            .Call(&RoomExitReport, View::Listener, &exit)
-            .Call(&CMngRequest::DisConnectRoom, View::Request)
-            .Submit();
+        Block exit;
+        exit.i(101).i(by);
+        Steps()
+            .wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
+            .call(&RoomExitReport, View::Listener, exit)
+            .call(&CMngRequest::DisConnectRoom, View::Request)
+            .submit();
     } else {
-        Params ids, report;
-        ids.I(kicked).I(by);
-        report.I(107).I(kicked).I(by);
-        StepList().Wait(&ReplyWaitForId, 80, &ids).Call(&leaveReport, View::Listener, &report).Submit();
+        Block ids, report;
+        ids.i(kicked).i(by);
+        report.i(107).i(kicked).i(by);
+        Steps()
+            .wait(&ReplyWaitForId, kReplyRoomPlayerLeft, ids)
+            .call(&leaveReport, View::Listener, report)
+            .submit();
     }
     // The kick this client asked for is answered here (the list holds the
     // users it asked to kick).
@@ -221,17 +190,17 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void memberNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
+    const int32_t user = CheckedInt(p);
     if (user == D().myUserId)
         return;
-    Params b;
-    b.I(1).I(user);
-    StepList().Call(&CMngRequest::GetUserInfo, View::Request, &b).Submit();
+    Block b;
+    b.i(1).i(user);
+    Steps().call(&CMngRequest::GetUserInfo, View::Request, b).submit();
 }
 
 void gmNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    const uint8_t grant = Byte(p);
+    const int32_t user = CheckedInt(p);
+    const uint8_t grant = CheckedByte(p);
     CMngData& d = D();
     UserRecord rec;
     if (!d.GetUser(rec, user))
@@ -265,16 +234,16 @@ void gmNotice(CBaseTransaction&, CParamManage* p) {
 }
 
 void stampList(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    const int32_t count = Int(p);
+    const int32_t user = CheckedInt(p);
+    const int32_t count = CheckedInt(p);
     if (count >= 0)
         if (Net::INetListener* l = L())
             l->getStampPlayerList(user, count);
 }
 
 void stampRemoval(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    Int(p);
+    const int32_t user = CheckedInt(p);
+    CheckedInt(p);
     if (Net::INetListener* l = L())
         l->broadcastRemoveStamp(user);
 }
@@ -284,7 +253,7 @@ void stampRemoval(CBaseTransaction&, CParamManage* p) {
 void OwnLeaveWait(CBaseTransaction& v, CParamManage*) {
     if (v.GetState() != kStepWoken)
         return;
-    const int32_t user = Int(Reply(v));
+    const int32_t user = CheckedInt(Reply(v));
     if (user != D().myUserId)
         v.WaitAgain();
 }
@@ -317,14 +286,14 @@ void RoomExitReport(CBaseTransaction& v, CParamManage* p) {
     }
     LOG_AT(LOG_INFO, "logout room for %s !", RoomText(code).c_str());
     ReplaySpeakers();
-    StopLogicTimer(2);
+    StopLogicTimer(kTimerMachineUsage);
     UserRecord mine;
     if (d.GetUser(mine, d.myUserId)) {
         mine.lobbyIdx = d.lobbyId;
         mine.roomIdx = 0;
         d.SetUser(mine);
     }
-    StartLogicTimer(1, 30, false, true);
+    StartLogicTimer(kTimerRoomList, 30, false, true);
 }
 
 // ------------------------------------------------- the room login's steps
@@ -333,7 +302,7 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
     if (v.GetState() != kStepWoken)
         AssertThings();
     CParamManage* p = Reply(v);
-    const int32_t result = Int(p);
+    const int32_t result = CheckedInt(p);
     if (result != 0) {
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re get room all error code is %d", result);
@@ -345,17 +314,17 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
             return 0;
         return left ? std::min<int32_t>(n, static_cast<int32_t>(left / size)) : n;
     };
-    std::vector<int32_t> users(static_cast<size_t>(bounded(Int(p), 4)));
+    std::vector<int32_t> users(static_cast<size_t>(bounded(CheckedInt(p), 4)));
     for (int32_t& u : users) {
-        u = Int(p);
+        u = CheckedInt(p);
         if (u <= 0)
             AssertThings();
     }
-    std::vector<wk::WaitMicInfo> mics(static_cast<size_t>(bounded(Int(p), sizeof(wk::WaitMicInfo))));
+    std::vector<wk::WaitMicInfo> mics(static_cast<size_t>(bounded(CheckedInt(p), sizeof(wk::WaitMicInfo))));
     for (wk::WaitMicInfo& m : mics)
         if (p)
             p->Read(&m, sizeof(m), 1);
-    const int32_t vj = Int(p);
+    const int32_t vj = CheckedInt(p);
     wk::WaitMicInfo current{};
     if (p)
         p->Read(&current, sizeof(current), 1);
@@ -364,7 +333,7 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
         int8_t role;
         uint8_t pad[3];
     };
-    std::vector<Manager> managers(static_cast<size_t>(bounded(Int(p), sizeof(Manager))));
+    std::vector<Manager> managers(static_cast<size_t>(bounded(CheckedInt(p), sizeof(Manager))));
     for (Manager& m : managers)
         if (p)
             p->Read(&m, sizeof(m), 1);
@@ -374,7 +343,7 @@ void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
     d.avServers1.clear();
     d.avServers2.clear();
     for (auto* list : {&d.avServers1, &d.avServers2}) {
-        const int count = Byte(p);
+        const int count = CheckedByte(p);
         std::vector<std::string> addresses;
         for (int i = 0; i < count; ++i) {
             uint32_t size = 0;
@@ -430,10 +399,10 @@ void RetryRoomAllInfo(CBaseTransaction& v, CParamManage* p) {
         v.SetResult(0);
         const int32_t room = p ? p->ReadInt() : 0;
         const int32_t kind = p ? p->ReadInt() : 0;
-        Params a;
-        a.I(room).I(kind);
-        v.PushWait(&RecvRoomAllInfo, View::Net, 76, a.get(), false);
-        v.PushCall(&CMngRequest::GetRoomAllInfomation, View::Request, a.get());
+        Block a;
+        a.i(room).i(kind);
+        v.PushWait(&RecvRoomAllInfo, View::Net, kReplyRoomAllInfo, a.params(), false);
+        v.PushCall(&CMngRequest::GetRoomAllInfomation, View::Request, a.params());
         v.RestartTimeOut();
         return;
     }
@@ -513,9 +482,9 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
             if (!NeedsCheck(user))
                 continue;
             LOG_AT(LOG_INFO, user == mic.vjHolder ? "check vj idx:%d" : "check singer idx:%d", user);
-            Params b;
-            b.I(user);
-            v.PushCall(CheckOneUser, View::Data, b.get());
+            Block b;
+            b.i(user);
+            v.PushCall(CheckOneUser, View::Data, b.params());
             return;
         }
     }
@@ -555,20 +524,20 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
         l->getStampPlayerList(d.myUserId, d.mySealId);
     R().GetUserSeel(ids.empty() ? nullptr : const_cast<int32_t*>(ids.data()), static_cast<int>(ids.size()));
     ReplaySpeakers();
-    StartLogicTimer(2, 30, false, false);
+    StartLogicTimer(kTimerMachineUsage, 30, false, false);
     if (info.roomType == 2) {
         d.guestChatAllowed = true;
-        StopLogicTimer(4);
+        StopLogicTimer(kTimerGuestChat);
     } else {
         d.guestChatAllowed = false;
-        StartLogicTimer(4, 180, true, false);
+        StartLogicTimer(kTimerGuestChat, 180, true, false);
     }
-    StopLogicTimer(1);
+    StopLogicTimer(kTimerRoomList);
     CTransactionStore::GetInstance().ParkedListRelease();
     // The kept runway banners and the room's A/V servers, after this run.
-    Flow after;
+    Steps after;
     after.call(&rest::GiftRunway, View::Listener).call(&rest::RoomLoginAvServers, View::Listener);
-    if (CTransactionAdd* t = after.Build())
+    if (CTransactionAdd* t = after.build())
         CTransactionStore::GetInstance().Submit(t);
 }
 
@@ -576,7 +545,7 @@ void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
     CParamManage* p = Reply(v);
-    const int32_t ret = Int(p);
+    const int32_t ret = CheckedInt(p);
     wk::RoomInfo r{};
     if (p)
         p->Read(&r, 1, std::min<uint32_t>(static_cast<uint32_t>(sizeof(r)), p->Capacity() ? p->Left() : 0));
@@ -623,7 +592,7 @@ void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
 
 void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
     CParamManage* p = Reply(v);
-    const int32_t result = Int(p);
+    const int32_t result = CheckedInt(p);
     if (result != 0) {
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re get room panel error code is %d.", result);
@@ -663,31 +632,31 @@ void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
 
 void ReplyCheckIdCode(CBaseTransaction& v, CParamManage* own) {
     CParamManage* p = Reply(v);
-    const int32_t user = Int(p);
+    const int32_t user = CheckedInt(p);
     if (own && own->Capacity() >= 4 && own->ReadInt() != user) {
         v.WaitAgain();
         return;
     }
-    const int32_t code = Int(p);
+    const int32_t code = CheckedInt(p);
     if (code != 0)
         v.SetResult(code);
 }
 
 void ReplyCheckFailCode(CBaseTransaction& v, CParamManage*) {
     CParamManage* p = Reply(v);
-    if (Int(p) == -1)
-        v.SetResult(Int(p));
+    if (CheckedInt(p) == -1)
+        v.SetResult(CheckedInt(p));
 }
 
 void ReplyCheckIdFlagCode(CBaseTransaction& v, CParamManage* own) {
     CParamManage* p = Reply(v);
-    const int32_t user = Int(p);
+    const int32_t user = CheckedInt(p);
     if (own && own->Capacity() >= 4 && own->ReadInt() != user) {
         v.WaitAgain();
         return;
     }
-    if (Int(p) != 0) {
-        const int32_t code = Int(p);
+    if (CheckedInt(p) != 0) {
+        const int32_t code = CheckedInt(p);
         // A failed flag is a failure whatever code comes with it.
         v.SetResult(code != 0 ? code : -43);
     }
@@ -697,15 +666,15 @@ void ReplyCheckCodeSkip(CBaseTransaction& v, CParamManage*) {
     if (v.GetResult() != 0)
         return;
     CParamManage* p = Reply(v);
-    const int32_t code = Int(p);
-    Int(p);
-    Int(p);
+    const int32_t code = CheckedInt(p);
+    CheckedInt(p);
+    CheckedInt(p);
     if (code != 0)
         v.SetResult(code);
 }
 
 void ReplyCheckCode(CBaseTransaction& v, CParamManage*) {
-    const int32_t code = Int(Reply(v));
+    const int32_t code = CheckedInt(Reply(v));
     if (code != 0)
         v.SetResult(code);
 }
@@ -713,7 +682,7 @@ void ReplyCheckCode(CBaseTransaction& v, CParamManage*) {
 void ReplyWaitForId(CBaseTransaction& v, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    const int32_t user = Int(Reply(v));
+    const int32_t user = CheckedInt(Reply(v));
     const int32_t expected = own ? own->ReadInt() : 0;
     if (user != expected)
         v.WaitAgain();
@@ -724,8 +693,8 @@ void ReplyWaitForId(CBaseTransaction& v, CParamManage* own) {
 namespace {
 
 int SettingResult(CParamManage* p) {
-    const int32_t ret = Int(p);
-    const int32_t code = Int(p);
+    const int32_t ret = CheckedInt(p);
+    const int32_t code = CheckedInt(p);
     return ret == 0 ? code : (code != 0 ? code : ret);
 }
 
@@ -739,7 +708,7 @@ void settingReply(CBaseTransaction&, CParamManage* p) {
 }
 
 void privateMicFlagReply(CBaseTransaction&, CParamManage* p) {
-    const int result = Int(p);
+    const int result = CheckedInt(p);
     CRoomInfo& info = CRoomInfo::GetInstance();
     if (result != 0)
         info.failed = 1;
@@ -750,13 +719,13 @@ void logoReply(CBaseTransaction&, CParamManage* p) { CRoomInfo::GetInstance().Re
 
 void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
-    int32_t room = Int(p);
+    int32_t room = CheckedInt(p);
     if (room == 0)
         room = d.roomId;
     RoomRecord rec;
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
-    const int32_t live = Int(p);
+    const int32_t live = CheckedInt(p);
     if (live < 0 || live > 12)
         return;
     int exitCode = 0;
@@ -771,46 +740,46 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
             break;
         }
         case 1:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.pwdflag = flag;
             LOG_AT(LOG_INFO, "update room have pwd(%d) of room:%d", flag, room);
             break;
         case 2:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.onMicSwitch = flag;
             LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
             break;
         case 3:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.getMicSwitch = flag;
             LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
             break;
         case 4:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.inoutflag = flag;
             LOG_AT(LOG_INFO, "update room exit info(%d) of room:%d", flag, room);
             break;
         case 5:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.useronlyflag = flag;
             LOG_AT(LOG_INFO, "update room deny normal player(%d) of room:%d", flag, room);
             break;
         case 6:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.chatflag = flag;
             LOG_AT(LOG_INFO, "update room chat(%d) of room:%d", flag, room);
             break;
         case 7: return;
         case 8: R().GetRoomPanelInfo(d.roomId); return;
         case 9:
-            flag = Byte(p);
+            flag = CheckedByte(p);
             rec.closeflag = flag;
             exitCode = room == d.roomId ? 99 : 0;
             LOG_AT(LOG_INFO, "update room room state(%d) of room:%d", flag, room);
             break;
         case 10:
-            Int(p);
-            rec.privateMicFlag = Byte(p);
+            CheckedInt(p);
+            rec.privateMicFlag = CheckedByte(p);
             break;
         case 11:
             rec.closeflag = 2;
@@ -825,23 +794,23 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
         d.SetRoom(rec);
     if (exitCode) {
         LOG_AT(LOG_INFO, "CNetThings::_RecvRoomInfo live_code=%d", exitCode);
-        Params b;
-        b.I(exitCode);
-        StepList()
-            .Wait(&OwnLeaveWait, 78, nullptr, true)
-            .Call(&CMngRequest::DisConnectRoom, View::Request)
-            .Call(&RoomExitReport, View::Listener, &b)
-            .Submit();
+        Block b;
+        b.i(exitCode);
+        Steps()
+            .wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
+            .call(&CMngRequest::DisConnectRoom, View::Request)
+            .call(&RoomExitReport, View::Listener, b)
+            .submit();
     }
     v.PopStep();
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
     if (live == 12)
         d.EraseRoom(room);
-    Params item;
-    item.I(room).I(rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0);
+    Block item;
+    item.i(room).i(rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0);
     if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
-        v.PushCall(h, View::Listener, item.get());
+        v.PushCall(h, View::Listener, item.params());
 }
 
 // ------------------------------------------------ microphone and songs
@@ -870,10 +839,10 @@ void onMicListener(CBaseTransaction&, CParamManage* p) {
 }
 
 void scoreResult(CBaseTransaction& v, CParamManage* p) {
-    const int32_t singer = Int(p);
-    const int32_t second = Int(p);
-    const int32_t exp = Int(p);
-    const int32_t silver = Int(p);
+    const int32_t singer = CheckedInt(p);
+    const int32_t second = CheckedInt(p);
+    const int32_t exp = CheckedInt(p);
+    const int32_t silver = CheckedInt(p);
     Net::_tNetSingScore score;
     if (p)
         p->Read(score.values, sizeof(score.values), 1);
@@ -901,18 +870,18 @@ void scoreResult(CBaseTransaction& v, CParamManage* p) {
 
 void waitMicList(CBaseTransaction&, CParamManage* p) {
     CMngData& d = D();
-    const int32_t announced = Int(p);
+    const int32_t announced = CheckedInt(p);
     const int32_t count = std::max(0, std::min<int32_t>(announced, p ? static_cast<int32_t>(p->Left() / 4) : 0));
     d.waitMicIds.clear();
     for (int32_t i = 0; i < count; ++i)
-        d.waitMicIds.push_back(Int(p));
+        d.waitMicIds.push_back(CheckedInt(p));
     d.waitMicWalk = 0;
     COnMic::GetInstance().ReportMicList();
 }
 
 void onMicTime(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    const int32_t time = Int(p);
+    const int32_t user = CheckedInt(p);
+    const int32_t time = CheckedInt(p);
     LOG_AT(LOG_INFO, "idx(%d)'s on mic time seted %d time", user, time);
     if (Net::INetListener* l = L())
         l->addOnMicTime(time);
@@ -924,9 +893,9 @@ void updateSong(CBaseTransaction&, CParamManage*) {
 }
 
 void topScoreReport(CBaseTransaction&, CParamManage* p) {
-    const int32_t count = Int(p);
-    const int32_t top = Int(p);
-    const int32_t len = std::max(0, std::min<int32_t>(Int(p), p ? static_cast<int32_t>(p->Left()) : 0));
+    const int32_t count = CheckedInt(p);
+    const int32_t top = CheckedInt(p);
+    const int32_t len = std::max(0, std::min<int32_t>(CheckedInt(p), p ? static_cast<int32_t>(p->Left()) : 0));
     std::vector<char> name(static_cast<size_t>(len) + 1, 0);
     if (p && len)
         p->Read(name.data(), 1, static_cast<uint32_t>(len));
@@ -936,9 +905,9 @@ void topScoreReport(CBaseTransaction&, CParamManage* p) {
 }
 
 void topScoreStore(CBaseTransaction&, CParamManage* p) {
-    const int32_t count = Int(p);
-    const int32_t top = Int(p);
-    const int32_t len = std::max(0, std::min<int32_t>(Int(p), p ? static_cast<int32_t>(p->Left()) : 0));
+    const int32_t count = CheckedInt(p);
+    const int32_t top = CheckedInt(p);
+    const int32_t len = std::max(0, std::min<int32_t>(CheckedInt(p), p ? static_cast<int32_t>(p->Left()) : 0));
     std::vector<char> name(static_cast<size_t>(len) + 1, 0);
     if (p && len)
         p->Read(name.data(), 1, static_cast<uint32_t>(len));
@@ -949,8 +918,8 @@ void topScoreStore(CBaseTransaction&, CParamManage* p) {
 // ------------------------------------------------------------- roles
 
 void managerListStep(CBaseTransaction&, CParamManage* p) {
-    const int32_t kind = Int(p);
-    const int32_t user = Int(p);
+    const int32_t kind = CheckedInt(p);
+    const int32_t user = CheckedInt(p);
     UserRecord rec;
     D().GetUserOrEmpty(rec, user);
     Net::_tNetRoomUserInfo item;
@@ -967,18 +936,18 @@ void managerListStep(CBaseTransaction&, CParamManage* p) {
 }
 
 void roleNotice(CBaseTransaction& v, CParamManage* p) {
-    const int32_t acting = Int(p);
-    const int32_t concerned = Int(p);
-    const int32_t role = Int(p);
+    const int32_t acting = CheckedInt(p);
+    const int32_t concerned = CheckedInt(p);
+    const int32_t role = CheckedInt(p);
     CMngData& d = D();
     UserRecord rec;
     if (CheckOneUser) {
         for (int32_t u : {acting, concerned}) {
             if (d.GetUser(rec, u))
                 continue;
-            Params b;
-            b.I(u);
-            v.PushCall(CheckOneUser, View::Data, b.get());
+            Block b;
+            b.i(u);
+            v.PushCall(CheckOneUser, View::Data, b.params());
             return;
         }
     }
@@ -990,9 +959,9 @@ void roleNotice(CBaseTransaction& v, CParamManage* p) {
     const int change = d.SetUserClub(&oldRole, rec, role, roleRoom);
     d.GetUserOrEmpty(rec, concerned);
     if (rec.roomIdx == roleRoom) {
-        Params b;
-        b.I(change).I(concerned).I(role).I(oldRole);
-        v.PushCall(&managerListStep, View::Listener, b.get());
+        Block b;
+        b.i(change).i(concerned).i(role).i(oldRole);
+        v.PushCall(&managerListStep, View::Listener, b.params());
     }
     CMngStr& str = CMngStr::GetInstance();
     str.operatorId = acting;
@@ -1012,9 +981,9 @@ bool haveUser(CBaseTransaction& v, int32_t user) {
     UserRecord rec;
     if (!CheckOneUser || user == 0 || D().GetUser(rec, user))
         return true;
-    Params b;
-    b.I(user);
-    v.PushCall(CheckOneUser, View::Data, b.get());
+    Block b;
+    b.i(user);
+    v.PushCall(CheckOneUser, View::Data, b.params());
     return false;
 }
 
@@ -1026,13 +995,13 @@ struct ClubNotice {
 };
 ClubNotice readClubNotice(CParamManage* p) {
     ClubNotice n;
-    n.room = Int(p);
+    n.room = CheckedInt(p);
     n.gaveRoom = n.room != 0;
     if (n.gaveRoom && p)
         p->ReadString();
-    n.first = Int(p);
-    n.second = Int(p);
-    n.result = Byte(p);
+    n.first = CheckedInt(p);
+    n.second = CheckedInt(p);
+    n.result = CheckedByte(p);
     if (!n.gaveRoom)
         n.room = D().roomId;
     return n;
@@ -1104,9 +1073,9 @@ void clubExit(CBaseTransaction& v, CParamManage* p) {
     d.SetUserClub(&old, rec, 0, n.room);
     d.GetUserOrEmpty(rec, concerned);
     if ((old == 4 || old == 5 || old == 6 || old == 8) && rec.roomIdx == n.room) {
-        Params b;
-        b.I(3).I(concerned).I(0).I(old);
-        v.PushCall(&managerListStep, View::Listener, b.get());
+        Block b;
+        b.i(3).i(concerned).i(0).i(old);
+        v.PushCall(&managerListStep, View::Listener, b.params());
     }
     CMngStr& str = CMngStr::GetInstance();
     str.operatorId = acting;
@@ -1119,7 +1088,7 @@ void clubExit(CBaseTransaction& v, CParamManage* p) {
 }
 
 void inviteNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t inviter = Int(p);
+    const int32_t inviter = CheckedInt(p);
     UserRecord rec;
     D().GetUserOrEmpty(rec, inviter);
     if (Net::INetListener* l = L())
@@ -1130,10 +1099,10 @@ void inviterCheck(CBaseTransaction& v, CParamManage* p) {
     if (!CheckOneUser || !p)
         return;
     const int32_t inviter = p->ReadInt();
-    Params b;
-    b.I(inviter);
+    Block b;
+    b.i(inviter);
     v.PopStep();
-    v.PushCall(CheckOneUser, View::Data, b.get());
+    v.PushCall(CheckOneUser, View::Data, b.params());
 }
 
 // The concerned user's rows after a role or club change.
@@ -1144,8 +1113,8 @@ void refreshRows(CBaseTransaction& v, CParamManage* p) {
 
 void blackListReply(CBaseTransaction& v, CParamManage* own) {
     CParamManage* p = Reply(v);
-    const int32_t result = Int(p);
-    const int32_t user = result == 0 ? Int(p) : 0;
+    const int32_t result = CheckedInt(p);
+    const int32_t user = result == 0 ? CheckedInt(p) : 0;
     const int32_t mine = own ? own->ReadInt() : 0;
     if (result == 0 && user != mine) {
         v.WaitAgain();
@@ -1155,7 +1124,7 @@ void blackListReply(CBaseTransaction& v, CParamManage* own) {
         v.SetResult(result == 3035 ? 133 : result);
         return;
     }
-    const int32_t kind = Int(p);
+    const int32_t kind = CheckedInt(p);
     if (kind == 1)
         CClub::GetInstance().AddBlack(user);
     else

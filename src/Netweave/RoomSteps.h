@@ -3,6 +3,7 @@
 // the room login's completion.
 #pragma once
 
+#include "Steps.h"
 #include "ThingsManage.h"
 
 #include <cstdint>
@@ -11,54 +12,6 @@
 
 namespace ac {
 namespace room {
-
-// A small parameter block for the steps that the room code pushes.
-class Params {
-public:
-    explicit Params(uint32_t capacity = 256) : buf_(capacity) { p_.AttachWrite(buf_.data(), capacity); }
-    Params(const Params&) = delete;
-    Params& operator=(const Params&) = delete;
-    Params& I(int32_t v) {
-        p_.WriteInt(static_cast<uint32_t>(v));
-        return *this;
-    }
-    Params& H(uint16_t v) {
-        p_.WriteShort(v);
-        return *this;
-    }
-    Params& B(uint8_t v) {
-        p_.WriteByte(v);
-        return *this;
-    }
-    Params& S(const std::string& text) {
-        p_.WriteString(text.c_str(), static_cast<uint32_t>(text.size()), 0);
-        return *this;
-    }
-    const CParamManage* get() const { return &p_; }
-
-private:
-    std::vector<uint8_t> buf_;
-    CParamManage p_;
-};
-
-// Builds a transaction from steps listed in running order and submits it.
-class StepList {
-public:
-    StepList& Call(StepHandler h, View v, const Params* p = nullptr);
-    StepList& Wait(StepHandler h, int kind, const Params* p = nullptr, bool exclusive = false);
-    void Submit();
-
-private:
-    struct S {
-        StepHandler h;
-        View v;
-        int kind;
-        bool wait;
-        bool exclusive;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<S> steps_;
-};
 
 // Waits (kind 78) until my own leave notice arrives.
 void OwnLeaveWait(CBaseTransaction& v, CParamManage* p);

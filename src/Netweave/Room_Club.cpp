@@ -1,5 +1,6 @@
 // The room's members, membership applications and black list; the
 // registration of the three room objects; the bridge to the user-list check.
+#include "Access.h"
 #include "RoomObjects.h"
 
 #include "DebugOut.h"
@@ -20,10 +21,6 @@ bool StartUserCheck(const int32_t* ids, int32_t count, int kind, bool refreshLoc
 void RegisterUserCheckCallback(int kind, void (*callback)(int, int32_t, const UserRecord*)) __attribute__((weak));
 
 namespace {
-
-RequestBase& R() { return GetRequestInstance(); }
-CMngData& D() { return CMngData::GetInstance(); }
-Net::INetListener* L() { return GetListener(); }
 
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 

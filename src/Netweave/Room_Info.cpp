@@ -2,6 +2,7 @@
 // changed value, one answer once every reply is in), forbidding room chat,
 // the room's new owner, the role counts, and the reports of room users whose
 // records arrived.
+#include "Access.h"
 #include "RoomObjects.h"
 
 #include "DebugOut.h"
@@ -17,10 +18,6 @@
 namespace ac {
 
 namespace {
-
-RequestBase& R() { return GetRequestInstance(); }
-CMngData& D() { return CMngData::GetInstance(); }
-Net::INetListener* L() { return GetListener(); }
 
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 

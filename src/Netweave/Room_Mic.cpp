@@ -1,4 +1,5 @@
 // The microphone queue, the VJ microphone and the mic-order list.
+#include "Access.h"
 #include "RoomObjects.h"
 
 #include "DebugOut.h"
@@ -14,10 +15,6 @@
 namespace ac {
 
 namespace {
-
-RequestBase& R() { return GetRequestInstance(); }
-CMngData& D() { return CMngData::GetInstance(); }
-Net::INetListener* L() { return GetListener(); }
 
 bool TakeId(std::list<int32_t>& list, int32_t id) { return RemoveListId(list, id); }
 

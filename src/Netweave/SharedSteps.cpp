@@ -14,7 +14,7 @@ void SetSharedStepSources(const SharedStepSources& sources) { g_sources = source
 
 void PauseStep(CBaseTransaction& view, CParamManage*) {
     view.PopStep();
-    view.PushWait(nullptr, View::Net, -1, nullptr, false);
+    view.PushWait(nullptr, View::Net, kReplyPause, nullptr, false);
     view.SetTimeOutLeft(3);
 }
 
@@ -24,7 +24,7 @@ void RefreshRoomGroupsStep(CBaseTransaction& view, CParamManage*) {
     if (g_sources.clearRoomGroups)
         g_sources.clearRoomGroups();
     view.PopStep();
-    view.PushWait(GetHandler(HandlerId::GroupInfoReply), View::Net, 57, nullptr, false);
+    view.PushWait(GetHandler(HandlerId::GroupInfoReply), View::Net, kReplyGroupInfo, nullptr, false);
     view.PushCall(GetHandler(HandlerId::GroupInfoRequest), View::Request, nullptr);
 }
 
@@ -39,7 +39,7 @@ void QueryUserLocationStep(CBaseTransaction& view, CParamManage* params) {
     // The bytes read so far: the user id.
     CParamManage read;
     read.AttachFilled(params->Base(), params->Used(), params->Used());
-    view.PushWait(GetHandler(HandlerId::LocationReply), View::Net, 20, &read, false);
+    view.PushWait(GetHandler(HandlerId::LocationReply), View::Net, kReplyFriendLocation, &read, false);
     view.PushCall(GetHandler(HandlerId::LocationRequest), View::Request, &read);
 }
 

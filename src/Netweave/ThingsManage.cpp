@@ -296,11 +296,12 @@ CTransactionStore::~CTransactionStore() {
 void CTransactionStore::Destroy(CTransactionAdd* t) { delete t; }
 
 int CTransactionStore::TunnelOfKind(int kind) {
-    if (kind == 9)
+    if (kind == kReplyAuth)
         return 1;
-    if (kind == 12 || kind == 13 || (kind >= 16 && kind <= 69))
+    if (kind == kReplyChannelList || kind == kReplyLobbyOnlineNum ||
+        (kind >= kLobbyReplyFirst && kind <= kLobbyReplyLast))
         return 2;
-    if (kind >= 72 && kind <= 100)
+    if (kind >= kRoomReplyFirst && kind <= kRoomReplyLast)
         return 3;
     return 0;
 }

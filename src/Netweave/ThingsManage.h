@@ -2,11 +2,14 @@
 // Net::INet::update. A step is a handler bound to one of six views; a waiting
 // step waits for a reply of its kind. The store keeps the waiting map, the
 // network items, the time-outs, the connection events, the wait list and the
-// parked list.
+// parked list. Thread contract: everything runs on the main thread but
+// PushNetTransaction, which the network thread calls too and which takes the
+// network items' lock.
 #pragma once
 
 #include "Mutex.h"
 #include "ParamManage.h"
+#include "ReplyKinds.h"
 #include "Timer.h"
 #include "Uncopyable.h"
 

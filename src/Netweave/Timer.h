@@ -1,5 +1,7 @@
 // The plug-in's timers. One tick is one second of accumulated update time
 // (Net::INet::update); RunTimers advances every registered timer by one tick.
+// Thread contract: OnTimer runs on the main thread, inside update, with the
+// registry's lock held; that lock lets any thread start, stop or destroy one.
 #pragma once
 
 #include "Mutex.h"
@@ -47,7 +49,19 @@ void RunTimers();
 // How many timers are registered (for checks).
 size_t RegisteredTimerCount();
 
-// Logic timers 0 to 5 (see OnTimerEvent): firing posts game message {4, id}.
+// The logic timers by id; firing posts game message {4, id}, which
+// OnTimerEvent turns into the timer's work. To add one: give it the next id
+// here and its work in OnTimerEvent.
+enum LogicTimerId : int {
+    kTimerAuthRetry = 0,     // the authentication reconnect's countdown
+    kTimerRoomList = 1,      // the lobby's room list and room information
+    kTimerMachineUsage = 2,  // the machine-usage report while I am on the microphone
+    kTimerSongList = 3,      // the song list may be fetched again
+    kTimerGuestChat = 4,     // a guest may chat from now on
+    kTimerLobbyMinute = 5,   // the lobby stay's minute tick (no work of its own)
+};
+
+// Logic timers (see OnTimerEvent): firing posts game message {4, id}.
 class CTimer : public CTimerBase {
 public:
     explicit CTimer(int id) : id_(id) {}

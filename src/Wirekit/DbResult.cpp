@@ -1,8 +1,8 @@
-#include "Wirekit/DbResult.h"
+#include "DbResult.h"
 
 #include <cstring>
 
-#include "Wirekit/TextParse.h"
+#include "TextParse.h"
 #include "Wire.h"
 
 namespace ac {

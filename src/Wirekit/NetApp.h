@@ -66,7 +66,8 @@ public:
     std::atomic<Clock*> clock{nullptr};
     std::atomic<bool> restartAllowed{false};
 
-    // token store
+    // token store: written by the network thread alone, while it decodes an
+    // authentication reply (see RequestBase::GetToken for its readers)
     char token[256] = {};
     std::atomic<unsigned> tokenLen{0};
     std::atomic<bool> tokenPresent{false};

@@ -32,6 +32,10 @@ public:
     bool IsTokenLoginLobby();
     bool IsTokenLoginRoom();
     // The stored token (followed by zero bytes up to 256) and its length.
+    // Thread contract: only the network thread writes the token, while it
+    // decodes an authentication reply, before it reports that reply; read it
+    // only after the reply has reached you through ResponseBase (the caller's
+    // queue orders the two), and never while a new authentication runs.
     const char* GetToken();
     unsigned int GetTokenlen();
 

@@ -1,4 +1,4 @@
-#include "Wirekit/TextParse.h"
+#include "TextParse.h"
 
 #include <cstring>
 

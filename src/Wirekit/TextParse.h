@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Wirekit/Records.h"
+#include "Records.h"
 
 namespace ac {
 

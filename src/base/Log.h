@@ -56,7 +56,7 @@ void logCleanup(LogState* state, int keepDays);
 void logListFiles(const std::string& folder, const std::string& pattern, std::vector<std::string>& names);
 
 // The owner's settings (module name, folder, outputs, prefixes, level mask,
-// keep days, clock).
+// keep days, clock, daily file name).
 void logSetModule(LogState* state, const std::string& name);
 void logSetFolder(LogState* state, const std::string& folder);
 void logSetOutputs(LogState* state, uint32_t outputs);
@@ -64,6 +64,9 @@ void logSetPrefixes(LogState* state, uint32_t prefixes);
 void logSetLevelMask(LogState* state, uint32_t mask);
 void logSetKeepDays(LogState* state, int days);
 void logSetClock(LogState* state, LogClock clock);  // empty: the system clock
+// The daily file's name after the module name: a printf format taking the
+// year, the month and the day as unsigned values (default "(%04u-%02u-%02u).log").
+void logSetDateFormat(LogState* state, const std::string& format);
 
 // Logs one line through the deliverable's logInstance with its source position.
 #define LOG_AT(level, ...) \

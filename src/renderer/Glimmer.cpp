@@ -4,7 +4,8 @@
 #include "renderer/GlimmerThread.h"
 #include "renderer/IRenderer.h"
 #include "renderer/Log.h"
-#include "renderer/RecordingScene.h"
+#include "renderer/SceneObjects.h"
+#include "renderer/X11Surface.h"
 
 #include <future>
 #include <mutex>
@@ -13,36 +14,11 @@
 namespace glimmer {
 namespace {
 
+// The window's class, by which other clients find it.
+constexpr char kWindowClass[] = "Glimmer";
 // The window's size until the first layout places it.
 constexpr int32_t kInitialWidth = 640;
 constexpr int32_t kInitialHeight = 480;
-// Scene calls kept by the stand-in objects.
-constexpr size_t kSceneLogLimit = 256;
-
-class X11Surface final : public RenderSurface {
-public:
-    explicit X11Surface(std::unique_ptr<plat::x11::GlWindow> window) : window_(std::move(window)) {}
-    bool hasGl() const override { return true; }
-    int32_t width() const override { return window_->width(); }
-    int32_t height() const override { return window_->height(); }
-    void swapBuffers() override { window_->swapBuffers(); }
-    void pollEvents(SurfaceEvents& events) override {
-        plat::x11::WindowEvents e;
-        window_->pollEvents(e);
-        events.resized = e.resized;
-        events.width = e.width;
-        events.height = e.height;
-        events.closed = e.closed;
-    }
-    void setGeometry(int32_t x, int32_t y, int32_t width, int32_t height) override {
-        window_->setGeometry(x, y, width, height);
-    }
-    void show() override { window_->show(); }
-    void hide() override { window_->hide(); }
-
-private:
-    std::unique_ptr<plat::x11::GlWindow> window_;
-};
 
 void reportXError(const char* text) { log("%s", text); }
 
@@ -59,7 +35,7 @@ public:
         std::future<bool> result = opened.get_future();
         worker_ = std::thread([this, &opened] {
             std::string error;
-            auto window = plat::x11::GlWindow::create(nullptr, kInitialWidth, kInitialHeight, error);
+            auto window = plat::x11::GlWindow::create(nullptr, kInitialWidth, kInitialHeight, error, kWindowClass);
             if (!window) {
                 log("CreateRenderer: %s", error.c_str());
                 thread_.finish();
@@ -104,8 +80,7 @@ public:
     }
 
 private:
-    SceneLog sceneLog_{kSceneLogLimit};
-    RecordingSceneFactory factory_{sceneLog_};
+    DrawingSceneFactory factory_;
     GlimmerThread thread_;
     std::thread worker_;
 };

@@ -10,7 +10,7 @@
 namespace glimmer {
 
 const char kImagesetFile[] = "renderer.imageset";
-const char kGlyphFont[] = "sans-serif";
+const char kGlyphFont[] = "WenQuanYi Micro Hei";
 const char16_t kTitleCut[] = u"=●=";
 namespace {
 const char16_t kTitlePrefixText[] = u"歌曲:";
@@ -118,7 +118,7 @@ void GlimmerThread::run() {
     timer_.reset();
     destroyScene();
     glyphs_.reset();
-    imagesets_ = ImagesetRegistry(textures_);
+    imagesets_.clear();
     finish();
 }
 
@@ -461,8 +461,7 @@ float GlimmerThread::_getFontScale(const SongInfo& song) {
         int64_t width = 0;
         if (glyphs_ && s.words)
             for (int32_t w = 0; w < s.wordCount; ++w)
-                if (s.words[w].text)
-                    width += glyphs_->measureWidth(s.words[w].text, s.words[w].textLength, 1.0f);
+                width += glyphs_->measureWidth(s.words[w].text, textUnits(s.words[w]), 1.0f);
         if (static_cast<float>(width) > room) {
             result = std::min(result, room / static_cast<float>(width));
             if (result < kMinFontScale) {

@@ -27,9 +27,11 @@ Image* Imageset::findImage(const std::string& name) {
     return it == images_.end() ? nullptr : it->second.get();
 }
 
-void Imageset::setTexture(uint32_t texture, int32_t width, int32_t height) {
+void Imageset::setTexture(uint32_t texture, int32_t width, int32_t height, bool owned) {
+    if (ownsTexture_ && texture_ >= 0 && loader_.destroy)
+        loader_.destroy(static_cast<uint32_t>(texture_));
     texture_ = texture;
-    ownsTexture_ = false;
+    ownsTexture_ = owned;
     width_ = width;
     height_ = height;
 }
@@ -91,6 +93,19 @@ bool ImagesetRegistry::readImageset(const char* text, size_t size, const std::st
 void ImagesetRegistry::enter(std::unique_ptr<Imageset> set) {
     std::string key = set->name();
     sets_[key] = std::move(set);  // the set it replaces is destroyed here
+    ++generation_;
+}
+
+void ImagesetRegistry::clear() {
+    sets_.clear();
+    ++generation_;
+}
+
+bool ImagesetRegistry::destroyImageset(const std::string& name) {
+    if (sets_.erase(name) == 0)
+        return false;
+    ++generation_;
+    return true;
 }
 
 Imageset* ImagesetRegistry::findImageset(const std::string& name) const {

@@ -22,10 +22,12 @@ struct Image {
 };
 
 // How an image set gets its texture: (image file path in code page 936, out
-// texture name) → size; (0, 0) when there is none. Deleting undoes it.
+// texture name) → size; (0, 0) when there is none. Deleting undoes it, and
+// also frees the textures of pixels uploaded (the glyph pages).
 struct TextureLoader {
     TextureSize (*load)(const char* path, uint32_t& texture) = loadTexture;
     void (*destroy)(uint32_t texture) = deleteTexture;
+    uint32_t (*upload)(const uint8_t* bgra, int32_t width, int32_t height) = uploadTexture;
 };
 
 class Imageset {
@@ -46,9 +48,11 @@ public:
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     size_t imageCount() const { return images_.size(); }
+    const std::map<std::string, std::unique_ptr<Image>>& images() const { return images_; }
 
-    // For sets whose texture the caller makes (glyph pages).
-    void setTexture(uint32_t texture, int32_t width, int32_t height);
+    // For sets whose texture the caller makes (glyph pages); an owned texture
+    // is deleted with the set.
+    void setTexture(uint32_t texture, int32_t width, int32_t height, bool owned = false);
 
 private:
     friend class ImagesetRegistry;
@@ -81,12 +85,21 @@ public:
     Imageset* findImageset(const std::string& name) const;
     // A new empty set under `name`; a set already there is destroyed.
     Imageset* createImageset(const std::string& name);
+    // Destroys the set of that name (its texture is deleted); false when none.
+    bool destroyImageset(const std::string& name);
+    // Destroys every set.
+    void clear();
     size_t size() const { return sets_.size(); }
+    const TextureLoader& loader() const { return loader_; }
+    // Counts the entries and removals: whoever keeps a set's address across
+    // calls looks again when it has moved on.
+    uint64_t generation() const { return generation_; }
 
 private:
     void enter(std::unique_ptr<Imageset> set);
     TextureLoader loader_;
     std::map<std::string, std::unique_ptr<Imageset>> sets_;
+    uint64_t generation_ = 0;
 };
 
 // The folder of a path, up to and including its last backslash or, when it

@@ -12,8 +12,13 @@ namespace glimmer {
 // Inclusive corners; the empty rectangle is (0, 0, -1, -1).
 struct Rect {
     int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-    int32_t width() const { return x2 - x1 + 1; }
-    int32_t height() const { return y2 - y1 + 1; }
+    // Held within 32 bits, for corners of any value.
+    int32_t width() const { return span(x1, x2); }
+    int32_t height() const { return span(y1, y2); }
+    static int32_t span(int32_t from, int32_t to) {
+        const int64_t n = int64_t(to) - from + 1;
+        return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : static_cast<int32_t>(n);
+    }
 };
 
 // The rectangle of a file's position and size: (x, y, x + w - 1, y + h - 1),

@@ -97,7 +97,8 @@ public:
         r_.note(SceneOp::Load, static_cast<int64_t>(characters.size()));
         return true;
     }
-    int32_t measureWidth(const char16_t*, int32_t, float) override { return 0; }
+    TextSize measure(const char16_t*, size_t, float) override { return {}; }
+    void draw(Pen&, const Rect&, VertexBatch&, const char16_t*, size_t, float, const ColourQuad&) override {}
 
 private:
     Recorder r_;

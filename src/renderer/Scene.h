@@ -2,17 +2,21 @@
 // exist, what the thread calls on them, and the fields the thread sets.
 //
 // To add a scene object: declare its interface here, give SceneFactory a
-// make function for it, hold it in the thread's scene (GlimmerThread::Scene),
+// make function for it (the drawing one in SceneObjects.h, the recording one
+// in RecordingScene.h), hold it in the thread's scene (GlimmerThread::Scene),
 // build it in GlimmerThread::_init, delete it in destroyScene and call it
 // from the frame (updateScene) under its Panel switch.
 //
 // Every object is built by the factory with the render thread, through which
 // it reads the vertex batch, the drawing area's size, the layout, the song
 // copy with its current sentence, the title and the current record. Objects
-// are used by the render thread only.
+// draw only by queueing into the vertex batch, and are used by the render
+// thread only.
 #pragma once
 
 #include "renderer/IRenderer.h"
+#include "renderer/Layout.h"
+#include "renderer/VertexBatch.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,15 +84,36 @@ public:
     virtual void draw() = 0;
 };
 
+// A text's size in pixels.
+struct TextSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Where the next glyph goes: its top-left corner, in window pixels.
+struct Pen {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
 // The song's glyphs: painted once per song, measured and drawn from then on.
 class GlyphCache {
 public:
     virtual ~GlyphCache() = default;
-    // Replaces the cache by the glyphs of `characters`.
+    // Replaces the cache by the glyphs of `characters` (colours are ARGB words).
     virtual bool load(uint32_t textColour, const std::u16string& characters, const char* fontFamily,
                       uint32_t glowColour) = 0;
-    // The width in pixels of `text` at `scale`; characters not cached take none.
-    virtual int32_t measureWidth(const char16_t* text, int32_t length, float scale) = 0;
+    // The size of `length` code units of `text` drawn at `scale`; characters
+    // not cached take no room.
+    virtual TextSize measure(const char16_t* text, size_t length, float scale) = 0;
+    // Queues the text with its top-left corner at `pen`, cut to `clip`, each
+    // glyph tinted by `colours`; the pen moves past the text. Characters not
+    // cached draw nothing and do not move it.
+    virtual void draw(Pen& pen, const Rect& clip, VertexBatch& batch, const char16_t* text, size_t length,
+                      float scale, const ColourQuad& colours) = 0;
+    int32_t measureWidth(const char16_t* text, size_t length, float scale) {
+        return measure(text, length, scale).width;
+    }
 };
 
 // Makes the scene. A make function may return null (the object is then left

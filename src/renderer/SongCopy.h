@@ -24,6 +24,11 @@ void clearSongCopy(SongInfo& song);
 // the song's word texts not yet appended; returns how many were appended.
 int distinctCharacters(const SongInfo& song, std::u16string& out);
 
+// The code units of a word's text: none when it has no text.
+inline size_t textUnits(const SongWord& word) {
+    return word.text && word.textLength > 0 ? static_cast<size_t>(word.textLength) : 0;
+}
+
 // A copy that frees itself.
 class SongCopy {
 public:

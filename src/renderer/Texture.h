@@ -26,7 +26,11 @@ bool decodePng(const std::string& fsPath, Pixels& out);
 // name goes to `texture`; (0, 0) and no texture when the file gives no image.
 TextureSize loadTexture(const char* path, uint32_t& texture);
 
-// Deletes a texture made by loadTexture.
+// Uploads `width` x `height` pixels (B, G, R, A bytes, first row first) into
+// a new GL texture and gives its name.
+uint32_t uploadTexture(const uint8_t* bgra, int32_t width, int32_t height);
+
+// Deletes a texture made by loadTexture or uploadTexture.
 void deleteTexture(uint32_t texture);
 
 }  // namespace glimmer

@@ -1,6 +1,7 @@
 // glimmerart <folder>: writes the renderer's image set "Renderer" into
 // <folder>: renderer.png (every image of ImageTable.def as a flat-coloured
-// rectangle, packed in rows) and renderer.imageset naming their rectangles.
+// rectangle, or the top rows of one, packed in rows) and renderer.imageset
+// naming their rectangles.
 #include <png.h>
 
 #include <cstdint>
@@ -15,16 +16,18 @@ struct Art {
     const char* name;
     int width, height;
     uint32_t argb;
+    int rows;  // coloured rows from the top
 };
 
 const Art kArt[] = {
-#define GLIMMER_IMAGE(name, w, h, colour) {#name, w, h, colour},
+#define GLIMMER_IMAGE(name, w, h, colour, rows) {#name, w, h, colour, rows},
 #include "ImageTable.def"
 #undef GLIMMER_IMAGE
 };
 
 constexpr int kAtlas = 512;  // a square texture of this size
-constexpr int kGap = 2;      // blank pixels round each image, so that filtering does not bleed
+constexpr int kGap = 2;      // pixels between images
+constexpr int kBleed = 1;    // of them, each image's edge repeated on either side
 
 struct Placed {
     const Art* art;
@@ -51,8 +54,13 @@ bool pack(std::vector<Placed>& out) {
 bool writePng(const std::string& path, const std::vector<Placed>& placed) {
     std::vector<uint8_t> rgba(size_t(kAtlas) * kAtlas * 4, 0);
     for (const Placed& p : placed) {
-        for (int row = 0; row < p.art->height; ++row) {
-            for (int col = 0; col < p.art->width; ++col) {
+        // Each image with its edge repeated one pixel into the gap round it,
+        // so that filtering at its edges, stretched or not, sees its own colour.
+        for (int row = -kBleed; row < p.art->height + kBleed; ++row) {
+            const int from = row < 0 ? 0 : row >= p.art->height ? p.art->height - 1 : row;
+            if (from >= p.art->rows)
+                continue;
+            for (int col = -kBleed; col < p.art->width + kBleed; ++col) {
                 uint8_t* px = &rgba[(size_t(p.y + row) * kAtlas + size_t(p.x + col)) * 4];
                 px[0] = uint8_t(p.art->argb >> 16);
                 px[1] = uint8_t(p.art->argb >> 8);

@@ -14,21 +14,44 @@ Request recordOf(const httplib::Request& req) {
     for (const auto& [name, value] : req.headers)
         r.headers.emplace_back(name, value);
     r.body = req.body;
+    if (req.is_multipart_form_data()) {
+        // cpp-httplib has taken the parts apart already.
+        for (const auto& [name, file] : req.files) {
+            FormPart part;
+            part.name = file.name;
+            part.filename = file.filename;
+            part.hasFilename = !file.filename.empty();
+            part.contentType = file.content_type;
+            part.data = file.content;
+            r.parts.push_back(std::move(part));
+        }
+        r.closed = true;
+    } else {
+        captureForm(r);
+    }
     return r;
 }
 
 }  // namespace
 
-HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
-    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-        log_.add(recordOf(req));
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) { record(); }
+
+HttpServer::HttpServer(const std::string& certFile, const std::string& keyFile)
+    : server_(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())), tls_(true) {
+    record();
+}
+
+void HttpServer::record() {
+    // After the handler, before the reply goes out: the body has been read.
+    server_->set_post_routing_handler(
+        [this](const httplib::Request& req, httplib::Response&) { log_.add(recordOf(req)); });
 }
 
 HttpServer::~HttpServer() { stop(); }
 
 bool HttpServer::start() {
+    if (!server_->is_valid())
+        return false;
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         return false;
@@ -44,7 +67,7 @@ void HttpServer::stop() {
 }
 
 std::string HttpServer::url(const std::string& target) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + target;
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + target;
 }
 
 void HttpServer::serve(const std::string& path, std::string content, const std::string& contentType) {
@@ -82,6 +105,14 @@ void HttpServer::handle(const std::string& method, const std::string& path, Hand
         server_->Put(path, std::move(handler));
     else
         server_->Get(path, std::move(handler));
+}
+
+void HttpServer::reply(const std::string& method, const std::string& path, int status, const std::string& body,
+                       const std::string& contentType) {
+    handle(method, path, [status, body, contentType](const httplib::Request&, httplib::Response& res) {
+        res.status = status;
+        res.set_content(body, contentType.c_str());
+    });
 }
 
 }  // namespace loophttp

@@ -6,6 +6,9 @@
 //               odd or broken headers, one-byte segments, pauses, stalls;
 //   Nginx       the system's nginx serving a folder, configured in a
 //               temporary folder of its own.
+// Form and multipart bodies are captured into their fields and parts as
+// they were sent; TestCertificates makes a certificate authority and server
+// certificates for the https servers.
 //
 // To add a kind of reply: a helper on Script for raw bytes, or a method on
 // HttpServer that registers an httplib handler.
@@ -28,6 +31,16 @@ struct Response;
 
 namespace loophttp {
 
+// One part of a multipart/form-data body, as sent.
+struct FormPart {
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string name;      // of Content-Disposition
+    std::string filename;  // of Content-Disposition, when hasFilename
+    bool hasFilename = false;
+    std::string contentType;
+    std::string data;
+};
+
 // One received request.
 struct Request {
     std::string method;
@@ -36,6 +49,15 @@ struct Request {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::string raw;  // the bytes of the request head and body as received (raw server)
+    // A url-encoded form body split at each '&' and then at the field's
+    // first '=', nothing decoded.
+    std::vector<std::pair<std::string, std::string>> form;
+    // A multipart body's parts in order (the cpp-httplib server gives them
+    // ordered by name); closed when the closing delimiter came, epilogue
+    // what followed its "--".
+    std::vector<FormPart> parts;
+    bool closed = false;
+    std::string epilogue;
 
     // The first value of header `name` (any case), empty when absent.
     std::string header(const std::string& name) const;
@@ -43,6 +65,10 @@ struct Request {
     // The target without its query.
     std::string path() const { return target.substr(0, target.find('?')); }
 };
+
+// Fills the form fields and the multipart parts of `request` from its body,
+// as its Content-Type says.
+void captureForm(Request& request);
 
 // The requests a server received, in order. Any thread.
 class RequestLog {
@@ -118,6 +144,9 @@ public:
     void on(const std::string& path, Handler handler);
     // The n-th request to `path` gets the n-th script; the last one repeats.
     void onSequence(const std::string& path, std::vector<Script> scripts);
+    // A canned reply to every request for `path`.
+    void reply(const std::string& path, int status, const std::string& body,
+               const std::vector<std::pair<std::string, std::string>>& headers = {});
     // Ends every stall, now and later.
     void release();
     RequestLog& log() { return log_; }
@@ -141,12 +170,15 @@ private:
     RequestLog log_;
 };
 
-// cpp-httplib on 127.0.0.1. Routes are added before start().
+// cpp-httplib on 127.0.0.1, plain or over TLS. Routes are added before
+// start(); each request is recorded with its body once it has been read.
 class HttpServer {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     HttpServer();
+    // https with the certificate and private key files given.
+    HttpServer(const std::string& certFile, const std::string& keyFile);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -165,10 +197,16 @@ public:
     void chunked(const std::string& path, std::string content, size_t chunk);
     // Any handler of one's own for `method` ("GET", "POST") and `path`.
     void handle(const std::string& method, const std::string& path, Handler handler);
+    // A canned reply to `method` requests for `path`.
+    void reply(const std::string& method, const std::string& path, int status, const std::string& body,
+               const std::string& contentType = "text/plain");
     RequestLog& log() { return log_; }
 
 private:
+    void record();
+
     std::unique_ptr<httplib::Server> server_;
+    bool tls_ = false;
     std::thread thread_;
     int port_ = 0;
     RequestLog log_;
@@ -199,6 +237,21 @@ private:
     std::string folder_;
     int port_ = 0;
     int pid_ = -1;
+};
+
+// A certificate authority of the tests' own and, in the same folder, a
+// server certificate it signed for 127.0.0.1 and localhost, and a
+// self-signed one for the same names that no authority vouches for; made
+// with the system's openssl.
+struct TestCertificates {
+    std::string caFile;
+    std::string certFile;
+    std::string keyFile;
+    std::string untrustedCertFile;
+    std::string untrustedKeyFile;
+
+    // False (with the reason) when openssl could not make them.
+    bool make(const std::string& folder, std::string* error = nullptr);
 };
 
 // A free TCP port on 127.0.0.1 at the time of the call.

@@ -190,6 +190,12 @@ void RawServer::onSequence(const std::string& path, std::vector<Script> scripts)
     });
 }
 
+void RawServer::reply(const std::string& path, int status, const std::string& body,
+                      const std::vector<std::pair<std::string, std::string>>& headers) {
+    const Script script = Script().send(Script::response(status, body, headers));
+    on(path, [script](const Request&) { return script; });
+}
+
 void RawServer::release() {
     {
         std::lock_guard<std::mutex> g(lock_);
@@ -254,6 +260,7 @@ void RawServer::serve(int fd) {
         }
         request.body = raw.substr(headEnd + 4, length);
         request.raw = raw;
+        captureForm(request);
         Handler handler = handlerFor(request.path());
         log_.add(request);
         play(fd, handler(request));

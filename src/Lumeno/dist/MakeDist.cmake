@@ -3,14 +3,20 @@ set(program_dir ${DIST}/Program/Bin)
 set(media_dir ${DIST}/Media/Karavo)
 file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui ${DIST}/Media/ui ${DIST}/Media/config)
 
-# The program is copied (it finds its folder through its own file), the
-# libraries are linked; a library not built yet is a dangling link, which
-# loads like a missing one.
-execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${program_dir}/)
-foreach(lib Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
+# The program and the recording converter it starts from its folder are
+# copied (the program finds its folder through its own file), the libraries
+# are linked; a library not built yet is a dangling link, which loads like a
+# missing one.
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${BIN}/lm_wav2mp3 ${program_dir}/)
+foreach(lib platform_state Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
             Mixkit Gradex Micfx Soundport Feedsrc Vidset Scorepane Hevdec Vicodec downloader)
   file(CREATE_LINK ${BIN}/lib${lib}.so ${program_dir}/lib${lib}.so SYMBOLIC)
 endforeach()
+
+# The player's codec folder: its configuration and the filter library it names.
+file(MAKE_DIRECTORY ${program_dir}/Codec)
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Codec/PlayerCfg.xml ${program_dir}/Codec/)
+file(CREATE_LINK ${BIN}/libFeedsrc.so ${program_dir}/Codec/libFeedsrc.so SYMBOLIC)
 
 # Default settings; files the program writes (the user-change settings,
 # UserData) are left alone.

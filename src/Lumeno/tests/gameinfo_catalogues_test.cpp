@@ -1,4 +1,4 @@
-#include "GameInfo.h"
+#include "store/GameInfo.h"
 
 #include "gameinfo/Fakes.h"
 

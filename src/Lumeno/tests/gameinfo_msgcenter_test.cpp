@@ -1,4 +1,4 @@
-#include "MsgCenter.h"
+#include "store/MsgCenter.h"
 
 #include "base/DataPack.h"
 

@@ -1,4 +1,4 @@
-#include "PermissionManagerEx.h"
+#include "store/PermissionManagerEx.h"
 
 #include "gameinfo/Fakes.h"
 

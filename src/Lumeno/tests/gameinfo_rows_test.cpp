@@ -1,5 +1,5 @@
-#include "GameInfo.h"
-#include "GuiRows.h"
+#include "store/GameInfo.h"
+#include "gui/GuiRows.h"
 
 #include "gameinfo/Fakes.h"
 

@@ -1,6 +1,6 @@
-#include "GameInfo.h"
-#include "MsgCenter.h"
-#include "PermissionManagerEx.h"
+#include "store/GameInfo.h"
+#include "store/MsgCenter.h"
+#include "store/PermissionManagerEx.h"
 
 #include "base/DataPack.h"
 #include "gameinfo/Fakes.h"

@@ -1,4 +1,4 @@
-#include "TransactionMgr.h"
+#include "store/TransactionMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The transactions' GUI calls on the real headless GUI: what the user sees.
-#include "GuiRootActions.h"
+#include "gui/GuiRootActions.h"
 
-#include "FrameMedia.h"
+#include "app/FrameMedia.h"
 #include "platform/Library.h"
 
 #include <gtest/gtest.h>

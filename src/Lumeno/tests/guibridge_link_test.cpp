@@ -1,5 +1,5 @@
 // Web links go to the desktop's opener as one argument; nothing else does.
-#include "LinkOpener.h"
+#include "net/LinkOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The listener operations that do more than hand their arguments on: event
 // remapping, the message-box kinds, the tip boxes' results, texts, records
 // and arrays from the GUI, and the friend list.
-#include "FriendList.h"
-#include "GuiMgr.h"
-#include "ListRecords.h"
+#include "gui/FriendList.h"
+#include "gui/GuiMgr.h"
+#include "gui/ListRecords.h"
 
 #include "topstate/GameFixture.h"
 

@@ -1,7 +1,7 @@
 // The A/V setup: the setup file's save and load round trip in a temporary
 // folder, the effect file's defaults, the machine flag, the stage switch in
 // the configuration file, and the sound-setting form.
-#include "GameSetting.h"
+#include "gui/GameSetting.h"
 
 #include "guibridge/FakeRoot.h"
 #include "startup_support.h"

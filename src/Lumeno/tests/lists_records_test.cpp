@@ -1,6 +1,6 @@
 // Predicates, room-role ranks, room priorities, group items and escaping.
-#include "ListRecords.h"
-#include "XmlEscape.h"
+#include "gui/ListRecords.h"
+#include "app/XmlEscape.h"
 
 #include <gtest/gtest.h>
 

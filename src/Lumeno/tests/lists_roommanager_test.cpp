@@ -1,11 +1,11 @@
 // The room manager panel against a recording form, recording network
 // requests and events, the real game-information store and rights table.
-#include "RoomManager.h"
+#include "gui/RoomManager.h"
 
-#include "Chat.h"
-#include "GameInfo.h"
-#include "PermissionManagerEx.h"
-#include "TransactionMgr.h"
+#include "chat/Chat.h"
+#include "store/GameInfo.h"
+#include "store/PermissionManagerEx.h"
+#include "store/TransactionMgr.h"
 #include "base/DataPack.h"
 #include "guibridge/FakeRoot.h"
 

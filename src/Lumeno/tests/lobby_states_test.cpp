@@ -1,13 +1,13 @@
 // The lobby-list and lobby states through the real game machine, with
 // recording GUI forms and network commands: the lobby table and the lobby
 // login, the lobby's entry, exit, inits and tick, and the ways out of it.
-#include "GameInfo.h"
-#include "GameMenu.h"
-#include "GameSetting.h"
-#include "StateLobbyListNew.h"
-#include "StateLobbyNew.h"
-#include "StateLoginNew.h"
-#include "StateRoomGreenNew.h"
+#include "store/GameInfo.h"
+#include "chat/GameMenu.h"
+#include "gui/GameSetting.h"
+#include "lobby/StateLobbyListNew.h"
+#include "lobby/StateLobbyNew.h"
+#include "machine/StateLoginNew.h"
+#include "lobby/StateRoomGreenNew.h"
 
 #include "topstate/GameFixture.h"
 

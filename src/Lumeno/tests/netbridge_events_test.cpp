@@ -2,10 +2,10 @@
 // the real one calls every listener slot, and each call must leave its log
 // line (or none) and reach the current state as its event, with the
 // arguments handed on in the form the event takes.
-#include "FrameMedia.h"
-#include "GameDecls.h"
-#include "NetMgr.h"
-#include "StateGameNew.h"
+#include "app/FrameMedia.h"
+#include "machine/GameDecls.h"
+#include "net/NetMgr.h"
+#include "machine/StateGameNew.h"
 #include "platform/Library.h"
 #include "startup_support.h"
 
@@ -138,7 +138,7 @@ public:
         return result(); \
     }
 #define GAME_EVENT_OWN(slot, result, name, params)
-#include "GameEvents.def"
+#include "machine/GameEvents.def"
 #undef GAME_EVENT
 #undef GAME_EVENT_OWN
 

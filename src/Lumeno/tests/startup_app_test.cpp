@@ -1,8 +1,8 @@
 // The application object's frame timing and GUI binding, the renderer
 // holder and the loading of the network plug-in, with real libraries.
-#include "FrameApp.h"
-#include "NetMgr.h"
-#include "RendererModule.h"
+#include "app/FrameApp.h"
+#include "net/NetMgr.h"
+#include "app/RendererModule.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
 #include "startup_support.h"
@@ -90,10 +90,10 @@ TEST(FrameApp, MissingGuiLibraryIsLoggedAndNothingStarts) {
         app.createGui();
         EXPECT_EQ(app.gui, nullptr);
         EXPECT_EQ(app.guiModule, nullptr);
-        EXPECT_TRUE(log.has("error-game  : CFrameApp-createGui LoadLibrary Guikit.dll failed!!"));
+        EXPECT_TRUE(log.hasLine("error-game  : CFrameApp-createGui LoadLibrary Guikit.dll failed!!"));
         EXPECT_EQ(log.count("error-game  : Last Error "), 1);
     }
-    EXPECT_TRUE(log.has("error-game  : CFrameApp-destroyGui LoadLibrary Guikit.dll failed!!"));
+    EXPECT_TRUE(log.hasLine("error-game  : CFrameApp-destroyGui LoadLibrary Guikit.dll failed!!"));
 }
 
 TEST(FrameApp, GuiLibraryGivesTheRootAndItsWindows) {

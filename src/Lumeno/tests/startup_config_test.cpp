@@ -1,6 +1,6 @@
 // The application's settings: the three configuration files, the write-back,
 // version.dat and the command line.
-#include "FrameApp.h"
+#include "app/FrameApp.h"
 #include "platform/Path.h"
 #include "startup_support.h"
 
@@ -56,7 +56,7 @@ TEST_F(ConfigTest, NoFilesKeepTheDefaultsAndWriteTheUserChangeFile) {
               "\t\t<DisableStage Value=\"0\"/>\n\t</App>\n\t<Av>\n\t\t<GradeInterval Value=\"1\"/>\n"
               "\t</Av>\n</Config>\n\n");
     EXPECT_EQ(log.count("CFrameApp::_loadNetConfig() failed"), 2);
-    EXPECT_TRUE(log.has("game        : replay_name = "));  // logged before the default applies
+    EXPECT_TRUE(log.hasLine("game        : replay_name = "));  // logged before the default applies
 }
 
 TEST_F(ConfigTest, CompleteMainFileWritesNothingUntilAValueChanges) {
@@ -76,7 +76,7 @@ TEST_F(ConfigTest, CompleteMainFileWritesNothingUntilAValueChanges) {
     EXPECT_FLOAT_EQ(app.config.ktvModelErrRegion, 7.5f);
     EXPECT_FALSE(app.config.interpolation);
     EXPECT_EQ(app.config.replayName, "me.wav");
-    EXPECT_TRUE(log.has("game        : frame = 60"));
+    EXPECT_TRUE(log.hasLine("game        : frame = 60"));
     EXPECT_FALSE(plat::fileExists(change()));
 
     app.config.gradeInterval = 2;
@@ -153,8 +153,8 @@ TEST_F(ConfigTest, NetworkFileServersPortsAndWebAddresses) {
     EXPECT_EQ(c.RoomAdmin, kDefaultRoomAdminAddr);
     EXPECT_EQ(c.Song, "S");
     EXPECT_TRUE(c.LoginPay.empty());
-    EXPECT_TRUE(log.has("game        : auth_ip = 127.0.0.1"));
-    EXPECT_TRUE(log.has("game        : lobbylist_port = 4464"));
+    EXPECT_TRUE(log.hasLine("game        : auth_ip = 127.0.0.1"));
+    EXPECT_TRUE(log.hasLine("game        : lobbylist_port = 4464"));
 
     // The resolved address replaces the stale Ip; AuthBak is never written.
     app._saveNetConfig();

@@ -1,8 +1,8 @@
 // The program itself, started from an installation tree of the test's own
 // under the headless GUI: start-up, single instance, update script, missing
 // GUI library, and the settings it writes back.
-#include "WinMain.h"
-#include "FrameMedia.h"
+#include "app/WinMain.h"
+#include "app/FrameMedia.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "startup_support.h"
@@ -34,7 +34,7 @@ struct ProgramTree : InstallTree {
         std::string bin = GetExeFolder();
         std::string cmd = "cp '" + bin + "Lumeno' '" + program + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
-        for (const char* lib : {"Basekit", "Verpatch", "Guikit"}) {
+        for (const char* lib : {"platform_state", "Basekit", "Verpatch", "Guikit"}) {
             if (!withGui && std::string(lib) == "Guikit")
                 continue;
             std::string name = std::string("lib") + lib + ".so";

@@ -2,6 +2,8 @@
 // logger that keeps its lines.
 #pragma once
 
+#include "support/RecordingLog.h"
+
 #include "base/LogMgr.h"
 
 #include <cstdio>
@@ -85,43 +87,6 @@ struct InstallTree {
     std::u16string programWide() const { return std::u16string(program.begin(), program.end()); }
 };
 
-// A logger that keeps each finished line (tag and message, line end cut).
-class RecordingLog : public ILogMgr {
-public:
-    RecordingLog() : previous_(g_pLogMgr_lm) { g_pLogMgr_lm = this; }
-    ~RecordingLog() { g_pLogMgr_lm = previous_; }
-    void init(const char*, const char*) override {}
-    ILogMgr& at(const char*, int) override { return *this; }
-    ILogMgr& writeString(const std::string& text) override {
-        if (text == "\n" || text == "\r\n") {
-            lines.push_back(current_);
-            current_.clear();
-        } else {
-            current_ += text;
-        }
-        return *this;
-    }
-    ILogMgr& writeFloat(float v) override { return writeString(std::to_string(v)); }
-    ILogMgr& writeInt(int v) override { return writeString(std::to_string(v)); }
-    void printf(const char* format, ...) override { lines.push_back(format); }
-
-    bool has(const std::string& line) const {
-        for (const auto& l : lines)
-            if (l == line)
-                return true;
-        return false;
-    }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const auto& l : lines)
-            n += l.find(part) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    ILogMgr* previous_;
-    std::string current_;
-};
+using testsupport::RecordingLog;
 
 }  // namespace startup_test

@@ -1,23 +1,23 @@
 // The state-machine framework on a small test tree, and the program's four
 // machines: start-up, quit and the room visits with their sub-machines.
-#include "StateGameNew.h"
-#include "StateInit.h"
-#include "StateLobbyListNew.h"
-#include "StateLobbyNew.h"
-#include "StateLoginNew.h"
-#include "StateMachine.h"
-#include "StatePrivateVj.h"
-#include "StateReleaseNew.h"
-#include "StateRoomBaseNew.h"
-#include "StateRoomGreenNew.h"
-#include "StateRoomHundredNew.h"
-#include "StateStage.h"
-#include "StateStageIdle.h"
-#include "StateStageLoad.h"
-#include "StateStageScore.h"
-#include "StateStageSing.h"
-#include "StateVj.h"
-#include "TransactionMgr.h"
+#include "machine/StateGameNew.h"
+#include "machine/StateInit.h"
+#include "lobby/StateLobbyListNew.h"
+#include "lobby/StateLobbyNew.h"
+#include "machine/StateLoginNew.h"
+#include "machine/StateMachine.h"
+#include "stage/StatePrivateVj.h"
+#include "machine/StateReleaseNew.h"
+#include "lobby/StateRoomBaseNew.h"
+#include "lobby/StateRoomGreenNew.h"
+#include "lobby/StateRoomHundredNew.h"
+#include "stage/StateStage.h"
+#include "stage/StateStageIdle.h"
+#include "stage/StateStageLoad.h"
+#include "stage/StateStageScore.h"
+#include "stage/StateStageSing.h"
+#include "stage/StateVj.h"
+#include "store/TransactionMgr.h"
 
 #include "Netweave/INet.h"
 #include "topstate/Fakes.h"
@@ -37,33 +37,13 @@ namespace {
 using namespace StateMachine;
 using Trace = std::vector<std::string>;
 
-// Keeps every log line: game lines without their tag, error lines as "E:...".
-class RecordingLog : public ILogMgr {
+// The recording logger's lines as a trace: game lines without their tag,
+// error lines as "E:...".
+class RecordingLog : public testsupport::RecordingLog {
 public:
-    void init(const char*, const char*) override {}
-    ILogMgr& at(const char*, int) override {
-        m_lines.emplace_back();
-        return *this;
-    }
-    ILogMgr& writeString(const std::string& text) override {
-        if (text != "\r\n" && text != "\n" && !m_lines.empty())
-            m_lines.back() += text;
-        return *this;
-    }
-    ILogMgr& writeFloat(float value) override { return writeString(std::to_string(value)); }
-    ILogMgr& writeInt(int value) override { return writeString(std::to_string(value)); }
-    void printf(const char* format, ...) override {
-        char buffer[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        writeString(buffer);
-    }
-
     Trace take() {
         Trace out;
-        for (const std::string& line : m_lines) {
+        for (const std::string& line : lines) {
             if (line.rfind(GAME_TAG, 0) == 0)
                 out.push_back(line.substr(sizeof GAME_TAG - 1));
             else if (line.rfind(ERROR_GAME_TAG, 0) == 0)
@@ -71,12 +51,9 @@ public:
             else
                 out.push_back("?" + line);
         }
-        m_lines.clear();
+        lines.clear();
         return out;
     }
-
-private:
-    std::vector<std::string> m_lines;
 };
 
 std::string R(const std::string& left) { return "_MachineBase::rattleOn() " + left; }
@@ -225,16 +202,11 @@ Action nothing() {
 
 class StateFrameworkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_savedLog = g_pLogMgr_lm;
-        g_pLogMgr_lm = &log;
-        g_actions.clear();
-    }
+    void SetUp() override { g_actions.clear(); }
     void TearDown() override {
         machine.reset();
         g_machine = nullptr;
         g_actions.clear();
-        g_pLogMgr_lm = m_savedLog;
         EXPECT_EQ(TBox::live, 0);
         EXPECT_EQ(Counted::live, 0);
     }
@@ -250,7 +222,6 @@ protected:
     std::unique_ptr<Machine<TTop>> machine;
 
 private:
-    ILogMgr* m_savedLog = nullptr;
 };
 
 TEST_F(StateFrameworkTest, StartEntersTheTopStateFromRoot) {
@@ -533,16 +504,12 @@ const _StateInstance* instanceOf(M& machine) {
 
 class StateTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_savedLog = g_pLogMgr_lm;
-        g_pLogMgr_lm = &log;
-    }
+    void SetUp() override {}
     // The quit event releases the services the initial state built.
     void TearDown() override {
         if (game)
             (*game)->eventMainQuit();
         delete game;
-        g_pLogMgr_lm = m_savedLog;
     }
 
     // Built and started: the login state is current.
@@ -560,7 +527,6 @@ protected:
     GameMachine* game = nullptr;
 
 private:
-    ILogMgr* m_savedLog = nullptr;
     topfakes::Net m_net;
     topfakes::Gui m_gui;
 };

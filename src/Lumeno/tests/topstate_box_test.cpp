@@ -1,10 +1,10 @@
 // The game box: filled by the initial state in its fixed order, emptied by
 // the release state in its order; the per-frame tick's order; the quit event.
-#include "GameInfo.h"
-#include "GameSetting.h"
-#include "MsgCenter.h"
-#include "StateLobbyListNew.h"
-#include "StateReleaseNew.h"
+#include "store/GameInfo.h"
+#include "gui/GameSetting.h"
+#include "store/MsgCenter.h"
+#include "lobby/StateLobbyListNew.h"
+#include "machine/StateReleaseNew.h"
 
 #include "topstate/GameFixture.h"
 

@@ -1,6 +1,6 @@
 // The game machine's event catalogue: every event its own virtual slot in the
 // catalogue's order, and the top state's empty defaults.
-#include "StateGameNew.h"
+#include "machine/StateGameNew.h"
 
 #include "topstate/GameFixture.h"
 
@@ -33,7 +33,7 @@ const std::vector<Entry>& catalogue() {
     static const std::vector<Entry> entries = {
 #define GAME_EVENT(slot, result, name, params) {slot, #name, vtableIndex(&CStateGameNew::name)},
 #define GAME_EVENT_OWN GAME_EVENT
-#include "GameEvents.def"
+#include "machine/GameEvents.def"
 #undef GAME_EVENT
 #undef GAME_EVENT_OWN
     };

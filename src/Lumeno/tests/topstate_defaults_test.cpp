@@ -1,10 +1,10 @@
 // The top state's defaults: boxes and quitting, sounds, the setup forwards,
 // the ranking list, notices, the gift statistics, the log uploads and the
 // network configuration rewrite.
-#include "GameInfo.h"
-#include "ProgramLaunch.h"
-#include "StateGameNew.h"
-#include "StateLobbyListNew.h"
+#include "store/GameInfo.h"
+#include "app/ProgramLaunch.h"
+#include "machine/StateGameNew.h"
+#include "lobby/StateLobbyListNew.h"
 
 #include "topstate/GameFixture.h"
 

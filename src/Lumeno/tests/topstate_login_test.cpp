@@ -1,13 +1,13 @@
 // The login state against a recording network plug-in: the login request,
 // its answer, the lobby list, the lobby entry, the saved accounts and the
 // version check with the updater's command line.
-#include "AccountsFile.h"
-#include "GameServices.h"
-#include "GameInfo.h"
-#include "HostExchange.h"
-#include "PermissionManagerEx.h"
-#include "ProgramLaunch.h"
-#include "StateLoginNew.h"
+#include "app/AccountsFile.h"
+#include "machine/GameServices.h"
+#include "store/GameInfo.h"
+#include "app/HostExchange.h"
+#include "store/PermissionManagerEx.h"
+#include "app/ProgramLaunch.h"
+#include "machine/StateLoginNew.h"
 
 #include "base/MD5.h"
 #include "topstate/GameFixture.h"

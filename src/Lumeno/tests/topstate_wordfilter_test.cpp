@@ -1,5 +1,5 @@
 // The forbidden-word filter: word files, masking and the nickname checks.
-#include "WordFilter.h"
+#include "app/WordFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // refused request.
 #pragma once
 
+#include "Access.h"
 #include "DataManage.h"
 #include "HandlerTable.h"
 #include "Net/MngRequest.h"
@@ -17,10 +18,6 @@
 
 namespace ac {
 namespace req {
-
-inline int32_t Int(CParamManage* p) { return p ? p->ReadInt() : 0; }
-inline int16_t Short(CParamManage* p) { return p ? static_cast<int16_t>(p->ReadShort()) : 0; }
-inline uint8_t Byte(CParamManage* p) { return p ? p->ReadByte() : 0; }
 
 // A text value: the stored length L counts the terminating NUL (0 when the
 // value is missing).
@@ -67,9 +64,6 @@ inline void Refused(CBaseTransaction& v, int rc, int code) {
     if (rc != 0)
         v.SetResult(code);
 }
-
-inline RequestBase& R() { return GetRequestBase(); }
-inline CMngData& D() { return CMngData::GetInstance(); }
 
 }  // namespace req
 }  // namespace ac

@@ -100,7 +100,7 @@ void CMngRequest::GetPack(CBaseTransaction& v, CParamManage*) {
     if (rc != 0)
         return;
     v.PopStep();
-    v.PushWait(GetHandler(HandlerId::OnGetPack), View::Net, 47, nullptr, false);
+    v.PushWait(GetHandler(HandlerId::OnGetPack), View::Net, kReplyGetPack, nullptr, false);
 }
 
 void CMngRequest::GetUserInfo(CBaseTransaction& v, CParamManage* p) {
@@ -159,7 +159,8 @@ void CMngRequest::ApplyAddFriend(CBaseTransaction& v, CParamManage* p) {
     if (p)
         own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
     v.PopStep();
-    v.PushWait(GetHandler(HandlerId::RecvAddFriendNotice), View::Net, 38, p ? &own : nullptr, false);
+    v.PushWait(GetHandler(HandlerId::RecvAddFriendNotice), View::Net, kReplyAddFriendNotice, p ? &own : nullptr,
+               false);
     Refused(v, R().ApplyAddFriend(user, flag), flag == 1 ? 41 : 38);
 }
 
@@ -256,7 +257,7 @@ void CMngRequest::GetNewUserTask(CBaseTransaction& v, CParamManage*) {
     if (D().newUserTaskStep >= 0)
         return;
     v.PopStep();
-    v.PushWait(GetHandler(HandlerId::OnGetNewUserTask), View::Net, 54, nullptr, false);
+    v.PushWait(GetHandler(HandlerId::OnGetNewUserTask), View::Net, kReplyNewUserTask, nullptr, false);
     Refused(v, R().GetNewUserTask(), -27);
 }
 
@@ -379,7 +380,7 @@ void CMngRequest::GetSongInfoList(CBaseTransaction& v, CParamManage*) {
         d.songListRefresh = false;
         d.songs.clear();
         Refused(v, R().GetSongInfoList(), -37);
-        v.PushWait(GetHandler(HandlerId::OnGetSongInfoList), View::Net, 63, nullptr, false);
+        v.PushWait(GetHandler(HandlerId::OnGetSongInfoList), View::Net, kReplySongInfoList, nullptr, false);
     } else {
         v.PushCall(GetHandler(HandlerId::SongInfoListener), View::Listener, nullptr);
     }
@@ -405,7 +406,8 @@ void CMngRequest::RefreshRoomInfo(CBaseTransaction& v, CParamManage* p) {
             return;
         CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::RoomListItemListener), View::Listener, &values);
         if (t->result == 0)
-            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::OnGetRoomInfo), View::Net, 30, &values, 0);
+            CTransactionAdd::AddWaitStep(t, GetHandler(HandlerId::OnGetRoomInfo), View::Net, kReplyRoomInfo,
+                                         &values, 0);
         int32_t ids[1] = {room.idx};
         if (R().GetRoomInfo(room.idx, 1, ids) != 0) {
             v.SetResult(-34);

@@ -19,7 +19,7 @@ void CMngRequest::EnterRoom(CBaseTransaction& v, CParamManage* p) {
     }
     if (!R().IsTokenLoginRoom()) {
         // Confirm the token first; this step runs again after its reply.
-        v.PushWait(GetHandler(HandlerId::OnConfirmToken), View::Net, 73, nullptr, false);
+        v.PushWait(GetHandler(HandlerId::OnConfirmToken), View::Net, kReplyConfirmToken, nullptr, false);
         v.PushCall(&CMngRequest::ConfirmToken, View::Request, nullptr);
         return;
     }
@@ -123,7 +123,7 @@ void CMngRequest::AddDelBlack(CBaseTransaction& v, CParamManage* p) {
     if (p)
         own.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
     v.PopStep();
-    v.PushWait(GetHandler(HandlerId::OnAddDelBlack), View::Net, 86, p ? &own : nullptr, false);
+    v.PushWait(GetHandler(HandlerId::OnAddDelBlack), View::Net, kReplyAddDelBlack, p ? &own : nullptr, false);
 }
 
 void CMngRequest::ForbidUserIp(CBaseTransaction& v, CParamManage* p) { Refused(v, R().ForbidUserIp(Int(p)), -59); }
@@ -180,7 +180,7 @@ void CMngRequest::SetOnMicTemainTime(CBaseTransaction& v, CParamManage* p) {
     target.AttachWrite(block, sizeof(block));
     target.WriteInt(static_cast<uint32_t>(user));
     v.PopStep();
-    v.PushWait(GetHandler(HandlerId::OnSetOnMicTemainTime), View::Net, 92, &target, false);
+    v.PushWait(GetHandler(HandlerId::OnSetOnMicTemainTime), View::Net, kReplySetOnMicTime, &target, false);
     Refused(v, R().SetOnMicTemainTime(user, seconds), -49);
 }
 

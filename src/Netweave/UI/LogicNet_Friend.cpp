@@ -1,4 +1,5 @@
 #include "UI/LogicNet_Friend.h"
+#include "UI/LogicNet.h"
 
 #include "GameApp.h"
 #include "INet.h"
@@ -6,7 +7,7 @@
 #include "Net/MngRequest.h"
 #include "ParamManage.h"
 #include "RoomObjects.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "ThingsManage.h"
 
 #include <initializer_list>
@@ -30,15 +31,18 @@ struct Step {
 // Builds the transaction of `steps` (in running order), each with a copy of
 // the command's block, names it and submits it.
 void Run(std::initializer_list<Step> steps, const std::vector<uint8_t>& block, const char* name) {
-    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
+    Block b;
+    b.raw(block.data(), block.size());
+    Steps s;
+    for (const Step& step : steps) {
+        if (step.kind)
+            s.wait(step.handler, step.view, step.kind, b);
+        else
+            s.call(step.handler, step.view, b);
+    }
+    CTransactionAdd* t = s.build(sizeof(kCheckState));
     if (!t)
         return;
-    std::vector<Step> list(steps);
-    const uint8_t* data = block.empty() ? nullptr : block.data();
-    const uint32_t size = static_cast<uint32_t>(block.size());
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        CTransactionAdd::AddStep(t, it->handler, it->view, it->kind, data, size,
-                                 it->kind ? kStepWaiting : kStepCallNew, 0);
     t->SetTimeOut(kCommandTimeOutSeconds, 1, name);
     CTransactionStore::GetInstance().Submit(t);
 }
@@ -73,13 +77,15 @@ void DefaultHideOutcome(CBaseTransaction& v, CParamManage*) {
 }  // namespace
 
 void AddFriend(int32_t userId) {
-    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
+    Block block;
+    block.i(userId).i(0);
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::AddFriend, View::Request, block)
+                             .wait(&lobby::RecvAddFriend, kReplyAddFriendRequest)
+                             .call(&lobby::AddFriendAnswer, View::Listener, block)
+                             .build(sizeof(kCheckState));
     if (!t)
         return;
-    const std::vector<uint8_t> block = Ints({userId, 0});
-    CTransactionAdd::AddStep(t, &lobby::AddFriendAnswer, View::Listener, 0, block.data(), 8, kStepCallNew, 0);
-    CTransactionAdd::AddStep(t, &lobby::RecvAddFriend, View::Net, 37, nullptr, 0, kStepWaiting, 0);
-    CTransactionAdd::AddStep(t, &CMngRequest::AddFriend, View::Request, 0, block.data(), 8, kStepCallNew, 0);
     t->SetTimeOut(kCommandTimeOutSeconds, 1, "添加好友");
     CTransactionStore::GetInstance().Submit(t);
 }
@@ -91,21 +97,21 @@ void ReplyAddFriend(int32_t userId, int32_t answer) {
 
 void AddBlack(int32_t userId) {
     Run({{&CMngRequest::AddBlack, View::Request, 0},
-         {&lobby::ReplyCheck, View::Net, 39},
+         {&lobby::ReplyCheck, View::Net, kReplyAddBlack},
          {&lobby::AddBlackAnswer, View::Listener, 0}},
         Ints({userId}), "添加黑名单");
 }
 
 void DeleteFriend(int32_t userId) {
     Run({{&CMngRequest::DelFriend, View::Request, 0},
-         {&lobby::FriendRemovalReplyCheck, View::Net, 40},
+         {&lobby::FriendRemovalReplyCheck, View::Net, kReplyDelFriend},
          {&lobby::DeleteFriendAnswer, View::Listener, 0}},
         Ints({userId}), "删除好友");
 }
 
 void DeleteBlack(int32_t userId) {
     Run({{&CMngRequest::DelBlack, View::Request, 0},
-         {&lobby::ReplyCheck, View::Net, 41},
+         {&lobby::ReplyCheck, View::Net, kReplyDelBlack},
          {&lobby::DeleteBlackAnswer, View::Listener, 0}},
         Ints({userId}), "删除黑名单");
 }
@@ -119,44 +125,60 @@ void GetPlayerInfo(int32_t userId) {
     }
     // Without the user-list check: the user's information is asked for
     // directly (a refused request is the command's failure).
-    CTransactionAdd* t = CTransactionAdd::Create(kCheckState, sizeof(kCheckState));
+    Block own, list;
+    own.i(userId);
+    list.i(1).i(userId);
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::GetUserInfo, View::Request, list)
+                             .call(&lobby::PlayerInfoAnswer, View::Listener, own)
+                             .build(sizeof(kCheckState));
     if (!t)
         return;
-    const std::vector<uint8_t> own = Ints({userId}), list = Ints({1, userId});
-    CTransactionAdd::AddStep(t, &lobby::PlayerInfoAnswer, View::Listener, 0, own.data(), 4, kStepCallNew, 0);
-    CTransactionAdd::AddStep(t, &CMngRequest::GetUserInfo, View::Request, 0, list.data(), 8, kStepCallNew, 0);
     t->SetTimeOut(kCommandTimeOutSeconds, 1, "查询玩家信息");
     CTransactionStore::GetInstance().Submit(t);
 }
 
 void ChangeUserHideInfo(uint8_t hidden) {
     Run({{&CMngRequest::ChangeUserHideInfo, View::Request, 0},
-         {&lobby::RecvChangeHide, View::Net, 68},
+         {&lobby::RecvChangeHide, View::Net, kReplyChangeUserHideInfo},
          {&HideOutcome, View::Listener, 0}},
         {hidden}, nullptr);
 }
 
 void ChangeUserDefaultHideInfo(uint8_t hidden) {
     Run({{&CMngRequest::ChangeUserDefaultHideInfo, View::Request, 0},
-         {&lobby::RecvChangeDefaultHide, View::Net, 69},
+         {&lobby::RecvChangeDefaultHide, View::Net, kReplyChangeUserDefaultHideInfo},
          {&DefaultHideOutcome, View::Listener, 0}},
         {hidden}, nullptr);
 }
 
 void GetOffLineMsg() {
     Run({{&CMngRequest::GetOffLineMsg, View::Request, 0},
-         {&lobby::RecvOffLineMsg, View::Net, 65},
+         {&lobby::RecvOffLineMsg, View::Net, kReplyOffLineMsg},
          {&lobby::OffLineMsgReport, View::Listener, 0}},
         {}, nullptr);
 }
 
 void GetRoomListInGroup() {
-    Flow f;
+    Steps f;
     f.call([](CBaseTransaction&, CParamManage*) { ClearRoomObjects(); }, View::UI)
         .call(&lobby::GroupReport, View::Listener);
-    if (CTransactionAdd* t = f.Build(sizeof(kCheckState)))
-        CTransactionStore::GetInstance().Submit(t);
+    f.submit(sizeof(kCheckState));
 }
 
 }  // namespace command
+
+// The command interface's slots of this area (CLogicNet, UI/LogicNet.h).
+
+void CLogicNet::addFriend(int32_t userId, int32_t) { command::AddFriend(userId); }
+void CLogicNet::replyAddFriend(int32_t userId, int32_t answer) { command::ReplyAddFriend(userId, answer); }
+void CLogicNet::addBlack(int32_t userId) { command::AddBlack(userId); }
+void CLogicNet::deleteFriend(int32_t userId) { command::DeleteFriend(userId); }
+void CLogicNet::deleteBlack(int32_t userId) { command::DeleteBlack(userId); }
+void CLogicNet::getPlayerInfo(int32_t userId) { command::GetPlayerInfo(userId); }
+void CLogicNet::getRoomListInGroup() { command::GetRoomListInGroup(); }
+void CLogicNet::getOffLineMsg() { command::GetOffLineMsg(); }
+void CLogicNet::changeUserHideInfo(uint8_t hidden) { command::ChangeUserHideInfo(hidden); }
+void CLogicNet::changeUserDefaultHideInfo(uint8_t hidden) { command::ChangeUserDefaultHideInfo(hidden); }
+
 }  // namespace ac

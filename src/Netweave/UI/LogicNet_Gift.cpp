@@ -1,6 +1,8 @@
 // Commands that spend coins and goods, the private microphones, my account
 // and my room, and the reports that go to the room without an answer; the
 // UI steps that build the purchase, avatar and private-microphone requests.
+#include "Access.h"
+#include "UI/LogicNet.h"
 #include "UI/LogicNet_Gift.h"
 
 #include "LobbyCommon.h"
@@ -20,38 +22,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) __attribute__((weak));
 
 namespace {
 
-using lobby::detail::Byte;
-using lobby::detail::D;
-using lobby::detail::Int;
-using lobby::detail::L;
-using lobby::detail::Pack;
-using lobby::detail::Short;
 using lobby::detail::Text;
-
-RequestBase& R() { return GetRequestInstance(); }
-
-// One step of a new transaction, listed in running order.
-struct S {
-    StepHandler handler;
-    View view;
-    int kind;  // 0: call step
-    Pack* params;
-};
-
-CTransactionAdd* Make(std::initializer_list<S> steps, uint32_t blockSize = 0) {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, blockSize);
-    if (!t)
-        return nullptr;
-    std::vector<S> list(steps);
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        const CParamManage* p = it->params ? it->params->params() : nullptr;
-        if (it->kind != 0)
-            CTransactionAdd::AddWaitStep(t, it->handler, it->view, it->kind, p, 0);
-        else
-            CTransactionAdd::AddCallStep(t, it->handler, it->view, p);
-    }
-    return t;
-}
 
 // Names the transaction (one-shot time-out) when a name is given; submits.
 void Go(CTransactionAdd* t, const char* name = nullptr, uint32_t seconds = 30) {
@@ -138,7 +109,7 @@ void CheckGiftUsers(CBaseTransaction& v, std::vector<int32_t> ids) {
         return;
     if (ids.size() > 500)
         ids.resize(500);
-    Pack check;
+    Block check;
     const uint64_t none = 0;
     check.raw(&none, sizeof(none)).i(static_cast<int32_t>(View::Listener)).i(static_cast<int32_t>(ids.size()));
     for (int32_t id : ids)
@@ -195,7 +166,7 @@ void NextAvatarPartsStep(CBaseTransaction&, CParamManage*) {
 }
 
 // A purchase entry as the request takes it.
-void WritePurchase(Pack& block, const std::vector<ResultData_Buy>& entries, int32_t receiver, int32_t present) {
+void WritePurchase(Block& block, const std::vector<ResultData_Buy>& entries, int32_t receiver, int32_t present) {
     block.i(static_cast<int32_t>(entries.size()));
     for (const ResultData_Buy& e : entries)
         block.raw(&e, sizeof(e));
@@ -203,8 +174,8 @@ void WritePurchase(Pack& block, const std::vector<ResultData_Buy>& entries, int3
 }
 
 // A step's whole block, to hand on.
-Pack Whole(CParamManage* p) {
-    Pack out;
+Block Whole(CParamManage* p) {
+    Block out;
     if (p && p->Base() && p->Capacity())
         out.raw(p->Base(), p->Capacity());
     return out;
@@ -215,7 +186,7 @@ constexpr size_t kPresentTextMax = 256;
 constexpr uint32_t kAvatarBlock = 512;
 
 // The avatar commands' block: parts beyond what 512 bytes hold are dropped.
-void WriteParts(Pack& block, size_t used, size_t after, const std::vector<Net::_tNetAvatarPart>& parts) {
+void WriteParts(Block& block, size_t used, size_t after, const std::vector<Net::_tNetAvatarPart>& parts) {
     const size_t room = kAvatarBlock > used + 4 + after ? (kAvatarBlock - used - 4 - after) / 12 : 0;
     const size_t n = std::min(parts.size(), room);
     if (n < parts.size())
@@ -263,12 +234,14 @@ void BuyGoods(CBaseTransaction&, CParamManage* p) {
         e.days = static_cast<uint8_t>(kv.second);
         entries.push_back(e);
     }
-    Pack purchase;
+    Block purchase;
     WritePurchase(purchase, entries, D().myUserId, 0);
-    Pack whole = Whole(p);
-    CTransactionAdd* t = Make({{&CMngRequest::BuyPack, View::Request, 0, &purchase},
-                               {H(HandlerId::OnBuyPack), View::Net, 45, nullptr},
-                               {&lobby::BuyAnswer, View::Listener, 0, &whole}});
+    Block whole = Whole(p);
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::BuyPack, View::Request, purchase)
+                             .wait(H(HandlerId::OnBuyPack), View::Net, kReplyBuyPack)
+                             .call(&lobby::BuyAnswer, View::Listener, whole)
+                             .build();
     Go(t, "购买", 60);
 }
 
@@ -285,13 +258,15 @@ void PresentGoods(CBaseTransaction&, CParamManage* p) {
         std::memcpy(e.message, text.c_str(), text.size());
         entries.push_back(e);
     }
-    Pack purchase;
+    Block purchase;
     WritePurchase(purchase, entries, receiver, 1);
-    Pack who;
+    Block who;
     who.i(receiver);
-    CTransactionAdd* t = Make({{&CMngRequest::BuyPack, View::Request, 0, &purchase},
-                               {H(HandlerId::OnBuyPackForOther), View::Net, 46, &who},
-                               {&lobby::PresentAnswer, View::Listener, 0, &who}});
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::BuyPack, View::Request, purchase)
+                             .wait(H(HandlerId::OnBuyPackForOther), View::Net, kReplyBuyPackForOther, who)
+                             .call(&lobby::PresentAnswer, View::Listener, who)
+                             .build();
     Go(t, "赠送商品", 60);
 }
 
@@ -300,11 +275,13 @@ void ChangeAvatar(CBaseTransaction&, CParamManage* p) {
     const std::vector<AvatarPartIn> parts = ReadParts(p);
     const int32_t value = Int(p);
     D().SetPendingAvatar(1, model.c_str(), parts.data(), static_cast<int>(parts.size()));
-    Pack end;
+    Block end;
     end.i(value);
-    CTransactionAdd* t = Make({{&CMngRequest::ChangeAvatar, View::Request, 0, nullptr},
-                               {H(HandlerId::OnChangeAvatar), View::Net, 43, nullptr},
-                               {&lobby::AvatarEnd, View::Listener, 0, &end}});
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::ChangeAvatar, View::Request)
+                             .wait(H(HandlerId::OnChangeAvatar), View::Net, kReplyChangeAvatar)
+                             .call(&lobby::AvatarEnd, View::Listener, end)
+                             .build();
     Go(t, "换装", 60);
 }
 
@@ -318,39 +295,39 @@ void CreateAvatar(CBaseTransaction&, CParamManage* p) {
     std::memset(d.pendingNickname, 0, sizeof(d.pendingNickname));
     std::memcpy(d.pendingNickname, nick.c_str(), std::min(nick.size(), sizeof(d.pendingNickname) - 1));
     d.SetPendingAvatar(0, model.c_str(), parts.data(), static_cast<int>(parts.size()));
-    CTransactionAdd* t = Make({{&CMngRequest::CreateAvatar, View::Request, 0, nullptr},
-                               {H(HandlerId::OnCreateAvatar), View::Net, 42, nullptr},
-                               {&CMngRequest::GetPack, View::Request, 0, nullptr},
-                               {&lobby::AvatarEnd, View::Listener, 0, nullptr},
-                               {&lobby::GroupReport, View::Listener, 0, nullptr}});
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::CreateAvatar, View::Request)
+                             .wait(H(HandlerId::OnCreateAvatar), View::Net, kReplyCreateAvatar)
+                             .call(&CMngRequest::GetPack, View::Request)
+                             .call(&lobby::AvatarEnd, View::Listener)
+                             .call(&lobby::GroupReport, View::Listener)
+                             .build();
     Go(t, "创建人物", 60);
 }
 
 void OpenPrivateMic(CBaseTransaction& v, CParamManage* p) {
     if (!p)
         return;
-    Pack whole = Whole(p);
+    Block whole = Whole(p);
     v.PopStep();
     v.PushCall(&rest::OpenAnswer, View::Listener, nullptr);
-    v.PushWait(&rest::OwnOpenReply, View::Net, 93, nullptr, false);
+    v.PushWait(&rest::OwnOpenReply, View::Net, kReplyOpenPrivateMic, nullptr, false);
     v.PushCall(&OpenMicRequest, View::Request, whole.params());
 }
 
 void ClosePrivateMic(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
     v.PushCall(&rest::CloseAnswer, View::Listener, nullptr);
-    v.PushWait(&rest::OwnCloseReply, View::Net, 94, nullptr, false);
+    v.PushWait(&rest::OwnCloseReply, View::Net, kReplyClosePrivateMic, nullptr, false);
     v.PushCall(&CloseMicRequest, View::Request, nullptr);
 }
 
 void ReportGiftSend(CBaseTransaction&, CParamManage*) {
-    Go(Make({{&CheckGiftSendUsers, View::Data, 0, nullptr}, {&rest::GiftSendReport, View::Listener, 0, nullptr}},
-            8));
+    Go(Steps().call(&CheckGiftSendUsers, View::Data).call(&rest::GiftSendReport, View::Listener).build(8));
 }
 
 void ReportGiftRecv(CBaseTransaction&, CParamManage*) {
-    Go(Make({{&CheckGiftRecvUsers, View::Data, 0, nullptr}, {&rest::GiftRecvReport, View::Listener, 0, nullptr}},
-            8));
+    Go(Steps().call(&CheckGiftRecvUsers, View::Data).call(&rest::GiftRecvReport, View::Listener).build(8));
 }
 
 }  // namespace uistep
@@ -361,15 +338,19 @@ namespace command {
 
 namespace {
 void Gift(StepHandler ui, int32_t first, int32_t second, int32_t third) {
-    Pack b;
+    Block b;
     b.i(first).i(second).i(third);
-    Go(Make({{ui, View::UI, 0, &b},
-             {&rest::SendGiftReply, View::Net, 85, &b},
-             {&rest::SendGiftAnswer, View::Listener, 0, &b}}));
+    Go(Steps()
+           .call(ui, View::UI, b)
+           .wait(&rest::SendGiftReply, View::Net, kReplySendFlower, b)
+           .call(&rest::SendGiftAnswer, View::Listener, b)
+           .build());
 }
 
 // A transaction of one request step.
-void One(StepHandler request, Pack* p = nullptr) { Go(Make({{request, View::Request, 0, p}})); }
+void One(StepHandler request, const Block* p = nullptr) {
+    Go(Steps().call(request, View::Request, p ? p->params() : nullptr).build());
+}
 }  // namespace
 
 void SendFlower(int32_t a, int32_t b) { Gift(&uistep::SendFlower, 0, a, b); }
@@ -378,120 +359,133 @@ void SendFreeFlower(int32_t a, int32_t b, int32_t c) { Gift(&uistep::SendFreeFlo
 
 void BuyGoods(const std::vector<Net::_tNetGoodsItem>& goods) {
     const size_t n = std::min(goods.size(), kPurchaseMax);
-    Pack b;
+    Block b;
     b.i(static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i)
         b.raw(&goods[i], sizeof(goods[i]));
-    Go(Make({{&uistep::BuyGoods, View::UI, 0, &b}}));
+    Go(Steps().call(&uistep::BuyGoods, View::UI, b).build());
 }
 
 void PresentGoods(int32_t receiverId, const std::vector<Net::_tNetPresentItem>& items) {
     // The purchase block holds ten entries: the rest are not packed.
     const size_t n = std::min(items.size(), kPurchaseMax);
-    Pack b;
+    Block b;
     b.i(receiverId).i(static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i)
-        b.s(items[i].goodsIdx).b(items[i].number).text(Cut(items[i].text, kPresentTextMax + 1));
-    Go(Make({{&uistep::PresentGoods, View::UI, 0, &b}}));
+        b.s(items[i].goodsIdx).b(items[i].number).strAll(Cut(items[i].text, kPresentTextMax + 1));
+    Go(Steps().call(&uistep::PresentGoods, View::UI, b).build());
 }
 
-void GetBagInfo() { Go(Make({{&lobby::BagReport, View::Listener, 0, nullptr}})); }
+void GetBagInfo() { Go(Steps().call(&lobby::BagReport, View::Listener).build()); }
 
 void DeleteBagItem(int32_t itemId) {
-    Pack list, id;
+    Block list, id;
     list.i(1).i(itemId);
     id.i(itemId);
-    Go(Make({{&CMngRequest::DelPack, View::Request, 0, &list},
-             {H(HandlerId::OnDelPack), View::Net, 48, &id},
-             {&lobby::DeleteItemAnswer, View::Listener, 0, &list}}),
+    Go(Steps()
+           .call(&CMngRequest::DelPack, View::Request, list)
+           .wait(H(HandlerId::OnDelPack), View::Net, kReplyDelPack, id)
+           .call(&lobby::DeleteItemAnswer, View::Listener, list)
+           .build(),
        "删除背包物品");
 }
 
 void UseBagItem(int32_t itemId) {
-    Pack id;
+    Block id;
     id.i(itemId);
-    Go(Make({{&CMngRequest::UsePack, View::Request, 0, &id},
-             {H(HandlerId::OnUsePack), View::Net, 49, &id},
-             {&lobby::UseItemAnswer, View::Listener, 0, &id}}),
+    Go(Steps()
+           .call(&CMngRequest::UsePack, View::Request, id)
+           .wait(H(HandlerId::OnUsePack), View::Net, kReplyUsePack, id)
+           .call(&lobby::UseItemAnswer, View::Listener, id)
+           .build(),
        "使用道具");
 }
 
 void GetRankingListGiftInfo() {
-    Go(Make({{&CMngRequest::GetGiftTopList, View::Request, 0, nullptr},
-             {&RankingRefused, View::Listener, 0, nullptr}}));
+    Go(Steps().call(&CMngRequest::GetGiftTopList, View::Request).call(&RankingRefused, View::Listener).build());
 }
 
 void GetGiftSend() {
     if (D().giftSendLoaded)
-        Go(Make({{&uistep::ReportGiftSend, View::UI, 0, nullptr}}));
+        Go(Steps().call(&uistep::ReportGiftSend, View::UI).build());
     else
-        Go(Make({{&CMngRequest::GetGiftSend, View::Request, 0, nullptr},
-                 {&rest::GiftSendStore, View::Net, 88, nullptr},
-                 {&uistep::ReportGiftSend, View::UI, 0, nullptr}}));
+        Go(Steps()
+               .call(&CMngRequest::GetGiftSend, View::Request)
+               .wait(&rest::GiftSendStore, View::Net, kReplyGiftSend)
+               .call(&uistep::ReportGiftSend, View::UI)
+               .build());
 }
 
 void GetGiftRecv() {
     if (D().giftRecvLoaded)
-        Go(Make({{&uistep::ReportGiftRecv, View::UI, 0, nullptr}}));
+        Go(Steps().call(&uistep::ReportGiftRecv, View::UI).build());
     else
-        Go(Make({{&CMngRequest::GetGiftRecv, View::Request, 0, nullptr},
-                 {&rest::GiftRecvStore, View::Net, 89, nullptr},
-                 {&uistep::ReportGiftRecv, View::UI, 0, nullptr}}));
+        Go(Steps()
+               .call(&CMngRequest::GetGiftRecv, View::Request)
+               .wait(&rest::GiftRecvStore, View::Net, kReplyGiftRecv)
+               .call(&uistep::ReportGiftRecv, View::UI)
+               .build());
 }
 
 // ---- private microphones ----
 
 void OpenPrivateVjMic(int32_t type) {
-    Pack b;
+    Block b;
     b.i(type);
-    Go(Make({{&uistep::OpenPrivateMic, View::UI, 0, &b}}), "上私麦");
+    Go(Steps().call(&uistep::OpenPrivateMic, View::UI, b).build(), "上私麦");
 }
 
-void ClosePrivateVjMic() { Go(Make({{&uistep::ClosePrivateMic, View::UI, 0, nullptr}}), "下私麦"); }
+void ClosePrivateVjMic() { Go(Steps().call(&uistep::ClosePrivateMic, View::UI).build(), "下私麦"); }
 
 void KickPrivateVjMic(int32_t userId) {
-    Pack b;
+    Block b;
     b.i(userId);
     One(&KickMicRequest, &b);
 }
 
 void LookonPrivateVjMic(int32_t userId) {
-    Pack b;
+    Block b;
     b.i(userId);
-    Go(Make({{&WatchRequest, View::Request, 0, &b},
-             {&rest::WatchReply, View::Net, 96, &b},
-             {&rest::LookonAnswer, View::Listener, 0, &b}}));
+    Go(Steps()
+           .call(&WatchRequest, View::Request, b)
+           .wait(&rest::WatchReply, View::Net, kReplyWatchPrivateMic, b)
+           .call(&rest::LookonAnswer, View::Listener, b)
+           .build());
 }
 
 void ReplyLookonPrivateVjMic(int32_t userId, int32_t answer) {
-    Pack b;
+    Block b;
     b.i(userId).i(answer);
     One(&WatchAnswerRequest, &b);
 }
 
 void ExitPrivateVjMic(int32_t userId) {
-    Pack b;
+    Block b;
     b.i(userId);
-    Go(Make({{&rest::ExitAnswer, View::Listener, 0, &b}}));
+    Go(Steps().call(&rest::ExitAnswer, View::Listener, b).build());
 }
 
 void InviteToPrivateVjMic(const std::vector<int32_t>& userIds) {
-    Pack b;
+    Block b;
     b.i(static_cast<int32_t>(userIds.size()));
     for (int32_t id : userIds)
         b.i(id);
-    Go(Make({{&InviteRequest, View::Request, 0, &b},
-             {&rest::InviteReply, View::Net, 97, nullptr},
-             {&rest::InviteAnswer, View::Listener, 0, nullptr}}));
+    Go(Steps()
+           .call(&InviteRequest, View::Request, b)
+           .wait(&rest::InviteReply, View::Net, kReplyInviteWatchPrivateMic)
+           .call(&rest::InviteAnswer, View::Listener)
+           .build());
 }
 
 void ReplyInviteToPrivateVjMic(int32_t userId, int32_t answer) {
-    Pack b, owner;
+    Block b, owner;
     b.i(userId).i(answer);
     owner.i(userId);
-    Go(Make({{&InviteAnswerRequest, View::Request, 0, &b},
-             {&rest::InviteAnswerReply, View::Net, 98, &owner},
-             {&rest::LookonAnswer, View::Listener, 0, &owner}}));
+    Go(Steps()
+           .call(&InviteAnswerRequest, View::Request, b)
+           .wait(&rest::InviteAnswerReply, View::Net, kReplyResponseInviteWatchPrivateMic, owner)
+           .call(&rest::LookonAnswer, View::Listener, owner)
+           .build());
 }
 
 // ---- account, income, tasks, room creation ----
@@ -500,11 +494,11 @@ void CreateRoom(const Net::_tNetCreateRoomParam& room) {
     if (room.password.size() > kRoomPasswordMax) {
         // Cutting the password would create a room nobody can enter with
         // the password the user typed.
-        Pack text;
-        text.text("房间密码不能超过6个字符");
+        Block text;
+        text.strAll("房间密码不能超过6个字符");
         LOG_AT(LOG_ERROR, "create room refused: password of %d characters",
                static_cast<int>(room.password.size()));
-        Go(Make({{&CreateRoomRefusal, View::Listener, 0, &text}}));
+        Go(Steps().call(&CreateRoomRefusal, View::Listener, text).build());
         return;
     }
     ResultData_CreateRoom block;
@@ -517,78 +511,89 @@ void CreateRoom(const Net::_tNetCreateRoomParam& room) {
     block.flag2 = room.value1;
     block.flag3 = room.value2;
     block.flag4 = room.value3;
-    Pack b;
+    Block b;
     b.raw(&block, sizeof(block));
-    Go(Make({{&CMngRequest::CreateRoom, View::Request, 0, &b},
-             {H(HandlerId::OnCreateRoom), View::Net, 35, &b},
-             {&CreateRoomUnanswered, View::Listener, 0, nullptr}}),
+    Go(Steps()
+           .call(&CMngRequest::CreateRoom, View::Request, b)
+           .wait(H(HandlerId::OnCreateRoom), View::Net, kReplyCreateRoom, b)
+           .call(&CreateRoomUnanswered, View::Listener)
+           .build(),
        "创建房间");
 }
 
 void ChangeNickname(int32_t value, const std::string& nickName) {
-    Pack b;
-    b.i(value).text(Cut(nickName, 64));
-    Go(Make({{&CMngRequest::ChangeNickName, View::Request, 0, &b},
-             {H(HandlerId::OnChangeNickName), View::Net, 44, &b},
-             {&lobby::NickNameAnswer, View::Listener, 0, nullptr}}),
+    Block b;
+    b.i(value).strAll(Cut(nickName, 64));
+    Go(Steps()
+           .call(&CMngRequest::ChangeNickName, View::Request, b)
+           .wait(H(HandlerId::OnChangeNickName), View::Net, kReplyChangeNickName, b)
+           .call(&lobby::NickNameAnswer, View::Listener)
+           .build(),
        "修改昵称");
 }
 
 void ShowRoomIncome() {
-    Go(Make({{&CMngRequest::ShowRoomGetIncome, View::Request, 0, nullptr},
-             {&rest::IncomeLogStore, View::Net, 52, nullptr},
-             {&CMngRequest::ShowRoomIncome, View::Request, 0, nullptr},
-             {&rest::IncomeStore, View::Net, 83, nullptr},
-             {&rest::IncomeAnswer, View::Listener, 0, nullptr}}),
+    Go(Steps()
+           .call(&CMngRequest::ShowRoomGetIncome, View::Request)
+           .wait(&rest::IncomeLogStore, View::Net, kReplyShowRoomGetIncome)
+           .call(&CMngRequest::ShowRoomIncome, View::Request)
+           .wait(&rest::IncomeStore, View::Net, kReplyShowRoomIncome)
+           .call(&rest::IncomeAnswer, View::Listener)
+           .build(),
        "室主查询收益");
 }
 
 void GetRoomIncome() {
-    Go(Make({{&CMngRequest::GetRoomIncome, View::Request, 0, nullptr},
-             {&rest::CollectReply, View::Net, 53, nullptr},
-             {&rest::CollectAnswer, View::Listener, 0, nullptr}}),
+    Go(Steps()
+           .call(&CMngRequest::GetRoomIncome, View::Request)
+           .wait(&rest::CollectReply, View::Net, kReplyRoomIncome)
+           .call(&rest::CollectAnswer, View::Listener)
+           .build(),
        "室主获取收益");
 }
 
 void GetNewUserTask() {
-    Go(Make({{&CMngRequest::GetNewUserTask, View::Request, 0, nullptr},
-             {&lobby::NewUserTaskAnswer, View::Listener, 0, nullptr}}),
+    Go(Steps()
+           .call(&CMngRequest::GetNewUserTask, View::Request)
+           .call(&lobby::NewUserTaskAnswer, View::Listener)
+           .build(),
        "获取新手任务");
 }
 
 void SubmitNewUserTask(int32_t step) {
     LOG_AT(LOG_INFO, "MissionStop step:%d!", step);
-    Pack b;
+    Block b;
     b.s(static_cast<int16_t>(step));
-    CTransactionAdd* t = Make({{&CMngRequest::TaskStep, View::Request, 0, &b},
-                               {H(HandlerId::OnTaskStep), View::Net, 55, nullptr},
-                               {&lobby::TaskStepAnswer, View::Listener, 0, nullptr}});
+    CTransactionAdd* t = Steps()
+                             .call(&CMngRequest::TaskStep, View::Request, b)
+                             .wait(H(HandlerId::OnTaskStep), View::Net, kReplyTaskStep)
+                             .call(&lobby::TaskStepAnswer, View::Listener)
+                             .build();
     if (t && (step < 1 || step > 5))
         t->result = -58;
     Go(t, "提交新手任务");
 }
 
 void GetSongInfoList() {
-    Go(Make({{&CMngRequest::GetSongInfoList, View::Request, 0, nullptr},
-             {&SongListRefused, View::Listener, 0, nullptr}}));
+    Go(Steps().call(&CMngRequest::GetSongInfoList, View::Request).call(&SongListRefused, View::Listener).build());
 }
 
-void NextAvatarParts() { Go(Make({{&NextAvatarPartsStep, View::Listener, 0, nullptr}})); }
+void NextAvatarParts() { Go(Steps().call(&NextAvatarPartsStep, View::Listener).build()); }
 
 void CreateAvatar(const std::string& nickName, const std::string& model,
                   const std::vector<Net::_tNetAvatarPart>& parts) {
-    Pack b;
-    b.text(nickName).text(model);
+    Block b;
+    b.strAll(nickName).strAll(model);
     WriteParts(b, 8 + nickName.size() + 1 + model.size() + 1, 0, parts);
-    Go(Make({{&uistep::CreateAvatar, View::UI, 0, &b}}));
+    Go(Steps().call(&uistep::CreateAvatar, View::UI, b).build());
 }
 
 void ChangeAvatar(int32_t value, const std::string& model, const std::vector<Net::_tNetAvatarPart>& parts) {
-    Pack b;
-    b.text(model);
+    Block b;
+    b.strAll(model);
     WriteParts(b, 4 + model.size() + 1, 4, parts);
     b.i(value);
-    Go(Make({{&uistep::ChangeAvatar, View::UI, 0, &b}}));
+    Go(Steps().call(&uistep::ChangeAvatar, View::UI, b).build());
 }
 
 // ---- singing reports and room games ----
@@ -596,7 +601,7 @@ void ChangeAvatar(int32_t value, const std::string& model, const std::vector<Net
 void SendRoomScore(const Net::_tNetSingScore* score) {
     if (!score)
         return;  // nothing to send
-    Pack b;
+    Block b;
     b.raw(score, sizeof(*score));
     One(&CMngRequest::RoomScore, &b);
 }
@@ -604,19 +609,19 @@ void SendRoomScore(const Net::_tNetSingScore* score) {
 void SendPcData(const std::string& text) {
     // The request carries the text's length with its NUL, and the wire
     // client takes at most 1023: so 1022 characters, or nothing would go.
-    Pack b;
-    b.text(Cut(text, 1023));
+    Block b;
+    b.strAll(Cut(text, 1023));
     One(&CMngRequest::SendPcData, &b);
 }
 
 void SendSongRemnantsTime(int32_t seconds) {
-    Pack b;
+    Block b;
     b.i(seconds);
     One(&CMngRequest::SendSongRemnantsTime, &b);
 }
 
 void SingerScores(int32_t value, const std::vector<int16_t>& scores) {
-    Pack b;
+    Block b;
     b.i(value).i(static_cast<int32_t>(scores.size()));
     for (int16_t s : scores)
         b.s(s);
@@ -624,13 +629,13 @@ void SingerScores(int32_t value, const std::vector<int16_t>& scores) {
 }
 
 void UpdateSong(int32_t songId) {
-    Pack b;
+    Block b;
     b.i(songId);
     One(&CMngRequest::UpdateSong, &b);
 }
 
 void SendGameHandle(int32_t value, const uint8_t* bytes, int32_t length) {
-    Pack b;
+    Block b;
     b.i(value);
     constexpr int32_t kMost = 65535 - 8;
     if (length < 0 || length > kMost || (length > 0 && !bytes)) {
@@ -643,7 +648,7 @@ void SendGameHandle(int32_t value, const uint8_t* bytes, int32_t length) {
 }
 
 void SetDiceNum(int32_t count) {
-    Pack b;
+    Block b;
     b.i(count);
     One(&CMngRequest::SetDiceNum, &b);
 }
@@ -652,16 +657,78 @@ void DiceStart() { One(&CMngRequest::DiceStart); }
 void DiceOpen() { One(&CMngRequest::DiceOpen); }
 
 void Uploss(uint8_t rate) {
-    Pack b;
+    Block b;
     b.b(rate);
     One(&CMngRequest::Uploss, &b);
 }
 
 void GetKtvRoomInfo(int32_t roomId) {
-    Pack b;
+    Block b;
     b.i(roomId);
     One(&CMngRequest::GetKtvRoomInfo, &b);
 }
 
 }  // namespace command
+
+// The command interface's slots of this area (CLogicNet, UI/LogicNet.h).
+
+void CLogicNet::sendRoomScore(const Net::_tNetSingScore* score) { command::SendRoomScore(score); }
+void CLogicNet::sendFlower(int32_t a, int32_t b) { command::SendFlower(a, b); }
+void CLogicNet::sendFireworks(int32_t a, int32_t b, int32_t c) { command::SendFireworks(a, b, c); }
+void CLogicNet::sendFreeFlower(int32_t a, int32_t b, int32_t c) { command::SendFreeFlower(a, b, c); }
+void CLogicNet::buyGoods(const std::vector<Net::_tNetGoodsItem>& goods) { command::BuyGoods(goods); }
+void CLogicNet::presentGoods(int32_t receiverId, const std::vector<Net::_tNetPresentItem>& items) {
+    command::PresentGoods(receiverId, items);
+}
+void CLogicNet::getBagInfo(int32_t) { command::GetBagInfo(); }
+void CLogicNet::deleteBagItem(int32_t itemId) { command::DeleteBagItem(itemId); }
+void CLogicNet::useBagItem(int32_t itemId) { command::UseBagItem(itemId); }
+void CLogicNet::createRoom(int32_t, Net::_tNetCreateRoomParam room) { command::CreateRoom(room); }
+void CLogicNet::getRankingListGiftInfo() { command::GetRankingListGiftInfo(); }
+void CLogicNet::changeNickname(int32_t value, std::string nickName) { command::ChangeNickname(value, nickName); }
+void CLogicNet::showRoomIncome() { command::ShowRoomIncome(); }
+void CLogicNet::getRoomIncome() { command::GetRoomIncome(); }
+void CLogicNet::getNewUserTask() { command::GetNewUserTask(); }
+void CLogicNet::submitNewUserTask(int32_t step) { command::SubmitNewUserTask(step); }
+void CLogicNet::getGiftRecv(int32_t) { command::GetGiftRecv(); }
+void CLogicNet::getGiftSend(int32_t) { command::GetGiftSend(); }
+void CLogicNet::getSongInfoList() { command::GetSongInfoList(); }
+void CLogicNet::nextAvatarParts() { command::NextAvatarParts(); }
+void CLogicNet::sendPcData(const std::string& text) { command::SendPcData(text); }
+void CLogicNet::sendSongRemnantsTime(int32_t seconds) { command::SendSongRemnantsTime(seconds); }
+void CLogicNet::openPrivateVjMic(int32_t type) { command::OpenPrivateVjMic(type); }
+void CLogicNet::closePrivateVjMic() { command::ClosePrivateVjMic(); }
+void CLogicNet::kickPrivateVjMic(int32_t userId) { command::KickPrivateVjMic(userId); }
+void CLogicNet::lookonPrivateVjMic(int32_t userId) { command::LookonPrivateVjMic(userId); }
+void CLogicNet::replyLookonPrivateVjMic(int32_t userId, int32_t answer) {
+    command::ReplyLookonPrivateVjMic(userId, answer);
+}
+void CLogicNet::exitPrivateVjMic(int32_t userId) { command::ExitPrivateVjMic(userId); }
+void CLogicNet::inviteToPrivateVjMic(const std::vector<int32_t>& userIds) {
+    command::InviteToPrivateVjMic(userIds);
+}
+void CLogicNet::replyInviteToPrivateVjMic(int32_t userId, int32_t answer) {
+    command::ReplyInviteToPrivateVjMic(userId, answer);
+}
+void CLogicNet::singerScores(int32_t value, const std::vector<int16_t>& scores) {
+    command::SingerScores(value, scores);
+}
+void CLogicNet::updateSong(int32_t value) { command::UpdateSong(value); }
+void CLogicNet::sendGameHandle(int32_t value, const uint8_t* bytes, int32_t length) {
+    command::SendGameHandle(value, bytes, length);
+}
+void CLogicNet::setDiceNum(int32_t count) { command::SetDiceNum(count); }
+void CLogicNet::diceOpen() { command::DiceOpen(); }
+void CLogicNet::uploss(uint8_t rate) { command::Uploss(rate); }
+void CLogicNet::getKtvRoomInfo(int32_t roomId) { command::GetKtvRoomInfo(roomId); }
+void CLogicNet::createAvatar(const std::string& nickName, const std::string& model,
+                             const std::vector<Net::_tNetAvatarPart>& parts) {
+    command::CreateAvatar(nickName, model, parts);
+}
+void CLogicNet::changeAvatar(int32_t value, const std::string& model,
+                             const std::vector<Net::_tNetAvatarPart>& parts) {
+    command::ChangeAvatar(value, model, parts);
+}
+void CLogicNet::diceStart() { command::DiceStart(); }
+
 }  // namespace ac

@@ -1,5 +1,7 @@
 // The session commands: log in, the lobby list, the lobby login and logout,
 // chat and loudspeakers; their UI steps, retries and report steps.
+#include "Access.h"
+#include "UI/LogicNet.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
@@ -9,7 +11,7 @@
 #include "NetRecords.h"
 #include "SharedSteps.h"
 #include "Timer.h"
-#include "UI/FlowBuild.h"
+#include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
@@ -22,8 +24,6 @@ namespace ac {
 
 namespace {
 
-CMngData& D() { return CMngData::GetInstance(); }
-CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
 const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
 
 std::string ReadText(CParamManage* p) {
@@ -42,8 +42,8 @@ void Submit(CTransactionAdd* t) {
 }
 
 // A one-step transaction running `step` on the UI view with `block`.
-void RunUiStep(StepHandler step, const FlowBlock* block) {
-    Submit(Flow().call(step, View::UI, block ? block->params() : nullptr).Build());
+void RunUiStep(StepHandler step, const Block* block) {
+    Submit(Steps().call(step, View::UI, block ? block->params() : nullptr).build());
 }
 
 // The plug-in closes the lobby tunnel itself: no event follows, so the
@@ -57,7 +57,7 @@ StepHandler H(HandlerId id) { return GetHandler(id); }
 
 // A pause: a handler-less wait that the transaction's time-out ends.
 void PausePush(CBaseTransaction& v, uint32_t seconds) {
-    v.PushWait(nullptr, View::Wait, -1, nullptr, false);
+    v.PushWait(nullptr, View::Wait, kReplyPause, nullptr, false);
     v.SetTimeOutLeft(std::max<uint32_t>(seconds, 1));
 }
 
@@ -79,7 +79,7 @@ RetryPair g_retry[3];  // game, lobby, room
 
 // The rule of LoginGameAgain, LoginLobbyAgain and LoginRoomAgain: true when it
 // pushed something (the step then stays and runs again).
-bool LoginAgain(CBaseTransaction& v, RetryPair& pair, const char* line, const Flow& reconnect) {
+bool LoginAgain(CBaseTransaction& v, RetryPair& pair, const char* line, const Steps& reconnect) {
     if (v.GetState() == kStepCallNew)
         pair = RetryPair();
     int& result = v.GetResult();
@@ -94,7 +94,7 @@ bool LoginAgain(CBaseTransaction& v, RetryPair& pair, const char* line, const Fl
     if (pair.pending) {
         pair.pending = 0;
         result = 0;
-        reconnect.PushOnto(v);
+        reconnect.pushOnto(v);
         return true;
     }
     return false;
@@ -106,18 +106,18 @@ void PushAuthConnect(CBaseTransaction& v, CParamManage*) {
     if (v.GetResult() != 0)
         return;
     v.PopStep();
-    Flow()
+    Steps()
         .call(&CMngRequest::ConnectAuth, View::Request)
-        .wait(H(HandlerId::OnConnectAuth), View::Net, 1)
+        .wait(H(HandlerId::OnConnectAuth), View::Net, kReplyAuthConnect)
         .call(&CMngRequest::CheckAuthConnect, View::Request)
-        .PushOnto(v);
+        .pushOnto(v);
 }
 
 void LoginGameAgain(CBaseTransaction& v, CParamManage*) {
-    Flow again;
+    Steps again;
     again.call(&PushAuthConnect, View::UI)
         .call(&CMngRequest::Auth, View::Request)
-        .wait(H(HandlerId::OnAuth), View::Net, 9);
+        .wait(H(HandlerId::OnAuth), View::Net, kReplyAuth);
     LoginAgain(v, g_retry[0], "login game again", again);
 }
 
@@ -133,9 +133,9 @@ void OnLoginGameEnd(CBaseTransaction& v, CParamManage*) {
     }
     if (!d.account[0]) {
         d.authCountdown = 0;
-        StopLogicTimer(0);
+        StopLogicTimer(kTimerAuthRetry);
     } else {
-        StartLogicTimer(0, 60, false, false);
+        StartLogicTimer(kTimerAuthRetry, 60, false, false);
     }
     LOG_AT(LOG_INFO, "net login game use time:%d, recv data:%d", v.GetElapsed(), v.GetReceivedBytes());
     if (l)
@@ -177,13 +177,13 @@ void LoginGame(CBaseTransaction&, CParamManage* p) {
         std::memcpy(d.lobbyAddress, address, sizeof(address));
     }
 
-    CTransactionAdd* t = Flow()
+    CTransactionAdd* t = Steps()
                              .call(&PushAuthConnect, View::UI)
                              .call(&CMngRequest::Auth, View::Request)
-                             .wait(H(HandlerId::OnAuth), View::Net, 9)
+                             .wait(H(HandlerId::OnAuth), View::Net, kReplyAuth)
                              .call(&LoginGameAgain, View::UI)
                              .call(&OnLoginGameEnd, View::Listener)
-                             .Build();
+                             .build();
     if (!t)
         return;
     t->SetTimeOut(60, 1, "认证");
@@ -231,16 +231,16 @@ void UpdateLobbyListItems(CBaseTransaction& v, CParamManage*) { LobbyListWalk(v,
 
 void GetLobbyList(CBaseTransaction&, CParamManage*) {
     LOG_AT(LOG_INFO, "start get lobby list");
-    FlowBlock channel;
+    Block channel;
     channel.i(D().channelId);
-    CTransactionAdd* t = Flow()
+    CTransactionAdd* t = Steps()
                              .call(&PushLobbyConnect, View::UI)
                              .call(&CMngRequest::GetChannellist, View::Request, channel.params())
-                             .wait(H(HandlerId::OnGetChannellist), View::Net, 12)
+                             .wait(H(HandlerId::OnGetChannellist), View::Net, kReplyChannelList)
                              .call(&OnGetLobbyListEnd, View::Listener)
                              .call(&AddLobbyListItems, View::Listener)
                              .call(&UpdateLobbyListItems, View::Listener)
-                             .Build();
+                             .build();
     if (!t)
         return;
     t->SetTimeOut(60, 1, "获取大厅列表");
@@ -252,10 +252,10 @@ void GetLobbyList(CBaseTransaction&, CParamManage*) {
 void LoginLobbyAgain(CBaseTransaction& v, CParamManage* p) {
     CParamManage own;
     CopyWhole(p, own);
-    Flow again;
+    Steps again;
     again.call(&PushLobbyConnect, View::UI)
         .call(&CMngRequest::LoginLobby, View::Request, p ? &own : nullptr)
-        .wait(H(HandlerId::OnLoginLobby), View::Net, 16);
+        .wait(H(HandlerId::OnLoginLobby), View::Net, kReplyLoginLobby);
     LoginAgain(v, g_retry[1], "login lobby again", again);
 }
 
@@ -269,8 +269,8 @@ void OnLoginLobbyEnd(CBaseTransaction& v, CParamManage*) {
         CloseLobby();
         return;
     }
-    StartLogicTimer(3, 300, false, false);
-    StartLogicTimer(5, 60, false, false);
+    StartLogicTimer(kTimerSongList, 300, false, false);
+    StartLogicTimer(kTimerLobbyMinute, 60, false, false);
     CMngData& d = D();
     d.SetMyLocation();
     LobbyEntry entry;
@@ -292,13 +292,13 @@ void OnLoginLobbyEnd(CBaseTransaction& v, CParamManage*) {
 void LoginLobby(CBaseTransaction&, CParamManage* p) {
     LOG_AT(LOG_INFO, "start login lobby");
     D().lobbyId = ReadInt(p, 1);
-    FlowBlock normal;
+    Block normal;
     normal.i(0);
-    CTransactionAdd* t = Flow()
+    CTransactionAdd* t = Steps()
                              .call(&PushLobbyLogin, View::UI, normal.params())
                              .call(&OnLoginLobbyEnd, View::Listener)
                              .call(&PushLobbyData, View::UI, normal.params())
-                             .Build(8);
+                             .build(8);
     if (!t)
         return;
     t->SetTimeOut(60, 1, "登录大厅");
@@ -333,7 +333,7 @@ void ChatStep(CBaseTransaction& v, CParamManage* p) {
     v.PopStep();
     CMngData& d = D();
     if (!d.account[0] && !d.guestChatAllowed) {
-        FlowBlock refusal;
+        Block refusal;
         refusal.i(160);
         v.PushCall(&OnRoomPublicChat, View::Listener, refusal.params());
         return;
@@ -391,11 +391,11 @@ void PushLobbyConnect(CBaseTransaction& v, CParamManage*) {
     if (v.GetResult() != 0)
         return;
     v.PopStep();
-    Flow()
+    Steps()
         .call(&CMngRequest::ConnectLobby, View::Request)
-        .wait(H(HandlerId::OnConnectLobby), View::Net, 3)
+        .wait(H(HandlerId::OnConnectLobby), View::Net, kReplyLobbyConnect)
         .call(&CMngRequest::CheckLobbyConnect, View::Request)
-        .PushOnto(v);
+        .pushOnto(v);
 }
 
 void PushLobbyLogin(CBaseTransaction& v, CParamManage* p) {
@@ -403,63 +403,63 @@ void PushLobbyLogin(CBaseTransaction& v, CParamManage* p) {
     CopyWhole(p, own);
     const CParamManage* mode = p ? &own : nullptr;
     v.PopStep();
-    Flow()
+    Steps()
         .call(&CMngRequest::LoginLobby, View::Request, mode)
-        .wait(H(HandlerId::OnLoginLobby), View::Net, 16)
+        .wait(H(HandlerId::OnLoginLobby), View::Net, kReplyLoginLobby)
         .call(&LoginLobbyAgain, View::UI, mode)
         .call(&RefreshRoomGroupsStep, View::Data)
         .call(&CMngRequest::GetSystemBroad, View::Request)
-        .wait(H(HandlerId::OnSystemBroadcast), View::Net, 59)
+        .wait(H(HandlerId::OnSystemBroadcast), View::Net, kReplySystemBroadcast)
         .call(&CMngRequest::GetPartInfo, View::Request)
-        .wait(H(HandlerId::OnGetPartInfo), View::Net, 19)
+        .wait(H(HandlerId::OnGetPartInfo), View::Net, kReplyPartInfo)
         .call(&CMngRequest::GetPack, View::Request)
-        .PushOnto(v);
+        .pushOnto(v);
 }
 
 void PushLobbyData(CBaseTransaction& v, CParamManage* p) {
     const int32_t mode = ReadInt(p);
     const LobbyFlowSteps& s = g_lobbySteps;
     v.PopStep();
-    Flow f;
+    Steps f;
     f.call(&TokenReport, View::Listener)
         .call(s.roomGroupReport, View::Listener)
         .call(s.coinReport, View::Listener)
         .call(s.roomListReport, View::Listener)
         .call(&CMngRequest::GetFamilyInfo, View::Request)
-        .wait(H(HandlerId::OnFamilyInfo), View::Net, 66)
+        .wait(H(HandlerId::OnFamilyInfo), View::Net, kReplyFamilyInfo)
         .call(s.myRecordRefresh, View::Listener)
         .call(&CMngRequest::GetUserSpeakerInfo, View::Request)
         .call(&CMngRequest::GetRoomSortInGroup, View::Request)
         .call(&CMngRequest::GetOnlineTime, View::Request)
-        .wait(H(HandlerId::OnGetOnlineTime), View::Net, 51)
+        .wait(H(HandlerId::OnGetOnlineTime), View::Net, kReplyOnlineTime)
         .call(&OnlineTimeReport, View::Listener)
         .call(&CMngRequest::GetRoomListEx, View::Request)
-        .wait(H(HandlerId::OnGetRoomListEx), View::Net, 27)
+        .wait(H(HandlerId::OnGetRoomListEx), View::Net, kReplyRoomListEx)
         .call(&CMngRequest::GetGiftInfo, View::Request)
         .call(&CMngRequest::GetUserSeel, View::Request)
         .call(&CMngRequest::SendSysteInfo, View::Request)
         .call(&CMngRequest::RefreshRoomInfo, View::Request)
         .call(&CMngRequest::GetAvServerList, View::Request)
-        .wait(H(HandlerId::OnGetAvServerList), View::Net, 64)
+        .wait(H(HandlerId::OnGetAvServerList), View::Net, kReplyAvServerList)
         .call(s.roomPanelStep, View::Listener)
         .call(&CMngRequest::GetFriendListWithoutUserInfo, View::Request)
-        .wait(H(HandlerId::OnGetFriendList), View::Net, 21);
+        .wait(H(HandlerId::OnGetFriendList), View::Net, kReplyFriendList);
     if (mode == 1)
         f.call(s.friendListEmpty, View::Listener);
     f.call(&CheckFriendList, View::Data)
         .call(&CMngRequest::GetBlackListWithoutUserInfo, View::Request)
-        .wait(H(HandlerId::OnGetLobbyBlackList), View::Net, 22);
+        .wait(H(HandlerId::OnGetLobbyBlackList), View::Net, kReplyLobbyBlackList);
     if (mode == 1)
         f.call(s.blackListEmpty, View::Listener);
     f.call(&CheckBlackList, View::Data);
-    f.PushOnto(v);
+    f.pushOnto(v);
 }
 
 void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
     d.lobbyId = 0;
-    StopLogicTimer(3);
-    StopLogicTimer(5);
+    StopLogicTimer(kTimerSongList);
+    StopLogicTimer(kTimerLobbyMinute);
     Store().PushConnEvent(15, 70, 103, true);
     std::string text;
     const int result = v.GetResult();
@@ -469,8 +469,8 @@ void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p) {
         const int32_t code = ReadInt(p);
         d.SetMyLocation();
         d.authCountdown = 0;
-        StopLogicTimer(0);
-        StopLogicTimer(1);
+        StopLogicTimer(kTimerAuthRetry);
+        StopLogicTimer(kTimerRoomList);
         text = Msg(code);
     }
     if (text.size() > 127)
@@ -483,10 +483,10 @@ void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p) {
 // ---- the slots' parts ------------------------------------------------------------------------
 
 void CommandLogin(const Net::_tNetLoginParam& param) {
-    FlowBlock b;
+    Block b;
     // The account field keeps all of its 20 characters.
-    b.text(param.authAddress).s(param.authPort).text(param.authAddress2).s(param.authPort2);
-    b.text(param.lobbyAddress).s(param.lobbyPort).text(param.account, 21).text(param.password);
+    b.str(param.authAddress).s(param.authPort).str(param.authAddress2).s(param.authPort2);
+    b.str(param.lobbyAddress).s(param.lobbyPort).str(param.account, 21).str(param.password);
     b.i(param.channelId).i(param.netType);
     RunUiStep(&LoginGame, &b);
 }
@@ -494,22 +494,22 @@ void CommandLogin(const Net::_tNetLoginParam& param) {
 void CommandGetLobbyList() { RunUiStep(&GetLobbyList, nullptr); }
 
 void CommandLoginLobby(int32_t lobbyId) {
-    FlowBlock b;
+    Block b;
     b.i(lobbyId);
     RunUiStep(&LoginLobby, &b);
 }
 
 void CommandLogoutLobby() {
-    FlowBlock b;
+    Block b;
     b.i(161);
     RunUiStep(&LogoutLobby, &b);
 }
 
 void CommandChat(int which, int32_t userId, const std::string& text) {
-    FlowBlock b;
+    Block b;
     if (which == 2)
         b.i(userId);
-    b.text(text);
+    b.str(text);
     StepHandler step = which == 0   ? &ChatStep<&CMngRequest::SendChatToRoom>
                        : which == 1 ? &ChatStep<&CMngRequest::SendChatToClub>
                                     : &ChatStep<&CMngRequest::SendChatToUser>;
@@ -517,13 +517,13 @@ void CommandChat(int which, int32_t userId, const std::string& text) {
 }
 
 void CommandSpeakToAll(const std::string& text) {
-    FlowBlock b;
-    b.text(text);
-    CTransactionAdd* t = Flow()
+    Block b;
+    b.str(text);
+    CTransactionAdd* t = Steps()
                              .call(&CMngRequest::SendSpeakerToAll, View::Request, b.params())
-                             .wait(H(HandlerId::OnSendSpeakerToAll), View::Net, 61)
+                             .wait(H(HandlerId::OnSendSpeakerToAll), View::Net, kReplySpeakerToAll)
                              .call(&OnSpeakToAllEnd, View::Listener)
-                             .Build();
+                             .build();
     if (!t)
         return;
     t->SetTimeOut(30, 1, "发送大喇叭");
@@ -531,17 +531,29 @@ void CommandSpeakToAll(const std::string& text) {
 }
 
 void CommandSpeakToLobby(int32_t value, const std::string& text) {
-    FlowBlock b;
-    b.i(value).text(text);
-    CTransactionAdd* t = Flow()
+    Block b;
+    b.i(value).str(text);
+    CTransactionAdd* t = Steps()
                              .call(&CMngRequest::SendSpeakerToLobby, View::Request, b.params())
-                             .wait(H(HandlerId::OnSendSpeakerToLobby), View::Net, 62)
+                             .wait(H(HandlerId::OnSendSpeakerToLobby), View::Net, kReplySpeakerToLobby)
                              .call(&OnSpeakToLobbyEnd, View::Listener)
-                             .Build();
+                             .build();
     if (!t)
         return;
     t->SetTimeOut(30, 1, "发送小喇叭");
     Submit(t);
 }
+
+// The command interface's slots of this area (CLogicNet, UI/LogicNet.h).
+
+void CLogicNet::login(const Net::_tNetLoginParam& param) { CommandLogin(param); }
+void CLogicNet::getLobbyList() { CommandGetLobbyList(); }
+void CLogicNet::loginLobby(const char*, uint16_t, int32_t lobbyId) { CommandLoginLobby(lobbyId); }
+void CLogicNet::logoutLobby() { CommandLogoutLobby(); }
+void CLogicNet::chat2User(int32_t userId, const std::string& text) { CommandChat(2, userId, text); }
+void CLogicNet::chat2Club(const std::string& text) { CommandChat(1, 0, text); }
+void CLogicNet::chat2Room(const std::string& text) { CommandChat(0, 0, text); }
+void CLogicNet::speak2All(const std::string& text) { CommandSpeakToAll(text); }
+void CLogicNet::speak2Lobby(int32_t value, const std::string& text) { CommandSpeakToLobby(value, text); }
 
 }  // namespace ac

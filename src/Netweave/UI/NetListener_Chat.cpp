@@ -1,6 +1,7 @@
 // Incoming chat lines, loudspeakers, announcements, lucky-gift and room
 // notices, the time-up event and friend requests, reported to the main
 // program.
+#include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
@@ -17,10 +18,7 @@ namespace ac {
 
 namespace {
 
-CMngData& D() { return CMngData::GetInstance(); }
 const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
-
-int32_t Int(CParamManage* p) { return p ? p->ReadInt() : 0; }
 
 // A text of the block: its bytes and stored size (0 when missing).
 struct Content {
@@ -51,8 +49,6 @@ std::string TimeText(int32_t seconds) {
     return std::string(out, strnlen(out, sizeof(out)));
 }
 const char kNoTime[] = "[14:56:32]";
-
-Net::INetListener* L() { return GetListener(); }
 
 void OnIndulgeTimeUp(CBaseTransaction&, CParamManage*) {
     if (Net::INetListener* l = L())

@@ -1,4 +1,6 @@
 #include "UI/RoomCommands.h"
+#include "UI/LogicNet.h"
+#include "Access.h"
 
 #include "DebugOut.h"
 #include "GameApp.h"
@@ -11,6 +13,7 @@
 #include "NetRecords.h"
 #include "RoomObjects.h"
 #include "RoomSteps.h"
+#include "Steps.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
 
@@ -19,13 +22,7 @@
 namespace ac {
 namespace roomcmd {
 
-using room::Params;
-using room::StepList;
-
 namespace {
-
-CMngData& D() { return CMngData::GetInstance(); }
-Net::INetListener* L() { return GetListener(); }
 
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 std::string NameOf(int32_t user) {
@@ -48,45 +45,8 @@ void submit(CTransactionAdd* t, const char* name, uint32_t seconds) {
 
 // A transaction of one call step, without a time-out.
 void runOneStep(StepHandler step, View view, const CParamManage* params) {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    CTransactionAdd::AddCallStep(t, step, view, params);
-    submit(t, nullptr, 0);
+    Steps().call(step, view, params).submit();
 }
-
-// Pushes steps given in running order.
-struct Pusher {
-    CTransactionAdd* t;
-    struct S {
-        StepHandler h;
-        View v;
-        int kind;
-        std::vector<uint8_t> bytes;
-        bool exclusive;
-    };
-    std::vector<S> list;
-    Pusher& call(StepHandler h, View v, const Params* p = nullptr) {
-        list.push_back({h, v, 0, bytes(p), false});
-        return *this;
-    }
-    Pusher& wait(StepHandler h, int kind, const Params* p = nullptr, bool exclusive = false) {
-        list.push_back({h, View::Net, kind, bytes(p), exclusive});
-        return *this;
-    }
-    static std::vector<uint8_t> bytes(const Params* p) {
-        if (!p)
-            return {};
-        const CParamManage* b = p->get();
-        return std::vector<uint8_t>(b->Base(), b->Base() + b->Used());
-    }
-    void done() {
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            CTransactionAdd::AddStep(t, it->h, it->v, it->kind, it->bytes.empty() ? nullptr : it->bytes.data(),
-                                     static_cast<uint32_t>(it->bytes.size()),
-                                     it->kind != 0 ? kStepWaiting : kStepCallNew, it->exclusive ? 1 : 0);
-    }
-};
 
 // The retry of the room login on a missing tunnel.
 struct RetryPair {
@@ -103,7 +63,7 @@ void loginRoomAgain(CBaseTransaction& v, CParamManage* p) {
         ++g_roomRetry.counter;
         g_roomRetry.pending = true;
         v.SetResult(0);
-        v.PushWait(nullptr, View::Net, -1, nullptr, false);
+        v.PushWait(nullptr, View::Net, kReplyPause, nullptr, false);
         v.SetTimeOutLeft(11);
         return;
     }
@@ -113,15 +73,15 @@ void loginRoomAgain(CBaseTransaction& v, CParamManage* p) {
         const int32_t room = p ? p->ReadInt() : 0;
         uint32_t size = 0;
         const char* pwd = p ? p->ReadString(&size) : nullptr;
-        Params b;
-        b.I(room).S(pwd ? std::string(pwd, strnlen(pwd, size)) : std::string());
-        Params a;
-        a.I(room);
+        Block b;
+        b.i(room).str(pwd ? std::string(pwd, strnlen(pwd, size)) : std::string());
+        Block a;
+        a.i(room);
         // Made to run next, in this order; this step runs once more after.
-        v.PushWait(GetHandler(HandlerId::OnEnterRoom), View::Net, 75, a.get(), false);
-        v.PushCall(&CMngRequest::EnterRoom, View::Request, b.get());
+        v.PushWait(GetHandler(HandlerId::OnEnterRoom), View::Net, kReplyEnterRoom, a.params(), false);
+        v.PushCall(&CMngRequest::EnterRoom, View::Request, b.params());
         v.PushCall(&CMngRequest::CheckRoomConnect, View::Request, nullptr);
-        v.PushWait(GetHandler(HandlerId::OnConnectRoom), View::Net, 5, nullptr, false);
+        v.PushWait(GetHandler(HandlerId::OnConnectRoom), View::Net, kReplyRoomConnect, nullptr, false);
         v.PushCall(&CMngRequest::ConnectRoom, View::Request, nullptr);
     }
 }
@@ -140,12 +100,12 @@ void loginRoomStep(CBaseTransaction&, CParamManage* p) {
     RoomRecord rec;
     d.GetRoomOrEmpty(rec, room);
     const int32_t kind = rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0;
-    Params a;
-    a.I(room).I(kind);
+    Block a;
+    a.i(room).i(kind);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, kLoginBlock);
     if (!t)
         return;
-    CTransactionAdd::AddCallStep(t, &room::OnLoginRoomEnd, View::Listener, a.get());
+    CTransactionAdd::AddCallStep(t, &room::OnLoginRoomEnd, View::Listener, a.params());
     if (d.roomId != 0) {
         t->result = 23;
         submit(t, nullptr, 0);
@@ -154,24 +114,24 @@ void loginRoomStep(CBaseTransaction&, CParamManage* p) {
     CRoomInfo::GetInstance().ClearCounts();
     d.roomId = room;
     d.SetRoomPassword(room, pwd.c_str(), static_cast<int>(pwd.size()));
-    Params b(static_cast<uint32_t>(pwd.size()) + 64);
-    b.I(room).S(pwd);
-    Pusher s{t, {}};
-    s.call(&CMngRequest::RefreshRoomInfo, View::Request, &a).wait(&room::RoomRecordReply, 30, &a);
+    Block b;
+    b.i(room).str(pwd);
+    Steps s;
+    s.call(&CMngRequest::RefreshRoomInfo, View::Request, a).wait(&room::RoomRecordReply, kReplyRoomInfo, a);
     if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
-        s.call(h, View::Listener, &a);
+        s.call(h, View::Listener, a);
     s.call(&CMngRequest::ConnectRoom, View::Request)
-        .wait(GetHandler(HandlerId::OnConnectRoom), 5)
+        .wait(GetHandler(HandlerId::OnConnectRoom), kReplyRoomConnect)
         .call(&CMngRequest::CheckRoomConnect, View::Request)
-        .call(&CMngRequest::EnterRoom, View::Request, &b)
-        .wait(&room::EnterRoomReply, 75, &a)
-        .call(&loginRoomAgain, View::UI, &b)
-        .call(&CMngRequest::GetRoomPanelInfo, View::Request, &a)
-        .wait(&room::PanelInfoReply, 77)
-        .call(&CMngRequest::GetRoomAllInfomation, View::Request, &a)
-        .wait(&room::RecvRoomAllInfo, 76, &a)
-        .call(&room::RetryRoomAllInfo, View::Request, &a);
-    s.done();
+        .call(&CMngRequest::EnterRoom, View::Request, b)
+        .wait(&room::EnterRoomReply, kReplyEnterRoom, a)
+        .call(&loginRoomAgain, View::UI, b)
+        .call(&CMngRequest::GetRoomPanelInfo, View::Request, a)
+        .wait(&room::PanelInfoReply, kReplyRoomPanelInfo)
+        .call(&CMngRequest::GetRoomAllInfomation, View::Request, a)
+        .wait(&room::RecvRoomAllInfo, kReplyRoomAllInfo, a)
+        .call(&room::RetryRoomAllInfo, View::Request, a);
+    s.addTo(t);
     submit(t, "登录房间", 60);
 }
 
@@ -186,13 +146,13 @@ void logoutRoomStep(CBaseTransaction& v, CParamManage*) {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
     if (!t)
         return;
-    Params code;
-    code.I(97);
-    CTransactionAdd::AddCallStep(t, &room::RoomExitReport, View::Listener, code.get());
+    Block code;
+    code.i(97);
+    CTransactionAdd::AddCallStep(t, &room::RoomExitReport, View::Listener, code.params());
     if (GetRequestInstance().LeaveRoom() == 0) {
         CTransactionAdd::AddCallStep(t, &CMngRequest::DisConnectRoom, View::Request, nullptr);
         if (t->result == 0)
-            CTransactionAdd::AddWaitStep(t, &room::OwnLeaveWait, View::Net, 78, nullptr, 1);
+            CTransactionAdd::AddWaitStep(t, &room::OwnLeaveWait, View::Net, kReplyRoomPlayerLeave, nullptr, 1);
         submit(t, "离开房间", 60);
         return;
     }
@@ -203,13 +163,7 @@ void logoutRoomStep(CBaseTransaction& v, CParamManage*) {
     submit(t, nullptr, 0);
 }
 
-void runUi(StepHandler h, const Params* p) {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    CTransactionAdd::AddCallStep(t, h, View::UI, p ? p->get() : nullptr);
-    CTransactionStore::GetInstance().Submit(t);
-}
+void runUi(StepHandler h, const CParamManage* p) { Steps().call(h, View::UI, p).submit(); }
 
 // ------------------------------------------------------------ answer steps
 
@@ -296,10 +250,10 @@ void panelAnswer(CBaseTransaction& v, CParamManage*) {
     if (v.GetResult() != 0) {
         if (GetRequestInstance().IsTokenLoginRoom()) {
             v.SetResult(0);
-            Params a;
-            a.I(D().roomId);
-            v.PushWait(&room::PanelInfoReply, View::Net, 77, nullptr, false);
-            v.PushCall(&CMngRequest::GetRoomPanelInfo, View::Request, a.get());
+            Block a;
+            a.i(D().roomId);
+            v.PushWait(&room::PanelInfoReply, View::Net, kReplyRoomPanelInfo, nullptr, false);
+            v.PushCall(&CMngRequest::GetRoomPanelInfo, View::Request, a.params());
             v.SetTimeOut(5, 1);
             return;
         }
@@ -314,15 +268,11 @@ void panelAnswer(CBaseTransaction& v, CParamManage*) {
 // Commands with a request, a reply check and an answer.
 void checked(StepHandler request, StepHandler check, int kind, StepHandler answer, int32_t user,
              const char* name) {
-    Params b;
-    b.I(user);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    Pusher s{t, {}};
-    s.call(request, View::Request, &b).wait(check, kind, &b).call(answer, View::Listener, &b);
-    s.done();
-    submit(t, name, 30);
+    Block b;
+    b.i(user);
+    Steps s;
+    s.call(request, View::Request, b).wait(check, kind, b).call(answer, View::Listener, b);
+    submit(s.build(), name, 30);
 }
 
 }  // namespace
@@ -330,10 +280,10 @@ void checked(StepHandler request, StepHandler check, int kind, StepHandler answe
 // ------------------------------------------------------------- commands
 
 void LoginRoom(int32_t roomId, const std::string& password) {
-    Params b(static_cast<uint32_t>(password.size()) + 64);
-    b.S("").H(0).I(roomId).S(password.substr(0, 63));
+    Block b;
+    b.str("").s(0).i(roomId).str(password.substr(0, 63));
     // The address and port are not used: the room record names them.
-    runUi(&loginRoomStep, &b);
+    runUi(&loginRoomStep, b.params());
 }
 
 void LogoutRoom() { runUi(&logoutRoomStep, nullptr); }
@@ -385,16 +335,16 @@ void setRoomMsgStep(CBaseTransaction&, CParamManage* p) {
 void SetRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password,
                  uint8_t getMic, uint8_t onMic, uint8_t inOut, uint8_t closeSwitch, uint8_t roomState,
                  uint8_t chat, uint8_t privateMic) {
-    Params b(static_cast<uint32_t>(name.size() + password.size()) + 64);
-    b.I(roomId).S(name).B(hasPassword).S(password);
+    Block b;
+    b.i(roomId).str(name).b(hasPassword).str(password);
     for (uint8_t v : {getMic, onMic, inOut, closeSwitch, roomState, chat, privateMic})
-        b.B(v);
-    runUi(&setRoomInfoStep, &b);
+        b.b(v);
+    runUi(&setRoomInfoStep, b.params());
 }
 void SetRoomMsg(const std::string& notice, const std::string& greeting) {
-    Params b(static_cast<uint32_t>(notice.size() + greeting.size()) + 16);
-    b.S(notice).S(greeting);
-    runUi(&setRoomMsgStep, &b);
+    Block b;
+    b.str(notice).str(greeting);
+    runUi(&setRoomMsgStep, b.params());
 }
 void RoomInfoNotify(int32_t a, int32_t b, int32_t c) { CRoomInfo::GetInstance().PostCommand2(a, b, c); }
 void ForbidRoomChat(int32_t userId) { CRoomInfo::GetInstance().PostForbidRoomChat(userId); }
@@ -402,15 +352,11 @@ void ForbidRoomChat(int32_t userId) { CRoomInfo::GetInstance().PostForbidRoomCha
 void StatisticsRoomMember() { runOneStep(&statisticsStep, View::Listener, nullptr); }
 
 void GetRoomPanelInfo() {
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    Pusher s{t, {}};
+    Steps s;
     s.call(&CMngRequest::GetRoomPanelInfo, View::Request)
-        .wait(&room::PanelInfoReply, 77)
+        .wait(&room::PanelInfoReply, kReplyRoomPanelInfo)
         .call(&panelAnswer, View::Listener);
-    s.done();
-    submit(t, "获取房间设置信息", 30);
+    submit(s.build(), "获取房间设置信息", 30);
 }
 
 void GetRoomMemberList() { PostRoomMsg(kTargetClub, 0); }
@@ -422,60 +368,52 @@ void AuditRoomMemberApply(int32_t applicantId, int32_t value, bool agree) {
 void GetRoomBlackList() { PostRoomMsg(kTargetClub, 9); }
 
 void AddRoomBlackListItem(int32_t userId) {
-    Params b;
-    b.I(userId).B(1);
-    Params own;
-    own.I(userId);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    Pusher s{t, {}};
-    s.call(&CMngRequest::AddDelBlack, View::Request, &b).call(&addBlackAnswer, View::Listener, &own);
-    s.done();
+    Block b;
+    b.i(userId).b(1);
+    Block own;
+    own.i(userId);
+    Steps s;
+    s.call(&CMngRequest::AddDelBlack, View::Request, b).call(&addBlackAnswer, View::Listener, own);
     // The request step waits for the reply itself; a time-out answers too.
-    submit(t, "房间黑名单", 30);
+    submit(s.build(), "房间黑名单", 30);
 }
 
 void DeleteRoomBlackListItem(int32_t userId) {
-    Params b;
-    b.I(userId).B(0);
-    Params own;
-    own.I(userId);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    Pusher s{t, {}};
+    Block b;
+    b.i(userId).b(0);
+    Block own;
+    own.i(userId);
+    Steps s;
     // One request, one reply: the request step's own wait is the only one.
-    s.call(&CMngRequest::AddDelBlack, View::Request, &b).call(&deleteBlackAnswer, View::Listener, &own);
-    s.done();
-    submit(t, "房间黑名单", 30);
+    s.call(&CMngRequest::AddDelBlack, View::Request, b).call(&deleteBlackAnswer, View::Listener, own);
+    submit(s.build(), "房间黑名单", 30);
 }
 
 void SetRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
-    Params b;
-    b.I(first).I(userId).I(role);
-    Params own;
-    own.I(userId);
+    Block b;
+    b.i(first).i(userId).i(role);
+    Block own;
+    own.i(userId);
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
     if (!t)
         return;
-    Pusher s{t, {}};
-    s.call(&CMngRequest::SetRoomPower, View::Request, &b);
+    Steps s;
+    s.call(&CMngRequest::SetRoomPower, View::Request, b);
     if (role >= 1001 && role <= 1005)
-        s.wait(&room::ReplyCheckCodeSkip, 84);
+        s.wait(&room::ReplyCheckCodeSkip, kReplyRoomMember);
     else if (role != 1000 && role != 1007 && role != 1008) {
         // A role the server has no request for is refused at once.
         t->result = 124;
     }
-    s.call(&permissionsAnswer, View::Listener, &own);
-    s.done();
+    s.call(&permissionsAnswer, View::Listener, own);
+    s.addTo(t);
     submit(t, "设置权限", 30);
 }
 
 void KickoutRoom(int32_t userId) {
-    Params b;
-    b.I(userId);
-    runOneStep(&CMngRequest::RoomKickSomeOne, View::Request, b.get());
+    Block b;
+    b.i(userId);
+    runOneStep(&CMngRequest::RoomKickSomeOne, View::Request, b.params());
 }
 
 void KickPlayerByMac(int32_t userId) {
@@ -495,56 +433,104 @@ void InviteJoinRoom(int32_t userId) {
 }
 
 void ReplyInviteJoinRoom(int32_t answer) {
-    Params b;
-    b.B(answer == 0 ? 1 : 0);
-    runOneStep(&CMngRequest::ReInviteJoinRoom, View::Request, b.get());
+    Block b;
+    b.b(answer == 0 ? 1 : 0);
+    runOneStep(&CMngRequest::ReInviteJoinRoom, View::Request, b.params());
 }
 
 void SetOnMicTime(int32_t seconds, int32_t userId) {
-    Params b;
-    b.I(seconds).I(userId);
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    if (!t)
-        return;
-    Pusher s{t, {}};
-    s.call(&CMngRequest::SetOnMicTemainTime, View::Request, &b).call(&onMicTimeAnswer, View::Listener);
-    s.done();
-    submit(t, "设置麦时", 30);
+    Block b;
+    b.i(seconds).i(userId);
+    Steps s;
+    s.call(&CMngRequest::SetOnMicTemainTime, View::Request, b).call(&onMicTimeAnswer, View::Listener);
+    submit(s.build(), "设置麦时", 30);
 }
 
 void SendRoomTmpMsg(const std::string& text) {
-    Params b(static_cast<uint32_t>(text.size()) + 8);
-    b.S(text);
-    runOneStep(&CMngRequest::SendRoomNotice, View::Request, b.get());
+    Block b;
+    b.str(text);
+    runOneStep(&CMngRequest::SendRoomNotice, View::Request, b.params());
 }
 
 void CrownKickout(int32_t userId) {
-    Params b;
-    b.I(userId);
+    Block b;
+    b.i(userId);
     // The own block receives the two counts of the reply.
-    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 8);
-    if (!t)
-        return;
-    Pusher s{t, {}};
-    s.call(&CMngRequest::CrownKickoutSomeOne, View::Request, &b)
-        .wait(&CrownKickoutReplyStep, 99, &b)
-        .call(&lobby::CrownKickoutAnswer, View::Listener, &b);
-    s.done();
+    Steps s;
+    s.call(&CMngRequest::CrownKickoutSomeOne, View::Request, b)
+        .wait(&CrownKickoutReplyStep, kReplyCrownKickout, b)
+        .call(&lobby::CrownKickoutAnswer, View::Listener, b);
     // A kick-out the server never answers is answered by the time-out.
-    submit(t, "皇冠踢人", 30);
+    submit(s.build(8), "皇冠踢人", 30);
 }
 
 void GetLobbyServerInfo(int32_t lobbyId) {
-    Params b;
-    b.I(lobbyId);
-    runOneStep(&LobbyServerInfoReport, View::Listener, b.get());
+    Block b;
+    b.i(lobbyId);
+    runOneStep(&LobbyServerInfoReport, View::Listener, b.params());
 }
 
 void GetRoomInfo(int32_t roomId) {
-    Params b;
-    b.I(roomId);
-    runOneStep(&lobby::RoomInfoQuery, View::Listener, b.get());
+    Block b;
+    b.i(roomId);
+    runOneStep(&lobby::RoomInfoQuery, View::Listener, b.params());
 }
 
 }  // namespace roomcmd
+
+// The command interface's slots of this area (CLogicNet, UI/LogicNet.h).
+
+void CLogicNet::loginRoom(const std::string&, uint16_t, int32_t roomId, const std::string& password) {
+    roomcmd::LoginRoom(roomId, password);
+}
+void CLogicNet::logoutRoom() { roomcmd::LogoutRoom(); }
+void CLogicNet::getMicOrder(const Net::_tNetSongInfo& song) { roomcmd::GetMicOrder(song); }
+void CLogicNet::giveupMicOrder() { roomcmd::GiveupMicOrder(); }
+void CLogicNet::changeMicOrder(int32_t userId, int32_t kind) { roomcmd::ChangeMicOrder(userId, kind); }
+void CLogicNet::kickMicOrder(int32_t userId) { roomcmd::KickMicOrder(userId); }
+void CLogicNet::getVjMic() { roomcmd::GetVjMic(); }
+void CLogicNet::giveupVjMic() { roomcmd::GiveupVjMic(); }
+void CLogicNet::kickVjMic() { roomcmd::KickVjMic(); }
+void CLogicNet::inviteToVjMic(int32_t userId) { roomcmd::InviteToVjMic(userId); }
+void CLogicNet::setRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword,
+                            const std::string& password, uint8_t getMic, uint8_t onMic, uint8_t inOut,
+                            uint8_t closeSwitch, uint8_t roomState, uint8_t chat, uint8_t privateMic) {
+    roomcmd::SetRoomInfo(roomId, name, hasPassword, password, getMic, onMic, inOut, closeSwitch, roomState, chat,
+                         privateMic);
+}
+void CLogicNet::getRoomMemberList() { roomcmd::GetRoomMemberList(); }
+void CLogicNet::setRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
+    roomcmd::SetRoomPlayerPermissions(first, userId, role);
+}
+void CLogicNet::getRoomMemberApplyList() { roomcmd::GetRoomMemberApplyList(); }
+void CLogicNet::applyRoomMember(int32_t a, int32_t b) { roomcmd::ApplyRoomMember(a, b); }
+void CLogicNet::agreeRoomMemberApply(int32_t applicantId, int32_t value) {
+    roomcmd::AuditRoomMemberApply(applicantId, value, true);
+}
+void CLogicNet::refuseRoomMemberApply(int32_t applicantId, int32_t value) {
+    roomcmd::AuditRoomMemberApply(applicantId, value, false);
+}
+void CLogicNet::getRoomBlackList() { roomcmd::GetRoomBlackList(); }
+void CLogicNet::addRoomBlackListItem(int32_t userId) { roomcmd::AddRoomBlackListItem(userId); }
+void CLogicNet::deleteRoomBlackListItem(int32_t userId) { roomcmd::DeleteRoomBlackListItem(userId); }
+void CLogicNet::setRoomMsg(const std::string& notice, const std::string& greeting) {
+    roomcmd::SetRoomMsg(notice, greeting);
+}
+void CLogicNet::sendRoomTmpMsg(const std::string& text) { roomcmd::SendRoomTmpMsg(text); }
+void CLogicNet::getLobbyServerInfo(int32_t lobbyId) { roomcmd::GetLobbyServerInfo(lobbyId); }
+void CLogicNet::getRoomInfo(int32_t roomId) { roomcmd::GetRoomInfo(roomId); }
+void CLogicNet::roomInfoNotify(int32_t a, int32_t b, int32_t c) { roomcmd::RoomInfoNotify(a, b, c); }
+void CLogicNet::kickoutRoom(int32_t userId) { roomcmd::KickoutRoom(userId); }
+void CLogicNet::crownKickout(int32_t userId) { roomcmd::CrownKickout(userId); }
+void CLogicNet::forbidRoomChat(int32_t userId) { roomcmd::ForbidRoomChat(userId); }
+void CLogicNet::applyGetVjMic(int32_t a, int32_t b) { roomcmd::ApplyGetVjMic(a, b); }
+void CLogicNet::statisticsRoomMember() { roomcmd::StatisticsRoomMember(); }
+void CLogicNet::getRoomPanelInfo() { roomcmd::GetRoomPanelInfo(); }
+void CLogicNet::inviteJoinRoom(int32_t userId) { roomcmd::InviteJoinRoom(userId); }
+void CLogicNet::replyInviteJoinRoom(int32_t, int32_t answer) { roomcmd::ReplyInviteJoinRoom(answer); }
+void CLogicNet::kickPlayerByMac(int32_t userId) { roomcmd::KickPlayerByMac(userId); }
+void CLogicNet::kickPlayerByIp(int32_t userId) { roomcmd::KickPlayerByIp(userId); }
+void CLogicNet::setOnMicTime(int32_t seconds, int32_t userId) { roomcmd::SetOnMicTime(seconds, userId); }
+void CLogicNet::kickPlayerByIpByRoomMaster(int32_t userId) { roomcmd::KickPlayerByIpByRoomMaster(userId); }
+
 }  // namespace ac

@@ -3,7 +3,7 @@
 // always has every slot.
 #pragma once
 
-#include "INet.h"
+#include "Netweave/INet.h"
 
 #include <cstdint>
 #include <string>

@@ -24,6 +24,7 @@
 #include "RequestBase.h"
 #include "RequestTypes.h"
 #include "Wire.h"
+#include "WireClient.h"
 
 namespace wmtest {
 
@@ -65,13 +66,6 @@ inline std::string hex(const Bytes& b) {
         std::snprintf(t, sizeof t, "%02x", x), s += t;
     return s;
 }
-
-struct FakeClock : wk::Clock {
-    std::atomic<uint32_t> ms{100};
-    std::atomic<int64_t> sec{1000000};
-    uint32_t tickMs() override { return ms; }
-    int64_t seconds() override { return sec; }
-};
 
 // Records every call it gets as one line of text.
 struct Recorder : ResponseBase {
@@ -304,34 +298,10 @@ struct Recorder : ResponseBase {
     }
 };
 
-class Client : public ::testing::Test {
+class Client : public wiretest::WireClient<Recorder> {
 protected:
-    void SetUp() override {
-        wk::setFixedKeys(kLobbyFixed, kRoomFixed);
-        wk::setClock(&clock);
-        rb().SetResponseHandle(&rec);
-        wk::allowRestart();
-        ASSERT_EQ(rb().StartClient(), 0);
-    }
-    void TearDown() override {
-        rb().DisConnectAuth();
-        rb().DisConnectLobby();
-        rb().DisConnectRoom();
-        rb().DisConnectChannellist();
-        for (int i = 0; i < 300 && wk::queuedCount() > 0; ++i)
-            usleep(10000);
-        rb().StopClient();
-        rb().SetResponseHandle(nullptr);
-        wk::setClock(nullptr);
-    }
-    static RequestBase& rb() { return GetRequestInstance(); }
+    Client() : WireClient(kLobbyFixed, kRoomFixed) {}
 
-    loop::Server& server(loop::Role role, loop::Scenario s = {}) {
-        servers.push_back(std::make_unique<loop::Server>(role, std::move(s),
-                                                         role == loop::Role::Room ? kRoomFixed : kLobbyFixed));
-        EXPECT_TRUE(servers.back()->start(0));
-        return *servers.back();
-    }
     // Authenticates with the account and keeps the token.
     loop::Server& authenticate() {
         loop::Scenario s;
@@ -371,13 +341,10 @@ protected:
         return r;
     }
 
-    FakeClock clock;
-    Recorder rec;
     loop::Account account;
     loop::LobbyUser user;
     std::vector<loop::Channel> channels{loop::Channel{}};
     loop::Room room;
-    std::vector<std::unique_ptr<loop::Server>> servers;
 };
 
 }  // namespace wmtest

@@ -64,9 +64,12 @@ void CMixerXp::onEvent(const MixerEvent& e) {
 
 void CMixerXp::DispatchNotifications() {
     plat::ThreadMessage m;
-    while (plat::peekThreadMessage(&m))
-        if (m.message == kMixerControlChange)
+    while (plat::peekThreadMessage(&m)) {
+        if (m.window == 0 && m.message == kMixerControlChange)
             handleControlChange(m.wparam, m.lparam);
+        else
+            plat::dispatchMessage(m);  // another library's window on this thread
+    }
 }
 
 void CMixerXp::handleControlChange(uintptr_t card, intptr_t control) {

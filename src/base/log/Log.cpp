@@ -37,9 +37,12 @@ const struct tm& localTime(LogState* st, int64_t second) {
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-void dateSuffix(char* out, size_t size, const struct tm& lt) {
-    snprintf(out, size, "(%04u-%02u-%02u).log", static_cast<unsigned>(lt.tm_year + 1900),
+void dateSuffix(const LogState* st, char* out, size_t size, const struct tm& lt) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    snprintf(out, size, st->dateFormat.c_str(), static_cast<unsigned>(lt.tm_year + 1900),
              static_cast<unsigned>(lt.tm_mon + 1), static_cast<unsigned>(lt.tm_mday));
+#pragma GCC diagnostic pop
 }
 
 std::string lowerAscii(std::string s) {
@@ -100,7 +103,7 @@ size_t appendf(char* buf, size_t n, const char* format, ...) {
 }
 
 void writeDailyFile(LogState* st, const struct tm& lt) {
-    dateSuffix(st->newSuffix, sizeof st->newSuffix, lt);
+    dateSuffix(st, st->newSuffix, sizeof st->newSuffix, lt);
     if (strcmp(st->newSuffix, st->currentSuffix) != 0) {
         if (st->file) {
             fclose(st->file);
@@ -295,7 +298,9 @@ void logCleanup(LogState* st, int keepDays) {
     if (!st)
         return;
     std::lock_guard<plat::CriticalSection> g(st->lock);
-    const std::string pattern = st->moduleName + "*.log";
+    // The module's files: by the module name as written, or, for a module
+    // that asks for it, whatever the case of their names.
+    const std::string pattern = st->caseFoldFileNames ? std::string("*.log") : st->moduleName + "*.log";
     std::string& folder = st->folder;
     std::replace(folder.begin(), folder.end(), '\\', '/');
     // A file's path given as the folder stands for the file's folder; a
@@ -306,11 +311,19 @@ void logCleanup(LogState* st, int keepDays) {
         folder.resize(sep);
     std::vector<std::string> names;
     logListFiles(folder, pattern, names);
+    if (st->caseFoldFileNames) {
+        const std::string prefix = lowerAscii(st->moduleName);
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&](const std::string& n) {
+                                       return lowerAscii(n).compare(0, prefix.size(), prefix) != 0;
+                                   }),
+                    names.end());
+    }
     if (names.empty())
         return;
     const int64_t cutSecond = floorDiv(nowMs(st), 1000) - static_cast<int64_t>(keepDays) * 86400;
     char suffix[128];
-    dateSuffix(suffix, sizeof suffix, localTimeOf(cutSecond));
+    dateSuffix(st, suffix, sizeof suffix, localTimeOf(cutSecond));
     const std::string cutoff = lowerAscii(st->moduleName + suffix);
     for (const std::string& name : names)
         if (lowerAscii(name) < cutoff)
@@ -335,4 +348,5 @@ LOG_SETTER(logSetPrefixes, uint32_t, prefixes)
 LOG_SETTER(logSetLevelMask, uint32_t, levelMask)
 LOG_SETTER(logSetKeepDays, int, keepDays)
 LOG_SETTER(logSetClock, LogClock, clock)
+LOG_SETTER(logSetDateFormat, const std::string&, dateFormat)
 #undef LOG_SETTER

@@ -29,10 +29,15 @@ struct LogState {
     std::string moduleName;
     std::string filePath;
     LogMirror mirror;
+    // What follows the module name in a daily file's name: a format of the
+    // year, the month and the day, in that order.
+    std::string dateFormat = "(%04u-%02u-%02u).log";
     char currentSuffix[128] = {};
     char newSuffix[128] = {};
     FILE* file = nullptr;
     bool raw = false;
+    // Old daily files are found whatever the case of their names.
+    bool caseFoldFileNames = false;
     char line[2048];
 
     // The clock of the lines (empty: the system clock).

@@ -213,6 +213,20 @@ TEST_F(LogFixture, MidnightOpensTheNextDaysFileAndOldFilesGo) {
     EXPECT_EQ(readFile(dayFile("2026-03-18")), "[Info]|three\n");
 }
 
+TEST_F(LogFixture, TheDailyNameFollowsTheModulesDateFormat) {
+    state_->outputs = LOG_TO_FILE;
+    state_->prefixes = 0;
+    state_->keepDays = 30;
+    logSetDateFormat(state_, "%04u%02u%02u.log");
+    touch(dir_ + "/Mod20260214.log");  // 31 days before: goes
+    touch(dir_ + "/Mod20260215.log");  // 30 days before: stays
+    logWrite(state_, LOG_INFO, "one");
+    EXPECT_EQ(state_->filePath, dir_ + "/Mod20260317.log");
+    EXPECT_EQ(readFile(dir_ + "/Mod20260317.log"), "[Info]|one\n");
+    EXPECT_FALSE(plat::fileExists(dir_ + "/Mod20260214.log"));
+    EXPECT_TRUE(plat::fileExists(dir_ + "/Mod20260215.log"));
+}
+
 TEST_F(LogFixture, AFilePathGivenAsTheFolderStandsForItsFolder) {
     state_->outputs = LOG_TO_FILE;
     const std::string dotted = dir_ + "/.app-1.2";

@@ -231,6 +231,7 @@ bool InitHmm::LoadFeatureForStream(const StreamDesc* stream) {
 bool InitHmm::ForceAlign(std::vector<AlignedUnit>& units) {
     HmmState& s = *m_state;
     units.clear();
+    m_noToken = false;
     if (!s.initialised || !s.buffer || !s.net)
         return false;
     const ParmBuffer& buf = *s.buffer;
@@ -252,6 +253,7 @@ bool InitHmm::ForceAlign(std::vector<AlignedUnit>& units) {
     size_t count = 0;
     if (!aligner.best(&phones, count)) {
         print("No Token survived\n");
+        m_noToken = true;
         s.net = nullptr;
         return false;
     }

@@ -1,3 +1,4 @@
+#include "platform/Library.h"
 #include "platform/SharedMemory.h"
 #include "platform/ThreadMessage.h"
 
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -134,6 +137,89 @@ TEST(ThreadMessage, WaitEndsForTheEventFirstThenForMessages) {
         }
     }
     EXPECT_EQ(plat::waitForEventOrMessage(nullptr, 0), plat::WaitResult::Timeout);
+}
+
+// Each library links the platform layer; the queues are still the process's:
+// what one dlopened library posts to this thread, another one takes from it.
+TEST(ThreadMessage, AMessageOneLibraryPostsReachesTheQueueAnotherPumps) {
+    plat::Library poster, pumper;
+    ASSERT_TRUE(poster.open("platform_probe_post")) << poster.error();
+    ASSERT_TRUE(pumper.open("platform_probe_pump")) << pumper.error();
+    auto post = poster.function<bool (*)(uint32_t, uint32_t, intptr_t)>("probePost");
+    auto ensureQueue = pumper.function<void (*)()>("probeEnsureQueue");
+    auto take = pumper.function<bool (*)(uint32_t, uint32_t*, intptr_t*)>("probeTake");
+    ASSERT_TRUE(post && ensureQueue && take);
+
+    uint32_t pumpThread = 0;
+    uint32_t message = 0;
+    intptr_t lparam = 0;
+    bool taken = false;
+    plat::Event ready;
+    std::thread pump([&] {
+        pumpThread = plat::currentThreadId();
+        ensureQueue();  // made inside the pump library
+        ready.set();
+        taken = take(10000, &message, &lparam);
+    });
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(post(pumpThread, 0x414, 77));
+    pump.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(message, 0x414u);
+    EXPECT_EQ(lparam, 77);
+
+    // And the program's own queue is the same one the libraries see.
+    plat::ensureThreadQueue();
+    EXPECT_TRUE(post(plat::currentThreadId(), 0x415, 5));
+    ASSERT_TRUE(take(0, &message, &lparam));
+    EXPECT_EQ(message, 0x415u);
+}
+
+struct WindowLog {
+    std::vector<std::pair<uint32_t, uintptr_t>> seen;  // message, wparam
+    static intptr_t proc(void* context, uint32_t, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+        static_cast<WindowLog*>(context)->seen.emplace_back(message, wparam);
+        return lparam + 1;
+    }
+};
+
+TEST(MessageWindow, PostedMessagesAndTimersReachTheProcedureOnlyOnItsThread) {
+    WindowLog log;
+    const uint32_t w = plat::createMessageWindow(&WindowLog::proc, &log);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(plat::postWindowMessage(w, 0x414, 3, 41));
+    plat::ThreadMessage m;
+    ASSERT_TRUE(plat::getThreadMessage(&m, 0));
+    EXPECT_EQ(m.window, w);
+    bool otherThreadDispatched = true;
+    std::thread([&] { otherThreadDispatched = plat::dispatchMessage(m); }).join();
+    EXPECT_FALSE(otherThreadDispatched);
+    intptr_t result = 0;
+    ASSERT_TRUE(plat::dispatchMessage(m, &result));
+    EXPECT_EQ(result, 42);
+    EXPECT_FALSE(plat::dispatchMessage(plat::ThreadMessage{0x414, 0, 0, 0}));  // a thread message
+
+    // A 20 ms timer: due once per period, only when nothing else waits.
+    ASSERT_TRUE(plat::setWindowTimer(w, 1986, 20));
+    auto start = Clock::now();
+    ASSERT_TRUE(plat::getThreadMessage(&m, 10000));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(19));
+    EXPECT_EQ(m.message, plat::kTimerMessage);
+    EXPECT_EQ(m.wparam, 1986u);
+    EXPECT_FALSE(plat::getThreadMessage(&m, 0));  // the next one is a period away
+    EXPECT_EQ(plat::waitForEventOrMessage(nullptr, 10000), plat::WaitResult::Message);
+    ASSERT_TRUE(plat::killWindowTimer(w, 1986));
+    EXPECT_FALSE(plat::killWindowTimer(w, 1986));
+    EXPECT_FALSE(plat::getThreadMessage(&m, 0));
+
+    // Destroyed: posts are refused and what was queued goes nowhere.
+    ASSERT_TRUE(plat::postWindowMessage(w, 0x415));
+    plat::destroyMessageWindow(w);
+    EXPECT_FALSE(plat::postWindowMessage(w, 0x415));
+    ASSERT_TRUE(plat::getThreadMessage(&m, 0));
+    EXPECT_FALSE(plat::dispatchMessage(m));
+    ASSERT_EQ(log.seen.size(), 1u);
+    EXPECT_EQ(log.seen[0].first, 0x414u);
 }
 
 }  // namespace

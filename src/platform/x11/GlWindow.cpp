@@ -43,7 +43,7 @@ int32_t atLeastOne(int32_t v) { return v < 1 ? 1 : v; }
 void setErrorReporter(ErrorReporter reporter) { g_reporter.store(reporter); }
 
 std::unique_ptr<GlWindow> GlWindow::create(const char* displayName, int32_t width, int32_t height,
-                                           std::string& error) {
+                                           std::string& error, const char* windowClass) {
     std::call_once(g_handlerOnce, [] { XSetErrorHandler(onXError); });
     Display* d = XOpenDisplay(displayName);
     if (!d) {
@@ -79,6 +79,12 @@ std::unique_ptr<GlWindow> GlWindow::create(const char* displayName, int32_t widt
     hints.flags = InputHint;
     hints.input = False;
     XSetWMHints(d, w->window_, &hints);
+    if (windowClass) {
+        // Other clients (screenshot tools) find the window by its class.
+        std::string name(windowClass), cls(windowClass);
+        XClassHint classHint{&name[0], &cls[0]};
+        XSetClassHint(d, w->window_, &classHint);
+    }
     Atom deleteAtom = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, w->window_, &deleteAtom, 1);
     w->deleteAtom_ = deleteAtom;

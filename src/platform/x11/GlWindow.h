@@ -28,10 +28,11 @@ public:
     GlWindow& operator=(const GlWindow&) = delete;
 
     // Opens `display` (null: $DISPLAY), makes a window of the given size at
-    // (0, 0) and its GL context, current on the calling thread. Null, with
-    // the reason in `error`, when there is no server or no fitting visual.
-    static std::unique_ptr<GlWindow> create(const char* display, int32_t width, int32_t height,
-                                            std::string& error);
+    // (0, 0) and its GL context, current on the calling thread; the window's
+    // class (WM_CLASS) is `windowClass` when given. Null, with the reason in
+    // `error`, when there is no server or no fitting visual.
+    static std::unique_ptr<GlWindow> create(const char* display, int32_t width, int32_t height, std::string& error,
+                                            const char* windowClass = nullptr);
 
     void swapBuffers();
     // Reads every queued event: size changes and the window's end.

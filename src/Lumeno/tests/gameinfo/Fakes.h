@@ -3,13 +3,13 @@
 // transactions.
 #pragma once
 
-#include "Chat.h"
-#include "GameMachineLink.h"
-#include "GameMenu.h"
-#include "Giftfx.h"
-#include "GuiActions.h"
-#include "IMOperater.h"
-#include "Speaker.h"
+#include "chat/Chat.h"
+#include "machine/GameMachineLink.h"
+#include "chat/GameMenu.h"
+#include "chat/Giftfx.h"
+#include "gui/GuiActions.h"
+#include "chat/IMOperater.h"
+#include "chat/Speaker.h"
 
 #include "Netweave/INet.h"
 

@@ -4,11 +4,13 @@
 // game lines. Every call is one line of a shared trace.
 #pragma once
 
-#include "Chat.h"
-#include "GameServices.h"
-#include "Speaker.h"
-#include "GameMenu.h"
-#include "Giftfx.h"
+#include "support/RecordingLog.h"
+
+#include "chat/Chat.h"
+#include "machine/GameServices.h"
+#include "chat/Speaker.h"
+#include "chat/GameMenu.h"
+#include "chat/Giftfx.h"
 
 #include "base/LogMgr.h"
 #include "guikit/Guikit.h"
@@ -35,36 +37,7 @@ inline Trace take() {
     return t;
 }
 
-class Log : public ILogMgr {
-public:
-    void init(const char*, const char*) override {}
-    ILogMgr& at(const char*, int) override {
-        lines.emplace_back();
-        return *this;
-    }
-    ILogMgr& writeString(const std::string& text) override {
-        if (text != "\r\n" && text != "\n" && !lines.empty())
-            lines.back() += text;
-        return *this;
-    }
-    ILogMgr& writeFloat(float value) override { return writeString(std::to_string(value)); }
-    ILogMgr& writeInt(int value) override { return writeString(std::to_string(value)); }
-    void printf(const char* format, ...) override {
-        char buffer[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        writeString(buffer);
-    }
-    bool has(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using Log = testsupport::RecordingLog;
 
 class Login : public IGuiLogin {
 public:

@@ -5,9 +5,9 @@
 
 #include "Fakes.h"
 
-#include "FrameApp.h"
-#include "StateGameNew.h"
-#include "StateInit.h"
+#include "app/FrameApp.h"
+#include "machine/StateGameNew.h"
+#include "machine/StateInit.h"
 
 #include "hostlink/HostLinkHelp.h"
 
@@ -20,8 +20,6 @@ namespace topfakes {
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedLog = g_pLogMgr_lm;
-        g_pLogMgr_lm = &log;
         take();
         hostlink::clearPosted();
         CStateGameNew::s_dragAccumulatorMs = 0;
@@ -57,7 +55,6 @@ protected:
             CFrameApp::destroyInstance();
             m_app = nullptr;
         }
-        g_pLogMgr_lm = m_savedLog;
         std::error_code ignored;
         if (!m_folder.empty())
             std::filesystem::remove_all(m_folder, ignored);
@@ -107,7 +104,6 @@ protected:
     Shop* shop = nullptr;
 
 private:
-    ILogMgr* m_savedLog = nullptr;
     CFrameApp* m_app = nullptr;
     std::filesystem::path m_folder;
 };

@@ -7,10 +7,10 @@
 #include "renderer/Imageset.h"
 #include "renderer/VertexBatch.h"
 
+#include "WindowShot.h"
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 // After the test framework: Xlib defines macros such as None and Bool.
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -88,29 +88,9 @@ protected:
     }
     // Saves the window's picture as a PNG for a person to look at.
     void save(Window w, const std::string& name) {
-        Geometry g = geometry(w);
-        XImage* image = XGetImage(display, w, 0, 0, g.w, g.h, AllPlanes, ZPixmap);
-        if (!image)
-            return;
-        std::vector<uint8_t> rgb(size_t(g.w) * g.h * 3);
-        for (unsigned y = 0; y < g.h; ++y)
-            for (unsigned x = 0; x < g.w; ++x) {
-                unsigned long p = XGetPixel(image, int(x), int(y));
-                uint8_t* o = &rgb[(size_t(y) * g.w + x) * 3];
-                o[0] = uint8_t(p >> 16);
-                o[1] = uint8_t(p >> 8);
-                o[2] = uint8_t(p);
-            }
-        XDestroyImage(image);
-        png_image png;
-        std::memset(&png, 0, sizeof png);
-        png.version = PNG_IMAGE_VERSION;
-        png.width = g.w;
-        png.height = g.h;
-        png.format = PNG_FORMAT_RGB;
         std::string path = ::testing::TempDir() + name;
-        png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
-        RecordProperty("picture", path);
+        if (glimmer_shots::saveWindowPng(display, w, path))
+            RecordProperty("picture", path);
     }
     Display* display = nullptr;
 };
@@ -307,7 +287,8 @@ TEST_F(Server, ThePlayerToolPlaysItsSongAndEndsCleanly) {
               0);
     std::string out = media + "/out.txt";
     int rc = std::system(("LSAN_OPTIONS=detect_leaks=0 '" + std::string(LUMENO_BINARY_DIR) +
-                          "/bin/glimmerplay' --media '" + media + "' --speed 20 >'" + out + "' 2>/dev/null")
+                          "/bin/glimmerplay' --media '" + media + "' --shots '" + media + "' --speed 20 >'" + out +
+                          "' 2>/dev/null")
                              .c_str());
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

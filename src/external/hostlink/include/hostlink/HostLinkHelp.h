@@ -14,6 +14,9 @@
 
 class CHostLinkHelp {
 public:
+    // Thread contract: the callback runs on the thread that delivers the
+    // host's message, which for the program is its main thread; the data
+    // live only for the call.
     typedef void (*Callback)(int message, void* data);
 
     // Throws std::runtime_error when the channel cannot be set up.

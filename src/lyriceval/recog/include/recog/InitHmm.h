@@ -116,6 +116,11 @@ public:
     // ("No Token survived").
     bool ForceAlign(std::vector<AlignedUnit>& units);
 
+    // True when the last ForceAlign failed because no path reached the
+    // network's end (the audio does not fit the sentence), not for want of
+    // features or a network, or for features of the wrong kind.
+    bool NoTokenSurvived() const { return m_noToken; }
+
     // Re-scores every unit against its replace set: up to kMaxUnitResults
     // results per unit, best first. Always true.
     bool RecAfterFA(std::vector<AlignedUnit>& units);
@@ -133,4 +138,5 @@ public:
 
 private:
     std::unique_ptr<recog::HmmState> m_state;
+    bool m_noToken = false;
 };

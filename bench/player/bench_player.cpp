@@ -1,0 +1,188 @@
+// The whole player (graph, decoder, ACM wrapper to 48 kHz, grabber, audio
+// renderer on the unpaced null device) against libavcodec and libswresample
+// doing the same decode and resample of the same 4-minute song; and opening
+// the song to its first audio callback against opening it to its first
+// decoded frame.
+#include "Player.h"
+#include "PlayerLog.h"
+#include "VskWriter.h"
+#include "platform/ThreadMessage.h"
+#include "platform/audio/AudioDevice.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+}
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr double kSongSeconds = 240.0;
+constexpr int kOutRate = 48000;
+
+const std::string& song() {
+    static const std::string path = [] {
+        std::string p = "/tmp/lumeno_bench_player_" + std::to_string(::getpid()) + ".wma";
+        mkvsk::SongSpec spec;
+        spec.seconds = kSongSeconds;
+        spec.form = mkvsk::Form::Asf;
+        spec.streams.resize(1);
+        std::string error;
+        mkvsk::writeFile(p, mkvsk::makeAsf(spec, &error), &error);
+        std::atexit([] { ::unlink(song().c_str()); });
+        return p;
+    }();
+    return path;
+}
+
+struct Counter {
+    std::atomic<int64_t> bytes{0};
+    std::atomic<bool> first{false};
+    std::atomic<bool> ended{false};
+    void onAudio(double, uint8_t*, int32_t n) {
+        bytes += n;
+        first = true;
+    }
+    void onStatus(int s, int) {
+        if (s == player::STATUS_PLAYEND)
+            ended = true;
+    }
+};
+
+void pump(const std::atomic<bool>& until) {
+    while (!until) {
+        plat::ThreadMessage m;
+        if (plat::getThreadMessage(&m, 5))
+            plat::dispatchMessage(m);
+    }
+}
+
+player::CPlayer* makePlayer(Counter* c) {
+    auto* p = new player::CPlayer;
+    p->Initialize(player::playerSampleCallback<&Counter::onAudio>(c),
+                  player::playerStatusCallback<&Counter::onStatus>(c), player::PlayerSampleCallback());
+    player::PlayerAudioFormat f;
+    f.samplesPerSec = kOutRate;
+    f.avgBytesPerSec = kOutRate * 4;
+    p->SetAudioFormat(f);
+    return p;
+}
+
+player::CPlayer* openPlayer(Counter* c) {
+    player::CPlayer* p = makePlayer(c);
+    p->SetMediaFileName(song().c_str(), 0, 0);
+    return p;
+}
+
+void BM_Song_Player(benchmark::State& state) {
+    song();
+    player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::freePace()));
+    for (auto _ : state) {
+        Counter c;
+        player::CPlayer* p = openPlayer(&c);
+        p->Play();
+        pump(c.ended);
+        benchmark::DoNotOptimize(c.bytes.load());
+        p->Release();
+    }
+    player::setAudioSystem(nullptr);
+}
+BENCHMARK(BM_Song_Player)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opens the song, decodes and resamples to 48 kHz; stops after the first
+// frame when `firstOnly`. Returns the bytes made.
+int64_t plainDecode(bool firstOnly) {
+    AVFormatContext* fmt = nullptr;
+    avformat_open_input(&fmt, song().c_str(), nullptr, nullptr);
+    avformat_find_stream_info(fmt, nullptr);
+    const AVCodecParameters* par = fmt->streams[0]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    AVCodecContext* dec = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(dec, par);
+    avcodec_open2(dec, codec, nullptr);
+    SwrContext* swr = nullptr;
+    AVChannelLayout out;
+    av_channel_layout_default(&out, 2);
+    swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kOutRate, &dec->ch_layout, dec->sample_fmt,
+                        dec->sample_rate, 0, nullptr);
+    swr_init(swr);
+    std::vector<uint8_t> pcm;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int64_t bytes = 0;
+    bool done = false;
+    while (!done && av_read_frame(fmt, pkt) >= 0) {
+        if (avcodec_send_packet(dec, pkt) >= 0)
+            while (avcodec_receive_frame(dec, frame) >= 0) {
+                int room = swr_get_out_samples(swr, frame->nb_samples);
+                pcm.resize(static_cast<size_t>(room) * 4);
+                uint8_t* dst[1] = {pcm.data()};
+                int got = swr_convert(swr, dst, room, const_cast<const uint8_t**>(frame->extended_data),
+                                      frame->nb_samples);
+                bytes += got * 4;
+                if (firstOnly)
+                    done = true;
+            }
+        av_packet_unref(pkt);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    swr_free(&swr);
+    avcodec_free_context(&dec);
+    avformat_close_input(&fmt);
+    return bytes;
+}
+
+void BM_Song_PlainDecode(benchmark::State& state) {
+    song();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainDecode(false));
+}
+BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstAudio_Player(benchmark::State& state) {
+    song();
+    player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::freePace()));
+    for (auto _ : state) {
+        // The player is made before: what is timed is opening the file and
+        // playing it up to its first audio callback.
+        state.PauseTiming();
+        Counter c;
+        player::CPlayer* p = makePlayer(&c);
+        state.ResumeTiming();
+        p->SetMediaFileName(song().c_str(), 0, 0);
+        p->Play();
+        while (!c.first)
+            ;
+        state.PauseTiming();
+        p->Release();
+        state.ResumeTiming();
+    }
+    player::setAudioSystem(nullptr);
+}
+void BM_FirstAudio_PlayerMuted(benchmark::State& state) {
+    player::playerLogMute(true);
+    BM_FirstAudio_Player(state);
+    player::playerLogMute(false);
+}
+BENCHMARK(BM_FirstAudio_PlayerMuted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstAudio_Player)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstAudio_PlainDecode(benchmark::State& state) {
+    song();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainDecode(true));
+}
+BENCHMARK(BM_FirstAudio_PlainDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

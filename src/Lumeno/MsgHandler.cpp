@@ -1,3 +1,0 @@
-#include "MsgHandler.h"
-
-void CMsgHandler::onMessage(int, CDataPack*) {}

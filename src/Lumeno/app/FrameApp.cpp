@@ -1,0 +1,341 @@
+#include "app/FrameApp.h"
+
+#include "app/GameLog.h"
+#include "gui/GuiMgr.h"
+#include "net/NetMgr.h"
+#include "app/RendererModule.h"
+#include "base/LogMgr.h"
+#include "base/Utility.h"
+#include "platform/Path.h"
+#include "platform/Process.h"
+#include "platform/Profile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+CFrameApp* g_app = nullptr;
+
+// Events of the game machine that not every build of the top state declares
+// yet; they are delivered once it does.
+template <class T, class = void>
+struct HasActivate : std::false_type {};
+template <class T>
+struct HasActivate<T, std::void_t<decltype(std::declval<T&>().eventMainActivate())>> : std::true_type {};
+template <class T, class = void>
+struct HasExitGame : std::false_type {};
+template <class T>
+struct HasExitGame<T, std::void_t<decltype(std::declval<T&>().eventGuiSystemMenuOnExitGame())>> : std::true_type {
+};
+
+template <class T>
+void deliverActivate(StateMachine::Machine<T>& m) {
+    if constexpr (HasActivate<T>::value)
+        m->eventMainActivate();
+}
+
+template <class T>
+void deliverExitGame(StateMachine::Machine<T>& m) {
+    if constexpr (HasExitGame<T>::value)
+        m->eventGuiSystemMenuOnExitGame();
+}
+
+// Builds the game machine and sends it the start event: the initial state
+// runs and hands over to the login state before this returns.
+GameMachine* startGameMachine() {
+    // The initial state builds the GUI manager and the friend list through
+    // these creators.
+    installGuiBridgeFactories();
+    GameMachine* machine = createGameMachine();
+    (*machine)->eventMainStart();
+    return machine;
+}
+
+const char* const kLine = "----------------------------------------";
+
+}  // namespace
+
+CFrameApp* CFrameApp::instance() {
+    if (!g_app) {
+        std::u16string folder;
+        CUtility::mbc2wc(GetExeFolder().c_str(), folder);
+        g_app = new CFrameApp(folder);
+    }
+    return g_app;
+}
+
+CFrameApp* CFrameApp::existing() { return g_app; }
+CAppContext* CAppContext::existing() { return g_app; }
+
+void CFrameApp::destroyInstance() {
+    delete g_app;
+    g_app = nullptr;
+}
+
+CFrameApp::CFrameApp(const std::u16string& programFolder) : CAppContext(programFolder) {}
+
+CFrameApp::~CFrameApp() {
+    release();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+uint64_t CFrameApp::currentSystemTime() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    // 100-nanosecond units since 1601-01-01.
+    return (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull +
+           static_cast<uint64_t>(ts.tv_nsec) / 100;
+}
+
+std::string CFrameApp::narrow(const std::u16string& text) const {
+    std::string out;
+    CUtility::wc2mbc(text.c_str(), out);
+    return out;
+}
+
+std::string CFrameApp::configPath(const std::u16string& file) const {
+    return JoinPath(narrow(media.DirConfig), narrow(file));
+}
+
+void makeDirectoryTree(const std::string& path) {
+    std::string p = plat::toNativePath(path);
+    size_t last = p.find_last_of('/');
+    if (last != std::string::npos && last > 0) {
+        std::string parent = p.substr(0, last);
+        if (!plat::folderExists(parent)) {
+            for (size_t i = p.find('/', 1); i != std::string::npos && i < last; i = p.find('/', i + 1))
+                plat::makeFolder(p.substr(0, i));
+            plat::makeFolder(parent);
+        }
+    }
+    plat::makeFolder(p);
+}
+
+FrameStep frameStep(uint64_t last, uint64_t now) {
+    uint64_t elapsed = now - last;
+    uint64_t ms = elapsed / 10000;
+    FrameStep step;
+    step.stored = last + ms * 10000;
+    step.ms = ms > 1000 ? 1000u : static_cast<uint32_t>(ms);
+    return step;
+}
+
+void CFrameApp::run() {
+    // There is no socket library to start on this system: names resolve from
+    // the start.
+    if (!winsockStarted)
+        winsockStarted = true;
+
+    std::string id, pwd;
+    _parseCommandLine(id, pwd);
+    if (!id.empty())
+        loginId = id;
+    if (!pwd.empty())
+        loginPassword = pwd;
+
+    makeDirectoryTree(narrow(media.DirUserLog));
+    makeDirectoryTree(narrow(media.DirUserPhoto));
+    makeDirectoryTree(narrow(media.DirUserSong));
+
+    if (!g_pLogMgr_lm)
+        createLog();
+    if (g_pLogMgr_lm)
+        g_pLogMgr_lm->init(narrow(media.DirUserLog).c_str(), CUtility::GetExeName().c_str());
+
+    _loadConfig();
+    _loadNetConfig();
+    _saveConfig();
+    _saveNetConfig();
+
+    createGui();
+    if (gui) {
+        gui->registerListener(GUI_FORM_APPLICATION, this);
+        create();
+        gui->run();
+    }
+
+    winsockStarted = false;
+}
+
+void CFrameApp::_parseCommandLine(std::string& id, std::string& pwd) {
+    std::string line = commandLine.empty() ? plat::processCommandLine() : commandLine;
+    size_t at = line.find("id=");
+    if (at != std::string::npos) {
+        size_t end = line.find(' ', at);
+        if (end != std::string::npos)
+            id = line.substr(at + 3, end - at - 3);
+    }
+    at = line.find("pwd=");
+    if (at != std::string::npos) {
+        size_t end = line.find(' ', at);
+        if (end != std::string::npos)
+            pwd = line.substr(at + 4, end - at - 4);
+    }
+}
+
+void CFrameApp::createGui() {
+    auto* lib = new plat::Library;
+    if (!lib->open(guiLibrary, narrow(media.ProgramFolder))) {
+        int error = errno;
+        delete lib;
+        GAME_LOG(ERROR_GAME_TAG, "CFrameApp-createGui LoadLibrary Guikit.dll failed!!");
+        GAME_LOG(ERROR_GAME_TAG, "Last Error ", error);
+        return;
+    }
+    guiModule = lib;
+    createGuiFn = lib->function<CreateGuiFn>("createGui");
+    if (createGuiFn)
+        gui = createGuiFn();
+    else
+        GAME_LOG(ERROR_GAME_TAG, "CFrameApp-createGui GetProcAddress [createGui] from Guikit.dll failed!!");
+    destroyGuiFn = lib->function<DestroyGuiFn>("destroyGui");
+    if (!destroyGuiFn)
+        GAME_LOG(ERROR_GAME_TAG, "CFrameApp-destroyGui GetProcAddress [destroyGui] from Guikit.dll failed!!");
+}
+
+void CFrameApp::destroyGui() {
+    if (!guiModule) {
+        GAME_LOG(ERROR_GAME_TAG, "CFrameApp-destroyGui LoadLibrary Guikit.dll failed!!");
+        return;
+    }
+    if (destroyGuiFn) {
+        destroyGuiFn();
+        gui = nullptr;
+    }
+    createGuiFn = nullptr;
+    destroyGuiFn = nullptr;
+    delete guiModule;
+    guiModule = nullptr;
+}
+
+GuiWindow CFrameApp::getGuiWindow() { return gui ? gui->getMainWindow() : nullptr; }
+
+void CFrameApp::create() {
+    _loadVersion();
+    std::string introducer = JoinPath(narrow(media.ProgramFolder), "Introducer.ini");
+    introducerName = plat::readProfileString(introducer, "Introducer", "Name", "", 127);
+    introducerSubName = plat::readProfileString(introducer, "Introducer", "SubName", "", 127);
+    introducerSubName1 = plat::readProfileString(introducer, "Introducer", "SubName1", "", 127);
+    introducerMacAddr = plat::readProfileString(introducer, "Introducer", "MacAddr", "", 127);
+
+    std::string pluginPath = JoinPath(narrow(media.ProgramFolder), plat::Library::fileName(kNetPluginLibrary));
+    std::string pluginConfig = narrow(media.DirConfig);
+
+    netMgr = new Net::CNetMgr;
+    netMgr->loadPlugin(pluginPath, pluginConfig);
+    net = netMgr->m_pNet;
+
+    GAME_LOG(GAME_TAG, "网络模块创建完成");
+    GAME_LOG(GAME_TAG, "Create state machine.");
+    machine = startGameMachine();
+    GAME_LOG(GAME_TAG, "Create state machine end.");
+
+    CRendererModule* renderer = CRendererModule::instance();
+    renderer->load(narrow(media.ProgramFolder), gui ? gui->getRenderWindow() : nullptr);
+    renderer->sendInit(
+        makeRendererInitInfo(narrow(media.ProgramFolder), gui ? gui->getMainWindow() : nullptr, config.ktvLayout));
+}
+
+void CFrameApp::updateMachine(uint32_t ms) {
+    if (machine)
+        (*machine)->eventMainUpdate(ms);
+}
+
+void CFrameApp::onFrame() {
+    uint64_t now = systemTime();
+    if (lastFrameTime == 0) {
+        lastFrameTime = now;
+        return;
+    }
+    FrameStep step = frameStep(lastFrameTime, now);
+    lastFrameTime = step.stored;
+    updateMachine(step.ms);
+}
+
+void CFrameApp::onActivate() {
+    if (machine)
+        deliverActivate(*machine);
+}
+
+void CFrameApp::onExitRequest() {
+    if (machine)
+        deliverExitGame(*machine);
+}
+
+void CFrameApp::release() {
+    if (machine) {
+        (*machine)->eventMainQuit();
+        delete machine;
+        machine = nullptr;
+    }
+    _saveConfig();
+    CRendererModule::shutdown();
+    destroyGui();
+}
+
+void CFrameApp::_loadConfig() {
+    applyConfigFile(configPath(media.FileCfgConfig), config);
+    applyConfigFile(configPath(media.FileCfgConfigChange), config);
+    config.ktvLayout = false;
+    GAME_LOG(GAME_TAG, kLine);
+    GAME_LOG(GAME_TAG, "CFrameApp::_loadConfig()");
+    GAME_LOG(GAME_TAG, "av_driver = ", config.avDriver);
+    GAME_LOG(GAME_TAG, "frame = ", config.frameLimit);
+    GAME_LOG(GAME_TAG, "replay_name = ", config.replayName);
+    GAME_LOG(GAME_TAG, kLine);
+    if (config.replayName.empty())
+        config.replayName = "mix.wav";
+}
+
+void CFrameApp::_loadNetConfig() {
+    if (!applyNetConfigFile(configPath(media.FileCfgNetConfig), config, winsockStarted)) {
+        GAME_LOG(ERROR_GAME_TAG, "CFrameApp::_loadNetConfig() failed");
+        return;
+    }
+    GAME_LOG(GAME_TAG, kLine);
+    GAME_LOG(GAME_TAG, "CFrameApp::_loadNetConfig()");
+    GAME_LOG(GAME_TAG, "auth_ip = ", config.authHost);
+    GAME_LOG(GAME_TAG, "auth_port = ", static_cast<int>(config.authPort));
+    GAME_LOG(GAME_TAG, "lobbylist_ip = ", config.lobbyListHost);
+    GAME_LOG(GAME_TAG, "lobbylist_port = ", static_cast<int>(config.lobbyListPort));
+    GAME_LOG(GAME_TAG, "frame = ", config.frameLimit);
+    GAME_LOG(GAME_TAG, kLine);
+}
+
+void CFrameApp::_saveNetConfig() {
+    if (saveNetConfigFile(configPath(media.FileCfgNetConfig), config) == SaveResult::Failed)
+        GAME_LOG(ERROR_GAME_TAG, "CFrameApp::_loadNetConfig() failed");
+}
+
+void CFrameApp::_saveConfig() {
+    std::string change = configPath(media.FileCfgConfigChange);
+    if (media.FileCfgConfigChange.empty() || media.DirConfig.empty())
+        return;
+    if (configChangeNeeded(change, configPath(media.FileCfgConfig), config))
+        writeConfigChangeFile(change, config);
+}
+
+void CFrameApp::_loadVersion() {
+    version = 0;
+    std::string path = JoinPath(narrow(media.ProgramFolder), "version.dat");
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    unsigned char bytes[8] = {};
+    ssize_t n = ::pread(fd, bytes, sizeof bytes, 8);
+    ::close(fd);
+    if (n <= 0)
+        return;
+    uint32_t low = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                   static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    version = static_cast<int32_t>(low);
+}

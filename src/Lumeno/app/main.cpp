@@ -1,0 +1,20 @@
+// Process entry of the main program.
+#include "app/FrameApp.h"
+#include "app/WinMain.h"
+
+#include <unistd.h>
+
+// Runs before any static object of the program is constructed: while the
+// updater's copy is at work the program does not start.
+__attribute__((constructor(101))) static void entryPoint() {
+    if (StartupGuard())
+        _exit(0);
+}
+
+int main() {
+    WinMain();
+    // The application object's release steps run after the main body has
+    // returned, while the libraries are still in place.
+    CFrameApp::destroyInstance();
+    return 0;
+}

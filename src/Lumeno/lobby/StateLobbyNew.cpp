@@ -1,0 +1,340 @@
+#include "lobby/StateLobbyNew.h"
+
+#include "app/AppContext.h"
+#include "store/GameInfo.h"
+#include "chat/GameMenu.h"
+#include "machine/GameServices.h"
+#include "gui/GameSetting.h"
+#include "gui/GuiRootActions.h"
+#include "gui/GuiRows.h"
+#include "app/RendererModule.h"
+#include "chat/Speaker.h"
+#include "machine/StateInit.h"
+#include "machine/StateLoginNew.h"
+#include "store/TransLogoutGame.h"
+
+#include "platform/Process.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+int g_nAutoEnterRoomId = 0;
+
+namespace {
+
+// The application's GUI root (the box's without an application object).
+IGuiApplication* rootGui(const GameBox* b) {
+    if (CAppContext* app = CAppContext::existing())
+        return app->gui;
+    return b ? b->gui : nullptr;
+}
+
+GuiWindow ownerWindow(IGuiApplication* gui) {
+    if (CAppContext* app = CAppContext::existing())
+        if (GuiWindow w = app->getGuiWindow())
+            return w;
+    return gui ? gui->getMainWindow() : nullptr;
+}
+
+bool appExiting() {
+    CAppContext* app = CAppContext::existing();
+    return app && app->exiting;
+}
+
+// The transactions keep the GUI calls they were given for as long as they
+// run: one object per GUI root, for the whole process.
+IGuiActions* rootActions(IGuiApplication* gui) {
+    static std::map<IGuiApplication*, std::unique_ptr<GuiRootActions>> actions;
+    std::unique_ptr<GuiRootActions>& slot = actions[gui];
+    if (!slot)
+        slot = std::make_unique<GuiRootActions>(gui);
+    return slot.get();
+}
+
+// Leading decimal digits; 0 when there are none.
+int32_t leadingNumber(const std::string& text) {
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
+}
+
+bool userInfoOf(const CGameInfo* store, const Net::_tNetPlayerInfo& player, GuiUserInfo& info) {
+    initGuiUserInfo(info);
+    if (!store)
+        return false;
+    store->getLevelUpgradeTip(player, info);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> splitText(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    if (separator.empty()) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    const std::string all = text + separator;
+    size_t from = 0;
+    for (size_t at = all.find(separator); at != std::string::npos; at = all.find(separator, from)) {
+        pieces.push_back(all.substr(from, at - from));
+        from = at + separator.size();
+    }
+    return pieces;
+}
+
+void CStateLobbyNew::entry() {
+    GAME_LOG(GAME_TAG, "CStateLobby - entry()");
+    m_nEnterRoomId = 0;
+    m_bAutoEnterPending = false;
+    m_nAutoEnterElapsedMs = 0;
+    if (CAppContext* app = CAppContext::existing())
+        app->rendererActive = false;
+    const GameBox* b = box();
+    if (b && b->gui)
+        if (IGuiFrameBar* bar = b->gui->getFrameBar()) {
+            bar->setLobbyMode(true);
+            bar->setRoomMode(false);
+            bar->setRoomMode2(false);
+        }
+}
+
+void CStateLobbyNew::exit() {
+    const GameBox* b = box();
+    IGuiApplication* root = rootGui(b);
+    if (root)
+        root->hideWaitBox();
+    if (b && b->gui)
+        if (IGuiFloatingForm* floating = b->gui->getFloatingForm())
+            floating->close();
+    if (root)
+        root->closeMessageBox();
+    GAME_LOG(GAME_TAG, "CStateLobby - exit()");
+    if (b && b->gui) {
+        if (IGuiRoomList* rooms = b->gui->getRoomList())
+            rooms->clearRooms();
+        if (IGuiFrameBar* bar = b->gui->getFrameBar())
+            bar->setLobbyMode(false);
+    }
+}
+
+void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlayerInfo& player) {
+    GAME_LOG(GAME_TAG, "CStateLobby - init()");
+    GameBox* b = box();
+    if (b) {
+        if (b->gameInfo) {
+            b->gameInfo->resetForLobby();
+            b->gameInfo->bag.clear();
+        }
+        if (b->net)
+            b->net->getBagInfo(player.playerIdx);
+        if (!lobby.broadcastText.empty() && b->speaker)
+            b->speaker->showSystemSpeaker(lobby.broadcastText, b->speakerSet);
+        if (const auto& make = gameServiceFactory().gameMenu) {
+            delete b->gameMenu;
+            b->gameMenu = make(b->gui, b->gameInfo, b->chat, b->permissions, b->shop, b->net);
+            if (b->gameMenu) {
+                if (b->gui)
+                    if (IGuiListener* listener = b->gameMenu->guiListener())
+                        b->gui->registerListener(GUI_FORM_GAME_MENU, listener);
+                b->gameMenu->initCaptions();
+            }
+        }
+    }
+    init();
+}
+
+void CStateLobbyNew::init() {
+    GAME_LOG(GAME_TAG, "CStateLobby - init()");
+    GameBox* b = box();
+    if (!b)
+        return;
+    IGuiApplication* gui = b->gui;
+    CGameInfo* store = b->gameInfo;
+
+    delete b->gameSetting;
+    b->gameSetting = new CGameSetting(dynamic_cast<Av::IAvSetup*>(b->av), gui, store);
+    if (gui)
+        gui->registerListener(GUI_FORM_SET_SOUND, b->gameSetting);
+
+    if (gui && !appExiting())
+        gui->showFrame("FrameLobby");
+
+    eventMainPlayBgMusic(false);
+    onOnlineMinute(b->onlineMinutes, 0);
+
+    if (b->roomPlayerSearch)
+        b->roomPlayerSearch->clear();
+    if (b->roomManageSearch)
+        b->roomManageSearch->clear();
+
+    if (gui) {
+        if (IGuiFrameBar* bar = gui->getFrameBar())
+            bar->setFrameMode(3);
+        if (IGuiLobbyTabs* tabs = gui->getLobbyTabs())
+            tabs->reset();
+    }
+
+    const Net::_tNetPlayerInfo* mine =
+        store && store->netGameInfo ? store->netGameInfo->getMyPlayerInfo() : nullptr;
+    Net::_tNetPlayerInfo me;
+    if (mine) {
+        me = *mine;
+        store->updatePlayer(me);
+        GuiUserInfo info;
+        if (userInfoOf(store, me, info) && gui)
+            gui->setUserInfo(&info);
+    }
+
+    if (b->memberManageSearch)
+        b->memberManageSearch->clear();
+    if (b->memberCheckSearch)
+        b->memberCheckSearch->clear();
+    m_nEnterRoomId = 0;
+
+    if (gui) {
+        if (IGuiMyInfo* myInfo = gui->getMyInfo())
+            myInfo->setCoins(store ? store->gold : 0, 0);
+        if (IGuiLobbyTabs* tabs = gui->getLobbyTabs()) {
+            CAppContext* app = CAppContext::existing();
+            tabs->showGameCenter(app && app->config.openGameCenter);
+        }
+    }
+
+    if (IRenderer* renderer = CRendererModule::instance()->renderer) {
+        renderer->PostCommand(RENDERER_CMD_DELETE_TIMER, nullptr, 0, nullptr, 0);
+        renderer->PostCommand(RENDERER_CMD_HIDE, nullptr, 0, nullptr, 0);
+    }
+
+    if (CAppContext* app = CAppContext::existing())
+        if (app->gui) {
+            app->gui->setModeSwitch(false);
+            app->gui->setActiveSwitch(true);
+        }
+
+    m_bAutoEnterPending = false;
+    if (g_nAutoEnterRoomId > 0) {
+        m_nAutoEnterElapsedMs = 0;
+        m_bAutoEnterPending = true;
+    }
+
+    CAppContext* app = CAppContext::existing();
+    std::string line = app && !app->commandLine.empty() ? app->commandLine : plat::processCommandLine();
+    std::vector<std::string> fields = splitText(line, ",");
+    if (fields.size() >= 3)
+        eventGuiRoomListOnEnterRoom(leadingNumber(fields[2]));
+}
+
+void CStateLobbyNew::eventMainUpdate(uint32_t elapsedMs) {
+    CStateGameNew::eventMainUpdate(elapsedMs);
+    GameBox* b = box();
+    if (!b)
+        return;
+    b->onlineTickMs += elapsedMs;
+    if (b->onlineTickMs > 60000) {
+        b->onlineTickMs = 0;
+        b->onlineMinutes += 1;
+        b->onlineSeconds += 60;
+        onOnlineMinute(b->onlineMinutes, 0);
+    }
+    if (b->onlineTickMs == 0 && b->onlineMinutes % 5 == 0 && b->gameInfo)
+        b->gameInfo->addTickIncrement();
+    if (justLoggedIn) {
+        justLoggedIn = false;
+        eventIndulgeNotice();
+    }
+    if (m_bAutoEnterPending) {
+        m_nAutoEnterElapsedMs += static_cast<int32_t>(elapsedMs);
+        if (m_nAutoEnterElapsedMs > 1000) {
+            m_bAutoEnterPending = false;
+            m_nAutoEnterElapsedMs = 0;
+            eventGuiRoomListOnEnterRoom(g_nAutoEnterRoomId);
+        }
+    }
+}
+
+void CStateLobbyNew::eventMainUpdateMyInfo(const Net::_tNetPlayerInfo& player) {
+    const GameBox* b = box();
+    CGameInfo* store = b ? b->gameInfo : nullptr;
+    const Net::_tNetPlayerInfo* mine =
+        store && store->netGameInfo ? store->netGameInfo->getMyPlayerInfo() : nullptr;
+    if (!mine || mine->playerIdx != player.playerIdx)
+        return;
+    GuiUserInfo info;
+    userInfoOf(store, player, info);
+    if (!b->gui)
+        return;
+    if (IGuiMyInfo* myInfo = b->gui->getMyInfo())
+        myInfo->updateUserInfo(&info);
+    if (store->getMyRoomInfo().roomIdx != 0)
+        if (IGuiGifts* gifts = b->gui->getGifts())
+            gifts->updateUserInfo(&info);
+}
+
+void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {
+    const GameBox* b = box();
+    if (!b || !b->net)
+        return;
+    for (int32_t id : itemIds)
+        b->net->useBagItem(id);
+}
+
+void CStateLobbyNew::onOnlineMinute(int32_t, int32_t) {}
+
+// ---- leaving the lobby -------------------------------------------------------
+
+void CStateLobbyNew::eventGuiSystemMenuOnLeave() {
+    IGuiApplication* root = rootGui(box());
+    if (root)
+        root->showMessageBox(ownerWindow(root), "是否要离开当前大厅？", "系统提示", 0x24, 1, 10);
+}
+
+void CStateLobbyNew::eventGuiSystemMenuOnExitGame() {
+    const GameBox* b = box();
+    TransLogoutGame::add(b ? b->net : nullptr, rootActions(rootGui(b)), TransLogoutGame::kLobby,
+                         TransLogoutGame::kQuit);
+}
+
+void CStateLobbyNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
+
+void CStateLobbyNew::eventMainLogoutGame(const std::string& text, bool isError) {
+    IGuiApplication* root = rootGui(box());
+    if (!root)
+        return;
+    root->showMessageBox(ownerWindow(root), text.c_str(), isError ? "错误提示" : "系统提示", isError ? 16 : 64, 0,
+                         10);
+}
+
+void CStateLobbyNew::eventGuiMsgBoxGetBackOnClickBtnOK() {
+    GAME_LOG(GAME_TAG, "enter CStateLobbyNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
+    const GameBox* b = box();
+    if (b && b->net)
+        b->net->logoutLobby();
+}
+
+void CStateLobbyNew::eventNetOnLogoutLobby(int reason, const char* message) {
+    GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLogoutLobby()");
+    if (reason == 0)
+        setState<CStateLoginNew>();
+    else
+        setState<CStateLoginNew>(std::string(message ? message : ""));
+    const GameBox* b = box();
+    if (b && b->net) {
+        b->net->getRoomListInGroup();
+        b->net->clearData();
+    }
+}
+
+void CStateLobbyNew::eventNetKickoutLobby(intptr_t) {
+    GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetKickoutLobby()");
+    setState<CStateLoginNew>();
+}
+
+void CStateLobbyNew::eventLobbyReturnLogin() { setState<CStateLoginNew>(); }

@@ -1,0 +1,59 @@
+// Lobby state: inside a lobby, and the parent of the room states (which
+// derive from it, so its handlers are theirs unless they override them; each
+// room object carries its own copy of these members).
+#pragma once
+
+#include "machine/StateGameNew.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A room to enter on its own once the lobby initialises (0: none).
+extern int g_nAutoEnterRoomId;
+
+// The pieces of `text` between the separators, in order, empty pieces
+// included; the text after the last separator is the last piece.
+std::vector<std::string> splitText(const std::string& text, const std::string& separator);
+
+class CStateLobbyNew : public StateMachine::Link<CStateLobbyNew, CStateGameNew> {
+public:
+    static constexpr int kStateId = 5;
+    static constexpr char kStateName[] = "CStateLobbyNew";
+
+    void exit() override;
+    void entry() override;
+    // Back from a room (or a logout of the room): no new lobby data.
+    void init() override;
+    // After a lobby login.
+    void init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlayerInfo& player);
+
+    void eventMainUpdate(uint32_t elapsedMs) override;
+    // The refresh of my user panels, when the record is mine.
+    void eventMainUpdateMyInfo(const Net::_tNetPlayerInfo& player) override;
+    // Uses the bag items, in order.
+    void eventMainUseBagItem(const std::vector<int32_t>& itemIds) override;
+
+    // Leaving the lobby.
+    void eventGuiSystemMenuOnLeave() override;
+    void eventGuiSystemMenuOnExitGame() override;
+    void eventGuiMsgBoxConfirmOnClickBtnOK() override;
+    void eventGuiMsgBoxGetBackOnClickBtnOK() override;
+    void eventNetOnLogoutLobby(int reason, const char* message) override;
+    void eventNetKickoutLobby(intptr_t value) override;
+    void eventMainLogoutGame(const std::string& text, bool isError) override;
+    void eventLobbyReturnLogin() override;
+
+    // Once a minute online, with the minutes so far.
+    virtual void onOnlineMinute(int32_t minutes, int32_t value);
+
+    int32_t enterRoomId() const { return m_nEnterRoomId; }
+    bool autoEnterPending() const { return m_bAutoEnterPending; }
+    int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }
+
+protected:
+    int32_t m_nEnterRoomId = 0;
+    std::vector<std::string> m_offLineMsgs;
+    bool m_bAutoEnterPending = false;
+    int32_t m_nAutoEnterElapsedMs = 0;
+};

@@ -1,0 +1,144 @@
+// The operations of the shared services that the game machine's top state,
+// its initial and its release state call. Each service implements them; the
+// states reach the services through the game box only.
+#pragma once
+
+#include "machine/GameDecls.h"
+#include "av/IAv.h"
+#include "guikit/Guikit.h"
+#include "net/UploadHttp.h"
+#include "platform/Library.h"
+#include "verpatch/VersionUpdate.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Av {
+
+// The listener handed to the facade. Its sentence-grade state: a started mark
+// and the three values kept for the next real-time grade.
+class CAvListener : public IAvListener {
+public:
+    bool sentenceStarted = false;
+    int32_t sentenceValue1 = 0;
+    float sentenceValue2 = 0.0f;
+    float sentenceValue3 = 0.0f;
+};
+
+}  // namespace Av
+
+// Shop catalogues and web tasks.
+class CShop {
+public:
+    // A catalogue item: its name (code page 936) and price in coins.
+    struct Item {
+        std::string name;
+        int32_t price = 0;
+    };
+
+    virtual ~CShop() = default;
+    virtual void processFinishedTasks() = 0;
+    virtual void setPictureFolder(const std::string& folder) = 0;
+    virtual void loadGifts(const std::string& path) = 0;
+    virtual void loadProps(const std::string& path) = 0;
+    virtual void loadLuxuries(const std::string& path) = 0;
+    virtual void loadStamps(const std::string& path) = 0;
+    virtual void setUserId(const std::string& userId) = 0;
+    virtual const Item* findGift(int32_t id) = 0;
+    virtual const Item* findProp(int32_t id) = 0;
+    virtual const Item* findStamp(int32_t id) = 0;
+};
+
+// Owner of the GUI listener objects.
+class CGuiMgr {
+public:
+    virtual ~CGuiMgr() = default;
+    virtual void registerListeners(IGuiApplication* gui) = 0;
+    virtual void removeMessageHandlers() = 0;
+    // The system menu's title-bar drag: in progress, and one step after the cursor.
+    virtual bool systemMenuDragging() = 0;
+    virtual void dragMainWindow() = 0;
+    // The song-select window's drag step; false when that listener is missing.
+    virtual bool songSelectOnDrag(uint32_t accumulatedMs) = 0;
+};
+
+// The local song library's listener; its per-frame step.
+class CGuiSong {
+public:
+    virtual ~CGuiSong() = default;
+    virtual void update(uint32_t elapsedMs) = 0;
+};
+
+class CUpdate {
+public:
+    virtual ~CUpdate() = default;
+    virtual void processFinished() = 0;
+};
+
+class CSongReplay {
+public:
+    virtual ~CSongReplay() = default;
+    virtual void update() = 0;
+};
+
+// The process-wide download service (the newest one is current).
+class CDownloadUtil {
+public:
+    CDownloadUtil() { s_instance = this; }
+    virtual ~CDownloadUtil() {
+        if (s_instance == this)
+            s_instance = nullptr;
+    }
+    static CDownloadUtil* instance() { return s_instance; }
+    virtual void processCompletions() = 0;
+
+private:
+    static inline CDownloadUtil* s_instance = nullptr;
+};
+
+class CFriendList {
+public:
+    virtual ~CFriendList() = default;
+    // What the GUI root keeps as form 3's listener.
+    virtual IGuiListener* guiListener() = 0;
+};
+
+class CChatSet {
+public:
+    virtual ~CChatSet() = default;
+    virtual void loadUserPartial(const std::string& path) = 0;
+};
+
+class CSpeakerSet {
+public:
+    virtual ~CSpeakerSet() = default;
+    virtual void loadUserPartial(const std::string& path) = 0;
+};
+
+class CSpeakerSend {
+public:
+    virtual ~CSpeakerSend() = default;
+};
+
+// The archive library's unpack export, looked up once.
+class C7zMgr {
+public:
+    typedef int (*FileDecoFn)(const char* archive, const char* folder);
+
+    C7zMgr();
+    virtual ~C7zMgr() = default;
+
+    FileDecoFn fileDeco = nullptr;
+
+private:
+    plat::Library m_library;
+};
+
+// The version-update library's listener: raises the version result on the
+// game machine's current state.
+class CVersionListener : public VersionUpdate::IListener {
+public:
+    virtual ~CVersionListener() = default;
+    void onVersionResult() override;
+};

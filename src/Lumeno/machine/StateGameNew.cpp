@@ -1,0 +1,693 @@
+#include "machine/StateGameNew.h"
+
+#include "chat/Chat.h"
+#include "app/AppContext.h"
+#include "store/GameInfo.h"
+#include "machine/GameMachineLink.h"
+#include "machine/GameServices.h"
+#include "gui/GameSetting.h"
+#include "app/HostExchange.h"
+#include "app/ProgramLaunch.h"
+#include "machine/StateInit.h"
+#include "machine/StateLoginNew.h"
+#include "machine/StateReleaseNew.h"
+#include "store/TransactionEvent.h"
+
+#include "base/Utility.h"
+#include "platform/Profile.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+uint32_t CStateGameNew::s_dragAccumulatorMs = 0;
+
+namespace {
+
+// The newest game machine: the transactions raise their events on it.
+GameMachine* g_gameMachine = nullptr;
+
+class GameMachineLink : public IGameMachineLink {
+public:
+    std::string currentStateName() override {
+        return g_gameMachine && g_gameMachine->current() ? g_gameMachine->current()->name() : "";
+    }
+    void eventMainLogoutGame(const std::string& text, bool flag) override {
+        if (g_gameMachine)
+            (*g_gameMachine)->eventMainLogoutGame(text, flag);
+    }
+    void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& player) override {
+        if (g_gameMachine)
+            (*g_gameMachine)->eventMainUpdateVjWndBtnState(player);
+    }
+    void eventMainGetSingerMicState4GetMic(int value) override {
+        if (g_gameMachine)
+            (*g_gameMachine)->eventMainGetSingerMicState4GetMic(value);
+    }
+    void eventMainGetSingerMicState4LoadSong(int value) override {
+        if (g_gameMachine)
+            (*g_gameMachine)->eventMainGetSingerMicState4LoadSong(value);
+    }
+    void eventMainGetSingerMicState4Sing(int value) override {
+        if (g_gameMachine)
+            (*g_gameMachine)->eventMainGetSingerMicState4Sing(value);
+    }
+    void eventMainGetSingerMicState4Score(int value) override {
+        if (g_gameMachine)
+            (*g_gameMachine)->eventMainGetSingerMicState4Score(value);
+    }
+    void eventMainGetSingerMicState4OffMic(int value, int a, int b, const uint8_t* record32) override {
+        if (g_gameMachine)
+            (*g_gameMachine)->eventMainGetSingerMicState4OffMic(value, a, b, record32);
+    }
+};
+
+GameMachineLink g_link;
+
+}  // namespace
+
+void CStateGameNew::exit() {
+    GAME_LOG(GAME_TAG, "CStateGame - exit()");
+    if (g_gameMachine == &stateMachine()) {
+        g_gameMachine = nullptr;
+        if (IGameMachineLink::get() == &g_link)
+            IGameMachineLink::set(nullptr);
+    }
+}
+
+void CStateGameNew::entry() { GAME_LOG(GAME_TAG, "CStateGame - entry()"); }
+
+void CStateGameNew::init() {
+    GAME_LOG(GAME_TAG, "CStateGame - init() ");
+    CAppContext* app = CAppContext::existing();
+    GameBox* b = box();
+    if (app && b) {
+        b->netMgr = app->netMgr;
+        b->net = app->net;
+    }
+}
+
+// Tells the waiting transactions that the machine has finished a transition,
+// before the next pending one starts.
+void CStateGameNew::onStateChanged() {
+    GAME_LOG(GAME_TAG, "state change");
+    CTransactionEventEx changed(TRANS_EVT_STATE_CHANGE);
+}
+
+int32_t CStateGameNew::myUserId() const {
+    const GameBox* b = box();
+    if (!b || !b->gameInfo || !b->gameInfo->netGameInfo)
+        return 0;
+    const Net::_tNetPlayerInfo* me = b->gameInfo->netGameInfo->getMyPlayerInfo();
+    return me ? me->playerIdx : 0;
+}
+
+void CStateGameNew::eventMainStart() { setState<CStateInit>(); }
+
+void CStateGameNew::eventMainQuit() {
+    GameBox* b = box();
+    if (b && b->av)
+        b->av->setMicValueCallback();
+    StateMachine::_MachineBase& machine = stateMachine();
+    if (!machine.request(CStateReleaseNew::obtainInstance(machine), &StateMachine::defaultInitializer())) {
+        // Another transition is pending and the machine goes away after this
+        // event: the services are released here all the same.
+        GAME_LOG(GAME_TAG, "quit while a transition is pending");
+        CStateReleaseNew::releaseServices(*this);
+    }
+}
+
+void CStateGameNew::eventMainUpdate(uint32_t elapsedMs) {
+    GameBox* b = box();
+    if (!b)
+        return;
+    if (b->shop)
+        b->shop->processFinishedTasks();
+    if (b->guiMgr) {
+        if (b->guiMgr->systemMenuDragging())
+            b->guiMgr->dragMainWindow();
+        s_dragAccumulatorMs += elapsedMs;
+        if (s_dragAccumulatorMs >= 200) {
+            b->guiMgr->songSelectOnDrag(s_dragAccumulatorMs);
+            s_dragAccumulatorMs = 0;
+        }
+    }
+    if (b->gui)
+        b->gui->update(elapsedMs);
+    if (b->guiSong)
+        b->guiSong->update(elapsedMs);
+    if (b->av)
+        b->av->update(elapsedMs);
+    if (b->update)
+        b->update->processFinished();
+    if (b->net)
+        b->net->update(elapsedMs);
+    if (b->songReplay)
+        b->songReplay->update();
+    if (CUploadHttp* upload = CUploadHttp::instance())
+        upload->processResult();
+    if (CDownloadUtil* download = CDownloadUtil::instance())
+        download->processCompletions();
+}
+
+GameMachine* createGameMachine() {
+    StateMachine::StartAlias alias = CStateGameNew::startAlias();
+    auto* machine = new GameMachine(alias);
+    g_gameMachine = machine;
+    if (!IGameMachineLink::get())
+        IGameMachineLink::set(&g_link);
+    return machine;
+}
+
+GameMachine* currentGameMachine() {
+    if (CAppContext* app = CAppContext::existing())
+        if (app->machine)
+            return app->machine;
+    return g_gameMachine;
+}
+
+// ---------------------------------------------------------------------------
+// Default bodies of the events that do something when no state below
+// overrides them: boxes, quitting, sounds, the setup dialog, notices, uploads,
+// host messages and the network configuration rewrite.
+
+namespace {
+
+std::string narrowOf(const std::u16string& text) {
+    std::string out;
+    CUtility::wc2mbc(text.c_str(), out);
+    return out;
+}
+
+// A folder of the media descriptor as narrow text (empty without the application).
+std::string mediaFolder(std::u16string CFrameMedia::*field) {
+    CAppContext* app = CAppContext::existing();
+    return app ? narrowOf(app->media.*field) : std::string();
+}
+
+// The application's GUI root (the box's without an application object).
+IGuiApplication* appGui(const GameBox* box) {
+    if (CAppContext* app = CAppContext::existing())
+        return app->gui;
+    return box ? box->gui : nullptr;
+}
+
+IGuiNoticeForm* noticeForm(const GameBox* box) {
+    IGuiApplication* gui = box ? box->gui : nullptr;
+    return gui ? gui->getNoticeForm() : nullptr;
+}
+
+void copyText(char* field, size_t size, const std::string& text) {
+    size_t n = std::min(text.size(), size - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Quitting and boxes.
+
+bool CStateGameNew::eventReserved14(intptr_t, intptr_t value2, intptr_t, intptr_t) {
+    GameBox* b = box();
+    if (b && b->gui && value2 == 8)
+        if (IGuiNoticeForm* form = b->gui->getNoticeForm())
+            form->reserved5();
+    return false;
+}
+
+void CStateGameNew::eventMainConfirmQuit() {
+    GameBox* b = box();
+    if (b && b->gui)
+        if (IGuiMsgBoxConfirm* confirm = b->gui->getMsgBoxConfirm())
+            confirm->show("是否确认退出游戏");
+}
+
+void CStateGameNew::eventGuiSystemMenuOnExitGame() {
+    if (IGuiApplication* gui = appGui(box()))
+        gui->quit();
+}
+
+void CStateGameNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
+
+void CStateGameNew::eventGuiMsgBoxConfirmOnClickBtnCancel() {
+    GameBox* b = box();
+    if (b && b->gui)
+        if (IGuiMsgBoxConfirm* confirm = b->gui->getMsgBoxConfirm())
+            confirm->close();
+}
+
+void CStateGameNew::eventReserved97() { eventGuiMsgBoxConfirmOnClickBtnCancel(); }
+
+void CStateGameNew::eventGuiMsgBoxLoginElsewhereOnClickBtn() {
+    setState<CStateLoginNew>();
+    GameBox* b = box();
+    if (b && b->net) {
+        b->net->getRoomListInGroup();
+        b->net->clearData();
+    }
+}
+
+void CStateGameNew::eventGuiMsgBoxSpeakerPaidOnClickBtn() {
+    raise([](CStateGameNew& state) { state.eventGuiGiveGiftsOnOpenWeb(); });
+}
+
+void CStateGameNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
+    GameBox* b = box();
+    IGuiApplication* gui = appGui(b);
+    if (kind == 11) {
+        if (IGuiNoticeForm* form = noticeForm(b))
+            form->close();
+    } else if (kind == 14) {
+        raise([](CStateGameNew& state) { state.eventGuiGuestShowRegister(); });
+    } else if (kind >= 1000) {
+        if (gui)
+            gui->closeTipBox();
+        return;
+    }
+    if (gui)
+        gui->closeMessageBox();
+}
+
+void CStateGameNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
+    IGuiApplication* gui = appGui(box());
+    if (!gui)
+        return;
+    if (kind >= 1000)
+        gui->closeTipBox();
+    else
+        gui->closeMessageBox();
+}
+
+// ---------------------------------------------------------------------------
+// Sounds.
+
+namespace {
+
+// The media folder's "Sound" folder followed by the file.
+std::string soundPath(const std::string& fileName) {
+    std::string folder = mediaFolder(&CFrameMedia::MediaRoot);
+    std::string file = fileName;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return JoinPath(JoinPath(folder, "Sound"), file);
+}
+
+bool soundEffectsOn() {
+    CAppContext* app = CAppContext::existing();
+    return app && app->config.openSoundEffect;
+}
+
+}  // namespace
+
+void CStateGameNew::eventMainPlayBgMusic(bool play) {
+    GameBox* b = box();
+    if (!soundEffectsOn() || !b || !b->av)
+        return;
+    if (!play) {
+        b->av->stopSoundBG();
+        return;
+    }
+    b->av->playSoundBG(soundPath("bgm.ogg").c_str(), 1, 1, 0.0f, 0.0f);
+}
+
+void CStateGameNew::eventMainPlaySound(const char* fileName, intptr_t, intptr_t, intptr_t) {
+    GameBox* b = box();
+    if (!soundEffectsOn() || !b || !b->av)
+        return;
+    b->av->playSoundFile(soundPath(fileName ? fileName : "").c_str());
+}
+
+void CStateGameNew::eventGuiLoginOnPlaySound(const char* fileName, intptr_t value) {
+    eventMainPlaySound(fileName, value, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Setup dialog. The setup form's own operations are not reached yet: its
+// steps are those of a missing form.
+
+void CStateGameNew::eventGuiSetupOnRequestMyInfo() {}
+
+void CStateGameNew::eventGuiSetupOnOpenVideoPreview() {
+    GameBox* b = box();
+    if (!b)
+        return;
+    if (!b->cameraList && b->av) {
+        Av::AvCameraList* list = nullptr;
+        b->av->enumVideoDevice(&list);
+        b->cameraList = list;
+    }
+    auto* cameras = static_cast<Av::AvCameraList*>(b->cameraList);
+    if (!cameras)
+        return;
+    // With no form the camera choice stays the zeroed record: camera 0.
+    if (cameras->count >= 1 && b->av)
+        b->av->openSetupVideo(0);
+}
+
+void CStateGameNew::eventGuiSetupOnEnumAudioDevices() {
+    GameBox* b = box();
+    if (!b || !b->av)
+        return;
+    Av::AvDeviceList* input = nullptr;
+    Av::AvDeviceList* output = nullptr;
+    b->av->enumAudioInputDevice(&input);
+    b->av->enumAudioOutputDevice(&output);
+}
+
+void CStateGameNew::eventGuiSetupOnClose() {
+    GameBox* b = box();
+    if (b && b->av)
+        b->av->closeSetupVideo();
+}
+
+void CStateGameNew::eventGuiSetupOnChangeDevice(bool stageDeviceChanged) {
+    GameBox* b = box();
+    if (!b)
+        return;
+    if (stageDeviceChanged && b->chat)
+        b->chat->showPromptInfo("%s", "你更改了舞台设备,更改将在重新进入房间后生效！");
+    if (b->gameSetting)
+        b->gameSetting->saveSettings(myUserId());
+}
+
+void CStateGameNew::eventGuiSetupOnLoadSettings() {
+    GameBox* b = box();
+    if (b && b->gameSetting)
+        b->gameSetting->loadSettings(myUserId());
+}
+
+void CStateGameNew::eventGuiSetupOnChangeVideoDevice(int cameraIndex) {
+    GameBox* b = box();
+    if (!b || !b->av)
+        return;
+    b->av->closeSetupVideo();
+    b->av->openSetupVideo(cameraIndex);
+}
+
+void CStateGameNew::eventGuiSetupOnSetAudioDevice(const char* input, const char* output) {
+    GameBox* b = box();
+    if (b && b->av && input && *input && output && *output)
+        b->av->setAudioDevice(input, output);
+}
+
+void CStateGameNew::eventGuiSetupOnSetReverb(int) {}
+
+void CStateGameNew::eventGuiSetupOnChangeReverbMix(uint32_t value) {
+    GameBox* b = box();
+    if (b && b->av)
+        b->av->setMicEffectReverbMixValue(static_cast<float>(value));
+}
+
+#define FORWARD_TO_AV(event, type, operation) \
+    void CStateGameNew::event(type value) { \
+        GameBox* b = box(); \
+        if (b && b->av) \
+            b->av->operation(value); \
+    }
+FORWARD_TO_AV(eventGuiSetupOnEnableMicEffect, int, enableMicEffect)
+FORWARD_TO_AV(eventGuiSetupOnEnableAutoTone, int, enableAutoTone)
+FORWARD_TO_AV(eventGuiSetupOnEnableSoftwareMix, int, enableSoftwareMix)
+FORWARD_TO_AV(eventGuiSetupOnEnableMicMonitor, int, enableMicMonitor)
+FORWARD_TO_AV(eventGuiSetupOnSetMicVolume, float, setMicCurrentVolume)
+FORWARD_TO_AV(eventGuiStageOnSetMicVolume, float, setMicCurrentVolume)
+FORWARD_TO_AV(eventGuiSetupOnSetMusicVolume, float, setMusicCurrentVolume)
+FORWARD_TO_AV(eventGuiSetupOnSetMasterVolume, float, setMasterCurrentVolume)
+FORWARD_TO_AV(eventGuiStageOnSetMasterVolume, float, setMasterCurrentVolume)
+FORWARD_TO_AV(eventGuiSetupOnSetReverbMixValue, float, setMicEffectReverbMixValue)
+#undef FORWARD_TO_AV
+
+void CStateGameNew::eventGuiSetupOnMicTestStart() {
+    GameBox* b = box();
+    if (b && b->av)
+        b->av->micTestStart();
+}
+
+void CStateGameNew::eventGuiSetupOnMicTestStop() {
+    GameBox* b = box();
+    if (b && b->av)
+        b->av->micTestStop();
+}
+
+// ---------------------------------------------------------------------------
+// Lists and rooms.
+
+void CStateGameNew::eventGuiRankingListOnClicked1() {
+    GameBox* b = box();
+    if (b && b->net)
+        b->net->getRankingListGiftInfo();
+}
+
+void CStateGameNew::eventGuiRankingListOnClicked2(const char* key, const char* name, int value) {
+    GameBox* b = box();
+    if (!b || !b->gameInfo)
+        return;
+    std::string entry = name ? name : "";
+    if (entry.size() > 259)
+        entry.resize(259);
+    b->gameInfo->setRankingEntry(key ? key : "", entry, value);
+}
+
+void CStateGameNew::eventGuiRoomManagerOnShowIncome() {
+    GameBox* b = box();
+    if (b && b->net)
+        b->net->showRoomIncome();
+}
+
+void CStateGameNew::eventGuiRoomManagerOnGetIncome() {
+    GameBox* b = box();
+    if (b && b->net)
+        b->net->getRoomIncome();
+}
+
+void CStateGameNew::eventGuiFormGameSeaBetOnClicked2(int32_t* result) {
+    if (result)
+        *result = myUserId();
+}
+
+// ---------------------------------------------------------------------------
+// Notices, uploads and host messages.
+
+void CStateGameNew::eventReserved15(const std::vector<std::string>* texts) {
+    if (texts && texts->size() == 3 && (*texts)[1] == "system_announcement")
+        eventNetSystemAnnouncement(0, &(*texts)[2]);
+}
+
+void CStateGameNew::eventIpcOpenPrivateVideo() {
+    int32_t me = myUserId();
+    raise([me](CStateGameNew& state) { state.eventGuiVideoPrivateOnClickedVideo(me); });
+}
+
+void CStateGameNew::eventIpcGetKtvRoomInfo(int32_t value) {
+    GameBox* b = box();
+    if (b && b->net)
+        b->net->getKtvRoomInfo(value);
+}
+
+void CStateGameNew::eventNetOnReceiveSystemNotice(const char* text, intptr_t) {
+    if (IGuiNoticeForm* form = noticeForm(box()))
+        form->addLine(text ? text : "");
+}
+
+void CStateGameNew::eventNetOnReceiveSystemNotice2(const char* nickName, int32_t userId, int32_t roomId,
+                                                   int32_t giftId, int32_t multiple) {
+    GameBox* b = box();
+    if (!b)
+        return;
+    std::string text = "恭喜! ";
+    text += nickName ? nickName : "";
+    std::string roomName;
+    if (b->gameInfo)
+        roomName = b->gameInfo->getRoomInfo(roomId).roomName;
+    std::string giftName;
+    int32_t price = 0;
+    if (b->shop) {
+        const CShop::Item* item = b->shop->findGift(giftId);
+        if (!item)
+            item = b->shop->findProp(giftId);
+        if (item) {
+            giftName = item->name;
+            price = item->price;
+        }
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
+                  userId, roomName.c_str(), roomId, giftName.c_str(), multiple,
+                  static_cast<int32_t>(static_cast<int64_t>(price) * multiple));
+    text += line;
+    if (IGuiNoticeForm* form = noticeForm(b))
+        form->addLine(text.c_str());
+}
+
+void CStateGameNew::eventNetUploadLogRecord(const char* host, const uint16_t* port) {
+    if (!host || !*host || !port || *port == 0)
+        return;
+    std::string programFolder = mediaFolder(&CFrameMedia::ProgramFolder);
+    std::string record =
+        logUploadRecord(host, *port, myUserId(), programFolder, mediaFolder(&CFrameMedia::DirUserLog));
+    startHelperProgram(programFolder, kLogUploaderProgram, {record});
+}
+
+void CStateGameNew::eventNetOnUploadToken(const char* token) {
+    GameBox* b = box();
+    if (b && b->gameInfo)
+        b->gameInfo->webToken = token ? token : "";
+}
+
+std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entries, CShop* shop) {
+    std::vector<GiftStatRow> rows(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        GiftStatRow& row = rows[i];
+        std::memset(&row, 0, sizeof row);
+        const GiftStatEntry& entry = entries[i];
+        row.id = entry.id;
+        row.first = entry.first;
+        copyText(row.text, sizeof row.text, entry.text);
+        row.second = entry.second;
+        const CShop::Item* item = nullptr;
+        if (shop) {
+            int32_t id = entry.id;
+            if ((id >= 100001 && id <= 200000) || (id >= 400001 && id <= 500000))
+                item = shop->findGift(id);
+            else if (id >= 200001 && id <= 300000)
+                item = shop->findProp(id);
+            else if (id >= 300001 && id <= 400000)
+                item = shop->findStamp(id);
+        }
+        if (item)
+            copyText(row.itemName, sizeof row.itemName, item->name);
+    }
+    return rows;
+}
+
+// The rows are built; the gift-statistics form takes them once its
+// operations are declared.
+void CStateGameNew::eventNetGiftStatList1(const std::vector<GiftStatEntry>* entries) {
+    GameBox* b = box();
+    if (b && entries)
+        makeGiftStatRows(*entries, b->shop);
+}
+
+void CStateGameNew::eventNetGiftStatList2(const std::vector<GiftStatEntry>* entries) {
+    GameBox* b = box();
+    if (b && entries)
+        makeGiftStatRows(*entries, b->shop);
+}
+
+void CStateGameNew::eventNetTestSpeedAvServer(int count, const AvServerEntry* entries) {
+    GameBox* b = box();
+    if (!b || !b->av || !entries || count <= 0)
+        return;
+    std::vector<Av::AvServerItem> items;
+    for (int i = 0; i < count; ++i) {
+        Av::AvServerItem item;
+        item.address.assign(entries[i].address, strnlen(entries[i].address, sizeof entries[i].address));
+        item.port = entries[i].port;
+        items.push_back(item);
+    }
+    b->av->testAvServerSpeed(items, myUserId());
+}
+
+bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const char* authHosts, int entrySize,
+                      int count) {
+    if (!lobbyListHost || !authHosts || count <= 0 || entrySize <= 0)
+        return false;
+    TiXmlDocument doc(path.c_str());
+    if (!doc.LoadFile()) {
+        GAME_LOG(ERROR_GAME_TAG, "CFrameApp::_loadNetConfig() failed");
+        return false;
+    }
+    auto host = [&](int i) { return authHosts + static_cast<size_t>(i) * entrySize; };
+    auto hostText = [&](int i) { return std::string(host(i), strnlen(host(i), static_cast<size_t>(entrySize))); };
+    auto knownHost = [&](const char* value) {
+        for (int i = 0; i < count; ++i)
+            if (strcasecmp(value, hostText(i).c_str()) == 0)
+                return true;
+        return false;
+    };
+    bool changed = false;
+    TiXmlElement* root = doc.FirstChildElement("Config");
+    TiXmlElement* net = root ? root->FirstChildElement("Net") : nullptr;
+    if (net) {
+        if (TiXmlElement* auth = net->FirstChildElement("Auth")) {
+            const char* value = auth->Attribute("hostname");
+            if (value && !knownHost(value)) {
+                auth->SetAttribute("hostname", hostText(0).c_str());
+                changed = true;
+            }
+        }
+        if (TiXmlElement* bak = net->FirstChildElement("AuthBak")) {
+            const char* value = bak->Attribute("hostname");
+            if (count >= 2 && value && !knownHost(value)) {
+                bak->SetAttribute("hostname", hostText(1).c_str());
+                changed = true;
+            }
+        }
+        if (TiXmlElement* list = net->FirstChildElement("Lobbylist")) {
+            const char* value = list->Attribute("hostname");
+            if (value && strcasecmp(value, lobbyListHost) != 0) {
+                list->SetAttribute("hostname", lobbyListHost);
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        doc.SaveFile(path.c_str());
+    return changed;
+}
+
+void CStateGameNew::eventNetOnRecvDomain(const char* lobbyListHost, const char* authHosts, int entrySize,
+                                         int count) {
+    CAppContext* app = CAppContext::existing();
+    if (!app)
+        return;
+    rewriteNetConfig(JoinPath(narrowOf(app->media.DirConfig), narrowOf(app->media.FileCfgNetConfig)),
+                     lobbyListHost, authHosts, entrySize, count);
+}
+
+void CStateGameNew::eventNetRefreshUserInfo(int32_t value) {
+    GameBox* b = box();
+    if (b && b->gameInfo)
+        b->gameInfo->gold = value;
+}
+
+void CStateGameNew::eventNetUpdateSong() {
+    std::string recordFolder = mediaFolder(&CFrameMedia::DirUserRecord);
+    std::string ini = JoinPath(recordFolder, "update_song.ini");
+    std::string name = plat::readProfileString(ini, "LASTSONG", "NAME", "", 1023);
+    if (name.empty())
+        return;
+    int32_t score = std::atoi(plat::readProfileString(ini, "LASTSONG", "SCORE", "0").c_str());
+    std::string record = songUploadRecord(kSongLogHost, myUserId(), recordFolder, name, score);
+    if (startHelperProgram(mediaFolder(&CFrameMedia::ProgramFolder), kLogUploaderProgram, {record}) < 0)
+        GAME_LOG(ERROR_GAME_TAG, "update song error:", errno);
+}
+
+void CStateGameNew::eventMainActivate() {
+    GameBox* b = box();
+    if (b)
+        postHostMessage(b->hostHelp, HOST_MSG_ACTIVATED, nullptr);
+}
+
+void CStateGameNew::eventNetLobby173(int32_t value) {
+    GameBox* b = box();
+    if (b && b->gameInfo)
+        b->gameInfo->lobbyCounter = value;
+}
+
+void CStateGameNew::eventNetRecvKtvRoomInfo(int32_t roomIndex, int32_t userCount, uint8_t vjState) {
+    GAME_LOG(GAME_TAG, "CStateGameNew::eventNetRecvKtvRoomInfo room_idx=", roomIndex, " usernum=", userCount,
+             " vjstate=", static_cast<int>(vjState));
+}
+
+void CStateGameNew::eventNetRecvKtvRoomInfo2(int32_t value, const char* text, int32_t length, uint8_t flag) {
+    GameBox* b = box();
+    if (!b || !b->hostHelp)
+        return;
+    HostRoomInfo record = makeHostRoomInfo(value, text, length, flag);
+    postHostMessage(b->hostHelp, HOST_MSG_ROOM_INFO, &record);
+}

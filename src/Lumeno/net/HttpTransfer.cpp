@@ -1,0 +1,123 @@
+#include "net/HttpTransfer.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_settingsLock;
+
+// Made on first use, so that objects built during static initialisation may
+// read it.
+HttpSettings& stored() {
+    static HttpSettings settings;
+    return settings;
+}
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+HttpSettings HttpSettings::program() {
+    std::lock_guard<std::mutex> g(g_settingsLock);
+    return stored();
+}
+
+void HttpSettings::setProgram(const HttpSettings& settings) {
+    std::lock_guard<std::mutex> g(g_settingsLock);
+    stored() = settings;
+}
+
+namespace webhttp {
+
+Transfer::Transfer(const HttpSettings& settings) : stallLimit_(settings.stallTimeoutSeconds) {
+    globalInit();
+    easy_ = curl_easy_init();
+    url_ = curl_url();
+    if (!easy_ || !url_) {
+        if (easy_)
+            curl_easy_cleanup(easy_);
+        easy_ = nullptr;
+        return;
+    }
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.caFile.empty())
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, settings.caFile.c_str());
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+    // The stall is watched here rather than by the library's low-speed
+    // check, which averages over seconds: a few bytes and then silence
+    // would pass it for longer than the limit.
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+}
+
+Transfer::~Transfer() {
+    if (easy_)
+        curl_easy_cleanup(easy_);
+    if (url_)
+        curl_url_cleanup(url_);
+    curl_slist_free_all(headers_);
+}
+
+bool Transfer::aim(bool tls, const std::string& host, int port, const std::string& target) {
+    if (!easy_ || host.empty() || port <= 0 || port > 65535)
+        return false;
+    // The target is split at its first '?' only because the library keeps
+    // path and query apart; both go out byte for byte as given.
+    std::string path = target.substr(0, target.find('?'));
+    if (path.empty() || path[0] != '/')
+        path.insert(path.begin(), '/');
+    if (curl_url_set(url_, CURLUPART_SCHEME, tls ? "https" : "http", 0) != CURLUE_OK ||
+        curl_url_set(url_, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url_, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url_, CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
+        return false;
+    const size_t mark = target.find('?');
+    if (mark != std::string::npos &&
+        curl_url_set(url_, CURLUPART_QUERY, target.c_str() + mark + 1, 0) != CURLUE_OK)
+        return false;
+    return curl_easy_setopt(easy_, CURLOPT_CURLU, url_) == CURLE_OK;
+}
+
+bool Transfer::addHeader(const std::string& line) {
+    curl_slist* list = curl_slist_append(headers_, line.c_str());
+    if (!list)
+        return false;
+    headers_ = list;
+    return true;
+}
+
+CURLcode Transfer::perform() {
+    if (!easy_)
+        return CURLE_FAILED_INIT;
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    moved_ = 0;
+    lastMove_ = Clock::now();
+    stalled_ = false;
+    const CURLcode result = curl_easy_perform(easy_);
+    return stalled_ ? CURLE_OPERATION_TIMEDOUT : result;
+}
+
+int Transfer::onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto* t = static_cast<Transfer*>(self);
+    if (t->abort_ && t->abort_->load())
+        return 1;
+    const Clock::time_point now = Clock::now();
+    if (downloaded + uploaded != t->moved_) {
+        t->moved_ = downloaded + uploaded;
+        t->lastMove_ = now;
+    } else if (now - t->lastMove_ >= t->stallLimit_) {
+        t->stalled_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace webhttp

@@ -1,0 +1,54 @@
+// Asks the web service of one resource item which version it offers, where
+// its package lies and the package's MD5.
+#pragma once
+
+#include "net/HttpSettings.h"
+
+#include <memory>
+#include <string>
+
+class GenericHTTPClient;
+
+// Used on the resource updater's worker thread only; each query blocks it
+// for the length of its request.
+class CVersionQuery {
+public:
+    static constexpr const char* kAgent = "ZIDUDA(0.9/;p)";
+
+    // What a reply holds; an attribute it lacks leaves its flag false.
+    struct Reply {
+        bool hasVersion = false;
+        bool hasUrl = false;
+        bool hasMd5 = false;
+        int version = 0;
+        std::string url;
+        std::string md5;
+    };
+
+    explicit CVersionQuery(const HttpSettings& settings = HttpSettings::program());
+    ~CVersionQuery();
+
+    // 0 when the service names a version other than currentVersion together
+    // with its package's url (url, md5 and newVersion then hold the reply's
+    // values); -1 when the version is the same, the reply lacks either, or
+    // the query failed.
+    int check(std::string& url, std::string& md5, const std::string& urlFormat, int currentVersion,
+              int& newVersion);
+
+    // The first child element of "root", whatever its name: each of its
+    // attributes "version", "url" and "md5" present is copied to its output,
+    // the others are left as they were. False when the text is no XML or has
+    // no "root" with a child element.
+    static bool parseReply(const std::string& reply, int& version, std::string& url, std::string& md5);
+    static bool parseReply(const std::string& reply, Reply& out);
+    // urlFormat with the version in place of its first "%d"; every other
+    // character, any other '%' too, as it stands.
+    static std::string formatUrl(const std::string& urlFormat, int version);
+
+    // The body of the last successful reply followed by "\r\n".
+    const std::string& lastReply() const { return lastReply_; }
+
+private:
+    std::unique_ptr<GenericHTTPClient> client_;
+    std::string lastReply_;
+};

@@ -1,0 +1,3 @@
+#include "store/MsgHandler.h"
+
+void CMsgHandler::onMessage(int, CDataPack*) {}

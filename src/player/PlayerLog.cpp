@@ -1,0 +1,71 @@
+#include "PlayerLog.h"
+
+#include "base/log/LogState.h"
+#include "platform/Path.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <mutex>
+
+namespace player {
+
+namespace {
+
+std::mutex g_logLock;
+LogState* g_log = nullptr;
+std::string g_folder;  // tests
+LogClock g_clock;
+std::atomic<bool> g_muted{false};
+
+LogState* makeLog() {
+    auto* st = new LogState;
+    std::string folder = g_folder;
+    if (folder.empty()) {
+        std::string exe = plat::exePath();
+        size_t sep = exe.rfind('/');
+        folder = (sep == std::string::npos ? std::string(".") : exe.substr(0, sep)) + "/Log";
+    }
+    plat::makeFolder(folder);
+    st->folder = folder;
+    st->moduleName = kPlayerLogModule;
+    st->outputs = kPlayerLogOutputs;
+    st->prefixes = kPlayerLogPrefixes;
+    st->levelMask = kPlayerLogLevels;
+    st->keepDays = kPlayerLogKeepDays;
+    st->dateFormat = "%04u%02u%02u.log";
+    st->caseFoldFileNames = true;
+    st->clock = g_clock;
+    logOpenMirror(st, kPlayerLogModule);
+    return st;
+}
+
+}  // namespace
+
+void playerLog(const char* file, int line, int level, const char* format, ...) {
+    if ((static_cast<uint32_t>(level) & kPlayerLogLevels) == 0 || g_muted)
+        return;
+    std::lock_guard<std::mutex> g(g_logLock);
+    if (!g_log)
+        g_log = makeLog();
+    logSetSource(g_log, file, line);
+    va_list ap;
+    va_start(ap, format);
+    logWriteV(g_log, level, format, ap);
+    va_end(ap);
+}
+
+void playerLogClose() {
+    std::lock_guard<std::mutex> g(g_logLock);
+    logClose(g_log);
+    g_log = nullptr;
+}
+
+void playerLogMute(bool mute) { g_muted = mute; }
+
+void playerLogConfigure(const std::string& folder, LogClock clock) {
+    std::lock_guard<std::mutex> g(g_logLock);
+    g_folder = folder;
+    g_clock = std::move(clock);
+}
+
+}  // namespace player

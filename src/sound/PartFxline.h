@@ -1,0 +1,52 @@
+// The voice effects: libFxline.so from the program's folder, fed with
+// microphone frames in blocks, and its mix of voice and music.
+//
+// Thread contract: every call under the processing thread's effects lock
+// (the capture thread, the processing thread and the facade's thread all
+// use it).
+#pragma once
+
+#include "fxline/Fxline.h"
+#include "platform/Library.h"
+
+namespace sonmod {
+
+class CPartFxline {
+public:
+    ~CPartFxline() { Uninit(); }
+
+    // Loads and initialises the library for the module's rate; 0, or the
+    // failure's code (-1 no library, -2 an entry point missing, -3 no block
+    // size for the rate, or what LINE_init returned).
+    int Init();
+    int Uninit();
+    bool loaded() const { return loaded_; }
+    // Runs a frame through the effects in place, in blocks of the rate's
+    // block size; the last call's result.
+    int ProcessFrame(void* frame, int bytes);
+    // voice = the library's mix of voice and music (at most one module frame).
+    int MixVoice(void* voice, void* music, int bytes);
+
+    int setParaFloat(const char* name, float value);
+    int setParaChar(const char* name, const char* value);
+    float getParaFloat(const char* name);
+    // `out` holds kFxlineTextBytes bytes.
+    int getParaChar(const char* name, char* out);
+
+    int blockFrames() const { return blockFrames_; }
+
+private:
+    void unload();
+
+    bool loaded_ = false;
+    plat::Library lib_;
+    void* handle_ = nullptr;
+#define SONMOD_FX_ENTRY(name) decltype(&::name) name##_ = nullptr;
+    FXLINE_ENTRY_POINTS(SONMOD_FX_ENTRY)
+#undef SONMOD_FX_ENTRY
+    int blockFrames_ = 0;
+    int frameSamples_ = 0;
+    int sampleRate_ = 0;
+};
+
+}  // namespace sonmod
