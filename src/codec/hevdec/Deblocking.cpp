@@ -109,17 +109,31 @@ int motionStrength(const MotionRecord& p, const SliceInfo& sp, const MotionRecor
 
 }  // namespace
 
-int boundaryStrength(const DecoderContext& ctx, int xq, int yq, bool vertical, bool transformEdge) {
-    const int xp = vertical ? xq - 1 : xq, yp = vertical ? yq : yq - 1;
+namespace {
+
+// bS of the edge between the 4x4 blocks p and q (map indices), each side
+// with its slice's reference lists.
+int strength(const DecoderContext& ctx, size_t p, size_t q, const SliceInfo& sp, const SliceInfo& sq,
+             bool transformEdge) {
     const BlockMaps& m = ctx.maps;
     const PictureRecord& pic = *ctx.current;
-    const size_t p = at4(m, xp, yp), q = at4(m, xq, yq);
     if (pic.intraMap[p] || pic.intraMap[q])
         return 2;
     if (transformEdge && (m.codedResidual[p] || m.codedResidual[q]))
         return 1;
     const MotionRecord* field = motionField(pic);
-    return motionStrength(field[p], sliceAt(ctx, xp, yp), field[q], sliceAt(ctx, xq, yq));
+    if (&sp == &sq && field[p] == field[q])
+        return 0;  // the same motion in one slice
+    return motionStrength(field[p], sp, field[q], sq);
+}
+
+}  // namespace
+
+int boundaryStrength(const DecoderContext& ctx, int xq, int yq, bool vertical, bool transformEdge) {
+    const int xp = vertical ? xq - 1 : xq, yp = vertical ? yq : yq - 1;
+    const SliceInfo& sp = sliceAt(ctx, xp, yp);
+    const SliceInfo& sq = sliceAt(ctx, xq, yq);
+    return strength(ctx, at4(ctx.maps, xp, yp), at4(ctx.maps, xq, yq), sp, sq, transformEdge);
 }
 
 void markTransformEdges(DecoderContext& ctx, DecodingSlot&, int x0, int y0, int log2TrafoSize) {
@@ -137,6 +151,7 @@ void markCuEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int lo
     BlockMaps& m = ctx.maps;
     const int size = 1 << log2CbSize;
     const bool inter = slot.predMode != MODE_INTRA;
+    const SliceInfo& own = ctx.current->slices[ctx.sliceIndex];
     for (int dir = 0; dir < 2; ++dir) {
         const bool vertical = dir == 0;
         uint8_t* map = vertical ? m.bsVertical : m.bsHorizontal;
@@ -150,12 +165,16 @@ void markCuEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int lo
                 continue;
             }
             const bool puEdge = pu != 0 && e == pu;
+            // The p side is in this CU, or across its left or top edge perhaps in another slice.
+            const SliceInfo& pSlice = cuEdge ? sliceAt(ctx, vertical ? x0 - 1 : x0, vertical ? y0 : y0 - 1) : own;
+            const size_t step = vertical ? 1 : m.stride4;
             for (int s = 0; s < size; s += 4) {
                 const int xq = vertical ? x0 + e : x0 + s, yq = vertical ? y0 + s : y0 + e;
-                uint8_t& entry = map[at4(m, xq, yq)];
+                const size_t q = at4(m, xq, yq);
+                uint8_t& entry = map[q];
                 const bool transformEdge = cuEdge || entry == kTransformEdge;
                 entry = transformEdge || puEdge
-                            ? static_cast<uint8_t>(boundaryStrength(ctx, xq, yq, vertical, transformEdge))
+                            ? static_cast<uint8_t>(strength(ctx, q - step, q, pSlice, own, transformEdge))
                             : 0;
             }
         }

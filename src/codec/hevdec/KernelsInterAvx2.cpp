@@ -1,4 +1,4 @@
-// AVX2 versions of the interpolation and bi-prediction kernels (compiled
+// AVX2 versions of the interpolation, bi-prediction and weighting kernels (compiled
 // with -mavx2 alone; the table takes them only when the CPU has the set).
 // Each gives the samples of its C version in KernelsC.cpp.
 //
@@ -217,6 +217,45 @@ void biAverageAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* 
         }
 }
 
+void weightUniAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, int w, int h, int weight, int offset,
+                   int log2Wd) {
+    const int w16 = w & ~15;
+    if (w16 < w)
+        sse().weightUni(dst + w16, ds, a + w16, w - w16, h, weight, offset, log2Wd);
+    const __m256i wv = wordPair(weight, 0), zero = _mm256_setzero_si256();
+    const __m256i add = _mm256_set1_epi32(kInterOffset * weight + (1 << (log2Wd - 1)));
+    const __m128i shift = _mm_cvtsi32_si128(log2Wd);
+    const __m256i off = _mm256_set1_epi32(offset);
+    for (int y = 0; y < h && w16; ++y, dst += ds, a += kInterStride)
+        for (int x = 0; x < w16; x += 16) {
+            const __m256i v = load256(a + x);
+            __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(v, zero), wv);
+            __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(v, zero), wv);
+            lo = _mm256_add_epi32(_mm256_sra_epi32(_mm256_add_epi32(lo, add), shift), off);
+            hi = _mm256_add_epi32(_mm256_sra_epi32(_mm256_add_epi32(hi, add), shift), off);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), packPixels(_mm256_packs_epi32(lo, hi)));
+        }
+}
+
+void weightBiAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h, int w0, int w1,
+                  int offsetSum, int log2Wd) {
+    const int w16 = w & ~15;
+    if (w16 < w)
+        sse().weightBi(dst + w16, ds, a + w16, b + w16, w - w16, h, w0, w1, offsetSum, log2Wd);
+    const __m256i wv = wordPair(w0, w1);
+    const __m256i add = _mm256_set1_epi32(kInterOffset * (w0 + w1) + ((offsetSum + 1) << log2Wd));
+    const __m128i shift = _mm_cvtsi32_si128(log2Wd + 1);
+    for (int y = 0; y < h && w16; ++y, dst += ds, a += kInterStride, b += kInterStride)
+        for (int x = 0; x < w16; x += 16) {
+            const __m256i va = load256(a + x), vb = load256(b + x);
+            const __m256i lo = _mm256_sra_epi32(
+                _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(va, vb), wv), add), shift);
+            const __m256i hi = _mm256_sra_epi32(
+                _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(va, vb), wv), add), shift);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), packPixels(_mm256_packs_epi32(lo, hi)));
+        }
+}
+
 }  // namespace
 
 void fillAvx2InterKernels(Kernels& k) {
@@ -235,6 +274,8 @@ void fillAvx2InterKernels(Kernels& k) {
     k.interpInter[1][kInterpV] = interpInterAvx2<4, kInterpV>;
     k.interpInter[1][kInterpHV] = interpInterAvx2<4, kInterpHV>;
     k.biAverage = biAverageAvx2;
+    k.weightUni = weightUniAvx2;
+    k.weightBi = weightBiAvx2;
 }
 
 }  // namespace hevdec

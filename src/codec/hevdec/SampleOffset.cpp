@@ -91,9 +91,10 @@ void BandFilter::filterPiece(int c, int cy, int yFrom, int yTo) {
         k.saoEdge[p.type](dst, stride_, src, kTempStride, w_, rows, table);
         // Samples on the CTU's border whose neighbour may not be used keep their value.
         bool ok[3][3];
+        bool allOk = true;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                ok[dy + 1][dx + 1] = usable(column_, cy, dx, dy);
+                allOk &= ok[dy + 1][dx + 1] = usable(column_, cy, dx, dy);
         const int dxs[2] = {kClassDx[p.type], -kClassDx[p.type]}, dys[2] = {kClassDy[p.type], -kClassDy[p.type]};
         const int ctbTop = cy << log2Ctb_, ctbBottom = std::min((cy + 1) << log2Ctb_, planeH_) - 1;
         const int xLast = x0_ + w_ - 1;
@@ -109,12 +110,12 @@ void BandFilter::filterPiece(int c, int cy, int yFrom, int yTo) {
                 }
             }
         };
-        for (int y = yFrom; y < yTo; ++y) {
+        for (int y = yFrom; y < yTo && !allOk; ++y) {
             check(x0_, y);
             if (xLast != x0_)
                 check(xLast, y);
         }
-        for (int x = x0_ + 1; x < xLast; ++x) {
+        for (int x = x0_ + 1; x < xLast && !allOk; ++x) {
             if (yFrom == ctbTop)
                 check(x, yFrom);
             if (yTo - 1 == ctbBottom && yTo - 1 != yFrom)
