@@ -60,11 +60,12 @@ Stream makeStream(const char* name, const char* size, int frames, const char* op
     if (!mkdtemp(dir))
         return s;
     const std::string d = dir;
-    const std::string cmd =
-        "ffmpeg -hide_banner -loglevel error -f lavfi -i 'testsrc2=size=" + std::string(size) +
-        ":rate=25,noise=alls=12:allf=t' -frames:v " + std::to_string(frames) + " -pix_fmt yuv420p -f rawvideo '" +
-        d + "/in.yuv' && x265 --log-level error --input '" + d + "/in.yuv' --input-res " + size +
-        " --fps 25 --frames " + std::to_string(frames) + " --aud " + options + " -o '" + d + "/s.hevc' < /dev/null";
+    const std::string cmd = "ffmpeg -hide_banner -loglevel error -f lavfi -i 'testsrc2=size=" + std::string(size) +
+                            ":rate=25,noise=alls=12:allf=t' -frames:v " + std::to_string(frames) +
+                            " -pix_fmt yuv420p -f rawvideo '" + d +
+                            "/in.yuv' && x265 --log-level error --input '" + d + "/in.yuv' --input-res " + size +
+                            " --fps 25 --frames " + std::to_string(frames) + " --aud " + options + " -o '" + d +
+                            "/s.hevc' < /dev/null";
     if (std::system(cmd.c_str()) == 0) {
         std::ifstream in(d + "/s.hevc", std::ios::binary);
         s.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -235,6 +236,44 @@ void BM_Kernel(benchmark::State& state, hevdec::KernelIsa isa, Op op, int log2) 
     state.SetItemsProcessed(state.iterations());
 }
 
+// Inter prediction and loop-filter kernels on a random reference area.
+enum class InterOp { Pixels, Intermediate, ChromaPixels, BiAverage, WeightUni, WeightBi, SaoBand, SaoEdge };
+
+void BM_InterKernel(benchmark::State& state, hevdec::KernelIsa isa, InterOp op, int w, int h, int fx, int fy) {
+    hevdec::Kernels k{};
+    hevdec::fillKernels(k, isa);
+    constexpr ptrdiff_t kStride = 96;
+    static std::vector<uint8_t> ref = [] {
+        std::vector<uint8_t> r(kStride * 80);
+        std::mt19937 rng(53);
+        for (uint8_t& v : r)
+            v = static_cast<uint8_t>(rng());
+        return r;
+    }();
+    alignas(64) static int16_t a[hevdec::kInterStride * 64], b[hevdec::kInterStride * 64];
+    alignas(64) static uint8_t out[64 * kStride];
+    const uint8_t* src = ref.data() + 4 * kStride + 4;
+    const int kind = (fx ? hevdec::kInterpH : 0) | (fy ? hevdec::kInterpV : 0);
+    k.interpInter[0][hevdec::kInterpHV](a, src, kStride, 64, 64, 1, 3);
+    k.interpInter[0][hevdec::kInterpHV](b, src, kStride, 64, 64, 2, 1);
+    const int8_t band[32] = {0, 0, 3, -2, 5, 1};
+    const int8_t edge[5] = {4, 2, 0, -1, -3};
+    for (auto _ : state) {
+        switch (op) {
+            case InterOp::Pixels: k.interp[0][kind](out, kStride, src, kStride, w, h, fx, fy); break;
+            case InterOp::Intermediate: k.interpInter[0][kind](a, src, kStride, w, h, fx, fy); break;
+            case InterOp::ChromaPixels: k.interp[1][kind](out, kStride, src, kStride, w, h, fx, fy); break;
+            case InterOp::BiAverage: k.biAverage(out, kStride, a, b, w, h); break;
+            case InterOp::WeightUni: k.weightUni(out, kStride, a, w, h, 3, -4, 7); break;
+            case InterOp::WeightBi: k.weightBi(out, kStride, a, b, w, h, 3, 5, 2, 8); break;
+            case InterOp::SaoBand: k.saoBand(out, kStride, src, kStride, w, h, band); break;
+            case InterOp::SaoEdge: k.saoEdge[2](out, kStride, src, kStride, w, h, edge); break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void registerKernels() {
     struct Entry {
         const char* name;
@@ -268,6 +307,32 @@ void registerKernels() {
                 continue;
             benchmark::RegisterBenchmark((std::string("Kernel/") + e.name + "/" + isa.name).c_str(), BM_Kernel,
                                          isa.isa, e.op, e.log2);
+        }
+    const struct {
+        const char* name;
+        InterOp op;
+        int w, h, fx, fy;
+    } inter[] = {
+        {"luma_h_16x16", InterOp::Pixels, 16, 16, 2, 0},
+        {"luma_v_16x16", InterOp::Pixels, 16, 16, 0, 1},
+        {"luma_hv_16x16", InterOp::Pixels, 16, 16, 3, 2},
+        {"luma_hv_64x64", InterOp::Pixels, 64, 64, 1, 2},
+        {"luma_hv_to_intermediate_16x16", InterOp::Intermediate, 16, 16, 3, 2},
+        {"luma_copy_to_intermediate_32x32", InterOp::Intermediate, 32, 32, 0, 0},
+        {"chroma_hv_8x8", InterOp::ChromaPixels, 8, 8, 5, 3},
+        {"chroma_hv_16x16", InterOp::ChromaPixels, 16, 16, 5, 3},
+        {"bi_average_16x16", InterOp::BiAverage, 16, 16, 0, 0},
+        {"weight_uni_16x16", InterOp::WeightUni, 16, 16, 0, 0},
+        {"weight_bi_16x16", InterOp::WeightBi, 16, 16, 0, 0},
+        {"sao_band_32x32", InterOp::SaoBand, 32, 32, 0, 0},
+        {"sao_edge_135_32x32", InterOp::SaoEdge, 32, 32, 0, 0},
+    };
+    for (const auto& e : inter)
+        for (const auto& isa : isas) {
+            if (!hevdec::cpuHas(isa.isa))
+                continue;
+            benchmark::RegisterBenchmark((std::string("Kernel/") + e.name + "/" + isa.name).c_str(),
+                                         BM_InterKernel, isa.isa, e.op, e.w, e.h, e.fx, e.fy);
         }
 }
 
