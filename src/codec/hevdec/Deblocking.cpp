@@ -37,9 +37,10 @@ uint32_t ctbOf(const DecoderContext& ctx, int x, int y) {
 }
 
 const SliceInfo& sliceAt(const DecoderContext& ctx, int x, int y) {
+    static const SliceInfo kNone;
     const PictureRecord& pic = *ctx.current;
     const uint32_t i = pic.ctuSlice[ctbOf(ctx, x, y)];
-    return pic.slices[std::min<size_t>(i, pic.slices.size() - 1)];
+    return i < pic.slices.size() ? pic.slices[i] : kNone;
 }
 
 // Whether the CU edge whose p side holds (xp, yp) is filtered at all: not on

@@ -314,6 +314,49 @@ TEST(Sao, ALaterSliceThatDoesNotFilterAcrossKeepsTheEarlierSlicesSamplesBesideIt
     }
 }
 
+TEST(Sao, EveryCtuByItsOwnSlicesFlagsAndNoStaleParameters) {
+    // Picture 1: two slices, the second (from CTU 6, mid-row) without SAO;
+    // the first slice's CTUs are still completed down to their last lines
+    // while the second's are decoded. Picture 2: no slice has SAO, so the
+    // parameters of picture 1 must not come back.
+    const SaoCtu e = edgeClass(0);
+    StreamConfig c = saoOnly(64, 48, 4, e);
+    c.segmentStarts = {0, 6};
+    c.segmentDependent = {false, false};
+    c.sliceFilters.resize(2);
+    c.sliceFilters[1].saoLuma = c.sliceFilters[1].saoChroma = false;
+    PictureSpec second;
+    second.nalType = 1, second.sliceType = 2, second.poc = 1;
+    c.pictures = {PictureSpec{}, second};
+    StreamConfig noSao = c;
+    noSao.sliceFilters.assign(2, SliceFilters{});
+    for (SliceFilters& f : noSao.sliceFilters)
+        f.saoLuma = f.saoChroma = false;
+    // The second picture without SAO: the same stream's first picture with
+    // SAO, then one of the stream written without it.
+    Stream s = writeStream(c);
+    const Stream plain = writeStream(noSao);
+    s.accessUnits[1] = plain.accessUnits[1];
+    const std::vector<Output> got = decode(s);
+    ASSERT_EQ(got.size(), 2u);
+    for (int comp = 0; comp < 3; ++comp) {
+        const Plane& src = s.pictures[0].planes[comp];
+        const Plane& out = got[0].picture.planes[comp];
+        const int ctb = comp ? 8 : 16;
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x) {
+                const int v = at(src, x, y);
+                const bool firstSlice = (y / ctb) * 4 + x / ctb < 6;
+                const bool kept = !firstSlice || x == 0 || x == src.width - 1;
+                const int want =
+                    kept ? v
+                         : std::clamp(v + edgeOffset(e, comp, v, at(src, x - 1, y), at(src, x + 1, y)), 0, 255);
+                ASSERT_EQ(at(out, x, y), want) << "component " << comp << " at (" << x << ", " << y << ")";
+            }
+    }
+    EXPECT_EQ(pictureMd5(got[1].picture), pictureMd5(plain.pictures[1])) << "no stale SAO parameters";
+}
+
 TEST(Sao, ANotAppliedCtuBetweenFilteredOnes) {
     // CTUs of a row: edge class 2, not applied, edge class 2: the middle one
     // keeps its samples, and its neighbours read them as they were.
