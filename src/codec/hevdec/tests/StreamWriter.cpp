@@ -903,6 +903,15 @@ std::vector<Picture> Stream::inOutputOrder() const {
     return out;
 }
 
+StreamConfig sizedConfig(int width, int height, int log2Ctb) {
+    StreamConfig c;
+    c.width = width;
+    c.height = height;
+    c.log2Ctb = log2Ctb;
+    c.log2MaxPcm = std::min(log2Ctb, 5);
+    return c;
+}
+
 Stream writeStream(const StreamConfig& c) {
     Stream stream;
     stream.samplesKnown = !c.deblocking && !c.deblockingOverride && !c.sao && c.cuMix.intra == 0 &&

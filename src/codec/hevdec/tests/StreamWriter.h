@@ -181,6 +181,9 @@ struct Stream {
 };
 
 Stream writeStream(const StreamConfig& config);
+// A configuration of one IDR picture of width x height with CTUs of
+// 1 << log2Ctb and PCM units up to the CTU (at most 32).
+StreamConfig sizedConfig(int width, int height, int log2Ctb);
 
 // MD5 of a picture's planes as ffmpeg's framemd5 hashes a yuv420p frame.
 std::string pictureMd5(const Picture& picture);

@@ -61,6 +61,16 @@ std::string scalingListText() {
     return s;
 }
 
+std::string withScalingListFile(const TempDir& dir, std::string options) {
+    const size_t at = options.find("@FILE@");
+    if (at != std::string::npos) {
+        const std::string text = scalingListText();
+        writeFile(dir.file("scaling.txt"), std::vector<uint8_t>(text.begin(), text.end()));
+        options.replace(at, 6, dir.file("scaling.txt"));
+    }
+    return options;
+}
+
 namespace {
 
 std::string programFolder() {

@@ -59,13 +59,7 @@ TEST_P(IntraStreamTest, EveryPictureAsFfmpeg) {
     if (!haveProgram("x265") || !haveProgram("ffmpeg"))
         GTEST_SKIP() << "x265 and ffmpeg are needed";
     TempDir dir;
-    std::string options = tc.options;
-    const size_t at = options.find("@FILE@");
-    if (at != std::string::npos) {
-        const std::string text = scalingListText();
-        writeFile(dir.file("scaling.txt"), std::vector<uint8_t>(text.begin(), text.end()));
-        options.replace(at, 6, dir.file("scaling.txt"));
-    }
+    const std::string options = withScalingListFile(dir, tc.options);
     char source[256];
     std::snprintf(source, sizeof source, tc.source, tc.size);
     std::string log;

@@ -33,15 +33,6 @@ PictureSpec pPicture(int poc, int qpDelta = 0, int activeRefs = 0) {
     return p;
 }
 
-StreamConfig base(int w, int h, int log2Ctb) {
-    StreamConfig c;
-    c.width = w;
-    c.height = h;
-    c.log2Ctb = log2Ctb;
-    c.log2MaxPcm = std::min(log2Ctb, 5);
-    return c;
-}
-
 // Decodes with the core library (filter skip mask `skip`) and gives the
 // pictures in output order.
 std::vector<Output> decode(const Stream& s, int32_t skip = 0) {
@@ -79,21 +70,21 @@ struct FilterCase {
 std::vector<FilterCase> filterCases() {
     std::vector<FilterCase> cases;
     {
-        StreamConfig c = base(96, 64, 4);
+        StreamConfig c = sizedConfig(96, 64, 4);
         c.deblocking = true;
         c.pcmLoopFilterDisabled = false;
         c.pictures = {idr(12), pPicture(1, 10)};
         cases.push_back({"PCM units deblocked", c});
     }
     {
-        StreamConfig c = base(96, 64, 4);
+        StreamConfig c = sizedConfig(96, 64, 4);
         c.deblocking = true;
         c.cuMix.intra = 50;
         c.pictures = {idr(12), pPicture(1, 10)};
         cases.push_back({"PCM units kept out beside intra CUs", c});
     }
     {
-        StreamConfig c = base(128, 64, 4);
+        StreamConfig c = sizedConfig(128, 64, 4);
         c.segmentStarts = {0, 8, 16, 24};
         c.segmentDependent = {false, false, false, false};
         c.deblocking = c.deblockingOverride = true;
@@ -109,7 +100,7 @@ std::vector<FilterCase> filterCases() {
         cases.push_back({"slices with their own deblocking switches and offsets", c});
     }
     for (bool across : {true, false}) {
-        StreamConfig c = base(128, 96, 4);
+        StreamConfig c = sizedConfig(128, 96, 4);
         c.tileColumns = 2, c.tileRows = 2;
         c.deblocking = c.sao = true;
         c.pcmLoopFilterDisabled = false;
@@ -119,7 +110,7 @@ std::vector<FilterCase> filterCases() {
         cases.push_back({across ? "tiles filtered across" : "tiles not filtered across", c});
     }
     {
-        StreamConfig c = base(96, 64, 5);
+        StreamConfig c = sizedConfig(96, 64, 5);
         c.deblocking = true;
         c.pcmLoopFilterDisabled = false;
         c.cbQpOffset = -5, c.crQpOffset = 5;
@@ -127,7 +118,7 @@ std::vector<FilterCase> filterCases() {
         cases.push_back({"chroma QP offsets -5 and +5", c});
     }
     {
-        StreamConfig c = base(128, 80, 4);
+        StreamConfig c = sizedConfig(128, 80, 4);
         c.segmentStarts = {0, 13};
         c.segmentDependent = {false, false};
         c.deblocking = c.sao = true;
@@ -136,7 +127,7 @@ std::vector<FilterCase> filterCases() {
         cases.push_back({"SAO and deblocking over intra, skipped and inter CUs in two slices", c});
     }
     {
-        StreamConfig c = base(200, 72, 6);
+        StreamConfig c = sizedConfig(200, 72, 6);
         c.deblocking = true;
         c.pcmLoopFilterDisabled = false;
         c.cuMix = {0, 40, 30};
@@ -144,7 +135,7 @@ std::vector<FilterCase> filterCases() {
         cases.push_back({"a partial last CTU of every row, intra beside inter", c});
     }
     {
-        StreamConfig c = base(144, 64, 4);
+        StreamConfig c = sizedConfig(144, 64, 4);
         c.wavefront = true;
         c.deblocking = c.sao = true;
         c.cuMix = {20, 30, 20};
@@ -178,41 +169,12 @@ INSTANTIATE_TEST_SUITE_P(Writer, LoopFilterStreamTest, ::testing::ValuesIn(filte
 // SAO over PCM samples without deblocking: what comes out follows from the
 // writer's samples and the parameters alone.
 StreamConfig saoOnly(int w, int h, int log2Ctb, const SaoCtu& every) {
-    StreamConfig c = base(w, h, log2Ctb);
+    StreamConfig c = sizedConfig(w, h, log2Ctb);
     c.sao = true;
     c.pcmLoopFilterDisabled = false;
     const int ctb = 1 << log2Ctb;
     c.saoCtus.assign(static_cast<size_t>(((w + ctb - 1) / ctb) * ((h + ctb - 1) / ctb)), every);
     return c;
-}
-
-TEST(Sao, BandPosition30AddsTheThirdAndFourthOffsetsToBands0And1) {
-    SaoCtu band;
-    band.type[0] = band.type[1] = 4;
-    for (int comp = 0; comp < 3; ++comp) {
-        band.band[comp] = 30;
-        const int o[4] = {5, -3, 7, -6};
-        std::copy(o, o + 4, band.offsets[comp]);
-    }
-    const Stream s = writeStream(saoOnly(64, 32, 4, band));
-    const std::vector<Output> got = decode(s);
-    ASSERT_EQ(got.size(), 1u);
-    const int byBand[32] = {7, -6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, -3};
-    int changed[32] = {};
-    for (int comp = 0; comp < 3; ++comp) {
-        const Plane& src = s.pictures[0].planes[comp];
-        const Plane& out = got[0].picture.planes[comp];
-        for (int y = 0; y < src.height; ++y)
-            for (int x = 0; x < src.width; ++x) {
-                const int v = at(src, x, y);
-                ASSERT_EQ(at(out, x, y), std::clamp(v + byBand[v >> 3], 0, 255))
-                    << "component " << comp << " at (" << x << ", " << y << "), sample " << v;
-                changed[v >> 3] += at(out, x, y) != v;
-            }
-    }
-    EXPECT_GT(changed[0] * changed[1] * changed[30] * changed[31], 0) << "every banded offset took part";
-    expectAsFfmpeg("band position 30", s, got, true);
 }
 
 // 2 + Sign(v - a) + Sign(v - b), and the offset the clause gives it.
@@ -233,24 +195,57 @@ SaoCtu edgeClass(int cls) {
     return e;
 }
 
+// Every sample of a decoded picture against want(component, x, y, the
+// writer's plane).
+template <class Want>
+void expectSamples(const Picture& written, const Output& got, Want want) {
+    for (int comp = 0; comp < 3; ++comp) {
+        const Plane& src = written.planes[comp];
+        const Plane& out = got.picture.planes[comp];
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x)
+                ASSERT_EQ(at(out, x, y), want(comp, x, y, src))
+                    << "component " << comp << " at (" << x << ", " << y << "), written " << at(src, x, y);
+    }
+}
+
+// The sample at (x, y) under edge offset with neighbours (x -+ dx, y -+ dy).
+int withEdgeOffset(const SaoCtu& e, int comp, const Plane& src, int x, int y, int dx, int dy) {
+    const int v = at(src, x, y);
+    return std::clamp(v + edgeOffset(e, comp, v, at(src, x - dx, y - dy), at(src, x + dx, y + dy)), 0, 255);
+}
+
+TEST(Sao, BandPosition30AddsTheThirdAndFourthOffsetsToBands0And1) {
+    SaoCtu band;
+    band.type[0] = band.type[1] = 4;
+    for (int comp = 0; comp < 3; ++comp) {
+        band.band[comp] = 30;
+        const int o[4] = {5, -3, 7, -6};
+        std::copy(o, o + 4, band.offsets[comp]);
+    }
+    const Stream s = writeStream(saoOnly(64, 32, 4, band));
+    const std::vector<Output> got = decode(s);
+    ASSERT_EQ(got.size(), 1u);
+    const int byBand[32] = {7, -6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, -3};
+    int changed[32] = {};
+    expectSamples(s.pictures[0], got[0], [&](int, int x, int y, const Plane& src) {
+        const int v = at(src, x, y), want = std::clamp(v + byBand[v >> 3], 0, 255);
+        changed[v >> 3] += want != v;
+        return want;
+    });
+    EXPECT_GT(changed[0] * changed[1] * changed[30] * changed[31], 0) << "every banded offset took part";
+    expectAsFfmpeg("band position 30", s, got, true);
+}
+
 TEST(Sao, EdgeClass0LeavesTheFirstAndLastColumns) {
     const SaoCtu e = edgeClass(0);
     const Stream s = writeStream(saoOnly(80, 48, 4, e));
     const std::vector<Output> got = decode(s);
     ASSERT_EQ(got.size(), 1u);
-    for (int comp = 0; comp < 3; ++comp) {
-        const Plane& src = s.pictures[0].planes[comp];
-        const Plane& out = got[0].picture.planes[comp];
-        for (int y = 0; y < src.height; ++y)
-            for (int x = 0; x < src.width; ++x) {
-                const int v = at(src, x, y);
-                const int want =
-                    x == 0 || x == src.width - 1
-                        ? v
-                        : std::clamp(v + edgeOffset(e, comp, v, at(src, x - 1, y), at(src, x + 1, y)), 0, 255);
-                ASSERT_EQ(at(out, x, y), want) << "component " << comp << " at (" << x << ", " << y << ")";
-            }
-    }
+    expectSamples(s.pictures[0], got[0], [&](int comp, int x, int y, const Plane& src) {
+        return x == 0 || x == src.width - 1 ? at(src, x, y) : withEdgeOffset(e, comp, src, x, y, 1, 0);
+    });
     expectAsFfmpeg("edge class 0", s, got, true);
 }
 
@@ -265,20 +260,11 @@ TEST(Sao, TwoSlicesNotFilteredAcrossKeepTheLinesAlongTheirBoundary) {
     const Stream s = writeStream(c);
     const std::vector<Output> got = decode(s);
     ASSERT_EQ(got.size(), 1u);
-    for (int comp = 0; comp < 3; ++comp) {
-        const Plane& src = s.pictures[0].planes[comp];
-        const Plane& out = got[0].picture.planes[comp];
+    expectSamples(s.pictures[0], got[0], [&](int comp, int x, int y, const Plane& src) {
         const int boundary = comp ? 16 : 32;  // first line of the second slice
-        for (int y = 0; y < src.height; ++y)
-            for (int x = 0; x < src.width; ++x) {
-                const int v = at(src, x, y);
-                const bool kept = y == 0 || y == src.height - 1 || y == boundary - 1 || y == boundary;
-                const int want =
-                    kept ? v
-                         : std::clamp(v + edgeOffset(e, comp, v, at(src, x, y - 1), at(src, x, y + 1)), 0, 255);
-                ASSERT_EQ(at(out, x, y), want) << "component " << comp << " at (" << x << ", " << y << ")";
-            }
-    }
+        const bool kept = y == 0 || y == src.height - 1 || y == boundary - 1 || y == boundary;
+        return kept ? at(src, x, y) : withEdgeOffset(e, comp, src, x, y, 0, 1);
+    });
     expectAsFfmpeg("two slices", s, got, true);
 }
 
@@ -297,21 +283,12 @@ TEST(Sao, ALaterSliceThatDoesNotFilterAcrossKeepsTheEarlierSlicesSamplesBesideIt
     const Stream s = writeStream(c);
     const std::vector<Output> got = decode(s);
     ASSERT_EQ(got.size(), 1u);
-    for (int comp = 0; comp < 3; ++comp) {
-        const Plane& src = s.pictures[0].planes[comp];
-        const Plane& out = got[0].picture.planes[comp];
+    expectSamples(s.pictures[0], got[0], [&](int comp, int x, int y, const Plane& src) {
         const int ctb = comp ? 8 : 16;
-        for (int y = 0; y < src.height; ++y)
-            for (int x = 0; x < src.width; ++x) {
-                const int v = at(src, x, y);
-                const bool boundary = y >= ctb && y < 2 * ctb && (x == ctb - 1 || x == ctb);
-                const bool kept = x == 0 || x == src.width - 1 || boundary;
-                const int want =
-                    kept ? v
-                         : std::clamp(v + edgeOffset(e, comp, v, at(src, x - 1, y), at(src, x + 1, y)), 0, 255);
-                ASSERT_EQ(at(out, x, y), want) << "component " << comp << " at (" << x << ", " << y << ")";
-            }
-    }
+        const bool boundary = y >= ctb && y < 2 * ctb && (x == ctb - 1 || x == ctb);
+        const bool kept = x == 0 || x == src.width - 1 || boundary;
+        return kept ? at(src, x, y) : withEdgeOffset(e, comp, src, x, y, 1, 0);
+    });
 }
 
 TEST(Sao, EveryCtuByItsOwnSlicesFlagsAndNoStaleParameters) {
@@ -339,21 +316,12 @@ TEST(Sao, EveryCtuByItsOwnSlicesFlagsAndNoStaleParameters) {
     s.accessUnits[1] = plain.accessUnits[1];
     const std::vector<Output> got = decode(s);
     ASSERT_EQ(got.size(), 2u);
-    for (int comp = 0; comp < 3; ++comp) {
-        const Plane& src = s.pictures[0].planes[comp];
-        const Plane& out = got[0].picture.planes[comp];
+    expectSamples(s.pictures[0], got[0], [&](int comp, int x, int y, const Plane& src) {
         const int ctb = comp ? 8 : 16;
-        for (int y = 0; y < src.height; ++y)
-            for (int x = 0; x < src.width; ++x) {
-                const int v = at(src, x, y);
-                const bool firstSlice = (y / ctb) * 4 + x / ctb < 6;
-                const bool kept = !firstSlice || x == 0 || x == src.width - 1;
-                const int want =
-                    kept ? v
-                         : std::clamp(v + edgeOffset(e, comp, v, at(src, x - 1, y), at(src, x + 1, y)), 0, 255);
-                ASSERT_EQ(at(out, x, y), want) << "component " << comp << " at (" << x << ", " << y << ")";
-            }
-    }
+        const bool firstSlice = (y / ctb) * 4 + x / ctb < 6;
+        const bool kept = !firstSlice || x == 0 || x == src.width - 1;
+        return kept ? at(src, x, y) : withEdgeOffset(e, comp, src, x, y, 1, 0);
+    });
     EXPECT_EQ(pictureMd5(got[1].picture), pictureMd5(plain.pictures[1])) << "no stale SAO parameters";
 }
 
@@ -366,29 +334,18 @@ TEST(Sao, ANotAppliedCtuBetweenFilteredOnes) {
     const Stream s = writeStream(c);
     const std::vector<Output> got = decode(s);
     ASSERT_EQ(got.size(), 1u);
-    for (int comp = 0; comp < 3; ++comp) {
-        const Plane& src = s.pictures[0].planes[comp];
-        const Plane& out = got[0].picture.planes[comp];
+    expectSamples(s.pictures[0], got[0], [&](int comp, int x, int y, const Plane& src) {
         const int ctb = comp ? 8 : 16;
-        for (int y = 0; y < src.height; ++y)
-            for (int x = 0; x < src.width; ++x) {
-                const int v = at(src, x, y);
-                const bool border = x == 0 || y == 0 || x == src.width - 1 || y == src.height - 1;
-                const bool middle = x >= ctb && x < 2 * ctb;
-                const int want =
-                    border || middle
-                        ? v
-                        : std::clamp(v + edgeOffset(e, comp, v, at(src, x - 1, y - 1), at(src, x + 1, y + 1)), 0,
-                                     255);
-                ASSERT_EQ(at(out, x, y), want) << "component " << comp << " at (" << x << ", " << y << ")";
-            }
-    }
+        const bool border = x == 0 || y == 0 || x == src.width - 1 || y == src.height - 1;
+        const bool middle = x >= ctb && x < 2 * ctb;
+        return border || middle ? at(src, x, y) : withEdgeOffset(e, comp, src, x, y, 1, 1);
+    });
     expectAsFfmpeg("a CTU not applied", s, got, true);
 }
 
 TEST(FilterSkip, Mask02LeavesThePictureAsDeblockingLeftItAnd12AsDecoded) {
     // Random SAO over PCM units that the loop filters may change.
-    StreamConfig c = base(96, 64, 4);
+    StreamConfig c = sizedConfig(96, 64, 4);
     c.sao = true;
     c.pcmLoopFilterDisabled = false;
     const Stream plain = writeStream(c);
@@ -412,7 +369,7 @@ TEST(FilterSkip, Mask02LeavesThePictureAsDeblockingLeftItAnd12AsDecoded) {
 TEST(Deblocking, PcmUnitsKeptOutOfTheFiltersAreUnchanged) {
     // Only PCM units, all kept out: every edge is intra (bS 2) and nothing
     // changes; with the units let in, the same stream is filtered.
-    StreamConfig c = base(96, 64, 4);
+    StreamConfig c = sizedConfig(96, 64, 4);
     c.deblocking = true;
     c.pictures = {idr(14)};
     const Stream kept = writeStream(c);
@@ -428,7 +385,7 @@ TEST(Deblocking, PcmUnitsKeptOutOfTheFiltersAreUnchanged) {
 TEST(Deblocking, ADisabledSliceBesideAnEnabledOneKeepsItsInside) {
     // Slice 0 (CTU rows 0 and 1) has deblocking disabled, slice 1 enabled:
     // only rows from 3 above slice 1's top edge down may change.
-    StreamConfig c = base(64, 64, 4);
+    StreamConfig c = sizedConfig(64, 64, 4);
     c.deblocking = c.deblockingOverride = true;
     c.pcmLoopFilterDisabled = false;
     c.segmentStarts = {0, 8};
@@ -461,7 +418,7 @@ TEST(Deblocking, OnePictureUnderTwoIndicesIsNoEdge) {
     // A P picture of inter CUs without residual, all with vector 0, taking
     // reference index 0 and 1 in turn, both naming the IDR picture: no edge
     // between them has strength, so the P picture is the IDR picture's copy.
-    StreamConfig c = base(64, 48, 4);
+    StreamConfig c = sizedConfig(64, 48, 4);
     c.deblocking = true;
     c.pcmLoopFilterDisabled = false;
     c.cuMix.inter = 100;
