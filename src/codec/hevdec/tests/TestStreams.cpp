@@ -311,6 +311,31 @@ std::string checkAgainstReferences(const std::vector<uint8_t>& bytes, const std:
     return "";
 }
 
+std::string decodeWithBothKernelSets(const std::vector<std::vector<uint8_t>>& units,
+                                     const std::vector<std::string>& ffmpeg, uint32_t extraBuffers,
+                                     bool secondOpinion) {
+    std::vector<uint8_t> bytes;
+    for (const auto& u : units)
+        bytes.insert(bytes.end(), u.begin(), u.end());
+    for (const char* kernels : {"", "c"}) {
+        setenv("HEVDEC_KERNELS", kernels, 1);
+        CoreDecoder dec(extraBuffers);
+        const DecodeRun run = dec.run(units);
+        unsetenv("HEVDEC_KERNELS");
+        const std::string which = *kernels ? "C kernels: " : "best kernels: ";
+        for (size_t i = 0; i < run.results.size(); ++i)
+            if (run.results[i] != 0)
+                return which + "unit " + std::to_string(i) + " gives " + std::to_string(run.results[i]);
+        std::vector<std::string> ours;
+        for (const Output& o : run.pictures)
+            ours.push_back(pictureMd5(o.picture));
+        const std::string failed = checkAgainstReferences(bytes, ours, ffmpeg, secondOpinion);
+        if (!failed.empty())
+            return which + failed;
+    }
+    return "";
+}
+
 std::vector<TracedUnit> ffmpegTrace(const std::string& path) {
     std::string text = runCommand("ffmpeg -hide_banner -loglevel info -i '" + path +
                                   "' -c copy -bsf:v trace_headers -f null - 2>&1");

@@ -113,6 +113,14 @@ std::vector<std::string> libde265FrameMd5(const std::vector<uint8_t>& bytes);
 std::string checkAgainstReferences(const std::vector<uint8_t>& bytes, const std::vector<std::string>& ours,
                                    const std::vector<std::string>& ffmpeg, bool secondOpinion);
 
+// Decodes access units with the best kernels and with the C ones (a core
+// decoder with `extraBuffers` more picture buffers each time): every Decode
+// must succeed and every picture pass checkAgainstReferences. Gives "" or
+// what failed first.
+std::string decodeWithBothKernelSets(const std::vector<std::vector<uint8_t>>& units,
+                                     const std::vector<std::string>& ffmpeg, uint32_t extraBuffers,
+                                     bool secondOpinion);
+
 // Every syntax element of every NAL unit of a raw H.265 file, as FFmpeg's
 // trace_headers filter reads them.
 struct TracedElement {

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace hevtest {
 namespace {
 
@@ -88,25 +86,10 @@ TEST_P(InterStreamTest, EveryPictureAsFfmpeg) {
     ASSERT_TRUE(limits.within) << tc.name << ": beyond the decoder's limits: " << limits.why;
     const std::vector<std::string> reference = ffmpegFrameMd5(dir.file("s.hevc"));
     ASSERT_EQ(reference.size(), static_cast<size_t>(tc.frames)) << tc.name << ": FFmpeg's pictures";
-    const std::vector<std::string> second =
-        limits.wavefronts ? libde265FrameMd5(bytes) : std::vector<std::string>{};
 
-    for (const char* kernels : {"", "c"}) {
-        setenv("HEVDEC_KERNELS", kernels, 1);
-        CoreDecoder dec(limits.extraBuffers);
-        const DecodeRun run = dec.run(splitAtDelimiters(bytes));
-        unsetenv("HEVDEC_KERNELS");
-        const char* which = *kernels ? "C kernels" : "best kernels";
-        for (size_t i = 0; i < run.results.size(); ++i)
-            EXPECT_EQ(run.results[i], 0) << tc.name << " (" << which << "), unit " << i;
-        ASSERT_EQ(run.pictures.size(), reference.size()) << tc.name << " (" << which << ")";
-        for (size_t i = 0; i < reference.size(); ++i) {
-            const std::string md5 = pictureMd5(run.pictures[i].picture);
-            if (md5 != reference[i] && i < second.size() && md5 == second[i])
-                continue;  // FFmpeg's wavefront corner; libde265 agrees with us
-            EXPECT_EQ(md5, reference[i]) << tc.name << " (" << which << "), picture " << i;
-        }
-    }
+    EXPECT_EQ(
+        decodeWithBothKernelSets(splitAtDelimiters(bytes), reference, limits.extraBuffers, limits.wavefronts), "")
+        << tc.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(X265, InterStreamTest, ::testing::ValuesIn(cases()),

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace hevtest {
 namespace {
 
@@ -69,19 +67,7 @@ TEST_P(IntraStreamTest, EveryPictureAsFfmpeg) {
     const std::vector<std::string> reference = ffmpegFrameMd5(dir.file("s.hevc"));
     ASSERT_EQ(reference.size(), 3u) << tc.name << ": FFmpeg's pictures";
 
-    for (const char* kernels : {"", "c"}) {
-        setenv("HEVDEC_KERNELS", kernels, 1);
-        CoreDecoder dec;
-        const DecodeRun run = dec.run(splitAtDelimiters(bytes));
-        unsetenv("HEVDEC_KERNELS");
-        const char* which = *kernels ? "C kernels" : "best kernels";
-        for (size_t i = 0; i < run.results.size(); ++i)
-            EXPECT_EQ(run.results[i], 0) << tc.name << " (" << which << "), unit " << i;
-        ASSERT_EQ(run.pictures.size(), reference.size()) << tc.name << " (" << which << ")";
-        for (size_t i = 0; i < reference.size(); ++i)
-            EXPECT_EQ(pictureMd5(run.pictures[i].picture), reference[i])
-                << tc.name << " (" << which << "), picture " << i;
-    }
+    EXPECT_EQ(decodeWithBothKernelSets(splitAtDelimiters(bytes), reference, 8, false), "") << tc.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(X265, IntraStreamTest, ::testing::ValuesIn(cases()),

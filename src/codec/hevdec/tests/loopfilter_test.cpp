@@ -150,12 +150,7 @@ class LoopFilterStreamTest : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(LoopFilterStreamTest, EveryPictureAsFfmpeg) {
     const FilterCase& tc = GetParam();
     const Stream s = writeStream(tc.config);
-    for (const char* kernels : {"", "c"}) {
-        setenv("HEVDEC_KERNELS", kernels, 1);
-        const std::vector<Output> got = decode(s);
-        unsetenv("HEVDEC_KERNELS");
-        expectAsFfmpeg(tc.name, s, got, tc.config.sao);
-    }
+    EXPECT_EQ(decodeWithBothKernelSets(s.accessUnits, ffmpegOf(s), 8, tc.config.sao), "") << tc.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, LoopFilterStreamTest, ::testing::ValuesIn(filterCases()),
