@@ -61,14 +61,18 @@ std::string scalingListText() {
     return s;
 }
 
-std::string withScalingListFile(const TempDir& dir, std::string options) {
-    const size_t at = options.find("@FILE@");
+std::vector<uint8_t> x265TestStream(const TempDir& dir, const char* size, const char* sourceFormat,
+                                    const std::string& options, int frames, std::string* log) {
+    std::string o = options;
+    const size_t at = o.find("@FILE@");
     if (at != std::string::npos) {
         const std::string text = scalingListText();
         writeFile(dir.file("scaling.txt"), std::vector<uint8_t>(text.begin(), text.end()));
-        options.replace(at, 6, dir.file("scaling.txt"));
+        o.replace(at, 6, dir.file("scaling.txt"));
     }
-    return options;
+    char source[256];
+    std::snprintf(source, sizeof source, sourceFormat, size);
+    return x265Stream(dir, size, source, o, frames, log);
 }
 
 namespace {

@@ -94,8 +94,11 @@ std::vector<uint8_t> x265Stream(const TempDir& dir, const std::string& size, con
 // An HM-style scaling-list file of our own (x265 --scaling-list): every
 // matrix rises from 8 to 40 away from DC, luma a little steeper than chroma.
 std::string scalingListText();
-// x265 options with @FILE@, where present, replaced by that file written into `dir`.
-std::string withScalingListFile(const TempDir& dir, std::string options);
+// x265Stream of a source whose FFmpeg graph `sourceFormat` names the size
+// with %s, and of options whose @FILE@, where present, is replaced by a
+// scaling-list file of scalingListText() written into `dir`.
+std::vector<uint8_t> x265TestStream(const TempDir& dir, const char* size, const char* sourceFormat,
+                                    const std::string& options, int frames, std::string* log);
 
 // FFmpeg's per-picture MD5 sums of a raw H.265 file.
 std::vector<std::string> ffmpegFrameMd5(const std::string& path);

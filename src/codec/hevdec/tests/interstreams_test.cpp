@@ -3,10 +3,8 @@
 // same stream, with the SIMD kernels and with the plain C ones. Each stream
 // is first checked against the decoder's limits.
 //
-// Under wavefronts FFmpeg's decoder applies SAO to the bottom-right corner
-// sample of a CTU before the CTU below and to the right of it is deblocked,
-// so a corner sample can come out of it unlike the standard; there a
-// picture that differs from FFmpeg's must equal libde265's.
+// Under wavefronts a picture that differs from FFmpeg's must equal
+// libde265's (see checkAgainstReferences).
 #include "TestStreams.h"
 #include "codec/hevdec/DecoderApi.h"
 
@@ -76,11 +74,8 @@ TEST_P(InterStreamTest, EveryPictureAsFfmpeg) {
     if (!haveProgram("x265") || !haveProgram("ffmpeg"))
         GTEST_SKIP() << "x265 and ffmpeg are needed";
     TempDir dir;
-    const std::string options = withScalingListFile(dir, tc.options);
-    char source[256];
-    std::snprintf(source, sizeof source, tc.source, tc.size);
     std::string log;
-    const std::vector<uint8_t> bytes = x265Stream(dir, tc.size, source, options, tc.frames, &log);
+    const std::vector<uint8_t> bytes = x265TestStream(dir, tc.size, tc.source, tc.options, tc.frames, &log);
     ASSERT_FALSE(bytes.empty()) << tc.name << ": x265 failed: " << log;
     const StreamLimits limits = checkLimits(dir.file("s.hevc"), tc.slicesUnderWavefronts);
     ASSERT_TRUE(limits.within) << tc.name << ": beyond the decoder's limits: " << limits.why;

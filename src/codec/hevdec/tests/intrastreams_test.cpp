@@ -57,12 +57,9 @@ TEST_P(IntraStreamTest, EveryPictureAsFfmpeg) {
     if (!haveProgram("x265") || !haveProgram("ffmpeg"))
         GTEST_SKIP() << "x265 and ffmpeg are needed";
     TempDir dir;
-    const std::string options = withScalingListFile(dir, tc.options);
-    char source[256];
-    std::snprintf(source, sizeof source, tc.source, tc.size);
     std::string log;
-    const std::vector<uint8_t> bytes =
-        x265Stream(dir, tc.size, source, std::string("--keyint 1 --no-deblock --no-sao ") + options, 3, &log);
+    const std::vector<uint8_t> bytes = x265TestStream(
+        dir, tc.size, tc.source, std::string("--keyint 1 --no-deblock --no-sao ") + tc.options, 3, &log);
     ASSERT_FALSE(bytes.empty()) << tc.name << ": x265 failed: " << log;
     const std::vector<std::string> reference = ffmpegFrameMd5(dir.file("s.hevc"));
     ASSERT_EQ(reference.size(), 3u) << tc.name << ": FFmpeg's pictures";
