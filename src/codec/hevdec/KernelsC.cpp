@@ -277,7 +277,7 @@ void weightUniC(uint8_t* dst, ptrdiff_t ds, const int16_t* a, int w, int h, int 
 
 void weightBiC(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h, int w0, int w1,
                int offsetSum, int log2Wd) {
-    const int round = (offsetSum + 1) << log2Wd;
+    const int round = (offsetSum + 1) * (1 << log2Wd);  // the offsets may be negative
     for (int y = 0; y < h; ++y, dst += ds, a += kInterStride, b += kInterStride)
         for (int x = 0; x < w; ++x)
             dst[x] = clip8(((a[x] + kInterOffset) * w0 + (b[x] + kInterOffset) * w1 + round) >> (log2Wd + 1));

@@ -243,7 +243,7 @@ void weightBiAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b
     if (w16 < w)
         sse().weightBi(dst + w16, ds, a + w16, b + w16, w - w16, h, w0, w1, offsetSum, log2Wd);
     const __m256i wv = wordPair(w0, w1);
-    const __m256i add = _mm256_set1_epi32(kInterOffset * (w0 + w1) + ((offsetSum + 1) << log2Wd));
+    const __m256i add = _mm256_set1_epi32(kInterOffset * (w0 + w1) + (offsetSum + 1) * (1 << log2Wd));
     const __m128i shift = _mm_cvtsi32_si128(log2Wd + 1);
     for (int y = 0; y < h && w16; ++y, dst += ds, a += kInterStride, b += kInterStride)
         for (int x = 0; x < w16; x += 16) {

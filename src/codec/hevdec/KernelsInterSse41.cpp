@@ -244,7 +244,7 @@ void weightUniSse(uint8_t* dst, ptrdiff_t ds, const int16_t* a, int w, int h, in
 void weightBiSse(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h, int w0, int w1,
                  int offsetSum, int log2Wd) {
     const __m128i wv = wordPair(w0, w1);
-    const __m128i add = _mm_set1_epi32(kInterOffset * (w0 + w1) + ((offsetSum + 1) << log2Wd));
+    const __m128i add = _mm_set1_epi32(kInterOffset * (w0 + w1) + (offsetSum + 1) * (1 << log2Wd));
     const __m128i shift = _mm_cvtsi32_si128(log2Wd + 1);
     for (int y = 0; y < h; ++y, dst += ds, a += kInterStride, b += kInterStride)
         for (int x = 0; x < w; x += 8) {

@@ -1,9 +1,11 @@
 // The pixel stages that the coding-tree syntax and the slice-data loop hand
 // work to: prediction units, transform trees and the in-loop filters.
 //
-// Each stage lives in a file of its own (PredictionUnit.cpp, TransformTree.cpp,
-// Deblocking.cpp, SampleOffset.cpp). To add a stage: declare its entry points
-// here, define them in its own file, and call them from the syntax layer.
+// Each stage lives in a file of its own (PredictionUnit.cpp,
+// InterPrediction.cpp, TransformTree.cpp, IntraPrediction.cpp,
+// Reconstruct.cpp, Deblocking.cpp, SampleOffset.cpp). To add a stage:
+// declare its entry points here, define them in its own file, and call them
+// from the syntax layer.
 #pragma once
 
 #include "codec/hevdec/DecoderContext.h"

@@ -315,7 +315,7 @@ TEST_P(KernelTest, BiPredictionAndWeightingEqualTheFormulas) {
                     ASSERT_EQ(avg[i], clip8((p0 + p1 + 64) >> 7)) << where;
                     ASSERT_EQ(uni[i], clip8(((p0 * c.w0 + (1 << (log2Wd - 1))) >> log2Wd) + c.o0)) << where;
                     ASSERT_EQ(bi[i],
-                              clip8((p0 * c.w0 + p1 * c.w1 + ((c.o0 + c.o1 + 1) << log2Wd)) >> (log2Wd + 1)))
+                              clip8((p0 * c.w0 + p1 * c.w1 + (c.o0 + c.o1 + 1) * (1 << log2Wd)) >> (log2Wd + 1)))
                         << where;
                 }
         }

@@ -14,6 +14,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+// libx265 3.5 keeps some of what x265_encoder_open allocates past
+// x265_encoder_close: its leaks, which the leak checker is not to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace hevtest {
 namespace {
 
