@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the project and runs the main job: the loopback
-# servers of a login (tools/loopsession, scenario "form") and, against them,
-# the program Lumeno, started from the installation tree the build lays out
-# (build/default/dist), under the headless GUI playing a login into a lobby
-# and out again, with the lyrics renderer's window on a private X server
-# (Xvfb, Mesa's software GL); then the renderer's player plays a scripted song
-# on the same server.
+# servers of a login (tools/loopsession, scenario "form": a lobby that lists a
+# hundred-seat room and a practice room) and, against them, the program
+# Lumeno, started from the installation tree the build lays out
+# (build/default/dist), under the headless GUI playing a login into a lobby,
+# into each room and back, and out again, with the lyrics renderer's window
+# on a private X server (Xvfb, Mesa's software GL); then the renderer's
+# player plays a scripted song on the same server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,7 @@ cmake --build --preset default -j "${JOBS:-$(nproc)}"
 
 dist=build/default/dist
 program="$dist/Program/Bin/Lumeno"
-script="${GUIKIT_SCRIPT:-$dist/Gui/lobby.gui}"
+script="${GUIKIT_SCRIPT:-$dist/Gui/rooms.gui}"
 work="$(mktemp -d)"
 servers_pid=""
 xvfb_pid=""
@@ -83,7 +84,12 @@ if grep -q "^guikit: FAIL" "$work/out"; then
   echo "run: the program did not get where the GUI script expects" >&2
   exit 1
 fi
-echo "== log: $(ls -t "$dist"/Media/Karavo/UserData/log/lumeno*.log 2>/dev/null | head -1)"
+log="$(ls -t "$dist"/Media/Karavo/UserData/log/lumeno*.log 2>/dev/null | head -1)"
+echo "== log: $log"
+# The rooms' states and their sub-machines as they started and ended.
+if [ -n "$log" ]; then
+  grep -E "CState(Room|Stage|Vj|PrivateVj)[A-Za-z]* -( |)(entry|exit)\(\)" "$log" | tail -40 || true
+fi
 
 # The renderer on its own: a scripted song through the library (its log
 # lines go to $work/glimmerplay.err and are summarised).

@@ -19,17 +19,37 @@ struct AvDeviceList {
     int32_t count = 0;
 };
 
-// The camera list the facade hands back (the count is its second field).
+// The video devices the facade hands back: their names and their count.
 struct AvCameraList {
-    void* cameras = nullptr;
+    char** names = nullptr;
     int32_t count = 0;
 };
 
-// One A/V server to measure.
+// One A/V server: its dotted IPv4 address and its port.
 struct AvServerItem {
     std::string address;
     uint16_t port = 0;
 };
+
+// What entering a room on the fastest server gives back: the index of the
+// server chosen within the list, and the readings as text.
+struct AvEnterResult {
+    int32_t index = 0;
+    std::string text;
+};
+
+// Who enters which A/V room: the room, the user's own index and the room
+// parameter (a value the transport keeps with the room's video).
+struct AvRoomEntry {
+    int32_t roomId = 0;
+    int32_t userId = 0;
+    int32_t roomParameter = 0;
+};
+static_assert(sizeof(AvRoomEntry) == 12, "room entry record");
+
+// Words in a stream's A/V parameter block: video width and height, and the
+// audio codec (which initByCodecType takes).
+constexpr int kAvBlockWords = 13;
 
 class IAv {
 public:
@@ -58,6 +78,34 @@ public:
     virtual void setMusicCurrentVolume(float value) = 0;
     virtual void setMasterCurrentVolume(float value) = 0;
     virtual void testAvServerSpeed(std::vector<AvServerItem> servers, int32_t userId) = 0;
+
+    // Rooms and the transport. An A/V room is entered on the fastest of the
+    // servers (by the last speed test) and left again; the room's A/V
+    // settings come as three blocks of kAvBlockWords words (main, host
+    // microphone, private microphones).
+    virtual bool isInRoom() = 0;
+    virtual void leaveRoom() = 0;
+    virtual void enterRoomWithAvIpAndPort(AvEnterResult& result, const std::vector<AvServerItem>& servers,
+                                          const AvRoomEntry& entry) = 0;
+    virtual void updateAVIpPortAndEnterRoom(const std::string& address, const short& port, const int& ownIndex,
+                                            const int& roomParameter) = 0;
+    // False when the address and port are those in use.
+    virtual bool switchAvServer(const std::string& address, const short& port) = 0;
+    virtual void reEnterRoom() = 0;
+    // The transport's figures: my up and down loss (percent) and the speed;
+    // left untouched when the facade has none.
+    virtual void GetNetRate(int8_t* upLoss, int8_t* downLoss, int16_t* speed) = 0;
+    virtual void GetVjNetRate(int8_t* upLoss, int8_t* downLoss, int16_t* speed) = 0;
+    virtual void setVideoSize(bool privateVjDefaultMuted, const int32_t* mainBlock, const int32_t* vjBlock,
+                              const int32_t* privateVjBlock) = 0;
+    virtual void setAvOption(uint8_t option) = 0;
+    virtual void initByCodecType(int codec) = 0;
+    virtual void setMyIdx(int index) = 0;
+    virtual void setListenerOption(int option) = 0;
+    virtual void singerStopSong() = 0;
+    // The sound of the user's music player comes from the shared memory the
+    // audio hook fills.
+    virtual void use3rdPlayer(const char* mappingName, int mappingBytes, int use) = 0;
 };
 
 // The main program's listener handed to the facade (its reports come with

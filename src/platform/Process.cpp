@@ -54,6 +54,35 @@ std::vector<std::string> runningProgramNames() {
     return names;
 }
 
+bool processModuleNames(int pid, std::vector<std::string>& names) {
+    names.clear();
+    if (pid <= 0)
+        return false;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    if (!maps)
+        return false;
+    // address perms offset dev inode path: the path starts after the fifth
+    // field and may hold blanks.
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string skipped;
+        for (int i = 0; i < 5 && fields >> skipped; ++i) {
+        }
+        std::string path;
+        std::getline(fields >> std::ws, path);
+        if (path.empty() || path[0] != '/')
+            continue;
+        const std::string file = path.substr(path.find_last_of('/') + 1);
+        bool seen = false;
+        for (const std::string& n : names)
+            seen = seen || n == file;
+        if (!seen)
+            names.push_back(file);
+    }
+    return true;
+}
+
 int startProcess(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty())
         return -1;

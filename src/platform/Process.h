@@ -11,6 +11,12 @@ namespace plat {
 // (/proc/<pid>/comm) and, where readable, the name of its program file.
 std::vector<std::string> runningProgramNames();
 
+// The file names (no folder) of the files mapped into process `pid`, each
+// once, in the order of their first mapping: its program file and its
+// shared libraries. False when the process's map cannot be read (no such
+// process, or one of another user); `names` is then empty.
+bool processModuleNames(int pid, std::vector<std::string>& names);
+
 // Starts the program `argv[0]` (a path, or a bare name searched in PATH) with
 // the arguments, no window, the caller's environment and folder, inheriting no
 // handle but the standard ones. Returns the process id, or -1 when it did not

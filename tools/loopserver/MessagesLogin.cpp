@@ -1,5 +1,7 @@
 #include "MessagesLogin.h"
 
+#include "MessagesRoomPlay.h"
+
 #include <sys/socket.h>
 
 #include <cstring>
@@ -30,7 +32,62 @@ void resetConnection(Conn& c) {
 LoginWorld formLoginWorld() {
     LoginWorld w;
     w.account.password = "5ebe2294ecd0e0f08eab7690d2a6ee69";
+    w.rooms = {{501, 0, "Hall of Song", 700009, worldAvConfig()},
+               {601, 2, "Practice One", 700009, worldAvConfig()}};
     return w;
+}
+
+std::string worldAvConfig() {
+    return "<cfg u='1' i='5'><v><t>1</t><w>320</w><h>240</h><f>15</f><r>9</r><b>2</b></v>"
+           "<vjv><w>160</w><h>120</h></vjv><pv><w>176</w><h>144</h></pv>"
+           "<a><t>2</t><s>22050</s><c>1</c><bs>16</bs><r>32000</r><b>3</b><bt>500</bt></a></cfg>";
+}
+
+namespace {
+
+// A room's information (lobby command 36) in the server's field order.
+Body roomInfo(const WorldRoom& r, uint16_t port, int32_t lobby) {
+    Body b;
+    b.u32(uint32_t(r.id)).u32(uint32_t(lobby)).str(r.name).u8(0).u32(r.kind).u32(1).u32(uint32_t(r.owner));
+    b.str("").str("").u32(100).str("").str("");
+    b.str("").str("127.0.0.1").u16(port).str("").str("").str("").u32(1).u32(0).u32(0).u32(0);
+    b.u32(0).str("127.0.0.1").u32(0).u32(0).str(r.avConfig).str("127.0.0.1");
+    return b;
+}
+
+}  // namespace
+
+void addRoomSession(Scenario& s, const LoginWorld& w) {
+    Room room;
+    room.users = {w.user.idx};
+    addRoom(s, w.account.token, w.roomSessionKey, room);
+    addRoomPlay(s, w.user.idx);
+    // The settings panel of the room last entered (the entry's first field
+    // is the room id): a practice room's in the short form its connection
+    // reads.
+    auto entered = std::make_shared<WorldRoom>();
+    const Handler entry = s.handlers[1002];
+    const std::vector<WorldRoom> rooms = w.rooms;
+    s.on(1002, [entry, entered, rooms](Conn& c, const Message& m) {
+        uint32_t id = 0;
+        Reader(m.fields).u32(id);
+        *entered = WorldRoom();
+        for (const WorldRoom& r : rooms)
+            if (uint32_t(r.id) == id)
+                *entered = r;
+        if (entry)
+            entry(c, m);
+    });
+    s.on(1092, [entered](Conn& c, const Message& m) {
+        Body b;
+        if (entered->kind == 2) {
+            b.u32(0).u8(0).u8(1).u8(0).u8(1).str(entered->name).str("");
+            c.send(1092, m.seq, b);
+            return;
+        }
+        b.u32(0).u8(0).u8(0).u8(1).u8(0).u8(1).str(entered->name).str("").u8(1).str("").str("").str("");
+        c.send(1092, m.seq, b.u8(1).u8(0));
+    });
 }
 
 void addLobbySession(Scenario& s, const LoginWorld& w) {
@@ -52,8 +109,41 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         r.u16(group);
         c.send(92, m.seq, Body().u16(group).u16(0));
     });
-    s.on(52, [](Conn& c, const Message& m) { c.send(52, m.seq, Body().u16(0)); });
-    s.on(69, [](Conn& c, const Message& m) { c.send(69, m.seq, Body().u16(0)); });
+    const std::vector<WorldRoom> rooms = w.rooms;
+    const std::shared_ptr<uint16_t> roomPort = w.roomPort;
+    const int32_t lobbyId = w.channels.empty() ? 0 : w.channels[0].lobby;
+    auto ofKind = [rooms](uint32_t kind) {
+        std::vector<WorldRoom> out;
+        for (const WorldRoom& r : rooms)
+            if (r.kind == kind)
+                out.push_back(r);
+        return out;
+    };
+    const std::vector<WorldRoom> hundred = ofKind(0), practice = ofKind(2);
+    s.on(52, [hundred](Conn& c, const Message& m) {
+        Body b;
+        b.u16(uint16_t(hundred.size()));
+        for (const WorldRoom& r : hundred)
+            b.u32(uint32_t(r.id)).str(r.name).u8(0).u16(1).u16(1).u16(0).u32(0).u32(0).u32(100).u32(0).u16(0);
+        c.send(52, m.seq, b);
+    });
+    s.on(69, [practice](Conn& c, const Message& m) {
+        Body b;
+        b.u16(uint16_t(practice.size()));
+        for (const WorldRoom& r : practice)
+            b.u32(uint32_t(r.id)).u8(1).u8(1).u8(0);
+        c.send(69, m.seq, b);
+    });
+    // The ids asked for: a count, then the ids; each known one is answered.
+    s.on(36, [rooms, roomPort, lobbyId](Conn& c, const Message& m) {
+        Reader r(m.fields);
+        uint32_t count = 0, id = 0;
+        r.u32(count);
+        for (uint32_t i = 0; i < count && r.u32(id); ++i)
+            for (const WorldRoom& room : rooms)
+                if (uint32_t(room.id) == id)
+                    c.send(36, m.seq, roomInfo(room, *roomPort, lobbyId));
+    });
     s.on(84, [](Conn& c, const Message& m) { c.send(84, m.seq, Body().u8(0).u8(0)); });
     s.on(104, [](Conn& c, const Message& m) { c.send(105, m.seq, Body().u16(2).u16(0)); });
     s.on(75, [](Conn& c, const Message& m) {
@@ -62,7 +152,22 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         r.u32(idx);
         c.send(75, m.seq, Body().u32(idx).u32(3600).u32(7200));
     });
-    s.on(68, [](Conn& c, const Message& m) { c.send(68, m.seq, Body().u32(0)); });
+    s.on(68, [practice, roomPort](Conn& c, const Message& m) {
+        Body b;
+        b.u32(uint32_t(practice.size()));
+        for (const WorldRoom& r : practice)
+            b.u32(uint32_t(r.id))
+                .u8(100)
+                .str("127.0.0.1")
+                .u16(*roomPort)
+                .str(r.name)
+                .u8(0)
+                .u8(0)
+                .u8(0)
+                .u8(0)
+                .str("127.0.0.1");
+        c.send(68, m.seq, b);
+    });
     s.on(94, [](Conn& c, const Message& m) { c.send(94, m.seq, Body().u16(1).u16(0)); });
     auto emptyList = [](Conn& c, const Message& m) {
         Body inner;  // a nested stream: its length first, then the count

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,26 +13,50 @@
 
 namespace loop {
 
+// A room of the lobby: its kind (0 hundred-seat room, 2 practice room), its
+// owner and its A/V configuration text. Its room server is the world's.
+struct WorldRoom {
+    int32_t id = 0;
+    uint32_t kind = 0;
+    std::string name;
+    int32_t owner = 700009;
+    std::string avConfig;
+};
+
 struct LoginWorld {
     Account account;
     LobbyUser user;
     std::vector<Channel> channels = {Channel{}};
     std::string sessionKey = "lobby-session-01";
     int32_t gold = 500, silver = 800;  // my coins after a loudspeaker
+    std::vector<WorldRoom> rooms;
+    // The room server's port, set once it listens (the lobby names it).
+    std::shared_ptr<uint16_t> roomPort = std::make_shared<uint16_t>(0);
+    std::string roomSessionKey = "room-session-001";
 };
 
 // The world the main program's login form logs into: account "singer01"
-// with the password "secret", which the form sends as its MD5 digest.
+// with the password "secret", which the form sends as its MD5 digest; its
+// lobby lists the hundred-seat room 501 and the practice room 601.
 LoginWorld formLoginWorld();
+
+// The A/V configuration of the world's rooms.
+std::string worldAvConfig();
+
+// The room server of the world: token confirmation, entry, room
+// information, the queue, the room's answers to `me` (leaving among them)
+// and its settings panel.
+void addRoomSession(Scenario& s, const LoginWorld& world);
 
 // Lobby commands answered: 1 and 37 (addLobby), 47 (my part information), 91
 // (room groups: one), 92 (rooms of a group: none), 52 and 69 (simple room
-// information: none),
-// 84 (system broadcast: none), 104 (families: none), 75 (online time), 68
-// (room list: none), 94 (A/V servers: none), 16 and 17 (friend and black
-// lists: empty), 7 (a private chat: the addressee answers "echo:" and the
-// text), 8 (club chat: echoed), 39 and 40 (loudspeakers: accepted with my
-// coins; the big one is also sent back as a loudspeaker message).
+// information: the world's hundred-seat and practice rooms), 36 (a room's
+// information, the world's rooms), 84 (system broadcast: none), 104
+// (families: none), 75 (online time), 68 (room list: the world's practice
+// rooms), 94 (A/V servers: none), 16 and 17 (friend and black lists: empty),
+// 7 (a private chat: the addressee answers "echo:" and the text), 8 (club
+// chat: echoed), 39 and 40 (loudspeakers: accepted with my coins; the big
+// one is also sent back as a loudspeaker message).
 void addLobbySession(Scenario& s, const LoginWorld& world);
 
 // Notices the lobby sends on its own.

@@ -9,7 +9,9 @@
 // "token-0001"); the lobby list holds lobby 11 "Lobby One" at 127.0.0.1 and
 // the lobby port; the lobby answers the login, its data steps, chat and
 // loudspeakers. Scenario "form": the same for the main program's login form,
-// which sends the password as its MD5 digest. Lines on standard input, for
+// which sends the password as its MD5 digest, with a lobby that lists the
+// hundred-seat room 501 and the practice room 601 on the room server, which
+// lets the user in and out again. Lines on standard input, for
 // the newest lobby connection:
 //   chat <from> <text>   a private chat line from user <from>
 //   elsewhere            "logged in elsewhere", then the lobby closes
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     loop::Scenario auth, lobby, room, channel;
     loop::addAuth(auth, world.account);
     loop::addLobbySession(lobby, world);
-    loop::addRoom(room, world.account.token, "room-session-001", loop::Room{});
+    loop::addRoomSession(room, world);
     loop::addChannelList(channel, {{11, 120}});
     loop::Server servers[4] = {{loop::Role::Auth, auth, lobbyKey},
                                {loop::Role::Lobby, lobby, lobbyKey},
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot listen on port %u\n", ports[k]);
             return 1;
         }
+        if (servers[k].role() == loop::Role::Room)
+            *world.roomPort = servers[k].port();  // before the lobby names it
         std::printf("%s %u\n", names[k] + 2, servers[k].port());
     }
     std::fflush(stdout);

@@ -24,6 +24,23 @@ HostLoginResult makeHostLoginResult(int32_t status) {
     return record;
 }
 
+HostVideoWindow makeHostVideoSize(int32_t channel, int32_t width, int32_t height) {
+    HostVideoWindow record;
+    std::memset(&record, 0, sizeof record);
+    record.channel = channel;
+    record.width = width;
+    record.height = height;
+    return record;
+}
+
+HostAvServerEntry makeHostAvServerEntry(const std::string& address, uint16_t port) {
+    HostAvServerEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::memcpy(entry.address, address.data(), std::min(address.size(), sizeof entry.address - 1));
+    entry.port = port;
+    return entry;
+}
+
 HostRoomInfo makeHostRoomInfo(int32_t value, const char* text, int32_t length, uint8_t flag) {
     HostRoomInfo record;
     std::memset(&record, 0, sizeof record);

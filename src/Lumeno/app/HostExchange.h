@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CHostLinkHelp;
 
@@ -105,6 +106,17 @@ struct HostAvServerList {  // 0x75
     int32_t count;
     int32_t chosen;
 };
+static_assert(offsetof(HostAvServerList, servers) == sizeof(void*), "A/V server list layout");
+
+// One entry of that list (32 bytes): the dotted address, zero-terminated
+// within its field, and the port.
+struct HostAvServerEntry {
+    char address[28];
+    uint16_t port;
+    uint8_t reserved[2];
+};
+static_assert(sizeof(HostAvServerEntry) == 32 && offsetof(HostAvServerEntry, port) == 28,
+              "A/V server entry layout");
 
 struct HostRoomInfo {  // 0x77
     int32_t zero;
@@ -123,6 +135,11 @@ static_assert(sizeof(HostLoginResult) == 268, "login result layout");
 
 // The login result: status 1 / -1 for the login, 2 / -2 for a room.
 HostLoginResult makeHostLoginResult(int32_t status);
+// The video size of a channel (0 the host's video, 1 the private one) for a
+// room's new A/V settings: kind 0, no name, no frame.
+HostVideoWindow makeHostVideoSize(int32_t channel, int32_t width, int32_t height);
+// An entry of the A/V server list (an address longer than its field is cut).
+HostAvServerEntry makeHostAvServerEntry(const std::string& address, uint16_t port);
 // The room information of the KTV room query: the text cut to `length` and to
 // at most 50 characters.
 HostRoomInfo makeHostRoomInfo(int32_t value, const char* text, int32_t length, uint8_t flag);

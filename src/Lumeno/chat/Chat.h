@@ -27,4 +27,18 @@ public:
     virtual void showPromptInfoWithPlayerInfo(const std::string& text, const Net::_tNetPlayerInfo& player) = 0;
     virtual void sendChat(const ChatMessage& message) = 0;
     virtual void setChatTarget(const std::string& name, const Net::_tNetPlayerInfo& player) = 0;
+
+    // The room's chat: its channel opened and the form reset at room entry;
+    // a prompt followed by the application's link (the text is shown as it
+    // stands); the owner's whisper (printf-style) and the room notice.
+    virtual void openRoomChannel() = 0;
+    virtual void resetChatForm() = 0;
+    virtual void showPromptInfoWithLink(int channel, const std::string& text) = 0;
+    virtual void showRoomColouredInfo(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    virtual void showRoomNotice(const std::string& text) = 0;
+    // Markup pieces: the message's head, then a text run in a font and a
+    // colour (the text escaped inside the run).
+    virtual void beginMsg(std::string& markup) = 0;
+    virtual void appendTxt(std::string& markup, const std::string& fontId, const std::string& colour,
+                           const std::string& text) = 0;
 };

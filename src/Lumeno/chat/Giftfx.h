@@ -37,6 +37,13 @@ public:
     virtual void queueGiftfxSecondForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
     virtual void queueGiftfxSingleForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
 
+    // The room's queue of gift lines: shown as the frames pass, emptied (its
+    // read position back at the start) when the room is left.
+    virtual void processPendingGifts(uint32_t elapsedMs) = 0;
+    virtual void clearGiftQueue() = 0;
+
     // Set while the next effect in the room is the first one: it plays alone.
     bool mFirstGiftInRoom = false;
+    // Set while the user is in a room: gift effects may play.
+    bool m_bReady = false;
 };

@@ -261,8 +261,8 @@ class CGuiGreenRoomList : public IGuiGreenRoomList::IListener {
 public:
     int onEnterRoom(int roomId) override { return guibridge::fire(&GameEv::eventGuiRoomListOnEnterRoom, roomId); }
     int onSelect(int a, const char* t) override {
-        std::string s = guibridge::text(t);
-        return guibridge::fire(&GameEv::eventGuiGreenRoomListOnClicked2, a, guibridge::TextRef{s});
+        const std::string s = guibridge::text(t);
+        return guibridge::fire(&GameEv::eventGuiGreenRoomListOnClicked2, a, s);
     }
     int onEnter() override { return guibridge::fire(&GameEv::eventGuiGreenRoomListOnClicked3); }
     int onClicked4() override { return guibridge::fire(&GameEv::eventGuiGreenRoomListOnClicked4); }

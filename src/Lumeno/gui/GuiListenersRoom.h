@@ -116,14 +116,14 @@ public:
     int onClicked12(int value) override { return guibridge::fire(&GameEv::eventGuiRoomListOnClicked12, value); }
 };
 
-// The password form: the event gets the address, the port's address, the
-// room id and the password.
+// The password form: the event gets the address, the port, the room id and
+// the password.
 class CGuiRoomPswConfirm : public IGuiRoomPswConfirm::IListener {
 public:
     int onOK(const char* address, int port, int roomId, const char* password) override {
-        std::string a = guibridge::text(address), p = guibridge::text(password);
-        return guibridge::fire(&GameEv::eventGuiRoomPswConfirmOnOK, guibridge::TextRef{a},
-                               guibridge::addressOf(port), roomId, guibridge::TextRef{p});
+        const std::string a = guibridge::text(address), p = guibridge::text(password);
+        const uint16_t serverPort = static_cast<uint16_t>(port);
+        return guibridge::fire(&GameEv::eventGuiRoomPswConfirmOnOK, a, serverPort, roomId, p);
     }
     int onClicked2() override { return 0; }
 };

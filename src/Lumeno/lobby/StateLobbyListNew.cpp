@@ -74,10 +74,15 @@ void CStateLobbyListNew::eventNetDeleteLobbyListItem(int32_t lobbyId) {
 
 void CStateLobbyListNew::eventGuiLobbyListOnEnterLobby(intptr_t value) {
     const int32_t lobbyId = static_cast<int32_t>(value);
+    // Only a lobby the server announced is logged into; the list stays as it
+    // is for any other id.
+    const auto found = m_lobbies.find(lobbyId);
+    if (found == m_lobbies.end()) {
+        GAME_LOG(ERROR_GAME_TAG, "CStateLobbyListNew::eventGuiLobbyListOnEnterLobby - unknown lobby ", lobbyId);
+        return;
+    }
     setListUsable(false);
-    // An id the server never announced logs in with an empty address; the
-    // plug-in answers it like any other lobby login.
-    const Net::_tNetLobbyInfo& lobby = m_lobbies[lobbyId];
+    const Net::_tNetLobbyInfo& lobby = found->second;
     const GameBox* b = box();
     if (b && b->net)
         b->net->loginLobby(lobby.lobbyAddress.c_str(), lobby.lobbyPort, lobbyId);

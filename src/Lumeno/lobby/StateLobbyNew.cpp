@@ -5,13 +5,13 @@
 #include "chat/GameMenu.h"
 #include "machine/GameServices.h"
 #include "gui/GameSetting.h"
-#include "gui/GuiRootActions.h"
 #include "gui/GuiRows.h"
 #include "app/RendererModule.h"
 #include "chat/Speaker.h"
 #include "machine/StateInit.h"
 #include "machine/StateLoginNew.h"
 #include "store/TransLogoutGame.h"
+#include "lobby/RoomCommon.h"
 
 #include "platform/Process.h"
 
@@ -22,35 +22,6 @@
 int g_nAutoEnterRoomId = 0;
 
 namespace {
-
-// The application's GUI root (the box's without an application object).
-IGuiApplication* rootGui(const GameBox* b) {
-    if (CAppContext* app = CAppContext::existing())
-        return app->gui;
-    return b ? b->gui : nullptr;
-}
-
-GuiWindow ownerWindow(IGuiApplication* gui) {
-    if (CAppContext* app = CAppContext::existing())
-        if (GuiWindow w = app->getGuiWindow())
-            return w;
-    return gui ? gui->getMainWindow() : nullptr;
-}
-
-bool appExiting() {
-    CAppContext* app = CAppContext::existing();
-    return app && app->exiting;
-}
-
-// The transactions keep the GUI calls they were given for as long as they
-// run: one object per GUI root, for the whole process.
-IGuiActions* rootActions(IGuiApplication* gui) {
-    static std::map<IGuiApplication*, std::unique_ptr<GuiRootActions>> actions;
-    std::unique_ptr<GuiRootActions>& slot = actions[gui];
-    if (!slot)
-        slot = std::make_unique<GuiRootActions>(gui);
-    return slot.get();
-}
 
 // Leading decimal digits; 0 when there are none.
 int32_t leadingNumber(const std::string& text) {
@@ -108,7 +79,7 @@ void CStateLobbyNew::entry() {
 
 void CStateLobbyNew::exit() {
     const GameBox* b = box();
-    IGuiApplication* root = rootGui(b);
+    IGuiApplication* root = rooms::appGui(b);
     if (root)
         root->hideWaitBox();
     if (b && b->gui)
@@ -164,7 +135,7 @@ void CStateLobbyNew::init() {
     if (gui)
         gui->registerListener(GUI_FORM_SET_SOUND, b->gameSetting);
 
-    if (gui && !appExiting())
+    if (gui && !rooms::appExiting())
         gui->showFrame("FrameLobby");
 
     eventMainPlayBgMusic(false);
@@ -291,25 +262,25 @@ void CStateLobbyNew::onOnlineMinute(int32_t, int32_t) {}
 // ---- leaving the lobby -------------------------------------------------------
 
 void CStateLobbyNew::eventGuiSystemMenuOnLeave() {
-    IGuiApplication* root = rootGui(box());
+    IGuiApplication* root = rooms::appGui(box());
     if (root)
-        root->showMessageBox(ownerWindow(root), "是否要离开当前大厅？", "系统提示", 0x24, 1, 10);
+        root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前大厅？", "系统提示", 0x24, 1, 10);
 }
 
 void CStateLobbyNew::eventGuiSystemMenuOnExitGame() {
     const GameBox* b = box();
-    TransLogoutGame::add(b ? b->net : nullptr, rootActions(rootGui(b)), TransLogoutGame::kLobby,
+    TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kLobby,
                          TransLogoutGame::kQuit);
 }
 
 void CStateLobbyNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
 
 void CStateLobbyNew::eventMainLogoutGame(const std::string& text, bool isError) {
-    IGuiApplication* root = rootGui(box());
+    IGuiApplication* root = rooms::appGui(box());
     if (!root)
         return;
-    root->showMessageBox(ownerWindow(root), text.c_str(), isError ? "错误提示" : "系统提示", isError ? 16 : 64, 0,
-                         10);
+    root->showMessageBox(rooms::ownerWindow(root), text.c_str(), isError ? "错误提示" : "系统提示",
+                         isError ? 16 : 64, 0, 10);
 }
 
 void CStateLobbyNew::eventGuiMsgBoxGetBackOnClickBtnOK() {

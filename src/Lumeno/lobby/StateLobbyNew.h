@@ -21,20 +21,27 @@ public:
     static constexpr int kStateId = 5;
     static constexpr char kStateName[] = "CStateLobbyNew";
 
+    // The room states derive from this class, so every handler here is
+    // theirs unless they override it. Handlers are grouped by area, each
+    // area in a source file of its own (StateLobbyNew_<Area>.cpp); a new area
+    // adds its group below the others.
+
+    // ---- lifecycle, tick and my data (StateLobbyNew.cpp) ----
     void exit() override;
     void entry() override;
     // Back from a room (or a logout of the room): no new lobby data.
     void init() override;
     // After a lobby login.
     void init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlayerInfo& player);
-
     void eventMainUpdate(uint32_t elapsedMs) override;
     // The refresh of my user panels, when the record is mine.
     void eventMainUpdateMyInfo(const Net::_tNetPlayerInfo& player) override;
     // Uses the bag items, in order.
     void eventMainUseBagItem(const std::vector<int32_t>& itemIds) override;
+    // Once a minute online, with the minutes so far.
+    virtual void onOnlineMinute(int32_t minutes, int32_t value);
 
-    // Leaving the lobby.
+    // ---- leaving the lobby (StateLobbyNew.cpp) ----
     void eventGuiSystemMenuOnLeave() override;
     void eventGuiSystemMenuOnExitGame() override;
     void eventGuiMsgBoxConfirmOnClickBtnOK() override;
@@ -44,14 +51,37 @@ public:
     void eventMainLogoutGame(const std::string& text, bool isError) override;
     void eventLobbyReturnLogin() override;
 
-    // Once a minute online, with the minutes so far.
-    virtual void onOnlineMinute(int32_t minutes, int32_t value);
+    // ---- entering a room (StateLobbyNew_EnterRoom.cpp) ----
+    void eventGuiRoomListOnEnterRoom(int32_t roomId) override;
+    void eventGuiRoomPswConfirmOnOK(const std::string& host, const uint16_t& port, int roomId,
+                                    const std::string& password) override;
+    void eventGuiGreenRoomListOnClicked3() override;
+    void eventGuiCreateGreenRoomOnCreate(std::string name, std::string password, int flags, int number) override;
+    void eventNetOnFeedbackCreateRoom(const int& result, const Net::_tNetRoomInfo& room,
+                                      const std::string& text) override;
+    void eventNetOnLoginRoom(int result, int reason, const std::string& text, const Net::_tNetRoomInfo& room,
+                             const Net::_tNetPlayerInfo& hostMicHolder) override;
+    void eventGuiGreenRoomListOnClicked2(const int& kind, const std::string& text) override;
+    void eventGuiGreenRoomListOnClicked6(intptr_t familyId, intptr_t flag) override;
+    void eventGuiRecentEnterRoomInfoOnClicked1(intptr_t roomId) override;
+
+    // ---- message-box answers (StateLobbyNew_MessageBox.cpp) ----
+    void eventGuiMessageBoxOnClickBtnOK(int kind) override;
+    void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
+    // The room black-list question answered yes: the waiting transaction goes on.
+    void eventGuiAddBlackDlgClickOkBtn() override;
 
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }
 
 protected:
+    // The room login with the room record's server and password, after the
+    // wait box.
+    void loginToRoom(int32_t roomId, const Net::_tNetRoomInfo& room);
+    // The password form for the room (nothing without the form).
+    void askRoomPassword(const Net::_tNetRoomInfo& room);
+
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;
     bool m_bAutoEnterPending = false;

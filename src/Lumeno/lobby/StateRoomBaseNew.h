@@ -1,26 +1,132 @@
-// What the two room kinds share; entered only on the way into a room kind.
-// Each room object holds its own stage machine while the room is entered.
+// What every room shares: the room's stage machine, a reference on the
+// download manager, the room's A/V servers with the loss samples that drive
+// the automatic server switch, the mini-game and music-player bookkeeping and
+// the per-frame room tick. Entered only on the way into a room kind; each
+// room kind's object carries its own copy of these members.
 #pragma once
 
 #include "lobby/StateLobbyNew.h"
+#include "gui/GuiRows.h"
 #include "stage/StateStage.h"
+
+#include "av/IAv.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace HttpDownloader {
+class IManager;
+}  // namespace HttpDownloader
+
+// A room's A/V servers in server order.
+using AvServerList = std::vector<Av::AvServerItem>;
 
 class CStateRoomBaseNew : public StateMachine::Link<CStateRoomBaseNew, CStateLobbyNew> {
 public:
     static constexpr int kStateId = 6;
     static constexpr char kStateName[] = "CStateRoomBaseNew";
 
-    ~CStateRoomBaseNew() override;
+    // Handlers are grouped by area, each area in a source file of its own
+    // (StateRoomBaseNew_<Area>.cpp); a new area adds its group below.
 
+    // ---- lifecycle and the room tick (StateRoomBaseNew.cpp) ----
+    ~CStateRoomBaseNew() override;
     void exit() override;
     void entry() override;
+    using Link::init;
+    // Run last by the room kinds' inits: the stage machine, the A/V server
+    // list, the friends and the black list, my values, the clocks.
+    void init(const AvServerList& servers, int32_t serverIndex);
+    // The lobby's tick, the second beat, the switch hold-off, loss sampling
+    // and the music player's hook.
+    void eventMainUpdate(uint32_t elapsedMs) override;
+    // The room record's A/V servers appended to `servers`.
+    static void appendAvServers(const Net::_tNetRoomInfo& room, AvServerList& servers);
 
-    StageMachine* stageMachine() const { return m_pStageMachine; }
+    // ---- leaving the room (StateRoomBaseNew_Leave.cpp) ----
+    // The system menu's exit and the confirm box's OK: out of the room, the
+    // lobby and the program.
+    void eventGuiSystemMenuOnExitGame() override;
+    void eventGuiMsgBoxConfirmOnClickBtnOK() override;
+    void eventNetOnLogoutLobby(int reason, const char* message) override;
+    // The part of the server's room logout both rooms run first.
+    void eventNetOnLogoutRoom(int result, const std::string& text) override;
+
+    // ---- A/V servers (StateRoomBaseNew_AvServers.cpp) ----
+    // A loss sample of mine: kept and judged for an automatic switch.
+    void switchAvServer(std::vector<int32_t>& samples, int32_t loss);
+
+    StageMachine* stageMachine() const { return m_pStageMachine.get(); }
+    HttpDownloader::IManager* downloadMgr() const { return m_pDownloadMgr; }
+    const AvServerList& avServers() const { return m_vecAvServer; }
+    int32_t currentAvServer() const { return m_nCurAvServer; }
+    bool diceStarted() const { return m_bDiceStarted; }
 
 protected:
-    // The room set-up that both room kinds' inits end with: creates the
-    // stage machine when this object holds none.
-    void setupRoom();
+    // The room kinds' tick: this state's tick, the queued gift lines, the
+    // stage machine's tick.
+    void roomTick(uint32_t elapsedMs);
+    // Steps of the room kinds' inits. My user-information record; the A/V
+    // room entered on the fastest of the room's servers (the index of the
+    // server chosen, 0 without servers); the anti-addiction notice; the
+    // owner's whisper and the room notice (with the notice form too when
+    // asked); the shop's catalogues of the room.
+    GuiUserInfo myUserInfo(const Net::_tNetPlayerInfo& me) const;
+    // The video device the setup form names (empty without the form).
+    std::string setupVideoDevice() const;
+    int32_t enterAvRoom(const Net::_tNetRoomInfo& room, int32_t videoValue, const AvServerList& servers);
+    void showIndulgeNotice(const Net::_tNetPlayerInfo& me);
+    void showOwnerWhisperAndNotice(bool onNoticeForm);
+    void requestRoomCatalogues();
+    // The gift form and the shop's catalogues afresh, the chat in room
+    // mode, the notices (the anti-addiction one, the owner's whisper, the
+    // room notice) and my own arrival in the room's user list.
+    void greetRoom(const Net::_tNetPlayerInfo& me, bool noticeOnForm);
+    // Out of the microphone queue, with its buttons.
+    void leaveMicOrder();
+    // My record and coins on the gift form.
+    void showMyGiftInfo(const GuiUserInfo& info);
+    // My setup file and the loudspeakers' sound switch.
+    void loadMySettings(const Net::_tNetPlayerInfo& me);
+    // The stamps, the singer's gifts and the stage's song put away, the wait
+    // box closed, the rights and gift list asked for again.
+    void resetStageForms();
+    // The frame bar in a room; out of it again, with the gift shop put away.
+    void showRoomFrameBar();
+    void closeRoomKindForms();
+    // The room kinds' roads out: the get-back box (my own song ends first,
+    // and `leaveAfterMic` says so), the logout box, what follows the
+    // server's room logout, the logout transaction up to `lastStep`.
+    void getBack(bool& leaveAfterMic);
+    void toLobbyByTheLogoutBox();
+    void toLobbyAfterTheRoomLogout();
+    void logoutUpTo(int lastStep);
+    // A message-box answer handed on to the stage machine
+    // (StateRoomBaseNew_MessageBox.cpp).
+    void forwardBoxAnswer(int kind, bool ok);
 
-    StageMachine* m_pStageMachine = nullptr;
+    HttpDownloader::IManager* m_pDownloadMgr = nullptr;
+    int32_t m_nCurAvServer = 0;
+    bool m_bAvServerChanged = false;
+    AvServerList m_vecAvServer;
+    std::map<int32_t, int32_t> m_mapAvServerLoss;  // server index -> average loss (percent)
+    std::map<int32_t, int32_t> m_mapSeaBets;       // bet id -> coins of the current round
+    std::vector<int32_t> m_vecUpLoss;              // my own upstream loss samples
+    std::vector<int32_t> m_vecSingerLoss;
+    std::vector<int32_t> m_vecVjLoss;
+    bool m_bDiceStarted = false;
+    std::map<int32_t, std::string> m_mapMusicPlayers;  // list key -> the player's program file
+    int32_t m_nHookCountdown = 0;                      // ms left for attaching the audio hook
+    int32_t m_nHookFlag = 0;
+    int32_t m_nPlayerProcessId = -1;
+    std::unique_ptr<StageMachine> m_pStageMachine;
+
+private:
+    // One attempt at the music player's audio hook (on a second beat).
+    void tryPlayerHook();
+
+    friend class RoomStateAccess;  // tests set the hook's values
 };

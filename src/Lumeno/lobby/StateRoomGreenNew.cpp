@@ -1,21 +1,96 @@
+// The practice room's lifecycle: entry, the init that opens the room, exit,
+// and the room tick (which the hundred-seat room shares).
 #include "lobby/StateRoomGreenNew.h"
 
-CStateRoomGreenNew::~CStateRoomGreenNew() { delete m_pVjMachine; }
+#include "lobby/RoomCommon.h"
 
-void CStateRoomGreenNew::exit() {
-    stopVjMachine(m_pVjMachine);
-    GAME_LOG(GAME_TAG, "CStateRoomGreenNew -exit()");
-    CStateRoomBaseNew::exit();
-}
+#include "chat/Chat.h"
+#include "gui/GameSetting.h"
+#include "machine/GameServices.h"
+#include "store/GameInfo.h"
+
+#include <cstdlib>
+
+CStateRoomGreenNew::~CStateRoomGreenNew() = default;
 
 void CStateRoomGreenNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew -entry()");
+    m_pVjMachine.reset();
     CStateRoomBaseNew::entry();
+    showRoomFrameBar();
 }
 
-void CStateRoomGreenNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo& hostMicHolder) {
+void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& hostMicHolder) {
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew - init()");
+    GameBox* b = box();
+    eventMainPlayBgMusic(false);
+    CGameInfo* store = b ? b->gameInfo : nullptr;
+    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
+    IGuiPlayerVideo* playerVideo = rooms::form(b, &IGuiApplication::getPlayerVideo);
+    IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader);
+    IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts);
+    IGuiChat* chatForm = rooms::form(b, &IGuiApplication::getChat);
+    leaveMicOrder();
+    if (playerVideo)
+        playerVideo->reset();
+    if (b && b->gui && !rooms::appExiting())
+        b->gui->showFrame("FrameGreenRoom");
+    if (control)
+        control->setHundredSeatMode(false);
+    if (IGuiRoomExtra* extra = rooms::form(b, &IGuiApplication::getRoomExtra))
+        extra->reset(0, 0);
+    if (header)
+        header->setRoom(room.userCount, room.counter4, room.roomIdx, room.roomName.c_str());
+    CChat* chat = b ? b->chat : nullptr;
+    if (chat)
+        chat->openRoomChannel();
+
+    const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
+    showMyGiftInfo(myUserInfo(me));
+    loadMySettings(me);
+
+    AvServerList servers;
+    appendAvServers(room, servers);
+    const int32_t serverIndex = enterAvRoom(room, std::atoi(setupVideoDevice().c_str()), servers);
+    if (store)
+        store->currentRoomId = room.roomIdx;
+
     if (!m_pVjMachine)
-        m_pVjMachine = startVjMachine(box(), hostMicHolder);
-    setupRoom();
+        m_pVjMachine.reset(startVjMachine(b, hostMicHolder));
+
+    greetRoom(me, false);
+
+    if (playerVideo)
+        playerVideo->showPracticeLayout();
+    if (header)
+        header->setMemberFlag(false);
+    if (control)
+        control->showPracticeLayout();
+    if (IGuiMasterVideo* hostVideo = rooms::form(b, &IGuiApplication::getMasterVideo)) {
+        hostVideo->showPracticeLayout();
+        hostVideo->enableDownMic(false);
+        hostVideo->enableButton3(false);
+        hostVideo->enableButton4(false);
+        hostVideo->enableButton5(false);
+    }
+    resetStageForms();
+    if (stage)
+        stage->setRoomMode(false);
+    if (chatForm)
+        chatForm->setPracticeRoomMode(true);
+    if (b && b->net)
+        b->net->getOffLineMsg();
+    if (gifts)
+        gifts->setOnlineMinutes(b->onlineMinutes);
+    CStateRoomBaseNew::init(servers, serverIndex);
 }
+
+void CStateRoomGreenNew::exit() {
+    m_pVjMachine.reset();
+    GAME_LOG(GAME_TAG, "CStateRoomGreenNew -exit()");
+    CStateRoomBaseNew::exit();
+    closeRoomKindForms();
+}
+
+void CStateRoomGreenNew::eventMainUpdate(uint32_t elapsedMs) { roomTick(elapsedMs); }

@@ -4,20 +4,40 @@
 #include "lobby/StateRoomBaseNew.h"
 #include "stage/StateVj.h"
 
+#include <memory>
+
 class CStateRoomGreenNew : public StateMachine::Link<CStateRoomGreenNew, CStateRoomBaseNew> {
 public:
     static constexpr int kStateId = 8;
     static constexpr char kStateName[] = "CStateRoomGreenNew";
 
-    ~CStateRoomGreenNew() override;
+    // Handlers are grouped by area, each area in a source file of its own
+    // (StateRoomGreenNew_<Area>.cpp); a new area adds its group below.
 
+    // ---- lifecycle and the room tick (StateRoomGreenNew.cpp) ----
+    ~CStateRoomGreenNew() override;
     void exit() override;
     void entry() override;
     using Link::init;
+    // Opens the room: frame, forms, chat, A/V room, host-microphone machine,
+    // notices; ends with the room base's init.
     void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& hostMicHolder);
+    // The room tick, which the hundred-seat room shares.
+    void eventMainUpdate(uint32_t elapsedMs) override;
 
-    VjMachine* vjMachine() const { return m_pVjMachine; }
+    // ---- leaving the room (StateRoomGreenNew_Leave.cpp) ----
+    void eventGuiSystemMenuOnLeave() override;
+    void eventGuiMsgBoxLogoutOnClickBtnOK() override;
+    void eventGuiMsgBoxGetBackOnClickBtnOK() override;
+    void eventNetOnLogoutRoom(int result, const std::string& text) override;
+    void eventNetKickoutLobby(intptr_t value) override;
+
+    // ---- message-box answers (StateRoomGreenNew_MessageBox.cpp) ----
+    void eventGuiMessageBoxOnClickBtnOK(int kind) override;
+    void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
+
+    VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:
-    VjMachine* m_pVjMachine = nullptr;
+    std::unique_ptr<VjMachine> m_pVjMachine;
 };

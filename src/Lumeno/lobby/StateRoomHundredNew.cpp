@@ -1,27 +1,137 @@
+// The hundred-seat room's lifecycle: entry, the init that opens the room,
+// exit; its tick is the practice room's.
 #include "lobby/StateRoomHundredNew.h"
 
-CStateRoomHundredNew::~CStateRoomHundredNew() {
-    delete m_pVjMachine;
-    delete m_pPrivateVjMachine;
+#include "lobby/RoomCommon.h"
+
+#include "app/HostExchange.h"
+#include "chat/Chat.h"
+#include "gui/GameSetting.h"
+#include "machine/GameServices.h"
+#include "store/GameInfo.h"
+
+#include <strings.h>
+
+namespace {
+
+// The position of the setup form's device among the facade's video devices
+// (letter case aside); 0 when it is not among them or there are none.
+int32_t videoDeviceIndex(const Av::AvCameraList* devices, const std::string& device) {
+    if (!devices || !devices->names)
+        return 0;
+    for (int32_t i = 0; i < devices->count; ++i)
+        if (devices->names[i] && strcasecmp(devices->names[i], device.c_str()) == 0)
+            return i;
+    return 0;
 }
 
-void CStateRoomHundredNew::exit() {
-    stopVjMachine(m_pVjMachine);
-    stopPrivateVjMachine(m_pPrivateVjMachine);
-    GAME_LOG(GAME_TAG, "CStateRoomHundred -exit()");
-    CStateRoomBaseNew::exit();
-}
+}  // namespace
+
+CStateRoomHundredNew::~CStateRoomHundredNew() = default;
 
 void CStateRoomHundredNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomHundred -entry()");
+    m_pVjMachine.reset();
+    m_pPrivateVjMachine.reset();
     CStateRoomBaseNew::entry();
+    showRoomFrameBar();
 }
 
-void CStateRoomHundredNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo& hostMicHolder) {
+void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& hostMicHolder) {
     GAME_LOG(GAME_TAG, "CStateRoomHundred - init()");
+    GameBox* b = box();
+    CGameInfo* store = b ? b->gameInfo : nullptr;
+    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
+    IGuiMasterVideo* hostVideo = rooms::form(b, &IGuiApplication::getMasterVideo);
+    IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader);
+    IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts);
+    IGuiChat* chatForm = rooms::form(b, &IGuiApplication::getChat);
+    if (IGuiRecentEnterRoom* recent = rooms::form(b, &IGuiApplication::getRecentEnterRoom))
+        recent->addRoom(room.roomIdx, room.roomName.c_str());
+    eventMainPlayBgMusic(false);
+    leaveMicOrder();
+    if (b && b->gui && !rooms::appExiting())
+        b->gui->showFrame("FrameRoom");
+    if (hostVideo)
+        hostVideo->reset();
+    if (control)
+        control->setHundredSeatMode(true);
+    if (IGuiRoomExtra* extra = rooms::form(b, &IGuiApplication::getRoomExtra))
+        extra->reset(0, 0);
+    if (header)
+        header->setRoom(room.counter2 + room.counter3, room.counter4, room.roomIdx, room.roomName.c_str());
+    CChat* chat = b ? b->chat : nullptr;
+    if (chat)
+        chat->openRoomChannel();
+
+    const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
+    const GuiUserInfo info = myUserInfo(me);
+    showMyGiftInfo(info);
+    if (control)
+        control->setMyInfo(&info);
+    loadMySettings(me);
+
+    AvServerList servers;
+    appendAvServers(room, servers);
+    if (b && !b->cameraList && b->av) {
+        Av::AvCameraList* devices = nullptr;
+        b->av->enumVideoDevice(&devices);
+        b->cameraList = devices;
+    }
+    const auto* devices = b ? static_cast<const Av::AvCameraList*>(b->cameraList) : nullptr;
+    const int32_t device = devices && devices->count >= 1 ? videoDeviceIndex(devices, setupVideoDevice()) : 0;
+    const int32_t serverIndex = enterAvRoom(room, device, servers);
+    if (store)
+        store->currentRoomId = room.roomIdx;
+
     if (!m_pVjMachine)
-        m_pVjMachine = startVjMachine(box(), hostMicHolder);
+        m_pVjMachine.reset(startVjMachine(b, hostMicHolder));
     if (!m_pPrivateVjMachine)
-        m_pPrivateVjMachine = startPrivateVjMachine(box());
-    setupRoom();
+        m_pPrivateVjMachine.reset(startPrivateVjMachine(b));
+
+    greetRoom(me, true);
+
+    if (header)
+        header->setMemberFlag(me.roleRoomIdx == room.roomIdx);
+    if (control)
+        control->showHundredSeatLayout();
+    if (hostVideo) {
+        hostVideo->showHundredSeatLayout();
+        hostVideo->setCaption(hostMicHolder.nickName.c_str(), hostMicHolder.playerIdx);
+        const bool on = hostMicHolder.playerIdx != 0;
+        hostVideo->enableDownMic(on);
+        hostVideo->enableButton3(on);
+        hostVideo->enableButton4(on);
+        hostVideo->enableButton5(on);
+    }
+    resetStageForms();
+    const bool stageMode = room.onMicSwitch == 0;
+    if (stage)
+        stage->setRoomMode(stageMode);
+    if (stageMode && b)
+        postHostMessage(b->hostHelp, HOST_MSG_ROOM_ENTERED, nullptr);
+    if (chatForm)
+        chatForm->setPracticeRoomMode(false);
+    if (b && b->net)
+        b->net->getOffLineMsg();
+    m_bPrivateMicFree = room.privateMicSwitch != 0;
+    if (gifts)
+        gifts->setOnlineMinutes(b->onlineMinutes);
+    CStateRoomBaseNew::init(servers, serverIndex);
+    eventGuiGiftStatOnRequestRecv();
+    eventGuiGiftStatOnRequestSend();
 }
+
+void CStateRoomHundredNew::exit() {
+    m_pVjMachine.reset();
+    m_pPrivateVjMachine.reset();
+    const GameBox* b = box();
+    if (b)
+        postHostMessage(b->hostHelp, HOST_MSG_ROOM_LEFT, nullptr);
+    GAME_LOG(GAME_TAG, "CStateRoomHundred -exit()");
+    CStateRoomBaseNew::exit();
+    closeRoomKindForms();
+}
+
+void CStateRoomHundredNew::eventMainUpdate(uint32_t elapsedMs) { roomTick(elapsedMs); }

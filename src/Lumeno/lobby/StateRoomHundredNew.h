@@ -2,26 +2,58 @@
 // private-microphone machines.
 #pragma once
 
-#include "stage/StatePrivateVj.h"
 #include "lobby/StateRoomBaseNew.h"
+#include "stage/StatePrivateVj.h"
 #include "stage/StateVj.h"
+
+#include <memory>
 
 class CStateRoomHundredNew : public StateMachine::Link<CStateRoomHundredNew, CStateRoomBaseNew> {
 public:
     static constexpr int kStateId = 7;
     static constexpr char kStateName[] = "CStateRoomHundredNew";
 
-    ~CStateRoomHundredNew() override;
+    // Handlers are grouped by area, each area in a source file of its own
+    // (StateRoomHundredNew_<Area>.cpp); a new area adds its group below.
 
+    // ---- lifecycle and the room tick (StateRoomHundredNew.cpp) ----
+    ~CStateRoomHundredNew() override;
     void exit() override;
     void entry() override;
     using Link::init;
+    // Opens the room as the practice room does, with its own differences;
+    // creates both sub-machines, ends with the room base's init and the gift
+    // statistics.
     void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& hostMicHolder);
+    void eventMainUpdate(uint32_t elapsedMs) override;
 
-    VjMachine* vjMachine() const { return m_pVjMachine; }
-    PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine; }
+    // ---- leaving the room (StateRoomHundredNew_Leave.cpp) ----
+    void eventGuiSystemMenuOnLeave() override;
+    void eventGuiMsgBoxLogoutOnClickBtnOK() override;
+    void eventGuiMsgBoxGetBackOnClickBtnOK() override;
+    void eventNetOnLogoutRoom(int result, const std::string& text) override;
+    void eventNetKickoutLobby(intptr_t value) override;
+
+    // ---- message-box answers (StateRoomHundredNew_MessageBox.cpp) ----
+    void eventGuiMessageBoxOnClickBtnOK(int kind) override;
+    void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
+    // The GUI's own box of kind 2 (a role change waiting for its answer).
+    void eventGuiMsgBoxOnClickBtnOK3() override;
+    void eventGuiMsgBoxOnClickBtnCancel3() override;
+
+    VjMachine* vjMachine() const { return m_pVjMachine.get(); }
+    PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }
+    bool privateMicFree() const { return m_bPrivateMicFree; }
 
 protected:
-    VjMachine* m_pVjMachine = nullptr;
-    PrivateVjMachine* m_pPrivateVjMachine = nullptr;
+    std::unique_ptr<VjMachine> m_pVjMachine;
+    std::unique_ptr<PrivateVjMachine> m_pPrivateVjMachine;
+    int32_t m_nSetRoleTargetId = 0;       // the user whose role change waits for the confirm box
+    int32_t m_nSetRoleCode = 0;           // that change's role code
+    int32_t m_nPermissionTargetId = 0;    // a pending removal of rights, 0 when none
+    int32_t m_nManagerCommandTarget = 0;  // second value of the last room-manager command 13
+    int32_t m_nMemberInviterId = 0;       // who invited me to become a member
+    bool m_bPrivateMicFree = false;       // users may take private microphones freely
+
+    friend class RoomStateAccess;  // tests set the pending values
 };

@@ -48,6 +48,12 @@ public:
     virtual const Item* findGift(int32_t id) = 0;
     virtual const Item* findProp(int32_t id) = 0;
     virtual const Item* findStamp(int32_t id) = 0;
+    // The room's catalogues asked for again (each a shop task): the room's
+    // stamps and gifts, the gift, prop and luxury searches.
+    virtual void refreshRoomGifts() = 0;
+    virtual void eventGuiShopOnGiftSearch() = 0;
+    virtual void searchProps() = 0;
+    virtual void eventGuiShopOnLuxurySearch() = 0;
 };
 
 // Owner of the GUI listener objects.
@@ -74,6 +80,9 @@ class CUpdate {
 public:
     virtual ~CUpdate() = default;
     virtual void processFinished() = 0;
+    // Queues an update check of one resource item (1 the rights file, 9 the
+    // song library, 10 the gift list).
+    virtual void requestUpdate(int itemId) = 0;
 };
 
 class CSongReplay {
@@ -114,6 +123,8 @@ class CSpeakerSet {
 public:
     virtual ~CSpeakerSet() = default;
     virtual void loadUserPartial(const std::string& path) = 0;
+    // The loudspeakers' sound switch.
+    virtual bool voiceOn() const = 0;
 };
 
 class CSpeakerSend {

@@ -5,6 +5,7 @@
 #include "machine/GameServices.h"
 #include "app/HostExchange.h"
 #include "store/MsgCenter.h"
+#include "net/DownloadMgrBinding.h"
 #include "net/NetMgr.h"
 #include "store/PermissionManagerEx.h"
 #include "gui/RoomManager.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
-// The download manager's library, held while the initial state is entered.
+// The download manager's library, held while the initial state is entered:
+// a handle of its own, beside the program's binding (which keeps the library
+// for a running manager when this one is closed).
 plat::Library* g_fetchkit = nullptr;
 
 std::string narrowOf(const std::u16string& text) {
@@ -70,7 +73,7 @@ void CStateInit::init() {
     CAppContext* app = CAppContext::existing();
 
     auto* fetchkit = new plat::Library;
-    if (fetchkit->open("Fetchkit")) {
+    if (fetchkit->open(CDownloadMgrBinding::libraryName())) {
         delete g_fetchkit;
         g_fetchkit = fetchkit;
     } else {

@@ -32,6 +32,11 @@ public:
     // has created the machine.
     virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, Av::IAv* av,
                                 CChat* chat, CGameMenu* gameMenu, CPermissionManagerEx* permissions);
+    // The room was left (the server's answer, passed on by the room).
+    virtual void eventNetOnLogoutRoom(int result, const std::string& text) {
+        (void)result;
+        (void)text;
+    }
 };
 
 using PrivateVjMachine = StateMachine::Machine<CStatePrivateVj>;

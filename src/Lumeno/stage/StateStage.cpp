@@ -2,6 +2,9 @@
 
 #include "stage/StateStageIdle.h"
 
+#include "app/AppContext.h"
+#include "guikit/Guikit.h"
+
 void CStateStage::exit() { GAME_LOG(GAME_TAG, "CStateStage - exit()"); }
 
 void CStateStage::entry() { GAME_LOG(GAME_TAG, "CStateStage - entry()"); }
@@ -28,6 +31,18 @@ void CStateStage::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo
 }
 
 void CStateStage::eventMainQuit() { setState<CStateStageIdle>(); }
+
+namespace {
+void closeApplicationMessageBox() {
+    if (CAppContext* app = CAppContext::existing())
+        if (app->gui)
+            app->gui->closeMessageBox();
+}
+}  // namespace
+
+void CStateStage::eventGuiMessageBoxOnClickBtnOK(int) { closeApplicationMessageBox(); }
+
+void CStateStage::eventGuiMessageBoxOnClickBtnCancel(int) { closeApplicationMessageBox(); }
 
 StageMachine* startStageMachine(const GameBox* gameBox) {
     GameBox none;

@@ -35,6 +35,12 @@ public:
     virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CGuiSong* guiSong,
                                 Av::IAv* av, CChat* chat, CGiftfx* giftfx, CPermissionManagerEx* permissions);
     virtual void eventMainQuit();
+    // The room's frame tick, and the answers to the message boxes the room
+    // passes on (the stage's own kinds among them); by default an answer
+    // closes the application's message box.
+    virtual void eventMainUpdate(uint32_t elapsedMs) { (void)elapsedMs; }
+    virtual void eventGuiMessageBoxOnClickBtnOK(int kind);
+    virtual void eventGuiMessageBoxOnClickBtnCancel(int kind);
 };
 
 using StageMachine = StateMachine::Machine<CStateStage>;

@@ -10,8 +10,8 @@ void CStateVj::init(CHostLinkHelp* channel) {
     GAME_LOG(GAME_TAG, "CStateVj - init()");
 }
 
-void CStateVj::eventInitVj(const Net::_tNetPlayerInfo&, Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo,
-                           Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions) {
+void CStateVj::eventMainStart(const Net::_tNetPlayerInfo&, Net::INet* net, IGuiApplication* gui,
+                              CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions) {
     if (VjBox* b = box()) {
         b->net = net;
         b->gui = gui;
@@ -30,7 +30,7 @@ VjMachine* startVjMachine(const GameBox* gameBox, const Net::_tNetPlayerInfo& ho
         StateMachine::StartAlias alias = CStateVj::startAlias(g.hostHelp);
         machine = new VjMachine(alias);
     }
-    (*machine)->eventInitVj(hostMicHolder, g.net, g.gui, g.gameInfo, g.av, g.chat, g.permissions);
+    (*machine)->eventMainStart(hostMicHolder, g.net, g.gui, g.gameInfo, g.av, g.chat, g.permissions);
     return machine;
 }
 

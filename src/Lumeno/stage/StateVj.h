@@ -30,8 +30,8 @@ public:
 
     // Host-microphone events. The first one arrives right after the room has
     // created the machine: the holder of the host microphone, then the services.
-    virtual void eventInitVj(const Net::_tNetPlayerInfo& hostMicHolder, Net::INet* net, IGuiApplication* gui,
-                             CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions);
+    virtual void eventMainStart(const Net::_tNetPlayerInfo& hostMicHolder, Net::INet* net, IGuiApplication* gui,
+                                CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions);
 };
 
 using VjMachine = StateMachine::Machine<CStateVj>;

@@ -139,8 +139,20 @@ public:
     void makeGuiFamilyItem(const Net::_tNetFamilyInfo& src, GuiFamilyItem& row) const;
     void getLevelUpgradeTip(const Net::_tNetPlayerInfo& src, GuiUserInfo& info) const;
 
+    // A stamp shown on a user of the room (the shop's stamp record).
+    struct UserStamp {
+        int32_t stampId = 0;
+        std::string name;
+        std::string picture;
+        int32_t values[4] = {};
+    };
+
     std::map<int, std::string> roomPictures;
     Net::_tNetRoomInfo currentRoom;
+    // I stand in the singing-microphone queue of my room.
+    bool inMicOrder = false;
+    // The stamps shown on users of the current room, by user id.
+    std::map<int32_t, UserStamp> userStamps;
     Net::_tNetRoomPanelMicOrderInfo singerMicOrder;
     bool hasSinger = false;
     std::list<Net::_tNetFriendInfo> pendingFriendRequests;

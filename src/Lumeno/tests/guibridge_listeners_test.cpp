@@ -332,20 +332,14 @@ TEST_F(ListenerTest, FamilyListPassesItsArgumentByAddress) {
     EXPECT_EQ(seen, 31);
 }
 
-TEST_F(ListenerTest, PasswordFormPassesThePortByAddress) {
+TEST_F(ListenerTest, PasswordFormPassesAddressPortRoomAndPassword) {
     CGuiRoomPswConfirm psw;
-    int port = 0;
-    std::string address, password;
-    onRaise = [&](const RaisedEvent& e) {
-        address = e.args[0];
-        port = *reinterpret_cast<const int*>(std::stoll(e.args[1]));
-        password = e.args[3];
-    };
     psw.onOK("10.0.0.1", 8080, 5, "pw");
-    EXPECT_EQ(address, "10.0.0.1");
-    EXPECT_EQ(port, 8080);
-    EXPECT_EQ(raised[0].args[2], "5");
-    EXPECT_EQ(password, "pw");
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].args, (std::vector<std::string>{"10.0.0.1", "8080", "5", "pw"}));
+    // A port beyond 16 bits keeps its low 16 bits, as the record's field does.
+    psw.onOK(nullptr, 0x10050, 6, nullptr);
+    EXPECT_EQ(raised[1].args, (std::vector<std::string>{"", "80", "6", ""}));
 }
 
 // Through the real game machine: the box answers reach the top state's

@@ -136,6 +136,13 @@ struct Chat : CChat {
     void showPromptInfoWithPlayerInfo(const std::string&, const Net::_tNetPlayerInfo&) override {}
     void sendChat(const ChatMessage&) override {}
     void setChatTarget(const std::string&, const Net::_tNetPlayerInfo&) override {}
+    void openRoomChannel() override {}
+    void resetChatForm() override {}
+    void showPromptInfoWithLink(int, const std::string&) override {}
+    void showRoomColouredInfo(const char*, ...) override {}
+    void showRoomNotice(const std::string&) override {}
+    void beginMsg(std::string&) override {}
+    void appendTxt(std::string&, const std::string&, const std::string&, const std::string&) override {}
 };
 
 struct NetInfo : Net::INetGameInfo {

@@ -23,19 +23,9 @@ using topfakes::Trace;
 
 std::string flag(bool on) { return on ? "1" : "0"; }
 
-struct FrameBar : IGuiFrameBar {
-    void setFrameMode(const int& mode) override { note("frameBar.setFrameMode " + std::to_string(mode)); }
-    void setLobbyMode(bool on) override { note("frameBar.setLobbyMode " + flag(on)); }
-    void setRoomMode(bool on) override { note("frameBar.setRoomMode " + flag(on)); }
-    void setRoomMode2(bool on) override { note("frameBar.setRoomMode2 " + flag(on)); }
-};
-struct Floating : IGuiFloatingForm {
-    void close() override { note("floating.close"); }
-};
-struct Tabs : IGuiLobbyTabs {
-    void reset() override { note("tabs.reset"); }
-    void showGameCenter(bool shown) override { note("tabs.showGameCenter " + flag(shown)); }
-};
+using topfakes::Floating;
+using topfakes::FrameBar;
+using topfakes::Tabs;
 struct MyInfo : IGuiMyInfo {
     void setCoins(int gold, int silver) override {
         note("myInfo.setCoins " + std::to_string(gold) + " " + std::to_string(silver));
@@ -236,12 +226,12 @@ TEST_F(LobbyStatesTest, ReenteredListStartsEmptyButKnowsTheEarlierLobbies) {
     ASSERT_EQ(lobbyList()->lobbies().count(3), 1u);
 
     // A lobby announced before is logged into at its address; an id the
-    // server never announced logs in with an empty address.
-    (*game)->eventGuiLobbyListOnEnterLobby(3);
+    // server never announced sends no login and leaves the list usable.
     (*game)->eventGuiLobbyListOnEnterLobby(99);
+    EXPECT_EQ(take(), Trace{});
+    (*game)->eventGuiLobbyListOnEnterLobby(3);
     EXPECT_EQ(take(), (Trace{"lobbyList.setListEnabled 0", "lobbyList.setButtonsEnabled 0",
-                             "net.loginLobby 10.0.0.3 9003 3", "lobbyList.setListEnabled 0",
-                             "lobbyList.setButtonsEnabled 0", "net.loginLobby  0 99"}));
+                             "net.loginLobby 10.0.0.3 9003 3"}));
     EXPECT_EQ(current(), "CStateLobbyListNew");
 }
 

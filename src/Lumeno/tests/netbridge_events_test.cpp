@@ -301,7 +301,8 @@ const Expected kExpected[] = {
     {"_onDeleteBagItem", kLogged, "eventNetOnDeleteBagItem", ""},
     {"onBagNotice", kSilent, "eventNetOnBagItem110", ""},
     {"_onUseBagItem", kLogged, "eventNetOnUseBagItem", ""},
-    {"onFeedbackCreateRoom", kLogged, "eventNetOnFeedbackCreateRoom", ""},
+    // The result first, then the room record and the text.
+    {"onFeedbackCreateRoom", kLogged, "eventNetOnFeedbackCreateRoom", "=42 1 3"},
     {"_onReceiveRankingListGiftInfo", kLogged, "eventNetOnReceiveRankingListGiftInfo", ""},
     {"_onFeedbackChangeNickname", kLogged, "eventNetOnFeedbackChangeNickname", ""},
     {"_onReceiveRoomShareLog", kLogged, "eventNetOnReceiveRoomShareLog", ""},

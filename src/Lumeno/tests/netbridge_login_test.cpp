@@ -10,6 +10,7 @@
 #include "MessagesLogin.h"
 #include "base/MD5.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "startup_support.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,13 @@ using namespace startup_test;
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool updaterCopyRuns() {
+    for (const std::string& name : plat::runningProgramNames())
+        if (name.rfind("_Uplift", 0) == 0)
+            return true;
+    return false;
+}
 
 const char kLobbyKey[] = "loopkey-lobby-01";
 
@@ -74,10 +82,44 @@ struct LoginServers {
     bool started = false;
 };
 
+const char kRoomKey[] = "loopkey-room-001";
+
+// The servers of the main job's world: authentication, a lobby that lists
+// the hundred-seat room 501 and the practice room 601, and their room server.
+struct WorldServers {
+    static const uint8_t* roomKey() {
+        static uint8_t k[16];
+        loop::keyBytes(kRoomKey, k);
+        return k;
+    }
+    static loop::Scenario lobbyScenario(const loop::LoginWorld& world) {
+        loop::Scenario s;
+        loop::addLobbySession(s, world);
+        return s;
+    }
+    static loop::Scenario roomScenario(const loop::LoginWorld& world) {
+        loop::Scenario s;
+        loop::addRoomSession(s, world);
+        return s;
+    }
+    WorldServers() {
+        started = auth.start() && room.start();
+        *world.roomPort = room.port();  // before the lobby names it
+        started = started && lobby.start();
+    }
+
+    loop::LoginWorld world = loop::formLoginWorld();
+    loop::Server auth{loop::Role::Auth, LoginServers::authScenario(), LoginServers::key()};
+    loop::Server room{loop::Role::Room, roomScenario(world), roomKey()};
+    loop::Server lobby{loop::Role::Lobby, lobbyScenario(world), LoginServers::key()};
+    bool started = false;
+};
+
 // An installation tree with the program, the libraries of the build and a
 // network configuration pointing at the loopback server.
 struct LoginTree : InstallTree {
-    explicit LoginTree(const LoginServers& servers) {
+    template <class Servers>
+    explicit LoginTree(const Servers& servers) {
         std::string bin = GetExeFolder();
         std::string cmd =
             "cp '" + bin + "Lumeno' '" + program + "' && ln -s '" + bin + "'lib*.so '" + program + "'";
@@ -110,11 +152,16 @@ struct LoginTree : InstallTree {
     // Runs the program under the GUI script to its end (at most `seconds`);
     // its exit code (-1 when it had to be stopped) and what it printed.
     int run(const std::string& script, std::string& out, int seconds = 60) {
+        // The program does not start while an updater copy runs; one that an
+        // updater test started may still be ending.
+        for (int i = 0; i < 1000 && updaterCopyRuns(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::string scriptPath = root + "/login.gui";
         std::string outPath = root + "/login.out";
         writeFile(scriptPath, script);
         std::vector<std::string> env = {"GUIKIT_SCRIPT=" + scriptPath, "XDG_RUNTIME_DIR=" + root + "/run",
-                                        std::string("WIREKIT_LOBBY_KEY=") + kLobbyKey};
+                                        std::string("WIREKIT_LOBBY_KEY=") + kLobbyKey,
+                                        std::string("WIREKIT_ROOM_KEY=") + kRoomKey};
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "GUIKIT_", 7) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0 &&
                 std::strncmp(*e, "WIREKIT_", 8) != 0)
@@ -251,6 +298,59 @@ TEST(LoginRoad, RefusedLoginShowsTheServersTextOnTheLoginForm) {
     EXPECT_FALSE(contains(out, "lobbylist.")) << out;
     EXPECT_TRUE(contains(out, u8"guikit: login.failure = 密码错误")) << out;
     EXPECT_FALSE(contains(out, "(quiet)")) << out;
+}
+
+// The main job: the installation's script goes from the login into a
+// lobby, a hundred-seat room and back, a practice room and back (each room
+// left by the leave question) and quits. Each room's state and its
+// sub-machines start and end in the log, in order.
+TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
+    WorldServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    const std::string script = readFile(GetExeFolder() + "../dist/Gui/rooms.gui");
+    ASSERT_FALSE(script.empty()) << "the installation's GUI script";
+    std::string out;
+    int code = tree.run(script, out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    for (const char* step : {"guikit: ok frame = FrameRoom", "guikit: ok roomheader ~ Hall of Song (501)",
+                             "guikit: ok msgbox.kind = 4", "guikit: ok frame = FrameGreenRoom",
+                             "guikit: ok roomheader ~ Practice One (601)", "guikit: ok msgbox.kind = 2"})
+        EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
+    // The GUI loop ends once the lobby's logout brings the login state back.
+    EXPECT_FALSE(contains(out, "guikit: > end")) << out;
+    const std::string log = tree.logText();
+    size_t at = 0;
+    // clang-format off
+    for (const char* line : {
+             "net         : onLoginLobby", "CStateLobby - init()",
+             "net         : onLoginRoom", "CStateLobbyNew::eventNetOnLoginRoom - av config reset.",
+             "CStateLobbyNew::eventNetOnLoginRoom() 1",
+             "CStateRoomBaseNew -entry()", "CStateRoomHundred -entry()", "CStateRoomHundred - init()",
+             "CStateVj - entry()", "CStatePrivateVj - entry()", "CStateRoomBaseNew - init()",
+             "CStateStage - entry()", "CStateStageIdle - entry()",
+             "enter CStateRoomHundredNew - eventGuiMessageBoxOnClickBtnOK",
+             "net         : onLogoutRoom", "enter CStateRoomHundredNew - eventNetOnLogoutRoom()",
+             "CStateVj - exit()", "CStatePrivateVj - exit()", "CStateRoomHundred -exit()",
+             "CStateRoomBaseNew -exit()", "CStateStage - exit()", "CStateRoomBaseNew -exit()",
+             "CStateLobby - exit()", "CStateLobby - init()",
+             "net         : onLoginRoom", "CStateLobbyNew::eventNetOnLoginRoom - same av config.",
+             "CStateLobbyNew::eventNetOnLoginRoom() 2",
+             "CStateRoomGreenNew -entry()", "CStateRoomGreenNew - init()", "CStateVj - entry()",
+             "CStateRoomBaseNew - init()", "CStateStage - entry()",
+             "enter CStateRoomGreenNew - eventGuiMessageBoxOnClickBtnOK",
+             "net         : onLogoutRoom", "CStateVj - exit()", "CStateRoomGreenNew -exit()",
+             "CStateStage - exit()", "CStateLobby - init()",
+             "net         : onLogoutLobby", "CStateLogin - init()"}) {
+        // clang-format on
+        size_t next = log.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " (in order)\n" << log;
+        if (next != std::string::npos)
+            at = next;
+    }
+    EXPECT_EQ(log.find("CStatePrivateVj - entry()", log.find("eventNetOnLoginRoom() 2")), std::string::npos)
+        << "a practice room has no private microphones";
 }
 
 }  // namespace

@@ -163,6 +163,11 @@ void FriendListForm::insertFriend(int beforeId, const GuiFriendItem* row) {
         rows_.placeRow(row, beforeId);
 }
 
+void FriendListForm::setFriendCounts(int online, int total) {
+    screen_.set("friendlist.online", std::to_string(online));
+    screen_.set("friendlist.total", std::to_string(total));
+}
+
 void FriendListForm::reset() {
     rows_.drop();
     screen_.set("friendlist.reset", std::to_string(++resets_));
@@ -298,7 +303,13 @@ void NoticeForm::addLine(const char* text) {
     screen_.set("notice", "open");
 }
 
+void NoticeForm::showStatus(const char* text, int a, int b) {
+    screen_.set("notice.status", toUtf8(text) + " (" + std::to_string(a) + "," + std::to_string(b) + ")");
+    screen_.set("notice", "open");
+}
+
 void NoticeForm::close() {
+    screen_.erase("notice.status");
     for (int i = 1; i <= lines_; ++i)
         screen_.erase("notice.line" + std::to_string(i));
     lines_ = 0;

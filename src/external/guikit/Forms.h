@@ -97,11 +97,16 @@ public:
     void insertFriend(int beforeId, const GuiFriendItem* row) override;
     // Back to the empty list.
     void reset() override;
+    // "friendlist.online" and "friendlist.total"; black-list rows as
+    // "blacklist.<id>".
+    void setFriendCounts(int online, int total) override;
+    void addBlackRow(const GuiBlackItem* row) override { blacks_.setRow(row); }
     const RowList& rows() const { return rows_; }
 
 private:
     Screen& screen_;
     RowList rows_;
+    RowList blacks_{screen_, "blacklist"};
     int resets_ = 0;
 };
 
@@ -116,6 +121,7 @@ public:
     void clearRooms() override { rows_.clear(); }
     void removeRoom(int id) override { rows_.remove(id); }
     void refreshRooms() override { screen_.set("roomlist.refreshed", std::to_string(++refreshes_)); }
+    void showFamilyRooms(int familyId) override { screen_.set("roomlist.family", std::to_string(familyId)); }
     const RowList& rows() const { return rows_; }
 
 private:
@@ -166,6 +172,8 @@ class NoticeForm : public IGuiNoticeForm {
 public:
     explicit NoticeForm(Screen& s) : screen_(s) {}
     void addLine(const char* text) override;
+    // "notice.status" with its two numbers.
+    void showStatus(const char* text, int a, int b) override;
     void close() override;
 
 private:
@@ -227,15 +235,23 @@ public:
     explicit LobbyTabsForm(Screen& s) : screen_(s) {}
     void reset() override { screen_.set("lobbytabs.page", "1"); }
     void showGameCenter(bool shown) override { screen_.set("lobbytabs.gamecenter", shown ? "1" : "0"); }
+    void selectPage(int page) override { screen_.set("lobbytabs.page", std::to_string(page)); }
 
 private:
     Screen& screen_;
 };
 
+// "gifts.id", "gifts.name", "gifts.coins", "gifts.minutes" and "gifts.goods"
+// (0 after a reset).
 class GiftsForm : public IGuiGifts {
 public:
     explicit GiftsForm(Screen& s) : screen_(s) {}
     void updateUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "gifts", info); }
+    void setCoins(int gold, int silver) override {
+        screen_.set("gifts.coins", std::to_string(gold) + "," + std::to_string(silver));
+    }
+    void reset() override { screen_.set("gifts.goods", "0"); }
+    void setOnlineMinutes(int minutes) override { screen_.set("gifts.minutes", std::to_string(minutes)); }
 
 private:
     Screen& screen_;
@@ -243,7 +259,9 @@ private:
 
 // The player list ("roomplayers.<id>") and the manager list
 // ("roommanagers.<id>"); shows the user the three updates were about, and
-// which came last.
+// which came last; the queue buttons ("roomcontrol.inmicorder"), the room
+// kind ("roomcontrol.mode" and ".layout"), my values and my record
+// ("roomcontrol.my").
 class RoomControlForm : public IGuiRoomControl {
 public:
     explicit RoomControlForm(Screen& s) : screen_(s), players_(s, "roomplayers"), managers_(s, "roommanagers") {}
@@ -260,6 +278,14 @@ public:
     void updateUserInfo2(const GuiUserInfo* info) override { update(2, info); }
     void refreshUser(const GuiRoomPlayerItem* row) override;
     void updateUserInfo3(const GuiUserInfo* info) override { update(3, info); }
+    void setInMicOrder(bool on) override { screen_.set("roomcontrol.inmicorder", on ? "1" : "0"); }
+    void setHundredSeatMode(bool on) override { screen_.set("roomcontrol.mode", on ? "hundred" : "practice"); }
+    void showPracticeLayout() override { screen_.set("roomcontrol.layout", "practice"); }
+    void showHundredSeatLayout() override { screen_.set("roomcontrol.layout", "hundred"); }
+    void setMyInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "roomcontrol.my", info); }
+    void setUserValues(int vipLevel, int hidden) override {
+        screen_.set("roomcontrol.uservalues", std::to_string(vipLevel) + "," + std::to_string(hidden));
+    }
     const RowList& players() const { return players_; }
     const RowList& managers() const { return managers_; }
 
@@ -302,12 +328,15 @@ public:
     }
     void setMyRoomRole1(int roleCode) override { screen_.set("roommanager.role1", std::to_string(roleCode)); }
     void setMyRoomRole2(int roleCode) override { screen_.set("roommanager.role2", std::to_string(roleCode)); }
+    void close() override { screen_.erase("roommanager"); }
+    void refreshMemberPage(bool) override { screen_.set("roommanager.refreshed", std::to_string(++refreshes_)); }
 
 private:
     Screen& screen_;
     RowList members_;
     RowList applies_;
     RowList blacks_;
+    int refreshes_ = 0;
 };
 
 // Keeps the audio and camera pages it is given and hands copies back (it

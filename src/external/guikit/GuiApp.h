@@ -3,6 +3,7 @@
 
 #include "Driver.h"
 #include "Forms.h"
+#include "RoomForms.h"
 #include "Screen.h"
 #include "guikit/Guikit.h"
 
@@ -63,6 +64,23 @@ public:
     IGuiRoomManager* getRoomManager() override { return &roomManager_; }
     IGuiSetup* getSetup() override { return &setup_; }
     IGuiSetSound* getSetSound() override { return &setSound_; }
+    IGuiChat* getChat() override { return &chat_; }
+    IGuiRecentEnterRoom* getRecentEnterRoom() override { return &recentRooms_; }
+    IGuiMasterVideo* getMasterVideo() override { return &masterVideo_; }
+    IGuiPlayerVideo* getPlayerVideo() override { return &playerVideo_; }
+    IGuiStage* getStage() override { return &stage_; }
+    IGuiStampBox* getStampBox() override { return &stampBox_; }
+    IGuiCreateGreenRoom* getCreateGreenRoom() override { return &createGreenRoom_; }
+    IGuiRoomPswConfirm* getRoomPswConfirm() override { return &roomPassword_; }
+    IGuiGiveGifts* getGiveGifts() override { return &giveGifts_; }
+    IGuiRoomHeader* getRoomHeader() override { return &roomHeader_; }
+    IGuiRoomExtra* getRoomExtra() override { return &roomExtra_; }
+    IGuiSingerGift* getSingerGift() override { return &singerGift_; }
+    IGuiRoomNotice* getRoomNotice() override { return &roomNotice_; }
+    IGuiFamilyPanel* getFamilyPanel() override { return &familyPanel_; }
+    IGuiSpeakerSet* getSpeakerSet() override { return &speakerSet_; }
+    // "logoutnotice" once the program announced a forced logout's notice.
+    void beforeLogoutNotice(bool on) override { screen_.set("logoutnotice", on ? "1" : "0"); }
     // "switch.mode" and "switch.active" as 1 or 0.
     void setModeSwitch(bool on) override { screen_.set("switch.mode", on ? "1" : "0"); }
     void setActiveSwitch(bool on) override { screen_.set("switch.active", on ? "1" : "0"); }
@@ -109,6 +127,21 @@ private:
     RoomManagerForm roomManager_;
     SetupForm setup_;
     SetSoundForm setSound_;
+    ChatForm chat_{screen_};
+    RecentRoomsForm recentRooms_{screen_};
+    MasterVideoForm masterVideo_{screen_};
+    PlayerVideoForm playerVideo_{screen_};
+    StageForm stage_{screen_};
+    StampBoxForm stampBox_{screen_};
+    CreateGreenRoomForm createGreenRoom_{screen_};
+    RoomPswConfirmForm roomPassword_{screen_};
+    GiveGiftsForm giveGifts_{screen_};
+    RoomHeaderForm roomHeader_{screen_};
+    RoomExtraForm roomExtra_{screen_};
+    SingerGiftForm singerGift_{screen_};
+    RoomNoticeForm roomNotice_{screen_};
+    FamilyPanelForm familyPanel_{screen_};
+    SpeakerSetForm speakerSet_{screen_};
     GuiPoint cursor_{0, 0};
     GuiRect windowRect_{0, 0, 800, 600};
     bool quitRequested_ = false;

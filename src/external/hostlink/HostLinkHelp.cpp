@@ -52,11 +52,23 @@ size_t CHostLinkHelp::recordSize(int message) {
 }
 
 void CHostLinkHelp::PostMessageA(int message, void* data) {
-    hostlink::Posted entry{message, {}, data != nullptr};
+    hostlink::Posted entry{message, {}, data != nullptr, {}};
     size_t size = recordSize(message);
     if (data && size) {
         entry.bytes.resize(size);
         std::memcpy(entry.bytes.data(), data, size);
+    }
+    // The A/V server list record points to its entries, which the host
+    // copies with it: {int32, pointer, int32 count, int32 chosen}.
+    if (data && message == 0x75) {
+        const void* list = nullptr;
+        int32_t count = 0;
+        std::memcpy(&list, entry.bytes.data() + sizeof(void*), sizeof list);
+        std::memcpy(&count, entry.bytes.data() + 2 * sizeof(void*), sizeof count);
+        if (list && count > 0) {
+            entry.list.resize(static_cast<size_t>(count) * hostlink::kAvServerEntryBytes);
+            std::memcpy(entry.list.data(), list, entry.list.size());
+        }
     }
     std::lock_guard<std::mutex> hold(g_lock);
     g_posted.push_back(std::move(entry));

@@ -132,6 +132,13 @@ public:
     void setChatTarget(const std::string& name, const ::Net::_tNetPlayerInfo&) override {
         calls.add("setChatTarget " + name);
     }
+    void openRoomChannel() override {}
+    void resetChatForm() override {}
+    void showPromptInfoWithLink(int, const std::string&) override {}
+    void showRoomColouredInfo(const char*, ...) override {}
+    void showRoomNotice(const std::string&) override {}
+    void beginMsg(std::string&) override {}
+    void appendTxt(std::string&, const std::string&, const std::string&, const std::string&) override {}
 };
 
 class Gui : public IGuiActions {
@@ -233,6 +240,8 @@ public:
     void queueGiftfxSingleForCode(const GiftRecord& g, const GiftTexts&) override {
         calls.add("singleCode " + g.senderName);
     }
+    void processPendingGifts(uint32_t) override {}
+    void clearGiftQueue() override {}
 };
 
 // The game machine: a current state name that tests set, and the raised events.

@@ -26,3 +26,13 @@ foreach(tests lumeno_tests lumeno_program_tests)
   target_link_libraries(${tests} PRIVATE loopserver)
   add_dependencies(${tests} Netweave)
 endforeach()
+# A download-manager library that counts the references on its manager; the
+# tests bind it in place of Fetchkit.
+add_library(test_fetchkit SHARED ${CMAKE_CURRENT_LIST_DIR}/FakeFetchkit.cpp)
+target_link_libraries(test_fetchkit PRIVATE newdownloader_headers lumeno_options)
+set_target_properties(test_fetchkit PROPERTIES CXX_VISIBILITY_PRESET hidden)
+add_dependencies(lumeno_tests test_fetchkit Audiotap)
+# The main job's test plays the installation tree's GUI script.
+if(TARGET lumeno_dist)
+  add_dependencies(lumeno_program_tests lumeno_dist)
+endif()

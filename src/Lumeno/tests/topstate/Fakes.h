@@ -95,6 +95,23 @@ public:
     void hide() override { note("loginFrame.hide"); }
 };
 
+// The lobby's frame bar, floating form and page tabs.
+struct FrameBar : IGuiFrameBar {
+    static std::string flag(bool on) { return on ? "1" : "0"; }
+    void setFrameMode(const int& mode) override { note("frameBar.setFrameMode " + std::to_string(mode)); }
+    void setLobbyMode(bool on) override { note("frameBar.setLobbyMode " + flag(on)); }
+    void setRoomMode(bool on) override { note("frameBar.setRoomMode " + flag(on)); }
+    void setRoomMode2(bool on) override { note("frameBar.setRoomMode2 " + flag(on)); }
+};
+struct Floating : IGuiFloatingForm {
+    void close() override { note("floating.close"); }
+};
+struct Tabs : IGuiLobbyTabs {
+    void reset() override { note("tabs.reset"); }
+    void showGameCenter(bool shown) override { note(std::string("tabs.showGameCenter ") + (shown ? "1" : "0")); }
+    void selectPage(int page) override { note("tabs.selectPage " + std::to_string(page)); }
+};
+
 class Gui : public IGuiApplication {
 public:
     void run() override {}
@@ -177,11 +194,37 @@ public:
         va_end(a);
         note(std::string("chat.showPromptInfo ") + b);
     }
-    void showLobbyPromptInfo(const char*, ...) override {}
+    void showLobbyPromptInfo(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[512];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showLobbyPromptInfo ") + b);
+    }
     void showPrivatePromptInfo(const char*, ...) override {}
     void showPromptInfoWithPlayerInfo(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
     void sendChat(const ChatMessage&) override {}
     void setChatTarget(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
+    void openRoomChannel() override { note("chat.openRoomChannel"); }
+    void resetChatForm() override { note("chat.resetChatForm"); }
+    void showPromptInfoWithLink(int channel, const std::string& text) override {
+        note("chat.showPromptInfoWithLink " + std::to_string(channel) + " " + text);
+    }
+    void showRoomColouredInfo(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showRoomColouredInfo ") + b);
+    }
+    void showRoomNotice(const std::string& text) override { note("chat.showRoomNotice " + text); }
+    void beginMsg(std::string& markup) override { markup += "<msg>"; }
+    void appendTxt(std::string& markup, const std::string& font, const std::string& colour,
+                   const std::string& text) override {
+        markup += "<txt " + font + " " + colour + ">" + text + "</txt>";
+    }
 };
 
 class Av : public ::Av::IAv {
@@ -222,6 +265,62 @@ public:
             line += " " + s.address + ":" + std::to_string(s.port);
         note(line + " user " + std::to_string(user));
     }
+    bool isInRoom() override { return inRoom; }
+    void leaveRoom() override {
+        note("av.leaveRoom");
+        inRoom = false;
+    }
+    void enterRoomWithAvIpAndPort(::Av::AvEnterResult& result, const std::vector<::Av::AvServerItem>& servers,
+                                  const ::Av::AvRoomEntry& entry) override {
+        std::string line = "av.enterRoomWithAvIpAndPort";
+        for (const auto& s : servers)
+            line += " " + s.address + ":" + std::to_string(s.port);
+        note(line + " room " + std::to_string(entry.roomId) + " user " + std::to_string(entry.userId) + " video " +
+             std::to_string(entry.roomParameter));
+        result.index = chosenServer;
+        inRoom = true;
+    }
+    void updateAVIpPortAndEnterRoom(const std::string& address, const short& port, const int&,
+                                    const int&) override {
+        note("av.updateAVIpPortAndEnterRoom " + address + ":" + std::to_string(port));
+    }
+    bool switchAvServer(const std::string& address, const short& port) override {
+        note("av.switchAvServer " + address + ":" + std::to_string(port));
+        return true;
+    }
+    void reEnterRoom() override { note("av.reEnterRoom"); }
+    void GetNetRate(int8_t* up, int8_t* down, int16_t* speed) override {
+        note("av.GetNetRate");
+        *up = upLoss;
+        *down = 0;
+        *speed = 0;
+    }
+    void GetVjNetRate(int8_t* up, int8_t* down, int16_t* speed) override {
+        note("av.GetVjNetRate");
+        *up = vjUpLoss;
+        *down = 0;
+        *speed = 0;
+    }
+    void setVideoSize(bool muted, const int32_t* main, const int32_t* vj, const int32_t* priv) override {
+        note("av.setVideoSize " + std::to_string(muted) + " " + block(main) + " " + block(vj) + " " + block(priv));
+    }
+    void setAvOption(uint8_t option) override { note("av.setAvOption " + std::to_string(option)); }
+    void initByCodecType(int codec) override { note("av.initByCodecType " + std::to_string(codec)); }
+    void setMyIdx(int index) override { note("av.setMyIdx " + std::to_string(index)); }
+    void setListenerOption(int option) override { note("av.setListenerOption " + std::to_string(option)); }
+    void singerStopSong() override { note("av.singerStopSong"); }
+    void use3rdPlayer(const char* name, int bytes, int use) override {
+        note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
+    }
+    // The first three words of a block (frame kind, width, height).
+    static std::string block(const int32_t* words) {
+        return words ? std::to_string(words[0]) + "/" + std::to_string(words[1]) + "x" + std::to_string(words[2])
+                     : "null";
+    }
+    bool inRoom = false;
+    int32_t chosenServer = 0;
+    int8_t upLoss = 0;
+    int8_t vjUpLoss = 0;
     static std::string fmt(float v) {
         char b[64];
         std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));
@@ -240,6 +339,10 @@ public:
     void loadLuxuries(const std::string& p) override { note("shop.loadLuxuries " + p); }
     void loadStamps(const std::string& p) override { note("shop.loadStamps " + p); }
     void setUserId(const std::string& id) override { note("shop.setUserId " + id); }
+    void refreshRoomGifts() override { note("shop.refreshRoomGifts"); }
+    void eventGuiShopOnGiftSearch() override { note("shop.eventGuiShopOnGiftSearch"); }
+    void searchProps() override { note("shop.searchProps"); }
+    void eventGuiShopOnLuxurySearch() override { note("shop.eventGuiShopOnLuxurySearch"); }
     const Item* findGift(int32_t id) override { return find(gifts, id); }
     const Item* findProp(int32_t id) override { return find(props, id); }
     const Item* findStamp(int32_t id) override { return find(stamps, id); }
@@ -274,6 +377,7 @@ struct GuiSong : CGuiSong {
 };
 struct Update : CUpdate {
     void processFinished() override { note("update.processFinished"); }
+    void requestUpdate(int item) override { note("update.requestUpdate " + std::to_string(item)); }
 };
 struct SongReplay : CSongReplay {
     ~SongReplay() override { note("~songReplay"); }
@@ -300,6 +404,8 @@ struct ChatSet : CChatSet {
 struct SpeakerSet : CSpeakerSet {
     ~SpeakerSet() override { note("~speakerSet"); }
     void loadUserPartial(const std::string& p) override { note("speakerSet.loadUserPartial " + p); }
+    bool voiceOn() const override { return voice; }
+    bool voice = true;
 };
 struct SpeakerSend : CSpeakerSend {
     ~SpeakerSend() override { note("~speakerSend"); }

@@ -244,3 +244,46 @@ TEST_F(GuikitFormsTest, LobbyScreensShowTheListSwitchesAndTheFrameBar) {
 }
 
 }  // namespace
+
+TEST_F(GuikitFormsTest, RoomFormsShowWhatTheRoomStatesSet) {
+    guikit::Screen& s = gui->screen();
+    const int32_t servers[] = {0x0302010A, 0};  // 10.1.2.3, and an address that was not one
+    gui->getStage()->setAvServerList(-2, servers, 2, 1);
+    gui->getStage()->setRoomMode(true);
+    EXPECT_EQ(s.get("stage.avservers"), "-2 | 10.1.2.3 0.0.0.0 | 1");
+    EXPECT_EQ(s.get("stage.roommode"), "1");
+
+    IGuiMasterVideo* host = gui->getMasterVideo();
+    host->showHundredSeatLayout();
+    host->setCaption("\xD5\xFD", 12);  // code page 936
+    host->enableDownMic(true);
+    host->enableButton4(true);
+    EXPECT_EQ(s.get("hostvideo.layout"), "hundred");
+    EXPECT_EQ(s.get("hostvideo.caption"), "\xE6\xAD\xA3 (12)");
+    EXPECT_EQ(s.get("hostvideo.buttons"), "1010");
+    host->setCaption("", 0);
+    EXPECT_EQ(s.get("hostvideo.caption"), "");
+
+    gui->getRoomHeader()->setRoom(7, 9, 501, "Room A");
+    gui->getRoomHeader()->setMemberFlag(true);
+    gui->getRoomControl()->setHundredSeatMode(true);
+    gui->getRoomControl()->setUserValues(2, 1);
+    gui->getChat()->setLobbyMode(false);
+    gui->getRecentEnterRoom()->addRoom(501, "Room A");
+    gui->getRoomPswConfirm()->show("10.0.0.9", 9200, 502, "Room B");
+    gui->getNoticeForm()->showStatus("wait", 0, -1);
+    gui->getGiveGifts()->hide();
+    gui->beforeLogoutNotice(true);
+    EXPECT_EQ(s.get("roomheader"), "Room A (501) 7/9");
+    EXPECT_EQ(s.get("roomheader.member"), "1");
+    EXPECT_EQ(s.get("roomcontrol.mode"), "hundred");
+    EXPECT_EQ(s.get("roomcontrol.uservalues"), "2,1");
+    EXPECT_EQ(s.get("chat.mode"), "room");
+    EXPECT_EQ(s.get("recentrooms.501"), "Room A");
+    EXPECT_EQ(s.get("roompassword"), "Room B (502) at 10.0.0.9:9200");
+    EXPECT_EQ(s.get("notice.status"), "wait (0,-1)");
+    EXPECT_EQ(s.get("givegifts"), "hidden");
+    EXPECT_EQ(s.get("logoutnotice"), "1");
+    gui->getNoticeForm()->close();
+    EXPECT_FALSE(s.has("notice.status"));
+}

@@ -11,6 +11,14 @@
 
 extern "C" int Audiotap(int processId, const char* mappingName, int mappingBytes, int hookFlag);
 using AudiotapFn = int (*)(int, const char*, int, int);
+constexpr const char* kAudiotapFunctionName = "Audiotap";
 
 // The setting that names the stand-in's WAV file.
 constexpr const char* kAudiotapWavSetting = "LUMENO_AUDIOTAP_WAV";
+
+// The two sound libraries a player must have loaded before the hook can be
+// attached to it: a setting of two names separated by ';' (a library is
+// seen when its file's name is the name, or the name followed by '.' and
+// a version), the first sound system's and the second's by default.
+constexpr const char* kAudiotapModulesSetting = "LUMENO_AUDIOTAP_MODULES";
+constexpr const char* kAudiotapDefaultModules = "libasound.so.2;libpulse.so.0";

@@ -132,8 +132,9 @@ public:
 class IGuiLobbyTabs {
 public:
     virtual ~IGuiLobbyTabs() = default;
-    virtual void reset() = 0;                     // slot 1: the first page again
-    virtual void showGameCenter(bool shown) = 0;  // slot 2
+    virtual void reset() = 0;                          // slot 1: the first page again
+    virtual void showGameCenter(bool shown) = 0;       // slot 2
+    virtual void selectPage(int page) { (void)page; }  // slot 3
 };
 
 // The confirmation box.
@@ -158,7 +159,12 @@ public:
     virtual void reserved1() {}
     virtual void reserved2() {}
     virtual void addLine(const char* text) = 0;  // slot 3
-    virtual void reserved4() {}
+    // A status line with its two numbers (what they do is the form's).
+    virtual void showStatus(const char* text, int a, int b) {  // slot 4
+        (void)text;
+        (void)a;
+        (void)b;
+    }
     virtual void reserved5() {}
     virtual void reserved6() {}
     virtual void reserved7() {}
@@ -325,15 +331,16 @@ public:
         (void)param;
         return false;
     }
-    virtual void reserved90() {}
-    virtual void reserved91() {}
-    virtual void reserved92() {}
-    virtual void reserved93() {}
-    virtual void reserved94() {}
-    virtual void reserved95() {}
-    virtual void reserved96() {}
-    virtual void reserved97() {}
-    virtual void reserved98() {}
+    virtual IGuiRoomPswConfirm* getRoomPswConfirm() { return nullptr; }  // 90
+    virtual IGuiGiveGifts* getGiveGifts() { return nullptr; }            // 91
+    virtual IGuiRoomHeader* getRoomHeader() { return nullptr; }          // 92
+    virtual IGuiRoomExtra* getRoomExtra() { return nullptr; }            // 93
+    virtual IGuiSingerGift* getSingerGift() { return nullptr; }          // 94
+    virtual IGuiRoomNotice* getRoomNotice() { return nullptr; }          // 95
+    virtual IGuiFamilyPanel* getFamilyPanel() { return nullptr; }        // 96
+    virtual IGuiSpeakerSet* getSpeakerSet() { return nullptr; }          // 97
+    // Before the notice of a logout forced by the server.
+    virtual void beforeLogoutNotice(bool on) { (void)on; }  // 98
     virtual void reserved99() {}
     virtual void reserved100() {}
     virtual void reserved101() {}

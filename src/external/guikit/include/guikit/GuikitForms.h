@@ -5,7 +5,9 @@
 // Listener operations are in interface order after the virtual destructor.
 // Texts are narrow strings in code page 936; every operation returns 0 unless
 // its comment says otherwise. Form operations that the program does not call
-// hold their place as reserved slots.
+// hold their place as reserved slots. Operations a form gained after its
+// first users have a do-nothing body, so that list views and test doubles
+// that show nothing of them need not declare them.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,8 @@ constexpr int kSize = 7824;
 // form exchange with the program. The program defines them; a form reads a
 // row's id and name at the offsets below and passes everything else through.
 struct GuiFriendItem;      // friend row
+struct GuiBlackItem;       // black-list row of the friend-list form
+struct GuiFamilyItem;      // family row of the family panel
 struct GuiRoomPlayerItem;  // player row of the room-control form
 struct CRoomManageData;    // the same row, for the room's managers
 struct CRoomData;          // room row
@@ -101,6 +105,12 @@ public:
     virtual void reserved5() {}
     virtual void reserved6() {}
     virtual void reset() = 0;  // slot 7: back to the empty list of the login screen
+    // The friends online and in all; a row of the black-list page.
+    virtual void setFriendCounts(int online, int total) {  // slot 8
+        (void)online;
+        (void)total;
+    }
+    virtual void addBlackRow(const GuiBlackItem* row) { (void)row; }  // slot 9
 };
 
 // Form 4: the user's own panel.
@@ -135,6 +145,11 @@ public:
         virtual int onCrownFaceSend(const char* text) = 0;  // the event's result
     };
     virtual ~IGuiChat() = default;
+    // The lobby's chat or a room's; a practice room's layout; the row of the
+    // room entered.
+    virtual void setLobbyMode(bool on) { (void)on; }              // slot 1
+    virtual void setPracticeRoomMode(bool on) { (void)on; }       // slot 2
+    virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 3
 };
 
 // Form 7: the chat settings.
@@ -176,6 +191,8 @@ public:
     virtual void clearRooms() = 0;            // slot 4
     virtual void removeRoom(int id) = 0;      // slot 5
     virtual void refreshRooms() = 0;          // slot 6
+    // Only the rooms of the family.
+    virtual void showFamilyRooms(int familyId) { (void)familyId; }  // slot 7
 };
 
 // Form 9: the recently entered rooms.
@@ -186,6 +203,15 @@ public:
         virtual int onEnterRoom(int roomId) = 0;
     };
     virtual ~IGuiRecentEnterRoom() = default;
+    // A room entered; the name of a room the panel asked for.
+    virtual void addRoom(int roomId, const char* name) {  // slot 1
+        (void)roomId;
+        (void)name;
+    }
+    virtual void setRoomName(int roomId, const char* name) {  // slot 2
+        (void)roomId;
+        (void)name;
+    }
 };
 
 // Form 10: the family's rooms.
@@ -223,6 +249,7 @@ public:
         virtual int onSave(int value) = 0;
     };
     virtual ~IGuiSpeakerSet() = default;
+    virtual void setVoice(bool on) { (void)on; }  // slot 1
 };
 
 // Form 13: the loudspeaker input.
@@ -273,6 +300,18 @@ public:
         virtual int onMenu(int value) = 0;
     };
     virtual ~IGuiMasterVideo() = default;
+    virtual void reset() {}                  // slot 1
+    virtual void showPracticeLayout() {}     // slot 2
+    virtual void showHundredSeatLayout() {}  // slot 3
+    // The user shown ("" and 0 clear it).
+    virtual void setCaption(const char* name, int userId) {  // slot 4
+        (void)name;
+        (void)userId;
+    }
+    virtual void enableDownMic(bool on) { (void)on; }  // slot 5
+    virtual void enableButton3(bool on) { (void)on; }  // slot 6
+    virtual void enableButton4(bool on) { (void)on; }  // slot 7
+    virtual void enableButton5(bool on) { (void)on; }  // slot 8
 };
 
 // Form 19: the stage panel.
@@ -292,6 +331,18 @@ public:
         virtual int onAvServItemClicked(int value) = 0;
     };
     virtual ~IGuiStage() = default;
+    virtual void setInMicOrder(bool on) { (void)on; }  // slot 1
+    // The room's A/V servers (addresses with the first part in the low
+    // byte), my flag and the server in use.
+    virtual void setAvServerList(int myFlag, const int32_t* addresses, int count, int current) {  // slot 2
+        (void)myFlag;
+        (void)addresses;
+        (void)count;
+        (void)current;
+    }
+    virtual void clearSong() {}                      // slot 3
+    virtual void resetButtons() {}                   // slot 4
+    virtual void setRoomMode(bool on) { (void)on; }  // slot 5
 };
 
 // Form 20: the system menu (title bar).
@@ -380,6 +431,16 @@ public:
     // Refreshes the user's entries of the form from the row.
     virtual void refreshUser(const GuiRoomPlayerItem* row) = 0;  // slot 12
     virtual void updateUserInfo3(const GuiUserInfo* info) = 0;   // slot 13
+    // The queue buttons, the room kind's layout and my own values.
+    virtual void setInMicOrder(bool on) { (void)on; }                // slot 14
+    virtual void setHundredSeatMode(bool on) { (void)on; }           // slot 15
+    virtual void showPracticeLayout() {}                             // slot 16
+    virtual void showHundredSeatLayout() {}                          // slot 17
+    virtual void setMyInfo(const GuiUserInfo* info) { (void)info; }  // slot 18
+    virtual void setUserValues(int vipLevel, int hidden) {           // slot 19
+        (void)vipLevel;
+        (void)hidden;
+    }
 };
 
 // Form 24: the room-manager form.
@@ -435,6 +496,8 @@ public:
     virtual void enablePage(int page, bool enabled) = 0;
     virtual void setMyRoomRole1(int roleCode) = 0;
     virtual void setMyRoomRole2(int roleCode) = 0;
+    virtual void close() {}
+    virtual void refreshMemberPage(bool on) { (void)on; }
 };
 
 // Form 26: the faces.
@@ -471,6 +534,8 @@ public:
         virtual int onMenu(int value) = 0;
     };
     virtual ~IGuiPlayerVideo() = default;
+    virtual void reset() {}               // slot 1
+    virtual void showPracticeLayout() {}  // slot 2
 };
 
 // Form 29: song selection.
@@ -514,6 +579,12 @@ public:
     virtual ~IGuiGifts() = default;
     virtual void reserved1() {}
     virtual void updateUserInfo(const GuiUserInfo* info) = 0;  // slot 2
+    virtual void setCoins(int gold, int silver) {              // slot 3
+        (void)gold;
+        (void)silver;
+    }
+    virtual void reset() {}                                        // slot 4
+    virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 5
 };
 
 // Form 33: the player card.
@@ -557,6 +628,8 @@ public:
         virtual int onOpenWeb() = 0;
     };
     virtual ~IGuiGiveGifts() = default;
+    virtual void clearGoods() {}  // slot 1
+    virtual void hide() {}        // slot 2
 };
 
 // Form 38: a friend request.
@@ -588,6 +661,13 @@ public:
         virtual int onClicked2() = 0;
     };
     virtual ~IGuiRoomPswConfirm() = default;
+    // Asks for the password of the room at that server.
+    virtual void show(const char* host, int port, int roomId, const char* roomName) {  // slot 1
+        (void)host;
+        (void)port;
+        (void)roomId;
+        (void)roomName;
+    }
 };
 
 // Forms 44 to 48, 55, 59 and 62: the tip boxes.
@@ -632,6 +712,10 @@ public:
         virtual int onClicked2() = 0;
     };
     virtual ~IGuiCreateGreenRoom() = default;
+    virtual void setOwnerName(const char* name) { (void)name; }               // slot 1
+    virtual void setOwnerLine(const GuiRoomPlayerItem* line) { (void)line; }  // slot 2
+    virtual void show() {}                                                    // slot 3
+    virtual void setVipMode(bool on) { (void)on; }                            // slot 4
 };
 
 // Form 51: the setup.
@@ -686,6 +770,7 @@ public:
         virtual int onClose() = 0;
     };
     virtual ~IGuiStampBox() = default;
+    virtual void hide() {}  // slot 1
 };
 
 // Form 53: the ranking list.
@@ -820,4 +905,43 @@ public:
         virtual int onClickedSetDiceNum(int number) = 0;
     };
     virtual ~IDicingView() = default;
+};
+
+// The room's header: its users, fourth counter, id and name, and whether I
+// belong to the room.
+class IGuiRoomHeader {
+public:
+    virtual ~IGuiRoomHeader() = default;
+    virtual void setRoom(int users, int fourthCounter, int roomId, const char* name) = 0;  // slot 1
+    virtual void setMemberFlag(bool member) = 0;                                           // slot 2
+};
+
+// The room's extra panel.
+class IGuiRoomExtra {
+public:
+    virtual ~IGuiRoomExtra() = default;
+    virtual void reset(int a, int b) = 0;  // slot 1
+};
+
+// The gifts the current singer received.
+class IGuiSingerGift {
+public:
+    virtual ~IGuiSingerGift() = default;
+    virtual void clear() = 0;        // slot 1
+    virtual void hide() = 0;         // slot 2
+    virtual void resetLayout() = 0;  // slot 3
+};
+
+// The room notice as chat markup.
+class IGuiRoomNotice {
+public:
+    virtual ~IGuiRoomNotice() = default;
+    virtual void showMarkup(const char* markup) = 0;  // slot 1
+};
+
+// A family's panel.
+class IGuiFamilyPanel {
+public:
+    virtual ~IGuiFamilyPanel() = default;
+    virtual void showFamily(const GuiFamilyItem* row, int flag) = 0;  // slot 1
 };

@@ -45,7 +45,10 @@ struct Posted {
     int message;
     std::vector<uint8_t> bytes;  // the record as it was at the call
     bool hadData;
+    std::vector<uint8_t> list;  // 0x75: the entries the record points to
 };
+// The size of one entry of the A/V server list (0x75).
+constexpr size_t kAvServerEntryBytes = 32;
 
 HOSTLINK_API const std::vector<Posted>& posted();
 HOSTLINK_API void clearPosted();

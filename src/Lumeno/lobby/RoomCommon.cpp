@@ -1,0 +1,61 @@
+#include "lobby/RoomCommon.h"
+
+#include "app/AppContext.h"
+#include "gui/GuiRootActions.h"
+#include "store/GameInfo.h"
+
+#include <map>
+
+bool g_bLeaveRoomAfterMic = false;
+bool g_bLeaveGreenRoomAfterMic = false;
+bool g_bPracticeRoom = false;
+
+namespace rooms {
+
+IGuiApplication* appGui(const GameBox* b) {
+    if (CAppContext* app = CAppContext::existing())
+        return app->gui;
+    return b ? b->gui : nullptr;
+}
+
+GuiWindow ownerWindow(IGuiApplication* gui) {
+    if (CAppContext* app = CAppContext::existing())
+        if (GuiWindow w = app->getGuiWindow())
+            return w;
+    return gui ? gui->getMainWindow() : nullptr;
+}
+
+bool appExiting() {
+    CAppContext* app = CAppContext::existing();
+    return app && app->exiting;
+}
+
+IGuiActions* guiActions(IGuiApplication* gui) {
+    static std::map<IGuiApplication*, std::unique_ptr<GuiRootActions>> actions;
+    std::unique_ptr<GuiRootActions>& slot = actions[gui];
+    if (!slot)
+        slot = std::make_unique<GuiRootActions>(gui);
+    return slot.get();
+}
+
+Net::_tNetPlayerInfo myPlayer(const GameBox* b) {
+    const CGameInfo* store = b ? b->gameInfo : nullptr;
+    if (store && store->netGameInfo)
+        if (const Net::_tNetPlayerInfo* me = store->netGameInfo->getMyPlayerInfo())
+            return *me;
+    return Net::_tNetPlayerInfo();
+}
+
+bool iAmSinger(const GameBox* b) {
+    const int32_t me = myPlayer(b).playerIdx;
+    return me != 0 && b && b->gameInfo && b->gameInfo->singerMicOrder.playerIdx == me;
+}
+
+void sendZeroScore(Net::INet* net) {
+    if (!net)
+        return;
+    const Net::_tNetSingScore zero;
+    net->sendRoomScore(&zero);
+}
+
+}  // namespace rooms

@@ -1,0 +1,88 @@
+// The lobby's answers to the message and tip boxes, by the kind the box was
+// shown with; the room states run them before their own. Each answer first
+// closes the box (the top state's default).
+#include "lobby/RoomCommon.h"
+#include "lobby/StateLobbyNew.h"
+
+#include "app/AppContext.h"
+#include "app/ProgramLaunch.h"
+#include "machine/StateLoginNew.h"
+#include "store/GameInfo.h"
+#include "store/TransLogoutGame.h"
+#include "store/TransactionEvent.h"
+
+#include "base/Utility.h"
+
+#include <vector>
+
+namespace {
+
+// The longest link the anti-addiction answer opens.
+constexpr size_t kLinkMax = 511;
+
+std::string urlEncoded(const std::string& text) {
+    if (text.empty())
+        return text;
+    std::vector<char> out(text.size() * 3 + 1, '\0');
+    const int n =
+        CUtility::urlEncode(text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
+    return std::string(out.data(), n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// The anti-addiction page with my account and the digest of my password,
+// both URL-encoded. The link carries a secret: it is never logged.
+std::string indulgeLink(const CGameInfo* store) {
+    CAppContext* app = CAppContext::existing();
+    const std::string page = app ? app->config.PreventIndulge : std::string();
+    const std::string id = store ? store->loginId : std::string();
+    const std::string digest = loginPasswordDigest(store ? store->loginPassword : std::string());
+    std::string link = page + "?id=" + urlEncoded(id) + "&pwd=" + urlEncoded(digest);
+    if (link.size() > kLinkMax)
+        link.resize(kLinkMax);
+    return link;
+}
+
+}  // namespace
+
+void CStateLobbyNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
+    CStateGameNew::eventGuiMessageBoxOnClickBtnOK(kind);
+    GameBox* b = box();
+    switch (kind) {
+        case rooms::kBoxLeaveLobby:
+            if (b && b->net) {
+                b->net->logoutLobby();
+                b->net->getRoomListInGroup();
+                b->net->clearData();
+            }
+            if (b && b->roomSearch)
+                b->roomSearch->reset();
+            if (b && b->greenRoomSearch)
+                b->greenRoomSearch->reset();
+            setState<CStateLoginNew>();
+            break;
+        case rooms::kBoxUploadSong: {
+            CTransactionEventEx ok(TRANS_EVT_UPDATE_SONG_OK);
+            break;
+        }
+        case rooms::kTipIndulgeVerify: openWebAddress(indulgeLink(b ? b->gameInfo : nullptr)); break;
+        default: break;
+    }
+}
+
+void CStateLobbyNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
+    CStateGameNew::eventGuiMessageBoxOnClickBtnCancel(kind);
+    const GameBox* b = box();
+    switch (kind) {
+        case rooms::kBoxUploadSong: {
+            CTransactionEventEx cancel(TRANS_EVT_UPDATE_SONG_CANCEL);
+            break;
+        }
+        case rooms::kTipForcedLogoutLobby:
+            TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)),
+                                 TransLogoutGame::kLobby, TransLogoutGame::kLobby);
+            break;
+        default: break;
+    }
+}
+
+void CStateLobbyNew::eventGuiAddBlackDlgClickOkBtn() { CTransactionEventEx answer(TRANS_EVT_ADD_BLACK); }

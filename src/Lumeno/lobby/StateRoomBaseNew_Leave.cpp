@@ -1,0 +1,65 @@
+// Leaving a room, the part both rooms share: the lobby logged out by the
+// server, and the first part of the server's room logout.
+#include "lobby/StateRoomBaseNew.h"
+
+#include "lobby/RoomCommon.h"
+
+#include "store/GameInfo.h"
+#include "store/TransLogoutGame.h"
+
+void CStateRoomBaseNew::eventNetOnLogoutLobby(int, const char* message) {
+    GAME_LOG(GAME_TAG, "enter CStateRoomBaseNew - eventNetOnLogoutLobby");
+    const GameBox* b = box();
+    TransLogoutGame::addWithText(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)),
+                                 message ? message : "");
+}
+
+void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text) {
+    GameBox* b = box();
+    if (result != 0 && !text.empty()) {
+        if (b && b->gui)
+            b->gui->beforeLogoutNotice(true);
+        GAME_LOG(GAME_TAG, "CStateRoomHundredNew - eventNetOnLogoutRoom() 5");
+        if (IGuiApplication* root = rooms::appGui(b))
+            root->showMessageBox(rooms::ownerWindow(root), text.c_str(), "系统提示", rooms::kStyleError,
+                                 rooms::kBoxNotice, rooms::kBoxLast);
+    }
+    if (b && b->gameInfo)
+        b->gameInfo->singerMicOrder = Net::_tNetRoomPanelMicOrderInfo();
+}
+
+void CStateRoomBaseNew::eventGuiSystemMenuOnExitGame() { logoutUpTo(TransLogoutGame::kQuit); }
+
+void CStateRoomBaseNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
+
+void CStateRoomBaseNew::getBack(bool& leaveAfterMic) {
+    const GameBox* b = box();
+    if (rooms::iAmSinger(b)) {
+        rooms::sendZeroScore(b->net);
+        leaveAfterMic = true;
+        return;
+    }
+    leaveAfterMic = false;
+    if (b && b->net)
+        b->net->logoutRoom();
+}
+
+void CStateRoomBaseNew::toLobbyByTheLogoutBox() {
+    setState<CStateLobbyNew>();
+    const GameBox* b = box();
+    if (b && b->net)
+        b->net->getRoomListInGroup();
+}
+
+void CStateRoomBaseNew::toLobbyAfterTheRoomLogout() {
+    setState<CStateLobbyNew>();
+    const GameBox* b = box();
+    if (b && b->gameInfo)
+        b->gameInfo->userStamps.clear();
+}
+
+void CStateRoomBaseNew::logoutUpTo(int lastStep) {
+    const GameBox* b = box();
+    TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
+                         lastStep);
+}

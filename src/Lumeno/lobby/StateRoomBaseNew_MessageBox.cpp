@@ -1,0 +1,14 @@
+// The room base's part of the message-box answers: every answer a room
+// kind has served goes on to the room's stage machine.
+#include "lobby/StateRoomBaseNew.h"
+
+#include "lobby/RoomCommon.h"
+
+void CStateRoomBaseNew::forwardBoxAnswer(int kind, bool ok) {
+    rooms::forward(m_pStageMachine, [kind, ok](CStateStage& s) {
+        if (ok)
+            s.eventGuiMessageBoxOnClickBtnOK(kind);
+        else
+            s.eventGuiMessageBoxOnClickBtnCancel(kind);
+    });
+}

@@ -1,0 +1,29 @@
+// Leaving the practice room: the leave question, the logout and get-back
+// boxes, the server's room logout and the removal from the lobby.
+#include "lobby/StateRoomGreenNew.h"
+
+#include "lobby/RoomCommon.h"
+#include "lobby/StateLobbyListNew.h"
+
+void CStateRoomGreenNew::eventGuiSystemMenuOnLeave() {
+    if (IGuiApplication* root = rooms::appGui(box()))
+        root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前房间？", "系统提示", rooms::kStyleQuestion,
+                             rooms::kBoxLeavePracticeRoom, rooms::kBoxLast);
+}
+
+void CStateRoomGreenNew::eventGuiMsgBoxLogoutOnClickBtnOK() { toLobbyByTheLogoutBox(); }
+
+void CStateRoomGreenNew::eventGuiMsgBoxGetBackOnClickBtnOK() {
+    GAME_LOG(GAME_TAG, "enter CStateRoomGreenNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
+    getBack(g_bLeaveGreenRoomAfterMic);
+}
+
+void CStateRoomGreenNew::eventNetOnLogoutRoom(int result, const std::string& text) {
+    CStateRoomBaseNew::eventNetOnLogoutRoom(result, text);
+    const GameBox* b = box();
+    if (b && b->net)
+        b->net->getRoomListInGroup();
+    toLobbyAfterTheRoomLogout();
+}
+
+void CStateRoomGreenNew::eventNetKickoutLobby(intptr_t) { setState<CStateLobbyListNew>(); }

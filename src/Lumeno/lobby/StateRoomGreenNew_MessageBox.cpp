@@ -1,0 +1,34 @@
+// The practice room's answers to the message and tip boxes: the lobby's
+// answers first, then the room's kinds; every answer then reaches the stage
+// machine.
+#include "lobby/StateRoomGreenNew.h"
+
+#include "lobby/RoomCommon.h"
+
+#include "store/TransLogoutGame.h"
+
+void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
+    GAME_LOG(GAME_TAG, "enter CStateRoomGreenNew - eventGuiMessageBoxOnClickBtnOK");
+    CStateLobbyNew::eventGuiMessageBoxOnClickBtnOK(kind);
+    const GameBox* b = box();
+    Net::INet* net = b ? b->net : nullptr;
+    switch (kind) {
+        case rooms::kBoxLeavePracticeRoom: logoutUpTo(TransLogoutGame::kRoom); break;
+        case rooms::kBoxLeaveMicOrder:
+            if (net)
+                net->giveupMicOrder();
+            break;
+        // The room black-list question: confirmed as in the hundred-seat room.
+        case rooms::kBoxRoomBlackList: eventGuiAddBlackDlgClickOkBtn(); break;
+        default: break;
+    }
+    forwardBoxAnswer(kind, true);
+}
+
+void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
+    GAME_LOG(GAME_TAG, "enter CStateRoomGreenNew - eventGuiMessageBoxOnClickBtnCancel");
+    CStateLobbyNew::eventGuiMessageBoxOnClickBtnCancel(kind);
+    if (kind == rooms::kTipForcedLogoutPracticeRoom)
+        logoutUpTo(TransLogoutGame::kLobby);
+    forwardBoxAnswer(kind, false);
+}

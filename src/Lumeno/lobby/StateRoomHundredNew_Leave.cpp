@@ -1,0 +1,38 @@
+// Leaving the hundred-seat room: the leave question, the logout and get-back
+// boxes, the server's room logout and the removal from the lobby.
+#include "lobby/StateRoomHundredNew.h"
+
+#include "lobby/RoomCommon.h"
+#include "lobby/StateLobbyListNew.h"
+
+void CStateRoomHundredNew::eventGuiSystemMenuOnLeave() {
+    if (IGuiApplication* root = rooms::appGui(box()))
+        root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前房间？", "系统提示", rooms::kStyleQuestion,
+                             rooms::kBoxLeaveHundredSeatRoom, rooms::kBoxLast);
+}
+
+void CStateRoomHundredNew::eventGuiMsgBoxLogoutOnClickBtnOK() {
+    GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventGuiMsgBoxLogoutOnClickBtnOK()");
+    toLobbyByTheLogoutBox();
+}
+
+void CStateRoomHundredNew::eventGuiMsgBoxGetBackOnClickBtnOK() {
+    GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
+    getBack(g_bLeaveRoomAfterMic);
+}
+
+void CStateRoomHundredNew::eventNetOnLogoutRoom(int result, const std::string& text) {
+    GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventNetOnLogoutRoom()");
+    CStateRoomBaseNew::eventNetOnLogoutRoom(result, text);
+    const GameBox* b = box();
+    if (b && b->net)
+        b->net->getRoomListInGroup();
+    rooms::forward(m_pPrivateVjMachine,
+                   [result, &text](CStatePrivateVj& s) { s.eventNetOnLogoutRoom(result, text); });
+    toLobbyAfterTheRoomLogout();
+}
+
+void CStateRoomHundredNew::eventNetKickoutLobby(intptr_t) {
+    GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventNetKickoutLobby()");
+    setState<CStateLobbyListNew>();
+}

@@ -1,0 +1,538 @@
+// The room states through the real game machine, with a GUI root whose room
+// forms record every call, the network commands of a room, the network's
+// data of the user and the rooms, and the services of a room (chat, shop,
+// updater, gift lines, facade), all writing one shared trace; the log's
+// lines go to the trace too ("log <text>"). The download manager is the
+// recording stand-in library test_fetchkit.
+#pragma once
+
+#include "topstate/GameFixture.h"
+
+#include "app/HostExchange.h"
+#include "chat/Giftfx.h"
+#include "lobby/RoomCommon.h"
+#include "lobby/StateLobbyListNew.h"
+#include "lobby/StateLobbyNew.h"
+#include "lobby/StateRoomBaseNew.h"
+#include "lobby/StateRoomGreenNew.h"
+#include "lobby/StateRoomHundredNew.h"
+#include "machine/StateLoginNew.h"
+#include "net/DownloadMgrBinding.h"
+#include "store/GameInfo.h"
+#include "store/TransactionMgr.h"
+
+#include "hostlink/HostLinkHelp.h"
+#include "platform/Library.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+// Reaches the room states' inner values for the tests.
+class RoomStateAccess {
+public:
+    static void startHook(CStateRoomBaseNew& room, int32_t pid, int32_t countdownMs) {
+        room.m_nPlayerProcessId = pid;
+        room.m_nHookCountdown = countdownMs;
+        room.m_nHookFlag = 1;
+    }
+    static int32_t hookCountdown(const CStateRoomBaseNew& room) { return room.m_nHookCountdown; }
+    static void setRoleChange(CStateRoomHundredNew& room, int32_t target, int32_t code, int32_t command) {
+        room.m_nSetRoleTargetId = target;
+        room.m_nSetRoleCode = code;
+        room.m_nManagerCommandTarget = command;
+    }
+    static void setInviter(CStateRoomHundredNew& room, int32_t inviter) { room.m_nMemberInviterId = inviter; }
+    static int32_t roleTarget(const CStateRoomHundredNew& room) { return room.m_nSetRoleTargetId; }
+};
+
+namespace roomtest {
+
+// Every test of the program binds the recording library, from the start.
+inline const bool kBindsTheTestLibrary = (CDownloadMgrBinding::setLibraryName("test_fetchkit"), true);
+
+using topfakes::note;
+using topfakes::take;
+using topfakes::Trace;
+
+inline std::string flag(bool on) { return on ? "1" : "0"; }
+inline std::string text(const char* s) { return s ? s : "(null)"; }
+inline std::string num(int v) { return std::to_string(v); }
+
+// The log, whose finished lines also go to the trace.
+class TraceLog : public testsupport::RecordingLog {
+public:
+    ILogMgr& writeString(const std::string& part) override {
+        const bool ends = part == "\n" || part == "\r\n";
+        RecordingLog::writeString(part);
+        if (ends && !lines.empty())
+            note("log " + lines.back());
+        return *this;
+    }
+};
+
+// ---- recording forms ----------------------------------------------------------------
+
+using topfakes::Floating;
+using topfakes::FrameBar;
+using topfakes::Tabs;
+struct MyInfo : IGuiMyInfo {
+    void setCoins(int, int) override {}
+    void updateUserInfo(const GuiUserInfo*) override {}
+};
+struct Gifts : IGuiGifts {
+    void updateUserInfo(const GuiUserInfo* info) override { note("gifts.setUserInfo " + num(info->userId)); }
+    void setCoins(int gold, int silver) override { note("gifts.setCoins " + num(gold) + " " + num(silver)); }
+    void reset() override { note("gifts.reset"); }
+    void setOnlineMinutes(int minutes) override { note("gifts.setOnlineMinutes " + num(minutes)); }
+};
+struct RoomControl : IGuiRoomControl {
+    void updatePlayer(int, const GuiRoomPlayerItem*) override {}
+    void fillPlayer(const GuiRoomPlayerItem*) override {}
+    void appendPlayer(const GuiRoomPlayerItem*) override {}
+    void insertPlayer(int, const GuiRoomPlayerItem*) override {}
+    void fillManager(const CRoomManageData*) override {}
+    void appendManager(const CRoomManageData*) override {}
+    void insertManager(int, const CRoomManageData*) override {}
+    void removePlayer(int) override {}
+    void removeManager(int) override {}
+    void updateUserInfo1(const GuiUserInfo*) override {}
+    void updateUserInfo2(const GuiUserInfo*) override {}
+    void refreshUser(const GuiRoomPlayerItem*) override {}
+    void updateUserInfo3(const GuiUserInfo*) override {}
+    void setInMicOrder(bool on) override { note("roomControl.setInMicOrder " + flag(on)); }
+    void setHundredSeatMode(bool on) override { note("roomControl.setHundredSeatMode " + flag(on)); }
+    void showPracticeLayout() override { note("roomControl.showPracticeLayout"); }
+    void showHundredSeatLayout() override { note("roomControl.showHundredSeatLayout"); }
+    void setMyInfo(const GuiUserInfo* info) override { note("roomControl.setMyInfo " + num(info->userId)); }
+    void setUserValues(int vip, int hidden) override {
+        note("roomControl.setUserValues " + num(vip) + " " + num(hidden));
+    }
+};
+struct Stage : IGuiStage {
+    void setInMicOrder(bool on) override { note("stage.setInMicOrder " + flag(on)); }
+    void setAvServerList(int myFlag, const int32_t* addresses, int count, int current) override {
+        std::string line = "stage.setAvServerList " + num(myFlag);
+        for (int i = 0; i < count; ++i)
+            line += " " + std::to_string(static_cast<uint32_t>(addresses[i]));
+        note(line + " @" + num(current));
+    }
+    void clearSong() override { note("stage.clearSong"); }
+    void resetButtons() override { note("stage.resetButtons"); }
+    void setRoomMode(bool on) override { note("stage.setRoomMode " + flag(on)); }
+};
+struct MasterVideo : IGuiMasterVideo {
+    void reset() override { note("hostVideo.reset"); }
+    void showPracticeLayout() override { note("hostVideo.showPracticeLayout"); }
+    void showHundredSeatLayout() override { note("hostVideo.showHundredSeatLayout"); }
+    void setCaption(const char* name, int id) override {
+        note("hostVideo.setCaption " + text(name) + " " + num(id));
+    }
+    void enableDownMic(bool on) override { note("hostVideo.enableDownMic " + flag(on)); }
+    void enableButton3(bool on) override { note("hostVideo.enableButton3 " + flag(on)); }
+    void enableButton4(bool on) override { note("hostVideo.enableButton4 " + flag(on)); }
+    void enableButton5(bool on) override { note("hostVideo.enableButton5 " + flag(on)); }
+};
+struct PlayerVideo : IGuiPlayerVideo {
+    void reset() override { note("singerVideo.reset"); }
+    void showPracticeLayout() override { note("singerVideo.showPracticeLayout"); }
+};
+struct RoomHeader : IGuiRoomHeader {
+    void setRoom(int users, int fourth, int id, const char* name) override {
+        note("header.setRoom " + num(users) + " " + num(fourth) + " " + num(id) + " " + text(name));
+    }
+    void setMemberFlag(bool member) override { note("header.setMemberFlag " + flag(member)); }
+};
+struct RoomExtra : IGuiRoomExtra {
+    void reset(int a, int b) override { note("extra.reset " + num(a) + " " + num(b)); }
+};
+struct ChatForm : IGuiChat {
+    void setLobbyMode(bool on) override { note("chatForm.setLobbyMode " + flag(on)); }
+    void setPracticeRoomMode(bool on) override { note("chatForm.setPracticeRoomMode " + flag(on)); }
+    void setRoomRow(const CRoomData* row) override { note("chatForm.setRoomRow " + num(row->id)); }
+};
+struct SpeakerSetForm : IGuiSpeakerSet {
+    void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }
+};
+struct Setup : IGuiSetup {
+    void setAudioSettings(const GuiAudioSettings*) override {}
+    void getAudioSettings(GuiAudioSettings*) override {}
+    void getVideoSettings(GuiVideoSettings* page) override {
+        std::memset(page, 0, kGuiVideoSettingsSize);
+        std::strncpy(reinterpret_cast<char*>(page), device.c_str(), kGuiVideoSettingsSize - 1);
+    }
+    void setVideoSettings(const GuiVideoSettings*, int) override {}
+    void setSoftwareMix(int) override {}
+    std::string device;
+};
+struct StampBox : IGuiStampBox {
+    void hide() override { note("stamps.hide"); }
+};
+struct SingerGift : IGuiSingerGift {
+    void clear() override { note("singerGift.clear"); }
+    void hide() override { note("singerGift.hide"); }
+    void resetLayout() override { note("singerGift.resetLayout"); }
+};
+struct GiveGifts : IGuiGiveGifts {
+    void clearGoods() override { note("giveGifts.clearGoods"); }
+    void hide() override { note("giveGifts.hide"); }
+};
+struct RoomNotice : IGuiRoomNotice {
+    void showMarkup(const char* markup) override { note("notice.showMarkup " + text(markup)); }
+};
+struct RecentRooms : IGuiRecentEnterRoom {
+    void addRoom(int id, const char* name) override { note("recent.addRoom " + num(id) + " " + text(name)); }
+    void setRoomName(int id, const char* name) override {
+        note("recent.setRoomName " + num(id) + " " + text(name));
+    }
+};
+struct PasswordForm : IGuiRoomPswConfirm {
+    void show(const char* host, int port, int id, const char* name) override {
+        note("password.show " + text(host) + " " + num(port) + " " + num(id) + " " + text(name));
+    }
+};
+struct CreateGreenRoom : IGuiCreateGreenRoom {
+    void setOwnerName(const char* name) override { note("create.setOwnerName " + text(name)); }
+    void setOwnerLine(const GuiRoomPlayerItem* line) override { note("create.setOwnerLine " + num(line->userId)); }
+    void show() override { note("create.show"); }
+    void setVipMode(bool on) override { note("create.setVipMode " + flag(on)); }
+};
+struct NoticeBox : topfakes::Notice {
+    void showStatus(const char* t, int a, int b) override {
+        note("noticeBox.showStatus " + text(t) + " " + num(a) + " " + num(b));
+    }
+};
+struct FriendForm : topfakes::FriendList {
+    void fillFriend(const GuiFriendItem* row) override { note("friends.row " + num(row->userId)); }
+    void appendFriend(const GuiFriendItem* row) override { note("friends.row " + num(row->userId)); }
+    void insertFriend(int, const GuiFriendItem* row) override { note("friends.row " + num(row->userId)); }
+    void setFriendCounts(int online, int total) override {
+        note("friends.setFriendCounts " + num(online) + " " + num(total));
+    }
+    void addBlackRow(const GuiBlackItem* row) override { note("friends.addBlackRow " + num(row->userId)); }
+};
+struct RoomListForm : IGuiRoomList {
+    void updateRoom(const CRoomData*) override {}
+    void insertRoom(const CRoomData*, int) override {}
+    void showNoMatch(const _tRoomSearchCondition*, const char* const*, int) override {}
+    void clearRooms() override { note("roomList.clearRooms"); }
+    void removeRoom(int) override {}
+    void refreshRooms() override {}
+    void showFamilyRooms(int id) override { note("roomList.showFamilyRooms " + num(id)); }
+};
+struct GreenRoomListForm : IGuiGreenRoomList {
+    void setRoom(const CRoomData* row) override { note("greenList.setRoom " + num(row->id)); }
+    void showNoMatch(const _tGreenRoomSearchCondition*, const char* t) override {
+        note("greenList.showNoMatch " + text(t));
+    }
+    void clearRooms() override { note("greenList.clearRooms"); }
+    void removeRoom(int) override {}
+};
+struct FamilyPanel : IGuiFamilyPanel {
+    void showFamily(const GuiFamilyItem* row, int f) override {
+        note("family.showFamily " + num(row->familyId) + " " + text(row->name) + " " + num(f) + " rooms " +
+             num(row->roomCount));
+    }
+};
+struct RoomManagerForm : IGuiRoomManager {
+    void updateUserInfo(const GuiUserInfo*) override {}
+    void show() override {}
+    void setRoomSettings(const RoomPanelSettings*, const char*) override {}
+    void addMemberItem(const RoomMemberRow*) override {}
+    void removeMemberItem(int) override {}
+    void addApplyItem(const RoomUserRow*) override {}
+    void removeApplyItem(int) override {}
+    void addBlackItem(const RoomUserRow*) override {}
+    void removeBlackItem(int) override {}
+    void setRoomMessage(const char*, const char*) override {}
+    void setRightFlags(const bool*, int) override {}
+    void setViewState(int a, int b, int c, int d, int e) override {
+        note("roomManager.setViewState " + num(a) + num(b) + num(c) + num(d) + num(e));
+    }
+    void lockSwitch(int, bool) override {}
+    void lockBlackListAdd(bool) override {}
+    void setRoomPicture(const char*) override {}
+    void enablePage(int, bool) override {}
+    void setMyRoomRole1(int) override {}
+    void setMyRoomRole2(int) override {}
+    void close() override { note("roomManager.close"); }
+    void refreshMemberPage(bool on) override { note("roomManager.refreshMemberPage " + flag(on)); }
+};
+
+// The GUI root: the login side's forms of the top-state tests and the room's.
+struct RoomGui : topfakes::Gui {
+    IGuiFrameBar* getFrameBar() override { return withForms ? &frameBar : nullptr; }
+    IGuiFloatingForm* getFloatingForm() override { return withForms ? &floating : nullptr; }
+    IGuiLobbyTabs* getLobbyTabs() override { return withForms ? &tabs : nullptr; }
+    IGuiMyInfo* getMyInfo() override { return withForms ? &myInfo : nullptr; }
+    IGuiGifts* getGifts() override { return withForms ? &gifts : nullptr; }
+    IGuiRoomControl* getRoomControl() override { return withForms ? &control : nullptr; }
+    IGuiStage* getStage() override { return withForms ? &stage : nullptr; }
+    IGuiMasterVideo* getMasterVideo() override { return withForms ? &hostVideo : nullptr; }
+    IGuiPlayerVideo* getPlayerVideo() override { return withForms ? &singerVideo : nullptr; }
+    IGuiRoomHeader* getRoomHeader() override { return withForms ? &header : nullptr; }
+    IGuiRoomExtra* getRoomExtra() override { return withForms ? &extra : nullptr; }
+    IGuiChat* getChat() override { return withForms ? &chat : nullptr; }
+    IGuiSpeakerSet* getSpeakerSet() override { return withForms ? &speakerSet : nullptr; }
+    IGuiSetup* getSetup() override { return withForms ? &setup : nullptr; }
+    IGuiStampBox* getStampBox() override { return withForms ? &stamps : nullptr; }
+    IGuiSingerGift* getSingerGift() override { return withForms ? &singerGift : nullptr; }
+    IGuiGiveGifts* getGiveGifts() override { return withForms ? &giveGifts : nullptr; }
+    IGuiRoomNotice* getRoomNotice() override { return withForms ? &roomNotice : nullptr; }
+    IGuiRecentEnterRoom* getRecentEnterRoom() override { return withForms ? &recent : nullptr; }
+    IGuiRoomPswConfirm* getRoomPswConfirm() override { return withForms ? &password : nullptr; }
+    IGuiCreateGreenRoom* getCreateGreenRoom() override { return withForms ? &create : nullptr; }
+    IGuiNoticeForm* getNoticeForm() override { return withForms ? &noticeBox : nullptr; }
+    IGuiFriendList* getFriendList() override { return withForms ? &friends : nullptr; }
+    IGuiRoomList* getRoomList() override { return withForms ? &roomList : nullptr; }
+    IGuiGreenRoomList* getGreenRoomList() override { return withForms ? &greenList : nullptr; }
+    IGuiFamilyPanel* getFamilyPanel() override { return withForms ? &family : nullptr; }
+    IGuiRoomManager* getRoomManager() override { return withForms ? &roomManager : nullptr; }
+    void setModeSwitch(bool) override {}
+    void setActiveSwitch(bool) override {}
+    void setUserInfo(const GuiUserInfo*) override {}
+    void showWaitBox(GuiWindow, const char* t, const char* caption) override {
+        note("gui.showWaitBox " + text(t) + " | " + text(caption));
+    }
+    void hideWaitBox() override { note("gui.hideWaitBox"); }
+    int showMessageBox(GuiWindow, const char* t, const char* caption, int style, int kind, int last) override {
+        note("gui.showMessageBox " + text(t) + " | " + text(caption) + " | " + num(style) + " " + num(kind) + " " +
+             num(last));
+        return 0;
+    }
+    void beforeLogoutNotice(bool on) override { note("gui.beforeLogoutNotice " + flag(on)); }
+
+    FrameBar frameBar;
+    Floating floating;
+    Tabs tabs;
+    MyInfo myInfo;
+    Gifts gifts;
+    RoomControl control;
+    Stage stage;
+    MasterVideo hostVideo;
+    PlayerVideo singerVideo;
+    RoomHeader header;
+    RoomExtra extra;
+    ChatForm chat;
+    SpeakerSetForm speakerSet;
+    Setup setup;
+    StampBox stamps;
+    SingerGift singerGift;
+    GiveGifts giveGifts;
+    RoomNotice roomNotice;
+    RecentRooms recent;
+    PasswordForm password;
+    CreateGreenRoom create;
+    NoticeBox noticeBox;
+    FriendForm friends;
+    RoomListForm roomList;
+    GreenRoomListForm greenList;
+    FamilyPanel family;
+    RoomManagerForm roomManager;
+};
+
+// ---- the network --------------------------------------------------------------------
+
+struct RoomNet : topfakes::Net {
+    void loginRoom(const std::string& host, uint16_t port, int32_t id, const std::string& pw) override {
+        note("net.loginRoom " + host + " " + num(port) + " " + num(id) + " [" + pw + "]");
+    }
+    void sendRoomScore(const ::Net::_tNetSingScore* score) override {
+        std::string line = "net.sendRoomScore";
+        for (int32_t v : score->values)
+            line += " " + num(v);
+        note(line);
+    }
+    void createRoom(int32_t, ::Net::_tNetCreateRoomParam r) override {
+        note("net.createRoom " + r.name + " [" + r.password + "] " + num(r.value1) + " " + num(r.value2) + " " +
+             num(r.value3));
+    }
+    void getOffLineMsg() override { note("net.getOffLineMsg"); }
+    void uploss(uint8_t rate) override { note("net.uploss " + num(static_cast<int8_t>(rate))); }
+    void giveupMicOrder() override { note("net.giveupMicOrder"); }
+    void replyInviteJoinRoom(int32_t inviter, int32_t answer) override {
+        note("net.replyInviteJoinRoom " + num(inviter) + " " + num(answer));
+    }
+    void setRoomPlayerPermissions(int32_t room, int32_t user, int32_t role) override {
+        note("net.setRoomPlayerPermissions " + num(room) + " " + num(user) + " " + num(role));
+    }
+    void getPlayerInfo(int32_t id) override { note("net.getPlayerInfo " + num(id)); }
+    void getBagInfo(int32_t) override {}
+};
+
+// My record and the rooms the plug-in knows.
+struct NetData : ::Net::INetGameInfo {
+    ::Net::_tNetRoomInfo* getMyRoomInfo() override { return &myRoom; }
+    void getRoomList(std::vector<::Net::_tNetRoomInfo>&) override {}
+    ::Net::_tNetRoomInfo* getRoomInfo(int32_t id) override {
+        auto it = rooms.find(id);
+        return it == rooms.end() ? nullptr : &it->second;
+    }
+    ::Net::_tNetPlayerInfo* getMyPlayerInfo() override { return &me; }
+    ::Net::_tNetPlayerInfo* getMicPlayerInfo() override { return &vj; }
+    ::Net::_tNetPlayerInfo* getPlayerInfo(int32_t id) override {
+        auto it = players.find(id);
+        return it == players.end() ? nullptr : &it->second;
+    }
+    void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>&) override {}
+    uint8_t getMyFlag() override { return myFlag; }
+
+    ::Net::_tNetPlayerInfo me;
+    ::Net::_tNetPlayerInfo vj;
+    ::Net::_tNetRoomInfo myRoom;
+    std::map<int32_t, ::Net::_tNetRoomInfo> rooms;
+    std::map<int32_t, ::Net::_tNetPlayerInfo> players;
+    uint8_t myFlag = 0xFE;  // -2 as the signed flag
+};
+
+struct RoomGiftfx : CGiftfx {
+    void addUserInfoAddWealthAndSinger(const GiftRecord&, const ::Net::_tNetPlayerInfo&,
+                                       const ::Net::_tNetPlayerInfo&, int, const GiftTexts&) override {}
+    void queueGiftfxFirst(const GiftRecord&, const GiftTexts&) override {}
+    void queueGiftfxSecond(const GiftRecord&, const GiftTexts&) override {}
+    void queueGiftfxSingle(const GiftRecord&, const GiftTexts&) override {}
+    void queueGiftfxFirstForCode(const GiftRecord&, const GiftTexts&) override {}
+    void queueGiftfxSecondForCode(const GiftRecord&, const GiftTexts&) override {}
+    void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
+    void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
+    void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+};
+
+// The recording download-manager library's counters.
+struct FakeFetchkit {
+    FakeFetchkit() { library.open(CDownloadMgrBinding::libraryName()); }
+    int references() { return call("fakeFetchkitReferences"); }
+    int creates() { return call("fakeFetchkitCreates"); }
+    int call(const char* name) {
+        auto fn = library.function<int (*)()>(name);
+        return fn ? fn() : -1;
+    }
+    plat::Library library;
+};
+
+constexpr int32_t kMe = 700001;
+constexpr int32_t kHost = 700009;
+
+// ---- the fixture --------------------------------------------------------------------
+
+class RoomFixture : public topfakes::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        g_nAutoEnterRoomId = 0;
+        g_bLeaveRoomAfterMic = false;
+        g_bLeaveGreenRoomAfterMic = false;
+        g_bPracticeRoom = false;
+        justLoggedIn = false;
+        gameServiceFactory().giftfx = [](IGuiApplication*, CGameInfo*, ::Net::INet*, CChat*, CShop*, CChatSet*) {
+            return new RoomGiftfx;
+        };
+        app()->commandLine = "Lumeno";
+        app()->gui = &gui;
+        app()->net = &net;
+        app()->config.PreventIndulge = "http://indulge.example/verify";
+        start();
+        installServices();
+        data.me.playerIdx = kMe;
+        data.me.nickName = "Singer";
+        data.me.age = 1;
+        data.me.vipLevel = 2;
+        data.me.isVip = 1;
+        data.players[kHost].playerIdx = kHost;
+        data.players[kHost].nickName = "Owner";
+        hostlink::clearPosted();
+        take();
+    }
+    void TearDown() override {
+        g_nAutoEnterRoomId = 0;
+        g_bLeaveRoomAfterMic = false;
+        g_bLeaveGreenRoomAfterMic = false;
+        g_bPracticeRoom = false;
+        GameFixture::TearDown();
+    }
+
+    // The machine quit and built again, with the fixture's services.
+    void restart() {
+        (*game)->eventMainQuit();
+        delete game;
+        game = nullptr;
+        start();
+        installServices();
+    }
+    void installServices() {
+        box()->gui = &gui;
+        box()->net = &net;
+        box()->update = &update;
+        box()->gameInfo->netGameInfo = &data;
+        box()->av = av = new topfakes::Av;
+    }
+
+    CStateGameNew* state() { return game->state(); }
+    template <class S>
+    S* stateAs() {
+        return dynamic_cast<S*>(state());
+    }
+    // The lobby, reached by a lobby login from the lobby list.
+    void toLobby() {
+        (*game)->eventNetOnLogin(0, "");
+        ASSERT_EQ(current(), "CStateLobbyListNew");
+        ::Net::_tNetLobbyInfo lobby;
+        lobby.lobbyIdx = 11;
+        (*game)->eventNetOnLoginLobby(0, "", lobby, data.me);
+        ASSERT_EQ(current(), "CStateLobbyNew");
+        take();
+        hostlink::clearPosted();
+    }
+    // A room record of the kind, with two A/V servers, as the login answer
+    // gives it (the host microphone's holder comes with it).
+    static ::Net::_tNetRoomInfo roomOf(int32_t id, int32_t kind) {
+        ::Net::_tNetRoomInfo r;
+        r.roomIdx = id;
+        r.roomType = kind;
+        r.masterIdx = kHost;
+        r.roomName = "Room" + std::to_string(id);
+        r.roomAddress = "10.0.0.9";
+        r.roomPort = 9200;
+        r.userCount = 5;
+        r.counter2 = 3;
+        r.counter3 = 4;
+        r.counter4 = 9;
+        r.avServers = {{"10.1.2.3", 7000}, {"10.1.2", 7001}};
+        return r;
+    }
+    // Into a room of the kind, through the room-login answer from the lobby.
+    void toRoom(int32_t id, int32_t kind, const ::Net::_tNetPlayerInfo& holder = ::Net::_tNetPlayerInfo()) {
+        toLobby();
+        const ::Net::_tNetRoomInfo room = roomOf(id, kind);
+        data.rooms[id] = room;
+        data.myRoom = room;
+        (*game)->eventNetOnLoginRoom(0, 0, "", room, holder);
+        take();
+        hostlink::clearPosted();
+    }
+    static bool has(const Trace& t, const std::string& line) {
+        return std::find(t.begin(), t.end(), line) != t.end();
+    }
+    // The lines of `t` that start with one of the prefixes, in order.
+    static Trace only(const Trace& t, const std::vector<std::string>& prefixes) {
+        Trace out;
+        for (const std::string& line : t)
+            for (const std::string& p : prefixes)
+                if (line.compare(0, p.size(), p) == 0) {
+                    out.push_back(line);
+                    break;
+                }
+        return out;
+    }
+
+    TraceLog traceLog;
+    RoomGui gui;
+    RoomNet net;
+    NetData data;
+    topfakes::Update update;
+    topfakes::Av* av = nullptr;
+};
+
+}  // namespace roomtest

@@ -1,0 +1,55 @@
+#include "RoomForms.h"
+
+#include <cstring>
+
+namespace guikit {
+
+void ChatForm::setRoomRow(const CRoomData* row) {
+    if (row)
+        screen_.set("chat.room", rowName(row) + " (" + std::to_string(rowId(row)) + ")");
+}
+
+void VideoWindowState::caption(const char* name, int userId) {
+    const std::string text = toUtf8(name ? name : "");
+    screen_.set(name_ + ".caption", userId == 0 && text.empty() ? "" : text + " (" + std::to_string(userId) + ")");
+}
+
+void VideoWindowState::button(int index, bool on) {
+    buttons_[static_cast<size_t>(index)] = on ? '1' : '0';
+    screen_.set(name_ + ".buttons", buttons_);
+}
+
+void StageForm::setAvServerList(int myFlag, const int32_t* addresses, int count, int current) {
+    std::string text = std::to_string(myFlag) + " |";
+    for (int i = 0; addresses && i < count; ++i) {
+        const uint32_t a = static_cast<uint32_t>(addresses[i]);
+        text += " " + std::to_string(a & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) + "." +
+                std::to_string((a >> 16) & 0xFF) + "." + std::to_string(a >> 24);
+    }
+    screen_.set("stage.avservers", text + " | " + std::to_string(current));
+}
+
+void RoomHeaderForm::setRoom(int users, int fourthCounter, int roomId, const char* name) {
+    screen_.set("roomheader", toUtf8(name ? name : "") + " (" + std::to_string(roomId) + ") " +
+                                  std::to_string(users) + "/" + std::to_string(fourthCounter));
+}
+
+// The family row: its id first, its name after three 32-bit values.
+void FamilyPanelForm::showFamily(const GuiFamilyItem* row, int flag) {
+    if (!row)
+        return;
+    screen_.set("familypanel", rowName(row, 12) + " (" + std::to_string(rowId(row)) + ")");
+    screen_.set("familypanel.flag", std::to_string(flag));
+}
+
+void RoomPswConfirmForm::show(const char* host, int port, int roomId, const char* roomName) {
+    screen_.set("roompassword", toUtf8(roomName ? roomName : "") + " (" + std::to_string(roomId) + ") at " +
+                                    toUtf8(host ? host : "") + ":" + std::to_string(port));
+}
+
+void CreateGreenRoomForm::setOwnerLine(const GuiRoomPlayerItem* line) {
+    if (line)
+        screen_.set("creategreenroom.line", std::to_string(rowId(line)));
+}
+
+}  // namespace guikit

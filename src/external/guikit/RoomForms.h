@@ -1,0 +1,207 @@
+// The room's forms of the headless GUI: the chat's modes, the recent rooms,
+// the host and singer videos, the stage, the room header and its panels,
+// the password and practice-room forms, the gift shop, the stamps, the
+// singer's gifts, the room notice and the family panel. Each keeps what it
+// shows in the Screen under its own name ("stage.roommode", "roomheader").
+#pragma once
+
+#include "Forms.h"
+#include "Screen.h"
+#include "guikit/Guikit.h"
+
+#include <string>
+
+namespace guikit {
+
+// A flag as the Screen shows it.
+inline const char* flagText(bool on) { return on ? "1" : "0"; }
+
+// "chat.mode" (lobby or room), "chat.practice", "chat.room" (the row's name).
+class ChatForm : public IGuiChat {
+public:
+    explicit ChatForm(Screen& s) : screen_(s) {}
+    void setLobbyMode(bool on) override { screen_.set("chat.mode", on ? "lobby" : "room"); }
+    void setPracticeRoomMode(bool on) override { screen_.set("chat.practice", flagText(on)); }
+    void setRoomRow(const CRoomData* row) override;
+
+private:
+    Screen& screen_;
+};
+
+// "recentrooms.<id>" in the order entered; "recentrooms.named.<id>" for the
+// names the panel asked for.
+class RecentRoomsForm : public IGuiRecentEnterRoom {
+public:
+    explicit RecentRoomsForm(Screen& s) : screen_(s), rows_(s, "recentrooms") {}
+    void addRoom(int roomId, const char* name) override { rows_.place(roomId, toUtf8(name ? name : "")); }
+    void setRoomName(int roomId, const char* name) override {
+        screen_.set("recentrooms.named." + std::to_string(roomId), toUtf8(name ? name : ""));
+    }
+
+private:
+    Screen& screen_;
+    RowList rows_;
+};
+
+// A video window: "<name>.layout", "<name>.caption" ("name (id)", empty when
+// cleared) and "<name>.buttons" (down microphone and buttons 3 to 5, 1 on).
+class VideoWindowState {
+public:
+    VideoWindowState(Screen& s, std::string name) : screen_(s), name_(std::move(name)) {}
+    void layout(const char* which) { screen_.set(name_ + ".layout", which); }
+    void caption(const char* name, int userId);
+    void button(int index, bool on);
+
+private:
+    Screen& screen_;
+    std::string name_;
+    std::string buttons_ = "0000";
+};
+
+class MasterVideoForm : public IGuiMasterVideo {
+public:
+    explicit MasterVideoForm(Screen& s) : window_(s, "hostvideo") {}
+    void reset() override { window_.layout("reset"); }
+    void showPracticeLayout() override { window_.layout("practice"); }
+    void showHundredSeatLayout() override { window_.layout("hundred"); }
+    void setCaption(const char* name, int userId) override { window_.caption(name, userId); }
+    void enableDownMic(bool on) override { window_.button(0, on); }
+    void enableButton3(bool on) override { window_.button(1, on); }
+    void enableButton4(bool on) override { window_.button(2, on); }
+    void enableButton5(bool on) override { window_.button(3, on); }
+
+private:
+    VideoWindowState window_;
+};
+
+class PlayerVideoForm : public IGuiPlayerVideo {
+public:
+    explicit PlayerVideoForm(Screen& s) : window_(s, "singervideo") {}
+    void reset() override { window_.layout("reset"); }
+    void showPracticeLayout() override { window_.layout("practice"); }
+
+private:
+    VideoWindowState window_;
+};
+
+// "stage.inmicorder", "stage.avservers" ("flag | a.b.c.d ... | current"),
+// "stage.song" (cleared), "stage.buttons" (reset), "stage.roommode".
+class StageForm : public IGuiStage {
+public:
+    explicit StageForm(Screen& s) : screen_(s) {}
+    void setInMicOrder(bool on) override { screen_.set("stage.inmicorder", flagText(on)); }
+    void setAvServerList(int myFlag, const int32_t* addresses, int count, int current) override;
+    void clearSong() override { screen_.set("stage.song", "cleared"); }
+    void resetButtons() override { screen_.set("stage.buttons", "reset"); }
+    void setRoomMode(bool on) override { screen_.set("stage.roommode", flagText(on)); }
+
+private:
+    Screen& screen_;
+};
+
+// "roomheader" ("name (id) users/fourth"), "roomheader.member".
+class RoomHeaderForm : public IGuiRoomHeader {
+public:
+    explicit RoomHeaderForm(Screen& s) : screen_(s) {}
+    void setRoom(int users, int fourthCounter, int roomId, const char* name) override;
+    void setMemberFlag(bool member) override { screen_.set("roomheader.member", flagText(member)); }
+
+private:
+    Screen& screen_;
+};
+
+class RoomExtraForm : public IGuiRoomExtra {
+public:
+    explicit RoomExtraForm(Screen& s) : screen_(s) {}
+    void reset(int a, int b) override { screen_.set("roomextra", std::to_string(a) + "," + std::to_string(b)); }
+
+private:
+    Screen& screen_;
+};
+
+// "singergift": "shown", or "hidden" once cleared and hidden.
+class SingerGiftForm : public IGuiSingerGift {
+public:
+    explicit SingerGiftForm(Screen& s) : screen_(s) {}
+    void clear() override { screen_.set("singergift.gifts", "0"); }
+    void hide() override { screen_.set("singergift", "hidden"); }
+    void resetLayout() override { screen_.set("singergift.layout", "reset"); }
+
+private:
+    Screen& screen_;
+};
+
+class RoomNoticeForm : public IGuiRoomNotice {
+public:
+    explicit RoomNoticeForm(Screen& s) : screen_(s) {}
+    void showMarkup(const char* markup) override { screen_.set("roomnotice", toUtf8(markup ? markup : "")); }
+
+private:
+    Screen& screen_;
+};
+
+// "familypanel" ("name (id)") and "familypanel.flag".
+class FamilyPanelForm : public IGuiFamilyPanel {
+public:
+    explicit FamilyPanelForm(Screen& s) : screen_(s) {}
+    void showFamily(const GuiFamilyItem* row, int flag) override;
+
+private:
+    Screen& screen_;
+};
+
+// "roompassword" while asked: "name (id) at host:port".
+class RoomPswConfirmForm : public IGuiRoomPswConfirm {
+public:
+    explicit RoomPswConfirmForm(Screen& s) : screen_(s) {}
+    void show(const char* host, int port, int roomId, const char* roomName) override;
+
+private:
+    Screen& screen_;
+};
+
+// "creategreenroom" once shown, with ".owner" and ".vip".
+class CreateGreenRoomForm : public IGuiCreateGreenRoom {
+public:
+    explicit CreateGreenRoomForm(Screen& s) : screen_(s) {}
+    void setOwnerName(const char* name) override {
+        screen_.set("creategreenroom.owner", toUtf8(name ? name : ""));
+    }
+    void setOwnerLine(const GuiRoomPlayerItem* line) override;
+    void show() override { screen_.set("creategreenroom", "open"); }
+    void setVipMode(bool on) override { screen_.set("creategreenroom.vip", flagText(on)); }
+
+private:
+    Screen& screen_;
+};
+
+// "givegifts": "hidden" once its goods were cleared and it was hidden.
+class GiveGiftsForm : public IGuiGiveGifts {
+public:
+    explicit GiveGiftsForm(Screen& s) : screen_(s) {}
+    void clearGoods() override { screen_.set("givegifts.goods", "0"); }
+    void hide() override { screen_.set("givegifts", "hidden"); }
+
+private:
+    Screen& screen_;
+};
+
+class SpeakerSetForm : public IGuiSpeakerSet {
+public:
+    explicit SpeakerSetForm(Screen& s) : screen_(s) {}
+    void setVoice(bool on) override { screen_.set("speakerset.voice", flagText(on)); }
+
+private:
+    Screen& screen_;
+};
+
+class StampBoxForm : public IGuiStampBox {
+public:
+    explicit StampBoxForm(Screen& s) : screen_(s) {}
+    void hide() override { screen_.set("stampbox", "hidden"); }
+
+private:
+    Screen& screen_;
+};
+
+}  // namespace guikit
