@@ -36,7 +36,20 @@ struct Stream {
     int frames;
     std::vector<uint8_t> bytes;
     std::vector<std::vector<uint8_t>> accessUnits;
+    bool sameAsFfmpeg = false;  // every picture of ours equals FFmpeg's
 };
+
+// Appends the visible samples of one 8-bit 4:2:0 picture, plane by plane.
+void keepPicture(std::vector<uint8_t>* keep, const uint8_t* const planes[3], const int strides[3], int w, int h) {
+    if (!keep)
+        return;
+    for (int c = 0; c < 3; ++c) {
+        const int pw = c ? w / 2 : w, ph = c ? h / 2 : h;
+        for (int y = 0; y < ph; ++y)
+            keep->insert(keep->end(), planes[c] + static_cast<ptrdiff_t>(y) * strides[c],
+                         planes[c] + static_cast<ptrdiff_t>(y) * strides[c] + pw);
+    }
+}
 
 std::vector<std::vector<uint8_t>> splitAtDelimiters(const std::vector<uint8_t>& bytes) {
     std::vector<std::vector<uint8_t>> units;
@@ -64,7 +77,7 @@ Stream makeStream(const char* name, const char* size, int frames, const char* op
                             ":rate=25,noise=alls=12:allf=t' -frames:v " + std::to_string(frames) +
                             " -pix_fmt yuv420p -f rawvideo '" + d +
                             "/in.yuv' && x265 --log-level error --input '" + d + "/in.yuv' --input-res " + size +
-                            " --fps 25 --frames " + std::to_string(frames) + " --aud " + options + " -o '" + d +
+                            " --fps 25 --frames " + std::to_string(frames) + " --aud --no-progress " + options + " -o '" + d +
                             "/s.hevc' < /dev/null";
     if (std::system(cmd.c_str()) == 0) {
         std::ifstream in(d + "/s.hevc", std::ios::binary);
@@ -75,6 +88,11 @@ Stream makeStream(const char* name, const char* size, int frames, const char* op
     return s;
 }
 
+int decodeOurs(const Stream& s, std::vector<uint8_t>* keep);
+int decodeFfmpeg(const Stream& s, std::vector<uint8_t>* keep);
+
+// The streams, each decoded once by this decoder and by FFmpeg and compared
+// picture by picture before anything is timed.
 std::vector<Stream>& streams() {
     static std::vector<Stream> all = [] {
         std::vector<Stream> v;
@@ -84,13 +102,19 @@ std::vector<Stream>& streams() {
         v.push_back(makeStream("1080p intra", "1920x1080", 6, intra));
         v.push_back(makeStream("720p inter", "1280x720", 24, inter));
         v.push_back(makeStream("1080p inter", "1920x1080", 24, inter));
+        for (Stream& s : v) {
+            std::vector<uint8_t> ours, ffmpeg;
+            s.sameAsFfmpeg = !s.accessUnits.empty() && decodeOurs(s, &ours) == s.frames &&
+                             decodeFfmpeg(s, &ffmpeg) == s.frames && ours == ffmpeg;
+        }
         return v;
     }();
     return all;
 }
 
-// This decoder through its operation table, as a caller uses it.
-int decodeOurs(const Stream& s) {
+// This decoder through its operation table, as a caller uses it. Each
+// decoder keeps its pictures' samples in `keep` when it is given one.
+int decodeOurs(const Stream& s, std::vector<uint8_t>* keep) {
     DecoderOps ops{};
     hevdec::fillDecoderOps(ops);
     HevdecHandlePtr h = nullptr;
@@ -111,6 +135,9 @@ int decodeOurs(const Stream& s) {
         int32_t rc = ops.Decode(h, &pic, &info);
         while (rc == 0 && info.status == HEVDEC_STATUS_PICTURE) {
             benchmark::DoNotOptimize(pic.luma[0]);
+            const uint8_t* planes[3] = {pic.luma, pic.cb, pic.cr};
+            const int strides[3] = {pic.lumaStride, pic.cbStride, pic.crStride};
+            keepPicture(keep, planes, strides, info.width, info.height);
             ++pictures;
             if (!info.more)
                 break;
@@ -121,7 +148,7 @@ int decodeOurs(const Stream& s) {
     return pictures;
 }
 
-int decodeLibde265(const Stream& s) {
+int decodeLibde265(const Stream& s, std::vector<uint8_t>*) {
     de265_decoder_context* dec = de265_new_decoder();  // no worker threads
     de265_push_data(dec, s.bytes.data(), static_cast<int>(s.bytes.size()), 0, nullptr);
     de265_flush_data(dec);
@@ -141,7 +168,7 @@ int decodeLibde265(const Stream& s) {
     return pictures;
 }
 
-int decodeFfmpeg(const Stream& s) {
+int decodeFfmpeg(const Stream& s, std::vector<uint8_t>* keep) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_HEVC);
     AVCodecContext* c = avcodec_alloc_context3(codec);
     c->thread_count = 1;
@@ -153,6 +180,7 @@ int decodeFfmpeg(const Stream& s) {
     auto drain = [&] {
         while (avcodec_receive_frame(c, frame) == 0) {
             benchmark::DoNotOptimize(frame->data[0][0]);
+            keepPicture(keep, frame->data, frame->linesize, frame->width, frame->height);
             ++pictures;
         }
     };
@@ -170,15 +198,19 @@ int decodeFfmpeg(const Stream& s) {
     return pictures;
 }
 
-template <int (*Decode)(const Stream&)>
+template <int (*Decode)(const Stream&, std::vector<uint8_t>*)>
 void BM_Decode(benchmark::State& state) {
     const Stream& s = streams()[static_cast<size_t>(state.range(0))];
     if (s.accessUnits.empty()) {
         state.SkipWithError("x265 or ffmpeg could not make the stream");
         return;
     }
+    if (!s.sameAsFfmpeg) {
+        state.SkipWithError("this decoder's pictures differ from FFmpeg's: nothing to compare");
+        return;
+    }
     for (auto _ : state) {
-        const int n = Decode(s);
+        const int n = Decode(s, nullptr);
         if (n != s.frames) {
             state.SkipWithError("a picture is missing");
             return;
