@@ -77,8 +77,8 @@ Stream makeStream(const char* name, const char* size, int frames, const char* op
                             ":rate=25,noise=alls=12:allf=t' -frames:v " + std::to_string(frames) +
                             " -pix_fmt yuv420p -f rawvideo '" + d +
                             "/in.yuv' && x265 --log-level error --input '" + d + "/in.yuv' --input-res " + size +
-                            " --fps 25 --frames " + std::to_string(frames) + " --aud --no-progress " + options + " -o '" + d +
-                            "/s.hevc' < /dev/null";
+                            " --fps 25 --frames " + std::to_string(frames) + " --aud --no-progress " + options +
+                            " -o '" + d + "/s.hevc' < /dev/null";
     if (std::system(cmd.c_str()) == 0) {
         std::ifstream in(d + "/s.hevc", std::ios::binary);
         s.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -194,8 +194,8 @@ public:
           cbOffset_(ctx.pps.cbQpOffset),
           crOffset_(ctx.pps.crQpOffset) {}
 
-    // The 8-line luma piece of the edge at (x, y), and its chroma when it falls on the chroma grid.
-    void piece(int x, int y, bool vertical);
+    // The 8-line luma span of the edge at (x, y), and its chroma when it falls on the chroma grid.
+    void filterSpan(int x, int y, bool vertical);
 
 private:
     DecoderContext& ctx_;
@@ -205,14 +205,14 @@ private:
     const int cbOffset_, crOffset_;
 };
 
-void CtuDeblocker::piece(int x, int y, bool vertical) {
+void CtuDeblocker::filterSpan(int x, int y, bool vertical) {
     const uint8_t* map = vertical ? m_.bsVertical : m_.bsHorizontal;
     const size_t q = at4(m_, x, y);
     const size_t second = vertical ? q + m_.stride4 : q + 1;
     const int bs[2] = {map[q], map[second]};
     if (!bs[0] && !bs[1])
         return;
-    // Both segments of an 8-aligned piece lie in the same two CUs: one QP, one slice, one no-filter flag per side.
+    // Both segments of an 8-aligned span lie in the same two CUs: one QP, one slice, one no-filter flag per side.
     const size_t p = vertical ? q - 1 : q - m_.stride4;
     const int qpL = (m_.qp[q] + m_.qp[p] + 1) >> 1;
     const SliceInfo& slice = sliceAt(ctx_, x, y);
@@ -251,14 +251,14 @@ void deblockCtu(DecoderContext& ctx, uint32_t ctbAddrRs) {
     CtuDeblocker d(ctx);
     for (int y = y0; y < yEnd; y += 8)
         for (int x = std::max(x0, 8); x < xEnd; x += 8)
-            d.piece(x, y, true);
+            d.filterSpan(x, y, true);
     // Horizontal edges from 8 columns back (where the previous CTU stopped)
     // to 8 short of this CTU's right side, or to the picture's right edge.
     const bool lastInRow = static_cast<uint32_t>(rx) + 1 == sps.picWidthInCtbs;
     const int hStart = std::max(x0 - 8, 0), hEnd = lastInRow ? width : x0 + ctb - 8;
     for (int y = std::max(y0, 8); y < yEnd; y += 8)
         for (int x = hStart; x < hEnd; x += 8)
-            d.piece(x, y, false);
+            d.filterSpan(x, y, false);
 }
 
 }  // namespace hevdec

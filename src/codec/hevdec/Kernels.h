@@ -50,10 +50,10 @@ using WeightUniFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a
 using WeightBiFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a, const int16_t* b, int w, int h,
                             int w0, int w1, int offsetSum, int log2Wd);
 
-// Deblocking of one edge piece at its first q0 sample `pix` (clause 8.7.2.5):
-// [0] filters a vertical edge (the piece runs down), [1] a horizontal one.
-// Luma pieces are 8 lines long, two segments of 4, each with its own tc
-// (0: left alone) and no-filter flags for its p and q sides; chroma pieces
+// Deblocking of one edge span at its first q0 sample `pix` (clause 8.7.2.5):
+// [0] filters a vertical edge (the span runs down), [1] a horizontal one.
+// Luma spans are 8 lines long, two segments of 4, each with its own tc
+// (0: left alone) and no-filter flags for its p and q sides; chroma spans
 // are 4 lines with one tc.
 using DeblockLumaFn = void (*)(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, const uint8_t* noP,
                                const uint8_t* noQ);

@@ -42,7 +42,7 @@ private:
     // the picture, in the same tile unless filtering crosses tiles, and in
     // the same slice unless the later of the two slices filters across.
     bool usable(int cx, int cy, int dx, int dy) const;
-    void filterPiece(int c, int cy, int yFrom, int yTo);
+    void filterStrip(int c, int cy, int yFrom, int yTo);
 
     DecoderContext& ctx_;
     const SequenceParams& sps_;
@@ -71,7 +71,7 @@ bool BandFilter::usable(int cx, int cy, int dx, int dy) const {
     return later < pic_.slices.size() && pic_.slices[later].loopFilterAcrossSlices;
 }
 
-void BandFilter::filterPiece(int c, int cy, int yFrom, int yTo) {
+void BandFilter::filterStrip(int c, int cy, int yFrom, int yTo) {
     const uint32_t addr = static_cast<uint32_t>(cy) * sps_.picWidthInCtbs + static_cast<uint32_t>(column_);
     const SaoParams& p = ctx_.sao[c][addr];
     if (p.type == kSaoNotApplied)
@@ -188,9 +188,9 @@ void BandFilter::component(int c) {
 
     const int split = band_ * ctb;  // first line of CTU row `band`
     if (needA)
-        filterPiece(c, band_ - 1, y0_, split);
+        filterStrip(c, band_ - 1, y0_, split);
     if (needB)
-        filterPiece(c, band_, std::max(split, y0_), y1);
+        filterStrip(c, band_, std::max(split, y0_), y1);
 }
 
 void BandFilter::run() {
