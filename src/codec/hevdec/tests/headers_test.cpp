@@ -48,16 +48,10 @@ TEST_P(HeaderTest, EveryElementAsFfmpegReadsIt) {
     if (!haveProgram("x265") || !haveProgram("ffmpeg"))
         GTEST_SKIP() << "x265 and ffmpeg are needed";
     TempDir dir;
-    bool ok = false;
-    runCommand(
-        "ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=208x120:rate=25 -frames:v 6 "
-        "-pix_fmt yuv420p -f rawvideo '" +
-            dir.file("in.yuv") + "' && x265 --log-level error --input '" + dir.file("in.yuv") +
-            "' --input-res 208x120 --fps 25 --frames 6 --aud --repeat-headers " + tc.options + " -o '" +
-            dir.file("s.hevc") + "'",
-        &ok);
-    ASSERT_TRUE(ok) << tc.name << ": x265 failed";
-    const std::vector<uint8_t> bytes = readFile(dir.file("s.hevc"));
+    std::string log;
+    const std::vector<uint8_t> bytes =
+        x265Stream(dir, "208x120", "testsrc=size=208x120:rate=25", tc.options, 6, &log);
+    ASSERT_FALSE(bytes.empty()) << tc.name << ": x265 failed: " << log;
 
     hevdec::setStreamErrorPrinting(false);
     Recorder recorder;
