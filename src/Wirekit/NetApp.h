@@ -44,6 +44,10 @@ public:
     int push(QueuedRequest&& q);
     void wake();
     size_t queued();
+    // Drops every queued request and every pending record (test hooks; while
+    // the network thread is not running).
+    void dropQueued();
+    void dropPending();
 
     // Network thread.
     int connect(Tunnel& t, const char* host, uint16_t port, int timeout);

@@ -277,16 +277,20 @@ void keyFromText(const std::string& text, uint8_t out[16]) {
 }  // namespace
 
 bool loadFixedKeys() {
+    std::string exe = plat::exePath();
+    size_t slash = exe.rfind('/');
+    return loadFixedKeysFrom(slash == std::string::npos ? std::string("wirekit.ini")
+                                                        : exe.substr(0, slash + 1) + "wirekit.ini");
+}
+
+bool loadFixedKeysFrom(const std::string& iniPath) {
     std::string lobby, room;
     if (const char* v = std::getenv("WIREKIT_LOBBY_KEY"))
         lobby = v;
     if (const char* v = std::getenv("WIREKIT_ROOM_KEY"))
         room = v;
     if (lobby.empty() || room.empty()) {
-        std::string exe = plat::exePath();
-        size_t slash = exe.rfind('/');
-        std::ifstream ini(slash == std::string::npos ? std::string("wirekit.ini")
-                                                     : exe.substr(0, slash + 1) + "wirekit.ini");
+        std::ifstream ini(iniPath);
         std::string line;
         while (std::getline(ini, line)) {
             if (!line.empty() && line.back() == '\r')
@@ -316,6 +320,8 @@ const uint8_t* fixedKey(int tunnel) {
 void wake() { NetApp::instance().wake(); }
 void allowRestart() { NetApp::instance().restartAllowed = true; }
 size_t queuedCount() { return NetApp::instance().queued(); }
+void discardQueued() { NetApp::instance().dropQueued(); }
+void discardPending() { NetApp::instance().dropPending(); }
 
 }  // namespace wk
 

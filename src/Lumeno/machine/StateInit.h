@@ -40,7 +40,8 @@ GameServiceFactory& gameServiceFactory();
 // The name the host-exchange channel is opened with.
 constexpr char kHostExchangeName[] = "Lumeno";
 
-// The registration page's address: "<regis>introducer=a&subintro=b&subintro1=c&&mac=d".
+// The registration page's address: "<regis>introducer=a&subintro=b&subintro1=c&&mac=d", each
+// value percent-encoded (queryValue).
 std::string registrationAddress(const std::string& regis, const std::string& name, const std::string& subName,
                                 const std::string& subName1, const std::string& mac);
 

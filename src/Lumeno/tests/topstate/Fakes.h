@@ -8,6 +8,7 @@
 
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
+#include "av/NullAv.h"
 #include "chat/Speaker.h"
 #include "chat/GameMenu.h"
 #include "chat/Giftfx.h"
@@ -227,15 +228,21 @@ public:
     }
 };
 
-class Av : public ::Av::IAv {
+class Av : public ::Av::NullAv {
 public:
+    using ::Av::NullAv::setMicValueCallback;
+    using ::Av::NullAv::testAvServerSpeed;
     ~Av() override { note("~av"); }
-    void update(uint32_t ms) override { note("av.update " + std::to_string(ms)); }
-    void setMicValueCallback() override { note("av.setMicValueCallback"); }
-    void playSoundBG(const char* path, int, int, float, float) override {
+    void update(int ms) override { note("av.update " + std::to_string(ms)); }
+    void setMicValueCallback(IMicValueListener*) override { note("av.setMicValueCallback"); }
+    int playSoundBG(const char* path, bool, bool, float, float) override {
         note(std::string("av.playSoundBG ") + path);
+        return 0;
     }
-    void stopSoundBG() override { note("av.stopSoundBG"); }
+    bool stopSoundBG() override {
+        note("av.stopSoundBG");
+        return true;
+    }
     void playSoundFile(const char* path) override { note(std::string("av.playSoundFile ") + path); }
     void enumVideoDevice(::Av::AvCameraList** list) override {
         note("av.enumVideoDevice");
@@ -243,23 +250,35 @@ public:
     }
     void openSetupVideo(int i) override { note("av.openSetupVideo " + std::to_string(i)); }
     void closeSetupVideo() override { note("av.closeSetupVideo"); }
-    void enumAudioInputDevice(::Av::AvDeviceList**) override { note("av.enumAudioInputDevice"); }
-    void enumAudioOutputDevice(::Av::AvDeviceList**) override { note("av.enumAudioOutputDevice"); }
-    void setAudioDevice(const char* in, const char* out) override {
-        note(std::string("av.setAudioDevice ") + in + " " + out);
+    int enumAudioInputDevice(::Av::AvDeviceList**) override {
+        note("av.enumAudioInputDevice");
+        return -1;
     }
-    void setReverb(const char*, int, int) override {}
-    void setMicEffectReverbMixValue(float v) override { note("av.setMicEffectReverbMixValue " + fmt(v)); }
-    void enableMicEffect(int v) override { note("av.enableMicEffect " + std::to_string(v)); }
-    void enableAutoTone(int v) override { note("av.enableAutoTone " + std::to_string(v)); }
-    void enableSoftwareMix(int v) override { note("av.enableSoftwareMix " + std::to_string(v)); }
-    void enableMicMonitor(int v) override { note("av.enableMicMonitor " + std::to_string(v)); }
+    int enumAudioOutputDevice(::Av::AvDeviceList**) override {
+        note("av.enumAudioOutputDevice");
+        return -1;
+    }
+    int setAudioDevice(const char* in, const char* out) override {
+        note(std::string("av.setAudioDevice ") + in + " " + out);
+        return 0;
+    }
+    bool setMicEffectReverbMixValue(float v) override {
+        note("av.setMicEffectReverbMixValue " + fmt(v));
+        return true;
+    }
+    void enableMicEffect(bool v) override { note("av.enableMicEffect " + std::to_string(v)); }
+    void enableAutoTone(bool v) override { note("av.enableAutoTone " + std::to_string(v)); }
+    int enableSoftwareMix(bool v) override {
+        note("av.enableSoftwareMix " + std::to_string(v));
+        return 0;
+    }
+    void enableMicMonitor(bool v) override { note("av.enableMicMonitor " + std::to_string(v)); }
     void micTestStart() override { note("av.micTestStart"); }
     void micTestStop() override { note("av.micTestStop"); }
     void setMicCurrentVolume(float v) override { note("av.setMicCurrentVolume " + fmt(v)); }
     void setMusicCurrentVolume(float v) override { note("av.setMusicCurrentVolume " + fmt(v)); }
     void setMasterCurrentVolume(float v) override { note("av.setMasterCurrentVolume " + fmt(v)); }
-    void testAvServerSpeed(std::vector<::Av::AvServerItem> servers, int32_t user) override {
+    void testAvServerSpeed(int user, std::vector<::Av::AvServerItem> servers) override {
         std::string line = "av.testAvServerSpeed";
         for (const auto& s : servers)
             line += " " + s.address + ":" + std::to_string(s.port);
@@ -277,7 +296,7 @@ public:
             line += " " + s.address + ":" + std::to_string(s.port);
         note(line + " room " + std::to_string(entry.roomId) + " user " + std::to_string(entry.userId) + " video " +
              std::to_string(entry.roomParameter));
-        result.index = chosenServer;
+        result.bestIndex = chosenServer;
         inRoom = true;
     }
     void updateAVIpPortAndEnterRoom(const std::string& address, const short& port, const int&,
@@ -308,7 +327,10 @@ public:
     void initByCodecType(int codec) override { note("av.initByCodecType " + std::to_string(codec)); }
     void setMyIdx(int index) override { note("av.setMyIdx " + std::to_string(index)); }
     void setListenerOption(int option) override { note("av.setListenerOption " + std::to_string(option)); }
-    void singerStopSong() override { note("av.singerStopSong"); }
+    bool singerStopSong() override {
+        note("av.singerStopSong");
+        return true;
+    }
     void use3rdPlayer(const char* name, int bytes, int use) override {
         note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
     }
