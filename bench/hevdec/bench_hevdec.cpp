@@ -306,6 +306,31 @@ void BM_InterKernel(benchmark::State& state, hevdec::KernelIsa isa, InterOp op, 
     state.SetItemsProcessed(state.iterations());
 }
 
+// One 8-line luma span of deblocking across a 16x16 block, restored before
+// each call (the copy is timed alike for every set): its first 4 lines are
+// flat on both sides of a step of 10 (the strong filter), its other 4 ramp
+// up (the normal filter).
+void BM_Deblock(benchmark::State& state, hevdec::KernelIsa isa, bool horizontal) {
+    hevdec::Kernels k{};
+    hevdec::fillKernels(k, isa);
+    constexpr int kSide = 16;
+    uint8_t block[kSide * kSide], work[kSide * kSide];
+    for (int line = 0; line < kSide; ++line)
+        for (int across = 0; across < kSide; ++across) {
+            const int v = (across >= 8 ? 110 : 100) + (line >= 8 ? 2 * across : 0);
+            block[horizontal ? across * kSide + line : line * kSide + across] = static_cast<uint8_t>(v);
+        }
+    const int tc[2] = {6, 6};
+    const uint8_t no[2] = {0, 0};
+    uint8_t* q0 = horizontal ? work + 8 * kSide + 4 : work + 4 * kSide + 8;
+    for (auto _ : state) {
+        std::memcpy(work, block, sizeof block);
+        k.deblockLuma[horizontal](q0, kSide, 40, tc, no, no);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void registerKernels() {
     struct Entry {
         const char* name;
@@ -366,6 +391,13 @@ void registerKernels() {
             benchmark::RegisterBenchmark((std::string("Kernel/") + e.name + "/" + isa.name).c_str(),
                                          BM_InterKernel, isa.isa, e.op, e.w, e.h, e.fx, e.fy);
         }
+    for (bool horizontal : {false, true})
+        for (const auto& isa : isas)
+            if (hevdec::cpuHas(isa.isa))
+                benchmark::RegisterBenchmark((std::string("Kernel/deblock_luma_") +
+                                              (horizontal ? "horizontal" : "vertical") + "/" + isa.name)
+                                                 .c_str(),
+                                             BM_Deblock, isa.isa, horizontal);
 }
 
 }  // namespace

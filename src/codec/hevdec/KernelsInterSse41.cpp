@@ -302,6 +302,154 @@ void saoEdgeSse(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, in
         }
 }
 
+// Deblocking ----------------------------------------------------------------
+
+// Transposes the 8x8 bytes held in the low halves of in[0..7].
+inline void transpose8x8(const __m128i in[8], __m128i out[8]) {
+    const __m128i a0 = _mm_unpacklo_epi8(in[0], in[1]), a1 = _mm_unpacklo_epi8(in[2], in[3]);
+    const __m128i a2 = _mm_unpacklo_epi8(in[4], in[5]), a3 = _mm_unpacklo_epi8(in[6], in[7]);
+    const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+    const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+    const __m128i c[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2), _mm_unpacklo_epi32(b1, b3),
+                          _mm_unpackhi_epi32(b1, b3)};
+    for (int i = 0; i < 4; ++i) {
+        out[2 * i] = c[i];
+        out[2 * i + 1] = _mm_srli_si128(c[i], 8);
+    }
+}
+
+inline __m128i clampAround(__m128i v, __m128i centre, __m128i range) {
+    return _mm_min_epi16(_mm_max_epi16(v, _mm_sub_epi16(centre, range)), _mm_add_epi16(centre, range));
+}
+
+// Both 4-line segments of a luma span at once: the eight positions p3..q3
+// across the edge are vectors of the eight lines (lanes 0-3 the first
+// segment, 4-7 the second). The decisions read lines 0 and 3 of a segment
+// and are taken per segment; the filters run on every lane and lane masks
+// pick what each line keeps.
+template <bool Horizontal>
+void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, const uint8_t* noP,
+                    const uint8_t* noQ) {
+    if (!tc[0] && !tc[1])
+        return;
+    __m128i rows[8];
+    if constexpr (Horizontal) {
+        for (int k = 0; k < 8; ++k)
+            rows[k] = loadBytes8(pix + (k - 4) * stride);
+    } else {
+        __m128i lines[8];
+        for (int l = 0; l < 8; ++l)
+            lines[l] = loadBytes8(pix - 4 + l * stride);
+        transpose8x8(lines, rows);
+    }
+    __m128i v[8];
+    for (int k = 0; k < 8; ++k)
+        v[k] = _mm_cvtepu8_epi16(rows[k]);
+    const __m128i p3 = v[0], p2 = v[1], p1 = v[2], p0 = v[3], q0 = v[4], q1 = v[5], q2 = v[6], q3 = v[7];
+
+    auto second = [](__m128i a, __m128i b, __m128i c) {  // |a - 2b + c|
+        return _mm_abs_epi16(_mm_add_epi16(_mm_sub_epi16(a, _mm_add_epi16(b, b)), c));
+    };
+    alignas(16) int16_t dp[8], dq[8], side[8], across[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(dp), second(p2, p1, p0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(dq), second(q2, q1, q0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(side),
+                    _mm_add_epi16(_mm_abs_epi16(_mm_sub_epi16(p3, p0)), _mm_abs_epi16(_mm_sub_epi16(q0, q3))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(across), _mm_abs_epi16(_mm_sub_epi16(p0, q0)));
+
+    // Lane masks: strong filter on P / Q, normal filter on P0 / Q0, P1 / Q1.
+    alignas(16) int16_t sP[8] = {}, sQ[8] = {}, nP[8] = {}, nQ[8] = {}, nP1[8] = {}, nQ1[8] = {}, tcs[8] = {};
+    bool any = false;
+    for (int seg = 0; seg < 2; ++seg) {
+        const int t = tc[seg], l0 = 4 * seg, l3 = l0 + 3;
+        if (!t)
+            continue;
+        const int dpq0 = dp[l0] + dq[l0], dpq3 = dp[l3] + dq[l3];
+        if (dpq0 + dpq3 >= beta)
+            continue;
+        auto strongLine = [&](int l, int dpq) {
+            return 2 * dpq < (beta >> 2) && side[l] < (beta >> 3) && across[l] < ((5 * t + 1) >> 1);
+        };
+        const bool strong = strongLine(l0, dpq0) && strongLine(l3, dpq3);
+        const int sideBeta = (beta + (beta >> 1)) >> 3;
+        const bool dEp = dp[l0] + dp[l3] < sideBeta, dEq = dq[l0] + dq[l3] < sideBeta;
+        const int16_t onP = noP[seg] ? 0 : -1, onQ = noQ[seg] ? 0 : -1;
+        for (int l = l0; l <= l3; ++l) {
+            tcs[l] = static_cast<int16_t>(t);
+            (strong ? sP : nP)[l] = onP;
+            (strong ? sQ : nQ)[l] = onQ;
+            nP1[l] = static_cast<int16_t>(!strong && dEp ? onP : 0);
+            nQ1[l] = static_cast<int16_t>(!strong && dEq ? onQ : 0);
+        }
+        any = true;
+    }
+    if (!any)
+        return;
+    auto mask = [](const int16_t* m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m)); };
+    const __m128i tcv = mask(tcs), tc2 = _mm_add_epi16(tcv, tcv), four = _mm_set1_epi16(4),
+                  twoV = _mm_set1_epi16(2);
+
+    // Strong filter.
+    const __m128i p0q0 = _mm_add_epi16(p0, q0);
+    const __m128i sp0 = _mm_srai_epi16(
+        _mm_add_epi16(_mm_add_epi16(p2, _mm_slli_epi16(_mm_add_epi16(p1, p0q0), 1)), _mm_add_epi16(q1, four)), 3);
+    const __m128i sp1 = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(p2, p1), _mm_add_epi16(p0q0, twoV)), 2);
+    const __m128i sp2 = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(_mm_add_epi16(p3, p2), 1), p2),
+                                                     _mm_add_epi16(_mm_add_epi16(p1, p0q0), four)),
+                                       3);
+    const __m128i sq0 = _mm_srai_epi16(
+        _mm_add_epi16(_mm_add_epi16(q2, _mm_slli_epi16(_mm_add_epi16(q1, p0q0), 1)), _mm_add_epi16(p1, four)), 3);
+    const __m128i sq1 = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(q2, q1), _mm_add_epi16(p0q0, twoV)), 2);
+    const __m128i sq2 = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(_mm_add_epi16(q3, q2), 1), q2),
+                                                     _mm_add_epi16(_mm_add_epi16(q1, p0q0), four)),
+                                       3);
+
+    // Normal filter: delta, the lines it runs on, and the p1 / q1 changes.
+    const __m128i nine = _mm_set1_epi16(9), three = _mm_set1_epi16(3), eight = _mm_set1_epi16(8);
+    __m128i delta = _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(_mm_mullo_epi16(_mm_sub_epi16(q0, p0), nine),
+                                                               _mm_mullo_epi16(_mm_sub_epi16(q1, p1), three)),
+                                                 eight),
+                                   4);
+    const __m128i lineOn = _mm_cmpgt_epi16(_mm_mullo_epi16(tcv, _mm_set1_epi16(10)), _mm_abs_epi16(delta));
+    delta = _mm_min_epi16(_mm_max_epi16(delta, _mm_sub_epi16(_mm_setzero_si128(), tcv)), tcv);
+    const __m128i half = _mm_srai_epi16(tcv, 1), one = _mm_set1_epi16(1);
+    const __m128i np1 = _mm_add_epi16(
+        p1, clampAround(
+                _mm_srai_epi16(
+                    _mm_add_epi16(_mm_sub_epi16(_mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(p2, p0), one), 1), p1),
+                                  delta),
+                    1),
+                _mm_setzero_si128(), half));
+    const __m128i nq1 = _mm_add_epi16(
+        q1, clampAround(
+                _mm_srai_epi16(
+                    _mm_sub_epi16(_mm_sub_epi16(_mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(q2, q0), one), 1), q1),
+                                  delta),
+                    1),
+                _mm_setzero_si128(), half));
+
+    const __m128i mSP = mask(sP), mSQ = mask(sQ);
+    const __m128i mNP = _mm_and_si128(mask(nP), lineOn), mNQ = _mm_and_si128(mask(nQ), lineOn);
+    const __m128i mNP1 = _mm_and_si128(mask(nP1), lineOn), mNQ1 = _mm_and_si128(mask(nQ1), lineOn);
+    v[1] = _mm_blendv_epi8(p2, clampAround(sp2, p2, tc2), mSP);
+    v[2] = _mm_blendv_epi8(_mm_blendv_epi8(p1, clampAround(sp1, p1, tc2), mSP), np1, mNP1);
+    v[3] = _mm_blendv_epi8(_mm_blendv_epi8(p0, clampAround(sp0, p0, tc2), mSP), _mm_add_epi16(p0, delta), mNP);
+    v[4] = _mm_blendv_epi8(_mm_blendv_epi8(q0, clampAround(sq0, q0, tc2), mSQ), _mm_sub_epi16(q0, delta), mNQ);
+    v[5] = _mm_blendv_epi8(_mm_blendv_epi8(q1, clampAround(sq1, q1, tc2), mSQ), nq1, mNQ1);
+    v[6] = _mm_blendv_epi8(q2, clampAround(sq2, q2, tc2), mSQ);
+    for (int k = 0; k < 8; ++k)
+        rows[k] = _mm_packus_epi16(v[k], _mm_setzero_si128());
+    if constexpr (Horizontal) {
+        for (int k = 1; k < 7; ++k)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pix + (k - 4) * stride), rows[k]);
+    } else {
+        __m128i lines[8];
+        transpose8x8(rows, lines);
+        for (int l = 0; l < 8; ++l)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pix - 4 + l * stride), lines[l]);
+    }
+}
+
 }  // namespace
 
 void fillSse41InterKernels(Kernels& k) {
@@ -327,6 +475,8 @@ void fillSse41InterKernels(Kernels& k) {
     k.saoEdge[1] = saoEdgeSse<1>;
     k.saoEdge[2] = saoEdgeSse<2>;
     k.saoEdge[3] = saoEdgeSse<3>;
+    k.deblockLuma[0] = deblockLumaSse<false>;
+    k.deblockLuma[1] = deblockLumaSse<true>;
 }
 
 }  // namespace hevdec
