@@ -31,7 +31,8 @@ struct Tunnel {
     uint16_t port = 0;
     std::atomic<bool> tokenLogged{false};
     uint8_t key[16] = {};
-    int connectKind = 0;  // room tunnel: 67 or 68
+    int connectKind = 0;    // room tunnel: 67 or 68
+    BodyDeflater deflater;  // the compressed frames this tunnel sends
 };
 
 class NetApp {

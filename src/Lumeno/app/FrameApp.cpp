@@ -3,6 +3,7 @@
 #include "app/GameLog.h"
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
+#include "net/Update.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -52,6 +53,7 @@ GameMachine* startGameMachine() {
     // The initial state builds the GUI manager and the friend list through
     // these creators.
     installGuiBridgeFactories();
+    installUpdateFactory();
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;

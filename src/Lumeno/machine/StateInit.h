@@ -31,6 +31,8 @@ struct GameServiceFactory {
     // state, calls it).
     std::function<CGameMenu*(IGuiApplication*, CGameInfo*, CChat*, CPermissionManagerEx*, CShop*, Net::INet*)>
         gameMenu;
+    // The resource updater the lobby state makes when the box holds none.
+    std::function<CUpdate*(CPermissionManagerEx*, IGuiApplication*, CShop*)> update;
     // Told the name of every box field once the initial state has set it,
     // and once the release state has emptied it.
     std::function<void(const char* field, bool filled)> observer;

@@ -51,6 +51,7 @@ struct ProgramTree : InstallTree {
     // Starts the program with a GUI script and the arguments after the
     // program's name; its console goes to `out`.
     Run start(const std::string& script, const std::string& name, std::vector<std::string> args = {}) {
+        waitForUpdaterCopies();
         Run r;
         r.out = root + "/" + name + ".out";
         std::string scriptPath = root + "/" + name + ".gui";

@@ -103,6 +103,9 @@ struct FrameBar : IGuiFrameBar {
     void setLobbyMode(bool on) override { note("frameBar.setLobbyMode " + flag(on)); }
     void setRoomMode(bool on) override { note("frameBar.setRoomMode " + flag(on)); }
     void setRoomMode2(bool on) override { note("frameBar.setRoomMode2 " + flag(on)); }
+    void setNetQuality(int qualityClass, const char* text) override {
+        note("frameBar.setNetQuality " + std::to_string(qualityClass) + " " + text);
+    }
 };
 struct Floating : IGuiFloatingForm {
     void close() override { note("floating.close"); }
@@ -124,6 +127,9 @@ public:
     int showMessageBox(GuiWindow, const char*, const char*, int, int, int) override { return 0; }
     void closeMessageBox() override { note("gui.closeMessageBox"); }
     int showTipBox(GuiWindow, const char*, const char*, int, int) override { return 0; }
+    void showNoticeBox(GuiWindow, const char* text, const char* caption, int style) override {
+        note(std::string("gui.showNoticeBox ") + text + " | " + caption + " | " + std::to_string(style));
+    }
     void closeTipBox() override { note("gui.closeTipBox"); }
     void showFrame(const char* name) override { note(std::string("gui.showFrame ") + name); }
     void update(uint32_t ms) override { note("gui.update " + std::to_string(ms)); }
@@ -299,26 +305,27 @@ public:
         result.bestIndex = chosenServer;
         inRoom = true;
     }
-    void updateAVIpPortAndEnterRoom(const std::string& address, const short& port, const int&,
-                                    const int&) override {
-        note("av.updateAVIpPortAndEnterRoom " + address + ":" + std::to_string(port));
+    void updateAVIpPortAndEnterRoom(const std::string& address, const short& port, const int& me,
+                                    const int& video) override {
+        note("av.updateAVIpPortAndEnterRoom " + address + ":" + std::to_string(port) + " user " +
+             std::to_string(me) + " video " + std::to_string(video));
     }
     bool switchAvServer(const std::string& address, const short& port) override {
         note("av.switchAvServer " + address + ":" + std::to_string(port));
-        return true;
+        return switchAnswer;
     }
     void reEnterRoom() override { note("av.reEnterRoom"); }
     void GetNetRate(int8_t* up, int8_t* down, int16_t* speed) override {
         note("av.GetNetRate");
         *up = upLoss;
-        *down = 0;
-        *speed = 0;
+        *down = downLoss;
+        *speed = netSpeed;
     }
     void GetVjNetRate(int8_t* up, int8_t* down, int16_t* speed) override {
         note("av.GetVjNetRate");
         *up = vjUpLoss;
-        *down = 0;
-        *speed = 0;
+        *down = vjDownLoss;
+        *speed = netSpeed;
     }
     void setVideoSize(bool muted, const int32_t* main, const int32_t* vj, const int32_t* priv) override {
         note("av.setVideoSize " + std::to_string(muted) + " " + block(main) + " " + block(vj) + " " + block(priv));
@@ -343,6 +350,10 @@ public:
     int32_t chosenServer = 0;
     int8_t upLoss = 0;
     int8_t vjUpLoss = 0;
+    int8_t downLoss = 0;
+    int8_t vjDownLoss = 0;
+    int16_t netSpeed = 0;
+    bool switchAnswer = true;
     static std::string fmt(float v) {
         char b[64];
         std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));

@@ -150,6 +150,12 @@ public:
     virtual void setLobbyMode(bool on) { (void)on; }              // slot 1
     virtual void setPracticeRoomMode(bool on) { (void)on; }       // slot 2
     virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 3
+    // An A/V server the room's chat offers (two texts and a number).
+    virtual void addAvServer(const char* text1, int number, const char* text2) {  // slot 4
+        (void)text1;
+        (void)number;
+        (void)text2;
+    }
 };
 
 // Form 7: the chat settings.
@@ -312,6 +318,12 @@ public:
     virtual void enableButton3(bool on) { (void)on; }  // slot 6
     virtual void enableButton4(bool on) { (void)on; }  // slot 7
     virtual void enableButton5(bool on) { (void)on; }  // slot 8
+    // A user's network quality class (0 to 3) and its text.
+    virtual void setNetQuality(int userId, int qualityClass, const char* text) {  // slot 9
+        (void)userId;
+        (void)qualityClass;
+        (void)text;
+    }
 };
 
 // Form 19: the stage panel.
@@ -343,6 +355,8 @@ public:
     virtual void clearSong() {}                      // slot 3
     virtual void resetButtons() {}                   // slot 4
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
+    // Marks the A/V server in use in the list.
+    virtual void selectAvServer(int index) { (void)index; }  // slot 6
 };
 
 // Form 20: the system menu (title bar).
@@ -585,6 +599,9 @@ public:
     }
     virtual void reset() {}                                        // slot 4
     virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 5
+    // Which page of the form is showing: the gifts, or the luxuries.
+    virtual bool isGiftTab() { return false; }
+    virtual bool isLuxuryTab() { return false; }
 };
 
 // Form 33: the player card.
