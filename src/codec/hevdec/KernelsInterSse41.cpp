@@ -389,20 +389,24 @@ void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, con
     const __m128i tcv = mask(tcs), tc2 = _mm_add_epi16(tcv, tcv), four = _mm_set1_epi16(4),
                   twoV = _mm_set1_epi16(2);
 
-    // Strong filter.
-    const __m128i p0q0 = _mm_add_epi16(p0, q0);
-    const __m128i sp0 = _mm_srai_epi16(
-        _mm_add_epi16(_mm_add_epi16(p2, _mm_slli_epi16(_mm_add_epi16(p1, p0q0), 1)), _mm_add_epi16(q1, four)), 3);
-    const __m128i sp1 = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(p2, p1), _mm_add_epi16(p0q0, twoV)), 2);
-    const __m128i sp2 = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(_mm_add_epi16(p3, p2), 1), p2),
-                                                     _mm_add_epi16(_mm_add_epi16(p1, p0q0), four)),
-                                       3);
-    const __m128i sq0 = _mm_srai_epi16(
-        _mm_add_epi16(_mm_add_epi16(q2, _mm_slli_epi16(_mm_add_epi16(q1, p0q0), 1)), _mm_add_epi16(p1, four)), 3);
-    const __m128i sq1 = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(q2, q1), _mm_add_epi16(p0q0, twoV)), 2);
-    const __m128i sq2 = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(_mm_add_epi16(q3, q2), 1), q2),
-                                                     _mm_add_epi16(_mm_add_epi16(q1, p0q0), four)),
-                                       3);
+    // Strong filter, written for the p side (x0 = p0, y1 = q1); the q side
+    // is the same with p and q exchanged.
+    const __m128i p0q0 = _mm_add_epi16(p0, q0), zero = _mm_setzero_si128();
+    auto strong0 = [&](__m128i x2, __m128i x1, __m128i y1) {  // (x2 + 2 x1 + 2 x0 + 2 y0 + y1 + 4) >> 3
+        return _mm_srai_epi16(
+            _mm_add_epi16(_mm_add_epi16(x2, _mm_slli_epi16(_mm_add_epi16(x1, p0q0), 1)), _mm_add_epi16(y1, four)),
+            3);
+    };
+    auto strong1 = [&](__m128i x2, __m128i x1) {  // (x2 + x1 + x0 + y0 + 2) >> 2
+        return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(x2, x1), _mm_add_epi16(p0q0, twoV)), 2);
+    };
+    auto strong2 = [&](__m128i x3, __m128i x2, __m128i x1) {  // (2 x3 + 3 x2 + x1 + x0 + y0 + 4) >> 3
+        return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(_mm_add_epi16(x3, x2), 1), x2),
+                                            _mm_add_epi16(_mm_add_epi16(x1, p0q0), four)),
+                              3);
+    };
+    const __m128i sp0 = strong0(p2, p1, q1), sp1 = strong1(p2, p1), sp2 = strong2(p3, p2, p1);
+    const __m128i sq0 = strong0(q2, q1, p1), sq1 = strong1(q2, q1), sq2 = strong2(q3, q2, q1);
 
     // Normal filter: delta, the lines it runs on, and the p1 / q1 changes.
     const __m128i nine = _mm_set1_epi16(9), three = _mm_set1_epi16(3), eight = _mm_set1_epi16(8);
@@ -411,22 +415,16 @@ void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, con
                                                  eight),
                                    4);
     const __m128i lineOn = _mm_cmpgt_epi16(_mm_mullo_epi16(tcv, _mm_set1_epi16(10)), _mm_abs_epi16(delta));
-    delta = _mm_min_epi16(_mm_max_epi16(delta, _mm_sub_epi16(_mm_setzero_si128(), tcv)), tcv);
+    delta = _mm_min_epi16(_mm_max_epi16(delta, _mm_sub_epi16(zero, tcv)), tcv);
     const __m128i half = _mm_srai_epi16(tcv, 1), one = _mm_set1_epi16(1);
-    const __m128i np1 = _mm_add_epi16(
-        p1, clampAround(
-                _mm_srai_epi16(
-                    _mm_add_epi16(_mm_sub_epi16(_mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(p2, p0), one), 1), p1),
-                                  delta),
-                    1),
-                _mm_setzero_si128(), half));
-    const __m128i nq1 = _mm_add_epi16(
-        q1, clampAround(
-                _mm_srai_epi16(
-                    _mm_sub_epi16(_mm_sub_epi16(_mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(q2, q0), one), 1), q1),
-                                  delta),
-                    1),
-                _mm_setzero_si128(), half));
+    // x1 + Clip3(-tc/2, tc/2, (((x2 + x0 + 1) >> 1) - x1 + d) >> 1), d = delta on the p side, -delta on the q
+    // side.
+    auto normal1 = [&](__m128i x2, __m128i x1, __m128i x0, __m128i d) {
+        const __m128i mid = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(x2, x0), one), 1);
+        return _mm_add_epi16(x1,
+                             clampAround(_mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(mid, x1), d), 1), zero, half));
+    };
+    const __m128i np1 = normal1(p2, p1, p0, delta), nq1 = normal1(q2, q1, q0, _mm_sub_epi16(zero, delta));
 
     const __m128i mSP = mask(sP), mSQ = mask(sQ);
     const __m128i mNP = _mm_and_si128(mask(nP), lineOn), mNQ = _mm_and_si128(mask(nQ), lineOn);
