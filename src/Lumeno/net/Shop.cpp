@@ -8,6 +8,7 @@
 #include "machine/StateInit.h"
 #include "net/DownloadMgrBinding.h"
 #include "net/ShopWeb.h"
+#include "platform/Path.h"
 #include "store/GameInfo.h"
 
 #include "newdownloader/IManager.h"
@@ -24,14 +25,6 @@ namespace {
 
 // Task ids, process-wide: the first task is 1.
 std::atomic<int> g_taskCounter{0};
-
-bool readWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 std::string md5Hex(const std::string& text) {
     CMD5 md5;
@@ -67,7 +60,7 @@ std::vector<shopxml::PictureWant> loadCatalogue(const std::string& path, Catalog
     std::string xml;
     shopxml::Read outcome = shopxml::Read::NotXml;
     catalogue.clear();
-    if (readWhole(path, xml))
+    if (plat::readWholeFile(path, xml))
         outcome = read(xml, catalogue, wants);
     switch (outcome) {
         case shopxml::Read::NotXml: GAME_LOG(ERROR_GAME_TAG, texts.notLoaded); break;
@@ -186,51 +179,9 @@ void CShop::notifyCurrentState() {
 
 // ---- lists ---------------------------------------------------------------------
 
-void CShop::fillGiftItem(const _tShopGift& gift, _tShopGiftItem& item) {
-    item.id = gift.id;
-    copyGuiText(item.name, gift.name.c_str());
-    if (checkPicture(inPictureFolder(gift.picName), std::string()))
-        copyGuiText(item.picName, gift.picName.c_str());
-    else
-        requestPicture(gift.id, gift.picUrl, std::string(), ShopRouteGifts);
-    item.cash = gift.cash;
-    item.coin = gift.coin;
-    item.luxurious = gift.luxurious;
-    item.type3D = gift.type3D;
-    std::copy(std::begin(gift.id3DLv), std::end(gift.id3DLv), item.id3DLv);
-    std::copy(std::begin(gift.endpoint), std::end(gift.endpoint), item.endpoint);
-}
-
-void CShop::fillPropItem(const _tShopProp& prop, _tShopGiftItem& item) {
-    item.id = prop.id;
-    copyGuiText(item.name, prop.title.c_str());
-    if (checkPicture(inPictureFolder(prop.picName), std::string()))
-        copyGuiText(item.picName, prop.picName.c_str());
-    else
-        requestPicture(prop.id, prop.picUrl, std::string(), ShopRouteProps);
-    item.cash = prop.cash;
-    item.coin = prop.coin;
-    item.luxurious = 0;
-    item.type3D = prop.type3D;
-    std::copy(std::begin(prop.id3DLv), std::end(prop.id3DLv), item.id3DLv);
-    std::copy(std::begin(prop.endpoint), std::end(prop.endpoint), item.endpoint);
-}
-
-void CShop::fillStampItem(const _tShopStamp& stamp, _tShopStampItem& item) {
-    item.id = stamp.id;
-    copyGuiText(item.name, stamp.name.c_str());
-    if (checkPicture(inPictureFolder(stamp.picName), std::string()))
-        copyGuiText(item.picName, stamp.picName.c_str());
-    else
-        requestPicture(stamp.id, stamp.picUrl, std::string(), ShopRouteStamps);
-    item.gold = stamp.gold;
-    item.silver = stamp.silver;
-    item.time = stamp.time;
-    item.type = stamp.type;
-}
-
 namespace {
-// A list entry of `Item` filled by `fill` on a zeroed record.
+
+// A list entry of `Item`, zero-filled, then filled by `fill`.
 template <class Item, class Source, class Fill>
 Item zeroFilled(const Source& source, Fill fill) {
     Item item;
@@ -238,55 +189,99 @@ Item zeroFilled(const Source& source, Fill fill) {
     fill(source, item);
     return item;
 }
+
+// The entries of a catalogue in id order, the one at `first` (when it is
+// not the end) put before all others.
+template <class Item, class Catalogue, class Fill>
+std::vector<Item> listOf(const Catalogue& catalogue, Fill fill, typename Catalogue::const_iterator first) {
+    std::vector<Item> items;
+    items.reserve(catalogue.size());
+    if (first != catalogue.end())
+        items.push_back(zeroFilled<Item>(first->second, fill));
+    for (auto it = catalogue.begin(); it != catalogue.end(); ++it)
+        if (it != first)
+            items.push_back(zeroFilled<Item>(it->second, fill));
+    return items;
+}
+
+void logListSize(const char* format, size_t count) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, static_cast<int>(count));
+    GAME_LOG(GAME_TAG, line);
+}
+
+// What a gift and a prop entry take alike from their record.
+template <class Goods>
+void copyGoods(const Goods& goods, _tShopGiftItem& item) {
+    item.id = goods.id;
+    item.cash = goods.cash;
+    item.coin = goods.coin;
+    item.type3D = goods.type3D;
+    std::copy(std::begin(goods.id3DLv), std::end(goods.id3DLv), item.id3DLv);
+    std::copy(std::begin(goods.endpoint), std::end(goods.endpoint), item.endpoint);
+}
+
 }  // namespace
 
+void CShop::pictureField(char* field, size_t size, const std::string& picName, int id, const std::string& picUrl,
+                         int route) {
+    if (checkPicture(inPictureFolder(picName), std::string()))
+        copyGuiText(field, size, picName.c_str());
+    else
+        requestPicture(id, picUrl, std::string(), route);
+}
+
+void CShop::fillGiftItem(const _tShopGift& gift, _tShopGiftItem& item) {
+    copyGoods(gift, item);
+    copyGuiText(item.name, gift.name.c_str());
+    pictureField(item.picName, sizeof item.picName, gift.picName, gift.id, gift.picUrl, ShopRouteGifts);
+    item.luxurious = gift.luxurious;
+}
+
+void CShop::fillPropItem(const _tShopProp& prop, _tShopGiftItem& item) {
+    copyGoods(prop, item);
+    copyGuiText(item.name, prop.title.c_str());
+    pictureField(item.picName, sizeof item.picName, prop.picName, prop.id, prop.picUrl, ShopRouteProps);
+    item.luxurious = 0;
+}
+
+void CShop::fillStampItem(const _tShopStamp& stamp, _tShopStampItem& item) {
+    item.id = stamp.id;
+    copyGuiText(item.name, stamp.name.c_str());
+    pictureField(item.picName, sizeof item.picName, stamp.picName, stamp.id, stamp.picUrl, ShopRouteStamps);
+    item.gold = stamp.gold;
+    item.silver = stamp.silver;
+    item.time = stamp.time;
+    item.type = stamp.type;
+}
+
 void CShop::sendGiftList() {
-    std::vector<_tShopGiftItem> items;
-    items.reserve(gifts_.size());
-    auto fill = [this](const _tShopGift& g, _tShopGiftItem& item) { fillGiftItem(g, item); };
     const int generated = gameInfo_ ? gameInfo_->freeGiftItemId : 0;
-    auto first = gifts_.find(generated);
-    if (first != gifts_.end())
-        items.push_back(zeroFilled<_tShopGiftItem>(first->second, fill));
-    for (auto it = gifts_.begin(); it != gifts_.end(); ++it)
-        if (it != first)
-            items.push_back(zeroFilled<_tShopGiftItem>(it->second, fill));
-    char line[64];
-    std::snprintf(line, sizeof line, "CShop room_gifts size is %d", static_cast<int>(items.size()));
-    GAME_LOG(GAME_TAG, line);
+    auto fill = [this](const _tShopGift& g, _tShopGiftItem& item) { fillGiftItem(g, item); };
+    std::vector<_tShopGiftItem> items = listOf<_tShopGiftItem>(gifts_, fill, gifts_.find(generated));
+    logListSize("CShop room_gifts size is %d", items.size());
     if (GameMachine* machine = currentGameMachine())
         (*machine)->eventShopOnGiftList(items);
 }
 
 void CShop::sendLuxuryList() {
-    std::vector<_tShopGiftItem> items;
-    items.reserve(luxuries_.size());
-    for (const auto& entry : luxuries_)
-        items.push_back(zeroFilled<_tShopGiftItem>(
-            entry.second, [this](const _tShopGift& g, _tShopGiftItem& item) { fillGiftItem(g, item); }));
-    char line[64];
-    std::snprintf(line, sizeof line, "CShop room_luxurys size is %d", static_cast<int>(items.size()));
-    GAME_LOG(GAME_TAG, line);
+    auto fill = [this](const _tShopGift& g, _tShopGiftItem& item) { fillGiftItem(g, item); };
+    std::vector<_tShopGiftItem> items = listOf<_tShopGiftItem>(luxuries_, fill, luxuries_.cend());
+    logListSize("CShop room_luxurys size is %d", items.size());
     if (GameMachine* machine = currentGameMachine())
         (*machine)->eventShopOnLuxuryList(items);
 }
 
 void CShop::sendPropList() {
-    std::vector<_tShopGiftItem> items;
-    items.reserve(props_.size());
-    for (const auto& entry : props_)
-        items.push_back(zeroFilled<_tShopGiftItem>(
-            entry.second, [this](const _tShopProp& p, _tShopGiftItem& item) { fillPropItem(p, item); }));
+    auto fill = [this](const _tShopProp& p, _tShopGiftItem& item) { fillPropItem(p, item); };
+    std::vector<_tShopGiftItem> items = listOf<_tShopGiftItem>(props_, fill, props_.cend());
     if (GameMachine* machine = currentGameMachine())
         (*machine)->eventShopOnPropList(items);
 }
 
 void CShop::sendStampList() {
-    std::vector<_tShopStampItem> items;
-    items.reserve(stamps_.size());
-    for (const auto& entry : stamps_)
-        items.push_back(zeroFilled<_tShopStampItem>(
-            entry.second, [this](const _tShopStamp& s, _tShopStampItem& item) { fillStampItem(s, item); }));
+    auto fill = [this](const _tShopStamp& s, _tShopStampItem& item) { fillStampItem(s, item); };
+    std::vector<_tShopStampItem> items = listOf<_tShopStampItem>(stamps_, fill, stamps_.cend());
     if (GameMachine* machine = currentGameMachine())
         (*machine)->eventShopOnStampList(items);
 }

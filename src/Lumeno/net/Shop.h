@@ -173,6 +173,10 @@ private:
     void tellForms(const std::vector<Delivery>& deliveries);
     void reportTask(const _tShopTask& task);
     std::string myAccount() const;
+    // A list entry's picture field: the bare name when its file is there,
+    // else left empty and the picture fetched.
+    void pictureField(char* field, size_t size, const std::string& picName, int id, const std::string& picUrl,
+                      int route);
     std::string inPictureFolder(const std::string& name) const { return pictureFolder_ + "/" + name; }
 
     IGuiApplication* gui_ = nullptr;

@@ -1,5 +1,6 @@
 #include "net/ShopCatalogues.h"
 
+#include "app/HexDigit.h"
 #include "base/Utility.h"
 
 #include <tinyxml.h>
@@ -47,7 +48,21 @@ void wantPicture(const TiXmlElement* item, int32_t id, const std::string& url, i
         wants.push_back({id, url, md5, route});
 }
 
-Read parse(const std::string& xml, TiXmlDocument& doc) { return parseText(doc, xml) ? Read::Ok : Read::NotXml; }
+// The catalogue emptied, `xml` parsed into `doc` and its top-level node
+// `name` found; null, with `read` telling why, when there is none.
+template <class Catalogue>
+const TiXmlNode* open(const std::string& xml, const char* name, Catalogue& catalogue, TiXmlDocument& doc,
+                      Read& read) {
+    catalogue.clear();
+    const TiXmlNode* top = nullptr;
+    if (!parseText(doc, xml))
+        read = Read::NotXml;
+    else if (!(top = doc.FirstChild(name)))
+        read = Read::NoTopNode;
+    else
+        read = Read::Ok;
+    return top;
+}
 
 template <class Each>
 void forEachItem(const TiXmlNode* parent, Each each) {
@@ -89,13 +104,11 @@ int32_t number(const char* text) {
 
 Read readGifts(const std::string& xml, const char* topNode, std::map<int, _tShopGift>& gifts,
                std::vector<PictureWant>& wants) {
-    gifts.clear();
     TiXmlDocument doc;
-    if (parse(xml, doc) != Read::Ok)
-        return Read::NotXml;
-    const TiXmlNode* top = doc.FirstChild(topNode);
+    Read read;
+    const TiXmlNode* top = open(xml, topNode, gifts, doc, read);
     if (!top)
-        return Read::NoTopNode;
+        return read;
     forEachItem(top, [&](const TiXmlElement* item) {
         _tShopGift g;
         readNumber(item, "index", g.id);
@@ -131,13 +144,11 @@ Read readGifts(const std::string& xml, const char* topNode, std::map<int, _tShop
 }
 
 Read readProps(const std::string& xml, std::map<int, _tShopProp>& props, std::vector<PictureWant>& wants) {
-    props.clear();
     TiXmlDocument doc;
-    if (parse(xml, doc) != Read::Ok)
-        return Read::NotXml;
-    const TiXmlNode* top = doc.FirstChild("shopgiftprop");
+    Read read;
+    const TiXmlNode* top = open(xml, "shopgiftprop", props, doc, read);
     if (!top)
-        return Read::NoTopNode;
+        return read;
     forEachItem(top, [&](const TiXmlElement* item) {
         _tShopProp p;
         readNumber(item, "index", p.id);
@@ -158,13 +169,11 @@ Read readProps(const std::string& xml, std::map<int, _tShopProp>& props, std::ve
 }
 
 Read readStamps(const std::string& xml, std::map<int, _tShopStamp>& stamps, std::vector<PictureWant>& wants) {
-    stamps.clear();
     TiXmlDocument doc;
-    if (parse(xml, doc) != Read::Ok)
-        return Read::NotXml;
-    const TiXmlNode* top = doc.FirstChild("stamp_items");
+    Read read;
+    const TiXmlNode* top = open(xml, "stamp_items", stamps, doc, read);
     if (!top)
-        return Read::NoTopNode;
+        return read;
     static const char* const kGroups[] = {"character", "tricky", "praise", "title", "aristocrat"};
     for (const char* group : kGroups) {
         const TiXmlNode* node = top->FirstChild(group);
@@ -187,18 +196,6 @@ Read readStamps(const std::string& xml, std::map<int, _tShopStamp>& stamps, std:
     return Read::Ok;
 }
 
-namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
-
 std::string decodeUrl(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -211,7 +208,7 @@ std::string decodeUrl(const std::string& text) {
         // are hexadecimal digits.
         int value = 0;
         for (size_t k = 1; k <= 2; ++k) {
-            const int digit = hexValue(text[i + k]);
+            const int digit = hexDigit(text[i + k]);
             if (digit < 0)
                 break;
             value = value * 16 + digit;
