@@ -41,6 +41,19 @@ void readNumbers(const TiXmlElement* item, const char* stem, int32_t (&fields)[N
     }
 }
 
+// The fields a gift and a prop read alike.
+template <class Goods>
+void readGoods(const TiXmlElement* item, Goods& goods) {
+    readNumber(item, "index", goods.id);
+    readText(item, "picname", goods.picName);
+    readText(item, "bigpicname", goods.bigPicName);
+    readText(item, "picUrl", goods.picUrl);
+    readText(item, "unitname", goods.unitName);
+    readNumber(item, "type3D", goods.type3D);
+    readNumbers(item, "id3DLv", goods.id3DLv);
+    readNumbers(item, "endpoint", goods.endpoint);
+}
+
 // The item's picture, wanted when it carries an MD5.
 void wantPicture(const TiXmlElement* item, int32_t id, const std::string& url, int32_t route,
                  std::vector<PictureWant>& wants) {
@@ -111,10 +124,7 @@ Read readGifts(const std::string& xml, const char* topNode, std::map<int, _tShop
         return read;
     forEachItem(top, [&](const TiXmlElement* item) {
         _tShopGift g;
-        readNumber(item, "index", g.id);
-        readText(item, "picname", g.picName);
-        readText(item, "bigpicname", g.bigPicName);
-        readText(item, "picUrl", g.picUrl);
+        readGoods(item, g);
         readText(item, "itemname", g.name);
         const char* flagText = childText(item, "flag");
         const std::string flag = flagText ? flagText : "0";
@@ -128,11 +138,7 @@ Read readGifts(const std::string& xml, const char* topNode, std::map<int, _tShop
             }
         }
         readNumber(item, "luxurious", g.luxurious);
-        readText(item, "unitname", g.unitName);
         readNumber(item, "sort", g.sort);
-        readNumbers(item, "id3DLv", g.id3DLv);
-        readNumbers(item, "endpoint", g.endpoint);
-        readNumber(item, "type3D", g.type3D);
         const char* typeText = childText(item, "type");
         const std::string type = typeText ? typeText : "0";
         g.type = number(type.c_str());
@@ -151,17 +157,10 @@ Read readProps(const std::string& xml, std::map<int, _tShopProp>& props, std::ve
         return read;
     forEachItem(top, [&](const TiXmlElement* item) {
         _tShopProp p;
-        readNumber(item, "index", p.id);
+        readGoods(item, p);
         readText(item, "title", p.title);
-        readText(item, "picname", p.picName);
-        readText(item, "bigpicname", p.bigPicName);
-        readText(item, "picUrl", p.picUrl);
         readNumber(item, "cash", p.cash);
         readNumber(item, "coin", p.coin);
-        readText(item, "unitname", p.unitName);
-        readNumber(item, "type3D", p.type3D);
-        readNumbers(item, "id3DLv", p.id3DLv);
-        readNumbers(item, "endpoint", p.endpoint);
         props[p.id] = p;
         wantPicture(item, p.id, p.picUrl, ShopRouteProps, wants);
     });
