@@ -115,6 +115,7 @@ public:
 
 private:
     void endLoop() override { quit(); }
+    bool showGiftTab(const std::string& tab) override;
 
     Screen screen_;
     Driver driver_;

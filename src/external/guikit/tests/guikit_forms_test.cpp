@@ -214,7 +214,7 @@ TEST_F(GuikitFormsTest, GiftPagesAndItemPicturesAreShown) {
     auto& gifts = static_cast<guikit::GiftsForm&>(*gui->getGifts());
     EXPECT_FALSE(gifts.isGiftTab());
     EXPECT_FALSE(gifts.isLuxuryTab());
-    gifts.showTab(guikit::GiftsForm::Tab::Luxury);
+    play("gifttab luxury\n");  // the user turns the page
     EXPECT_TRUE(gifts.isLuxuryTab());
     EXPECT_FALSE(gifts.isGiftTab());
     gifts.showTab(guikit::GiftsForm::Tab::Gift);
