@@ -41,4 +41,32 @@ public:
     virtual void beginMsg(std::string& markup) = 0;
     virtual void appendTxt(std::string& markup, const std::string& fontId, const std::string& colour,
                            const std::string& text) = 0;
+
+    // ---- the room's people ----
+    // An image run of an image set; the prompt head's font id and colour of
+    // the chat settings.
+    virtual void appendImg(std::string& markup, const std::string& set, const std::string& image) {
+        (void)markup;
+        (void)set;
+        (void)image;
+    }
+    virtual std::string promptHeadFont() const { return "1"; }
+    virtual std::string promptHeadColour() const { return "ffffffff"; }
+    // The player's rank image (empty when none); may change the colour.
+    virtual std::string getRankImage(const Net::_tNetPlayerInfo& player, std::string& colour) {
+        (void)player;
+        (void)colour;
+        return std::string();
+    }
+    // Renders a finished markup line into the channel.
+    virtual void renderMsg(const std::string& markup, int channel) {
+        (void)markup;
+        (void)channel;
+    }
+    // A printf-style system prompt in the room chat whose line carries the
+    // message code.
+    virtual void showCodedPromptInfo(int code, const char* format, ...) __attribute__((format(printf, 3, 4))) {
+        (void)code;
+        (void)format;
+    }
 };

@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -331,9 +332,24 @@ struct ListRow<CPrivateInviteData> : WholeRecordRow<CPrivateInviteData> {
     }
 };
 
+// The lists of the room's people keep their rows while their form is
+// absent: only the view's part is skipped. The other lists change nothing
+// without a view.
+template <class Record>
+struct KeepsRowsWithoutView : std::false_type {};
+template <>
+struct KeepsRowsWithoutView<CRoomPlayerData> : std::true_type {};
+template <>
+struct KeepsRowsWithoutView<CRoomManageData> : std::true_type {};
+template <>
+struct KeepsRowsWithoutView<CMemberManageData> : std::true_type {};
+template <>
+struct KeepsRowsWithoutView<CMemberCheckData> : std::true_type {};
+
 template <class Record, int P1, int P2, int P3, int P4, class Condition, class View>
 class TObjectSearch final : public IBaseSeatch {
     using Traits = ListRow<Record>;
+    static constexpr bool kKeepsRows = KeepsRowsWithoutView<Record>::value;
 
 public:
     // Four components {used, value}, compared in order where both sides use
@@ -368,14 +384,14 @@ public:
     // The row's own id field keys it; `id` names the same row.
     int addOrUpdate(int id, const Record& record, View* view) {
         (void)id;
-        if (!view)
+        if (!view && !kKeepsRows)
             return 0;
         if (index_.count(Traits::id(record))) {
             update(id, record, view);
             return 0;
         }
         const Iter entry = store(record);
-        if (Traits::pass(condition_, entry->second))
+        if (view && Traits::pass(condition_, entry->second))
             show(entry, view);
         return 0;
     }
@@ -384,7 +400,7 @@ public:
     // change. -1 when the row's id is not in the list.
     int update(int id, const Record& record, View* view) {
         (void)id;
-        if (!view)
+        if (!view && !kKeepsRows)
             return 0;
         const int32_t rowId = Traits::id(record);
         const auto found = index_.find(rowId);
@@ -410,13 +426,15 @@ public:
         }
         const bool passes = Traits::pass(condition_, entry->second);
         if (passes && shown) {
-            if (moved) {
+            if (!view) {
+                // the form is absent: the row alone changed
+            } else if (moved) {
                 hideRow(entry->second, view);
                 showRow(entry, view);
             } else {
                 Traits::updateInPlace(view, entry->second);
             }
-        } else if (passes) {
+        } else if (passes && view) {
             show(entry, view);
         } else if (shown) {
             hide(entry, view);
@@ -426,7 +444,7 @@ public:
 
     // Takes the row out of the view (when shown) and out of the list.
     int remove(int id, View* view) {
-        if (!view)
+        if (!view && !kKeepsRows)
             return 0;
         const auto found = index_.find(id);
         if (found == index_.end())
@@ -467,7 +485,7 @@ public:
     // Takes every shown row out (ascending id) and empties the list; the
     // condition stays.
     int clearAll(View* view) {
-        if (!view)
+        if (!view && !kKeepsRows)
             return 0;
         for (const int32_t id : shown_)
             hideRow(storedRecord(id), view);

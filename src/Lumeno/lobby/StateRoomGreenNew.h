@@ -36,6 +36,13 @@ public:
     void eventGuiMessageBoxOnClickBtnOK(int kind) override;
     void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
 
+    // ---- the room's users, arrivals and departures (StateRoomGreenNew_Users.cpp) ----
+    void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
+    void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
+    void eventNetDeleteRoomUserListItem(int userId) override;
+    void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
+    void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:

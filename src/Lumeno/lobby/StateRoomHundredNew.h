@@ -41,6 +41,14 @@ public:
     void eventGuiMsgBoxOnClickBtnOK3() override;
     void eventGuiMsgBoxOnClickBtnCancel3() override;
 
+    // ---- the room's users, arrivals and departures (StateRoomHundredNew_Users.cpp) ----
+    void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
+    void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
+    void eventNetDeleteRoomUserListItem(int userId) override;
+    void eventNetClearRoomUserListItem() override;
+    void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
+    void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }
     bool privateMicFree() const { return m_bPrivateMicFree; }

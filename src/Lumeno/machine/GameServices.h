@@ -117,6 +117,8 @@ class CChatSet {
 public:
     virtual ~CChatSet() = default;
     virtual void loadUserPartial(const std::string& path) = 0;
+    // Arrivals and departures are written into the room chat (on by default).
+    virtual bool showInRoom() const { return true; }
 };
 
 class CSpeakerSet {

@@ -41,6 +41,12 @@ public:
     virtual void eventMainUpdate(uint32_t elapsedMs) { (void)elapsedMs; }
     virtual void eventGuiMessageBoxOnClickBtnOK(int kind);
     virtual void eventGuiMessageBoxOnClickBtnCancel(int kind);
+    // A user left the room (passed on by the room on every departure).
+    virtual void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) {
+        (void)userId;
+        (void)name;
+        (void)text;
+    }
 };
 
 using StageMachine = StateMachine::Machine<CStateStage>;

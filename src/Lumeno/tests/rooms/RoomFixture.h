@@ -89,10 +89,11 @@ struct Gifts : IGuiGifts {
     void setOnlineMinutes(int minutes) override { note("gifts.setOnlineMinutes " + num(minutes)); }
 };
 struct RoomControl : IGuiRoomControl {
-    void updatePlayer(int, const GuiRoomPlayerItem*) override {}
+    // The player rows the form was handed last, by user id.
+    void updatePlayer(int, const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
     void fillPlayer(const GuiRoomPlayerItem*) override {}
-    void appendPlayer(const GuiRoomPlayerItem*) override {}
-    void insertPlayer(int, const GuiRoomPlayerItem*) override {}
+    void appendPlayer(const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
+    void insertPlayer(int, const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
     void fillManager(const CRoomManageData*) override {}
     void appendManager(const CRoomManageData*) override {}
     void insertManager(int, const CRoomManageData*) override {}
@@ -110,6 +111,22 @@ struct RoomControl : IGuiRoomControl {
     void setUserValues(int vip, int hidden) override {
         note("roomControl.setUserValues " + num(vip) + " " + num(hidden));
     }
+    // The room's people: counts, rows and stamps.
+    void setUserCount(int n) override { note("roomControl.setUserCount " + num(n)); }
+    void removeMicOrderRow(int id, bool redraw) override {
+        note("roomControl.removeMicOrderRow " + num(id) + " " + flag(redraw));
+    }
+    void removeUserStamp(int id, int zero) override {
+        note("roomControl.removeUserStamp " + num(id) + " " + num(zero));
+    }
+    void setUserStamp(const void*, int id) override { note("roomControl.setUserStamp " + num(id)); }
+    void updateManagerRow(const GuiRoomPlayerItem* row) override {
+        note("roomControl.updateManagerRow " + num(row->userId) + " " + num(row->roomRole));
+    }
+    void updateUserRow(const GuiRoomPlayerItem* row) override {
+        note("roomControl.updateUserRow " + num(row->userId) + " " + num(row->roomRole));
+    }
+    std::map<int, GuiRoomPlayerItem> players;
 };
 struct Stage : IGuiStage {
     void setInMicOrder(bool on) override { note("stage.setInMicOrder " + flag(on)); }
@@ -144,6 +161,7 @@ struct RoomHeader : IGuiRoomHeader {
         note("header.setRoom " + num(users) + " " + num(fourth) + " " + num(id) + " " + text(name));
     }
     void setMemberFlag(bool member) override { note("header.setMemberFlag " + flag(member)); }
+    void setUserCount(int n) override { note("header.setUserCount " + num(n)); }
 };
 struct RoomExtra : IGuiRoomExtra {
     void reset(int a, int b) override { note("extra.reset " + num(a) + " " + num(b)); }
@@ -152,6 +170,11 @@ struct ChatForm : IGuiChat {
     void setLobbyMode(bool on) override { note("chatForm.setLobbyMode " + flag(on)); }
     void setPracticeRoomMode(bool on) override { note("chatForm.setPracticeRoomMode " + flag(on)); }
     void setRoomRow(const CRoomData* row) override { note("chatForm.setRoomRow " + num(row->id)); }
+    void removeUser(int id) override { note("chatForm.removeUser " + num(id)); }
+    void beginMessage(int channel, int code) override {
+        note("chatForm.beginMessage " + num(channel) + " " + num(code));
+    }
+    void endMessage(int channel, int code) override { note("chatForm.endMessage " + num(channel) + " " + num(code)); }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }

@@ -225,6 +225,30 @@ public:
                    const std::string& text) override {
         markup += "<txt " + font + " " + colour + ">" + text + "</txt>";
     }
+    // The room's people.
+    void appendImg(std::string& markup, const std::string& set, const std::string& image) override {
+        markup += "<img " + set + " " + image + ">";
+    }
+    std::string promptHeadFont() const override { return "7"; }
+    std::string promptHeadColour() const override { return "ffff0000"; }
+    std::string getRankImage(const ::Net::_tNetPlayerInfo&, std::string& colour) override {
+        if (!rankColour.empty())
+            colour = rankColour;
+        return rankImage;
+    }
+    void renderMsg(const std::string& markup, int channel) override {
+        note("chat.renderMsg " + std::to_string(channel) + " " + markup);
+    }
+    void showCodedPromptInfo(int code, const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note("chat.showCodedPromptInfo " + std::to_string(code) + " " + b);
+    }
+    std::string rankImage;
+    std::string rankColour;
 };
 
 class Av : public ::Av::IAv {
@@ -400,6 +424,8 @@ struct FriendListService : CFriendList {
 struct ChatSet : CChatSet {
     ~ChatSet() override { note("~chatSet"); }
     void loadUserPartial(const std::string& p) override { note("chatSet.loadUserPartial " + p); }
+    bool showInRoom() const override { return inRoom; }
+    bool inRoom = true;
 };
 struct SpeakerSet : CSpeakerSet {
     ~SpeakerSet() override { note("~speakerSet"); }

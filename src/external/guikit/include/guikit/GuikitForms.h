@@ -150,6 +150,17 @@ public:
     virtual void setLobbyMode(bool on) { (void)on; }              // slot 1
     virtual void setPracticeRoomMode(bool on) { (void)on; }       // slot 2
     virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 3
+    // The room's people: a departed user leaves the chat's user choice; a
+    // rendered line is framed by the channel and its message code.
+    virtual void removeUser(int userId) { (void)userId; }
+    virtual void beginMessage(int channel, int code) {
+        (void)channel;
+        (void)code;
+    }
+    virtual void endMessage(int channel, int code) {
+        (void)channel;
+        (void)code;
+    }
 };
 
 // Form 7: the chat settings.
@@ -312,6 +323,8 @@ public:
     virtual void enableButton3(bool on) { (void)on; }  // slot 6
     virtual void enableButton4(bool on) { (void)on; }  // slot 7
     virtual void enableButton5(bool on) { (void)on; }  // slot 8
+    // The room's people: the host microphone's up button, by my role.
+    virtual void enableUpMic(bool on) { (void)on; }
 };
 
 // Form 19: the stage panel.
@@ -441,6 +454,23 @@ public:
         (void)vipLevel;
         (void)hidden;
     }
+    // The room's people: the user count, a departed user's queue row and
+    // stamp, a stamp put on a user, a manager's row and a user's row redrawn.
+    virtual void setUserCount(int count) { (void)count; }
+    virtual void removeMicOrderRow(int userId, bool redraw) {
+        (void)userId;
+        (void)redraw;
+    }
+    virtual void removeUserStamp(int userId, int zero) {
+        (void)userId;
+        (void)zero;
+    }
+    virtual void setUserStamp(const void* stamp, int userId) {
+        (void)stamp;
+        (void)userId;
+    }
+    virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
+    virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
 };
 
 // Form 24: the room-manager form.
@@ -498,6 +528,18 @@ public:
     virtual void setMyRoomRole2(int roleCode) = 0;
     virtual void close() {}
     virtual void refreshMemberPage(bool on) { (void)on; }
+    // The room's people: member count and role, the second member
+    // statistic, a refused black-list change, the icon upload's progress,
+    // the room password of the settings page.
+    virtual void setMemberCount(int count) { (void)count; }
+    virtual void setMemberRole(int userId, int roleCode) {
+        (void)userId;
+        (void)roleCode;
+    }
+    virtual void setStatisticsValue(int value) { (void)value; }
+    virtual void blackListActionFailed() {}
+    virtual void setUploadProgress(float progress) { (void)progress; }
+    virtual void setRoomPassword(const char* password) { (void)password; }
 };
 
 // Form 26: the faces.
@@ -914,6 +956,8 @@ public:
     virtual ~IGuiRoomHeader() = default;
     virtual void setRoom(int users, int fourthCounter, int roomId, const char* name) = 0;  // slot 1
     virtual void setMemberFlag(bool member) = 0;                                           // slot 2
+    // The room's people: the number of users in the room.
+    virtual void setUserCount(int count) { (void)count; }
 };
 
 // The room's extra panel.

@@ -1,0 +1,197 @@
+#include "lobby/RoomPeople.h"
+
+#include "lobby/RoomCommon.h"
+
+#include "app/XmlEscape.h"
+#include "chat/Chat.h"
+#include "gui/GuiRows.h"
+#include "machine/GameServices.h"
+#include "store/GameInfo.h"
+#include "store/TransactionEvent.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace rooms {
+
+namespace {
+
+constexpr const char* kImageSet = "chat_imageset";
+constexpr const char* kLineFont = "1";
+constexpr const char* kWhite = "ffffffff";
+constexpr const char* kMsgTail = "</msg>\n";
+
+std::string escaped(std::string text) {
+    escapeXmlText(text);
+    return text;
+}
+
+void copyCut(char* field, size_t size, const std::string& text) {
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+void showCount(const GameBox* b, int count) {
+    if (IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl))
+        control->setUserCount(count);
+    if (IGuiRoomHeader* header = form(b, &IGuiApplication::getRoomHeader))
+        header->setUserCount(count);
+}
+
+int listCount(const GameBox* b) { return b && b->roomPlayerSearch ? int(b->roomPlayerSearch->size()) : 0; }
+
+// Renders a finished line into the room chat with its message code.
+void render(const GameBox* b, const std::string& markup, int code) {
+    IGuiChat* chatForm = form(b, &IGuiApplication::getChat);
+    if (chatForm)
+        chatForm->beginMessage(kRoomChannel, code);
+    if (b && b->chat)
+        b->chat->renderMsg(markup, kRoomChannel);
+    if (chatForm)
+        chatForm->endMessage(kRoomChannel, code);
+}
+
+}  // namespace
+
+void roomPrompt(const GameBox* b, const std::string& text) {
+    if (b && b->chat)
+        b->chat->showPromptInfo("%s", text.c_str());
+}
+
+void codedRoomPrompt(const GameBox* b, int code, const std::string& text) {
+    if (b && b->chat)
+        b->chat->showCodedPromptInfo(code, "%s", text.c_str());
+}
+
+void lobbyPrompt(const GameBox* b, const std::string& text) {
+    if (b && b->chat)
+        b->chat->showLobbyPromptInfo("%s", text.c_str());
+}
+
+void messageBox(const GameBox* b, const std::string& text, const char* caption, int style, int kind, int last) {
+    if (IGuiApplication* root = appGui(b))
+        root->showMessageBox(ownerWindow(root), text.c_str(), caption, style, kind, last);
+}
+
+int32_t myRoomRole(const GameBox* b) {
+    if (!b || !b->gameInfo)
+        return kRoleNone;
+    const Net::_tNetPlayerInfo me = myPlayer(b);
+    return b->gameInfo->getPlayerRoomRole(b->gameInfo->getMyRoomInfo().roomIdx, me);
+}
+
+bool isStaffRole(int32_t role) {
+    return role == kRoleOwner || role == kRoleDeputyOwner || role == kRoleHost || role == kRoleAssistant ||
+           role == kRoleFamilyHead;
+}
+
+void applyAvatarRule(const Net::_tNetRoomUserInfo& user, GuiRoomPlayerItem& row) {
+    std::string avatar = user.pathText1;
+    if (avatar.empty())
+        avatar = user.isMale ? "man1.png" : "woman1.png";
+    else
+        std::replace(avatar.begin(), avatar.end(), '\\', '/');
+    copyCut(row.pathText, sizeof row.pathText, avatar);
+}
+
+void putRoomUser(const GameBox* b, const Net::_tNetRoomUserInfo& user, bool add, bool avatarRule) {
+    if (!b || !b->gameInfo)
+        return;
+    GuiRoomPlayerItem row{};
+    b->gameInfo->makeGuiRoomPlayerItem(user, row);
+    if (avatarRule)
+        applyAvatarRule(user, row);
+    if (b->roomPlayerSearch) {
+        IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+        if (add)
+            b->roomPlayerSearch->addOrUpdate(row.userId, row, control);
+        else
+            b->roomPlayerSearch->update(row.userId, row, control);
+    }
+    showCount(b, listCount(b));
+    b->gameInfo->updateRoomUserPlayer(user);
+}
+
+void dropRoomUser(const GameBox* b, int32_t userId) {
+    if (b && b->roomPlayerSearch)
+        b->roomPlayerSearch->remove(userId, form(b, &IGuiApplication::getRoomControl));
+    showCount(b, listCount(b));
+    if (b && b->gameInfo)
+        b->gameInfo->userStamps.erase(userId);
+}
+
+void clearRoomUsers(const GameBox* b) {
+    if (b && b->roomPlayerSearch)
+        b->roomPlayerSearch->clearAll(form(b, &IGuiApplication::getRoomControl));
+    showCount(b, 0);
+    if (b && b->gameInfo)
+        b->gameInfo->userStamps.clear();
+}
+
+bool roomNoticesOn(const GameBox* b) {
+    if (!b || !b->gameInfo)
+        return false;
+    const Net::_tNetRoomInfo room = b->gameInfo->getMyRoomInfo();
+    if (room.inOutSwitch == 0)
+        return false;
+    return !b->chatSet || b->chatSet->showInRoom();
+}
+
+std::string playerLineMarkup(const GameBox* b, const Net::_tNetPlayerInfo& player, const std::string& tail) {
+    std::string markup;
+    if (!b || !b->chat || !b->gameInfo)
+        return markup;
+    CChat& chat = *b->chat;
+    GuiRoomPlayerItem block{};
+    b->gameInfo->makeGuiPlayerLine(player, block);
+    std::string colour = kWhite;
+    const std::string rank = chat.getRankImage(player, colour);
+
+    chat.beginMsg(markup);
+    chat.appendTxt(markup, chat.promptHeadFont(), chat.promptHeadColour(), "[系统提示] ");
+    for (const auto& [image, badge] : b->gameInfo->rankings) {
+        if (badge.value != player.playerIdx || image.empty())
+            continue;
+        chat.appendImg(markup, kImageSet, escaped(image));
+        chat.appendTxt(markup, kLineFont, kWhite, escaped(badge.name));
+    }
+    for (const std::string& image : {rank, std::string(block.wealth.image), std::string(block.singer.image)})
+        if (!image.empty())
+            chat.appendImg(markup, kImageSet, escaped(image));
+    chat.appendTxt(markup, kLineFont, colour, " ");
+    char name[512];
+    std::snprintf(name, sizeof name, "%s(%d)", player.nickName.c_str(), player.playerIdx);
+    chat.appendTxt(markup, kLineFont, colour, escaped(name));
+    chat.appendTxt(markup, kLineFont, kWhite, escaped(tail));
+    markup += kMsgTail;
+    return markup;
+}
+
+void writeArrival(const GameBox* b, const Net::_tNetPlayerInfo& player) {
+    if (!roomNoticesOn(b) || player.isHidden)
+        return;
+    render(b, playerLineMarkup(b, player, " 进入房间"), kLineArrival);
+}
+
+void announceDeparture(const GameBox* b, int32_t userId, const std::string& name, const std::string& text) {
+    {
+        CTransactionEventEx leave(TRANS_EVT_PLAYER_LEAVE_ROOM);
+        leave.data.writeInt(userId);
+    }
+    if (!roomNoticesOn(b))
+        return;
+    // A user the plug-in no longer knows is named as the event names him.
+    Net::_tNetPlayerInfo player;
+    player.playerIdx = userId;
+    player.nickName = name;
+    if (b->gameInfo->netGameInfo)
+        if (const Net::_tNetPlayerInfo* known = b->gameInfo->netGameInfo->getPlayerInfo(userId))
+            player = *known;
+    if (player.isHidden)
+        return;
+    render(b, playerLineMarkup(b, player, " " + (text.empty() ? std::string("离开房间") : text)), kLineDeparture);
+}
+
+}  // namespace rooms

@@ -1,0 +1,85 @@
+// What both room kinds do with the room's people: the room-user list with
+// its counts and the store's players, the arrival and departure lines, the
+// prompts and boxes of the member, role, kick and settings answers, and my
+// own role in the room. Free functions on the game box; each skips what the
+// box lacks (no store, no chat, no form). Main thread only.
+#pragma once
+
+#include "machine/GameBox.h"
+
+#include "Netweave/INet.h"
+
+#include <cstdint>
+#include <string>
+
+struct GuiRoomPlayerItem;
+
+namespace rooms {
+
+// Room role codes.
+enum RoomRole : int32_t {
+    kRoleOwner = 1000,
+    kRoleDeputyOwner = 1001,
+    kRoleHost = 1002,
+    kRoleAssistant = 1003,
+    kRoleMember = 1004,
+    kRoleNone = 1005,
+    kRoleGuest = 1006,
+    kRoleGameManager = 1007,
+    kRoleFamilyHead = 1008,
+};
+// The room chat's channel, and the message codes of its lines.
+constexpr int kRoomChannel = 2;
+constexpr int kLineArrival = 41;
+constexpr int kLineDeparture = 42;
+// The user id of the room's public channel (never a user of the chat form).
+constexpr int32_t kPublicChannelUser = -2;
+// Message-box styles beyond RoomCommon's.
+constexpr int kStyleOkCancel = 0x01;
+constexpr int kStyleInformation = 0x40;
+constexpr int kStyleQuestionOkCancel = 0x21;
+// The last argument of the invitation box.
+constexpr int kBoxLastNone = -1;
+
+// ---- prompts and boxes ----
+// The text as it stands, in the room chat; with a message code; in the lobby chat.
+void roomPrompt(const GameBox* box, const std::string& text);
+void codedRoomPrompt(const GameBox* box, int code, const std::string& text);
+void lobbyPrompt(const GameBox* box, const std::string& text);
+// A message box of the application's GUI root (skipped without one).
+void messageBox(const GameBox* box, const std::string& text, const char* caption, int style, int kind,
+                int last = 10);
+
+// ---- me ----
+// My role in the room I am in (no role without the store).
+int32_t myRoomRole(const GameBox* box);
+// Whether the role is one of the staff's (owner, deputy, host, assistant, family head).
+bool isStaffRole(int32_t role);
+
+// ---- the room-user list ----
+// Hundred-seat rooms: the record's avatar with forward slashes, or the
+// default picture by sex when it has none.
+void applyAvatarRule(const Net::_tNetRoomUserInfo& user, GuiRoomPlayerItem& row);
+// The user's row into the room-user list (added or updated), the count on
+// the room-control form and the header, the store's player in step.
+void putRoomUser(const GameBox* box, const Net::_tNetRoomUserInfo& user, bool add, bool avatarRule);
+// The user out of the list, the count shown, his stamp dropped.
+void dropRoomUser(const GameBox* box, int32_t userId);
+// The list emptied, 0 shown, every stamp dropped.
+void clearRoomUsers(const GameBox* box);
+
+// ---- arrivals and departures ----
+// Whether arrival and departure lines are written: the store exists, my
+// room's notice switch and the user's ShowInRoom switch are on.
+bool roomNoticesOn(const GameBox* box);
+// The markup of the player's line: the prompt head, his ranking badges, his
+// rank, wealth and singer images, his name and id, then `tail` as the
+// closing text. Texts and image names are escaped.
+std::string playerLineMarkup(const GameBox* box, const Net::_tNetPlayerInfo& player, const std::string& tail);
+// The arrival line (nothing for a hidden player or with the notices off).
+void writeArrival(const GameBox* box, const Net::_tNetPlayerInfo& player);
+// The departure: offered to the waiting transactions, then the line ("离开房间"
+// or the event's text) under the same conditions as the arrival's.
+void announceDeparture(const GameBox* box, int32_t userId, const std::string& name, const std::string& text);
+
+}  // namespace rooms

@@ -1,0 +1,229 @@
+// The room's people in both room kinds: the user list with its counts and
+// avatars, the arrival and departure lines with their conditions and their
+// markup, and what a departure clears.
+#include "rooms/RoomFixture.h"
+
+#include "store/TransactionEvent.h"
+#include "store/TransactionHandle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace roomtest;
+
+// Writes the transaction events it is offered, with their first int, to the trace.
+class LeaveWatcher : public CTransactionHandle {
+public:
+    LeaveWatcher() { timeoutMs = 0; }
+    void handle(CTransactionEvent* event) override {
+        if (event->name == TRANS_EVT_STATE_CHANGE)
+            return;
+        note("event " + event->name + " " + num(event->data.readInt()));
+    }
+    bool isFinished() override { return false; }
+};
+
+::Net::_tNetRoomUserInfo user(int32_t id, const std::string& name, bool male, const std::string& avatar) {
+    ::Net::_tNetRoomUserInfo u;
+    u.playerIdx = id;
+    u.nickName = name;
+    u.isMale = male;
+    u.pathText1 = avatar;
+    return u;
+}
+
+class RoomPeopleTest : public RoomFixture {
+protected:
+    void enter(bool hundred) {
+        if (hundred)
+            toRoom(501, rooms::kHundredSeatRoom);
+        else
+            toRoom(601, rooms::kPracticeRoom);
+    }
+    Trace counts(const Trace& t) { return only(t, {"roomControl.setUserCount", "header.setUserCount"}); }
+    topfakes::Chat& chat() { return *static_cast<topfakes::Chat*>(box()->chat); }
+    topfakes::ChatSet& chatSet() { return *static_cast<topfakes::ChatSet*>(box()->chatSet); }
+    std::string avatarOf(int32_t id) { return gui.control.players[id].pathText; }
+    Trace lines(const Trace& t) {
+        return only(t, {"chat.renderMsg", "chatForm.", "roomControl.", "stage.setInMicOrder", "event "});
+    }
+};
+
+TEST_F(RoomPeopleTest, UserListCountsAndAvatarsInBothRooms) {
+    struct Case {
+        bool hundred;
+        std::string slashed, female, male;  // avatars of a\b.png, of none (female), of none (male)
+        Trace afterClear;
+    };
+    const Case cases[] = {
+        {true, "a/b.png", "woman1.png", "man1.png", {"roomControl.setUserCount 0", "header.setUserCount 0"}},
+        {false, "a\\b.png", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hundred ? "hundred-seat room" : "practice room");
+        enter(c.hundred);
+        box()->roomPlayerSearch->setCondition("Ann", &gui.control);  // only Ann passes
+        take();
+        state()->eventNetAddRoomUserListItem(user(11, "Ann", true, "a\\b.png"));
+        state()->eventNetAddRoomUserListItem(user(12, "Bob", false, ""));
+        state()->eventNetAddRoomUserListItem(user(13, "Ann2", true, ""));
+        state()->eventNetUpdateRoomUserListItem(user(12, "Bob", false, ""));
+        state()->eventNetDeleteRoomUserListItem(12);
+        EXPECT_EQ(counts(take()),
+                  (Trace{"roomControl.setUserCount 1", "header.setUserCount 1", "roomControl.setUserCount 2",
+                         "header.setUserCount 2", "roomControl.setUserCount 3", "header.setUserCount 3",
+                         "roomControl.setUserCount 3", "header.setUserCount 3", "roomControl.setUserCount 2",
+                         "header.setUserCount 2"}));
+        EXPECT_EQ(avatarOf(11), c.slashed);
+        EXPECT_EQ(avatarOf(13), c.male);
+        box()->roomPlayerSearch->setCondition("", &gui.control);
+        state()->eventNetAddRoomUserListItem(user(12, "", false, ""));
+        EXPECT_EQ(avatarOf(12), c.female);
+        EXPECT_STREQ(gui.control.players[12].name, "游客12");
+        ASSERT_NE(box()->gameInfo->findPlayer(13), nullptr);
+        take();
+        state()->eventNetClearRoomUserListItem();
+        EXPECT_EQ(counts(take()), c.afterClear);
+        EXPECT_EQ(box()->roomPlayerSearch->size(), c.hundred ? 0u : 3u);
+        box()->roomPlayerSearch->reset();
+        restart();
+    }
+}
+
+TEST_F(RoomPeopleTest, TheListKeepsItsRowsWithoutTheForm) {
+    enter(true);
+    gui.withForms = false;
+    state()->eventNetAddRoomUserListItem(user(123456789, "", true, ""));
+    state()->eventNetAddRoomUserListItem(user(22, "Cy", true, ""));
+    state()->eventNetDeleteRoomUserListItem(22);
+    gui.withForms = true;
+    EXPECT_EQ(box()->roomPlayerSearch->size(), 1u);
+    box()->roomPlayerSearch->fillView(&gui.control);
+    take();
+    state()->eventNetUpdateRoomUserListItem(user(123456789, "", true, ""));
+    EXPECT_STREQ(gui.control.players[123456789].name, "游客23456789");
+}
+
+TEST_F(RoomPeopleTest, ArrivalLineConditions) {
+    struct Case {
+        const char* name;
+        bool notices, showInRoom, hidden, store, written;
+    };
+    const Case cases[] = {
+        {"all on", true, true, false, true, true},
+        {"notice switch off", false, true, false, true, false},
+        {"ShowInRoom off", true, false, false, true, false},
+        {"hidden", true, true, true, true, false},
+        {"no store", true, true, false, false, false},
+    };
+    enter(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.myRoom.inOutSwitch = c.notices ? 1 : 0;
+        chatSet().inRoom = c.showInRoom;
+        ::Net::_tNetPlayerInfo p;
+        p.playerIdx = 31;
+        p.nickName = "Dee";
+        p.isHidden = c.hidden;
+        CGameInfo* store = box()->gameInfo;
+        if (!c.store)
+            box()->gameInfo = nullptr;
+        take();
+        state()->eventNetPlayerEnterRoom(p);
+        box()->gameInfo = store;
+        const Trace t = lines(take());
+        if (c.written)
+            EXPECT_EQ(t, (Trace{"chatForm.beginMessage 2 41",
+                                "chat.renderMsg 2 <msg><txt 7 ffff0000>[系统提示] </txt><txt 1 ffffffff> </txt>"
+                                "<txt 1 ffffffff>Dee(31)</txt><txt 1 ffffffff> 进入房间</txt></msg>\n",
+                                "chatForm.endMessage 2 41"}));
+        else
+            EXPECT_EQ(t, Trace{});
+    }
+}
+
+TEST_F(RoomPeopleTest, NicknameBadgesAndImagesAreEscaped) {
+    enter(false);
+    data.myRoom.inOutSwitch = 1;
+    chat().rankImage = "r<1>";
+    chat().rankColour = "ff00ff00";
+    box()->gameInfo->setRankingEntry("top&1", "T'op \"1\"", 32);
+    box()->gameInfo->setRankingEntry("other", "not his", 99);
+    ::Net::_tNetPlayerInfo p;
+    p.playerIdx = 32;
+    p.nickName = "a&<>'\"b";
+    take();
+    state()->eventNetPlayerEnterRoom(p);
+    EXPECT_EQ(only(take(), {"chat.renderMsg"}),
+              (Trace{"chat.renderMsg 2 <msg><txt 7 ffff0000>[系统提示] </txt>"
+                     "<img chat_imageset top&amp;1><txt 1 ffffffff>T&apos;op &quot;1&quot;</txt>"
+                     "<img chat_imageset r&lt;1&gt;><txt 1 ff00ff00> </txt>"
+                     "<txt 1 ff00ff00>a&amp;&lt;&gt;&apos;&quot;b(32)</txt>"
+                     "<txt 1 ffffffff> 进入房间</txt></msg>\n"}));
+}
+
+TEST_F(RoomPeopleTest, DepartureInBothRooms) {
+    struct Case {
+        bool hundred;
+        bool notices;
+        int32_t userId;
+        std::string text;
+        Trace expected;
+    };
+    const std::string head = "chat.renderMsg 2 <msg><txt 7 ffff0000>[系统提示] </txt><txt 1 ffffffff> </txt>";
+    const Case cases[] = {
+        {true,
+         true,
+         41,
+         "",
+         {"event evt_net_playerleaveroom 41", "chatForm.beginMessage 2 42",
+          head + "<txt 1 ffffffff>Eve(41)</txt><txt 1 ffffffff> 离开房间</txt></msg>\n",
+          "chatForm.endMessage 2 42", "roomControl.removeMicOrderRow 41 0", "chatForm.removeUser 41",
+          "roomControl.removeUserStamp 41 0"}},
+        {true,
+         false,
+         kMe,
+         "bye",
+         {"event evt_net_playerleaveroom 700001", "roomControl.removeMicOrderRow 700001 0",
+          "chatForm.removeUser 700001", "roomControl.removeUserStamp 700001 0"}},
+        {true,
+         false,
+         -2,
+         "",
+         {"event evt_net_playerleaveroom -2", "roomControl.removeMicOrderRow -2 0",
+          "roomControl.removeUserStamp -2 0"}},
+        {false,
+         true,
+         41,
+         "gone <home>",
+         {"event evt_net_playerleaveroom 41", "chatForm.beginMessage 2 42",
+          head + "<txt 1 ffffffff>Eve(41)</txt><txt 1 ffffffff> gone &lt;home&gt;</txt></msg>\n",
+          "chatForm.endMessage 2 42", "roomControl.removeMicOrderRow 41 0", "chatForm.removeUser 41",
+          "roomControl.removeUserStamp 41 0"}},
+        {false,
+         false,
+         kMe,
+         "",
+         {"event evt_net_playerleaveroom 700001", "roomControl.removeMicOrderRow 700001 0",
+          "roomControl.setInMicOrder 0", "stage.setInMicOrder 0", "chatForm.removeUser 700001",
+          "roomControl.removeUserStamp 700001 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.hundred ? "hundred-seat " : "practice ") + num(c.userId) + " " + c.text);
+        enter(c.hundred);
+        CTransactionMgr::instance()->add(new LeaveWatcher);
+        data.myRoom.inOutSwitch = c.notices ? 1 : 0;
+        data.players[41].playerIdx = 41;
+        data.players[41].nickName = "Eve";
+        box()->gameInfo->inMicOrder = true;
+        box()->gameInfo->userStamps[c.userId].stampId = 300001;
+        take();
+        state()->eventNetPlayerLeaveRoom(c.userId, "Eve", c.text);
+        EXPECT_EQ(lines(take()), c.expected);
+        EXPECT_EQ(box()->gameInfo->inMicOrder, c.userId != kMe);
+        restart();
+    }
+}
+
+}  // namespace
