@@ -5,6 +5,7 @@
 #include "app/XmlEscape.h"
 #include "chat/Chat.h"
 #include "gui/GuiRows.h"
+#include "gui/RoomManager.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
 #include "store/TransactionEvent.h"
@@ -192,6 +193,64 @@ void announceDeparture(const GameBox* b, int32_t userId, const std::string& name
     if (player.isHidden)
         return;
     render(b, playerLineMarkup(b, player, " " + (text.empty() ? std::string("离开房间") : text)), kLineDeparture);
+}
+
+RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& m) {
+    RoomMemberEntry e;
+    e.avatar = m.pathText1;
+    e.userId = m.playerIdx;
+    e.nickName = m.nickName;
+    e.roomRole = m.roomRole;
+    e.isFamily = m.inLobby;
+    e.isMale = m.isMale;
+    return e;
+}
+
+RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& a) {
+    RoomApplyEntry e;
+    e.userId = a.playerIdx;
+    e.nickName = a.nickName;
+    e.level = a.userByte;
+    e.isMale = a.isMale;
+    e.avatar = a.applyText;
+    return e;
+}
+
+RoomApplyEntry blackEntryOf(const Net::_tNetRoomBlackInfo& black) {
+    RoomApplyEntry e;
+    e.userId = black.playerIdx;
+    e.nickName = black.nickName;
+    e.level = black.userByte;
+    e.isMale = black.isMale;
+    e.avatar = black.pathText1;
+    return e;
+}
+
+Net::_tNetPlayerInfo myRecordWithRole(const GameBox* b, const Net::_tNetRoomUserInfo& manager,
+                                      bool memberOfThisRoom) {
+    Net::_tNetPlayerInfo me = myPlayer(b);
+    me.roomRole = manager.roomRole;
+    me.vipLevel = manager.vipLevel;
+    me.isVip = manager.isVip;
+    if (memberOfThisRoom && b && b->gameInfo)
+        me.roleRoomIdx = b->gameInfo->getMyRoomInfo().roomIdx;
+    return me;
+}
+
+void announceMemberStatistics(int value1, int value2, int value3, int value4) {
+    CTransactionEventEx statistics(TRANS_EVT_STATISTICS_ROOM_MEMBER);
+    for (int v : {value1, value2, value3, value4})
+        statistics.data.writeInt(v);
+}
+
+bool roleChangeAccepted(const GameBox* b, int result, const std::string& failText, const std::string& okText) {
+    roomPrompt(b, result != 0 ? failText : okText);
+    return result == 0 && b && b->gameInfo;
+}
+
+void showMemberRole(const GameBox* b, int userId, int roleCode) {
+    if (IGuiRoomManager* manager = form(b, &IGuiApplication::getRoomManager))
+        manager->setMemberRole(userId, roleCode);
 }
 
 }  // namespace rooms

@@ -13,6 +13,8 @@
 #include <string>
 
 struct GuiRoomPlayerItem;
+struct RoomApplyEntry;
+struct RoomMemberEntry;
 
 namespace rooms {
 
@@ -81,5 +83,24 @@ void writeArrival(const GameBox* box, const Net::_tNetPlayerInfo& player);
 // The departure: offered to the waiting transactions, then the line ("离开房间"
 // or the event's text) under the same conditions as the arrival's.
 void announceDeparture(const GameBox* box, int32_t userId, const std::string& name, const std::string& text);
+
+// ---- managers and members ----
+// The plug-in's member, application and black-list records as the
+// room-manager form's entries.
+RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& member);
+RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& application);
+RoomApplyEntry blackEntryOf(const Net::_tNetRoomBlackInfo& black);
+// A manager's record is mine: my panels refreshed from a copy of my record
+// with the record's role and VIP values (and this room as my member room
+// when asked).
+Net::_tNetPlayerInfo myRecordWithRole(const GameBox* box, const Net::_tNetRoomUserInfo& manager,
+                                      bool memberOfThisRoom);
+// The member statistics offered to the waiting transactions.
+void announceMemberStatistics(int value1, int value2, int value3, int value4);
+// The role-change answer's prompt (the server's text, refused or done);
+// true when it was done and the store exists. The new role on the
+// room-manager form.
+bool roleChangeAccepted(const GameBox* box, int result, const std::string& failText, const std::string& okText);
+void showMemberRole(const GameBox* box, int userId, int roleCode);
 
 }  // namespace rooms

@@ -43,6 +43,33 @@ public:
     void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
     void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
 
+    // ---- managers, members and rights (StateRoomGreenNew_Managers.cpp) ----
+    void eventNetAddRoomManageListItem(const Net::_tNetRoomUserInfo& manager) override;
+    void eventNetUpdateRoomManageListItem(const Net::_tNetRoomUserInfo& manager) override;
+    void eventNetDeleteRoomManageListItem(int userId) override;
+    void eventNetClearRoomManageListItem() override;
+    void eventNetOnGetRoomMemberList(int result, const std::string& text) override;
+    void eventNetOnGetRoomMemberApplyList(int result, const std::string& text) override;
+    void eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
+    void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
+    void eventNetDeleteRoomMemberListItem(int userId) override;
+    void eventNetOnStatisticsRoomMember(int value1, int value2, int value3, int value4) override;
+    void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failText, const std::string& okText,
+                                            int actingId, int userId, int roleCode) override;
+    void eventNetAddRoomMemberApplyListItem(const Net::_tNetRoomApplyInfo& application) override;
+    void eventNetDeleteRoomMemberApplyListItem(int userId) override;
+    void eventNetOnApplyRoomMember(int result, const std::string& text) override;
+    void eventNetOnApplyRoomMemberResult(int result, const std::string& failText, int decision, int managerId,
+                                         int userId, const std::string& userName) override;
+    void eventGuiRoomManagerOnSetRole(int userId, const std::string& nickname, int roleCode) override;
+    void eventGuiRoomManagerOnCommand1(const RoomPanelSettings* settings, const char* nameBefore) override;
+    void eventGuiRoomManagerOnCommand2(const std::string& notice, const std::string& welcome) override;
+    void eventGuiRoomManagerOnCommand5(const std::string& text) override;
+    void eventGuiRoomManagerOnCommand6(int userId) override;
+    void eventGuiRoomManagerOnCommand7(int userId) override;
+    void eventGuiRoomManagerOnCommand13(int userId, int roleCode) override;
+    void eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries, bool accept) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:

@@ -49,6 +49,41 @@ public:
     void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
     void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
 
+    // ---- managers, members and rights (StateRoomHundredNew_Managers.cpp) ----
+    void eventNetAddRoomManageListItem(const Net::_tNetRoomUserInfo& manager) override;
+    void eventNetUpdateRoomManageListItem(const Net::_tNetRoomUserInfo& manager) override;
+    void eventNetDeleteRoomManageListItem(int userId) override;
+    void eventNetClearRoomManageListItem() override;
+    void eventNetOnGetRoomMemberList(int result, const std::string& text) override;
+    void eventNetOnGetRoomMemberApplyList(int result, const std::string& text) override;
+    void eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
+    void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
+    void eventNetDeleteRoomMemberListItem(int userId) override;
+    void eventNetOnStatisticsRoomMember(int value1, int value2, int value3, int value4) override;
+    void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failText, const std::string& okText,
+                                            int actingId, int userId, int roleCode) override;
+    void eventNetAddRoomMemberApplyListItem(const Net::_tNetRoomApplyInfo& application) override;
+    void eventNetDeleteRoomMemberApplyListItem(int userId) override;
+    void eventNetOnApplyRoomMember(int result, const std::string& text) override;
+    void eventNetOnApplyRoomMemberResult(int result, const std::string& failText, int decision, int managerId,
+                                         int userId, const std::string& userName) override;
+    void eventGuiRoomManagerOnSetRole(int userId, const std::string& nickname, int roleCode) override;
+    void eventGuiRoomManagerOnCommand1(const RoomPanelSettings* settings, const char* nameBefore) override;
+    void eventGuiRoomManagerOnCommand2(const std::string& notice, const std::string& welcome) override;
+    void eventGuiRoomManagerOnCommand5(const std::string& text) override;
+    void eventGuiRoomManagerOnCommand6(int userId) override;
+    void eventGuiRoomManagerOnCommand7(int userId) override;
+    void eventGuiRoomManagerOnCommand13(int userId, int roleCode) override;
+    void eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries, bool accept) override;
+    void eventNetOnSetRoomPlayerPermissions1(int result, const std::string& text, int userId) override;
+    void eventGuiSetPermissionDlgClickOkBtn() override;
+    void eventGuiSetPermissionDlgClickCancelBtn() override;
+    void eventGuiRoomInfoOnQuitMember() override;
+    void eventGuiGuestShowRegister() override;
+    void eventGuiRoomManagerOnCommand16(const std::string& text) override;
+    void eventGuiRoomManagerOnCommand17(const std::string& text) override;
+    void eventGuiRoomManagerOnCommand22() override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }
     bool privateMicFree() const { return m_bPrivateMicFree; }
@@ -62,6 +97,9 @@ protected:
     int32_t m_nManagerCommandTarget = 0;  // second value of the last room-manager command 13
     int32_t m_nMemberInviterId = 0;       // who invited me to become a member
     bool m_bPrivateMicFree = false;       // users may take private microphones freely
+
+    // A member's row into the member list (its count shown after an addition).
+    void putMember(const Net::_tNetRoomMemberInfo& member, bool add);
 
     friend class RoomStateAccess;  // tests set the pending values
 };

@@ -227,3 +227,152 @@ TEST_F(RoomPeopleTest, DepartureInBothRooms) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace roomtest;
+
+class RoomRightsTest : public RoomPeopleTest {};
+
+TEST_F(RoomRightsTest, RoleChangeAsksFirstInTheHundredSeatRoomOnly) {
+    enter(true);
+    state()->eventGuiRoomManagerOnSetRole(55, "Fay", 1002);
+    EXPECT_EQ(only(take(), {"gui.showMessageBox", "net."}),
+              (Trace{"gui.showMessageBox 您是否确定将 Fay(55) 的身份设置为 主持人 ? | 更改权限 | 33 7 10"}));
+    EXPECT_EQ(RoomStateAccess::roleTarget(*stateAs<CStateRoomHundredNew>()), 55);
+    state()->eventGuiRoomManagerOnSetRole(56, "Gus", 1005);
+    EXPECT_EQ(only(take(), {"gui.showMessageBox"}), (Trace{"gui.showMessageBox 您是否确定删除 Gus(56) 的会员资格 "
+                                                           "? 此操作会解除其所有权限 . | 更改权限 | 33 7 10"}));
+    restart();
+    enter(false);
+    state()->eventGuiRoomManagerOnSetRole(55, "Fay", 1002);
+    EXPECT_EQ(only(take(), {"gui.showMessageBox", "net."}), (Trace{"net.getPlayerInfo 55"}));
+}
+
+TEST_F(RoomRightsTest, MyOwnRoleChangeSetsTheUpMicButtonAndTheMemberFlag) {
+    struct Case {
+        int role;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {1004,
+         {"chat.showPromptInfo done", "hostVideo.enableUpMic 0", "header.setMemberFlag 1",
+          "roomManager.setMemberRole 700001 1004"}},
+        {1005,
+         {"chat.showPromptInfo done", "hostVideo.enableUpMic 0", "header.setMemberFlag 0",
+          "roomManager.setMemberRole 700001 1005"}},
+        {1002,
+         {"chat.showPromptInfo done", "hostVideo.enableUpMic 1", "header.setMemberFlag 1",
+          "roomManager.setMemberRole 700001 1002"}},
+    };
+    enter(true);
+    state()->eventNetAddRoomUserListItem(user(kMe, "Singer", true, ""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        take();
+        state()->eventNetOnSetRoomPlayerPermissions(0, "no", "done", 1, kMe, c.role);
+        EXPECT_EQ(only(take(), {"chat.", "hostVideo.", "header.", "roomManager."}), c.expected);
+        CRoomPlayerData row{};
+        ASSERT_EQ(box()->roomPlayerSearch->getRecord(kMe, row), 0);
+        EXPECT_EQ(row.roomRole, c.role);
+    }
+    state()->eventNetOnSetRoomPlayerPermissions(1, "refused %s", "done", 1, kMe, 1004);
+    EXPECT_EQ(only(take(), {"chat.", "hostVideo.", "header.", "roomManager."}),
+              (Trace{"chat.showPromptInfo refused %s"}));
+}
+
+TEST_F(RoomRightsTest, ApplicationResults) {
+    enter(true);
+    box()->gameInfo->updatePlayer([] {
+        ::Net::_tNetPlayerInfo m;
+        m.playerIdx = 61;
+        m.nickName = "Hal";
+        return m;
+    }());
+    struct Case {
+        int decision, manager;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {1, 61, {"chat.showPromptInfo 管理员Hal(61)拒绝用户Ivy(62)加入本房间！"}},
+        {1, 63, {"chat.showPromptInfo 管理员 63 拒绝用户Ivy(62)加入本房间！"}},
+        {0, 61, {"chat.showPromptInfo 用户Ivy(62)成功加入本房间！"}},
+        {0,
+         kMe,
+         {"chat.showPromptInfo 用户Ivy(62)成功加入本房间！", "net.getRoomMemberList",
+          "net.getRoomMemberApplyList"}},
+        {2, 61, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(num(c.decision) + " by " + num(c.manager));
+        take();
+        state()->eventNetOnApplyRoomMemberResult(0, "", c.decision, c.manager, 62, "Ivy");
+        EXPECT_EQ(only(take(), {"chat.", "net."}), c.expected);
+    }
+}
+
+TEST_F(RoomRightsTest, QuitOrApplyForMembershipByMyRole) {
+    struct Case {
+        const char* name;
+        int role, memberRoom;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {"game manager", 1007, 501, {"chat.showPromptInfo GM不能进行此操作！"}},
+        {"owner", 1000, 501, {"chat.showPromptInfo 室主不能退出会员！"}},
+        {"family head", 1008, 501, {"chat.showPromptInfo 家族长不能退出会员！"}},
+        {"member", 1004, 501, {"gui.showMessageBox 是否退出房间会员 |  | 1 6 10"}},
+        {"not a member here", 1004, 777, {"net.applyRoomMember 700001 501"}},
+    };
+    enter(true);
+    box()->gameInfo->families[5].roomIdxs = {501};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.me.roomRole = c.role;
+        data.me.roleRoomIdx = c.memberRoom;
+        data.me.familyIdx = 5;
+        take();
+        state()->eventGuiRoomInfoOnQuitMember();
+        EXPECT_EQ(only(take(), {"chat.", "net.", "gui.showMessageBox"}), c.expected);
+    }
+}
+
+TEST_F(RoomRightsTest, ManagerRowsAndMemberLists) {
+    enter(false);
+    box()->roomPlayerSearch->reset();
+    box()->roomManageSearch->reset();
+    state()->eventNetAddRoomUserListItem(user(71, "Jo", true, ""));
+    ::Net::_tNetRoomUserInfo manager = user(71, "Jo", true, "");
+    manager.roomRole = 1002;
+    state()->eventNetAddRoomManageListItem(manager);
+    CRoomPlayerData row{};
+    ASSERT_EQ(box()->roomPlayerSearch->getRecord(71, row), 0);
+    EXPECT_EQ(row.roomRole, 1002);  // the manager's row replaced the user's
+    state()->eventNetDeleteRoomManageListItem(71);
+    EXPECT_EQ(box()->roomPlayerSearch->getRecord(71, row), 0);
+    take();
+    ::Net::_tNetRoomMemberInfo member;
+    member.playerIdx = 72;
+    state()->eventNetAddRoomMemberListItem(member);
+    EXPECT_EQ(only(take(), {"roomManager."}), (Trace{"roomManager.member 72"}));
+    restart();
+
+    enter(true);
+    box()->memberManageSearch->reset();
+    take();
+    state()->eventNetAddRoomMemberListItem(member);
+    member.playerIdx = 73;
+    state()->eventNetAddRoomMemberListItem(member);
+    state()->eventNetUpdateRoomMemberListItem(member);
+    state()->eventNetDeleteRoomMemberListItem(72);
+    state()->eventNetOnStatisticsRoomMember(4, 8, 15, 1);
+    EXPECT_EQ(only(take(), {"roomManager."}),
+              (Trace{"roomManager.member 72", "roomManager.setMemberCount 1", "roomManager.member 73",
+                     "roomManager.setMemberCount 2", "roomManager.member 73", "roomManager.removeMember 72",
+                     "roomManager.setMemberCount 1", "roomManager.setStatisticsValue 8"}));
+    state()->eventNetAddRoomManageListItem(manager);
+    EXPECT_EQ(box()->roomManageSearch->size(), 1u);
+    EXPECT_NE(box()->gameInfo->findPlayer(71), nullptr);
+}
+
+}  // namespace

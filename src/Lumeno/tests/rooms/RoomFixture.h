@@ -151,6 +151,7 @@ struct MasterVideo : IGuiMasterVideo {
     void enableButton3(bool on) override { note("hostVideo.enableButton3 " + flag(on)); }
     void enableButton4(bool on) override { note("hostVideo.enableButton4 " + flag(on)); }
     void enableButton5(bool on) override { note("hostVideo.enableButton5 " + flag(on)); }
+    void enableUpMic(bool on) override { note("hostVideo.enableUpMic " + flag(on)); }
 };
 struct PlayerVideo : IGuiPlayerVideo {
     void reset() override { note("singerVideo.reset"); }
@@ -174,7 +175,9 @@ struct ChatForm : IGuiChat {
     void beginMessage(int channel, int code) override {
         note("chatForm.beginMessage " + num(channel) + " " + num(code));
     }
-    void endMessage(int channel, int code) override { note("chatForm.endMessage " + num(channel) + " " + num(code)); }
+    void endMessage(int channel, int code) override {
+        note("chatForm.endMessage " + num(channel) + " " + num(code));
+    }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }
@@ -263,12 +266,12 @@ struct RoomManagerForm : IGuiRoomManager {
     void updateUserInfo(const GuiUserInfo*) override {}
     void show() override {}
     void setRoomSettings(const RoomPanelSettings*, const char*) override {}
-    void addMemberItem(const RoomMemberRow*) override {}
-    void removeMemberItem(int) override {}
-    void addApplyItem(const RoomUserRow*) override {}
-    void removeApplyItem(int) override {}
-    void addBlackItem(const RoomUserRow*) override {}
-    void removeBlackItem(int) override {}
+    void addMemberItem(const RoomMemberRow* row) override { note("roomManager.member " + num(row->userId)); }
+    void removeMemberItem(int id) override { note("roomManager.removeMember " + num(id)); }
+    void addApplyItem(const RoomUserRow* row) override { note("roomManager.apply " + num(row->userId)); }
+    void removeApplyItem(int id) override { note("roomManager.removeApply " + num(id)); }
+    void addBlackItem(const RoomUserRow* row) override { note("roomManager.black " + num(row->userId)); }
+    void removeBlackItem(int id) override { note("roomManager.removeBlack " + num(id)); }
     void setRoomMessage(const char*, const char*) override {}
     void setRightFlags(const bool*, int) override {}
     void setViewState(int a, int b, int c, int d, int e) override {
@@ -282,6 +285,14 @@ struct RoomManagerForm : IGuiRoomManager {
     void setMyRoomRole2(int) override {}
     void close() override { note("roomManager.close"); }
     void refreshMemberPage(bool on) override { note("roomManager.refreshMemberPage " + flag(on)); }
+    void setMemberCount(int n) override { note("roomManager.setMemberCount " + num(n)); }
+    void setMemberRole(int id, int role) override {
+        note("roomManager.setMemberRole " + num(id) + " " + num(role));
+    }
+    void setStatisticsValue(int v) override { note("roomManager.setStatisticsValue " + num(v)); }
+    void blackListActionFailed() override { note("roomManager.blackListActionFailed"); }
+    void setUploadProgress(float p) override { note("roomManager.setUploadProgress " + num(int(p * 100))); }
+    void setRoomPassword(const char* p) override { note("roomManager.setRoomPassword [" + text(p) + "]"); }
 };
 
 // The GUI root: the login side's forms of the top-state tests and the room's.
@@ -382,6 +393,17 @@ struct RoomNet : topfakes::Net {
         note("net.setRoomPlayerPermissions " + num(room) + " " + num(user) + " " + num(role));
     }
     void getPlayerInfo(int32_t id) override { note("net.getPlayerInfo " + num(id)); }
+    // The room's people.
+    void applyRoomMember(int32_t user, int32_t room) override {
+        note("net.applyRoomMember " + num(user) + " " + num(room));
+    }
+    void getRoomMemberList() override { note("net.getRoomMemberList"); }
+    void getRoomMemberApplyList() override { note("net.getRoomMemberApplyList"); }
+    void setRoomMsg(const std::string& a, const std::string& b) override { note("net.setRoomMsg " + a + " " + b); }
+    void sendRoomTmpMsg(const std::string& t) override { note("net.sendRoomTmpMsg " + t); }
+    void deleteRoomBlackListItem(int32_t id) override { note("net.deleteRoomBlackListItem " + num(id)); }
+    void getRoomBlackList() override { note("net.getRoomBlackList"); }
+    void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
     void getBagInfo(int32_t) override {}
 };
 
