@@ -253,4 +253,40 @@ void showMemberRole(const GameBox* b, int userId, int roleCode) {
         manager->setMemberRole(userId, roleCode);
 }
 
+bool clearKicked(const GameBox* b, int result, const std::string& text, int userId) {
+    if (result != 0) {
+        roomPrompt(b, text);
+        return false;
+    }
+    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    if (control)
+        control->removeMicOrderRow(userId, false);
+    if (userId == myPlayer(b).playerIdx) {
+        if (b && b->gameInfo)
+            b->gameInfo->inMicOrder = false;
+        if (control)
+            control->setInMicOrder(false);
+        if (IGuiStage* stage = form(b, &IGuiApplication::getStage))
+            stage->setInMicOrder(false);
+    }
+    return true;
+}
+
+void showChatBan(const GameBox* b, int userId, const std::string& name) {
+    char line[1024];
+    std::snprintf(line, sizeof line, "用户%s(%d)被管理员禁言5分钟。", name.c_str(), userId);
+    roomPrompt(b, line);
+}
+
+void blackListAnswered(const GameBox* b, int result, const std::string& text) {
+    if (result != 0) {
+        roomPrompt(b, text);
+        if (IGuiRoomManager* manager = form(b, &IGuiApplication::getRoomManager))
+            manager->blackListActionFailed();
+        return;
+    }
+    if (b && b->net)
+        b->net->getRoomBlackList();
+}
+
 }  // namespace rooms

@@ -103,4 +103,15 @@ void announceMemberStatistics(int value1, int value2, int value3, int value4);
 bool roleChangeAccepted(const GameBox* box, int result, const std::string& failText, const std::string& okText);
 void showMemberRole(const GameBox* box, int userId, int roleCode);
 
+// ---- kicks, bans and mutes ----
+// A kick's answer: the server's text when refused (false); else the kicked
+// user's queue row taken out and, when it is me, my queue flag and both
+// queue indicators cleared.
+bool clearKicked(const GameBox* box, int result, const std::string& text, int userId);
+// A chat ban's broadcast line.
+void showChatBan(const GameBox* box, int userId, const std::string& name);
+// A black-list change answered: refused, the server's text and the form told;
+// done, the whole list asked for again.
+void blackListAnswered(const GameBox* box, int result, const std::string& text);
+
 }  // namespace rooms

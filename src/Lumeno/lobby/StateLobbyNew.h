@@ -71,6 +71,11 @@ public:
     // The room black-list question answered yes: the waiting transaction goes on.
     void eventGuiAddBlackDlgClickOkBtn() override;
 
+    // ---- bans by address, answered (StateLobbyNew_Bans.cpp; the rooms inherit them) ----
+    void eventNetOnKickPlayerByMac(int result, const std::string& text, int userId) override;
+    void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
+    void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
+
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }

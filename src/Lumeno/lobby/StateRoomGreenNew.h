@@ -70,6 +70,19 @@ public:
     void eventGuiRoomManagerOnCommand13(int userId, int roleCode) override;
     void eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries, bool accept) override;
 
+    // ---- kicks, bans and mutes (StateRoomGreenNew_Kicks.cpp) ----
+    void eventNetOnKickoutRoom(int result, const std::string& text, int userId, const std::string& name) override;
+    void eventNetOnKickoutRoom2(int result, const std::string& text, int userId, const std::string& name, int used,
+                                int left) override;
+    void eventNetOnForbidRoomChat(int result, const std::string& text, int userId,
+                                  const std::string& name) override;
+    void eventNetBroadcastForbidRoomChat(int userId, const std::string& name) override;
+    void eventNetOnGetRoomBlackList(int result, const std::string& text) override;
+    void eventNetAddRoomBlackListItem(const Net::_tNetRoomBlackInfo& black) override;
+    void eventNetDeleteRoomBlackListItem(int userId) override;
+    void eventNetOnAddRoomBlackListItem(int result, const std::string& text) override;
+    void eventNetOnDeleteRoomBlackListItem(int result, const std::string& text) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:

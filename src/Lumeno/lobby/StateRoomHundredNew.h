@@ -84,6 +84,19 @@ public:
     void eventGuiRoomManagerOnCommand17(const std::string& text) override;
     void eventGuiRoomManagerOnCommand22() override;
 
+    // ---- kicks, bans and mutes (StateRoomHundredNew_Kicks.cpp) ----
+    void eventNetOnKickoutRoom(int result, const std::string& text, int userId, const std::string& name) override;
+    void eventNetOnKickoutRoom2(int result, const std::string& text, int userId, const std::string& name, int used,
+                                int left) override;
+    void eventNetOnForbidRoomChat(int result, const std::string& text, int userId,
+                                  const std::string& name) override;
+    void eventNetBroadcastForbidRoomChat(int userId, const std::string& name) override;
+    void eventNetOnGetRoomBlackList(int result, const std::string& text) override;
+    void eventNetAddRoomBlackListItem(const Net::_tNetRoomBlackInfo& black) override;
+    void eventNetDeleteRoomBlackListItem(int userId) override;
+    void eventNetOnAddRoomBlackListItem(int result, const std::string& text) override;
+    void eventNetOnDeleteRoomBlackListItem(int result, const std::string& text) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }
     bool privateMicFree() const { return m_bPrivateMicFree; }

@@ -376,3 +376,115 @@ TEST_F(RoomRightsTest, ManagerRowsAndMemberLists) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace roomtest;
+
+class RoomKicksTest : public RoomPeopleTest {
+protected:
+    Trace prompts() {
+        return only(take(), {"chat.", "net.", "roomManager.", "roomControl.", "stage.setInMicOrder"});
+    }
+};
+
+TEST_F(RoomKicksTest, AddressBansAreWrittenTwiceInTheLobbyAndTheRooms) {
+    struct Case {
+        bool mac;
+        int result;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {true,
+         0,
+         {"chat.showCodedPromptInfo 33 封闭用户MAC地址成功。", "chat.showLobbyPromptInfo 封闭用户MAC地址成功。"}},
+        {true,
+         1,
+         {"chat.showCodedPromptInfo 34 封闭用户MAC地址失败。", "chat.showLobbyPromptInfo 封闭用户MAC地址失败。"}},
+        {false,
+         0,
+         {"chat.showCodedPromptInfo 35 封闭用户IP地址成功。", "chat.showLobbyPromptInfo 封闭用户IP地址成功。"}},
+        {false,
+         1,
+         {"chat.showCodedPromptInfo 36 封闭用户IP地址失败。", "chat.showLobbyPromptInfo 封闭用户IP地址失败。"}},
+    };
+    for (int layer = 0; layer < 2; ++layer) {
+        if (layer == 0)
+            toLobby();
+        else
+            enter(true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE((layer ? "room " : "lobby ") + std::string(c.mac ? "mac " : "ip ") + num(c.result));
+            take();
+            if (c.mac)
+                state()->eventNetOnKickPlayerByMac(c.result, "x", 5);
+            else
+                state()->eventNetOnKickPlayerByIp(c.result, "x", 5);
+            EXPECT_EQ(prompts(), c.expected);
+        }
+        restart();
+    }
+}
+
+TEST_F(RoomKicksTest, OwnersIpKickNamesTheUserItKnows) {
+    enter(true);
+    ::Net::_tNetPlayerInfo known;
+    known.playerIdx = 81;
+    known.nickName = "Kim";
+    box()->gameInfo->updatePlayer(known);
+    state()->eventNetOnKickPlayerByIpByRoomMaster(0, "", 81);
+    state()->eventNetOnKickPlayerByIpByRoomMaster(0, "", 82);
+    state()->eventNetOnKickPlayerByIpByRoomMaster(1, "", 81);
+    EXPECT_EQ(prompts(), (Trace{"chat.showPromptInfo 你已经将用户Kim(81)踢出本房间并禁止其IP。",
+                                "chat.showPromptInfo 该用户已经被提出房间并禁止IP。",
+                                "chat.showPromptInfo 封闭用户IP地址失败。"}));
+}
+
+TEST_F(RoomKicksTest, KickAnswersInBothRooms) {
+    struct Case {
+        bool hundred;
+        int userId;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {true,
+         91,
+         {"roomControl.removeMicOrderRow 91 0",
+          "chat.showPromptInfo 您成功的踢出了该用户,消耗了1人次的,您今天还可以踢4人次"}},
+        {false, 91, {"roomControl.removeMicOrderRow 91 0", "chat.showPromptInfo 踢人成功"}},
+        {true,
+         kMe,
+         {"roomControl.removeMicOrderRow 700001 0", "roomControl.setInMicOrder 0", "stage.setInMicOrder 0",
+          "chat.showPromptInfo 您成功的踢出了该用户,消耗了1人次的,您今天还可以踢4人次"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.hundred ? "hundred-seat " : "practice ") + num(c.userId));
+        enter(c.hundred);
+        box()->gameInfo->inMicOrder = true;
+        take();
+        state()->eventNetOnKickoutRoom2(0, "", c.userId, "", 1, 4);
+        EXPECT_EQ(prompts(), c.expected);
+        EXPECT_EQ(box()->gameInfo->inMicOrder, c.userId != kMe);
+        state()->eventNetOnKickoutRoom(1, "no 100%s", c.userId, "");
+        EXPECT_EQ(prompts(), (Trace{"chat.showPromptInfo no 100%s"}));
+        restart();
+    }
+}
+
+TEST_F(RoomKicksTest, ChatBansAndTheBlackList) {
+    enter(false);
+    state()->eventNetBroadcastForbidRoomChat(95, "50%d off");
+    state()->eventNetOnAddRoomBlackListItem(1, "full");
+    state()->eventNetOnDeleteRoomBlackListItem(0, "");
+    ::Net::_tNetRoomBlackInfo black;
+    black.playerIdx = 96;
+    state()->eventNetAddRoomBlackListItem(black);
+    state()->eventNetDeleteRoomBlackListItem(96);
+    state()->eventGuiRoomManagerOnCommand7(97);
+    EXPECT_EQ(prompts(), (Trace{"chat.showPromptInfo 用户50%d off(95)被管理员禁言5分钟。",
+                                "chat.showPromptInfo full", "roomManager.blackListActionFailed",
+                                "net.getRoomBlackList", "roomManager.black 96", "roomManager.removeBlack 96",
+                                "net.deleteRoomBlackListItem 97", "roomManager.removeBlack 97"}));
+}
+
+}  // namespace
