@@ -114,4 +114,9 @@ void showChatBan(const GameBox* box, int userId, const std::string& name);
 // done, the whole list asked for again.
 void blackListAnswered(const GameBox* box, int result, const std::string& text);
 
+// ---- settings and invitations ----
+// The room-icon upload's query: the configured address part, then the room
+// id and the login token (percent-encoded).
+std::string roomIconQuery(const std::string& objectName, int32_t roomId, const std::string& token);
+
 }  // namespace rooms

@@ -83,6 +83,9 @@ public:
     void eventNetOnAddRoomBlackListItem(int result, const std::string& text) override;
     void eventNetOnDeleteRoomBlackListItem(int result, const std::string& text) override;
 
+    // ---- settings (StateRoomGreenNew_Settings.cpp) ----
+    void eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:

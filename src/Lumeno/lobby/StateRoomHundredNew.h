@@ -97,6 +97,17 @@ public:
     void eventNetOnAddRoomBlackListItem(int result, const std::string& text) override;
     void eventNetOnDeleteRoomBlackListItem(int result, const std::string& text) override;
 
+    // ---- settings and invitations (StateRoomHundredNew_Settings.cpp) ----
+    void eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
+    void eventGuiRoomManagerOnOpenSettings() override;
+    void eventGuiRoomManagerOnChangeRoomIcon(const std::string& filePath) override;
+    void eventUploadResult(int failed, std::string text) override;
+    void eventUploadProgress(float progress) override;
+    void eventNetOnInviteJoinRoom(int result, const std::string& reason, int userId,
+                                  const std::string& name) override;
+    void eventNetForwardInviteJoinRoom(int inviterId, const std::string& name) override;
+    void eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }
     bool privateMicFree() const { return m_bPrivateMicFree; }

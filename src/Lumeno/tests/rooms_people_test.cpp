@@ -488,3 +488,134 @@ TEST_F(RoomKicksTest, ChatBansAndTheBlackList) {
 }
 
 }  // namespace
+
+#include "app/HostExchange.h"
+#include "hostlink/HostLinkHelp.h"
+#include "net/UploadHttp.h"
+#include "webservice/Support.h"
+
+namespace {
+
+using namespace roomtest;
+
+class RoomSettingsTest : public RoomPeopleTest {};
+
+TEST_F(RoomSettingsTest, PrivateMicSwitchTellsTheHostOnlyWithQueueingOff) {
+    struct Case {
+        const char* name;
+        uint8_t privateMics, queueing;
+        bool posted, freeAfter;
+    };
+    const Case cases[] = {
+        {"switched on, queueing off", 1, 0, true, true},   {"unchanged", 1, 0, false, true},
+        {"switched off, queueing on", 0, 1, false, false}, {"switched on, queueing on", 1, 1, false, true},
+        {"switched off, queueing off", 0, 0, true, false},
+    };
+    enter(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::Net::_tNetRoomInfo room = data.myRoom;
+        room.privateMicSwitch = c.privateMics;
+        room.getMicSwitch = c.queueing;
+        hostlink::clearPosted();
+        state()->eventNetOnSetRoomInfo(0, "", room);
+        EXPECT_EQ(stateAs<CStateRoomHundredNew>()->privateMicFree(), c.freeAfter);
+        const std::vector<hostlink::Posted>& posted = hostlink::posted();
+        ASSERT_EQ(posted.size(), c.posted ? 1u : 0u);
+        if (c.posted) {
+            std::vector<uint8_t> expected(sizeof(HostVideoWindow), 0);
+            expected[4] = 2;  // int32 0, int32 2, the rest zero
+            EXPECT_EQ(posted[0].message, 0x66);
+            EXPECT_EQ(posted[0].bytes, expected);
+        }
+    }
+    take();
+    hostlink::clearPosted();
+    state()->eventNetOnSetRoomInfo(1, "refused", data.myRoom);
+    EXPECT_EQ(only(take(), {"chat."}), (Trace{"chat.showPromptInfo refused"}));
+    EXPECT_TRUE(hostlink::posted().empty());
+}
+
+TEST_F(RoomSettingsTest, SettingsPanelPasswordByRole) {
+    enter(true);
+    for (const auto& [role, expected] :
+         std::vector<std::pair<int, std::string>>{{1004, "net.getRoomPanelInfo"},
+                                                  {1005, "roomManager.setRoomPassword []"},
+                                                  {1000, "net.getRoomPanelInfo"}}) {
+        SCOPED_TRACE(role);
+        data.me.roomRole = role;
+        data.me.roleRoomIdx = 501;
+        take();
+        state()->eventGuiRoomManagerOnOpenSettings();
+        EXPECT_EQ(only(take(), {"net.", "roomManager."}), Trace{expected});
+    }
+}
+
+TEST_F(RoomSettingsTest, RoomIconRightsAndTheUploadAddress) {
+    loophttp::RawServer server;
+    ASSERT_TRUE(server.start());
+    server.reply("/up.aspx", 200, "0");
+    websupport::TempFolder folder;
+    const std::string picture = folder.file("icon.png");
+    websupport::writeFile(picture, "PNG");
+    app()->config.roomLogoServer = "127.0.0.1:" + std::to_string(server.port());
+    app()->config.roomLogoObjectName = "/up.aspx?";
+    CUploadHttp upload;
+    enter(true);
+    box()->gameInfo->webToken = "t+k/n&1";
+    box()->gameInfo->families[5].roomIdxs = {501};
+    data.me.familyIdx = 5;
+    data.me.roleRoomIdx = 501;
+    struct Case {
+        int role;
+        std::string path;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {1000, "", {"gui.showMessageBox 未选择图片或图片不存在！ | 系统提示 | 16 0 10"}},
+        {1000, folder.file("none.png"), {"gui.showMessageBox 未选择图片或图片不存在！ | 系统提示 | 16 0 10"}},
+        {1001,
+         picture,
+         {"gui.showMessageBox 只有室主或家族长可以改变房间图标，你权限不够！ | 系统提示 | 16 0 10"}},
+        {1008, picture, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(num(c.role) + " " + c.path);
+        data.me.roomRole = c.role;
+        take();
+        state()->eventGuiRoomManagerOnChangeRoomIcon(c.path);
+        EXPECT_EQ(only(take(), {"gui.showMessageBox"}), c.expected);
+    }
+    ASSERT_TRUE(websupport::waitUntil([&] { return upload.isIdle(); }));
+    ASSERT_EQ(server.log().all().size(), 1u);
+    EXPECT_EQ(server.log().all()[0].target, "/up.aspx?roomid=501&token=t%2bk/n%261");
+    EXPECT_EQ(upload.state(), CUploadHttp::StateSucceeded);
+    for (const std::string& line : traceLog.lines)
+        EXPECT_EQ(line.find("t+k/n"), std::string::npos) << line;
+    server.release();
+    server.stop();
+}
+
+TEST_F(RoomSettingsTest, UploadResultAndInvitations) {
+    enter(true);
+    take();
+    state()->eventUploadProgress(0.5f);
+    state()->eventUploadResult(1, "bad");
+    state()->eventUploadResult(0, "good");
+    state()->eventNetOnInviteJoinRoom(1, "full", 7, "Lu");
+    state()->eventNetOnInviteJoinRoom(0, "", 7, "Lu");
+    state()->eventNetForwardInviteJoinRoom(8, "Mo%s");
+    state()->eventGuiInviteJoinRoomOnReply(3, 1);
+    EXPECT_EQ(only(take(), {"chat.", "gui.showMessageBox", "roomManager.", "net."}),
+              (Trace{"roomManager.setUploadProgress 50", "chat.showPromptInfo bad",
+                     "gui.showMessageBox bad | 错误提示 | 64 0 10", "roomManager.close",
+                     "chat.showPromptInfo good", "gui.showMessageBox good | 系统提示 | 64 0 10",
+                     "roomManager.close", "chat.showPromptInfo 向用户Lu(7)发送会员邀请失败，原因是：[ full ]。",
+                     "chat.showPromptInfo 向用户Lu(7)发送会员邀请成功。",
+                     "gui.showMessageBox 用户 Mo%s(8) 邀请您加入本房间会员 | 系统提示 | 33 5 -1",
+                     "net.replyInviteJoinRoom 3 1"}));
+    state()->eventGuiMessageBoxOnClickBtnOK(rooms::kBoxMembershipInvitation);
+    EXPECT_EQ(only(take(), {"net.replyInviteJoinRoom"}), (Trace{"net.replyInviteJoinRoom 8 0"}));
+}
+
+}  // namespace
