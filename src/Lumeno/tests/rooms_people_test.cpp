@@ -3,6 +3,7 @@
 // markup, and what a departure clears.
 #include "rooms/RoomFixture.h"
 
+#include "gui/RoomManager.h"
 #include "store/TransactionEvent.h"
 #include "store/TransactionHandle.h"
 
@@ -335,6 +336,20 @@ TEST_F(RoomRightsTest, QuitOrApplyForMembershipByMyRole) {
         state()->eventGuiRoomInfoOnQuitMember();
         EXPECT_EQ(only(take(), {"chat.", "net.", "gui.showMessageBox"}), c.expected);
     }
+}
+
+TEST_F(RoomRightsTest, TheRoomManagerFormsCommandsReachTheRoom) {
+    enter(true);
+    CRoomManager& form = *box()->roomManager;
+    form.onSendTempNotice("hello");
+    form.onSaveRoomMessage("n", "w");
+    form.onDeleteRoomBlack(98);
+    form.onRefreshApplications();
+    form.onSetHost(55, "Fay");
+    EXPECT_EQ(only(take(), {"net.", "roomManager.removeBlack", "gui.showMessageBox"}),
+              (Trace{"net.sendRoomTmpMsg hello", "net.setRoomMsg n w", "net.deleteRoomBlackListItem 98",
+                     "roomManager.removeBlack 98", "net.getRoomMemberApplyList",
+                     "gui.showMessageBox 您是否确定将 Fay(55) 的身份设置为 主持人 ? | 更改权限 | 33 7 10"}));
 }
 
 TEST_F(RoomRightsTest, ManagerRowsAndMemberLists) {
