@@ -315,6 +315,7 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     for (const char* step : {"guikit: ok frame = FrameRoom", "guikit: ok roomheader ~ Hall of Song (501)",
+                             "guikit: ok roomcontrol.users = 1", "guikit: ok roomheader.users = 1",
                              "guikit: ok msgbox.kind = 4", "guikit: ok frame = FrameGreenRoom",
                              "guikit: ok roomheader ~ Practice One (601)", "guikit: ok msgbox.kind = 2"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
