@@ -71,6 +71,9 @@ public:
     // The room black-list question answered yes: the waiting transaction goes on.
     void eventGuiAddBlackDlgClickOkBtn() override;
 
+    // ---- the server's state messages (StateLobbyNew_StateInfo.cpp) ----
+    // Flag 2: a system prompt in the lobby chat; then flag 1: a notice box.
+    void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
     // ---- bans by address, answered (StateLobbyNew_Bans.cpp; the rooms inherit them) ----
     void eventNetOnKickPlayerByMac(int result, const std::string& text, int userId) override;
     void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
@@ -86,6 +89,9 @@ protected:
     void loginToRoom(int32_t roomId, const Net::_tNetRoomInfo& room);
     // The password form for the room (nothing without the form).
     void askRoomPassword(const Net::_tNetRoomInfo& room);
+    // A state message of the server, its prompt in the room chat or the
+    // lobby chat.
+    void showStateInfo(int32_t flags, const std::string& text, bool inRoom);
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

@@ -36,6 +36,17 @@ public:
     void eventGuiMessageBoxOnClickBtnOK(int kind) override;
     void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
 
+    // ---- the A/V path (StateRoomGreenNew_AvServers.cpp) ----
+    void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) override;
+    void eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
+                                  const std::string& text) override;
+    void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
+    void eventAvRecvUserData(intptr_t block, intptr_t length) override;
+    void eventAvRealtimeGrade(intptr_t first, intptr_t record) override;
+    void eventAvSentenceGrade(intptr_t record) override;
+    void eventAvTotalGrade(intptr_t score, intptr_t record) override;
+    void eventAvAudioCaptureState(bool failed) override;
+    void eventGuiStageOnClicked7(int a, int b, int c) override;
     // ---- the room's users, arrivals and departures (StateRoomGreenNew_Users.cpp) ----
     void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
     void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;

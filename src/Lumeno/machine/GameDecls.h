@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CStateGameNew;
 namespace StateMachine {
@@ -48,6 +49,8 @@ struct _tNetPlayerInfo;
 struct _tNetRoomUserInfo;
 struct _tNetSingerMicInfo;
 struct _tNetSingScore;
+struct _tNetAvServerInfo;
+struct _tNetMachineReport;
 }  // namespace Net
 
 namespace Av {

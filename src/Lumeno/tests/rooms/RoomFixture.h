@@ -139,6 +139,7 @@ struct Stage : IGuiStage {
     void clearSong() override { note("stage.clearSong"); }
     void resetButtons() override { note("stage.resetButtons"); }
     void setRoomMode(bool on) override { note("stage.setRoomMode " + flag(on)); }
+    void selectAvServer(int index) override { note("stage.selectAvServer " + num(index)); }
 };
 struct MasterVideo : IGuiMasterVideo {
     void reset() override { note("hostVideo.reset"); }
@@ -151,6 +152,9 @@ struct MasterVideo : IGuiMasterVideo {
     void enableButton3(bool on) override { note("hostVideo.enableButton3 " + flag(on)); }
     void enableButton4(bool on) override { note("hostVideo.enableButton4 " + flag(on)); }
     void enableButton5(bool on) override { note("hostVideo.enableButton5 " + flag(on)); }
+    void setNetQuality(int userId, int qualityClass, const char* t) override {
+        note("hostVideo.setNetQuality " + num(userId) + " " + num(qualityClass) + " " + text(t));
+    }
     void enableUpMic(bool on) override { note("hostVideo.enableUpMic " + flag(on)); }
 };
 struct PlayerVideo : IGuiPlayerVideo {
@@ -171,6 +175,9 @@ struct ChatForm : IGuiChat {
     void setLobbyMode(bool on) override { note("chatForm.setLobbyMode " + flag(on)); }
     void setPracticeRoomMode(bool on) override { note("chatForm.setPracticeRoomMode " + flag(on)); }
     void setRoomRow(const CRoomData* row) override { note("chatForm.setRoomRow " + num(row->id)); }
+    void addAvServer(const char* a, int n, const char* b) override {
+        note("chatForm.addAvServer " + text(a) + " " + num(n) + " " + text(b));
+    }
     void removeUser(int id) override { note("chatForm.removeUser " + num(id)); }
     void beginMessage(int channel, int code) override {
         note("chatForm.beginMessage " + num(channel) + " " + num(code));
@@ -405,6 +412,7 @@ struct RoomNet : topfakes::Net {
     void getRoomBlackList() override { note("net.getRoomBlackList"); }
     void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
     void getBagInfo(int32_t) override {}
+    void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
 };
 
 // My record and the rooms the plug-in knows.
@@ -450,6 +458,13 @@ struct FakeFetchkit {
     FakeFetchkit() { library.open(CDownloadMgrBinding::libraryName()); }
     int references() { return call("fakeFetchkitReferences"); }
     int creates() { return call("fakeFetchkitCreates"); }
+    int tasks() { return call("fakeFetchkitTasks"); }
+    std::string lastUrl() { return textOf("fakeFetchkitLastUrl"); }
+    std::string lastBody() { return textOf("fakeFetchkitLastBody"); }
+    std::string textOf(const char* name) {
+        auto fn = library.function<const char* (*)()>(name);
+        return fn ? fn() : "";
+    }
     int call(const char* name) {
         auto fn = library.function<int (*)()>(name);
         return fn ? fn() : -1;

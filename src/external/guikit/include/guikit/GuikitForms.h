@@ -150,6 +150,12 @@ public:
     virtual void setLobbyMode(bool on) { (void)on; }              // slot 1
     virtual void setPracticeRoomMode(bool on) { (void)on; }       // slot 2
     virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 3
+    // An A/V server the room's chat offers (two texts and a number).
+    virtual void addAvServer(const char* text1, int number, const char* text2) {  // slot 4
+        (void)text1;
+        (void)number;
+        (void)text2;
+    }
     // The room's people: a departed user leaves the chat's user choice; a
     // rendered line is framed by the channel and its message code.
     virtual void removeUser(int userId) { (void)userId; }
@@ -323,6 +329,12 @@ public:
     virtual void enableButton3(bool on) { (void)on; }  // slot 6
     virtual void enableButton4(bool on) { (void)on; }  // slot 7
     virtual void enableButton5(bool on) { (void)on; }  // slot 8
+    // A user's network quality class (0 to 3) and its text.
+    virtual void setNetQuality(int userId, int qualityClass, const char* text) {  // slot 9
+        (void)userId;
+        (void)qualityClass;
+        (void)text;
+    }
     // The room's people: the host microphone's up button, by my role.
     virtual void enableUpMic(bool on) { (void)on; }
 };
@@ -356,6 +368,8 @@ public:
     virtual void clearSong() {}                      // slot 3
     virtual void resetButtons() {}                   // slot 4
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
+    // Marks the A/V server in use in the list.
+    virtual void selectAvServer(int index) { (void)index; }  // slot 6
 };
 
 // Form 20: the system menu (title bar).
@@ -627,6 +641,9 @@ public:
     }
     virtual void reset() {}                                        // slot 4
     virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 5
+    // Which page of the form is showing: the gifts, or the luxuries.
+    virtual bool isGiftTab() { return false; }
+    virtual bool isLuxuryTab() { return false; }
 };
 
 // Form 33: the player card.
