@@ -226,6 +226,23 @@ RoomApplyEntry blackEntryOf(const Net::_tNetRoomBlackInfo& black) {
     return e;
 }
 
+CRoomManageData managerRowOf(const GameBox* b, const Net::_tNetRoomUserInfo& manager, bool avatarRule) {
+    CRoomManageData row{};
+    b->gameInfo->makeGuiRoomManagerItem(manager, row);
+    if (avatarRule)
+        applyAvatarRule(manager, row);
+    return row;
+}
+
+void showUserStamp(const GameBox* b, int32_t userId) {
+    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    if (!control || !b->gameInfo)
+        return;
+    const auto stamp = b->gameInfo->userStamps.find(userId);
+    if (stamp != b->gameInfo->userStamps.end())
+        control->setUserStamp(&stamp->second, userId);
+}
+
 Net::_tNetPlayerInfo myRecordWithRole(const GameBox* b, const Net::_tNetRoomUserInfo& manager,
                                       bool memberOfThisRoom) {
     Net::_tNetPlayerInfo me = myPlayer(b);

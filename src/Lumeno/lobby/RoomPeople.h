@@ -90,6 +90,10 @@ void announceDeparture(const GameBox* box, int32_t userId, const std::string& na
 RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& member);
 RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& application);
 RoomApplyEntry blackEntryOf(const Net::_tNetRoomBlackInfo& black);
+// A manager's row (the store must exist), with the hundred-seat room's
+// avatar rule when asked; the stamp placed on the user shown on his row.
+CRoomManageData managerRowOf(const GameBox* box, const Net::_tNetRoomUserInfo& manager, bool avatarRule);
+void showUserStamp(const GameBox* box, int32_t userId);
 // A manager's record is mine: my panels refreshed from a copy of my record
 // with the record's role and VIP values (and this room as my member room
 // when asked).

@@ -14,15 +14,11 @@ void CStateRoomGreenNew::eventNetAddRoomManageListItem(const Net::_tNetRoomUserI
     const GameBox* b = box();
     if (!b || !b->gameInfo)
         return;
-    CRoomManageData row{};
-    b->gameInfo->makeGuiRoomManagerItem(manager, row);
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
-    const auto stamp = b->gameInfo->userStamps.find(manager.playerIdx);
-    if (stamp != b->gameInfo->userStamps.end() && control)
-        control->setUserStamp(&stamp->second, manager.playerIdx);
-    const CRoomPlayerData userRow = row;
+    rooms::showUserStamp(b, manager.playerIdx);
+    const CRoomPlayerData userRow = rooms::managerRowOf(b, manager, false);
     if (b->roomPlayerSearch)
-        b->roomPlayerSearch->addOrUpdate(userRow.userId, userRow, control);
+        b->roomPlayerSearch->addOrUpdate(userRow.userId, userRow,
+                                         rooms::form(b, &IGuiApplication::getRoomControl));
     if (manager.playerIdx == rooms::myPlayer(b).playerIdx)
         eventMainUpdateMyInfo(rooms::myRecordWithRole(b, manager, true));
 }
@@ -31,8 +27,7 @@ void CStateRoomGreenNew::eventNetUpdateRoomManageListItem(const Net::_tNetRoomUs
     const GameBox* b = box();
     if (!b || !b->gameInfo)
         return;
-    CRoomManageData row{};
-    b->gameInfo->makeGuiRoomManagerItem(manager, row);
+    const CRoomManageData row = rooms::managerRowOf(b, manager, false);
     if (IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl)) {
         control->updateManagerRow(&row);
         control->updateUserRow(&row);

@@ -34,15 +34,10 @@ void CStateRoomHundredNew::eventNetAddRoomManageListItem(const Net::_tNetRoomUse
     const GameBox* b = box();
     if (!b || !b->gameInfo)
         return;
-    CRoomManageData row{};
-    b->gameInfo->makeGuiRoomManagerItem(manager, row);
-    rooms::applyAvatarRule(manager, row);
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    const CRoomManageData row = rooms::managerRowOf(b, manager, true);
     if (b->roomManageSearch)
-        b->roomManageSearch->addOrUpdate(row.userId, row, control);
-    const auto stamp = b->gameInfo->userStamps.find(manager.playerIdx);
-    if (stamp != b->gameInfo->userStamps.end() && control)
-        control->setUserStamp(&stamp->second, manager.playerIdx);
+        b->roomManageSearch->addOrUpdate(row.userId, row, rooms::form(b, &IGuiApplication::getRoomControl));
+    rooms::showUserStamp(b, manager.playerIdx);
     if (manager.playerIdx == rooms::myPlayer(b).playerIdx)
         eventMainUpdateMyInfo(rooms::myRecordWithRole(b, manager, true));
     b->gameInfo->updateRoomManagerPlayer(manager);
@@ -52,9 +47,7 @@ void CStateRoomHundredNew::eventNetUpdateRoomManageListItem(const Net::_tNetRoom
     const GameBox* b = box();
     if (!b || !b->gameInfo)
         return;
-    CRoomManageData row{};
-    b->gameInfo->makeGuiRoomManagerItem(manager, row);
-    rooms::applyAvatarRule(manager, row);
+    const CRoomManageData row = rooms::managerRowOf(b, manager, true);
     IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
     if (control)
         control->updateManagerRow(&row);

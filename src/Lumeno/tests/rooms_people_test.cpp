@@ -359,7 +359,10 @@ TEST_F(RoomRightsTest, ManagerRowsAndMemberLists) {
     state()->eventNetAddRoomUserListItem(user(71, "Jo", true, ""));
     ::Net::_tNetRoomUserInfo manager = user(71, "Jo", true, "");
     manager.roomRole = 1002;
+    box()->gameInfo->userStamps[71].stampId = 300002;
+    take();
     state()->eventNetAddRoomManageListItem(manager);
+    EXPECT_EQ(only(take(), {"roomControl.setUserStamp"}), (Trace{"roomControl.setUserStamp 71"}));
     CRoomPlayerData row{};
     ASSERT_EQ(box()->roomPlayerSearch->getRecord(71, row), 0);
     EXPECT_EQ(row.roomRole, 1002);  // the manager's row replaced the user's
