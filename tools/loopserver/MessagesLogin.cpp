@@ -68,7 +68,11 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     auto entered = std::make_shared<WorldRoom>();
     const Handler entry = s.handlers[1002];
     const std::vector<WorldRoom> rooms = w.rooms;
-    s.on(1002, [entry, entered, rooms](Conn& c, const Message& m) {
+    // In a hundred-seat room a visitor comes in right after my entry and
+    // leaves just before I do.
+    const int32_t visitor = w.visitor;
+    auto visiting = std::make_shared<bool>(false);
+    s.on(1002, [entry, entered, rooms, visitor, visiting](Conn& c, const Message& m) {
         uint32_t id = 0;
         Reader(m.fields).u32(id);
         *entered = WorldRoom();
@@ -77,6 +81,17 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
                 *entered = r;
         if (entry)
             entry(c, m);
+        *visiting = entered->id != 0 && entered->kind == 0 && visitor != 0;
+        if (*visiting)
+            c.send(1005, 0, playerEnterNotice(visitor, 1));
+    });
+    const Handler leave = s.handlers[1003];
+    s.on(1003, [leave, visitor, visiting](Conn& c, const Message& m) {
+        if (*visiting)
+            c.send(1006, 0, playerLeaveNotice(visitor));
+        *visiting = false;
+        if (leave)
+            leave(c, m);
     });
     s.on(1092, [entered](Conn& c, const Message& m) {
         Body b;
@@ -101,6 +116,42 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         b.u32(0).u32(idx).u32(idx).u8(1).u16(20).str("Province").str("City").str(user.nick).u8(3);
         b.u32(100).u32(200).u32(0);
         c.send(47, m.seq, b);
+    });
+    // Users' records (5, answered one by one) and their hidden states
+    // (10015: nobody hides): the world's visitor by his name, anyone else
+    // as me.
+    const LobbyUser me = w.user;
+    const int32_t visitor = w.visitor;
+    s.on(5, [me, visitor](Conn& c, const Message& m) {
+        Reader r(m.fields);
+        uint32_t count = 0;
+        r.u32(count);
+        for (uint32_t i = 0; i < count && i < 1000; ++i) {
+            uint32_t id = 0;
+            r.u32(id);
+            LobbyUser u = me;
+            u.idx = int32_t(id);
+            if (int32_t(id) == visitor)
+                u.nick = "Visitor";
+            Body b;
+            b.u32(0);
+            const Body block = userBlock(u);
+            b.raw(block.bytes().data(), block.bytes().size());
+            c.send(5, m.seq, b.u16(u.singerlevel).u16(u.wealthlevel));
+        }
+    });
+    s.on(10015, [](Conn& c, const Message& m) {
+        Reader r(m.fields);
+        uint32_t count = 0;
+        r.u32(count);
+        Body b;
+        b.u32(count);
+        for (uint32_t i = 0; i < count && i < 1000; ++i) {
+            uint32_t id = 0;
+            r.u32(id);
+            b.u32(id).u8(0);
+        }
+        c.send(10015, m.seq, b);
     });
     s.on(91, [](Conn& c, const Message& m) { c.send(91, m.seq, Body().u16(1).u16(1).str("Hall").u16(0)); });
     s.on(92, [](Conn& c, const Message& m) {

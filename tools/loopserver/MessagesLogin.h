@@ -33,6 +33,8 @@ struct LoginWorld {
     // The room server's port, set once it listens (the lobby names it).
     std::shared_ptr<uint16_t> roomPort = std::make_shared<uint16_t>(0);
     std::string roomSessionKey = "room-session-001";
+    // A user who visits a hundred-seat room while I sit in it (0: none).
+    int32_t visitor = 700010;
 };
 
 // The world the main program's login form logs into: account "singer01"
@@ -44,11 +46,13 @@ LoginWorld formLoginWorld();
 std::string worldAvConfig();
 
 // The room server of the world: token confirmation, entry, room
-// information, the queue, the room's answers to `me` (leaving among them)
-// and its settings panel.
+// information, the queue, the room's answers to `me` (leaving among them),
+// its settings panel, and the world's visitor, who enters a hundred-seat
+// room after me and leaves it before me.
 void addRoomSession(Scenario& s, const LoginWorld& world);
 
-// Lobby commands answered: 1 and 37 (addLobby), 47 (my part information), 91
+// Lobby commands answered: 1 and 37 (addLobby), 5 and 10015 (users' records
+// and hidden states), 47 (my part information), 91
 // (room groups: one), 92 (rooms of a group: none), 52 and 69 (simple room
 // information: the world's hundred-seat and practice rooms), 36 (a room's
 // information, the world's rooms), 84 (system broadcast: none), 104
