@@ -68,8 +68,8 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     auto entered = std::make_shared<WorldRoom>();
     const Handler entry = s.handlers[1002];
     const std::vector<WorldRoom> rooms = w.rooms;
-    // In a hundred-seat room a visitor comes in right after my entry and
-    // leaves just before I do.
+    // In a hundred-seat room a visitor comes in right after my entry; as I
+    // leave, the owner kicks him out.
     const int32_t visitor = w.visitor;
     auto visiting = std::make_shared<bool>(false);
     s.on(1002, [entry, entered, rooms, visitor, visiting](Conn& c, const Message& m) {
@@ -82,13 +82,17 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
         if (entry)
             entry(c, m);
         *visiting = entered->id != 0 && entered->kind == 0 && visitor != 0;
-        if (*visiting)
-            c.send(1005, 0, playerEnterNotice(visitor, 1));
+        if (!*visiting)
+            return;
+        c.send(1005, 0, playerEnterNotice(visitor, 1));
     });
     const Handler leave = s.handlers[1003];
-    s.on(1003, [leave, visitor, visiting](Conn& c, const Message& m) {
-        if (*visiting)
+    s.on(1003, [leave, visitor, visiting, entered](Conn& c, const Message& m) {
+        const int32_t owner = entered->owner;
+        if (*visiting) {  // the owner kicks him out
+            c.send(1028, 0, Body().u32(uint32_t(visitor)).u32(uint32_t(owner)));
             c.send(1006, 0, playerLeaveNotice(visitor));
+        }
         *visiting = false;
         if (leave)
             leave(c, m);
