@@ -68,8 +68,8 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     auto entered = std::make_shared<WorldRoom>();
     const Handler entry = s.handlers[1002];
     const std::vector<WorldRoom> rooms = w.rooms;
-    // In a hundred-seat room a visitor comes in right after my entry; as I
-    // leave, the owner kicks him out.
+    // In a hundred-seat room a visitor comes in right after my entry and I
+    // become a member; as I leave, the owner kicks the visitor out.
     const int32_t visitor = w.visitor;
     auto visiting = std::make_shared<bool>(false);
     s.on(1002, [entry, entered, rooms, visitor, visiting](Conn& c, const Message& m) {
@@ -85,6 +85,15 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
         if (!*visiting)
             return;
         c.send(1005, 0, playerEnterNotice(visitor, 1));
+    });
+    // Once the room's information went out, a role notice makes me a member.
+    const Handler information = s.handlers[1007];
+    const int32_t me = w.user.idx;
+    s.on(1007, [information, me, visiting](Conn& c, const Message& m) {
+        if (information)
+            information(c, m);
+        if (*visiting)
+            c.send(1094, 0, Body().u32(uint32_t(me)).u32(uint32_t(me)).u8(0));
     });
     const Handler leave = s.handlers[1003];
     s.on(1003, [leave, visitor, visiting, entered](Conn& c, const Message& m) {

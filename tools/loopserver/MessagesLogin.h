@@ -47,8 +47,9 @@ std::string worldAvConfig();
 
 // The room server of the world: token confirmation, entry, room
 // information, the queue, the room's answers to `me` (leaving among them),
-// its settings panel, and in a hundred-seat room the world's visitor, who
-// comes in after me and is kicked out by the owner as I leave.
+// its settings panel, and in a hundred-seat room a role notice that makes
+// me a member and the world's visitor, who comes in after me and is kicked
+// out by the owner as I leave.
 void addRoomSession(Scenario& s, const LoginWorld& world);
 
 // Lobby commands answered: 1 and 37 (addLobby), 5 and 10015 (users' records

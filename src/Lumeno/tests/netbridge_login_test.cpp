@@ -311,10 +311,11 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
     int code = tree.run(script, out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    for (const char* step : {"guikit: ok frame = FrameRoom", "guikit: ok roomheader ~ Hall of Song (501)",
-                             "guikit: ok roomcontrol.users = 2", "guikit: ok roomheader.users = 2",
-                             "guikit: ok msgbox.kind = 4", "guikit: ok frame = FrameGreenRoom",
-                             "guikit: ok roomheader ~ Practice One (601)", "guikit: ok msgbox.kind = 2"})
+    for (const char* step :
+         {"guikit: ok frame = FrameRoom", "guikit: ok roomheader ~ Hall of Song (501)",
+          "guikit: ok roomcontrol.users = 2", "guikit: ok roomheader.users = 2",
+          "guikit: ok roomheader.member = 1", "guikit: ok msgbox.kind = 4", "guikit: ok frame = FrameGreenRoom",
+          "guikit: ok roomheader ~ Practice One (601)", "guikit: ok msgbox.kind = 2"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
     // The GUI loop ends once the lobby's logout brings the login state back.
     EXPECT_FALSE(contains(out, "guikit: > end")) << out;
@@ -328,7 +329,7 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
              "CStateRoomBaseNew -entry()", "CStateRoomHundred -entry()", "CStateRoomHundred - init()",
              "CStateVj - entry()", "CStatePrivateVj - entry()", "CStateRoomBaseNew - init()",
              "CStateStage - entry()", "CStateStageIdle - entry()", "net         : playerEnterRoom",
-             "enter CStateRoomHundredNew - eventGuiMessageBoxOnClickBtnOK", "net         : playerLeaveRoom",
+             "enter CStateRoomHundredNew - eventGuiMessageBoxOnClickBtnOK",
              "net         : onLogoutRoom", "enter CStateRoomHundredNew - eventNetOnLogoutRoom()",
              "CStateVj - exit()", "CStatePrivateVj - exit()", "CStateRoomHundred -exit()",
              "CStateRoomBaseNew -exit()", "CStateStage - exit()", "CStateRoomBaseNew -exit()",
@@ -347,6 +348,9 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
         if (next != std::string::npos)
             at = next;
     }
+    // The role notice and the visitor's kick come in their own time.
+    for (const char* line : {"net         : onSetRoomPlayerPermissions", "net         : playerLeaveRoom"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("CStatePrivateVj - entry()", log.find("eventNetOnLoginRoom() 2")), std::string::npos)
         << "a practice room has no private microphones";
 }
