@@ -32,8 +32,15 @@ void resetConnection(Conn& c) {
 LoginWorld formLoginWorld() {
     LoginWorld w;
     w.account.password = "5ebe2294ecd0e0f08eab7690d2a6ee69";
-    w.rooms = {{501, 0, "Hall of Song", 700009, worldAvConfig()},
-               {601, 2, "Practice One", 700009, worldAvConfig()}};
+    // Not hidden: the rooms announce my arrival.
+    w.user.hidden = 0;
+    w.rooms = {
+        {501, 0, "Hall of Song", 700009, worldAvConfig(), "Welcome, sing with us", "Be kind <3 & sing", 1, true},
+        {601, 2, "Practice One", 700009, worldAvConfig(), "", "", 0, false}};
+    w.guest.idx = 700002;
+    w.guest.nick = "Anna";
+    w.guest.hidden = 0;
+    w.guest.value8 = 150;
     return w;
 }
 
@@ -50,7 +57,8 @@ Body roomInfo(const WorldRoom& r, uint16_t port, int32_t lobby) {
     Body b;
     b.u32(uint32_t(r.id)).u32(uint32_t(lobby)).str(r.name).u8(0).u32(r.kind).u32(1).u32(uint32_t(r.owner));
     b.str("").str("").u32(100).str("").str("");
-    b.str("").str("127.0.0.1").u16(port).str("").str("").str("").u32(1).u32(0).u32(0).u32(0);
+    b.str(r.greeting).str("127.0.0.1").u16(port).str(r.notice).str("").str("").u32(1).u32(r.announcesArrivals);
+    b.u32(0).u32(0);
     b.u32(0).str("127.0.0.1").u32(0).u32(0).str(r.avConfig).str("127.0.0.1");
     return b;
 }
@@ -68,11 +76,7 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     auto entered = std::make_shared<WorldRoom>();
     const Handler entry = s.handlers[1002];
     const std::vector<WorldRoom> rooms = w.rooms;
-    // In a hundred-seat room a visitor comes in right after my entry and I
-    // become a member; as I leave, the owner kicks the visitor out.
-    const int32_t visitor = w.visitor;
-    auto visiting = std::make_shared<bool>(false);
-    s.on(1002, [entry, entered, rooms, visitor, visiting](Conn& c, const Message& m) {
+    s.on(1002, [entry, entered, rooms](Conn& c, const Message& m) {
         uint32_t id = 0;
         Reader(m.fields).u32(id);
         *entered = WorldRoom();
@@ -81,40 +85,20 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
                 *entered = r;
         if (entry)
             entry(c, m);
-        *visiting = entered->id != 0 && entered->kind == 0 && visitor != 0;
-        if (!*visiting)
-            return;
-        c.send(1005, 0, playerEnterNotice(visitor, 1));
     });
-    // Once the room's information went out, a role notice makes me a member.
-    const Handler information = s.handlers[1007];
-    const int32_t me = w.user.idx;
-    s.on(1007, [information, me, visiting](Conn& c, const Message& m) {
-        if (information)
-            information(c, m);
-        if (*visiting)
-            c.send(1094, 0, Body().u32(uint32_t(me)).u32(uint32_t(me)).u8(0));
-    });
-    const Handler leave = s.handlers[1003];
-    s.on(1003, [leave, visitor, visiting, entered](Conn& c, const Message& m) {
-        const int32_t owner = entered->owner;
-        if (*visiting) {  // the owner kicks him out
-            c.send(1028, 0, Body().u32(uint32_t(visitor)).u32(uint32_t(owner)));
-            c.send(1006, 0, playerLeaveNotice(visitor));
-        }
-        *visiting = false;
-        if (leave)
-            leave(c, m);
-    });
-    s.on(1092, [entered](Conn& c, const Message& m) {
+    const int32_t guest = w.guest.idx;
+    s.on(1092, [entered, guest](Conn& c, const Message& m) {
         Body b;
         if (entered->kind == 2) {
             b.u32(0).u8(0).u8(1).u8(0).u8(1).str(entered->name).str("");
             c.send(1092, m.seq, b);
             return;
         }
-        b.u32(0).u8(0).u8(0).u8(1).u8(0).u8(1).str(entered->name).str("").u8(1).str("").str("").str("");
+        b.u32(0).u8(0).u8(0).u8(1).u8(entered->announcesArrivals).u8(1).str(entered->name).str(entered->notice);
+        b.u8(1).str("").str("").str("");
         c.send(1092, m.seq, b.u8(1).u8(0));
+        if (entered->guestArrives)
+            c.send(1005, 0, playerEnterNotice(guest, 1));
     });
 }
 
@@ -130,40 +114,39 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         b.u32(100).u32(200).u32(0);
         c.send(47, m.seq, b);
     });
-    // Users' records (5, answered one by one) and their hidden states
-    // (10015: nobody hides): the world's visitor by his name, anyone else
-    // as me.
-    const LobbyUser me = w.user;
-    const int32_t visitor = w.visitor;
-    s.on(5, [me, visitor](Conn& c, const Message& m) {
+    // User records (5: one reply for each user asked for) and hidden flags
+    // (10015): the guest's; any other user is unknown.
+    const LobbyUser guest = w.guest;
+    auto ids = [](const Message& m) {
         Reader r(m.fields);
         uint32_t count = 0;
         r.u32(count);
-        for (uint32_t i = 0; i < count && i < 1000; ++i) {
-            uint32_t id = 0;
+        std::vector<uint32_t> out(count > 1000 ? 0 : count);
+        for (uint32_t& id : out)
             r.u32(id);
-            LobbyUser u = me;
-            u.idx = int32_t(id);
-            if (int32_t(id) == visitor)
-                u.nick = "Visitor";
+        return out;
+    };
+    s.on(5, [guest, ids](Conn& c, const Message& m) {
+        for (uint32_t id : ids(m)) {
             Body b;
-            b.u32(0);
-            const Body block = userBlock(u);
-            b.raw(block.bytes().data(), block.bytes().size());
-            c.send(5, m.seq, b.u16(u.singerlevel).u16(u.wealthlevel));
+            if (int32_t(id) == guest.idx) {
+                Body block = userBlock(guest);
+                b.u32(0)
+                    .raw(block.bytes().data(), block.bytes().size())
+                    .u16(guest.singerlevel)
+                    .u16(guest.wealthlevel);
+            } else {
+                b.u32(uint32_t(-2)).u32(id);
+            }
+            c.send(5, m.seq, b);
         }
     });
-    s.on(10015, [](Conn& c, const Message& m) {
-        Reader r(m.fields);
-        uint32_t count = 0;
-        r.u32(count);
+    s.on(10015, [guest, ids](Conn& c, const Message& m) {
+        const std::vector<uint32_t> list = ids(m);
         Body b;
-        b.u32(count);
-        for (uint32_t i = 0; i < count && i < 1000; ++i) {
-            uint32_t id = 0;
-            r.u32(id);
-            b.u32(id).u8(0);
-        }
+        b.u32(uint32_t(list.size()));
+        for (uint32_t id : list)
+            b.u32(id).u8(int32_t(id) == guest.idx ? guest.hidden : 0);
         c.send(10015, m.seq, b);
     });
     s.on(91, [](Conn& c, const Message& m) { c.send(91, m.seq, Body().u16(1).u16(1).str("Hall").u16(0)); });

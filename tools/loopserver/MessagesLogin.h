@@ -14,18 +14,26 @@
 namespace loop {
 
 // A room of the lobby: its kind (0 hundred-seat room, 2 practice room), its
-// owner and its A/V configuration text. Its room server is the world's.
+// owner and its A/V configuration text, the owner's greeting, the room
+// notice and whether the room announces its users' coming and going. Its
+// room server is the world's.
 struct WorldRoom {
     int32_t id = 0;
     uint32_t kind = 0;
     std::string name;
     int32_t owner = 700009;
     std::string avConfig;
+    std::string greeting;
+    std::string notice;
+    uint8_t announcesArrivals = 0;
+    bool guestArrives = false;  // the world's guest comes in right after me
 };
 
 struct LoginWorld {
     Account account;
     LobbyUser user;
+    // Another user, whose record the lobby hands out on request.
+    LobbyUser guest;
     std::vector<Channel> channels = {Channel{}};
     std::string sessionKey = "lobby-session-01";
     int32_t gold = 500, silver = 800;  // my coins after a loudspeaker
@@ -33,27 +41,24 @@ struct LoginWorld {
     // The room server's port, set once it listens (the lobby names it).
     std::shared_ptr<uint16_t> roomPort = std::make_shared<uint16_t>(0);
     std::string roomSessionKey = "room-session-001";
-    // A user who visits a hundred-seat room while I sit in it (0: none).
-    int32_t visitor = 700010;
 };
 
 // The world the main program's login form logs into: account "singer01"
 // with the password "secret", which the form sends as its MD5 digest; its
-// lobby lists the hundred-seat room 501 and the practice room 601.
+// lobby lists the hundred-seat room 501 (with a greeting, a notice and its
+// arrivals announced; the guest Anna, 700002, rank 150, comes in right after
+// me) and the practice room 601.
 LoginWorld formLoginWorld();
 
 // The A/V configuration of the world's rooms.
 std::string worldAvConfig();
 
 // The room server of the world: token confirmation, entry, room
-// information, the queue, the room's answers to `me` (leaving among them),
-// its settings panel, and in a hundred-seat room a role notice that makes
-// me a member and the world's visitor, who comes in after me and is kicked
-// out by the owner as I leave.
+// information, the queue, the room's answers to `me` (leaving among them)
+// and its settings panel.
 void addRoomSession(Scenario& s, const LoginWorld& world);
 
-// Lobby commands answered: 1 and 37 (addLobby), 5 and 10015 (users' records
-// and hidden states), 47 (my part information), 91
+// Lobby commands answered: 1 and 37 (addLobby), 47 (my part information), 91
 // (room groups: one), 92 (rooms of a group: none), 52 and 69 (simple room
 // information: the world's hundred-seat and practice rooms), 36 (a room's
 // information, the world's rooms), 84 (system broadcast: none), 104

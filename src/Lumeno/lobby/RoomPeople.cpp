@@ -2,11 +2,9 @@
 
 #include "lobby/RoomCommon.h"
 
-#include "app/XmlEscape.h"
 #include "chat/Chat.h"
 #include "gui/GuiRows.h"
 #include "gui/RoomManager.h"
-#include "machine/GameServices.h"
 #include "store/GameInfo.h"
 #include "store/TransactionEvent.h"
 
@@ -17,16 +15,6 @@
 namespace rooms {
 
 namespace {
-
-constexpr const char* kImageSet = "chat_imageset";
-constexpr const char* kLineFont = "1";
-constexpr const char* kWhite = "ffffffff";
-constexpr const char* kMsgTail = "</msg>\n";
-
-std::string escaped(std::string text) {
-    escapeXmlText(text);
-    return text;
-}
 
 void copyCut(char* field, size_t size, const std::string& text) {
     const size_t n = std::min(text.size(), size - 1);
@@ -43,27 +31,13 @@ void showCount(const GameBox* b, int count) {
 
 int listCount(const GameBox* b) { return b && b->roomPlayerSearch ? int(b->roomPlayerSearch->size()) : 0; }
 
-// Renders a finished line into the room chat with its message code.
-void render(const GameBox* b, const std::string& markup, int code) {
-    IGuiChat* chatForm = form(b, &IGuiApplication::getChat);
-    if (chatForm)
-        chatForm->beginMessage(kRoomChannel, code);
-    if (b && b->chat)
-        b->chat->renderMsg(markup, kRoomChannel);
-    if (chatForm)
-        chatForm->endMessage(kRoomChannel, code);
-}
-
 }  // namespace
 
-void roomPrompt(const GameBox* b, const std::string& text) {
-    if (b && b->chat)
-        b->chat->showPromptInfo("%s", text.c_str());
-}
+void roomPrompt(const GameBox* b, const std::string& text) { codedRoomPrompt(b, 0, text); }
 
 void codedRoomPrompt(const GameBox* b, int code, const std::string& text) {
     if (b && b->chat)
-        b->chat->showCodedPromptInfo(code, "%s", text.c_str());
+        b->chat->showPromptInfo(code, 0, kRoomChannel, "%s", text.c_str());
 }
 
 void lobbyPrompt(const GameBox* b, const std::string& text) {
@@ -131,68 +105,9 @@ void clearRoomUsers(const GameBox* b) {
         b->gameInfo->userStamps.clear();
 }
 
-bool roomNoticesOn(const GameBox* b) {
-    if (!b || !b->gameInfo)
-        return false;
-    const Net::_tNetRoomInfo room = b->gameInfo->getMyRoomInfo();
-    if (room.inOutSwitch == 0)
-        return false;
-    return !b->chatSet || b->chatSet->showInRoom();
-}
-
-std::string playerLineMarkup(const GameBox* b, const Net::_tNetPlayerInfo& player, const std::string& tail) {
-    std::string markup;
-    if (!b || !b->chat || !b->gameInfo)
-        return markup;
-    CChat& chat = *b->chat;
-    GuiRoomPlayerItem block{};
-    b->gameInfo->makeGuiPlayerLine(player, block);
-    std::string colour = kWhite;
-    const std::string rank = chat.getRankImage(player, colour);
-
-    chat.beginMsg(markup);
-    chat.appendTxt(markup, chat.promptHeadFont(), chat.promptHeadColour(), "[系统提示] ");
-    for (const auto& [image, badge] : b->gameInfo->rankings) {
-        if (badge.value != player.playerIdx || image.empty())
-            continue;
-        chat.appendImg(markup, kImageSet, escaped(image));
-        chat.appendTxt(markup, kLineFont, kWhite, escaped(badge.name));
-    }
-    for (const std::string& image : {rank, std::string(block.wealth.image), std::string(block.singer.image)})
-        if (!image.empty())
-            chat.appendImg(markup, kImageSet, escaped(image));
-    chat.appendTxt(markup, kLineFont, colour, " ");
-    char name[512];
-    std::snprintf(name, sizeof name, "%s(%d)", player.nickName.c_str(), player.playerIdx);
-    chat.appendTxt(markup, kLineFont, colour, escaped(name));
-    chat.appendTxt(markup, kLineFont, kWhite, escaped(tail));
-    markup += kMsgTail;
-    return markup;
-}
-
-void writeArrival(const GameBox* b, const Net::_tNetPlayerInfo& player) {
-    if (!roomNoticesOn(b) || player.isHidden)
-        return;
-    render(b, playerLineMarkup(b, player, " 进入房间"), kLineArrival);
-}
-
-void announceDeparture(const GameBox* b, int32_t userId, const std::string& name, const std::string& text) {
-    {
-        CTransactionEventEx leave(TRANS_EVT_PLAYER_LEAVE_ROOM);
-        leave.data.writeInt(userId);
-    }
-    if (!roomNoticesOn(b))
-        return;
-    // A user the plug-in no longer knows is named as the event names him.
-    Net::_tNetPlayerInfo player;
-    player.playerIdx = userId;
-    player.nickName = name;
-    if (b->gameInfo->netGameInfo)
-        if (const Net::_tNetPlayerInfo* known = b->gameInfo->netGameInfo->getPlayerInfo(userId))
-            player = *known;
-    if (player.isHidden)
-        return;
-    render(b, playerLineMarkup(b, player, " " + (text.empty() ? std::string("离开房间") : text)), kLineDeparture);
+void announceDeparture(int32_t userId) {
+    CTransactionEventEx leave(TRANS_EVT_PLAYER_LEAVE_ROOM);
+    leave.data.writeInt(userId);
 }
 
 RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& m) {

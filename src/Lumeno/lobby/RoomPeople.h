@@ -1,6 +1,6 @@
 // What both room kinds do with the room's people: the room-user list with
-// its counts and the store's players, the arrival and departure lines, the
-// prompts and boxes of the member, role, kick and settings answers, and my
+// its counts and the store's players, departures offered to the
+// transactions, the prompts and boxes of the member, role, kick and settings answers, and my
 // own role in the room. Free functions on the game box; each skips what the
 // box lacks (no store, no chat, no form). Main thread only.
 #pragma once
@@ -30,10 +30,8 @@ enum RoomRole : int32_t {
     kRoleGameManager = 1007,
     kRoleFamilyHead = 1008,
 };
-// The room chat's channel, and the message codes of its lines.
+// The room chat's channel.
 constexpr int kRoomChannel = 2;
-constexpr int kLineArrival = 41;
-constexpr int kLineDeparture = 42;
 // The user id of the room's public channel (never a user of the chat form).
 constexpr int32_t kPublicChannelUser = -2;
 // Message-box styles beyond RoomCommon's.
@@ -70,19 +68,9 @@ void dropRoomUser(const GameBox* box, int32_t userId);
 // The list emptied, 0 shown, every stamp dropped.
 void clearRoomUsers(const GameBox* box);
 
-// ---- arrivals and departures ----
-// Whether arrival and departure lines are written: the store exists, my
-// room's notice switch and the user's ShowInRoom switch are on.
-bool roomNoticesOn(const GameBox* box);
-// The markup of the player's line: the prompt head, his ranking badges, his
-// rank, wealth and singer images, his name and id, then `tail` as the
-// closing text. Texts and image names are escaped.
-std::string playerLineMarkup(const GameBox* box, const Net::_tNetPlayerInfo& player, const std::string& tail);
-// The arrival line (nothing for a hidden player or with the notices off).
-void writeArrival(const GameBox* box, const Net::_tNetPlayerInfo& player);
-// The departure: offered to the waiting transactions, then the line ("离开房间"
-// or the event's text) under the same conditions as the arrival's.
-void announceDeparture(const GameBox* box, int32_t userId, const std::string& name, const std::string& text);
+// ---- departures ----
+// A departure offered to the waiting transactions.
+void announceDeparture(int32_t userId);
 
 // ---- managers and members ----
 // The plug-in's member, application and black-list records as the

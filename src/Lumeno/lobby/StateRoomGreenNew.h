@@ -47,11 +47,10 @@ public:
     void eventAvTotalGrade(intptr_t score, intptr_t record) override;
     void eventAvAudioCaptureState(bool failed) override;
     void eventGuiStageOnClicked7(int a, int b, int c) override;
-    // ---- the room's users, arrivals and departures (StateRoomGreenNew_Users.cpp) ----
+    // ---- the room's users and departures (StateRoomGreenNew_Users.cpp) ----
     void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
     void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
     void eventNetDeleteRoomUserListItem(int userId) override;
-    void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
     void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
 
     // ---- managers, members and rights (StateRoomGreenNew_Managers.cpp) ----

@@ -1,7 +1,8 @@
-// The practice room's user list and its arrivals and departures: the list
-// follows the plug-in (the record's own avatar kept); a departure clears the
-// user's queue row, reaches the stage machine, and clears his chat entry and
-// stamp, with my own queue indicators when it is mine.
+// The practice room's user list and its departures: the list follows the
+// plug-in (the record's own avatar kept); a departure is offered to the
+// transactions and written by the room base's line, clears the user's queue
+// row, reaches the stage machine, and clears his chat entry and stamp, with
+// my own queue indicators when it is mine.
 #include "lobby/StateRoomGreenNew.h"
 
 #include "lobby/RoomCommon.h"
@@ -19,13 +20,10 @@ void CStateRoomGreenNew::eventNetUpdateRoomUserListItem(const Net::_tNetRoomUser
 
 void CStateRoomGreenNew::eventNetDeleteRoomUserListItem(int userId) { rooms::dropRoomUser(box(), userId); }
 
-void CStateRoomGreenNew::eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) {
-    rooms::writeArrival(box(), player);
-}
-
 void CStateRoomGreenNew::eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) {
     const GameBox* b = box();
-    rooms::announceDeparture(b, userId, name, text);
+    rooms::announceDeparture(userId);
+    CStateRoomBaseNew::eventNetPlayerLeaveRoom(userId, name, text);  // the departure line
     IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
     if (control)
         control->removeMicOrderRow(userId, false);

@@ -53,12 +53,11 @@ public:
     void eventAvAudioCaptureState(bool failed) override;
     void eventGuiStageOnClicked7(int a, int b, int c) override;
     void eventNetAddAvServer(const std::string& text1, int32_t number, const std::string& text2) override;
-    // ---- the room's users, arrivals and departures (StateRoomHundredNew_Users.cpp) ----
+    // ---- the room's users and departures (StateRoomHundredNew_Users.cpp) ----
     void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
     void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
     void eventNetDeleteRoomUserListItem(int userId) override;
     void eventNetClearRoomUserListItem() override;
-    void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
     void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
 
     // ---- managers, members and rights (StateRoomHundredNew_Managers.cpp) ----

@@ -1,7 +1,8 @@
-// The hundred-seat room's user list and its arrivals and departures: the
-// list follows the plug-in and its changes reach the private-microphone
-// machine; a departure also reaches the stage machine and clears the user's
-// queue row, chat entry and stamp.
+// The hundred-seat room's user list and its departures: the list follows
+// the plug-in and its changes reach the private-microphone machine; a
+// departure is offered to the transactions, written by the room base's line,
+// reaches the stage machine and clears the user's queue row, chat entry and
+// stamp.
 #include "lobby/StateRoomHundredNew.h"
 
 #include "lobby/RoomCommon.h"
@@ -30,13 +31,10 @@ void CStateRoomHundredNew::eventNetClearRoomUserListItem() {
     rooms::forward(m_pPrivateVjMachine, [](CStatePrivateVj& s) { s.eventNetClearRoomUserListItem(); });
 }
 
-void CStateRoomHundredNew::eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) {
-    rooms::writeArrival(box(), player);
-}
-
 void CStateRoomHundredNew::eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) {
     const GameBox* b = box();
-    rooms::announceDeparture(b, userId, name, text);
+    rooms::announceDeparture(userId);
+    CStateRoomBaseNew::eventNetPlayerLeaveRoom(userId, name, text);  // the departure line
     rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetPlayerLeaveRoom(userId, name, text); });
     if (userId == rooms::myPlayer(b).playerIdx && b && b->gameInfo)
         b->gameInfo->inMicOrder = false;

@@ -95,7 +95,7 @@ class CChatSet {
 public:
     virtual ~CChatSet() = default;
     virtual void loadUserPartial(const std::string& path) = 0;
-    // Arrivals and departures are written into the room chat (on by default).
+    // The ShowInRoom switch: users coming and going are shown in the chat.
     virtual bool showInRoom() const { return true; }
 };
 

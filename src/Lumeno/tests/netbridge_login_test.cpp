@@ -311,11 +311,10 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
     int code = tree.run(script, out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    for (const char* step :
-         {"guikit: ok frame = FrameRoom", "guikit: ok roomheader ~ Hall of Song (501)",
-          "guikit: ok roomcontrol.users = 2", "guikit: ok roomheader.users = 2",
-          "guikit: ok roomheader.member = 1", "guikit: ok msgbox.kind = 4", "guikit: ok frame = FrameGreenRoom",
-          "guikit: ok roomheader ~ Practice One (601)", "guikit: ok msgbox.kind = 2"})
+    for (const char* step : {"guikit: ok frame = FrameRoom", "guikit: ok roomheader ~ Hall of Song (501)",
+                             "guikit: ok roomcontrol.users = 2", "guikit: ok roomheader.users = 2",
+                             "guikit: ok msgbox.kind = 4", "guikit: ok frame = FrameGreenRoom",
+                             "guikit: ok roomheader ~ Practice One (601)", "guikit: ok msgbox.kind = 2"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
     // The GUI loop ends once the lobby's logout brings the login state back.
     EXPECT_FALSE(contains(out, "guikit: > end")) << out;
@@ -348,11 +347,34 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
         if (next != std::string::npos)
             at = next;
     }
-    // The role notice and the visitor's kick come in their own time.
-    for (const char* line : {"net         : onSetRoomPlayerPermissions", "net         : playerLeaveRoom"})
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("CStatePrivateVj - entry()", log.find("eventNetOnLoginRoom() 2")), std::string::npos)
         << "a practice room has no private microphones";
+}
+
+// The room chat as the user sees it on entering the hundred-seat room, piece
+// by piece: the owner's greeting in the room, private and family channels,
+// the room notice (its markup characters shown as they are), my own
+// arrival and a newcomer's after me, in the installation's chat styles.
+TEST(LoginRoad, EnteringARoomDrawsTheGreetingTheNoticeAndTheArrivals) {
+    WorldServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    const std::string dist = GetExeFolder() + "../dist/";
+    for (const char* file : {"gui_chat.xml", "gui_speaker.xml", "chat_ani.cfg"})
+        writeFile(tree.config + "/" + file, readFile(dist + "Media/Karavo/Config/" + file));
+    const std::string script = readFile(dist + "Gui/chat.gui");
+    ASSERT_FALSE(script.empty()) << "the installation's chat script";
+    std::string out;
+    EXPECT_EQ(tree.run(script, out), 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    // The console shows UTF-8.
+    for (const char* step :
+         {u8"guikit: ok chat.2.2.flag = 40,40", u8"guikit: ok chat.1.1 = 室主 悄悄地对您说",
+          u8"guikit: ok chat.2.3.2 = text|simhei_chat|ffffff66|Be kind <3 & sing",
+          u8"guikit: ok chat.2.4.3 = text|simhei_chat|ffffffff|Singer(700001)",
+          u8"guikit: ok chat.2.4.flag = 41,41", u8"guikit: ok chat.2.5.4 = text|simhei_chat|ffff0000|Anna(700002)",
+          u8"guikit: ok chat.2.count = 0"})
+        EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
 }
 
 // The resource update in the running program: once the lobby is entered,

@@ -47,7 +47,7 @@ protected:
     topfakes::ChatSet& chatSet() { return *static_cast<topfakes::ChatSet*>(box()->chatSet); }
     std::string avatarOf(int32_t id) { return gui.control.players[id].pathText; }
     Trace lines(const Trace& t) {
-        return only(t, {"chat.renderMsg", "chatForm.", "roomControl.", "stage.setInMicOrder", "event "});
+        return only(t, {"chat.enter", "chat.leave", "chatForm.", "roomControl.", "stage.setInMicOrder", "event "});
     }
 };
 
@@ -109,59 +109,34 @@ TEST_F(RoomPeopleTest, TheListKeepsItsRowsWithoutTheForm) {
 TEST_F(RoomPeopleTest, ArrivalLineConditions) {
     struct Case {
         const char* name;
-        bool notices, showInRoom, hidden, store, written;
+        bool notices, showInRoom, store, written;
     };
     const Case cases[] = {
-        {"all on", true, true, false, true, true},
-        {"notice switch off", false, true, false, true, false},
-        {"ShowInRoom off", true, false, false, true, false},
-        {"hidden", true, true, true, true, false},
-        {"no store", true, true, false, false, false},
+        {"all on", true, true, true, true},
+        {"notice switch off", false, true, true, false},
+        {"ShowInRoom off", true, false, true, false},
+        {"no store", true, true, false, false},
     };
-    enter(true);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        data.myRoom.inOutSwitch = c.notices ? 1 : 0;
-        chatSet().inRoom = c.showInRoom;
-        ::Net::_tNetPlayerInfo p;
-        p.playerIdx = 31;
-        p.nickName = "Dee";
-        p.isHidden = c.hidden;
-        CGameInfo* store = box()->gameInfo;
-        if (!c.store)
-            box()->gameInfo = nullptr;
-        take();
-        state()->eventNetPlayerEnterRoom(p);
-        box()->gameInfo = store;
-        const Trace t = lines(take());
-        if (c.written)
-            EXPECT_EQ(t, (Trace{"chatForm.beginMessage 2 41",
-                                "chat.renderMsg 2 <msg><txt 7 ffff0000>[系统提示] </txt><txt 1 ffffffff> </txt>"
-                                "<txt 1 ffffffff>Dee(31)</txt><txt 1 ffffffff> 进入房间</txt></msg>\n",
-                                "chatForm.endMessage 2 41"}));
-        else
-            EXPECT_EQ(t, Trace{});
+    for (const bool hundred : {true, false}) {
+        enter(hundred);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (hundred ? " hundred-seat" : " practice"));
+            data.myRoom.inOutSwitch = c.notices ? 1 : 0;
+            chatSet().inRoom = c.showInRoom;
+            ::Net::_tNetPlayerInfo p;
+            p.playerIdx = 31;
+            p.nickName = "Dee";
+            CGameInfo* store = box()->gameInfo;
+            if (!c.store)
+                box()->gameInfo = nullptr;
+            take();
+            state()->eventNetPlayerEnterRoom(p);
+            box()->gameInfo = store;
+            // The chat leaves a hidden player out itself (the line is asked for unforced).
+            EXPECT_EQ(lines(take()), c.written ? Trace{"chat.enter 31 Dee"} : Trace{});
+        }
+        restart();
     }
-}
-
-TEST_F(RoomPeopleTest, NicknameBadgesAndImagesAreEscaped) {
-    enter(false);
-    data.myRoom.inOutSwitch = 1;
-    chat().rankImage = "r<1>";
-    chat().rankColour = "ff00ff00";
-    box()->gameInfo->setRankingEntry("top&1", "T'op \"1\"", 32);
-    box()->gameInfo->setRankingEntry("other", "not his", 99);
-    ::Net::_tNetPlayerInfo p;
-    p.playerIdx = 32;
-    p.nickName = "a&<>'\"b";
-    take();
-    state()->eventNetPlayerEnterRoom(p);
-    EXPECT_EQ(only(take(), {"chat.renderMsg"}),
-              (Trace{"chat.renderMsg 2 <msg><txt 7 ffff0000>[系统提示] </txt>"
-                     "<img chat_imageset top&amp;1><txt 1 ffffffff>T&apos;op &quot;1&quot;</txt>"
-                     "<img chat_imageset r&lt;1&gt;><txt 1 ff00ff00> </txt>"
-                     "<txt 1 ff00ff00>a&amp;&lt;&gt;&apos;&quot;b(32)</txt>"
-                     "<txt 1 ffffffff> 进入房间</txt></msg>\n"}));
 }
 
 TEST_F(RoomPeopleTest, DepartureInBothRooms) {
@@ -172,16 +147,13 @@ TEST_F(RoomPeopleTest, DepartureInBothRooms) {
         std::string text;
         Trace expected;
     };
-    const std::string head = "chat.renderMsg 2 <msg><txt 7 ffff0000>[系统提示] </txt><txt 1 ffffffff> </txt>";
     const Case cases[] = {
         {true,
          true,
          41,
          "",
-         {"event evt_net_playerleaveroom 41", "chatForm.beginMessage 2 42",
-          head + "<txt 1 ffffffff>Eve(41)</txt><txt 1 ffffffff> 离开房间</txt></msg>\n",
-          "chatForm.endMessage 2 42", "roomControl.removeMicOrderRow 41 0", "chatForm.removeUser 41",
-          "roomControl.removeUserStamp 41 0"}},
+         {"event evt_net_playerleaveroom 41", "chat.leave 41 Eve 离开房间", "roomControl.removeMicOrderRow 41 0",
+          "chatForm.removeUser 41", "roomControl.removeUserStamp 41 0"}},
         {true,
          false,
          kMe,
@@ -198,10 +170,8 @@ TEST_F(RoomPeopleTest, DepartureInBothRooms) {
          true,
          41,
          "gone <home>",
-         {"event evt_net_playerleaveroom 41", "chatForm.beginMessage 2 42",
-          head + "<txt 1 ffffffff>Eve(41)</txt><txt 1 ffffffff> gone &lt;home&gt;</txt></msg>\n",
-          "chatForm.endMessage 2 42", "roomControl.removeMicOrderRow 41 0", "chatForm.removeUser 41",
-          "roomControl.removeUserStamp 41 0"}},
+         {"event evt_net_playerleaveroom 41", "chat.leave 41 Eve gone <home>",
+          "roomControl.removeMicOrderRow 41 0", "chatForm.removeUser 41", "roomControl.removeUserStamp 41 0"}},
         {false,
          false,
          kMe,
@@ -409,22 +379,14 @@ protected:
 TEST_F(RoomKicksTest, AddressBansAreWrittenTwiceInTheLobbyAndTheRooms) {
     struct Case {
         bool mac;
-        int result;
-        Trace expected;
+        int result, code;
+        const char* text;
     };
     const Case cases[] = {
-        {true,
-         0,
-         {"chat.showCodedPromptInfo 33 封闭用户MAC地址成功。", "chat.showLobbyPromptInfo 封闭用户MAC地址成功。"}},
-        {true,
-         1,
-         {"chat.showCodedPromptInfo 34 封闭用户MAC地址失败。", "chat.showLobbyPromptInfo 封闭用户MAC地址失败。"}},
-        {false,
-         0,
-         {"chat.showCodedPromptInfo 35 封闭用户IP地址成功。", "chat.showLobbyPromptInfo 封闭用户IP地址成功。"}},
-        {false,
-         1,
-         {"chat.showCodedPromptInfo 36 封闭用户IP地址失败。", "chat.showLobbyPromptInfo 封闭用户IP地址失败。"}},
+        {true, 0, 33, "封闭用户MAC地址成功。"},
+        {true, 1, 34, "封闭用户MAC地址失败。"},
+        {false, 0, 35, "封闭用户IP地址成功。"},
+        {false, 1, 36, "封闭用户IP地址失败。"},
     };
     for (int layer = 0; layer < 2; ++layer) {
         if (layer == 0)
@@ -434,11 +396,14 @@ TEST_F(RoomKicksTest, AddressBansAreWrittenTwiceInTheLobbyAndTheRooms) {
         for (const Case& c : cases) {
             SCOPED_TRACE((layer ? "room " : "lobby ") + std::string(c.mac ? "mac " : "ip ") + num(c.result));
             take();
+            chat().promptFlags.clear();
             if (c.mac)
                 state()->eventNetOnKickPlayerByMac(c.result, "x", 5);
             else
                 state()->eventNetOnKickPlayerByIp(c.result, "x", 5);
-            EXPECT_EQ(prompts(), c.expected);
+            EXPECT_EQ(prompts(), (Trace{std::string("chat.showPromptInfo ") + c.text,
+                                        std::string("chat.showLobbyPromptInfo ") + c.text}));
+            EXPECT_EQ(chat().promptFlags, std::vector<int>{c.code});  // the room prompt's line code
         }
         restart();
     }

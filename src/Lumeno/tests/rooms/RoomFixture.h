@@ -179,12 +179,6 @@ struct ChatForm : IGuiChat {
         note("chatForm.addAvServer " + text(a) + " " + num(n) + " " + text(b));
     }
     void removeUser(int id) override { note("chatForm.removeUser " + num(id)); }
-    void beginMessage(int channel, int code) override {
-        note("chatForm.beginMessage " + num(channel) + " " + num(code));
-    }
-    void endMessage(int channel, int code) override {
-        note("chatForm.endMessage " + num(channel) + " " + num(code));
-    }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }

@@ -192,8 +192,10 @@ public:
 
 class Chat : public CChat {
 public:
+    Chat() : CChat(nullptr, nullptr, nullptr) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(const char* format, ...) override {
+    void showPromptInfo(int flag, int, int, const char* format, ...) override {
+        promptFlags.push_back(flag);
         va_list a;
         va_start(a, format);
         char b[512];
@@ -209,14 +211,15 @@ public:
         va_end(a);
         note(std::string("chat.showLobbyPromptInfo ") + b);
     }
-    void showPrivatePromptInfo(const char*, ...) override {}
-    void showPromptInfoWithPlayerInfo(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
-    void sendChat(const ChatMessage&) override {}
-    void setChatTarget(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
     void openRoomChannel() override { note("chat.openRoomChannel"); }
     void resetChatForm() override { note("chat.resetChatForm"); }
-    void showPromptInfoWithLink(int channel, const std::string& text) override {
-        note("chat.showPromptInfoWithLink " + std::to_string(channel) + " " + text);
+    void showPromptInfoWithLink(int channel, const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note("chat.showPromptInfoWithLink " + std::to_string(channel) + " " + b);
     }
     void showRoomColouredInfo(const char* format, ...) override {
         va_list a;
@@ -226,36 +229,24 @@ public:
         va_end(a);
         note(std::string("chat.showRoomColouredInfo ") + b);
     }
-    void showRoomNotice(const std::string& text) override { note("chat.showRoomNotice " + text); }
-    void beginMsg(std::string& markup) override { markup += "<msg>"; }
-    void appendTxt(std::string& markup, const std::string& font, const std::string& colour,
-                   const std::string& text) override {
-        markup += "<txt " + font + " " + colour + ">" + text + "</txt>";
-    }
-    // The room's people.
-    void appendImg(std::string& markup, const std::string& set, const std::string& image) override {
-        markup += "<img " + set + " " + image + ">";
-    }
-    std::string promptHeadFont() const override { return "7"; }
-    std::string promptHeadColour() const override { return "ffff0000"; }
-    std::string getRankImage(const ::Net::_tNetPlayerInfo&, std::string& colour) override {
-        if (!rankColour.empty())
-            colour = rankColour;
-        return rankImage;
-    }
-    void renderMsg(const std::string& markup, int channel) override {
-        note("chat.renderMsg " + std::to_string(channel) + " " + markup);
-    }
-    void showCodedPromptInfo(int code, const char* format, ...) override {
+    void showRoomNotice(const char* format, ...) override {
         va_list a;
         va_start(a, format);
         char b[1024];
         std::vsnprintf(b, sizeof b, format, a);
         va_end(a);
-        note("chat.showCodedPromptInfo " + std::to_string(code) + " " + b);
+        note(std::string("chat.showRoomNotice ") + b);
     }
-    std::string rankImage;
-    std::string rankColour;
+    // The room's people: arrival and departure lines.
+    void showPlayerEnterRoomInfo(const ::Net::_tNetPlayerInfo& p, bool force) override {
+        note("chat.enter " + std::to_string(p.playerIdx) + " " + p.nickName + (force ? " forced" : ""));
+    }
+    void showPlayerLeaveRoomInfo(const ::Net::_tNetPlayerInfo& p, const std::string& text, bool force) override {
+        note("chat.leave " + std::to_string(p.playerIdx) + " " + p.nickName + " " + text +
+             (force ? " forced" : ""));
+    }
+    // The line codes of the prompts, in order.
+    std::vector<int> promptFlags;
 };
 
 class Av : public ::Av::NullAv {
@@ -482,8 +473,8 @@ struct GameMenu : CGameMenu {
     void copyToClipboard(const std::string&) override {}
 };
 struct Speaker : CSpeaker {
+    Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     ~Speaker() override { note("~speaker"); }
-    void onSystemSpeakLuck(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
 };
 
 }  // namespace topfakes
