@@ -4,6 +4,8 @@
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
 #include "net/Update.h"
+#include "machine/StateInit.h"
+#include "stage/SongStorage.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -54,6 +56,9 @@ GameMachine* startGameMachine() {
     // these creators.
     installGuiBridgeFactories();
     installUpdateFactory();
+    gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info, CChat* chat) {
+        return new CGuiSong(gui, net, info, chat);
+    };
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;
