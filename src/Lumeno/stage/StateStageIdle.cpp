@@ -58,6 +58,8 @@ void CStateStageIdle::init(const Net::_tNetSingerMicInfo& mic, int32_t value1, i
                 stage->showResultList(m_resultList.data(), static_cast<int>(m_resultList.size()));
         }
     }
+    // Each result is shown for its own time, whatever an earlier one left.
+    s_resultShownMs = 0;
     m_bShowingResult = true;
     clearSingerAndLyrics();
 }

@@ -36,8 +36,8 @@ public:
 
     bool showingResult() const { return m_bShowingResult; }
     const std::vector<ResultEntry>& resultList() const { return m_resultList; }
-    // How long results have been on show (process-wide; reset only when
-    // one is cleared).
+    // How long the result on show has been shown (process-wide; from 0 with
+    // each result).
     static uint32_t s_resultShownMs;
 
 private:

@@ -416,6 +416,20 @@ TEST_F(DownloadTest, SizesAlreadyReceivedStartNothingAndBadLabelsAreRefused) {
     EXPECT_EQ(raw.log().size(), 0u);
 }
 
+TEST_F(DownloadTest, ALibraryGoneCancelsWhatItStillWaitedFor) {
+    raw.on("/info", [](const loophttp::Request&) {
+        return loophttp::Script().stall().send(loophttp::Script::response(200, std::string(60000, '[')));
+    });
+    library->download()->infoAddress = raw.url("/info?a=1");
+    ASSERT_EQ(library->download()->downloadSongData(3), 0);
+    ASSERT_TRUE(raw.log().waitFor(1, 2000));
+    library.reset();
+    // The reply arrives after its buffer went: the manager writes nothing.
+    raw.release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    make();
+}
+
 TEST_F(DownloadTest, WithoutAManagerEveryStartIsRefused) {
     CDownloadMgrBinding missing("NoSuchLibrary");
     make(missing);

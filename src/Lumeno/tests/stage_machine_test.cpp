@@ -269,6 +269,16 @@ TEST_F(StageTest, TheResultOfATurnIsTheScoreRecordAndStaysForMoreThan4000Ms) {
     // Another's turn shows its score as not mine.
     endTurn(turnOf(kOther, kOther, 7), score, false);
     EXPECT_TRUE(has(take(), "stage.showScore Song | Owner of the entry | 100 | 0"));
+
+    // A result left early (a new turn) does not shorten the next one's time.
+    toStage([](CStateStage& s) { s.eventMainUpdate(3000); });
+    (*game)->eventNetOnGetMic(0, "", turnOf(kOther, kOther, 7));
+    endTurn(turnOf(kOther, kOther, 7), score, false);
+    take();
+    toStage([](CStateStage& s) { s.eventMainUpdate(4000); });
+    EXPECT_FALSE(has(take(), "stage.clearStage")) << "a fresh 4000 ms";
+    toStage([](CStateStage& s) { s.eventMainUpdate(1); });
+    EXPECT_TRUE(has(take(), "stage.clearStage"));
 }
 
 TEST_F(StageTest, AFreeSingingTurnShowsTheResultListReadAfreshEachTime) {
