@@ -56,6 +56,19 @@ public:
     // The part of the server's room logout both rooms run first.
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
 
+    // ---- the chat's lines of users and dice (StateRoomBaseNew_Chat.cpp) ----
+    // A user came into the room: the arrival line, while the room announces
+    // arrivals and the chat settings show them.
+    void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
+    // A user left (user id, the name and the text as the plug-in's string
+    // addresses): the departure line under the same conditions.
+    void eventNetPlayerLeaveRoom(intptr_t userId, intptr_t name, intptr_t text) override;
+    // A user of the room hid (1) or showed himself (0): a forced departure or
+    // arrival line.
+    void eventNetRoomEnterLeave(intptr_t userId, intptr_t hidden) override;
+    // A user's dice (user id, count, the address of the values).
+    void eventNetDiceResult(intptr_t userId, intptr_t count, intptr_t values) override;
+
     // ---- A/V servers (StateRoomBaseNew_AvServers.cpp) ----
     // A loss sample (mine, or the singer's or the holder's relayed): kept in
     // `samples` while it is bad, all samples dropped on a good one; enough

@@ -89,6 +89,8 @@ class CChatSet {
 public:
     virtual ~CChatSet() = default;
     virtual void loadUserPartial(const std::string& path) = 0;
+    // The ShowInRoom switch: users coming and going are shown in the chat.
+    virtual bool showInRoom() const { return true; }
 };
 
 class CSpeakerSet {

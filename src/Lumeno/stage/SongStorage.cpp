@@ -209,7 +209,7 @@ int32_t CSongStorage::myUserId() const {
 
 void CSongStorage::prompt(const char* text) const {
     if (m_chat)
-        m_chat->showPromptInfo("%s", text);
+        m_chat->showPromptInfo(kPromptLine, 0, kPromptChannel, "%s", text);
 }
 
 int CSongStorage::queueSong(const SongQueueEntry& entry) {

@@ -29,3 +29,8 @@ std::string fieldText(const char (&field)[N]) {
 }
 
 }  // namespace stagetext
+
+// The stage's and the library's system prompts: line kind 2, no player, in
+// the room chat's room channel.
+constexpr int kPromptLine = 2;
+constexpr int kPromptChannel = 2;

@@ -1,5 +1,6 @@
 #include "stage/StateStage.h"
 
+#include "stage/StageText.h"
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageLoad.h"
 
@@ -82,7 +83,7 @@ void CStateStage::eventGuiVideoPlayerOnClickedTakePic() {
 void CStateStage::eventGuiSetupOnChangeSingSetting() {
     if (StageBox* b = box())
         if (b->chat)
-            b->chat->showPromptInfo("%s", kSingSettingSaved);
+            b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, "%s", kSingSettingSaved);
 }
 
 void CStateStage::eventGuiMessageBoxOnClickBtnOK(int) { closeApplicationMessageBox(); }

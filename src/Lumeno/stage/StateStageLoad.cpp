@@ -65,7 +65,7 @@ void CStateStageLoad::loadMySong(const Net::_tNetSingerMicInfo& mic) {
     if (!b || !b->guiSong || b->guiSong->getSongInfo(mic.micOrder.songId, song) != 0) {
         // Not the song I queued: nothing to load, so the turn cannot go on.
         if (b && b->chat)
-            b->chat->showPromptInfo("%s", kSongInfoMissing);
+            b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, "%s", kSongInfoMissing);
         _errorProcess(mic);
         return;
     }
@@ -79,14 +79,14 @@ void CStateStageLoad::loadMySong(const Net::_tNetSingerMicInfo& mic) {
     if (!av->loadSong(song.dataPath, song.mediaPath, song.playerParam, &length, false,
                       static_cast<unsigned>(mic.micOrder.extra2), static_cast<unsigned>(mic.micOrder.extra3))) {
         if (b->chat)
-            b->chat->showPromptInfo(kLoadFailed, song.songName.c_str());
+            b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, kLoadFailed, song.songName.c_str());
         _errorProcess(mic);
         return;
     }
     SongInfo* info = av->getSongInfo();
     if (!info || info->value == 0) {
         if (b->chat)
-            b->chat->showPromptInfo(kNoLength, song.songName.c_str());
+            b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, kNoLength, song.songName.c_str());
         _errorProcess(mic);
         return;
     }

@@ -193,8 +193,9 @@ public:
 
 class Chat : public CChat {
 public:
+    Chat() : CChat(nullptr, nullptr, nullptr) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(const char* format, ...) override {
+    void showPromptInfo(int, int, int, const char* format, ...) override {
         va_list a;
         va_start(a, format);
         char b[512];
@@ -210,14 +211,15 @@ public:
         va_end(a);
         note(std::string("chat.showLobbyPromptInfo ") + b);
     }
-    void showPrivatePromptInfo(const char*, ...) override {}
-    void showPromptInfoWithPlayerInfo(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
-    void sendChat(const ChatMessage&) override {}
-    void setChatTarget(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
     void openRoomChannel() override { note("chat.openRoomChannel"); }
     void resetChatForm() override { note("chat.resetChatForm"); }
-    void showPromptInfoWithLink(int channel, const std::string& text) override {
-        note("chat.showPromptInfoWithLink " + std::to_string(channel) + " " + text);
+    void showPromptInfoWithLink(int channel, const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note("chat.showPromptInfoWithLink " + std::to_string(channel) + " " + b);
     }
     void showRoomColouredInfo(const char* format, ...) override {
         va_list a;
@@ -227,11 +229,13 @@ public:
         va_end(a);
         note(std::string("chat.showRoomColouredInfo ") + b);
     }
-    void showRoomNotice(const std::string& text) override { note("chat.showRoomNotice " + text); }
-    void beginMsg(std::string& markup) override { markup += "<msg>"; }
-    void appendTxt(std::string& markup, const std::string& font, const std::string& colour,
-                   const std::string& text) override {
-        markup += "<txt " + font + " " + colour + ">" + text + "</txt>";
+    void showRoomNotice(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showRoomNotice ") + b);
     }
 };
 
@@ -491,8 +495,8 @@ struct GameMenu : CGameMenu {
     void copyToClipboard(const std::string&) override {}
 };
 struct Speaker : CSpeaker {
+    Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     ~Speaker() override { note("~speaker"); }
-    void onSystemSpeakLuck(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
 };
 
 }  // namespace topfakes
