@@ -29,23 +29,6 @@ constexpr float kSongInUseSeconds = 1.5f;
 constexpr int kSongInUseFlags = 0x100;
 // The queue request carries the select request's value less this.
 constexpr int32_t kSelectValueOffset = 2000000;
-constexpr char kMediaExtension[] = ".vsk";
-constexpr char kDataExtension[] = ".dat";
-
-// The size of a regular file, or -1 when there is none.
-int64_t fileSize(const std::string& path) {
-    std::error_code e;
-    if (!std::filesystem::is_regular_file(path, e))
-        return -1;
-    const auto size = std::filesystem::file_size(path, e);
-    return e ? -1 : static_cast<int64_t>(size);
-}
-
-bool removeFile(const std::string& path) {
-    std::error_code e;
-    return std::filesystem::remove(path, e) && !e;
-}
-
 // The names in `folder`, in name order.
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -59,6 +42,21 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }  // namespace
 
 namespace songname {
+
+int64_t fileSize(const std::string& path) {
+    std::error_code e;
+    if (!std::filesystem::is_regular_file(path, e))
+        return -1;
+    const auto size = std::filesystem::file_size(path, e);
+    return e ? -1 : static_cast<int64_t>(size);
+}
+
+void removeFile(const std::string& path) {
+    if (path.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
 
 SongListEntry parseBaseName(const std::string& base) {
     SongListEntry entry{};
@@ -174,7 +172,7 @@ void CSongStorage::scan() {
         if (dot == std::string::npos || name.compare(dot + 1, std::string::npos, "vsk") != 0)
             continue;
         const std::string base = name.substr(0, dot);
-        if (fileSize(m_folder + "/" + base + kDataExtension) < 0)
+        if (songname::fileSize(m_folder + "/" + base + kSongDataExtension) < 0)
             continue;
         m_songs.push_back(songname::parseBaseName(base));
     }
@@ -215,9 +213,9 @@ void CSongStorage::prompt(const char* text) const {
 int CSongStorage::queueSong(const SongQueueEntry& entry) {
     const std::string label = stagetext::fieldText(entry.label);
     std::string mediaPath, dataPath;
-    if (!songPath(entry.songId, label, kMediaExtension, mediaPath) ||
-        !songPath(entry.songId, label, kDataExtension, dataPath) || fileSize(mediaPath) != entry.mediaSize ||
-        fileSize(dataPath) != entry.dataSize) {
+    if (!songPath(entry.songId, label, kSongMediaExtension, mediaPath) ||
+        !songPath(entry.songId, label, kSongDataExtension, dataPath) ||
+        songname::fileSize(mediaPath) != entry.mediaSize || songname::fileSize(dataPath) != entry.dataSize) {
         prompt(kFileMissingOrWrong);
         return 1;
     }
@@ -281,15 +279,19 @@ int CSongStorage::deleteSong(int32_t songId, const std::string& label) {
         return 1;
     }
     std::string mediaPath, dataPath;
-    if (!songPath(songId, label, kMediaExtension, mediaPath) || !songPath(songId, label, kDataExtension, dataPath))
+    if (!songPath(songId, label, kSongMediaExtension, mediaPath) ||
+        !songPath(songId, label, kSongDataExtension, dataPath))
         return 1;
     const std::string idText = std::to_string(songId);
     m_songs.erase(std::remove_if(m_songs.begin(), m_songs.end(),
                                  [&](const SongListEntry& e) { return stagetext::fieldText(e.idText) == idText; }),
                   m_songs.end());
     for (const std::string& path : {mediaPath, dataPath})
-        if (fileSize(path) >= 0 && !removeFile(path))
-            GAME_LOG(GAME_TAG, "delete file error:", path);
+        if (songname::fileSize(path) >= 0) {
+            std::error_code e;
+            if (!std::filesystem::remove(path, e) || e)
+                GAME_LOG(GAME_TAG, "delete file error:", path);
+        }
     if (IGuiSong* form = m_gui ? m_gui->getSong() : nullptr)
         form->removeSong(idText.c_str());
     return 0;
@@ -303,13 +305,13 @@ int CSongStorage::findSongData(int32_t songId, int32_t musicSpeed) {
     if (!m_folder.empty())
         for (const std::string& name : namesIn(m_folder)) {
             if (name.size() < prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-                name.compare(name.size() - 4, 4, kDataExtension) != 0)
+                name.compare(name.size() - 4, 4, kSongDataExtension) != 0)
                 continue;
             song.baseName = name.substr(0, name.find('.'));
             song.songName = stagetext::fieldText(songname::parseBaseName(song.baseName).songName);
             song.dataPath = m_folder + "/" + name;
-            song.dataSize =
-                static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(fileSize(song.dataPath), INT32_MAX)));
+            song.dataSize = static_cast<int32_t>(
+                std::max<int64_t>(0, std::min<int64_t>(songname::fileSize(song.dataPath), INT32_MAX)));
             stageSong = song;
             return 0;
         }

@@ -34,6 +34,9 @@ constexpr char kSongSeparator[] = "=\xA1\xF1=";
 constexpr size_t kSongSeparatorSize = 4;
 // The longest path or address the library builds.
 constexpr size_t kSongPathLimit = 1023;
+// The extensions of a song's two files: the media file, the data file.
+constexpr char kSongMediaExtension[] = ".vsk";
+constexpr char kSongDataExtension[] = ".dat";
 
 // One song's files as the library describes them.
 struct SongFileRecord {
@@ -73,6 +76,11 @@ struct InfoReply {
 // False for a reply without its four fields, a size that is not a decimal
 // number within 0..2147483647, or a label that is not safe.
 bool parseInfoReply(const std::string& reply, InfoReply& out);
+
+// The size of the regular file at `path`, -1 when there is none; the file
+// removed (nothing when there is none).
+int64_t fileSize(const std::string& path);
+void removeFile(const std::string& path);
 }  // namespace songname
 
 class CSongStorage {

@@ -17,25 +17,8 @@
 
 namespace {
 
-constexpr char kMediaExtension[] = ".vsk";
-constexpr char kDataExtension[] = ".dat";
 // Progress of a media file reaches the GUI in steps of a fiftieth (2%).
 constexpr int32_t kProgressSteps = 50;
-
-void removeFile(const std::string& path) {
-    if (path.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-}
-
-int64_t fileSize(const std::string& path) {
-    std::error_code e;
-    if (!std::filesystem::is_regular_file(path, e))
-        return -1;
-    const auto size = std::filesystem::file_size(path, e);
-    return e ? -1 : static_cast<int64_t>(size);
-}
 
 }  // namespace
 
@@ -149,7 +132,7 @@ void CSongStorageDownload::poll() {
                 t.mediaReceived = t.mediaTotal;
                 t.changed = kNews;
             } else if (t.mediaState == kFailed) {
-                removeFile(t.mediaPath);
+                songname::removeFile(t.mediaPath);
                 t.mediaReceived = 0;
                 t.changed = kNews;
             }
@@ -162,7 +145,7 @@ void CSongStorageDownload::poll() {
                 t.dataReceived = t.dataTotal;
                 t.changed = kNews;
             } else if (t.dataState == kFailed) {
-                removeFile(t.dataPath);
+                songname::removeFile(t.dataPath);
                 t.dataReceived = 0;
                 t.changed = kNews;
             }
@@ -178,7 +161,7 @@ void CSongStorageDownload::poll() {
             t.received = t.total;
             t.changed = kNews;
         } else if (t.state == kFailed) {
-            removeFile(t.dataPath);
+            songname::removeFile(t.dataPath);
             t.received = 0;
             t.changed = kNews;
         }
@@ -204,16 +187,16 @@ void CSongStorageDownload::purge() {
             // The other file's transfer is stopped before its file goes.
             cancel(t.mediaUrl);
             cancel(t.dataUrl);
-            removeFile(t.mediaPath);
-            removeFile(t.dataPath);
+            songname::removeFile(t.mediaPath);
+            songname::removeFile(t.dataPath);
             it = m_songTasks.erase(it);
         } else if (t.changed == kCancelled) {
             // The data file the stage fetches for the same song stays.
             cancel(t.mediaUrl);
-            removeFile(t.mediaPath);
+            songname::removeFile(t.mediaPath);
             if (!spareData) {
                 cancel(t.dataUrl);
-                removeFile(t.dataPath);
+                songname::removeFile(t.dataPath);
             }
             it = m_songTasks.erase(it);
         } else {
@@ -227,7 +210,7 @@ void CSongStorageDownload::purge() {
         if (t.changed == kNews && (t.state == kFinished || t.state == kFailed)) {
             cancel(t.url);
             if (t.state == kFailed)
-                removeFile(t.dataPath);
+                songname::removeFile(t.dataPath);
             it = m_dataTasks.erase(it);
         } else {
             if (t.changed == kNews)
@@ -254,8 +237,8 @@ void CSongStorage::startDownload(int32_t songId, const std::string& label, int32
                                  const std::string& mediaUrl, const std::string& mediaMd5, int32_t dataSize,
                                  const std::string& dataUrl, const std::string& dataMd5) {
     CSongStorageDownload::SongTask task;
-    if (!songPath(songId, label, kMediaExtension, task.mediaPath) ||
-        !songPath(songId, label, kDataExtension, task.dataPath)) {
+    if (!songPath(songId, label, kSongMediaExtension, task.mediaPath) ||
+        !songPath(songId, label, kSongDataExtension, task.dataPath)) {
         GAME_LOG(ERROR_GAME_TAG, "song download refused, label: ", label);
         return;
     }
@@ -273,16 +256,16 @@ int CSongStorage::parseDataInfo(int32_t songId, const std::string& reply,
     songname::InfoReply info;
     if (reply.empty() || !songname::parseInfoReply(reply, info))
         return -1;
-    if (!songPath(songId, info.label, kDataExtension, out.dataPath))
+    if (!songPath(songId, info.label, kSongDataExtension, out.dataPath))
         return -1;
     out.songName = info.songName;
     out.label = info.label;
     out.url = info.url;
     out.md5 = info.md5;
     out.total = info.size;
-    if (fileSize(out.dataPath) == info.size)
+    if (songname::fileSize(out.dataPath) == info.size)
         return 1;
-    removeFile(out.dataPath);
+    songname::removeFile(out.dataPath);
     return 0;
 }
 
@@ -328,7 +311,7 @@ void CSongStorage::update(uint32_t) {
         toFetch.emplace_back(id, std::move(task));
     }
     for (auto& [id, task] : toFetch)
-        if (fileSize(task.dataPath) != task.total)
+        if (songname::fileSize(task.dataPath) != task.total)
             d.addDataTask(task, id);
     d.purge();
     for (const auto& [id, path] : finished)

@@ -92,14 +92,22 @@ struct WorldServers {
     static loop::Scenario lobbyScenario(const loop::LoginWorld& world) {
         loop::Scenario s;
         loop::addLobbySession(s, world);
-        // The users asked for (the room's singer): none hidden, a name each.
-        auto ids = [](const loop::Message& m) {
+        // The room's singer, when the plug-in asks for him: not hidden, his
+        // name.
+        const uint32_t singer = uint32_t(world.singer.idx);
+        if (singer == 0)
+            return s;
+        auto ids = [singer](const loop::Message& m) {
             loop::Reader r(m.fields);
             uint32_t count = 0;
             r.u32(count);
-            std::vector<uint32_t> out(std::min<uint32_t>(count, 16));
-            for (uint32_t& id : out)
+            std::vector<uint32_t> out;
+            for (uint32_t i = 0; i < count && i < 16; ++i) {
+                uint32_t id = 0;
                 r.u32(id);
+                if (id == singer)
+                    out.push_back(id);
+            }
             return out;
         };
         s.on(10015, [ids](loop::Conn& c, const loop::Message& m) {
