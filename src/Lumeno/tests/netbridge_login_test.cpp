@@ -92,40 +92,6 @@ struct WorldServers {
     static loop::Scenario lobbyScenario(const loop::LoginWorld& world) {
         loop::Scenario s;
         loop::addLobbySession(s, world);
-        // The room's singer, when the plug-in asks for him: not hidden, his
-        // name.
-        const uint32_t singer = uint32_t(world.singer.idx);
-        if (singer == 0)
-            return s;
-        auto ids = [singer](const loop::Message& m) {
-            loop::Reader r(m.fields);
-            uint32_t count = 0;
-            r.u32(count);
-            std::vector<uint32_t> out;
-            for (uint32_t i = 0; i < count && i < 16; ++i) {
-                uint32_t id = 0;
-                r.u32(id);
-                if (id == singer)
-                    out.push_back(id);
-            }
-            return out;
-        };
-        s.on(10015, [ids](loop::Conn& c, const loop::Message& m) {
-            const std::vector<uint32_t> asked = ids(m);
-            loop::Body b;
-            b.u32(uint32_t(asked.size()));
-            for (uint32_t id : asked)
-                b.u32(id).u8(0);
-            c.send(10015, m.seq, b);
-        });
-        s.on(5, [ids](loop::Conn& c, const loop::Message& m) {
-            for (uint32_t id : ids(m)) {
-                loop::Body b;
-                b.u32(0).u32(id).str("").str("Someone").str("").str("").str("").str("").u32(0).u8(0);
-                b.str("").str("").str("").str("").u8(0).str("").u8(0).str("").u32(0).u32(0).str("").u32(0);
-                c.send(5, m.seq, b.u16(1).u16(1));
-            }
-        });
         return s;
     }
     static loop::Scenario roomScenario(const loop::LoginWorld& world) {
@@ -353,6 +319,7 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     for (const char* step : {"guikit: ok frame = FrameRoom", "guikit: ok roomheader ~ Hall of Song (501)",
+                             "guikit: ok roomcontrol.users = 2", "guikit: ok roomheader.users = 2",
                              "guikit: ok msgbox.kind = 4", "guikit: ok frame = FrameGreenRoom",
                              "guikit: ok roomheader ~ Practice One (601)", "guikit: ok msgbox.kind = 2"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
@@ -367,7 +334,7 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
              "CStateLobbyNew::eventNetOnLoginRoom() 1",
              "CStateRoomBaseNew -entry()", "CStateRoomHundred -entry()", "CStateRoomHundred - init()",
              "CStateVj - entry()", "CStatePrivateVj - entry()", "CStateRoomBaseNew - init()",
-             "CStateStage - entry()", "CStateStageIdle - entry()",
+             "CStateStage - entry()", "CStateStageIdle - entry()", "net         : playerEnterRoom",
              "enter CStateRoomHundredNew - eventGuiMessageBoxOnClickBtnOK",
              "net         : onLogoutRoom", "enter CStateRoomHundredNew - eventNetOnLogoutRoom()",
              "CStateVj - exit()", "CStatePrivateVj - exit()", "CStateRoomHundred -exit()",
@@ -403,7 +370,8 @@ std::string md5Of(const std::string& bytes) {
 // address) and fetches the file it names into the song library, while the
 // stage goes on to singing.
 TEST(LoginRoad, AnotherSingersTurnFetchesItsDataFileAndReachesSinging) {
-    WorldServers servers(loop::RoomMic{700004, 77, 0, 1, "sung now"});
+    // The world's guest, whose record the lobby knows, sings.
+    WorldServers servers(loop::RoomMic{loop::formLoginWorld().guest.idx, 77, 0, 1, "sung now"});
     ASSERT_TRUE(servers.started);
     LoginTree tree(servers);
     const std::string www = tree.root + "/www";
