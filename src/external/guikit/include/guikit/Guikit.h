@@ -346,9 +346,13 @@ public:
     virtual IGuiSpeakerSet* getSpeakerSet() { return nullptr; }          // 97
     // Before the notice of a logout forced by the server.
     virtual void beforeLogoutNotice(bool on) { (void)on; }  // 98
-    virtual void reserved99() {}
+    // The open window of a private microphone by its user index, or null.
+    virtual IGuiPrivateVideo* getPrivateVideo(int userIndex) {  // 99
+        (void)userIndex;
+        return nullptr;
+    }
     virtual void reserved100() {}
-    virtual void reserved101() {}
+    virtual IGuiSongInfoView* getSongInfoView() { return nullptr; }  // 101
     virtual void reserved102() {}
     virtual void reserved103() {}
     virtual void reserved104() {}
