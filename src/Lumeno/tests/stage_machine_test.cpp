@@ -105,8 +105,9 @@ TEST_F(StageTest, AnotherUsersTurnLooksForTheDataFileAndGoesOnToSinging) {
     const Trace t = take();
     EXPECT_TRUE(has(t, "log game        : Download Song Dat ID: 7"));
     EXPECT_EQ(library->stageSong.songId, 7);
-    // Another user's song: nothing of mine is loaded.
-    EXPECT_TRUE(only(t, {"av.loadSong", "net.sendSongRemnantsTime", "net.sendRoomScore"}).empty());
+    // Another user's song: nothing of mine is loaded or sent (the singing
+    // state loads the song's data for the lyrics only).
+    EXPECT_TRUE(only(t, {"net.sendSongRemnantsTime", "net.sendRoomScore"}).empty());
 
     // A new turn while one is on the stage leaves it at once.
     (*game)->eventNetOnGetMic(0, "", turnOf(kOther + 1, kOther + 1, 8));
@@ -340,7 +341,7 @@ TEST_F(StageTest, TopStateDefaults) {
         EXPECT_EQ(stageState(), c.after) << c.name;
     }
     (*game)->eventMainGetSingerMicState4OffMic(turnOf(kOther, kOther, 7, 1), 0, 0, Net::_tNetSingScore());
-    EXPECT_EQ(stageState(), "CStateStageSing") << "off-mic in state 1";
+    EXPECT_EQ(stageState(), "CStateStageIdle") << "the singing state ends the turn on its off-mic";
 }
 
 }  // namespace
