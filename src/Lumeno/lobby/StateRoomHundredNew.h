@@ -53,6 +53,12 @@ public:
     void eventAvAudioCaptureState(bool failed) override;
     void eventGuiStageOnClicked7(int a, int b, int c) override;
     void eventNetAddAvServer(const std::string& text1, int32_t number, const std::string& text2) override;
+    // ---- the stage's mic time (StateRoomHundredNew_Singing.cpp) ----
+    // Handed on to the stage machine unchanged, in this room only.
+    void eventGuiConfirmDownMicDlgClickCancelBtn() override;
+    void eventNetOnSetOnMicTime(intptr_t value1, intptr_t value2) override;
+    void eventNetAddOnMicTime(intptr_t seconds) override;
+
     // ---- the room's users and departures (StateRoomHundredNew_Users.cpp) ----
     void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
     void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;

@@ -129,7 +129,7 @@ TEST_F(StageTest, MyTurnIsLoadedAndSingingWithinTheOneEvent) {
                      "stage.setMicRemainTime 195", "net.sendSongRemnantsTime 200",
                      "renderer.8 -1 10",  // "Song" in UTF-16 with its terminator
                      "renderer.6 0 0", "gui.showLyricView 1", "log game        : CStateStageLoad - exit()",
-                     "log game        : CStateStageSing - entry()"}));
+                     "log game        : CStateStageSing - entry()", "av.singerPlaySong", "av.singerOpenVideo 700001"}));
     EXPECT_EQ(renderer.songInfo, &av->song);
     // The song file announced to the host: 0, then the data file's path.
     ASSERT_EQ(hostlink::posted().size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(StageTest, MyFreeSingingTurnOnlyAnnouncesItsTime) {
     (*game)->eventNetOnGetMic(0, "", turnOf(kMe, kMe, 0));
     EXPECT_EQ(stageState(), "CStateStageSing");
     const Trace t = take();
-    EXPECT_EQ(only(t, {"av.", "net.send"}), (Trace{"net.sendSongRemnantsTime 300"}));
+    EXPECT_EQ(only(t, {"av.loadSong", "av.singerPlaySong", "net.send"}), (Trace{"net.sendSongRemnantsTime 300"}));
 }
 
 TEST_F(StageTest, LoadingFailuresEndInIdleWithAZeroScoreForMyEntryOnly) {
