@@ -217,6 +217,14 @@ public:
     }
     void openRoomChannel() override { note("chat.openRoomChannel"); }
     void resetChatForm() override { note("chat.resetChatForm"); }
+    void showSnapshotSavedInfo(const std::string& folder, int channel, const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note("chat.showSnapshotSavedInfo " + folder + " " + std::to_string(channel) + " " + b);
+    }
     void showPromptInfoWithLink(int channel, const char* format, ...) override {
         va_list a;
         va_start(a, format);
