@@ -1,10 +1,17 @@
 #include "lobby/RoomCommon.h"
 
 #include "app/AppContext.h"
+#include "chat/Chat.h"
 #include "gui/GuiRootActions.h"
+#include "net/LinkOpener.h"
 #include "store/GameInfo.h"
 
+#include "base/Utility.h"
+
+#include <cstdarg>
+#include <cstdio>
 #include <map>
+#include <vector>
 
 bool g_bLeaveRoomAfterMic = false;
 bool g_bLeaveGreenRoomAfterMic = false;
@@ -56,6 +63,69 @@ void sendZeroScore(Net::INet* net) {
         return;
     const Net::_tNetSingScore zero;
     net->sendRoomScore(&zero);
+}
+
+namespace {
+constexpr int kRoomChannel = 2;
+}
+
+void roomPrompt(const GameBox* b, const std::string& text, int lineCode) {
+    if (b && b->chat)
+        b->chat->showPromptInfo(lineCode, 0, kRoomChannel, "%s", text.c_str());
+}
+
+void lobbyPrompt(const GameBox* b, const std::string& text) {
+    if (b && b->chat)
+        b->chat->showLobbyPromptInfo("%s", text.c_str());
+}
+
+void bothPrompts(const GameBox* b, const std::string& text, int lineCode) {
+    roomPrompt(b, text, lineCode);
+    lobbyPrompt(b, text);
+}
+
+void roomLinkPrompt(const GameBox* b, const std::string& text) {
+    if (b && b->chat)
+        b->chat->showPromptInfoWithLink(kRoomChannel, text);
+}
+
+void lobbyLinkPrompt(const GameBox* b, const std::string& text) {
+    if (b && b->chat)
+        b->chat->showLobbyPromptInfoWithLink("%s", text.c_str());
+}
+
+std::string formatText(size_t limit, const char* format, ...) {
+    std::vector<char> text(limit > 0 ? limit : 1, '\0');
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    return text.data();
+}
+
+std::string mediaFolder(std::u16string CFrameMedia::*field) {
+    CAppContext* app = CAppContext::existing();
+    std::string folder;
+    if (app)
+        CUtility::wc2mbc((app->media.*field).c_str(), folder);
+    return folder;
+}
+
+std::string urlEncoded(const std::string& text) {
+    if (text.empty())
+        return text;
+    std::vector<char> out(text.size() * 3 + 1, '\0');
+    const int n =
+        CUtility::urlEncode(text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
+    return std::string(out.data(), n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+bool openWebLink(const std::string& link) { return openLink(link); }
+
+void minimiseMainWindow(const GameBox* b) {
+    IGuiApplication* gui = appGui(b);
+    if (gui)
+        gui->postSysCommand(ownerWindow(gui), GUI_SC_MINIMIZE, 0);
 }
 
 }  // namespace rooms

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+class CFrameMedia;
 
 class IGuiActions;
 
@@ -77,6 +80,29 @@ Net::_tNetPlayerInfo myPlayer(const GameBox* box);
 bool iAmSinger(const GameBox* box);
 // Ends my song early: my score, all zero.
 void sendZeroScore(Net::INet* net);
+
+// System prompts: in the room chat (channel 2) with the line code, in the
+// lobby chat, and in both (the room's first). A text is shown as it stands,
+// never read as a format. The chat decides what shows where it is absent.
+void roomPrompt(const GameBox* box, const std::string& text, int lineCode = 0);
+void lobbyPrompt(const GameBox* box, const std::string& text);
+void bothPrompts(const GameBox* box, const std::string& text, int lineCode = 0);
+// The same, with the application's link after the text.
+void roomLinkPrompt(const GameBox* box, const std::string& text);
+void lobbyLinkPrompt(const GameBox* box, const std::string& text);
+// printf-style formatting into a text of at most `limit` - 1 bytes.
+std::string formatText(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// A folder of the media configuration in the program's code page (empty
+// without the application object).
+std::string mediaFolder(std::u16string CFrameMedia::*field);
+// The text with every byte outside A-Z, a-z, 0-9 and "-_.~" as %XX.
+std::string urlEncoded(const std::string& text);
+// Opens a web link in the desktop's browser; true when the opener started.
+// Links carry secrets: they are never logged.
+bool openWebLink(const std::string& link);
+// Minimises the main window (the application's window, else the root's).
+void minimiseMainWindow(const GameBox* box);
 
 // An event raised on a room's sub-machine: delivered only while the machine
 // has a current state and no pending transition, which then run. False when

@@ -71,6 +71,43 @@ public:
     // The room black-list question answered yes: the waiting transaction goes on.
     void eventGuiAddBlackDlgClickOkBtn() override;
 
+    // ---- goods, bag and coins (StateLobbyNew_Goods.cpp) ----
+    // Bought or presented goods go into the bag (message 7 tells of it); the
+    // bag's VIP cards not yet used are used at once; the VIP title follows
+    // my record and the bag.
+    virtual void addBoughtGoods(const std::vector<Net::_tNetBuyGoodsInfo>& goods);
+    virtual void useVipCards();
+    virtual void refreshVipTitle();
+    void eventNetOnBuyGoods(int32_t result, const std::string& text, int32_t gold, int32_t silver) override;
+    void eventNetOnBuyGoods2(const std::vector<Net::_tNetBuyGoodsInfo>& goods) override;
+    void eventNetOnPresentGoods(int32_t result, const std::string& text, int32_t gold, int32_t silver) override;
+    void eventNetOnPresentGoods2(int32_t senderId, const std::vector<Net::_tNetPresentGoodsInfo>& goods) override;
+    void eventNetAddBagInfo(int32_t received, int32_t total, const std::vector<Net::_tNetBagInfo>& items) override;
+    void eventNetUpdateBagInfo(int32_t, int32_t, const std::vector<Net::_tNetBagInfo>& items) override;
+    void eventNetExpiredBagItem(const std::vector<int32_t>&) override;
+    void eventNetDeleteBagInfo(int32_t, int32_t, const std::vector<int32_t>& itemIds) override;
+    void eventNetOnDeleteBagItem(int32_t result, const std::string& text, int32_t itemId) override;
+    void eventNetOnBagItem110() override;
+    void eventNetOnUseBagItem(int32_t result, const std::string& text, int32_t itemId) override;
+    void eventNetChangePower() override;
+    void eventNetChangeGift() override;
+    void eventNetChangeCoin(int32_t gold, int32_t silver) override;
+    void eventNetSetMissionReward(int32_t listKind, const std::vector<Net::_tNetRewardPair>& priorities) override;
+    // New balances: stored, then shown on every coin display.
+    void eventUpdateCoins(int32_t gold, int32_t silver) override;
+    void eventShopOnGiftList(const std::vector<_tShopGiftItem>& items) override;
+    void eventShopOnPropList(const std::vector<_tShopGiftItem>& items) override;
+    void eventShopOnLuxuryList(const std::vector<_tShopGiftItem>& items) override;
+    void eventShopOnStampList(const std::vector<_tShopStampItem>& items) override;
+
+    // ---- gifts and stamps (StateLobbyNew_Gifts.cpp) ----
+    void eventNetBroadcastSendFlower(const std::vector<Net::_tNetFlowerInfo>& gifts) override;
+    void eventNetBroadcastRaffleWinners(int32_t winnerId, const std::string& winnerName, int32_t propId,
+                                        int32_t multiple) override;
+    void eventNetBroadcastRemoveStamp(int32_t userId) override;
+    // The payment page with my signed login, in the browser.
+    void eventGuiGiveGiftsOnOpenWeb() override;
+
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }

@@ -38,6 +38,9 @@ class CVersionListener;
 class CSongReplay;
 class CGiftfx;
 class IGuiListener;
+struct RecordingInfo;
+struct _tShopGiftItem;
+struct _tShopStampItem;
 
 namespace Net {
 class CNetMgr;

@@ -5,11 +5,13 @@
 
 #include "machine/GameDecls.h"
 #include "av/IAv.h"
+#include "gui/GuiRows.h"
 #include "guikit/Guikit.h"
 #include "net/UploadHttp.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,13 +30,44 @@ public:
 
 }  // namespace Av
 
+// The records of the shop's lists, handed to the gift and stamp forms as
+// they stand (texts of at most 259 characters, zero-terminated).
+struct _tShopGiftItem {  // a gift, prop or luxury (580 bytes)
+    int32_t id;
+    char name[260];
+    char picture[260];  // the picture's file name when the file is present
+    int32_t cash;
+    int32_t coin;
+    int32_t luxurious;
+    int32_t type3D;
+    int32_t id3DLv[5];
+    int32_t endpoint[5];
+};
+static_assert(sizeof(_tShopGiftItem) == 580 && offsetof(_tShopGiftItem, cash) == 524 &&
+                  offsetof(_tShopGiftItem, id3DLv) == 540 && offsetof(_tShopGiftItem, endpoint) == 560,
+              "shop gift record layout");
+// A stamp (540 bytes); a stamp shown on a user has the same layout.
+struct _tShopStampItem {
+    int32_t id;
+    char name[260];
+    char picture[260];
+    int32_t values[4];  // gold, silver, time, type
+};
+static_assert(sizeof(_tShopStampItem) == 540 && offsetof(_tShopStampItem, values) == 524,
+              "shop stamp record layout");
+
 // Shop catalogues and web tasks.
 class CShop {
 public:
-    // A catalogue item: its name (code page 936) and price in coins.
+    // A catalogue item: its name (code page 936), its price in coins (a
+    // prop's unit value), its picture and big picture names (a stamp's
+    // picture text), and a stamp's four values.
     struct Item {
         std::string name;
         int32_t price = 0;
+        std::string picture;
+        std::string bigPicture;
+        int32_t values[4] = {};
     };
 
     virtual ~CShop() = default;
@@ -54,6 +87,8 @@ public:
     virtual void eventGuiShopOnGiftSearch() = 0;
     virtual void searchProps() = 0;
     virtual void eventGuiShopOnLuxurySearch() = 0;
+    // Raises eventUpdateVipTitle on the current state with my VIP text.
+    virtual void notifyCurrentState() = 0;
 };
 
 // Owner of the GUI listener objects.
@@ -117,6 +152,8 @@ class CChatSet {
 public:
     virtual ~CChatSet() = default;
     virtual void loadUserPartial(const std::string& path) = 0;
+    // The "ShowGift" switch: gift lines in the chat.
+    virtual bool showGift() const = 0;
 };
 
 class CSpeakerSet {

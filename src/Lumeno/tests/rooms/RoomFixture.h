@@ -79,8 +79,11 @@ using topfakes::Floating;
 using topfakes::FrameBar;
 using topfakes::Tabs;
 struct MyInfo : IGuiMyInfo {
-    void setCoins(int, int) override {}
+    void setCoins(int gold, int silver) override { note("myInfo.setCoins " + num(gold) + " " + num(silver)); }
     void updateUserInfo(const GuiUserInfo*) override {}
+};
+struct UserInfoBar : IGuiUserInfoBar {
+    void setCoins(int gold, int silver) override { note("infoBar.setCoins " + num(gold) + " " + num(silver)); }
 };
 struct Gifts : IGuiGifts {
     void updateUserInfo(const GuiUserInfo* info) override { note("gifts.setUserInfo " + num(info->userId)); }
@@ -109,6 +112,9 @@ struct RoomControl : IGuiRoomControl {
     void setMyInfo(const GuiUserInfo* info) override { note("roomControl.setMyInfo " + num(info->userId)); }
     void setUserValues(int vip, int hidden) override {
         note("roomControl.setUserValues " + num(vip) + " " + num(hidden));
+    }
+    void removeUserStamp(int userId, int zero) override {
+        note("roomControl.removeUserStamp " + num(userId) + " " + num(zero));
     }
 };
 struct Stage : IGuiStage {
@@ -169,6 +175,9 @@ struct Setup : IGuiSetup {
 };
 struct StampBox : IGuiStampBox {
     void hide() override { note("stamps.hide"); }
+    void setStampList(const _tShopStampItem* first, int count) override {
+        note("stamps.setStampList " + std::string(first ? first->name : "null") + " " + num(count));
+    }
 };
 struct SingerGift : IGuiSingerGift {
     void clear() override { note("singerGift.clear"); }
@@ -178,6 +187,11 @@ struct SingerGift : IGuiSingerGift {
 struct GiveGifts : IGuiGiveGifts {
     void clearGoods() override { note("giveGifts.clearGoods"); }
     void hide() override { note("giveGifts.hide"); }
+    void setGoodsList(const _tShopGiftItem* first, int count, bool practice, int kind) override {
+        note("giveGifts.setGoodsList " + std::string(first ? first->name : "null") + " " + num(count) + " " +
+             flag(practice) + " " + num(kind));
+    }
+    void setCoins(int gold, int silver) override { note("giveGifts.setCoins " + num(gold) + " " + num(silver)); }
 };
 struct RoomNotice : IGuiRoomNotice {
     void showMarkup(const char* markup) override { note("notice.showMarkup " + text(markup)); }
@@ -221,6 +235,7 @@ struct RoomListForm : IGuiRoomList {
     void removeRoom(int) override {}
     void refreshRooms() override {}
     void showFamilyRooms(int id) override { note("roomList.showFamilyRooms " + num(id)); }
+    void resort() override { note("roomList.resort"); }
 };
 struct GreenRoomListForm : IGuiGreenRoomList {
     void setRoom(const CRoomData* row) override { note("greenList.setRoom " + num(row->id)); }
@@ -267,6 +282,8 @@ struct RoomGui : topfakes::Gui {
     IGuiFloatingForm* getFloatingForm() override { return withForms ? &floating : nullptr; }
     IGuiLobbyTabs* getLobbyTabs() override { return withForms ? &tabs : nullptr; }
     IGuiMyInfo* getMyInfo() override { return withForms ? &myInfo : nullptr; }
+    IGuiUserInfoBar* getUserInfoBar() override { return withForms ? &infoBar : nullptr; }
+    void setCoins(int gold, int silver) override { note("gui.setCoins " + num(gold) + " " + num(silver)); }
     IGuiGifts* getGifts() override { return withForms ? &gifts : nullptr; }
     IGuiRoomControl* getRoomControl() override { return withForms ? &control : nullptr; }
     IGuiStage* getStage() override { return withForms ? &stage : nullptr; }
@@ -303,11 +320,16 @@ struct RoomGui : topfakes::Gui {
         return 0;
     }
     void beforeLogoutNotice(bool on) override { note("gui.beforeLogoutNotice " + flag(on)); }
+    bool postSysCommand(GuiWindow, int command, intptr_t) override {
+        note("gui.postSysCommand " + num(command));
+        return true;
+    }
 
     FrameBar frameBar;
     Floating floating;
     Tabs tabs;
     MyInfo myInfo;
+    UserInfoBar infoBar;
     Gifts gifts;
     RoomControl control;
     Stage stage;
@@ -359,7 +381,8 @@ struct RoomNet : topfakes::Net {
         note("net.setRoomPlayerPermissions " + num(room) + " " + num(user) + " " + num(role));
     }
     void getPlayerInfo(int32_t id) override { note("net.getPlayerInfo " + num(id)); }
-    void getBagInfo(int32_t) override {}
+    void getBagInfo(int32_t id) override { note("net.getBagInfo " + num(id)); }
+    void useBagItem(int32_t id) override { note("net.useBagItem " + num(id)); }
 };
 
 // My record and the rooms the plug-in knows.
@@ -398,6 +421,12 @@ struct RoomGiftfx : CGiftfx {
     void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
     void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
     void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+    void playGiftfx(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("1", g, show); }
+    void playGiftfx2(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("2", g, show); }
+    void playGiftfx3(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("3", g, show); }
+    static void play(const char* which, const std::vector<::Net::_tNetFlowerInfo>& g, bool show) {
+        note(std::string("giftfx.play") + which + " " + num(static_cast<int>(g.size())) + " " + flag(show));
+    }
 };
 
 // The recording download-manager library's counters.

@@ -194,6 +194,16 @@ public:
         va_end(a);
         note(std::string("chat.showPromptInfo ") + b);
     }
+    // The room chat's prompt with its line code, user and channel.
+    void showPromptInfo(int code, int player, int channel, const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note("chat.roomPrompt " + std::to_string(code) + " " + std::to_string(player) + " " +
+             std::to_string(channel) + " " + b);
+    }
     void showLobbyPromptInfo(const char* format, ...) override {
         va_list a;
         va_start(a, format);
@@ -343,6 +353,7 @@ public:
     void eventGuiShopOnGiftSearch() override { note("shop.eventGuiShopOnGiftSearch"); }
     void searchProps() override { note("shop.searchProps"); }
     void eventGuiShopOnLuxurySearch() override { note("shop.eventGuiShopOnLuxurySearch"); }
+    void notifyCurrentState() override { note("shop.notifyCurrentState"); }
     const Item* findGift(int32_t id) override { return find(gifts, id); }
     const Item* findProp(int32_t id) override { return find(props, id); }
     const Item* findStamp(int32_t id) override { return find(stamps, id); }
@@ -400,6 +411,8 @@ struct FriendListService : CFriendList {
 struct ChatSet : CChatSet {
     ~ChatSet() override { note("~chatSet"); }
     void loadUserPartial(const std::string& p) override { note("chatSet.loadUserPartial " + p); }
+    bool showGift() const override { return gift; }
+    bool gift = true;
 };
 struct SpeakerSet : CSpeakerSet {
     ~SpeakerSet() override { note("~speakerSet"); }
