@@ -78,12 +78,10 @@ sed -i -E \
 
 echo "== Lumeno ($program, GUI script $script)"
 # The single-instance lock lives in the run-time folder; the program's log
-# goes to $dist/Media/Karavo/UserData/log.
-GUIKIT_SCRIPT="$script" "$program" | tee "$work/out"
-if grep -q "^guikit: FAIL" "$work/out"; then
-  echo "run: the program did not get where the GUI script expects" >&2
-  exit 1
-fi
+# goes to $dist/Media/Karavo/UserData/log. A failure here is reported in the
+# summary below rather than ending the run.
+program_status=0
+GUIKIT_SCRIPT="$script" "$program" | tee "$work/out" || program_status=$?
 log="$(ls -t "$dist"/Media/Karavo/UserData/log/lumeno*.log 2>/dev/null | head -1)"
 echo "== log: $log"
 # The rooms' states and their sub-machines as they started and ended.
@@ -94,15 +92,45 @@ fi
 # The renderer on its own: a scripted song through the library (its log
 # lines go to $work/glimmerplay.err and are summarised).
 echo "== glimmerplay (media $dist/Media)"
-build/default/bin/glimmerplay --media "$dist/Media" 2>"$work/glimmerplay.err"
+glimmer_status=0
+build/default/bin/glimmerplay --media "$dist/Media" 2>"$work/glimmerplay.err" | tee "$work/glimmer" ||
+  glimmer_status=$?
 echo "== renderer log: $(grep -c . "$work/glimmerplay.err") lines, $(grep -c "_getCurTime error" "$work/glimmerplay.err" || true) time corrections"
 
-# The base library's self-check afterwards: its benchmarks, each beside its
-# reference. BENCH=0 skips them.
-if [ "${BENCH:-1}" != "0" ]; then
-  shopt -s nullglob
-  for b in build/default/bin/bench_*; do
-    echo "== $(basename "$b")"
-    "$b" --benchmark_min_time=0.2
-  done
+# What happened, step by step; the run fails when a step was not reached.
+missing=0
+step() { # step <what> <file> <fixed text the file shows once the step is reached>
+  if grep -qF -- "$3" "$2"; then
+    printf '  %-44s reached\n' "$1"
+  else
+    printf '  %-44s NOT reached\n' "$1"
+    missing=$((missing + 1))
+  fi
+}
+echo "== summary"
+if [ -z "${GUIKIT_SCRIPT:-}" ]; then
+  step "logged in (lobby list shown)" "$work/out" "guikit: ok frame = FrameLobbySelect"
+  step "entered lobby 11" "$work/out" "guikit: ok frame = FrameLobby"
+  step "entered the hundred-seat room 501" "$work/out" "guikit: ok roomheader ~ Hall of Song (501)"
+  step "entered the practice room 601" "$work/out" "guikit: ok roomheader ~ Practice One (601)"
+  step "quit from the lobby" "$work/out" "guikit: > quit"
 fi
+step "GUI script played to its end" "$work/out" "guikit: main loop ends"
+if grep -q "^guikit: FAIL" "$work/out"; then
+  printf '  %-44s %s\n' "GUI script expectation failed" "$(grep -m1 "^guikit: FAIL" "$work/out")"
+  missing=$((missing + 1))
+fi
+if [ "$program_status" -ne 0 ]; then
+  printf '  %-44s exit status %d\n' "Lumeno ended badly" "$program_status"
+  missing=$((missing + 1))
+fi
+step "renderer scenes saved (4 pictures)" "$work/glimmer" "glimmerplay: 4 pictures"
+if [ "$glimmer_status" -ne 0 ]; then
+  printf '  %-44s exit status %d\n' "glimmerplay ended badly" "$glimmer_status"
+  missing=$((missing + 1))
+fi
+if [ "$missing" -ne 0 ]; then
+  echo "run: $missing step(s) not reached" >&2
+  exit 1
+fi
+echo "run: every step reached"

@@ -22,6 +22,7 @@ PACKAGES=(
   libminizip-dev unzip
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libmp3lame-dev mpg123 lame
+  libturbojpeg0-dev
 )
 
 missing=()

@@ -118,7 +118,8 @@ bool CConfigMgr::Init() {
 
 bool CConfigMgr::InitFromText(const std::string& text) {
     doc_ = std::make_unique<TiXmlDocument>();
-    doc_->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // Zero-padded: the parser may look a few bytes past the end of a malformed text.
+    doc_->Parse((text + std::string(8, '\0')).c_str(), nullptr, TIXML_ENCODING_UTF8);
     loaded_ = !doc_->Error() && doc_->RootElement();
     return loaded_;
 }

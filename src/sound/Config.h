@@ -22,6 +22,9 @@ namespace sonmod {
     X(Mode48, 48000, 72.0, 0.144)
 
 constexpr int kChannels = 2;
+// The rates of the grading feed and of the lyric engine's feed.
+constexpr int kGradeRate = 11025;
+constexpr int kLyricRate = 16000;
 constexpr int kBitsPerSample = 16;
 constexpr int kBlockAlign = kChannels * kBitsPerSample / 8;
 constexpr uint16_t kWaveFormatPcm = 1;

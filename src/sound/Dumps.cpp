@@ -14,7 +14,6 @@ constexpr DumpInfo kDumps[] = {
 };
 
 constexpr int kSentRate48Mode = 16000;
-constexpr int kLyricRate = 16000, kGradeRate = 11025;
 
 plat::audio::PcmFormat formatOf(DumpFormat f) {
     plat::audio::PcmFormat p;

@@ -329,4 +329,10 @@ void ResetUserData(CPartAvModule* module) {
         module->ClearUserData();
 }
 
+void ResetSenderUserData() {
+    std::lock_guard<plat::CriticalSection> send(g_sendLock);
+    if (g_sender)
+        g_sender->ClearUserData();
+}
+
 }  // namespace sonmod

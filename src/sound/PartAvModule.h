@@ -99,5 +99,7 @@ void SendAudio(const void* pcm, int bytes, P2PDataStruct* record);
 int SendOutboundData(int unused, const void* data, int length);
 // Clears the module's user data under the send lock.
 void ResetUserData(CPartAvModule* module);
+// Clears the sender's user data (nothing without a sender).
+void ResetSenderUserData();
 
 }  // namespace sonmod

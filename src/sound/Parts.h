@@ -54,6 +54,13 @@ public:
     virtual void StartDelayedFadeIn() = 0;
     // The processing thread's player messages (status, level, data).
     virtual void OnPlayerMessage(ThreadMsg& msg) = 0;
+    // The virtual camera's sound through the song player's ring: emptied
+    // for a start (facade's thread), a block written (the camera's thread),
+    // a frame read back in order (processing thread; false while it is not
+    // there, or without a song player).
+    virtual void StartVcMusic() = 0;
+    virtual bool WriteVcMusic(const void* data, int bytes) = 0;
+    virtual bool ReadVcMusic(int bytes, void* out) = 0;
 };
 
 class GradePart {
@@ -70,6 +77,8 @@ public:
     virtual void TimerUpdate(unsigned playTimeMs) = 0;
     // The current realtime grade into the record's grade words.
     virtual void CopyGradeRecord(P2PDataStruct* record) = 0;
+    // The end of the song: the total to the listener; the total block.
+    virtual const float* ReportTotal() = 0;
 };
 
 class VideoSettingPart {

@@ -264,7 +264,8 @@ void CSoundProcessThread::sendVcMusic() {
     uint8_t* mix = pcmMixData_.data();
     const int frame = static_cast<int>(pcmMixData_.size());
     std::memset(mix, 0, static_cast<size_t>(frame));
-    player.ReadMusic(frame, mix, 0);
+    // The camera's sound, in the order it came (what is not there yet stays silent).
+    player.ReadVcMusic(frame, mix);
     pushLevel(mix, frame);
     P2PDataStruct record;
     freshRecord(&record);

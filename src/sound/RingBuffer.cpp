@@ -149,7 +149,20 @@ bool CMusicRingBuffer::readPacket() {
     return true;
 }
 
+void CMusicRingBuffer::RequestDrop() {
+    dropTo_.store(writeCursor().at(), std::memory_order_relaxed);
+    dropRequested_.store(true, std::memory_order_release);
+}
+
 bool CMusicRingBuffer::AlignedRead(void* out, int bytes, int timeMs) {
+    if (dropRequested_.exchange(false, std::memory_order_acq_rel)) {
+        // Forward to where the writer was, unless the reader is past it already.
+        const uint32_t to = dropTo_.load(std::memory_order_relaxed);
+        const Cursor c = readCursor();
+        if (distance(c.at(), to) <= bytesAfter(c))
+            publishRead(Cursor(to));
+        dropScratch();
+    }
     if (timeInvalid_.exchange(false, std::memory_order_acq_rel)) {
         plat::debugOutput("ERROR!!Last sample time invalid!\n");
         dropEverything();
@@ -187,6 +200,23 @@ bool CMusicRingBuffer::AlignedRead(void* out, int bytes, int timeMs) {
         dst += m;
         bytes -= m;
     }
+    return true;
+}
+
+bool CStreamFeed::write(CMusicRingBuffer& ring, const void* data, int bytes) {
+    const int64_t at = written_.load(std::memory_order_relaxed);
+    const auto timeMs = static_cast<int>(at * kMsPerSecond / soundConfig().bytesPerSecond());
+    if (!ring.WritePackage(data, bytes, timeMs))
+        return false;
+    written_.store(at + bytes, std::memory_order_relaxed);
+    return true;
+}
+
+bool CStreamFeed::read(CMusicRingBuffer& ring, void* out, int bytes) {
+    const auto timeMs = static_cast<int>(read_ * kMsPerSecond / soundConfig().bytesPerSecond());
+    if (!ring.AlignedRead(out, bytes, timeMs))
+        return false;
+    read_ += bytes;
     return true;
 }
 

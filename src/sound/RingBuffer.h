@@ -91,6 +91,10 @@ public:
     // `out` (what is not found is left as it was); false when the music for
     // that time is not there yet or the ring was dropped.
     bool AlignedRead(void* out, int bytes, int timeMs);
+    // Any thread: the next read drops what the ring held when this was
+    // called (the music before a jump or a new start); what is written
+    // after it stays.
+    void RequestDrop();
 
     // The reader's state, for tests.
     int scratchBytes() const { return scratchLeft_; }
@@ -111,6 +115,30 @@ private:
     int64_t lastBegin_ = 0, lastEnd_ = 0;
     // Set by the writer, cleared by the reader.
     std::atomic<bool> timeInvalid_{false};
+    // Set by RequestDrop, taken by the reader.
+    std::atomic<uint32_t> dropTo_{0};
+    std::atomic<bool> dropRequested_{false};
+};
+
+// A stream of blocks without times of their own (the virtual camera's
+// sound) through a music ring: each block becomes a packet stamped with the
+// time of its first byte counted from the start, and the reader takes it
+// back frame by frame on the same count. Thread contract: write on the
+// ring's writer thread, read on its reader thread, reset while neither runs.
+class CStreamFeed {
+public:
+    void reset() {
+        written_.store(0, std::memory_order_relaxed);
+        read_ = 0;
+    }
+    bool write(CMusicRingBuffer& ring, const void* data, int bytes);
+    // `bytes` of the stream after what was read into `out`; false (out as it
+    // was) when they are not there yet.
+    bool read(CMusicRingBuffer& ring, void* out, int bytes);
+
+private:
+    std::atomic<int64_t> written_{0};
+    int64_t read_ = 0;
 };
 
 }  // namespace sonmod

@@ -37,25 +37,29 @@ bool SoundFilePlayer::play(const std::string& path) {
     if (std::fread(pcm.data(), 1, pcm.size(), file.get()) != pcm.size())
         return false;
     stop_.store(false);
+    playing_.store(true);
     thread_ = std::thread([this, pcm = std::move(pcm), format = info.format] {
-        auto system = plat::audio::makeAudioSystem(plat::audio::AudioSettings::fromEnvironment());
-        const int blockFrames = format.rate * kBlockMs / 1000;
-        auto stream = system
-                          ? system->open(plat::audio::Direction::Playback, nullptr, format, blockFrames, nullptr)
-                          : nullptr;
-        if (!stream || !stream->start())
-            return;
-        const size_t frameBytes = static_cast<size_t>(format.blockAlign());
-        for (size_t at = 0; at + frameBytes <= pcm.size() && !stop_.load();) {
-            const size_t frames =
-                std::min<size_t>(static_cast<size_t>(blockFrames), (pcm.size() - at) / frameBytes);
-            if (stream->write(pcm.data() + at, static_cast<int>(frames)) <= 0)
-                break;
-            at += frames * frameBytes;
-        }
-        stream->stop();
+        playOut(pcm, format);
+        playing_.store(false);
     });
     return true;
+}
+
+void SoundFilePlayer::playOut(const std::vector<uint8_t>& pcm, const plat::audio::PcmFormat& format) {
+    auto system = plat::audio::makeAudioSystem(plat::audio::AudioSettings::fromEnvironment());
+    const int blockFrames = format.rate * kBlockMs / 1000;
+    auto stream =
+        system ? system->open(plat::audio::Direction::Playback, nullptr, format, blockFrames, nullptr) : nullptr;
+    if (!stream || !stream->start())
+        return;
+    const size_t frameBytes = static_cast<size_t>(format.blockAlign());
+    for (size_t at = 0; at + frameBytes <= pcm.size() && !stop_.load();) {
+        const size_t frames = std::min<size_t>(static_cast<size_t>(blockFrames), (pcm.size() - at) / frameBytes);
+        if (stream->write(pcm.data() + at, static_cast<int>(frames)) <= 0)
+            break;
+        at += frames * frameBytes;
+    }
+    stream->stop();
 }
 
 void SoundFilePlayer::stop() {

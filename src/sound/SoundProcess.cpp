@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kDefaultRenderDevice = "Default DirectSound Device";
 constexpr const char* kRenderDevicePrefix = "DirectSound: ";
 constexpr const char* kPrimarySoundDriver = "主声音驱动程序";
-constexpr int kGradeRate = 11025;
 
 // Runs one release step between its two log lines.
 template <class F>
@@ -238,6 +237,12 @@ void CSoundProcess::UnInitGradeModule() {
     syncWithThread();
     g->Uninit();
     delete g;
+}
+
+void CSoundProcess::DoPlayEnd() {
+    SONLOG(LOG_INFO, "Sonmod.dll CSoundProcess::DoPlayEnd in.");
+    if (GradePart* g = grade(); g && g->SongLoaded())
+        g->ReportTotal();
 }
 
 IPartGrade* CSoundProcess::GetPartGrade() { return grade() ? grade()->face() : nullptr; }

@@ -78,8 +78,13 @@ public:
     int StopSend() override;
     int GetMicUse(int* out) override;
 
+    // The end of the song (its end of play or a stop): the grade part's
+    // total, when a song is loaded.
+    void DoPlayEnd();
+
     // What the other threads use.
     CPartAudio& audio() { return audio_; }
+    SoundFilePlayer& soundFile() { return soundFile_; }
     PlayerPart& player() { return *player_; }
     GradePart* grade() { return grade_.load(std::memory_order_acquire); }
     CPartSoftMixOutput* softMix() { return softMix_.load(std::memory_order_acquire); }

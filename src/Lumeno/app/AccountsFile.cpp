@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -156,10 +157,36 @@ void saveAccountsFile(const std::string& path, const std::string& account, const
     doc.SaveFile(path.c_str());
 }
 
+namespace {
+
+// The file holds code-page text: read as single bytes, never as UTF-8 whose
+// lead bytes would swallow a closing quote or the terminating zero. The parser
+// may still look a few bytes past the end of a malformed text, so it is given
+// a zero-padded copy.
+bool parseText(std::string text, TiXmlDocument& doc) {
+    text.append(8, '\0');
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    return !doc.Error();
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.append(buffer, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace
+
 void parseAccounts(const char* xml, SavedAccount& out) {
     TiXmlDocument doc;
-    doc.Parse(xml ? xml : "");
-    if (doc.Error()) {
+    if (!parseText(xml ? xml : "", doc)) {
         clearAll(out);
         return;
     }
@@ -172,8 +199,9 @@ void loadAccountsFile(const std::string& path, SavedAccount& out, std::string* c
         std::fclose(probe);
     else
         saveAccountsFile(path, "", "", 0, 0);
-    TiXmlDocument doc(path.c_str());
-    if (!doc.LoadFile()) {
+    TiXmlDocument doc;
+    std::string text;
+    if (!readWhole(path, text) || !parseText(std::move(text), doc)) {
         clearAll(out);
         return;
     }

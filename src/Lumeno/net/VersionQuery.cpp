@@ -58,7 +58,8 @@ int CVersionQuery::check(std::string& url, std::string& md5, const std::string& 
 
 bool CVersionQuery::parseReply(const std::string& text, Reply& out) {
     TiXmlDocument doc;
-    doc.Parse(text.c_str());
+    // Zero-padded: the parser may look a few bytes past the end of a malformed reply.
+    doc.Parse((text + std::string(8, '\0')).c_str());
     if (doc.Error())
         return false;
     const TiXmlElement* root = doc.FirstChildElement("root");

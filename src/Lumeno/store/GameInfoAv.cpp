@@ -99,7 +99,8 @@ std::string describe(const AvConfig& c) {
 
 int CGameInfo::ChangeAvCfgFromNetChar(const std::string& text) {
     TiXmlDocument doc;
-    doc.Parse(text.c_str());
+    // Zero-padded: the parser may look a few bytes past the end of a malformed text.
+    doc.Parse((text + std::string(8, '\0')).c_str());
     if (doc.Error()) {
         GAME_LOG(ERROR_GAME_TAG, "CGameInfo::ChangeAvCfgFromNetChar - Parse av config error:", text);
         return -1;

@@ -90,6 +90,21 @@ TEST_F(AccountsFileTest, RoundTripByStatus) {
     }
 }
 
+// Code-page names whose lead bytes would open a three- or four-byte UTF-8
+// sequence just before the closing quote, and a text cut inside one.
+TEST_F(AccountsFileTest, CodePageNamesReadAsSingleBytes) {
+    for (const char* name : {"\xE0\xA1", "ab\xF0\xB0", "\xEF\xBC\xC1\xA2"}) {
+        saveAccountsFile(path, name, "abc", 2, 1);
+        SavedAccount a = load();
+        EXPECT_EQ(a.account, name);
+        EXPECT_EQ(a.password, "abc");
+        EXPECT_EQ(a.line, 1);
+    }
+    SavedAccount cut;
+    parseAccounts("<?xml version=\"1.0\" ?><U><V><N Usr=\"\xE0", cut);
+    EXPECT_EQ(cut.account, "");
+}
+
 TEST_F(AccountsFileTest, BrokenFilesFallBack) {
     struct Case {
         const char* name;

@@ -130,8 +130,15 @@ public:
     }
     void StartDelayedFadeIn() override { ++fadeIns; }
     void OnPlayerMessage(sonmod::ThreadMsg&) override {}
+    void StartVcMusic() override {
+        ring.reset();
+        feed.reset();
+    }
+    bool WriteVcMusic(const void* data, int bytes) override { return feed.write(ring, data, bytes); }
+    bool ReadVcMusic(int bytes, void* out) override { return feed.read(ring, out, bytes); }
 
     std::string device;
+    sonmod::CStreamFeed feed;
 };
 
 // A grade part whose current record the test sets.
@@ -162,6 +169,12 @@ public:
         std::lock_guard<std::mutex> g(m);
         record->grade = words;
     }
+    const float* ReportTotal() override {
+        ++totals;
+        return total;
+    }
+    std::atomic<int> totals{0};
+    float total[6] = {};
 };
 
 // A clock that moves only when the module sleeps on it, and stops at a

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -321,7 +323,10 @@ TEST_F(Talking, ASoundFilePlaysOnTheOutputDevice) {
     manager->PlaySoundFile(dir.file("missing.wav").c_str());  // nothing
     manager->PlaySoundFile(in.c_str());
     manager->PlaySoundFile(in.c_str());  // the second replaces the first
-    manager->release();                  // waits for the sound
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (manager->soundFile().playing() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    manager->release();  // a sound still playing would stop here
     manager = nullptr;
     const auto written = audiotest::readFile(out);
     ASSERT_GE(written.size(), 44 + pcm.size());

@@ -1,0 +1,302 @@
+// A song made by the tools, graded end to end from a synthetic take: the
+// accompaniment written by the test-song writer and played by the real
+// player part (as plain ASF, which the file device plays four times as fast;
+// the song container's source hands its samples over in real time), the
+// lyric, notes and sentences in a song-data file read by libSongdata.so, and
+// a take that espeak-ng sings on the notes, captured in step with the
+// player's clock. libGradex.so grades every frame, the lyric
+// engine scores each sentence from the 16 kHz feed, the grades reach the
+// sent records, and the end of play reports the total.
+//
+// Its own program: the player library takes the sound settings (the file
+// device at four times real time) once per process.
+#include "Config.h"
+#include "PartAvModule.h"
+#include "SoundFixture.h"
+#include "SoundProcess.h"
+#include "SoundProcessThread.h"
+#include "SungTake.h"
+#include "ThreadMessages.h"
+#include "VskWriter.h"
+#include "sonmod/PartGrade.h"
+#include "sonmod/PartPlayer.h"
+#include "platform/ThreadMessage.h"
+
+#include <gtest/gtest.h>
+#include <samplerate.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kFrameFrames = 2048;  // one module frame at 44100 Hz
+constexpr double kFrameMs = kFrameFrames * 1000.0 / 44100.0;
+constexpr double kSongSeconds = 9.0;
+
+// The song: 你好朋友 and 我们唱歌, one note each, the sentences ending
+// well after their last notes (3.8 s and 8.0 s).
+struct Word {
+    const char* text;  // code page 936
+    lyrictake::SongNote note;
+};
+const std::vector<std::vector<Word>>& song() {
+    static const std::vector<std::vector<Word>> s = {
+        {{"\xC4\xE3", {"ni", 1.0, 1.5, 52}},
+         {"\xBA\xC3", {"hao", 1.5, 2.0, 54}},
+         {"\xC5\xF3", {"peng", 2.0, 2.5, 55}},
+         {"\xD3\xD1", {"you", 2.5, 3.2, 54}}},
+        {{"\xCE\xD2", {"wo", 4.5, 5.0, 55}},
+         {"\xC3\xC7", {"men", 5.0, 5.5, 57}},
+         {"\xB3\xAA", {"chang", 5.5, 6.0, 59}},
+         {"\xB8\xE8", {"ge", 6.0, 6.8, 55}}},
+    };
+    return s;
+}
+const int kSentenceLinesMs[] = {3800, 8000};
+
+lyrictake::Song takeSong() {
+    lyrictake::Song t;
+    for (const auto& sentence : song()) {
+        t.emplace_back();
+        for (const Word& w : sentence)
+            t.back().push_back(w.note);
+    }
+    return t;
+}
+
+// The song's data file in the reader's format.
+std::string songData() {
+    std::string s = "LMSONG 1\nduration " + std::to_string(static_cast<int>(kSongSeconds)) + "\n";
+    std::string pitch;
+    for (const auto& sentence : song())
+        for (const Word& w : sentence) {
+            const int start = static_cast<int>(w.note.start * 1000), end = static_cast<int>(w.note.end * 1000);
+            char hz[32];
+            std::snprintf(hz, sizeof hz, "%.3f", lyrictake::MidiToHz(w.note.midi));
+            s += "lyric " + std::to_string(start) + " " + w.text + "\n";
+            pitch += "pitch " + std::to_string(start) + " " + hz + " " + std::to_string(end) + " " + hz + "\n";
+        }
+    s += pitch;
+    for (int line : kSentenceLinesMs)
+        s += "sentence " + std::to_string(line) + "\n";
+    return s;
+}
+
+// The take at 16 kHz mono as the module's 44100 Hz stereo frames, then
+// silence to the song's end.
+std::vector<std::vector<uint8_t>> takeFrames(const lyrictake::TakeOptions& options) {
+    const std::vector<int16_t> take = lyrictake::Sing(takeSong(), options, 16000);
+    EXPECT_FALSE(take.empty()) << "espeak-ng sings the take";
+    std::vector<float> in(take.size()), out(static_cast<size_t>(kSongSeconds * 44100) + kFrameFrames);
+    src_short_to_float_array(take.data(), in.data(), static_cast<int>(in.size()));
+    SRC_DATA d{};
+    d.data_in = in.data();
+    d.input_frames = static_cast<long>(in.size());
+    d.data_out = out.data();
+    d.output_frames = static_cast<long>(out.size());
+    d.src_ratio = 44100.0 / 16000.0;
+    EXPECT_EQ(src_simple(&d, SRC_SINC_FASTEST, 1), 0);
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t at = 0; at + kFrameFrames <= out.size(); at += kFrameFrames) {
+        std::vector<int16_t> stereo(2 * kFrameFrames);
+        for (int i = 0; i < kFrameFrames; ++i) {
+            const long n = static_cast<long>(at) + i;
+            const float v = n < d.output_frames_gen ? out[static_cast<size_t>(n)] : 0.0f;
+            stereo[static_cast<size_t>(2 * i)] = stereo[static_cast<size_t>(2 * i + 1)] =
+                static_cast<int16_t>(std::clamp(v * 32767.0f, -32768.0f, 32767.0f));
+        }
+        frames.emplace_back(reinterpret_cast<const uint8_t*>(stereo.data()),
+                            reinterpret_cast<const uint8_t*>(stereo.data() + stereo.size()));
+    }
+    return frames;
+}
+
+class Grades final : public IAvGradeListener {
+public:
+    std::mutex m;
+    std::vector<GradeRecord> records;
+    std::vector<GradeTotalRecord> totals;
+    void OnRealtimeGrade(const GradeRecord* r) override {
+        std::lock_guard<std::mutex> g(m);
+        records.push_back(*r);
+    }
+    void OnTotalGrade(const float* t) override {
+        GradeTotalRecord r;
+        std::memcpy(&r, t, sizeof r);
+        std::lock_guard<std::mutex> g(m);
+        totals.push_back(r);
+    }
+    void OnGradeValue(int) override {}
+    void OnGradePair(int, int) override {}
+    void PushGradeValue(int) override {}
+    void PushGradePair(int, int) override {}
+    // The records of the frames on which a sentence ended.
+    std::vector<P2PGradeWords> sentenceEnds() {
+        std::lock_guard<std::mutex> g(m);
+        std::vector<P2PGradeWords> ends;
+        for (const GradeRecord& r : records)
+            if (r.words.sentenceScore >= 0.0f)
+                ends.push_back(r.words);
+        return ends;
+    }
+    bool ended() {
+        std::lock_guard<std::mutex> g(m);
+        return !totals.empty();
+    }
+};
+
+struct Sung {
+    std::vector<P2PGradeWords> sentences;
+    std::vector<GradeTotalRecord> totals;
+    int gradedRecordsSent = 0;  // sent records that carry a sentence's score
+};
+
+class SungSong : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char t[] = "/tmp/sonmod_sung_XXXXXX";
+        ASSERT_NE(mkdtemp(t), nullptr);
+        dir_ = t;
+        ::setenv("LUMENO_AUDIO", "file", 1);
+        ::setenv("LUMENO_AUDIO_OUT", (dir_ + "/out.wav").c_str(), 1);
+        ::setenv("LUMENO_AUDIO_PACE", "4", 1);
+        sonmod::soundConfig().setMode441(true);
+        sonmod::soundConfig().usePlayerSharedMemory = false;
+        sonmod::soundConfig().softwareMix = true;
+        mkvsk::SongSpec spec;
+        spec.seconds = kSongSeconds;
+        spec.form = mkvsk::Form::Asf;
+        mkvsk::StreamSource accompaniment;
+        accompaniment.toneHz = 196.0;
+        accompaniment.amplitude = 0.2;
+        spec.streams.push_back(accompaniment);
+        std::string error;
+        const auto asf = mkvsk::makeAsf(spec, &error);
+        ASSERT_FALSE(asf.empty()) << error;
+        song_ = dir_ + "/song.asf";
+        ASSERT_TRUE(mkvsk::writeFile(song_, mkvsk::wrap(asf, spec), &error)) << error;
+        data_ = dir_ + "/song.txt";
+        std::ofstream(data_, std::ios::binary) << songData();
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    // Sings the take through the module on a thread of its own, which
+    // initialises the players (and so receives the end of play).
+    Sung sing(const std::vector<std::vector<uint8_t>>& take) {
+        Sung result;
+        Grades grades;
+        soundtest::recorder().reset();
+        std::thread owner([&] {
+            sonmod::PartMakers makers = sonmod::defaultPartMakers();
+            auto* host = new soundtest::FakeHost;
+            makers.vstHost = [host] { return host; };
+            auto* manager = new sonmod::CSoundProcess(std::move(makers));
+            singOn(manager, host, take, grades);
+            manager->release();
+            delete host;
+        });
+        owner.join();
+        result.sentences = grades.sentenceEnds();
+        result.totals = grades.totals;
+        for (const AvlinkSent& s : soundtest::recorder().sentFrames()) {
+            P2PDataStruct r;
+            if (s.record.size() == sizeof r) {
+                std::memcpy(&r, s.record.data(), sizeof r);
+                result.gradedRecordsSent += r.grade.sentenceScore >= 0.0f;
+            }
+        }
+        return result;
+    }
+
+    void singOn(sonmod::CSoundProcess* manager, soundtest::FakeHost* host,
+                const std::vector<std::vector<uint8_t>>& take, Grades& grades) {
+        ASSERT_EQ(manager->init(), 0);
+        ASSERT_EQ(manager->InitGradeModule(&grades, sonmod::programFolder().c_str()), 0);
+        ASSERT_EQ(manager->InitAvModule(&status_), 0);
+        const auto room = soundtest::roomRecord(), video = std::vector<uint8_t>(32, 0),
+                   audio = soundtest::audioBlock(44100);
+        ASSERT_EQ(manager->GetPartAvModule()->EnterRoom(room.data(), video.data(), audio.data()), 0);
+        ASSERT_TRUE(manager->GetPartAvModule()->InstertInput());
+
+        SongInfo* info = nullptr;
+        ASSERT_EQ(manager->GetPartGrade()->LoadLyricAndFto(data_.c_str(), &info), 0);
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->count, 2);
+        IPartPlayerBase* base = manager->GetPartPlayerBase();
+        ASSERT_NE(base, nullptr);
+        ASSERT_EQ(base->PreparePlaySong(song_.c_str(), 0, false, 0.0f, 0.0f), 0);
+        ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+        ASSERT_NE(host->recorder.load(), nullptr);
+        ASSERT_EQ(base->Play(), 0);
+
+        // Frame k is captured once the player has played past its end, so
+        // that its capture position is the song time of the take's audio.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        size_t k = 0;
+        while (!grades.ended() && std::chrono::steady_clock::now() < deadline) {
+            const double playedMs = base->GetCurPos() * 1000.0;
+            for (; k < take.size() && (static_cast<double>(k) + 1) * kFrameMs <= playedMs; ++k)
+                host->recorder.load()->OnOriginalMicData(take[k].data(), static_cast<int>(take[k].size()));
+            plat::ThreadMessage m;
+            while (plat::getThreadMessage(&m, 0))
+                plat::dispatchMessage(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(grades.ended()) << "the end of play reports the total";
+        EXPECT_GT(k, static_cast<size_t>(7.5 * 1000 / kFrameMs)) << "the take was captured past its last note";
+        manager->StopInput();
+        sonmod::CSoundProcessThread::instance().PostAndWait(sonmod::MSG_SYNC);
+    }
+
+    std::string dir_, song_, data_;
+    sonmod::CAVStatus status_;
+};
+
+TEST_F(SungSong, ATakeOnTheWordsAndNotesScoresEachSentenceAndTheTotal) {
+    const Sung right = sing(takeFrames(lyrictake::TakeOptions()));
+    ASSERT_EQ(right.sentences.size(), 2u);
+    for (int s = 0; s < 2; ++s) {
+        const P2PGradeWords& w = right.sentences[static_cast<size_t>(s)];
+        SCOPED_TRACE("sentence " + std::to_string(s));
+        EXPECT_EQ(w.finishedSentenceIndex, s == 0 ? 1 : -1) << "the sentence that follows";
+        EXPECT_GE(w.sentenceLevel, 4);
+        EXPECT_GT(w.sentenceScore, 70.0f) << "the pitch grader's score";
+        EXPECT_FLOAT_EQ(w.pitchScore, w.sentenceScore * w.sentenceSecondValue);
+        EXPECT_GT(w.lyricScore, 700.0f) << "the lyric engine's score × 10";
+        EXPECT_GT(w.rhythmScore, 600.0f);
+        EXPECT_GE(w.combinedScore, 0.0f);
+    }
+    ASSERT_EQ(right.totals.size(), 1u);
+    const GradeTotalRecord& t = right.totals[0];
+    EXPECT_EQ(t.levelCount[0] + t.levelCount[1] + t.levelCount[2] + t.levelCount[3] + t.levelCount[4], 2);
+    EXPECT_GT(t.average, 70.0f);
+    EXPECT_GE(right.gradedRecordsSent, 2) << "each sentence's score travels in the sent records";
+
+    // Other words, off the notes: both graders score it far lower.
+    lyrictake::TakeOptions wrong;
+    wrong.sung = {"sha", "bu", "ke", "lai", "qu", "zou", "tie", "mu"};
+    wrong.pitchOffsets = {3, -3, 4, -4, -3, 3, -4, 4};
+    const Sung off = sing(takeFrames(wrong));
+    ASSERT_EQ(off.sentences.size(), 2u);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE("sentence " + std::to_string(s));
+        const P2PGradeWords &r = right.sentences[static_cast<size_t>(s)],
+                            &o = off.sentences[static_cast<size_t>(s)];
+        EXPECT_LT(o.sentenceScore, r.sentenceScore - 30.0f);
+        EXPECT_LT(o.lyricScore, r.lyricScore - 300.0f);
+    }
+    ASSERT_EQ(off.totals.size(), 1u);
+    EXPECT_LT(off.totals[0].average, t.average - 30.0f);
+}
+
+}  // namespace
