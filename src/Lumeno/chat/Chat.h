@@ -68,7 +68,7 @@ public:
         (void)leaveText;
         (void)force;
     }
-    virtual void showDiceResult(const Net::_tNetPlayerInfo& player, int count, bool isMe, const int8_t* values) {
+    virtual void showDiceResult(const Net::_tNetPlayerInfo& player, int count, bool isMe, const uint8_t* values) {
         (void)player;
         (void)count;
         (void)isMe;

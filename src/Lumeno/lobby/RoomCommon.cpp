@@ -65,10 +65,6 @@ void sendZeroScore(Net::INet* net) {
     net->sendRoomScore(&zero);
 }
 
-namespace {
-constexpr int kRoomChannel = 2;
-}
-
 void roomPrompt(const GameBox* b, const std::string& text, int lineCode) {
     if (b && b->chat)
         b->chat->showPromptInfo(lineCode, 0, kRoomChannel, "%s", text.c_str());

@@ -81,6 +81,8 @@ bool iAmSinger(const GameBox* box);
 // Ends my song early: my score, all zero.
 void sendZeroScore(Net::INet* net);
 
+// The room chat's own channel.
+constexpr int kRoomChannel = 2;
 // System prompts: in the room chat (channel 2) with the line code, in the
 // lobby chat, and in both (the room's first). A text is shown as it stands,
 // never read as a format. The chat decides what shows where it is absent.

@@ -42,7 +42,7 @@ void CStateLobbyNew::eventNetBroadcastRaffleWinners(int32_t winnerId, const std:
         rooms::formatText(1024, "恭喜！用户%s(%d)送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
                           winnerName.c_str(), winnerId, prop->name.c_str(), multiple, coins);
     // Named after the winner: the line waits for the winner's record.
-    b->chat->showPromptInfo(kRaffleLine, winnerId, 2, "%s", line.c_str());
+    b->chat->showPromptInfo(kRaffleLine, winnerId, rooms::kRoomChannel, "%s", line.c_str());
 }
 
 void CStateLobbyNew::eventNetBroadcastRemoveStamp(int32_t userId) {

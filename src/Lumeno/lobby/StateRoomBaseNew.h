@@ -59,6 +59,24 @@ public:
     // A loss sample of mine: kept and judged for an automatic switch.
     void switchAvServer(std::vector<int32_t>& samples, int32_t loss);
 
+    // ---- mini-games and the user panel's notices (StateRoomBaseNew_Games.cpp) ----
+    // A bet goes out once per id and turn; the answers and the turn's result
+    // update my coins and the bets; the game form gets every text.
+    void eventGuiSendGameHandle(int32_t gameId, const char16_t* json, int32_t length) override;
+    void eventRecvGameInfo(int32_t gameId, const char* json, int32_t length) override;
+    void eventNetBroadcastRoomGameReward(int32_t gameKind, int32_t userId, const char* name, int32_t nameLength,
+                                         int32_t coins) override;
+    // The dice: 1 to 10 of them, one open per start; every user's dice and
+    // throws go to the host program and the dice form.
+    void eventGuiOnClickedSetDiceNum(int32_t count) override;
+    void eventGuiDicingViewOnStart() override;
+    void eventGuiDicingViewOnOpen() override;
+    void eventNetDiceState(int32_t count, const uint8_t* values) override;
+    void eventNetDiceResult(int32_t userId, int32_t count, const uint8_t* values) override;
+    void eventNetDiceView(int32_t userId, int32_t times) override;
+    void eventNetRoomGame169(int32_t a, int32_t b, const char* text, int32_t length) override;
+    void eventNetRoomGame171(int32_t count) override;
+
     StageMachine* stageMachine() const { return m_pStageMachine.get(); }
     HttpDownloader::IManager* downloadMgr() const { return m_pDownloadMgr; }
     const AvServerList& avServers() const { return m_vecAvServer; }
@@ -104,6 +122,8 @@ protected:
     void toLobbyByTheLogoutBox();
     void toLobbyAfterTheRoomLogout();
     void logoutUpTo(int lastStep);
+    // A user's dice to the host program and the dice form.
+    void postDiceRecord(const Net::_tNetPlayerInfo& player, bool mine, int32_t count, const uint8_t* values);
     // A message-box answer handed on to the stage machine
     // (StateRoomBaseNew_MessageBox.cpp).
     void forwardBoxAnswer(int kind, bool ok);

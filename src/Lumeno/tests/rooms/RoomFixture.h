@@ -22,6 +22,7 @@
 #include "store/TransactionMgr.h"
 
 #include "hostlink/HostLinkHelp.h"
+#include "platform/CodePage.h"
 #include "platform/Library.h"
 
 #include <algorithm>
@@ -81,6 +82,30 @@ using topfakes::Tabs;
 struct MyInfo : IGuiMyInfo {
     void setCoins(int gold, int silver) override { note("myInfo.setCoins " + num(gold) + " " + num(silver)); }
     void updateUserInfo(const GuiUserInfo*) override {}
+    void setTopMusicScore(const char* name, int a, int b) override {
+        note("myInfo.setTopMusicScore " + text(name) + " " + num(a) + " " + num(b));
+    }
+    void setFlowerCount(int count) override { note("myInfo.setFlowerCount " + num(count)); }
+};
+// The sea-adventure form keeps the texts in UTF-8 for the tests.
+struct SeaBetForm : IGuiFormGameSeaBet {
+    void setGameInfo(int id, const char16_t* json, int length) override {
+        std::string utf8;
+        plat::fromUtf16(json, static_cast<size_t>(length), plat::CodePage::Utf8, utf8);
+        note("seaBet.setGameInfo " + num(id) + " " + utf8);
+    }
+};
+struct DiceForm : IDicingView {
+    void setDiceRecord(const HostDice* r) override {
+        std::string line = "dice.setDiceRecord " + num(r->flag) + " " + num(r->userId) + " " + r->name + " " +
+                           num(r->count) + " [";
+        for (int i = 0; i < 16; ++i)
+            line += num(r->values[i]);
+        note(line + "]");
+    }
+    void setDiceTimes(const GuiDiceTimes* r) override {
+        note("dice.setDiceTimes " + num(r->mine) + " " + num(r->userId) + " " + num(r->times));
+    }
 };
 struct UserInfoBar : IGuiUserInfoBar {
     void setCoins(int gold, int silver) override { note("infoBar.setCoins " + num(gold) + " " + num(silver)); }
@@ -283,6 +308,8 @@ struct RoomGui : topfakes::Gui {
     IGuiLobbyTabs* getLobbyTabs() override { return withForms ? &tabs : nullptr; }
     IGuiMyInfo* getMyInfo() override { return withForms ? &myInfo : nullptr; }
     IGuiUserInfoBar* getUserInfoBar() override { return withForms ? &infoBar : nullptr; }
+    IGuiFormGameSeaBet* getFormGameSeaBet() override { return withForms ? &seaBet : nullptr; }
+    IDicingView* getDicingView() override { return withForms ? &dice : nullptr; }
     void setCoins(int gold, int silver) override { note("gui.setCoins " + num(gold) + " " + num(silver)); }
     IGuiGifts* getGifts() override { return withForms ? &gifts : nullptr; }
     IGuiRoomControl* getRoomControl() override { return withForms ? &control : nullptr; }
@@ -330,6 +357,8 @@ struct RoomGui : topfakes::Gui {
     Tabs tabs;
     MyInfo myInfo;
     UserInfoBar infoBar;
+    SeaBetForm seaBet;
+    DiceForm dice;
     Gifts gifts;
     RoomControl control;
     Stage stage;
@@ -383,6 +412,12 @@ struct RoomNet : topfakes::Net {
     void getPlayerInfo(int32_t id) override { note("net.getPlayerInfo " + num(id)); }
     void getBagInfo(int32_t id) override { note("net.getBagInfo " + num(id)); }
     void useBagItem(int32_t id) override { note("net.useBagItem " + num(id)); }
+    void sendGameHandle(int32_t id, const uint8_t* bytes, int32_t length) override {
+        note("net.sendGameHandle " + num(id) + " " + std::string(reinterpret_cast<const char*>(bytes), length));
+    }
+    void setDiceNum(int32_t count) override { note("net.setDiceNum " + num(count)); }
+    void diceStart() override { note("net.diceStart"); }
+    void diceOpen() override { note("net.diceOpen"); }
 };
 
 // My record and the rooms the plug-in knows.

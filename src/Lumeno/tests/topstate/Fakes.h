@@ -230,6 +230,14 @@ public:
         note(std::string("chat.showRoomColouredInfo ") + b);
     }
     void showRoomNotice(const std::string& text) override { note("chat.showRoomNotice " + text); }
+    void showDiceResult(const ::Net::_tNetPlayerInfo& player, int count, bool mine,
+                        const uint8_t* values) override {
+        std::string line = "chat.showDiceResult " + player.nickName + " " + std::to_string(count) + " " +
+                           std::to_string(mine) + " ";
+        for (int i = 0; i < count; ++i)
+            line += std::to_string(values[i]);
+        note(line);
+    }
     void beginMsg(std::string& markup) override { markup += "<msg>"; }
     void appendTxt(std::string& markup, const std::string& font, const std::string& colour,
                    const std::string& text) override {
