@@ -108,6 +108,22 @@ public:
     // The payment page with my signed login, in the browser.
     void eventGuiGiveGiftsOnOpenWeb() override;
 
+    // ---- account settings (StateLobbyNew_Account.cpp) ----
+    // A new nickname is checked before it is asked for; default-hidden is for
+    // VIP levels 500 and 600 only.
+    void eventGuiSetupOnChangeNickname(const std::string& nickname) override;
+    void eventGuiSetupOnSetDefaultHidden(int32_t value) override;
+    void eventGuiSetupOnSetDisableStage(bool disable) override;
+    void eventGuiSetupOnQueryDisableStage() override;
+    void eventShopOnLoginResult(int32_t result, const std::string& message) override;
+    void eventShopOnChangePasswordResult(int32_t result, const std::string& message) override;
+    void eventGuiLobbyCtrlOnClicked1() override;
+    void eventGuiLobbyCtrlOnClicked2() override;
+    // The game centre's page with my account, in the browser.
+    void eventGuiLobbyCtrlOnOpenWeb() override;
+    // The saved account as the lobby reads it.
+    void eventGuiLoginOnLoadAccounts(std::string* account, std::string* password, int* flag, int*) override;
+
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }

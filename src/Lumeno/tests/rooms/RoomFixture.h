@@ -196,6 +196,7 @@ struct Setup : IGuiSetup {
     }
     void setVideoSettings(const GuiVideoSettings*, int) override {}
     void setSoftwareMix(int) override {}
+    void setDisableStage(bool on) override { note("setup.setDisableStage " + flag(on)); }
     std::string device;
 };
 struct StampBox : IGuiStampBox {
@@ -261,6 +262,7 @@ struct RoomListForm : IGuiRoomList {
     void refreshRooms() override {}
     void showFamilyRooms(int id) override { note("roomList.showFamilyRooms " + num(id)); }
     void resort() override { note("roomList.resort"); }
+    void lobbyCtrlAction1() override { note("roomList.lobbyCtrlAction1"); }
 };
 struct GreenRoomListForm : IGuiGreenRoomList {
     void setRoom(const CRoomData* row) override { note("greenList.setRoom " + num(row->id)); }
@@ -268,6 +270,7 @@ struct GreenRoomListForm : IGuiGreenRoomList {
         note("greenList.showNoMatch " + text(t));
     }
     void clearRooms() override { note("greenList.clearRooms"); }
+    void lobbyCtrlAction2() override { note("greenList.lobbyCtrlAction2"); }
     void removeRoom(int) override {}
 };
 struct FamilyPanel : IGuiFamilyPanel {
@@ -418,6 +421,12 @@ struct RoomNet : topfakes::Net {
     void setDiceNum(int32_t count) override { note("net.setDiceNum " + num(count)); }
     void diceStart() override { note("net.diceStart"); }
     void diceOpen() override { note("net.diceOpen"); }
+    void changeNickname(int32_t id, std::string name) override {
+        note("net.changeNickname " + num(id) + " " + name);
+    }
+    void changeUserDefaultHideInfo(uint8_t hidden) override {
+        note("net.changeUserDefaultHideInfo " + num(hidden));
+    }
 };
 
 // My record and the rooms the plug-in knows.
