@@ -38,8 +38,6 @@ public:
     void eventMainUpdateMyInfo(const Net::_tNetPlayerInfo& player) override;
     // Uses the bag items, in order.
     void eventMainUseBagItem(const std::vector<int32_t>& itemIds) override;
-    // Once a minute online, with the minutes so far.
-    virtual void onOnlineMinute(int32_t minutes, int32_t value);
 
     // ---- leaving the lobby (StateLobbyNew.cpp) ----
     void eventGuiSystemMenuOnLeave() override;
@@ -108,6 +106,15 @@ public:
     // The payment page with my signed login, in the browser.
     void eventGuiGiveGiftsOnOpenWeb() override;
 
+    // ---- anti-addiction and forced offline (StateLobbyNew_Indulge.cpp) ----
+    // Once a minute online, with the minutes so far: the displays, then the
+    // reminders and notices that fall on this minute.
+    virtual void onOnlineMinute(int32_t minutes, int32_t value);
+    void eventIndulgeNotice() override;
+    void eventNetOnIndulgeTimeUp() override;
+    // The forced-offline box, of the kind `forcedLogoutKind` gives.
+    void eventIndulgeKickOffline() override;
+
     // ---- account settings (StateLobbyNew_Account.cpp) ----
     // A new nickname is checked before it is asked for; default-hidden is for
     // VIP levels 500 and 600 only.
@@ -134,6 +141,8 @@ protected:
     void loginToRoom(int32_t roomId, const Net::_tNetRoomInfo& room);
     // The password form for the room (nothing without the form).
     void askRoomPassword(const Net::_tNetRoomInfo& room);
+    // The kind of this state's forced-offline box (the room kinds' differ).
+    virtual int forcedLogoutKind() const;
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

@@ -39,5 +39,8 @@ public:
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:
+    // ---- forced offline (StateRoomGreenNew_Indulge.cpp) ----
+    int forcedLogoutKind() const override;
+
     std::unique_ptr<VjMachine> m_pVjMachine;
 };

@@ -46,6 +46,9 @@ public:
     bool privateMicFree() const { return m_bPrivateMicFree; }
 
 protected:
+    // ---- forced offline (StateRoomHundredNew_Indulge.cpp) ----
+    int forcedLogoutKind() const override;
+
     std::unique_ptr<VjMachine> m_pVjMachine;
     std::unique_ptr<PrivateVjMachine> m_pPrivateVjMachine;
     int32_t m_nSetRoleTargetId = 0;       // the user whose role change waits for the confirm box

@@ -86,6 +86,7 @@ struct MyInfo : IGuiMyInfo {
         note("myInfo.setTopMusicScore " + text(name) + " " + num(a) + " " + num(b));
     }
     void setFlowerCount(int count) override { note("myInfo.setFlowerCount " + num(count)); }
+    void setOnlineMinutes(int minutes) override { note("myInfo.setOnlineMinutes " + num(minutes)); }
 };
 // The sea-adventure form keeps the texts in UTF-8 for the tests.
 struct SeaBetForm : IGuiFormGameSeaBet {
@@ -109,6 +110,7 @@ struct DiceForm : IDicingView {
 };
 struct UserInfoBar : IGuiUserInfoBar {
     void setCoins(int gold, int silver) override { note("infoBar.setCoins " + num(gold) + " " + num(silver)); }
+    void setOnlineMinutes(int minutes) override { note("infoBar.setOnlineMinutes " + num(minutes)); }
 };
 struct Gifts : IGuiGifts {
     void updateUserInfo(const GuiUserInfo* info) override { note("gifts.setUserInfo " + num(info->userId)); }
@@ -350,6 +352,10 @@ struct RoomGui : topfakes::Gui {
         return 0;
     }
     void beforeLogoutNotice(bool on) override { note("gui.beforeLogoutNotice " + flag(on)); }
+    int showTipBox(GuiWindow, const char* t, const char* caption, int icon, int kind) override {
+        note("gui.showTipBox " + text(t) + " | " + text(caption) + " | " + num(icon) + " " + num(kind));
+        return 0;
+    }
     bool postSysCommand(GuiWindow, int command, intptr_t) override {
         note("gui.postSysCommand " + num(command));
         return true;

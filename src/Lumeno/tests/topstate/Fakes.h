@@ -230,6 +230,14 @@ public:
         note(std::string("chat.showRoomColouredInfo ") + b);
     }
     void showRoomNotice(const std::string& text) override { note("chat.showRoomNotice " + text); }
+    void showLobbyPromptInfoWithLink(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showLobbyPromptInfoWithLink ") + b);
+    }
     void showDiceResult(const ::Net::_tNetPlayerInfo& player, int count, bool mine,
                         const uint8_t* values) override {
         std::string line = "chat.showDiceResult " + player.nickName + " " + std::to_string(count) + " " +
