@@ -77,6 +77,15 @@ public:
     void eventNetRoomGame169(int32_t a, int32_t b, const char* text, int32_t length) override;
     void eventNetRoomGame171(int32_t count) override;
 
+    // ---- music players (StateRoomBaseNew_MusicPlayers.cpp) ----
+    // The known players' list; the choice of one arms the audio hook.
+    void eventGuiPlayerListOnClicked1() override;
+    void eventGuiPlayerListOnClicked2(int32_t key) override;
+    // The known players with where they are installed, afresh.
+    void refreshMusicPlayers();
+    const std::map<int32_t, std::string>& musicPlayers() const { return m_mapMusicPlayers; }
+    int32_t playerProcessId() const { return m_nPlayerProcessId; }
+
     StageMachine* stageMachine() const { return m_pStageMachine.get(); }
     HttpDownloader::IManager* downloadMgr() const { return m_pDownloadMgr; }
     const AvServerList& avServers() const { return m_vecAvServer; }

@@ -108,6 +108,14 @@ struct DiceForm : IDicingView {
         note("dice.setDiceTimes " + num(r->mine) + " " + num(r->userId) + " " + num(r->times));
     }
 };
+struct PlayerListForm : IGuiPlayerList {
+    void setPlayers(const int32_t* keys, int count) override {
+        std::string line = "playerList.setPlayers";
+        for (int i = 0; i < count; ++i)
+            line += " " + num(keys[i]);
+        note(line);
+    }
+};
 struct UserInfoBar : IGuiUserInfoBar {
     void setCoins(int gold, int silver) override { note("infoBar.setCoins " + num(gold) + " " + num(silver)); }
     void setOnlineMinutes(int minutes) override { note("infoBar.setOnlineMinutes " + num(minutes)); }
@@ -315,6 +323,7 @@ struct RoomGui : topfakes::Gui {
     IGuiUserInfoBar* getUserInfoBar() override { return withForms ? &infoBar : nullptr; }
     IGuiFormGameSeaBet* getFormGameSeaBet() override { return withForms ? &seaBet : nullptr; }
     IDicingView* getDicingView() override { return withForms ? &dice : nullptr; }
+    IGuiPlayerList* getPlayerList() override { return withForms ? &playerList : nullptr; }
     void setCoins(int gold, int silver) override { note("gui.setCoins " + num(gold) + " " + num(silver)); }
     IGuiGifts* getGifts() override { return withForms ? &gifts : nullptr; }
     IGuiRoomControl* getRoomControl() override { return withForms ? &control : nullptr; }
@@ -368,6 +377,7 @@ struct RoomGui : topfakes::Gui {
     UserInfoBar infoBar;
     SeaBetForm seaBet;
     DiceForm dice;
+    PlayerListForm playerList;
     Gifts gifts;
     RoomControl control;
     Stage stage;
