@@ -31,6 +31,15 @@ namespace rooms {
 constexpr int32_t kHundredSeatRoom = 0;
 constexpr int32_t kPracticeRoom = 2;
 constexpr int32_t kNoRoomRole = 1005;
+// Gift and stamp ids: the shop's gifts, the two fireworks props, the stamp
+// entry of the gift list, the stamps.
+constexpr int32_t kFirstGift = 100001;
+constexpr int32_t kLastGift = 200000;
+constexpr int32_t kFireworks1 = 200001;
+constexpr int32_t kFireworks2 = 200002;
+constexpr int32_t kStampEntry = 200011;
+constexpr int32_t kFirstStamp = 300001;
+constexpr int32_t kLastStamp = 399999;
 // The kinds of the boxes the lobby and the rooms show (below 1000 a
 // message box, from 1000 a tip box).
 enum BoxKind : int {

@@ -77,6 +77,15 @@ public:
     void eventNetRoomGame169(int32_t a, int32_t b, const char* text, int32_t length) override;
     void eventNetRoomGame171(int32_t count) override;
 
+    // ---- gifts and stamps alike in both room kinds (StateRoomBaseNew_Gifts.cpp) ----
+    void eventGuiStampOnSend(int32_t receiverId, int32_t stampId) override;
+    void eventGuiGiftsOnClicked2() override;
+    // The lobby's effects, then the current singer's gifts on the singer-gift form.
+    void eventNetBroadcastSendFlower(const std::vector<Net::_tNetFlowerInfo>& gifts) override;
+    // A stamp placed on a user: shown on the user's rows and kept.
+    void eventNetGetStampPlayerList(int32_t userId, int32_t stampId) override;
+    void eventNetBroadcastRemoveStamp(int32_t userId) override;
+
     // ---- music players (StateRoomBaseNew_MusicPlayers.cpp) ----
     // The known players' list; the choice of one arms the audio hook.
     void eventGuiPlayerListOnClicked1() override;
@@ -131,6 +140,10 @@ protected:
     void toLobbyByTheLogoutBox();
     void toLobbyAfterTheRoomLogout();
     void logoutUpTo(int lastStep);
+    // The stamp form for the receiver, with the stamp catalogue asked for.
+    void openStampBox(int32_t receiverId);
+    // Whether a stamp's picture is taken from the downloaded goods pictures.
+    virtual bool localStampPictures() const;
     // A user's dice to the host program and the dice form.
     void postDiceRecord(const Net::_tNetPlayerInfo& player, bool mine, int32_t count, const uint8_t* values);
     // A message-box answer handed on to the stage machine

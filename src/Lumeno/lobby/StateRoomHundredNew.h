@@ -34,6 +34,16 @@ public:
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
     void eventNetKickoutLobby(intptr_t value) override;
 
+    // ---- gifts (StateRoomHundredNew_Gifts.cpp) ----
+    // A gift goes out only after the room's checks.
+    void eventGuiGiftsOnSendGift(int32_t receiverId, int32_t giftId, int32_t, int32_t, int32_t,
+                                 int32_t count) override;
+    void eventNetOnUseGift(int32_t result, const std::string& text, int32_t giftId, int32_t count, int32_t,
+                           const std::string&, int32_t gold, int32_t silver) override;
+    void eventGuiStampOnClicked2() override;
+    void eventGuiGiftStatOnRequestRecv() override;
+    void eventGuiGiftStatOnRequestSend() override;
+
     // ---- message-box answers (StateRoomHundredNew_MessageBox.cpp) ----
     void eventGuiMessageBoxOnClickBtnOK(int kind) override;
     void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
@@ -48,6 +58,8 @@ public:
 protected:
     // ---- forced offline (StateRoomHundredNew_Indulge.cpp) ----
     int forcedLogoutKind() const override;
+    // Stamps show the downloaded copy of their picture (StateRoomHundredNew_Gifts.cpp).
+    bool localStampPictures() const override;
 
     std::unique_ptr<VjMachine> m_pVjMachine;
     std::unique_ptr<PrivateVjMachine> m_pPrivateVjMachine;

@@ -148,6 +148,10 @@ struct RoomControl : IGuiRoomControl {
     void setUserValues(int vip, int hidden) override {
         note("roomControl.setUserValues " + num(vip) + " " + num(hidden));
     }
+    void setUserStamp(const _tShopStampItem* stamp, int userId) override {
+        note("roomControl.setUserStamp " + num(stamp->id) + " " + stamp->name + " " + stamp->picture + " " +
+             num(stamp->values[0]) + num(stamp->values[3]) + " " + num(userId));
+    }
     void removeUserStamp(int userId, int zero) override {
         note("roomControl.removeUserStamp " + num(userId) + " " + num(zero));
     }
@@ -211,6 +215,8 @@ struct Setup : IGuiSetup {
 };
 struct StampBox : IGuiStampBox {
     void hide() override { note("stamps.hide"); }
+    void show() override { note("stamps.show"); }
+    void setTarget(int userId) override { note("stamps.setTarget " + num(userId)); }
     void setStampList(const _tShopStampItem* first, int count) override {
         note("stamps.setStampList " + std::string(first ? first->name : "null") + " " + num(count));
     }
@@ -219,6 +225,11 @@ struct SingerGift : IGuiSingerGift {
     void clear() override { note("singerGift.clear"); }
     void hide() override { note("singerGift.hide"); }
     void resetLayout() override { note("singerGift.resetLayout"); }
+    void showGift(const char* picture, int giftId, int count, const char* sender, int senderId,
+                  const char* bigPicture) override {
+        note("singerGift.showGift " + text(picture) + " " + num(giftId) + " " + num(count) + " " + text(sender) +
+             " " + num(senderId) + " " + text(bigPicture));
+    }
 };
 struct GiveGifts : IGuiGiveGifts {
     void clearGoods() override { note("giveGifts.clearGoods"); }
@@ -228,6 +239,9 @@ struct GiveGifts : IGuiGiveGifts {
              flag(practice) + " " + num(kind));
     }
     void setCoins(int gold, int silver) override { note("giveGifts.setCoins " + num(gold) + " " + num(silver)); }
+    void setFreeGiftCount(int giftId, int count) override {
+        note("giveGifts.setFreeGiftCount " + num(giftId) + " " + num(count));
+    }
 };
 struct RoomNotice : IGuiRoomNotice {
     void showMarkup(const char* markup) override { note("notice.showMarkup " + text(markup)); }
@@ -437,6 +451,15 @@ struct RoomNet : topfakes::Net {
     void setDiceNum(int32_t count) override { note("net.setDiceNum " + num(count)); }
     void diceStart() override { note("net.diceStart"); }
     void diceOpen() override { note("net.diceOpen"); }
+    void sendFlower(int32_t id, int32_t count) override { note("net.sendFlower " + num(id) + " " + num(count)); }
+    void sendFireworks(int32_t id, int32_t count, int32_t to) override {
+        note("net.sendFireworks " + num(id) + " " + num(count) + " " + num(to));
+    }
+    void sendFreeFlower(int32_t id, int32_t count, int32_t to) override {
+        note("net.sendFreeFlower " + num(id) + " " + num(count) + " " + num(to));
+    }
+    void getGiftRecv(int32_t id) override { note("net.getGiftRecv " + num(id)); }
+    void getGiftSend(int32_t id) override { note("net.getGiftSend " + num(id)); }
     void changeNickname(int32_t id, std::string name) override {
         note("net.changeNickname " + num(id) + " " + name);
     }
