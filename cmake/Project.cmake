@@ -15,7 +15,10 @@ if(LUMENO_SANITIZE)
 endif()
 
 if(LUMENO_FUZZ)
-  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer)
+  # Every finding stops the run and leaves its input behind: undefined
+  # behaviour too, as in the sanitizer build.
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -30,22 +33,40 @@ function(lumeno_add_subdirs dir)
   endforeach()
 endfunction()
 
-# lumeno_test(NAME SOURCES... LIBS ... [LOCK name]): a GoogleTest program registered
-# with CTest. Tests of programs that hold the same LOCK never run at the same time.
+# lumeno_test(NAME [FOLDER <sub>] SOURCES... LIBS ... [LOCK name]): a GoogleTest program
+# registered with CTest. Tests of programs that hold the same LOCK never run at the
+# same time. FOLDER puts the program in bin/<sub> (where a library it loads by name
+# is a stand-in of the one in bin); the libraries it links still come from bin.
 function(lumeno_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "FOLDER;LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(dir ${CMAKE_BINARY_DIR}/bin)
+  if(T_FOLDER)
+    set(dir ${CMAKE_BINARY_DIR}/bin/${T_FOLDER})
+    set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN;$ORIGIN/..")
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
   set(properties TIMEOUT 120)
   if(T_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_LOCK})
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${properties})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${dir} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# lumeno_beside(FOLDER <sub> ENTRIES <file or folder of bin>...): links in
+# bin/<sub> to those entries of bin, so that the programs of bin/<sub> find
+# them beside themselves.
+function(lumeno_beside)
+  cmake_parse_arguments(B "" "FOLDER" "ENTRIES" ${ARGN})
+  set(dir ${CMAKE_BINARY_DIR}/bin/${B_FOLDER})
+  file(MAKE_DIRECTORY ${dir})
+  foreach(entry ${B_ENTRIES})
+    file(CREATE_LINK ../${entry} ${dir}/${entry} SYMBOLIC)
+  endforeach()
 endfunction()
 
 # The lock of tests that start the main program or the updater as programs: a
@@ -53,7 +74,13 @@ endfunction()
 # updater ends every other one that starts meanwhile.
 set(LUMENO_PROGRAM_LOCK program_run)
 
-# lumeno_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz build only).
+# lumeno_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz build only),
+# seeded from fuzz/corpus/<NAME without fuzz_>/ and, for a parser whose XML
+# reader lies outside the build (no coverage inside it), given the tag and
+# attribute names of fuzz/dict/<the same>.dict. Each target is also a test of
+# the fuzz preset (ctest --preset fuzz): every seed once, with a per-input
+# time-out of LUMENO_FUZZ_TIMEOUT seconds.
+set(LUMENO_FUZZ_TIMEOUT 10 CACHE STRING "Seconds one fuzz input may take before it counts as a hang")
 function(lumeno_fuzz name)
   if(NOT LUMENO_FUZZ)
     return()
@@ -61,8 +88,20 @@ function(lumeno_fuzz name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY LUMENO_FUZZ_TARGETS ${name})
+  string(REGEX REPLACE "^fuzz_" "" short ${name})
+  set(args -timeout=${LUMENO_FUZZ_TIMEOUT} -error_exitcode=77 -artifact_prefix=${CMAKE_BINARY_DIR}/${name}-)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/dict/${short}.dict)
+    list(APPEND args -dict=${CMAKE_SOURCE_DIR}/fuzz/dict/${short}.dict)
+  endif()
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/fuzz/corpus/${short})
+    list(APPEND args -runs=0 ${CMAKE_SOURCE_DIR}/fuzz/corpus/${short})
+  else()
+    list(APPEND args -runs=200)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${args})
 endfunction()
 
 # lumeno_headers(NAME PREFIX <folder> [BASE <dir>] HEADERS <headers>... [LIBS <targets>...]):

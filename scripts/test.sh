@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: the test suite
 # in the normal build and under AddressSanitizer/UndefinedBehaviorSanitizer,
-# then each fuzz target for a short while.
+# then the fuzz targets: each seed once, then every target for a while, as
+# many at once as there are cores (scripts/fuzz.sh; FUZZ_SECONDS, FUZZ_BUDGET,
+# FUZZ_TIMEOUT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,16 +21,7 @@ done
 echo "== fuzz"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$JOBS"
-FUZZ_SECONDS="${FUZZ_SECONDS:-15}"
-shopt -s nullglob
-for target in build/fuzz/bin/fuzz_*; do
-  name="$(basename "$target")"
-  corpus="fuzz/corpus/${name#fuzz_}"
-  work="$(mktemp -d)"
-  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  echo "-- $name (${FUZZ_SECONDS}s)"
-  "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" 2>"$work.log" \
-    || { tail -50 "$work.log"; exit 1; }
-  rm -rf "$work" "$work.log"
-done
+# Every seed once under the sanitizers, then every target for a while.
+ctest --preset fuzz -j "$JOBS"
+JOBS="$JOBS" bash scripts/fuzz.sh
 echo "all tests done"

@@ -1,17 +1,21 @@
-// Cost of the list models as the lists grow: a full insert (sort) of n rows,
-// one update that moves a row, one update in place, and a re-filter of all
-// rows, for the room list and the room player list. References in the same
-// binary: std::sort of the same rows by the same key, and std::set insert /
-// erase of one key.
+// The list models beside the standard containers doing the same ordering
+// work on the same records: a full insert of n rows against a std::map
+// emplace of them under the same keys, one update that moves a row against a
+// std::set erase and insert of the same keys, a re-filter of every row
+// against one sort of pointers to them by the same order. Rooms (10,000) and
+// room users (2,000); nothing is copied inside a timed loop: the records and
+// the updates are made beforehand, lists and maps are made and freed outside
+// the timing.
 #include "gui/ObjectSearch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,6 +47,32 @@ struct NullControlView : IGuiRoomControl {
     void updateUserInfo3(const GuiUserInfo*) override {}
 };
 
+// The lists' own key types, so that the references compare as the lists do.
+using RoomKey = CRoomSearch::SortKey;
+using UserKey = CRoomPlayerSearch::SortKey;
+
+int idOf(const CRoomData& r) { return r.id; }
+int idOf(const CRoomPlayerData& u) { return u.userId; }
+
+RoomKey keyOf(const CRoomData& r) {
+    RoomKey k;
+    k.parts[0] = {true, roomSortPriority(r)};
+    k.parts[1] = {true, 1000 - r.rankValue};
+    k.parts[2] = {true, 0};
+    k.parts[3] = {true, r.id};
+    return k;
+}
+
+UserKey keyOf(const CRoomPlayerData& u) {
+    const bool vip = u.vipLevel == 1 || u.vipLevel == 2;
+    UserKey k;
+    k.parts[0] = {true, vip ? -1 : -u.vipLevel};
+    k.parts[1] = {true, -u.userByte};
+    k.parts[2] = {true, u.isVip};
+    k.parts[3] = {true, u.userId};
+    return k;
+}
+
 std::vector<CRoomData> makeRooms(int n) {
     std::mt19937 rng(42);
     std::vector<CRoomData> rooms(static_cast<size_t>(n));
@@ -72,114 +102,194 @@ std::vector<CRoomPlayerData> makeUsers(int n) {
         u.isVip = u.vipLevel ? 1 : 0;
         u.roomRole = 1005;
     }
+    std::shuffle(users.begin(), users.end(), rng);
     return users;
 }
 
-void fillRooms(CRoomSearch& list, const std::vector<CRoomData>& rooms, NullRoomView& view) {
-    for (const CRoomData& r : rooms)
-        list.addOrUpdate(r.id, r, &view);
-}
-
-// Inserting n rooms into an empty list: every row placed at its position.
-void BM_RoomListInsert(benchmark::State& state) {
-    const std::vector<CRoomData> rooms = makeRooms(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        CRoomSearch list;
-        NullRoomView view;
-        fillRooms(list, rooms, view);
-        benchmark::DoNotOptimize(view.calls);
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_RoomListInsert)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oNLogN);
-
-// Reference: sorting the same rows by the same key.
-void BM_RefSortRooms(benchmark::State& state) {
-    const std::vector<CRoomData> rooms = makeRooms(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        std::vector<CRoomData> copy(rooms);
-        std::sort(copy.begin(), copy.end(), [](const CRoomData& a, const CRoomData& b) {
-            return std::make_tuple(roomSortPriority(a), 1000 - a.rankValue, a.id) <
-                   std::make_tuple(roomSortPriority(b), 1000 - b.rankValue, b.id);
-        });
-        benchmark::DoNotOptimize(copy.data());
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_RefSortRooms)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oNLogN);
-
-// One update that moves a shown room (its rankValue changes).
-void BM_RoomListUpdateMove(benchmark::State& state) {
-    const std::vector<CRoomData> rooms = makeRooms(static_cast<int>(state.range(0)));
-    CRoomSearch list;
-    NullRoomView view;
-    fillRooms(list, rooms, view);
+// Updates that each move their row: `count` distinct rows get a new value of
+// their second key component, then the same rows get their old one back, so
+// that the sequence can run round and round.
+template <class Record, class Change>
+std::vector<Record> movingUpdates(const std::vector<Record>& rows, size_t count, Change change) {
     std::mt19937 rng(1);
-    for (auto _ : state) {
-        CRoomData r = rooms[rng() % rooms.size()];
-        r.rankValue = static_cast<int>(rng() % 500);
-        list.update(r.id, r, &view);
+    std::vector<size_t> picked(rows.size());
+    for (size_t i = 0; i < picked.size(); ++i)
+        picked[i] = i;
+    std::shuffle(picked.begin(), picked.end(), rng);
+    picked.resize(std::min(count, rows.size()));
+    std::vector<Record> there, back;
+    for (size_t i : picked) {
+        there.push_back(rows[i]);
+        change(there.back(), rng);
+        back.push_back(rows[i]);
     }
-    state.SetComplexityN(state.range(0));
+    there.insert(there.end(), back.begin(), back.end());
+    return there;
 }
-BENCHMARK(BM_RoomListUpdateMove)
-    ->Arg(625)
-    ->Arg(1250)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Complexity(benchmark::oLogN);
+
+const std::vector<CRoomData>& rooms(size_t n) {
+    static std::map<size_t, std::vector<CRoomData>> made;
+    auto& v = made[n];
+    if (v.empty())
+        v = makeRooms(static_cast<int>(n));
+    return v;
+}
+
+const std::vector<CRoomPlayerData>& users(size_t n) {
+    static std::map<size_t, std::vector<CRoomPlayerData>> made;
+    auto& v = made[n];
+    if (v.empty())
+        v = makeUsers(static_cast<int>(n));
+    return v;
+}
+
+// ---- full insert ----------------------------------------------------------------
+
+template <class List, class Record, class View>
+void insertAll(benchmark::State& state, const std::vector<Record>& rows) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto list = std::make_unique<List>();
+            View view;
+            state.ResumeTiming();
+            for (const Record& r : rows)
+                list->addOrUpdate(idOf(r), r, &view);
+            benchmark::DoNotOptimize(view.calls);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * rows.size()));
+}
+
+template <class Key, class Record>
+void emplaceAll(benchmark::State& state, const std::vector<Record>& rows) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto map = std::make_unique<std::map<Key, Record>>();
+            state.ResumeTiming();
+            for (const Record& r : rows)
+                map->emplace(keyOf(r), r);
+            benchmark::DoNotOptimize(map->size());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * rows.size()));
+}
+
+void BM_RoomListInsert(benchmark::State& state) {
+    insertAll<CRoomSearch, CRoomData, NullRoomView>(state, rooms(size_t(state.range(0))));
+}
+void BM_RefMapEmplaceRooms(benchmark::State& state) { emplaceAll<RoomKey>(state, rooms(size_t(state.range(0)))); }
+BENCHMARK(BM_RoomListInsert)->Arg(625)->Arg(2500)->Arg(10000);
+BENCHMARK(BM_RefMapEmplaceRooms)->Arg(625)->Arg(2500)->Arg(10000);
+
+void BM_RoomUsersInsert(benchmark::State& state) {
+    insertAll<CRoomPlayerSearch, CRoomPlayerData, NullControlView>(state, users(size_t(state.range(0))));
+}
+void BM_RefMapEmplaceUsers(benchmark::State& state) { emplaceAll<UserKey>(state, users(size_t(state.range(0)))); }
+BENCHMARK(BM_RoomUsersInsert)->Arg(250)->Arg(1000)->Arg(2000);
+BENCHMARK(BM_RefMapEmplaceUsers)->Arg(250)->Arg(1000)->Arg(2000);
+
+// ---- one moving update ------------------------------------------------------
+
+void changeRank(CRoomData& r, std::mt19937& rng) { r.rankValue = (r.rankValue + 1 + int(rng() % 499)) % 500; }
+void changeLevel(CRoomPlayerData& u, std::mt19937& rng) { u.userByte = (u.userByte + 1 + int(rng() % 59)) % 60; }
+
+template <class List, class Record, class View, class Change>
+void moveOne(benchmark::State& state, const std::vector<Record>& rows, Change change) {
+    List list;
+    View view;
+    for (const Record& r : rows)
+        list.addOrUpdate(idOf(r), r, &view);
+    const std::vector<Record> updates = movingUpdates(rows, 2048, change);
+    size_t i = 0;
+    for (auto _ : state) {
+        const Record& r = updates[i];
+        list.update(idOf(r), r, &view);
+        if (++i == updates.size())
+            i = 0;
+    }
+    benchmark::DoNotOptimize(view.calls);
+}
+
+template <class Key, class Record, class Change>
+void setMoveOne(benchmark::State& state, const std::vector<Record>& rows, Change change) {
+    std::set<Key> keys;
+    for (const Record& r : rows)
+        keys.insert(keyOf(r));
+    // The same moves: each update's key before and after.
+    const std::vector<Record> updates = movingUpdates(rows, 2048, change);
+    std::vector<Key> before, after;
+    const size_t half = updates.size() / 2;
+    for (size_t k = 0; k < updates.size(); ++k) {
+        before.push_back(keyOf(updates[k < half ? k + half : k - half]));
+        after.push_back(keyOf(updates[k]));
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        keys.erase(before[i]);
+        keys.insert(after[i]);
+        if (++i == updates.size())
+            i = 0;
+    }
+    benchmark::DoNotOptimize(keys.size());
+}
+
+void BM_RoomListUpdateMove(benchmark::State& state) {
+    moveOne<CRoomSearch, CRoomData, NullRoomView>(state, rooms(size_t(state.range(0))), changeRank);
+}
+void BM_RefSetMoveRooms(benchmark::State& state) {
+    setMoveOne<RoomKey>(state, rooms(size_t(state.range(0))), changeRank);
+}
+BENCHMARK(BM_RoomListUpdateMove)->Arg(625)->Arg(2500)->Arg(10000);
+BENCHMARK(BM_RefSetMoveRooms)->Arg(625)->Arg(2500)->Arg(10000);
+
+void BM_RoomUsersUpdateMove(benchmark::State& state) {
+    moveOne<CRoomPlayerSearch, CRoomPlayerData, NullControlView>(state, users(size_t(state.range(0))),
+                                                                 changeLevel);
+}
+void BM_RefSetMoveUsers(benchmark::State& state) {
+    setMoveOne<UserKey>(state, users(size_t(state.range(0))), changeLevel);
+}
+BENCHMARK(BM_RoomUsersUpdateMove)->Arg(250)->Arg(1000)->Arg(2000);
+BENCHMARK(BM_RefSetMoveUsers)->Arg(250)->Arg(1000)->Arg(2000);
 
 // One update that keeps its place (the name changes).
 void BM_RoomListUpdateInPlace(benchmark::State& state) {
-    const std::vector<CRoomData> rooms = makeRooms(static_cast<int>(state.range(0)));
+    const std::vector<CRoomData>& rows = rooms(size_t(state.range(0)));
     CRoomSearch list;
     NullRoomView view;
-    fillRooms(list, rooms, view);
-    std::mt19937 rng(2);
+    for (const CRoomData& r : rows)
+        list.addOrUpdate(r.id, r, &view);
+    std::vector<CRoomData> updates(rows.begin(), rows.begin() + long(std::min<size_t>(2048, rows.size())));
+    for (size_t k = 0; k < updates.size(); ++k)
+        updates[k].name[0] = char('A' + k % 26);
+    size_t i = 0;
     for (auto _ : state) {
-        CRoomData r = rooms[rng() % rooms.size()];
-        r.name[0] = static_cast<char>('A' + rng() % 26);
-        list.update(r.id, r, &view);
+        list.update(updates[i].id, updates[i], &view);
+        if (++i == updates.size())
+            i = 0;
     }
-    state.SetComplexityN(state.range(0));
+    benchmark::DoNotOptimize(view.calls);
 }
-BENCHMARK(BM_RoomListUpdateInPlace)
-    ->Arg(625)
-    ->Arg(1250)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Complexity(benchmark::oLogN);
+BENCHMARK(BM_RoomListUpdateInPlace)->Arg(10000);
 
-// Reference: moving one key in a std::set of n keys (erase and insert).
-void BM_RefSetMove(benchmark::State& state) {
-    const std::vector<CRoomData> rooms = makeRooms(static_cast<int>(state.range(0)));
-    std::set<std::pair<int, int>> keys;
-    std::vector<int> rank(rooms.size());
-    for (size_t i = 0; i < rooms.size(); ++i) {
-        rank[i] = rooms[i].rankValue;
-        keys.emplace(1000 - rank[i], rooms[i].id);
-    }
-    std::mt19937 rng(1);
-    for (auto _ : state) {
-        const size_t i = rng() % rooms.size();
-        keys.erase({1000 - rank[i], rooms[i].id});
-        rank[i] = static_cast<int>(rng() % 500);
-        keys.emplace(1000 - rank[i], rooms[i].id);
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_RefSetMove)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oLogN);
+// ---- re-filter --------------------------------------------------------------------
 
-// Re-filtering every room: alternately a word search and the class filter.
+// Alternately a word search (about half the rooms) and the class filter
+// (three rooms in four): rows leave, rows are placed, rows are refreshed.
 void BM_RoomListRefilter(benchmark::State& state) {
-    const std::vector<CRoomData> rooms = makeRooms(static_cast<int>(state.range(0)));
+    const std::vector<CRoomData>& rows = rooms(size_t(state.range(0)));
     CRoomSearch list;
     NullRoomView view;
-    fillRooms(list, rooms, view);
+    for (const CRoomData& r : rows)
+        list.addOrUpdate(r.id, r, &view);
     _tRoomSearchCondition words;
-    words.words = {"happy"};
+    words.words = {"HAPPY"};
     _tRoomSearchCondition byClass;
     byClass.roomClass = 2;
     bool flip = false;
@@ -187,78 +297,49 @@ void BM_RoomListRefilter(benchmark::State& state) {
         list.setCondition(flip ? words : byClass, &view);
         flip = !flip;
     }
-    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(int64_t(state.iterations() * rows.size()));
 }
-BENCHMARK(BM_RoomListRefilter)
-    ->Arg(625)
-    ->Arg(1250)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Complexity(benchmark::oNLogN);
-
-// Room users: inserting n users, then one update that moves a user.
-void BM_RoomUsersInsert(benchmark::State& state) {
-    const std::vector<CRoomPlayerData> users = makeUsers(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        CRoomPlayerSearch list;
-        NullControlView view;
-        for (const CRoomPlayerData& u : users)
-            list.addOrUpdate(u.userId, u, &view);
-        benchmark::DoNotOptimize(view.calls);
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_RoomUsersInsert)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity(benchmark::oNLogN);
-
-void BM_RoomUsersUpdateMove(benchmark::State& state) {
-    const std::vector<CRoomPlayerData> users = makeUsers(static_cast<int>(state.range(0)));
-    CRoomPlayerSearch list;
-    NullControlView view;
-    for (const CRoomPlayerData& u : users)
-        list.addOrUpdate(u.userId, u, &view);
-    std::mt19937 rng(3);
-    for (auto _ : state) {
-        CRoomPlayerData u = users[rng() % users.size()];
-        u.userByte = static_cast<int>(rng() % 60);
-        list.update(u.userId, u, &view);
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_RoomUsersUpdateMove)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_RoomListRefilter)->Arg(625)->Arg(2500)->Arg(10000);
 
 void BM_RoomUsersRefilter(benchmark::State& state) {
-    const std::vector<CRoomPlayerData> users = makeUsers(static_cast<int>(state.range(0)));
+    const std::vector<CRoomPlayerData>& rows = users(size_t(state.range(0)));
     CRoomPlayerSearch list;
     NullControlView view;
-    for (const CRoomPlayerData& u : users)
+    for (const CRoomPlayerData& u : rows)
         list.addOrUpdate(u.userId, u, &view);
+    const std::string some = "user1", all;
     bool flip = false;
     for (auto _ : state) {
-        list.setCondition(flip ? std::string("user1") : std::string(), &view);
+        list.setCondition(flip ? some : all, &view);
         flip = !flip;
     }
-    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(int64_t(state.iterations() * rows.size()));
 }
-BENCHMARK(BM_RoomUsersRefilter)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RoomUsersRefilter)->Arg(250)->Arg(1000)->Arg(2000);
 
-// Reference: sorting the same users by the same key.
-void BM_RefSortUsers(benchmark::State& state) {
-    const std::vector<CRoomPlayerData> users = makeUsers(static_cast<int>(state.range(0)));
+// Reference: one sort of pointers to the rows by the list's order (the
+// pointers are put back in their first order outside the timing).
+template <class Record>
+void sortPointers(benchmark::State& state, const std::vector<Record>& rows) {
+    std::vector<const Record*> first, sorted;
+    for (const Record& r : rows)
+        first.push_back(&r);
+    sorted.reserve(first.size());
     for (auto _ : state) {
-        std::vector<CRoomPlayerData> copy(users);
-        std::sort(copy.begin(), copy.end(), [](const CRoomPlayerData& a, const CRoomPlayerData& b) {
-            auto key = [](const CRoomPlayerData& u) {
-                const bool vip = u.vipLevel == 1 || u.vipLevel == 2;
-                return std::make_tuple(vip ? -1 : -u.vipLevel, -u.userByte, u.isVip, u.userId);
-            };
-            return key(a) < key(b);
-        });
-        benchmark::DoNotOptimize(copy.data());
+        state.PauseTiming();
+        sorted.assign(first.begin(), first.end());
+        state.ResumeTiming();
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Record* a, const Record* b) { return keyOf(*a) < keyOf(*b); });
+        benchmark::DoNotOptimize(sorted.data());
     }
-    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(int64_t(state.iterations() * rows.size()));
 }
-BENCHMARK(BM_RefSortUsers)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity(benchmark::oNLogN);
+
+void BM_RefSortRoomPointers(benchmark::State& state) { sortPointers(state, rooms(size_t(state.range(0)))); }
+BENCHMARK(BM_RefSortRoomPointers)->Arg(625)->Arg(2500)->Arg(10000);
+void BM_RefSortUserPointers(benchmark::State& state) { sortPointers(state, users(size_t(state.range(0)))); }
+BENCHMARK(BM_RefSortUserPointers)->Arg(250)->Arg(1000)->Arg(2000);
 
 }  // namespace
 

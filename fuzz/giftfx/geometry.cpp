@@ -7,8 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const QRect rect = parseRect(text);
-    volatile int sink = rect.right() + rect.bottom() + rect.width() + rect.height();
-    sink = sink + parsePoint(text).x() + parseSize(text).height();
+    // Kept from being optimised away; unsigned, so that the sum of any
+    // values wraps instead of overflowing.
+    volatile unsigned sink =
+        unsigned(rect.right()) + unsigned(rect.bottom()) + unsigned(rect.width()) + unsigned(rect.height());
+    sink = sink + unsigned(parsePoint(text).x()) + unsigned(parseSize(text).height());
     std::vector<std::string> pieces;
     splitText(text, ",", pieces);
     return 0;

@@ -1,5 +1,6 @@
 // Reading a received parameter block of arbitrary bytes field by field, as a
 // handler would: nothing is read outside the block.
+#include "DebugOut.h"
 #include "ParamManage.h"
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Every read past the block's end is a reported misuse: counted, not printed.
+    static const bool quiet = (ac::SetDebugOutputQuiet(true), true);
+    (void)quiet;
     if (size < 1)
         return 0;
     const std::vector<uint8_t> block(data + 1, data + size);

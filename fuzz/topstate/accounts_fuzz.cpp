@@ -1,5 +1,9 @@
-// The saved accounts file's reader on arbitrary documents, and the
-// password unscramble on arbitrary attribute values.
+// The saved accounts file of any content through its real loader (the file
+// on disk, the command-line account applied to the first load), its reader
+// on the same document in memory, and the password unscramble on arbitrary
+// attribute values.
+#include "FuzzFolder.h"
+
 #include "app/AccountsFile.h"
 
 #include <cstddef>
@@ -7,10 +11,20 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzzfiles::Folder folder("fuzz_accounts");
     std::string text(reinterpret_cast<const char*>(data), size);
     SavedAccount account;
     account.line = 3;
     parseAccounts(text.c_str(), account);
+    SavedAccount loaded;
+    loaded.line = 3;
+    const bool commandLine = size & 1;
+    std::string id = commandLine ? "singer01" : "", password = "secret";
+    loadAccountsFile(folder.write("accounts.xml", data, size), loaded, &id, &password);
+    // A command-line account that was taken is the one loaded, and taken once.
+    if (commandLine && id.empty() &&
+        (loaded.account != "singer01" || loaded.password != "secret" || !password.empty()))
+        __builtin_trap();
     std::string plain = unscrambleAccountPassword(text);
     if (plain.size() > 127)
         __builtin_trap();

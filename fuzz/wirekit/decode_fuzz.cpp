@@ -1,6 +1,7 @@
 // Received bytes through a tunnel's splitter, unwrapping and every registered
-// message decoder. The first byte picks the tunnel (auth, lobby, room, room
-// query, channel list), whether it holds a session key, and the read size.
+// message decoder. The first byte picks the tunnel (bits 0-2, taken modulo 5:
+// auth, lobby, room, room query, channel list), whether it holds a session
+// key (bit 3) and the read size (bits 4-7: 64 bytes a step, plus one).
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,9 @@ const uint8_t kRoomKey[16] = {'R', 'o', 'o', 'm', 'K', 'e', 'y', 'T', 'e', 'x', 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
+#if defined(WIREKIT_HAVE_LOG)
+        logSetOutputs(logInstance(), 0);  // every malformed frame logs a line
+#endif
         wk::setFixedKeys(kLobbyKey, kRoomKey);
         GetRequestInstance().SetResponseHandle(&g_sink);
         return true;
@@ -25,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)once;
     if (size < 1)
         return 0;
-    int pick = data[0] % 5;
+    int pick = (data[0] & 0x07) % 5;
     int tunnel = pick == 0 ? wk::kAuth : pick == 1 ? wk::kLobby : pick <= 3 ? wk::kRoom : wk::kChannel;
     if (tunnel == wk::kRoom)
         wk::setRoomConnectKind(pick == 2 ? wk::kRoomFull : wk::kRoomQuery);

@@ -1,6 +1,7 @@
 // Message bodies straight into the decoders, past the frame's cipher: byte 0
-// picks the handler table and whether a pending request waits for the
-// sequence number, bytes 1-2 are the command, 3-6 the sequence number, the
+// picks the handler table (bits 0-2, taken modulo 5: auth, lobby, room, room
+// query, channel list) and whether a pending request waits for the sequence
+// number (bit 7), bytes 1-2 are the command, 3-6 the sequence number, the
 // rest the fields.
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const wk::Table tables[] = {wk::Table::Auth, wk::Table::Lobby, wk::Table::Room, wk::Table::RoomQuery,
                                        wk::Table::Channel};
     static const int tunnels[] = {wk::kAuth, wk::kLobby, wk::kRoom, wk::kRoom, wk::kChannel};
-    int pick = data[0] % 5;
+    int pick = (data[0] & 0x07) % 5;
     uint16_t cmd = uint16_t(data[1] << 8 | data[2]);
     uint32_t seq = uint32_t(data[3]) << 24 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 8 | data[6];
     wk::DecoderFn fn = wk::findDecoder(tables[pick], cmd);

@@ -17,4 +17,8 @@ void AssertThings();
 // tests to see that an operation did or did not complain).
 uint32_t AssertCount();
 
+// While quiet, nothing is written to the debugger output (the reports are
+// still counted): for a harness that feeds millions of malformed inputs.
+void SetDebugOutputQuiet(bool quiet);
+
 }  // namespace ac

@@ -41,12 +41,16 @@ void ReconnectPause(CBaseTransaction& v, CParamManage*) {
     v.SetTimeOutLeft(GetLoginPauses().reconnect);
 }
 
-// The steps of one reconnect attempt, in running order, then the check.
+// The steps of a further reconnect attempt, in running order, then the
+// check: it starts with the pause too, so that an attempt that fails at once
+// (a refused request, an address the wire client does not take) is tried
+// again after the pause, not at once and forever within one update.
 Steps ReconnectAttempt(const CParamManage* snapshot) {
     Block automatic;
     automatic.i(1);
     Steps f;
-    f.call(&PushLobbyConnect, View::UI)
+    f.call(&ReconnectPause, View::UI)
+        .call(&PushLobbyConnect, View::UI)
         .call(&PushLobbyLogin, View::UI, automatic.params())
         .call(GetLobbyFlowSteps().roomListCleanup, View::Listener, snapshot)
         .call(&PushLobbyData, View::UI, automatic.params());

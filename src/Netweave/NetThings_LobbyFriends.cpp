@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 namespace ac {
@@ -35,8 +36,8 @@ struct Same {
 // A fetch that a step asks for runs once per transaction and user: a user
 // whose record the server cannot give does not keep the step asking.
 bool FirstFetch(CBaseTransaction& v, int32_t user, int what) {
-    static std::deque<std::pair<CTransactionAdd*, int64_t>> asked;
-    const auto key = std::make_pair(v.Current(), (static_cast<int64_t>(user) << 2) | what);
+    static std::deque<std::tuple<CTransactionAdd*, int32_t, int>> asked;
+    const auto key = std::make_tuple(v.Current(), user, what);
     for (const auto& a : asked)
         if (a == key)
             return false;

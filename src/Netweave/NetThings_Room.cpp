@@ -477,7 +477,10 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
         return;
     }
     COnMic& mic = COnMic::GetInstance();
-    if (CheckOneUser) {
+    // The users' records are asked for on the step's first run only: a user
+    // the check cannot give does not keep the step asking.
+    if (CheckOneUser && v.GetState() != kStepCallRun) {
+        bool asked = false;
         for (int32_t user : {mic.vjHolder, mic.currentSinger.playerIdx}) {
             if (!NeedsCheck(user))
                 continue;
@@ -485,8 +488,10 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
             Block b;
             b.i(user);
             v.PushCall(CheckOneUser, View::Data, b.params());
-            return;
+            asked = true;
         }
+        if (asked)
+            return;
     }
     LOG_AT(LOG_INFO, "end of longin room with ret:%d", 0);
     d.SetMyLocation();
@@ -717,6 +722,11 @@ void privateMicFlagReply(CBaseTransaction&, CParamManage* p) {
 
 void logoReply(CBaseTransaction&, CParamManage* p) { CRoomInfo::GetInstance().ReportUploadPic(SettingResult(p)); }
 
+// The room-switch values that close the room: 1 (closed, as the lobby's
+// room lists carry it) and 2 (the closing mark). Any other value (0: open
+// again) changes the room's record and keeps this client in the room.
+bool RoomSwitchCloses(uint8_t flag) { return flag == 1 || flag == 2; }
+
 void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
     CMngData& d = D();
     int32_t room = CheckedInt(p);
@@ -774,7 +784,7 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
         case 9:
             flag = CheckedByte(p);
             rec.closeflag = flag;
-            exitCode = room == d.roomId ? 99 : 0;
+            exitCode = room == d.roomId && RoomSwitchCloses(flag) ? 99 : 0;
             LOG_AT(LOG_INFO, "update room room state(%d) of room:%d", flag, room);
             break;
         case 10:
@@ -935,22 +945,34 @@ void managerListStep(CBaseTransaction&, CParamManage* p) {
         l->deleteRoomManageListItem(user);
 }
 
+// Makes sure the store holds `user`: on the step's first run a check is
+// pushed for a user it lacks and false returned (the step runs again after
+// the check); on a later run the step goes on with what the store holds, so
+// that a user the check cannot give does not keep the step asking.
+bool haveUser(CBaseTransaction& v, int32_t user) {
+    UserRecord rec;
+    if (!CheckOneUser || user == 0 || v.GetState() == kStepCallRun || D().GetUser(rec, user))
+        return true;
+    Block b;
+    b.i(user);
+    v.PushCall(CheckOneUser, View::Data, b.params());
+    return false;
+}
+// Both users, each asked for on the first run.
+bool haveUsers(CBaseTransaction& v, int32_t first, int32_t second) {
+    const bool a = haveUser(v, first);
+    const bool b = haveUser(v, second);
+    return a && b;
+}
+
 void roleNotice(CBaseTransaction& v, CParamManage* p) {
     const int32_t acting = CheckedInt(p);
     const int32_t concerned = CheckedInt(p);
     const int32_t role = CheckedInt(p);
     CMngData& d = D();
     UserRecord rec;
-    if (CheckOneUser) {
-        for (int32_t u : {acting, concerned}) {
-            if (d.GetUser(rec, u))
-                continue;
-            Block b;
-            b.i(u);
-            v.PushCall(CheckOneUser, View::Data, b.params());
-            return;
-        }
-    }
+    if (!haveUsers(v, acting, concerned))
+        return;
     v.PopStep();
     d.GetUserOrEmpty(rec, concerned);
     rec.data.userIdx = concerned;
@@ -973,18 +995,6 @@ void roleNotice(CBaseTransaction& v, CParamManage* p) {
     CRoomInfo& info = CRoomInfo::GetInstance();
     info.DecRoleCount(oldRole);
     info.IncRoleCount(role);
-}
-
-// Makes sure the store holds `user`; false when a check was pushed (the step
-// runs again after it).
-bool haveUser(CBaseTransaction& v, int32_t user) {
-    UserRecord rec;
-    if (!CheckOneUser || user == 0 || D().GetUser(rec, user))
-        return true;
-    Block b;
-    b.i(user);
-    v.PushCall(CheckOneUser, View::Data, b.params());
-    return false;
 }
 
 struct ClubNotice {
@@ -1030,7 +1040,7 @@ void clubJoin(CBaseTransaction& v, CParamManage* p) {
     const int32_t concerned = n.second != 0 ? n.second : D().myUserId;
     if (forsaken(v, n, concerned, -56))
         return;
-    if (!haveUser(v, acting) || !haveUser(v, concerned))
+    if (!haveUsers(v, acting, concerned))
         return;
     CMngStr& str = CMngStr::GetInstance();
     str.operatorId = acting;

@@ -22,6 +22,9 @@ void RegisterUserCheckCallback(int kind, void (*callback)(int, int32_t, const Us
 
 namespace {
 
+// The most ids one user-list check takes.
+constexpr int32_t kMaxIdsPerCheck = 500;
+
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 
 using Callback = void (*)(int32_t, int32_t, const UserRecord*);
@@ -68,13 +71,20 @@ void memberItemStep(CBaseTransaction& v, CParamManage* p) {
         l->addRoomMemberListItem(item);
 }
 
+// Every id of a list through the user-list check, in slices of the most one
+// check takes.
+void CheckEveryUser(const std::vector<int32_t>& ids, int kind) {
+    for (size_t start = 0; start < ids.size(); start += kMaxIdsPerCheck)
+        RoomUserCheck(ids.data() + start, static_cast<int32_t>(ids.size() - start), kind, false);
+}
+
 }  // namespace
 
 bool RoomUserCheck(const int32_t* ids, int32_t count, int32_t kind, bool refreshLocal) {
     Callback cb = CallbackOf(kind);
     if (!cb || !ids || count <= 0)
         return false;
-    count = std::min<int32_t>(count, 500);
+    count = std::min<int32_t>(count, kMaxIdsPerCheck);
     if (StartUserCheck)
         return StartUserCheck(ids, count, kind, refreshLocal);
     // Without the check: every user as the store holds him now.
@@ -155,8 +165,7 @@ int CClub::Handle(int n, intptr_t data) {
             }
             if (l)
                 l->onGetRoomMemberList(0, RoomText(113));
-            for (size_t start = 0; start < ids.size(); start += 500)
-                RoomUserCheck(ids.data() + start, static_cast<int32_t>(ids.size() - start), 2, false);
+            CheckEveryUser(ids, 2);
             break;
         }
         case 2: {
@@ -200,8 +209,7 @@ int CClub::Handle(int n, intptr_t data) {
             }
             if (l)
                 l->onGetRoomMemberApplyList(0, RoomText(116));
-            if (!ids.empty())
-                RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 3, false);
+            CheckEveryUser(ids, 3);
             LOG_AT(LOG_INFO, "call back user info for room member apply info, count:%d.", count);
             break;
         }
@@ -299,8 +307,7 @@ int CClub::Handle(int n, intptr_t data) {
             }
             if (l)
                 l->onGetRoomBlackList(0, RoomText(130));
-            if (!ids.empty())
-                RoomUserCheck(ids.data(), static_cast<int32_t>(ids.size()), 4, false);
+            CheckEveryUser(ids, 4);
             break;
         }
     }

@@ -160,6 +160,23 @@ void FormatMonthDayTime(int64_t seconds, char out[64]) {
     std::snprintf(out, 64, "[%02d.%02d %02d:%02d]", parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min);
 }
 
+namespace {
+
+// The most days a bag item's expiry counts from its purchase: the server's
+// own "no expiry" count. A larger count (or a smaller negative one) is held
+// here, so that the date stays one the calendar can reach.
+constexpr int32_t kMaxExpiryDays = 999999999;
+// A date's year, month or day as its leading decimal number, held within
+// what a calendar date can carry.
+constexpr long kMaxDateField = 1000000;
+
+int DateField(const char* text) {
+    const long v = std::strtol(text, nullptr, 10);
+    return static_cast<int>(v > kMaxDateField ? kMaxDateField : v < -kMaxDateField ? -kMaxDateField : v);
+}
+
+}  // namespace
+
 void AddDaysToDate(const char* text, int32_t days, char out[16]) {
     std::memset(out, 0, 16);
     if (!text)
@@ -169,10 +186,11 @@ void AddDaysToDate(const char* text, int32_t days, char out[16]) {
     const char* sp = d2 ? std::strchr(d2 + 1, ' ') : nullptr;
     if (!sp)
         return;
+    days = days > kMaxExpiryDays ? kMaxExpiryDays : days < -kMaxExpiryDays ? -kMaxExpiryDays : days;
     std::tm date = {};
-    date.tm_year = std::atoi(text) - 1900;
-    date.tm_mon = std::atoi(d1 + 1) - 1;
-    date.tm_mday = std::atoi(d2 + 1) + days;
+    date.tm_year = DateField(text) - 1900;
+    date.tm_mon = DateField(d1 + 1) - 1;
+    date.tm_mday = DateField(d2 + 1) + days;
     date.tm_hour = 12;  // whole days, whatever the clock change
     date.tm_isdst = -1;
     if (std::mktime(&date) == static_cast<std::time_t>(-1))

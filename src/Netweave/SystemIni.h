@@ -24,7 +24,8 @@ bool WriteIniString(const std::string& path, const char* section, const char* ke
 // time; zeroed output when the time cannot be converted.
 void FormatTimeOfDay(int64_t seconds, char out[64]);
 void FormatMonthDayTime(int64_t seconds, char out[64]);
-// "%d-%d-%d" of the date at the start of text ("Y-M-D ...") plus days; an
+// "%d-%d-%d" of the date at the start of text ("Y-M-D ...") plus days (held
+// within 999,999,999 either way, the server's "no expiry" count); an
 // all-zero output when the text lacks the separators.
 void AddDaysToDate(const char* text, int32_t days, char out[16]);
 // Narrow text of the program's code page to wide text, without a leading

@@ -7,11 +7,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <atomic>
 #include <new>
 
 namespace ac {
 
 // ---------------------------------------------------------------- transaction
+
+namespace {
+std::atomic<size_t> g_liveTransactions{0};
+}
+
+size_t CTransactionAdd::LiveCount() { return g_liveTransactions.load(); }
+
+CTransactionAdd::CTransactionAdd() { ++g_liveTransactions; }
 
 CTransactionAdd* CTransactionAdd::Create(const void* block, uint32_t size) {
     CTransactionAdd* t = new (std::nothrow) CTransactionAdd();
@@ -32,6 +41,7 @@ CTransactionAdd* CTransactionAdd::Create(const void* block, uint32_t size) {
 }
 
 CTransactionAdd::~CTransactionAdd() {
+    --g_liveTransactions;
     Stop();
     CTransactionStore::GetInstance().ForgetTimeOuts(this);
 }
@@ -438,6 +448,21 @@ void CTransactionStore::ClearParked() {
         Destroy(t);
 }
 
+void CTransactionStore::ClearQueued() {
+    std::list<CTransactionAdd*> doomed;
+    {
+        CMutexLock hold(lockD_);
+        doomed.swap(waitList_);
+    }
+    for (CTransactionAdd* t : doomed)
+        Destroy(t);
+    {
+        CMutexLock hold(lockB_);
+        netItems_.clear();
+    }
+    connEvents_.clear();
+}
+
 bool CTransactionStore::ParkedListRelease() {
     std::list<CTransactionAdd*> doomed;
     {
@@ -445,7 +470,7 @@ bool CTransactionStore::ParkedListRelease() {
         for (CTransactionAdd* t : parked_) {
             t->queued = 0;
             t->stepped = 0;
-            if (t->steps.empty())
+            if (t->steps.empty() || WaitsForNothing(t))
                 doomed.push_back(t);
             else if (CanWait(t))
                 StartWaiting(t);
@@ -459,8 +484,16 @@ bool CTransactionStore::ParkedListRelease() {
     return true;
 }
 
+// A top step that waits for kind 0 (a call step that asked to wait again,
+// as a reply's own handler may) can never be woken: no reply has kind 0 and
+// nothing registers it, so the transaction would be lost.
+bool CTransactionStore::WaitsForNothing(CTransactionAdd* t) {
+    const Step* s = t->Top();
+    return s && s->state == kStepWaiting && s->kind == 0;
+}
+
 void CTransactionStore::AfterRun(CTransactionAdd* t) {
-    if (t->steps.empty()) {
+    if (t->steps.empty() || (!t->queued && WaitsForNothing(t))) {
         Destroy(t);
         return;
     }

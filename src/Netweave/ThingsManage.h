@@ -63,6 +63,8 @@ public:
     // block (none when size is 0). Null when memory is short.
     static CTransactionAdd* Create(const void* block, uint32_t size);
     ~CTransactionAdd() override;
+    // How many transactions exist (for checks).
+    static size_t LiveCount();
 
     static bool AddStep(CTransactionAdd* t, StepHandler handler, View view, int kind, const void* src,
                         uint32_t size, uint8_t state, uint8_t exclusive);
@@ -98,7 +100,7 @@ public:
     Step* Top() { return steps.empty() ? nullptr : &steps.back(); }
 
 private:
-    CTransactionAdd() = default;
+    CTransactionAdd();
     std::vector<uint8_t> block_;
 };
 
@@ -202,6 +204,9 @@ public:
     void ClearAll();
     // Destroys every parked transaction.
     void ClearParked();
+    // Destroys every transaction of the wait list and drops the queued reply
+    // items and connection events (tests and harnesses that start clean).
+    void ClearQueued();
     // Puts every parked transaction back into circulation, in parking order.
     bool ParkedListRelease();
 
@@ -231,6 +236,7 @@ public:
 private:
     CTransactionStore() = default;
     void AfterRun(CTransactionAdd* t);
+    static bool WaitsForNothing(CTransactionAdd* t);
     static void Destroy(CTransactionAdd* t);
 
     struct NetItem {

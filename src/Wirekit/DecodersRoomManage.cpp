@@ -115,7 +115,7 @@ int onApplyList(Incoming& m) {
 int onMemberList(Incoming& m) {
     auto pending = takePending(m.seq);
     if (!pending)
-        return m.command == 1087 ? -1 : 0;
+        return 0;  // a late reply: its record expired
     Fields f(m.in);
     uint16_t count = 0;
     if (!f.u16(count, "count").fits(count, 4, "idx").ok())

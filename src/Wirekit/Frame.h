@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Cipher.h"
 #include "Stream.h"
 
 namespace wk {
@@ -37,5 +38,7 @@ long unwrapBody(const uint8_t* frame, size_t length, const uint8_t* sessionKey, 
 // the frame length, or 0 on failure.
 size_t wrapEnciphered(const uint8_t* body, size_t len, const uint8_t key[16], uint8_t* out, size_t capacity);
 size_t wrapCompressed(const uint8_t* body, size_t len, uint8_t* out, size_t capacity);
+// The same bytes through a kept deflate stream.
+size_t wrapCompressed(const uint8_t* body, size_t len, BodyDeflater& deflater, uint8_t* out, size_t capacity);
 
 }  // namespace wk

@@ -261,6 +261,14 @@ size_t NetApp::queued() {
     return queue_.size() - queueHead_;
 }
 
+void NetApp::dropQueued() {
+    std::lock_guard<std::mutex> g(queueLock_);
+    queue_.clear();
+    queueHead_ = 0;
+}
+
+void NetApp::dropPending() { pending_.clear(); }
+
 void NetApp::handleRequests() {
     for (;;) {
         QueuedRequest q;

@@ -31,7 +31,8 @@ struct Tunnel {
     uint16_t port = 0;
     std::atomic<bool> tokenLogged{false};
     uint8_t key[16] = {};
-    int connectKind = 0;  // room tunnel: 67 or 68
+    int connectKind = 0;    // room tunnel: 67 or 68
+    BodyDeflater deflater;  // the compressed frames this tunnel sends
 };
 
 class NetApp {
@@ -44,6 +45,10 @@ public:
     int push(QueuedRequest&& q);
     void wake();
     size_t queued();
+    // Drops every queued request and every pending record (test hooks; while
+    // the network thread is not running).
+    void dropQueued();
+    void dropPending();
 
     // Network thread.
     int connect(Tunnel& t, const char* host, uint16_t port, int timeout);

@@ -15,7 +15,9 @@ namespace wk {
 namespace {
 
 struct Registry {
-    std::unordered_map<uint16_t, DecoderFn> decoders[5];
+    // By command: one flat table per handler table, as long as its largest
+    // registered command needs (a look-up per received frame).
+    std::vector<DecoderFn> decoders[5];
     std::unordered_map<int, RequestHandler> requests;
     std::vector<int> duplicates;
 };
@@ -33,10 +35,15 @@ size_t headerSize(const RequestSpec& s) {
 // ---- registration -------------------------------------------------------------
 
 DecoderRegistrar::DecoderRegistrar(Table table, std::initializer_list<uint16_t> commands, DecoderFn fn) {
-    auto& map = registry().decoders[int(table)];
-    for (uint16_t c : commands)
-        if (!map.emplace(c, fn).second)
+    auto& byCommand = registry().decoders[int(table)];
+    for (uint16_t c : commands) {
+        if (c >= byCommand.size())
+            byCommand.resize(size_t(c) + 1, nullptr);
+        if (byCommand[c])
             registry().duplicates.push_back(int(table) * 100000 + c);
+        else
+            byCommand[c] = fn;
+    }
 }
 
 RequestRegistrar::RequestRegistrar(std::initializer_list<int> codes, RequestHandler fn) {
@@ -49,9 +56,8 @@ RequestRegistrar::RequestRegistrar(std::initializer_list<int> codes, RequestHand
 std::vector<int> duplicateRegistrations() { return registry().duplicates; }
 
 DecoderFn findDecoder(Table table, uint16_t command) {
-    auto& map = registry().decoders[int(table)];
-    auto it = map.find(command);
-    return it == map.end() ? nullptr : it->second;
+    const auto& byCommand = registry().decoders[int(table)];
+    return command < byCommand.size() ? byCommand[command] : nullptr;
 }
 
 RequestHandler findRequestHandler(int code) {
@@ -197,7 +203,7 @@ int sendStream(int tunnel, Send send, ac::BinaryWriteStream& out) {
     static thread_local uint8_t frame[65535];
     size_t n;
     if (send == Send::Compressed || (send == Send::Auto && out.GetSize() >= 256))
-        n = wrapCompressed(body, len, frame, sizeof frame);
+        n = wrapCompressed(body, len, t.deflater, frame, sizeof frame);
     else
         n = wrapEnciphered(body, len, t.key, frame, sizeof frame);
     if (n == 0)
@@ -277,16 +283,20 @@ void keyFromText(const std::string& text, uint8_t out[16]) {
 }  // namespace
 
 bool loadFixedKeys() {
+    std::string exe = plat::exePath();
+    size_t slash = exe.rfind('/');
+    return loadFixedKeysFrom(slash == std::string::npos ? std::string("wirekit.ini")
+                                                        : exe.substr(0, slash + 1) + "wirekit.ini");
+}
+
+bool loadFixedKeysFrom(const std::string& iniPath) {
     std::string lobby, room;
     if (const char* v = std::getenv("WIREKIT_LOBBY_KEY"))
         lobby = v;
     if (const char* v = std::getenv("WIREKIT_ROOM_KEY"))
         room = v;
     if (lobby.empty() || room.empty()) {
-        std::string exe = plat::exePath();
-        size_t slash = exe.rfind('/');
-        std::ifstream ini(slash == std::string::npos ? std::string("wirekit.ini")
-                                                     : exe.substr(0, slash + 1) + "wirekit.ini");
+        std::ifstream ini(iniPath);
         std::string line;
         while (std::getline(ini, line)) {
             if (!line.empty() && line.back() == '\r')
@@ -316,6 +326,8 @@ const uint8_t* fixedKey(int tunnel) {
 void wake() { NetApp::instance().wake(); }
 void allowRestart() { NetApp::instance().restartAllowed = true; }
 size_t queuedCount() { return NetApp::instance().queued(); }
+void discardQueued() { NetApp::instance().dropQueued(); }
+void discardPending() { NetApp::instance().dropPending(); }
 
 }  // namespace wk
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "RequestBase.h"
@@ -237,6 +238,8 @@ void setClock(Clock* clock);
 // LobbyKey= / RoomKey= lines of wirekit.ini beside the program.
 void setFixedKeys(const uint8_t lobby[16], const uint8_t room[16]);
 bool loadFixedKeys();
+// The same with the ini file at `iniPath` in place of wirekit.ini.
+bool loadFixedKeysFrom(const std::string& iniPath);
 const uint8_t* fixedKey(int tunnel);
 
 // Wakes the network thread for an extra turn.
@@ -245,6 +248,11 @@ void wake();
 void allowRestart();
 // Number of requests waiting in the queue.
 size_t queuedCount();
+// Drops every queued request unsent, and every pending record (while the
+// network thread is not running: a harness that feeds the tunnels by hand
+// with feedTunnel empties them between its inputs).
+void discardQueued();
+void discardPending();
 // Hands received bytes to a tunnel's splitter and decoders as its socket
 // would (while the network thread is not running): 0, or the tunnel error
 // (9000000, 9000002) after which the buffer, the key and the flag are cleared.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -163,6 +164,34 @@ std::string processCommandLine() {
     while (std::getline(in, arg, '\0'))
         args.push_back(arg);
     return joinCommandLine(args);
+}
+
+namespace {
+int g_argc = 0;
+char** g_argv = nullptr;
+}  // namespace
+
+void keepArguments(int argc, char** argv) {
+    g_argc = argv ? argc : 0;
+    g_argv = argv;
+}
+
+int hideArgumentValue(const char* key) {
+    if (!key || !*key)
+        return 0;
+    const size_t keyLength = std::strlen(key);
+    int changed = 0;
+    for (int i = 0; i < g_argc; ++i) {
+        char* at = g_argv[i] ? std::strstr(g_argv[i], key) : nullptr;
+        if (!at)
+            continue;
+        char* value = at + keyLength;
+        if (*value) {
+            std::memset(value, ' ', std::strlen(value));
+            ++changed;
+        }
+    }
+    return changed;
 }
 
 std::string runtimeFolder() {

@@ -42,6 +42,15 @@ std::string joinCommandLine(const std::vector<std::string>& args);
 // joinCommandLine of this process's own arguments (/proc/self/cmdline).
 std::string processCommandLine();
 
+// Keeps the argument vector that main received, for hideArgumentValue.
+void keepArguments(int argc, char** argv);
+// Overwrites with blanks, in the kept arguments' own memory (which every
+// local user sees as the process's command line, /proc/<pid>/cmdline), the
+// text after `key` in each argument that holds it: a secret read from the
+// command line stays readable there no longer. Returns how many arguments
+// were changed (0 when none were kept).
+int hideArgumentValue(const char* key);
+
 // The folder for run-time files of the user: $XDG_RUNTIME_DIR, else /tmp.
 std::string runtimeFolder();
 

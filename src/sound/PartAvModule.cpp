@@ -180,6 +180,7 @@ IAvlink* CPartAvModule::CreateRoomTestObject(const void* request) {
     fill(audio, kProbeAudio, kProbeAudioFlag);
     if (!probe->Init(&probeStatus_, request, video, audio)) {
         SONLOG(LOG_ERROR, "Sonmod.dll CreateRoomTestObject pIAvlink->Init is failed.");
+        probe->Release();
         return nullptr;
     }
     SONLOG(LOG_INFO, "Sonmod.dll CreateRoomTestObject out.");

@@ -429,6 +429,66 @@ TEST_F(RoomStay, KickingAUserAndBeingKicked) {
     EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
 }
 
+TEST_F(RoomStay, ARoomSwitchNoticeEndsTheStayOnlyWhenTheRoomCloses) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    // The room opened again (state 0) and an unknown state: the stay goes on.
+    for (uint8_t state : {0, 7}) {
+        server_->post([state](loop::Conn& c) { c.send(1070, 0, loop::Body().u32(0).u32(700002).u8(state)); });
+        settle();
+        RoomRecord rec;
+        ASSERT_TRUE(CMngData::GetInstance().GetRoom(rec, kRoom));
+        EXPECT_EQ(rec.closeflag, state) << "the record follows the notice";
+    }
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 0u) << trace();
+    EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(78), 0u) << "no room exit under way";
+    EXPECT_EQ(CMngData::GetInstance().roomId, kRoom);
+    // The room closed: the server announces it and lets everyone out; the
+    // stay ends once, with the room-closed text.
+    server_->post([](loop::Conn& c) {
+        c.send(1070, 0, loop::Body().u32(0).u32(700002).u8(1));
+        c.send(1006, 0, loop::playerLeaveNotice(kMe));
+    });
+    ASSERT_TRUE(waitCall("onLogoutRoom")) << trace();
+    EXPECT_EQ(last("onLogoutRoom")->Line(), "onLogoutRoom 1 " + T(99));
+    settle();
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
+TEST_F(RoomStay, APanelFetchAgainstASilentServerIsAnsweredOnceAfterItsLastRetry) {
+    auto silent = std::make_shared<bool>(false);
+    startRoom([silent](loop::Scenario& s) {
+        s.on(1092, [silent](loop::Conn& c, const loop::Message& m) {
+            if (*silent)
+                return;
+            loop::Body b;
+            b.u32(0).u8(0).u8(0).u8(1).u8(0).u8(1).str("Room A").str("notice").u8(1).str("hello").str("");
+            c.send(1092, m.seq, b.str("").u8(1).u8(0));
+        });
+    });
+    enter();
+    *silent = true;
+    listener_.calls.clear();
+    const size_t before = sent(1092);
+    CLogicNet::GetInstance().getRoomPanelInfo();
+    // Plug-in seconds pass (each update of 1000 ms is one tick of its timers):
+    // the first wait's 30 s, then two retries of 5 s each, and more.
+    for (int second = 0; second < 90 && listener_.Count("_onFeedbackGetRoomPassword") == 0; ++second) {
+        CLogicNet::GetInstance().update(1000);
+        plat::sleepMs(2);
+    }
+    ASSERT_EQ(listener_.Count("_onFeedbackGetRoomPassword"), 1u) << trace();
+    EXPECT_EQ(last("_onFeedbackGetRoomPassword")->Line(), "_onFeedbackGetRoomPassword ");
+    for (int second = 0; second < 40; ++second)
+        CLogicNet::GetInstance().update(1000);
+    EXPECT_TRUE(waitFor([&] { return sent(1092) - before >= 3; })) << trace();
+    settle();
+    EXPECT_EQ(listener_.Count("_onFeedbackGetRoomPassword"), 1u) << "answered once";
+    EXPECT_EQ(sent(1092) - before, 3u) << "the request and its two retries";
+    EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(77), 0u);
+}
+
 TEST_F(RoomStay, LeavingReportsOnceAndAnotherRoomWhileInOneAnswers) {
     startRoom();
     enter();

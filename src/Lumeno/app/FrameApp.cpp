@@ -3,6 +3,7 @@
 #include "app/GameLog.h"
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
+#include "net/Update.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -52,6 +53,7 @@ GameMachine* startGameMachine() {
     // The initial state builds the GUI manager and the friend list through
     // these creators.
     installGuiBridgeFactories();
+    installUpdateFactory();
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;
@@ -135,6 +137,10 @@ void CFrameApp::run() {
 
     std::string id, pwd;
     _parseCommandLine(id, pwd);
+    // The password stays in the process's command line, readable by every
+    // local user, until it is overwritten there.
+    if (commandLine.empty())
+        plat::hideArgumentValue("pwd=");
     if (!id.empty())
         loginId = id;
     if (!pwd.empty())
@@ -219,11 +225,7 @@ GuiWindow CFrameApp::getGuiWindow() { return gui ? gui->getMainWindow() : nullpt
 
 void CFrameApp::create() {
     _loadVersion();
-    std::string introducer = JoinPath(narrow(media.ProgramFolder), "Introducer.ini");
-    introducerName = plat::readProfileString(introducer, "Introducer", "Name", "", 127);
-    introducerSubName = plat::readProfileString(introducer, "Introducer", "SubName", "", 127);
-    introducerSubName1 = plat::readProfileString(introducer, "Introducer", "SubName1", "", 127);
-    introducerMacAddr = plat::readProfileString(introducer, "Introducer", "MacAddr", "", 127);
+    _loadIntroducer();
 
     std::string pluginPath = JoinPath(narrow(media.ProgramFolder), plat::Library::fileName(kNetPluginLibrary));
     std::string pluginConfig = narrow(media.DirConfig);
@@ -320,6 +322,14 @@ void CFrameApp::_saveConfig() {
         return;
     if (configChangeNeeded(change, configPath(media.FileCfgConfig), config))
         writeConfigChangeFile(change, config);
+}
+
+void CFrameApp::_loadIntroducer() {
+    std::string introducer = JoinPath(narrow(media.ProgramFolder), "Introducer.ini");
+    introducerName = plat::readProfileString(introducer, "Introducer", "Name", "", 127);
+    introducerSubName = plat::readProfileString(introducer, "Introducer", "SubName", "", 127);
+    introducerSubName1 = plat::readProfileString(introducer, "Introducer", "SubName1", "", 127);
+    introducerMacAddr = plat::readProfileString(introducer, "Introducer", "MacAddr", "", 127);
 }
 
 void CFrameApp::_loadVersion() {

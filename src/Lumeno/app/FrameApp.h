@@ -49,6 +49,8 @@ public:
     void _saveConfig();
     void _saveNetConfig();
     void _loadVersion() override;
+    // The four introducer values from Introducer.ini in the program folder.
+    void _loadIntroducer();
 
     bool winsockStarted = false;
     // System time of the last counted frame in 100-nanosecond units since

@@ -167,6 +167,7 @@ bool applyNetConfigFile(const std::string& path, FrameConfig& c, bool resolveNam
                      {"GetUserInfo", &c.GetUserInfo},
                      {"ModifyPwd", &c.ModifyPwd},
                      {"PreventIndulge", &c.PreventIndulge},
+                     {"NetStatistics", &c.NetStatistics},
                      {"CodeEncryption", &c.CodeEncryption},
                      {"Register", &c.Register},
                      {"PasswdReSet", &c.PasswdReSet},

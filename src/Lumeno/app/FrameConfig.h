@@ -33,6 +33,8 @@ struct FrameConfig {
     std::string roomLogoServer;
     std::string roomLogoObjectName;
     std::string PreventIndulge;
+    // The network statistics service's host (host or host:port); empty: no report is posted.
+    std::string NetStatistics;
     std::string CodeEncryption;
     std::string PasswdReSet;
     std::string Register;

@@ -1,6 +1,7 @@
 // Process entry of the main program.
 #include "app/FrameApp.h"
 #include "app/WinMain.h"
+#include "platform/Process.h"
 
 #include <unistd.h>
 
@@ -11,7 +12,9 @@ __attribute__((constructor(101))) static void entryPoint() {
         _exit(0);
 }
 
-int main() {
+int main(int argc, char** argv) {
+    // A password given on the command line is hidden from it once read.
+    plat::keepArguments(argc, argv);
     WinMain();
     // The application object's release steps run after the main body has
     // returned, while the libraries are still in place.

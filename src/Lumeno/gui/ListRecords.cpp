@@ -5,22 +5,55 @@
 
 namespace {
 
-bool contains(const char* text, const std::string& part) { return std::strstr(text, part.c_str()) != nullptr; }
+// The matches are made in place: no copy of a field, a word or an id.
 
-std::string decimal(int32_t id) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", id);
-    return buf;
+bool contains(const char* text, size_t length, const char* part, size_t partLength) {
+    if (partLength == 0)
+        return true;
+    return partLength <= length && memmem(text, length, part, partLength) != nullptr;
 }
 
-// The text field with its terminator guaranteed within the field.
-std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+// "%d" of the id into `out` (12 bytes); returns its length.
+size_t decimal(int32_t id, char* out) {
+    char digits[12];
+    size_t n = 0;
+    uint32_t v = id < 0 ? 0u - static_cast<uint32_t>(id) : static_cast<uint32_t>(id);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    size_t at = 0;
+    if (id < 0)
+        out[at++] = '-';
+    while (n)
+        out[at++] = digits[--n];
+    return at;
+}
+
+bool idContains(int32_t id, const std::string& text) {
+    char buf[12];
+    return contains(buf, decimal(id, buf), text.data(), text.size());
+}
 
 bool matchNameOrId(const char* name, size_t nameSize, int32_t id, const std::string& text) {
     if (text.empty())
         return true;
-    return fieldText(name, nameSize).find(text) != std::string::npos ||
-           decimal(id).find(text) != std::string::npos;
+    return contains(name, strnlen(name, nameSize), text.data(), text.size()) || idContains(id, text);
+}
+
+// The code page's ASCII capitals lowered; a double-byte character's two
+// bytes are copied as they are (its trail byte may look like a capital).
+void lowerCodePage(const char* in, size_t n, char* out) {
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < n) {
+            out[i] = in[i];
+            ++i;
+            out[i] = in[i];
+            continue;
+        }
+        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : in[i];
+    }
 }
 
 }  // namespace
@@ -78,49 +111,54 @@ bool matchApplicant(const RoomUserRow& row, const std::string& text) {
 }
 
 std::string lowerCodePageText(const std::string& text) {
-    std::string out(text);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(out[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < out.size()) {
-            ++i;  // lead byte: its trail byte may look like a capital letter
-            continue;
-        }
-        if (c >= 'A' && c <= 'Z')
-            out[i] = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string out(text.size(), '\0');
+    lowerCodePage(text.data(), text.size(), &out[0]);
     return out;
 }
 
-bool matchRoom(const _tRoomSearchCondition& condition, const CRoomData& room) {
-    if (condition.words.empty())
-        return room.roomClass == condition.roomClass;
-    bool matched = false;
-    const std::string lowName = lowerCodePageText(fieldText(room.name, sizeof room.name));
-    if (lowName.find(lowerCodePageText(condition.words.front())) != std::string::npos)
-        matched = true;
+RoomSearchMatcher::RoomSearchMatcher(const _tRoomSearchCondition& condition)
+    : condition_(&condition),
+      lowFirstWord_(condition.words.empty() ? std::string() : lowerCodePageText(condition.words.front())) {}
+
+bool RoomSearchMatcher::operator()(const CRoomData& room) const {
+    const _tRoomSearchCondition& c = *condition_;
+    if (c.words.empty())
+        return room.roomClass == c.roomClass;
+    // The first word against the lowered name, then every word against the id.
+    char lowName[sizeof room.name];
+    const size_t nameLength = strnlen(room.name, sizeof room.name);
+    lowerCodePage(room.name, nameLength, lowName);
+    bool matched = contains(lowName, nameLength, lowFirstWord_.data(), lowFirstWord_.size());
     if (!matched) {
-        const std::string id = decimal(room.id);
-        for (const std::string& word : condition.words)
-            if (id.find(word) != std::string::npos) {
+        char id[12];
+        const size_t idLength = decimal(room.id, id);
+        for (const std::string& word : c.words)
+            if (contains(id, idLength, word.data(), word.size())) {
                 matched = true;
                 break;
             }
     }
     if (!matched)
         return false;
-    if (condition.groups.empty())
+    if (c.groups.empty())
         return true;
-    for (const auto& group : condition.groups)
+    for (const auto& group : c.groups)
         if (group.second.holds(room.id))
             return true;
     return false;
 }
 
+bool matchRoom(const _tRoomSearchCondition& condition, const CRoomData& room) {
+    return RoomSearchMatcher(condition)(room);
+}
+
 bool matchPracticeRoom(const _tGreenRoomSearchCondition& condition, const CRoomData& room) {
     if (condition.text.empty())
         return room.roomClass == condition.roomClass;
-    return contains(fieldText(room.name, sizeof room.name).c_str(), condition.text) ||
-           decimal(room.id).find(condition.text) != std::string::npos;
+    // The name as a C string holds the text up to the text's first zero byte.
+    const char* text = condition.text.c_str();
+    return contains(room.name, strnlen(room.name, sizeof room.name), text, std::strlen(text)) ||
+           idContains(room.id, condition.text);
 }
 
 bool matchInviteGroup(const CRoomPlayerData& row, int selector) {

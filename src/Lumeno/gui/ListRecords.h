@@ -127,6 +127,17 @@ bool matchRoomUser(const CRoomPlayerData& row, const std::string& text);
 bool matchMember(const RoomMemberRow& row, const std::string& text);
 bool matchApplicant(const RoomUserRow& row, const std::string& text);
 bool matchRoom(const _tRoomSearchCondition& condition, const CRoomData& room);
+// matchRoom for many rooms against one condition: its first word is lowered
+// once. Refers to the condition, which must outlive it unchanged.
+class RoomSearchMatcher {
+public:
+    explicit RoomSearchMatcher(const _tRoomSearchCondition& condition);
+    bool operator()(const CRoomData& room) const;
+
+private:
+    const _tRoomSearchCondition* condition_;
+    std::string lowFirstWord_;
+};
 bool matchPracticeRoom(const _tGreenRoomSearchCondition& condition, const CRoomData& room);
 bool matchInviteGroup(const CRoomPlayerData& row, int selector);
 

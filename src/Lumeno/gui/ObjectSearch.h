@@ -15,14 +15,14 @@
 // Main thread only.
 #pragma once
 
+#include "gui/IdIndex.h"
 #include "gui/ListRecords.h"
 #include "guikit/Guikit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // Base of every list. Lists are created and deleted through their own type.
@@ -75,7 +75,16 @@ inline int32_t rowIdOf(const CRoomPlayerData& r) { return r.userId; }
 
 }  // namespace list_detail
 
-// Row traits, one per record type.
+// The condition as it stands, for the predicates that need nothing made
+// from it first.
+template <class C>
+struct ConditionRef {
+    explicit ConditionRef(const C& c) : condition(&c) {}
+    const C* condition;
+};
+
+// Row traits, one per record type. Matcher is what the predicate is given,
+// made from the list's condition once per condition.
 template <class Record>
 struct ListRow;
 
@@ -85,7 +94,8 @@ struct ListRow<CFriendData> {
     static int32_t id(const CFriendData& r) { return r.userId; }
     static void assign(CFriendData& to, const CFriendData& from) { to = from; }
     static int part(int p, const CFriendData& r) { return p == kPartOnline ? r.lobbyId : 0; }
-    static bool pass(const std::string& text, const CFriendData& r) { return matchFriend(r, text); }
+    using Matcher = ConditionRef<std::string>;
+    static bool pass(const Matcher& m, const CFriendData& r) { return matchFriend(r, *m.condition); }
     static bool flagged(const CFriendData& r) { return r.roomId != 0; }
     static bool online(const CFriendData& r) { return r.lobbyId != 0; }
     template <class V>
@@ -118,7 +128,8 @@ struct ListRow<CRoomPlayerData> {
     static int32_t id(const CRoomPlayerData& r) { return r.userId; }
     static void assign(CRoomPlayerData& to, const CRoomPlayerData& from) { to = from; }
     static int part(int p, const CRoomPlayerData& r) { return list_detail::playerPart(p, r); }
-    static bool pass(const std::string& text, const CRoomPlayerData& r) { return matchRoomUser(r, text); }
+    using Matcher = ConditionRef<std::string>;
+    static bool pass(const Matcher& m, const CRoomPlayerData& r) { return matchRoomUser(r, *m.condition); }
     static bool flagged(const CRoomPlayerData&) { return false; }
     template <class V>
     static void fill(V* v, const CRoomPlayerData& r) {
@@ -151,7 +162,8 @@ struct ListRow<CRoomManageData> {
     static int32_t id(const CRoomManageData& r) { return r.userId; }
     static void assign(CRoomManageData& to, const CRoomManageData& from) { to = from; }
     static int part(int p, const CRoomManageData& r) { return list_detail::playerPart(p, r); }
-    static bool pass(const std::string& text, const CRoomManageData& r) { return matchRoomUser(r, text); }
+    using Matcher = ConditionRef<std::string>;
+    static bool pass(const Matcher& m, const CRoomManageData& r) { return matchRoomUser(r, *m.condition); }
     static bool flagged(const CRoomManageData&) { return false; }
     template <class V>
     static void fill(V* v, const CRoomManageData& r) {
@@ -187,7 +199,8 @@ struct ListRow<CRoomData> {
             return roomSortPriority(r);
         return p == kPartRoomRank ? list_detail::minus(1000, r.rankValue) : 0;
     }
-    static bool pass(const _tRoomSearchCondition& c, const CRoomData& r) { return matchRoom(c, r); }
+    using Matcher = RoomSearchMatcher;
+    static bool pass(const Matcher& m, const CRoomData& r) { return m(r); }
     static bool flagged(const CRoomData&) { return false; }
     template <class V>
     static void fill(V* v, const CRoomData& r) {
@@ -235,9 +248,8 @@ struct WholeRecordRow {
 
 template <>
 struct ListRow<CGreenRoomData> : WholeRecordRow<CGreenRoomData> {
-    static bool pass(const _tGreenRoomSearchCondition& c, const CGreenRoomData& r) {
-        return matchPracticeRoom(c, r.row);
-    }
+    using Matcher = ConditionRef<_tGreenRoomSearchCondition>;
+    static bool pass(const Matcher& m, const CGreenRoomData& r) { return matchPracticeRoom(*m.condition, r.row); }
     template <class V>
     static void placeBefore(V* v, int, const CGreenRoomData& r) {
         v->setRoom(&r.row);
@@ -262,7 +274,8 @@ struct ListRow<CGreenRoomData> : WholeRecordRow<CGreenRoomData> {
 
 template <>
 struct ListRow<CMemberManageData> : WholeRecordRow<CMemberManageData> {
-    static bool pass(const std::string& text, const CMemberManageData& r) { return matchMember(r.row, text); }
+    using Matcher = ConditionRef<std::string>;
+    static bool pass(const Matcher& m, const CMemberManageData& r) { return matchMember(r.row, *m.condition); }
     template <class V>
     static void fill(V* v, const CMemberManageData& r) {
         v->addMemberItem(&r.row);
@@ -287,7 +300,8 @@ struct ListRow<CMemberManageData> : WholeRecordRow<CMemberManageData> {
 
 template <>
 struct ListRow<CMemberCheckData> : WholeRecordRow<CMemberCheckData> {
-    static bool pass(const std::string& text, const CMemberCheckData& r) { return matchApplicant(r.row, text); }
+    using Matcher = ConditionRef<std::string>;
+    static bool pass(const Matcher& m, const CMemberCheckData& r) { return matchApplicant(r.row, *m.condition); }
     template <class V>
     static void fill(V* v, const CMemberCheckData& r) {
         v->addApplyItem(&r.row);
@@ -312,7 +326,10 @@ struct ListRow<CMemberCheckData> : WholeRecordRow<CMemberCheckData> {
 
 template <>
 struct ListRow<CPrivateInviteData> : WholeRecordRow<CPrivateInviteData> {
-    static bool pass(int selector, const CPrivateInviteData& r) { return matchInviteGroup(r.row, selector); }
+    using Matcher = ConditionRef<int>;
+    static bool pass(const Matcher& m, const CPrivateInviteData& r) {
+        return matchInviteGroup(r.row, *m.condition);
+    }
     template <class V>
     static void placeBefore(V* v, int, const CPrivateInviteData& r) {
         v->addUser(&r.row);
@@ -334,6 +351,7 @@ struct ListRow<CPrivateInviteData> : WholeRecordRow<CPrivateInviteData> {
 template <class Record, int P1, int P2, int P3, int P4, class Condition, class View>
 class TObjectSearch final : public IBaseSeatch {
     using Traits = ListRow<Record>;
+    using Matcher = typename Traits::Matcher;
 
 public:
     // Four components {used, value}, compared in order where both sides use
@@ -360,63 +378,66 @@ public:
 
     // Friend list: whether the friend's presenceValue is set; other lists: false.
     bool isFlagged(int id) override {
-        const auto it = index_.find(id);
-        return it != index_.end() && Traits::flagged(it->second->second);
+        const Slot* slot = index_.find(id);
+        return slot && Traits::flagged(slot->entry->second);
     }
 
     // Stores a new row (placing it when it passes) or continues as update.
     // The row's own id field keys it; `id` names the same row.
     int addOrUpdate(int id, const Record& record, View* view) {
-        (void)id;
         if (!view)
             return 0;
-        if (index_.count(Traits::id(record))) {
+        bool added;
+        Slot& slot = index_.insert(Traits::id(record), added);
+        if (!added) {
             update(id, record, view);
             return 0;
         }
-        const Iter entry = store(record);
-        if (Traits::pass(condition_, entry->second))
-            show(entry, view);
+        slot.entry = store(record);
+        if (passes(slot.entry->second)) {
+            slot.shown = true;
+            showRow(slot.entry, view);
+        }
         return 0;
     }
 
     // Replaces a stored row; it moves when its first two key components
-    // change. -1 when the row's id is not in the list.
+    // change: its node goes to its new place in the table, the record in it.
+    // -1 when the row's id is not in the list.
     int update(int id, const Record& record, View* view) {
         (void)id;
         if (!view)
             return 0;
-        const int32_t rowId = Traits::id(record);
-        const auto found = index_.find(rowId);
-        if (found == index_.end())
+        Slot* slot = index_.find(Traits::id(record));
+        if (!slot)
             return -1;
-        Iter entry = found->second;
-        const bool shown = shown_.count(rowId) != 0;
+        Iter entry = slot->entry;
+        const bool shown = slot->shown;
         bool moved = false;
         if (component(P1, entry->second) == component(P1, record) &&
             component(P2, entry->second) == component(P2, record)) {
             if (&entry->second != &record)
                 Traits::assign(entry->second, record);
         } else {
-            const Record incoming(record);  // `record` may be the stored row itself
-            if (shown)
-                shownKeys_.erase(entry->first);
-            index_.erase(found);
-            records_.erase(entry);
-            entry = store(incoming);
-            if (shown)
-                shownKeys_.emplace(entry->first, entry);
+            auto node = records_.extract(entry);
+            node.key() = keyOf(record);
+            if (&node.mapped() != &record)  // `record` may be the stored row itself
+                Traits::assign(node.mapped(), record);
+            auto placed = records_.insert(std::move(node));
+            if (!placed.inserted)  // a row under the same key is overwritten
+                Traits::assign(placed.position->second, placed.node.mapped());
+            entry = slot->entry = placed.position;
             moved = true;
         }
-        const bool passes = Traits::pass(condition_, entry->second);
-        if (passes && shown) {
+        const bool pass = passes(entry->second);
+        if (pass && shown) {
             if (moved) {
                 hideRow(entry->second, view);
                 showRow(entry, view);
             } else {
                 Traits::updateInPlace(view, entry->second);
             }
-        } else if (passes) {
+        } else if (pass) {
             show(entry, view);
         } else if (shown) {
             hide(entry, view);
@@ -428,39 +449,51 @@ public:
     int remove(int id, View* view) {
         if (!view)
             return 0;
-        const auto found = index_.find(id);
-        if (found == index_.end())
+        Slot* slot = index_.find(id);
+        if (!slot)
             return -1;
-        const Iter entry = found->second;
-        if (shown_.count(id))
+        const Iter entry = slot->entry;
+        if (slot->shown)
             hide(entry, view);
-        index_.erase(found);
+        index_.erase(id);
         records_.erase(entry);
         return 0;
     }
 
-    // Takes the new condition: rows that no longer pass leave the view, rows
-    // that pass are refreshed or placed; room lists tell the view when none
-    // passes.
+    // Takes the new condition: rows that no longer pass leave the view (in key
+    // order), then rows that pass are refreshed or placed (in key order); room
+    // lists tell the view when none passes. One predicate call per row.
     void setCondition(const Condition& condition, View* view) {
         if (!view)
             return;
         condition_ = condition;
-        std::vector<Iter> failing;
-        for (const auto& shown : shownKeys_)
-            if (!Traits::pass(condition_, shown.second->second))
-                failing.push_back(shown.second);
-        for (const Iter& entry : failing)
-            hide(entry, view);
-        std::vector<int32_t> passing;
-        for (const auto& [key, record] : records_)
-            if (Traits::pass(condition_, record))
-                passing.push_back(Traits::id(record));
-        for (const int32_t id : passing) {
-            const Iter entry = index_.find(id)->second;
-            addOrUpdate(id, entry->second, view);
+        matcher_ = Matcher(condition_);
+        passing_.clear();
+        for (Iter entry = records_.begin(); entry != records_.end(); ++entry) {
+            Slot& slot = slotOf(entry);
+            const bool pass = passes(entry->second);
+            if (pass)
+                passing_.push_back({entry, slot.shown, nullptr});
+            else if (slot.shown)
+                hide(entry, view);
         }
-        if (passing.empty())
+        // A row placed now goes before the next row that stays shown: the
+        // rows placed before it all come earlier in key order.
+        const Record* nextKept = nullptr;
+        for (auto row = passing_.rbegin(); row != passing_.rend(); ++row) {
+            row->nextKept = nextKept;
+            if (row->kept)
+                nextKept = &row->entry->second;
+        }
+        for (const Passing& row : passing_) {
+            if (row.kept) {
+                Traits::updateInPlace(view, row.entry->second);
+                continue;
+            }
+            slotOf(row.entry).shown = true;
+            place(row.entry->second, row.nextKept, view);
+        }
+        if (passing_.empty())
             Traits::noMatch(view, condition_);
     }
 
@@ -469,12 +502,8 @@ public:
     int clearAll(View* view) {
         if (!view)
             return 0;
-        for (const int32_t id : shown_)
-            hideRow(storedRecord(id), view);
-        shown_.clear();
-        shownKeys_.clear();
-        index_.clear();
-        records_.clear();
+        clearView(view);
+        clear();
         return 0;
     }
 
@@ -482,27 +511,30 @@ public:
     void clearView(View* view) {
         if (!view)
             return;
-        for (const int32_t id : shown_)
-            hideRow(storedRecord(id), view);
-        shown_.clear();
-        shownKeys_.clear();
+        std::vector<int32_t> shown;
+        index_.forEach([&shown](int32_t id, const Slot& slot) {
+            if (slot.shown)
+                shown.push_back(id);
+        });
+        std::sort(shown.begin(), shown.end());
+        for (const int32_t id : shown) {
+            Slot& slot = *index_.find(id);
+            hideRow(slot.entry->second, view);
+            slot.shown = false;
+        }
     }
 
     // Empties the list without touching any view; the condition stays.
     void clear() {
         records_.clear();
         index_.clear();
-        shown_.clear();
-        shownKeys_.clear();
     }
 
     // Back to the just-constructed list, without touching any view.
     void reset() {
-        records_.clear();
-        index_.clear();
-        shown_.clear();
-        shownKeys_.clear();
+        clear();
         condition_ = Condition();
+        matcher_ = Matcher(condition_);
     }
 
     // Hands every stored row, in key order, to the view's fill operation,
@@ -515,10 +547,10 @@ public:
     }
 
     int getRecord(int id, Record& out) const {
-        const auto found = index_.find(id);
-        if (found == index_.end())
+        const Slot* slot = index_.find(id);
+        if (!slot)
             return -1;
-        out = found->second->second;
+        out = slot->entry->second;
         return 0;
     }
 
@@ -533,7 +565,10 @@ public:
 
     // Inspection.
     size_t size() const { return index_.size(); }
-    bool isShown(int id) const { return shown_.count(id) != 0; }
+    bool isShown(int id) const {
+        const Slot* slot = index_.find(id);
+        return slot && slot->shown;
+    }
     const Condition& condition() const { return condition_; }
     // The stored ids in display order.
     std::vector<int32_t> orderedIds() const {
@@ -546,6 +581,20 @@ public:
 private:
     using Table = std::map<SortKey, Record>;
     using Iter = typename Table::iterator;
+
+    // A row's place in the table and whether the view holds it.
+    struct Slot {
+        Iter entry{};
+        bool shown = false;
+    };
+
+    // A row that passes a new condition, and the next row after it in key
+    // order that stays shown (null: none).
+    struct Passing {
+        Iter entry;
+        bool kept;
+        const Record* nextKept;
+    };
 
     static int component(int part, const Record& r) {
         if (part == kPartZero)
@@ -563,59 +612,60 @@ private:
         return key;
     }
 
+    bool passes(const Record& r) const { return Traits::pass(matcher_, r); }
+
+    Slot& slotOf(Iter entry) { return *index_.find(Traits::id(entry->second)); }
+
+    // The record's copy in the table under its key (its index slot is the caller's).
     Iter store(const Record& record) {
-        const SortKey key = keyOf(record);
-        auto [entry, added] = records_.emplace(key, record);
+        auto [entry, added] = records_.emplace(keyOf(record), record);
         if (!added)
             Traits::assign(entry->second, record);
-        index_[Traits::id(record)] = entry;
         return entry;
     }
 
-    const Record& storedRecord(int32_t id) const {
-        const auto found = index_.find(id);
-        return found == index_.end() ? empty_ : found->second->second;
-    }
-
     void show(Iter entry, View* view) {
-        shown_.insert(Traits::id(entry->second));
-        shownKeys_.emplace(entry->first, entry);
+        slotOf(entry).shown = true;
         showRow(entry, view);
     }
 
     void hide(Iter entry, View* view) {
         hideRow(entry->second, view);
-        shown_.erase(Traits::id(entry->second));
-        shownKeys_.erase(entry->first);
+        slotOf(entry).shown = false;
     }
 
-    // Places the row before the next shown row in key order, or at the end.
+    // Places the row before the next shown row in key order, or at the end:
+    // the walk passes the hidden rows between (a narrow search may have many;
+    // setCondition places its rows without walking).
     void showRow(Iter entry, View* view) {
-        if (!view)
-            return;
         if (!Traits::kPositions) {
             Traits::placeAtEnd(view, entry->second);
             return;
         }
-        const auto next = shownKeys_.upper_bound(entry->first);
-        if (next == shownKeys_.end())
-            Traits::placeAtEnd(view, entry->second);
-        else
-            Traits::placeBefore(view, Traits::id(next->second->second), entry->second);
+        const Record* next = nullptr;
+        for (Iter after = std::next(entry); after != records_.end(); ++after)
+            if (slotOf(after).shown) {
+                next = &after->second;
+                break;
+            }
+        place(entry->second, next, view);
     }
 
-    void hideRow(const Record& record, View* view) {
-        if (view)
-            Traits::takeOut(view, Traits::id(record));
+    void place(const Record& record, const Record* before, View* view) {
+        if (!Traits::kPositions || !before)
+            Traits::placeAtEnd(view, record);
+        else
+            Traits::placeBefore(view, Traits::id(*before), record);
     }
+
+    void hideRow(const Record& record, View* view) { Traits::takeOut(view, Traits::id(record)); }
 
     Table records_;
-    std::unordered_map<int32_t, Iter> index_;
-    std::set<int32_t> shown_;
+    // By row id: the row's entry in the table and whether it is shown.
+    IdIndex<Slot> index_;
     Condition condition_{};
-    // The shown rows by key, to find the next shown row in key order.
-    std::map<SortKey, Iter> shownKeys_;
-    const Record empty_{};
+    Matcher matcher_{condition_};
+    std::vector<Passing> passing_;  // setCondition's work list, kept for its room
 };
 
 // The eight lists.

@@ -134,6 +134,10 @@ void CStateLobbyNew::init() {
     b->gameSetting = new CGameSetting(dynamic_cast<Av::IAvSetup*>(b->av), gui, store);
     if (gui)
         gui->registerListener(GUI_FORM_SET_SOUND, b->gameSetting);
+    // The resource updater, made once; it lives as long as the process.
+    if (!b->update)
+        if (const auto& make = gameServiceFactory().update)
+            b->update = make(b->permissions, gui, b->shop);
 
     if (gui && !rooms::appExiting())
         gui->showFrame("FrameLobby");

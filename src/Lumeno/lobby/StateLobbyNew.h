@@ -131,6 +131,10 @@ public:
     // The saved account as the lobby reads it.
     void eventGuiLoginOnLoadAccounts(std::string* account, std::string* password, int* flag, int*) override;
 
+    // ---- the server's state messages (StateLobbyNew_StateInfo.cpp) ----
+    // Flag 2: a system prompt in the lobby chat; then flag 1: a notice box.
+    void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
+
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }
@@ -143,6 +147,9 @@ protected:
     void askRoomPassword(const Net::_tNetRoomInfo& room);
     // The kind of this state's forced-offline box (the room kinds' differ).
     virtual int forcedLogoutKind() const;
+    // A state message of the server, its prompt in the room chat or the
+    // lobby chat.
+    void showStateInfo(int32_t flags, const std::string& text, bool inRoom);
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

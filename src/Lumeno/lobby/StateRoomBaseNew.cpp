@@ -267,9 +267,9 @@ int32_t CStateRoomBaseNew::enterAvRoom(const Net::_tNetRoomInfo& room, int32_t v
     Av::AvEnterResult result;
     b->av->enterRoomWithAvIpAndPort(result, servers, entry);
     // An index outside the list names no server: the first one is taken.
-    if (result.index < 0 || static_cast<size_t>(result.index) >= servers.size())
+    if (result.bestIndex < 0 || static_cast<size_t>(result.bestIndex) >= servers.size())
         return 0;
-    return result.index;
+    return result.bestIndex;
 }
 
 void CStateRoomBaseNew::showIndulgeNotice(const Net::_tNetPlayerInfo& me) {

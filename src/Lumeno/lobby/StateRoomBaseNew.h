@@ -8,6 +8,7 @@
 #include "lobby/StateLobbyNew.h"
 #include "gui/GuiRows.h"
 #include "stage/StateStage.h"
+#include "stage/StateVj.h"
 
 #include "av/IAv.h"
 
@@ -56,8 +57,52 @@ public:
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
 
     // ---- A/V servers (StateRoomBaseNew_AvServers.cpp) ----
-    // A loss sample of mine: kept and judged for an automatic switch.
+    // A loss sample (mine, or the singer's or the holder's relayed): kept in
+    // `samples` while it is bad, all samples dropped on a good one; enough
+    // bad ones in a row judge the server in use, and each server has its
+    // turn before the best other one is taken and a quiet time begins.
     void switchAvServer(std::vector<int32_t>& samples, int32_t loss);
+    // A server picked by hand (the stage form's list, the host program).
+    void eventGuiOnAvServItemClicked(int32_t index) override;
+    // A new list from the servers (an empty one is ignored); the rooms
+    // re-enter the A/V room when its first server is another.
+    void replaceAvServerList(const std::vector<Net::_tNetAvServerInfo>& servers);
+    // The upstream loss of the singer or the holder relayed to me.
+    void eventNetBroadcastLossRate(int32_t userIdx, int32_t upLoss) override;
+    // The plug-in's machine report: the network statistics report.
+    void eventNetSetMissionReward2(const Net::_tNetMachineReport& report) override;
+    void reportNetStatistics(const Net::_tNetMachineReport& report);
+    // The server in use; no server (empty text, port 0) when the index is
+    // outside the list.
+    const std::string& currentAvServerAddress() const;
+    uint16_t currentAvServerPort() const;
+
+    // The figures of one statistics report and its three texts: the user's,
+    // the XML report for the statistics service (its hardware text escaped
+    // and cut so that the report and its Base64 body each fit 1023 bytes),
+    // the short text for the server.
+    struct NetStatistics {
+        int32_t userIdx = 0;
+        int32_t roomIdx = 0;
+        int16_t speed = 0;
+        int8_t upLoss = 0;
+        int8_t downLoss = 0;
+        int8_t totalLoss = 0;
+        int8_t cpuMachine = 0;
+        int8_t cpuProgram = 0;
+        int32_t memoryMb = 0;
+        int8_t memoryLoad = 0;
+        int8_t memoryProgram = 0;
+        uint8_t avServer[4] = {};
+        uint8_t client[4] = {};  // the plug-in's report does not carry it
+        std::string hardware;
+
+        std::string userText() const;
+        std::string xmlReport() const;
+        std::string shortText() const;
+    };
+    // The report's figures; false without a usable A/V server address.
+    bool makeNetStatistics(const Net::_tNetMachineReport& report, NetStatistics& out) const;
 
     // ---- mini-games and the user panel's notices (StateRoomBaseNew_Games.cpp) ----
     // A bet goes out once per id and turn; the answers and the turn's result
@@ -149,6 +194,25 @@ protected:
     // A message-box answer handed on to the stage machine
     // (StateRoomBaseNew_MessageBox.cpp).
     void forwardBoxAnswer(int kind, bool ok);
+    // What the room kinds share of the A/V path (StateRoomBaseNew_AvServers.cpp):
+    // the server in use on the stage form and to the host program; the
+    // samples dropped; after a new list with another first server, the A/V
+    // room entered there and the stage and host-microphone machines told; a
+    // statistics text on the frame bar (a downstream report), to the stage
+    // machine and, when asked, on the host video; the A/V module's singing
+    // reports to the stage machine (a real-time grade with 1 added); the
+    // capture state as a prompt while I sing; the stage's seventh button.
+    void announceAvServer();
+    void clearLossSamples();
+    void reenterAvRoomOnNewServer(const std::vector<Net::_tNetAvServerInfo>& servers, VjMachine* vjMachine);
+    void showNetStatistics(int32_t userIdx, int32_t upClass, int32_t downClass, const std::string& text,
+                           bool onHostVideo);
+    void forwardRecvUserData(intptr_t block, intptr_t length);
+    void forwardRealtimeGrade(intptr_t first, intptr_t record);
+    void forwardSentenceGrade(intptr_t record);
+    void forwardTotalGrade(intptr_t score, intptr_t record);
+    void showAudioCaptureState(bool failed);
+    void forwardStageClicked7(int a, int b, int c);
 
     HttpDownloader::IManager* m_pDownloadMgr = nullptr;
     int32_t m_nCurAvServer = 0;

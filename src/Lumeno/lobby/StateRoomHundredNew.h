@@ -51,6 +51,19 @@ public:
     void eventGuiMsgBoxOnClickBtnOK3() override;
     void eventGuiMsgBoxOnClickBtnCancel3() override;
 
+    // ---- the A/V path (StateRoomHundredNew_AvServers.cpp) ----
+    void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) override;
+    void eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
+                                  const std::string& text) override;
+    void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
+    void eventAvRecvUserData(intptr_t block, intptr_t length) override;
+    void eventAvRealtimeGrade(intptr_t first, intptr_t record) override;
+    void eventAvSentenceGrade(intptr_t record) override;
+    void eventAvTotalGrade(intptr_t score, intptr_t record) override;
+    void eventAvAudioCaptureState(bool failed) override;
+    void eventGuiStageOnClicked7(int a, int b, int c) override;
+    void eventNetAddAvServer(const std::string& text1, int32_t number, const std::string& text2) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }
     bool privateMicFree() const { return m_bPrivateMicFree; }

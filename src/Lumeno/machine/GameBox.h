@@ -53,7 +53,7 @@
     X(Net::CNetMgr, netMgr, kept) \
     X(Net::INet, net, kept) \
     X(CGuiSong, guiSong, kept) \
-    X(CUpdate, update, kept)
+    X(CUpdate, update, own)
 
 struct GameBox {
 #define GAME_BOX_FIELD(type, field, release) type* field = nullptr;

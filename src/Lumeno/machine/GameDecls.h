@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CStateGameNew;
 namespace StateMachine {
@@ -50,6 +51,8 @@ struct _tNetRoomInfo;
 struct _tNetPlayerInfo;
 struct _tNetSingerMicInfo;
 struct _tNetSingScore;
+struct _tNetAvServerInfo;
+struct _tNetMachineReport;
 }  // namespace Net
 
 namespace Av {

@@ -7,6 +7,8 @@
 #include "av/IAv.h"
 #include "gui/GuiRows.h"
 #include "guikit/Guikit.h"
+#include "net/DownloadUtil.h"
+#include "net/Update.h"
 #include "net/UploadHttp.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
@@ -111,34 +113,10 @@ public:
     virtual void update(uint32_t elapsedMs) = 0;
 };
 
-class CUpdate {
-public:
-    virtual ~CUpdate() = default;
-    virtual void processFinished() = 0;
-    // Queues an update check of one resource item (1 the rights file, 9 the
-    // song library, 10 the gift list).
-    virtual void requestUpdate(int itemId) = 0;
-};
-
 class CSongReplay {
 public:
     virtual ~CSongReplay() = default;
     virtual void update() = 0;
-};
-
-// The process-wide download service (the newest one is current).
-class CDownloadUtil {
-public:
-    CDownloadUtil() { s_instance = this; }
-    virtual ~CDownloadUtil() {
-        if (s_instance == this)
-            s_instance = nullptr;
-    }
-    static CDownloadUtil* instance() { return s_instance; }
-    virtual void processCompletions() = 0;
-
-private:
-    static inline CDownloadUtil* s_instance = nullptr;
 };
 
 class CFriendList {

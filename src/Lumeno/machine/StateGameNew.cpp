@@ -613,23 +613,24 @@ bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const 
     TiXmlElement* root = doc.FirstChildElement("Config");
     TiXmlElement* net = root ? root->FirstChildElement("Net") : nullptr;
     if (net) {
+        // A host the server left empty never replaces a name in the file.
         if (TiXmlElement* auth = net->FirstChildElement("Auth")) {
             const char* value = auth->Attribute("hostname");
-            if (value && !knownHost(value)) {
+            if (value && !knownHost(value) && !hostText(0).empty()) {
                 auth->SetAttribute("hostname", hostText(0).c_str());
                 changed = true;
             }
         }
         if (TiXmlElement* bak = net->FirstChildElement("AuthBak")) {
             const char* value = bak->Attribute("hostname");
-            if (count >= 2 && value && !knownHost(value)) {
+            if (count >= 2 && value && !knownHost(value) && !hostText(1).empty()) {
                 bak->SetAttribute("hostname", hostText(1).c_str());
                 changed = true;
             }
         }
         if (TiXmlElement* list = net->FirstChildElement("Lobbylist")) {
             const char* value = list->Attribute("hostname");
-            if (value && strcasecmp(value, lobbyListHost) != 0) {
+            if (value && *lobbyListHost && strcasecmp(value, lobbyListHost) != 0) {
                 list->SetAttribute("hostname", lobbyListHost);
                 changed = true;
             }
@@ -655,14 +656,19 @@ void CStateGameNew::eventNetRefreshUserInfo(int32_t value) {
         b->gameInfo->gold = value;
 }
 
+LastSong readLastSong(const std::string& ini) {
+    LastSong song;
+    song.name = plat::readProfileString(ini, "LASTSONG", "NAME", "", 1023);
+    song.score = std::atoi(plat::readProfileString(ini, "LASTSONG", "SCORE", "0").c_str());
+    return song;
+}
+
 void CStateGameNew::eventNetUpdateSong() {
     std::string recordFolder = mediaFolder(&CFrameMedia::DirUserRecord);
-    std::string ini = JoinPath(recordFolder, "update_song.ini");
-    std::string name = plat::readProfileString(ini, "LASTSONG", "NAME", "", 1023);
-    if (name.empty())
+    const LastSong song = readLastSong(JoinPath(recordFolder, "update_song.ini"));
+    if (song.name.empty())
         return;
-    int32_t score = std::atoi(plat::readProfileString(ini, "LASTSONG", "SCORE", "0").c_str());
-    std::string record = songUploadRecord(kSongLogHost, myUserId(), recordFolder, name, score);
+    std::string record = songUploadRecord(kSongLogHost, myUserId(), recordFolder, song.name, song.score);
     if (startHelperProgram(mediaFolder(&CFrameMedia::ProgramFolder), kLogUploaderProgram, {record}) < 0)
         GAME_LOG(ERROR_GAME_TAG, "update song error:", errno);
 }

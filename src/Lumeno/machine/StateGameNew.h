@@ -76,7 +76,15 @@ static_assert(sizeof(GiftStatRow) == 532, "gift statistics row layout");
 // stamps 300001-400000).
 std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entries, CShop* shop);
 
-// Rewrites the network configuration file when the server names other hosts;
-// true when it was written.
+// The last graded song as update_song.ini keeps it (section LASTSONG: NAME
+// up to 1023 characters, SCORE as its leading decimal number, 0 without).
+struct LastSong {
+    std::string name;
+    int32_t score = 0;
+};
+LastSong readLastSong(const std::string& ini);
+
+// Rewrites the network configuration file when the server names other hosts
+// (an empty host replaces nothing); true when it was written.
 bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const char* authHosts, int entrySize,
                       int count);

@@ -6,6 +6,7 @@
 #include "app/HostExchange.h"
 #include "store/MsgCenter.h"
 #include "net/DownloadMgrBinding.h"
+#include "net/LinkOpener.h"
 #include "net/NetMgr.h"
 #include "store/PermissionManagerEx.h"
 #include "gui/RoomManager.h"
@@ -47,7 +48,8 @@ GameServiceFactory& gameServiceFactory() {
 
 std::string registrationAddress(const std::string& regis, const std::string& name, const std::string& subName,
                                 const std::string& subName1, const std::string& mac) {
-    return regis + "introducer=" + name + "&subintro=" + subName + "&subintro1=" + subName1 + "&&mac=" + mac;
+    return regis + "introducer=" + queryValue(name) + "&subintro=" + queryValue(subName) +
+           "&subintro1=" + queryValue(subName1) + "&&mac=" + queryValue(mac);
 }
 
 void CStateInit::exit() {

@@ -31,6 +31,8 @@ struct GameServiceFactory {
     // state, calls it).
     std::function<CGameMenu*(IGuiApplication*, CGameInfo*, CChat*, CPermissionManagerEx*, CShop*, Net::INet*)>
         gameMenu;
+    // The resource updater the lobby state makes when the box holds none.
+    std::function<CUpdate*(CPermissionManagerEx*, IGuiApplication*, CShop*)> update;
     // Told the name of every box field once the initial state has set it,
     // and once the release state has emptied it.
     std::function<void(const char* field, bool filled)> observer;
@@ -40,7 +42,8 @@ GameServiceFactory& gameServiceFactory();
 // The name the host-exchange channel is opened with.
 constexpr char kHostExchangeName[] = "Lumeno";
 
-// The registration page's address: "<regis>introducer=a&subintro=b&subintro1=c&&mac=d".
+// The registration page's address: "<regis>introducer=a&subintro=b&subintro1=c&&mac=d", each
+// value percent-encoded (queryValue).
 std::string registrationAddress(const std::string& regis, const std::string& name, const std::string& subName,
                                 const std::string& subName1, const std::string& mac);
 

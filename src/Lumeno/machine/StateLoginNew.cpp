@@ -9,6 +9,7 @@
 #include "app/ProgramLaunch.h"
 #include "lobby/StateLobbyListNew.h"
 #include "lobby/StateLobbyNew.h"
+#include "net/LinkOpener.h"
 
 #include "base/MD5.h"
 #include "base/Utility.h"
@@ -94,7 +95,8 @@ LoginRequest buildLoginRequest(const FrameConfig& config, const std::string& acc
 
 std::string registerPageAddress(const std::string& base, const std::string& name, const std::string& subName,
                                 const std::string& mac) {
-    return base + "?introducer=" + name + "&subintro=" + subName + "&mac=" + mac;
+    return base + "?introducer=" + queryValue(name) + "&subintro=" + queryValue(subName) +
+           "&mac=" + queryValue(mac);
 }
 
 std::string savedAccountsPath() {

@@ -33,7 +33,8 @@ struct LoginRequest {
 std::string loginPasswordDigest(const std::string& password);
 LoginRequest buildLoginRequest(const FrameConfig& config, const std::string& account, const std::string& digest,
                                int32_t version, int32_t line, bool guest);
-// The registration page: "<register>?introducer=a&subintro=b&mac=c".
+// The registration page: "<register>?introducer=a&subintro=b&mac=c", each value
+// percent-encoded (queryValue).
 std::string registerPageAddress(const std::string& base, const std::string& name, const std::string& subName,
                                 const std::string& mac);
 // The saved accounts file of the user-configuration folder.

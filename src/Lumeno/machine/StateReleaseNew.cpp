@@ -100,6 +100,13 @@ void releaseService(GameBox&, VersionUpdate*& field, const char* name, own) {
     released(name);
 }
 
+// The updater belongs to the process (the box borrows it); its worker stops
+// here, at the program's end.
+void releaseService(GameBox&, CUpdate*& field, const char*, own) {
+    if (field)
+        field->stop();
+}
+
 }  // namespace
 
 void CStateReleaseNew::releaseServices(CStateGameNew& state) {

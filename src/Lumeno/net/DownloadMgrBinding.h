@@ -6,9 +6,12 @@
 // unloaded here; another handle on it (the initial state's) may come and go
 // without taking it away from a running manager.
 //
-// Thread contract: main thread only (the manager itself has its own lock).
+// Thread contract: any thread; the first use binds under a lock of the
+// binding's own, later uses only read what it found. The manager has its
+// own lock.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 namespace HttpDownloader {
@@ -17,8 +20,15 @@ class IManager;
 
 class CDownloadMgrBinding {
 public:
-    // The process's binding.
+    // The process's binding, on libraryName().
     static CDownloadMgrBinding& instance();
+
+    // A binding of its own on `nameOrPath` (a bare name is lib<name>.so in
+    // the program's folder, a path is taken as it is). Two bindings on one
+    // library share the library's one manager.
+    explicit CDownloadMgrBinding(std::string nameOrPath);
+    CDownloadMgrBinding(const CDownloadMgrBinding&) = delete;
+    CDownloadMgrBinding& operator=(const CDownloadMgrBinding&) = delete;
 
     // createDownloadMgr: the process-wide manager with one more reference;
     // null when the library, the export or the manager is not available.
@@ -30,18 +40,20 @@ public:
     // Whether the library was loaded and both exports were found.
     bool bound();
 
-    // The library the binding loads: a bare name is lib<name>.so in the
-    // program's folder, a path is taken as it is. "Fetchkit" unless set; a
-    // change takes effect only while nothing has been bound yet.
+    // The library the process's binding loads: "Fetchkit" unless set; a
+    // change takes effect only while the process's binding has not bound yet.
     static const std::string& libraryName();
     static void setLibraryName(const std::string& nameOrPath);
 
 private:
-    CDownloadMgrBinding() = default;
+    using CreateFn = HttpDownloader::IManager* (*)();
+    using DestroyFn = void (*)();
+
     // Loads the library and looks both exports up, once.
     void bind();
 
-    bool m_tried = false;
-    void* m_create = nullptr;
-    void* m_destroy = nullptr;
+    std::string m_library;
+    std::once_flag m_once;
+    CreateFn m_create = nullptr;
+    DestroyFn m_destroy = nullptr;
 };

@@ -82,6 +82,7 @@ void GenericHTTPClient::addFileField(const char* name, const char* path) {
 bool GenericHTTPClient::sendRequest(const char* url, int method, const char* agent) {
     const UrlParts parts = parseUrl(url ? url : "");
     webhttp::Transfer transfer(settings_);
+    transfer.abortWhen(abort_);
     if (!openConnection(transfer, agent, parts))
         return false;
     if (!sendByMethod(transfer, method))

@@ -5,6 +5,7 @@
 
 #include "net/HttpSettings.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -60,6 +61,9 @@ public:
     // is not empty; the status code is not examined. An "https" URL goes over
     // TLS with the peer's certificate and name verified.
     bool sendRequest(const char* url, int method, const char* agent);
+    // A flag another thread may raise to end an exchange early (noticed
+    // within about a second); the exchange then fails.
+    void abortWhen(const std::atomic<bool>* flag) { abort_ = flag; }
 
     // The last reply's body as a terminated text, and its length.
     const char* replyBody() const { return replyBody_.get(); }
@@ -90,6 +94,7 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
 
     HttpSettings settings_;
+    const std::atomic<bool>* abort_ = nullptr;
     std::vector<Field> fields_;
     std::string requestBody_;
     std::unique_ptr<char[]> replyBody_;

@@ -19,3 +19,9 @@ bool isWebLink(const std::string& link);
 // Hands a web link to the opener; false (nothing started) for any other text
 // or when the opener did not start.
 bool openLink(const std::string& link);
+
+// One value of a web address's query, percent-encoded byte by byte: all but
+// the letters, the digits and "-", ".", "_", "~" become "%XX", so that no
+// '&', '=', blank or double-byte character of the value can change the
+// address around it. The bytes are the program's own (code page 936).
+std::string queryValue(const std::string& value);

@@ -4,6 +4,7 @@
 #include "app/GameLog.h"
 #include "machine/StateGameNew.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -142,6 +143,14 @@ void logCall(const char* slot) { GAME_LOG(NET_TAG, slot); }
 
 // The text of a report that carries a number in its place: none.
 const std::string* noText(int32_t) { return nullptr; }
+
+// A count that arrives beside its list: never more than the list delivered
+// (and never below 0), so that no reader runs past the list's end.
+template <class T>
+int32_t deliveredCount(int32_t count, const std::vector<T>& list) {
+    const int32_t held = list.size() > size_t(INT32_MAX) ? INT32_MAX : int32_t(list.size());
+    return count < 0 ? 0 : count > held ? held : count;
+}
 
 // The song list for its event: as it is, unless the event's parameter is a
 // number too small for an address; then nothing (0).

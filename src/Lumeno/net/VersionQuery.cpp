@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-// The attribute's leading decimal integer, as atoi reads it, held within int.
-int leadingInt(const char* text) {
+int CVersionQuery::versionNumber(const char* text) {
+    if (!text)
+        return 0;
     while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
         ++text;
     const bool negative = *text == '-';
@@ -22,6 +21,8 @@ int leadingInt(const char* text) {
     value = negative ? -value : value;
     return static_cast<int>(std::max<long long>(std::min<long long>(value, INT_MAX), INT_MIN));
 }
+
+namespace {
 
 // Copies the attributes the reply has to their outputs.
 void copyPresent(const CVersionQuery::Reply& reply, int& version, std::string& url, std::string& md5) {
@@ -39,6 +40,8 @@ CVersionQuery::CVersionQuery(const HttpSettings& settings)
     : client_(std::make_unique<GenericHTTPClient>(settings)) {}
 
 CVersionQuery::~CVersionQuery() = default;
+
+void CVersionQuery::abortWhen(const std::atomic<bool>* flag) { client_->abortWhen(flag); }
 
 int CVersionQuery::check(std::string& url, std::string& md5, const std::string& urlFormat, int currentVersion,
                          int& newVersion) {
@@ -68,7 +71,7 @@ bool CVersionQuery::parseReply(const std::string& text, Reply& out) {
         return false;
     if (const char* v = item->Attribute("version")) {
         out.hasVersion = true;
-        out.version = leadingInt(v);
+        out.version = versionNumber(v);
     }
     if (const char* u = item->Attribute("url")) {
         out.hasUrl = true;

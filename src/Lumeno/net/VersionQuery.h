@@ -4,6 +4,7 @@
 
 #include "net/HttpSettings.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,13 @@ public:
     // urlFormat with the version in place of its first "%d"; every other
     // character, any other '%' too, as it stands.
     static std::string formatUrl(const std::string& urlFormat, int version);
+    // A version as the services and the version files write it: the leading
+    // decimal integer, as atoi reads it, held within int.
+    static int versionNumber(const char* text);
+
+    // A flag another thread may raise to end a running query early; the
+    // query then fails.
+    void abortWhen(const std::atomic<bool>* flag);
 
     // The body of the last successful reply followed by "\r\n".
     const std::string& lastReply() const { return lastReply_; }

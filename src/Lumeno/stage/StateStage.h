@@ -41,6 +41,39 @@ public:
     virtual void eventMainUpdate(uint32_t elapsedMs) { (void)elapsedMs; }
     virtual void eventGuiMessageBoxOnClickBtnOK(int kind);
     virtual void eventGuiMessageBoxOnClickBtnCancel(int kind);
+    // What the room hands on of its A/V path: a new server list, a network
+    // statistics text with its classes, and the singing reports of the A/V
+    // module (their records pass through untouched: a user-data block and its
+    // length, a real-time grade with the room's constant third value, a
+    // sentence grade, the total score and grade); the stage form's seventh
+    // button. The states that play a song take up those they need.
+    virtual void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) { (void)servers; }
+    virtual void eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
+                                          const std::string& text) {
+        (void)userIdx;
+        (void)upClass;
+        (void)downClass;
+        (void)text;
+    }
+    virtual void eventAvRecvUserData(intptr_t block, intptr_t length) {
+        (void)block;
+        (void)length;
+    }
+    virtual void eventAvRealtimeGrade(intptr_t first, intptr_t record, int third) {
+        (void)first;
+        (void)record;
+        (void)third;
+    }
+    virtual void eventAvSentenceGrade(intptr_t record) { (void)record; }
+    virtual void eventAvTotalGrade(intptr_t score, intptr_t record) {
+        (void)score;
+        (void)record;
+    }
+    virtual void eventGuiStageOnClicked7(int a, int b, int c) {
+        (void)a;
+        (void)b;
+        (void)c;
+    }
 };
 
 using StageMachine = StateMachine::Machine<CStateStage>;

@@ -32,6 +32,8 @@ public:
     // created the machine: the holder of the host microphone, then the services.
     virtual void eventMainStart(const Net::_tNetPlayerInfo& hostMicHolder, Net::INet* net, IGuiApplication* gui,
                                 CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions);
+    // The room's new A/V server list.
+    virtual void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) { (void)servers; }
 };
 
 using VjMachine = StateMachine::Machine<CStateVj>;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -477,4 +478,39 @@ TEST(InvitationList, SelectorFilters) {
     d.row = user(1, 2, 0);
     list.update(d.row.userId, d, &view);
     EXPECT_EQ(view.log, (Log{"add 1", "remove 1", "add 1", "update 1"}));
+}
+
+// The lists' id index against a std::map: insertions, erasures that shift
+// probe runs back (ids chosen to collide), growth, and look-ups of absent ids.
+TEST(IdIndex, AgreesWithAMapUnderRandomInsertsAndErasures) {
+    IdIndex<int> index;
+    std::map<int32_t, int> model;
+    std::mt19937 rng(11);
+    for (int step = 0; step < 40000; ++step) {
+        // Multiples of 64 share their low bits; negative ids and 0 are ids too.
+        const int32_t id = static_cast<int32_t>(rng() % 3 == 0 ? (rng() % 200) * 64 : rng() % 3000) - 1000;
+        if (rng() % 3 == 0) {
+            ASSERT_EQ(index.erase(id), model.erase(id) == 1) << "step " << step << " erase " << id;
+        } else {
+            index[id] = step;
+            model[id] = step;
+        }
+        ASSERT_EQ(index.size(), model.size()) << "step " << step;
+        const int32_t probe = static_cast<int32_t>(rng() % 14000) - 1000;
+        const int* found = index.find(probe);
+        const auto it = model.find(probe);
+        ASSERT_EQ(found != nullptr, it != model.end()) << "step " << step << " find " << probe;
+        if (found) {
+            ASSERT_EQ(*found, it->second) << "step " << step << " find " << probe;
+        }
+    }
+    size_t seen = 0;
+    index.forEach([&](int32_t id, int value) {
+        ++seen;
+        EXPECT_EQ(model.at(id), value);
+    });
+    EXPECT_EQ(seen, model.size());
+    index.clear();
+    EXPECT_EQ(index.size(), 0u);
+    EXPECT_EQ(index.find(model.begin()->first), nullptr);
 }

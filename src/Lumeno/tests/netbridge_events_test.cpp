@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -327,7 +328,8 @@ const Expected kExpected[] = {
     {"updataRoomGroup", kLogged, "eventNetUpdataRoomGroup", ""},
     {"deleteRoomGroup", kLogged, "eventNetDeleteRoomGroup", ""},
     {"addAvServer", kLogged, "eventNetAddAvServer", ""},
-    {"testSpeedAvServer", kLogged, "eventNetTestSpeedAvServer", ""},
+    // The plug-in announces 41 servers and delivers one: the count follows the list.
+    {"testSpeedAvServer", kLogged, "eventNetTestSpeedAvServer", "=1 2"},
     {"getSongInfo", kLogged, "eventNetGetSongInfo", ""},
     {"onKickPlayerByMac", kLogged, "eventNetOnKickPlayerByMac", ""},
     {"onKickPlayerByIp", kLogged, "eventNetOnKickPlayerByIp", ""},
@@ -522,6 +524,23 @@ TEST_F(NetBridge, LogUploadWithoutHostOrPortIsRefused) {
             ASSERT_EQ(log.lines.size(), 1u);
             EXPECT_EQ(log.lines[0].rfind("error-net   : uploadLogRecord refused", 0), 0u) << log.lines[0];
         }
+    }
+}
+
+TEST_F(NetBridge, SpeedTestCountIsHeldToTheServersDelivered) {
+    startRecording();
+    std::vector<Net::_tNetSpeedTestServer> servers(2);
+    std::strcpy(servers[0].address, "10.1.1.1");
+    servers[0].port = 7000;
+    struct Case {
+        int32_t count;
+        const char* passed;
+    };
+    for (const Case& c : {Case{5, "2"}, Case{2, "2"}, Case{1, "1"}, Case{-3, "0"}}) {
+        g_raised.clear();
+        mgr.testSpeedAvServer(c.count, servers);
+        ASSERT_EQ(g_raised.size(), 1u) << c.count;
+        EXPECT_EQ(joined(g_raised[0].args), std::string(c.passed) + " | {'10.1.1.1':7000}") << c.count;
     }
 }
 

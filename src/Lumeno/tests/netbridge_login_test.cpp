@@ -5,6 +5,7 @@
 // lobby and out at quit (through the lobby logout); a refused login shows the
 // server's text on the login form.
 #include "app/FrameMedia.h"
+#include "LoopHttp.h"
 #include "LoopServer.h"
 #include "Messages.h"
 #include "MessagesLogin.h"
@@ -12,6 +13,8 @@
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "startup_support.h"
+
+#include "TestZip.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,13 +39,6 @@ using namespace startup_test;
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-bool updaterCopyRuns() {
-    for (const std::string& name : plat::runningProgramNames())
-        if (name.rfind("_Uplift", 0) == 0)
-            return true;
-    return false;
-}
 
 const char kLobbyKey[] = "loopkey-lobby-01";
 
@@ -152,10 +149,7 @@ struct LoginTree : InstallTree {
     // Runs the program under the GUI script to its end (at most `seconds`);
     // its exit code (-1 when it had to be stopped) and what it printed.
     int run(const std::string& script, std::string& out, int seconds = 60) {
-        // The program does not start while an updater copy runs; one that an
-        // updater test started may still be ending.
-        for (int i = 0; i < 1000 && updaterCopyRuns(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waitForUpdaterCopies();
         std::string scriptPath = root + "/login.gui";
         std::string outPath = root + "/login.out";
         writeFile(scriptPath, script);
@@ -199,6 +193,16 @@ struct LoginTree : InstallTree {
     }
 };
 
+// The GUI script's road from the login form into lobby 11.
+const char kIntoLobby[] =
+    "fast\n"
+    "expect frame = FrameLogin within 300\n"
+    "pace 200\n"
+    "act 1 onClickedLogin singer01 secret 0 0\n"
+    "expect frame = FrameLobbySelect within 2000\n"
+    "expect lobbylist.11 ~ \"Lobby One\" within 2000\n"
+    "act 2 onEnterLobby 11\n";
+
 TEST(LoginRoad, ScriptedLoginReachesTheLobbyListStateWithTheLobbies) {
     LoginServers servers;
     ASSERT_TRUE(servers.started);
@@ -237,21 +241,14 @@ TEST(LoginRoad, ScriptedLoginReachesTheLobbyListThenALobbyAndQuits) {
     ASSERT_TRUE(servers.started);
     LoginTree tree(servers);
     std::string out;
-    int code = tree.run(
-        "fast\n"
-        "expect frame = FrameLogin within 300\n"
-        "pace 200\n"
-        "act 1 onClickedLogin singer01 secret 0 0\n"
-        "expect frame = FrameLobbySelect within 2000\n"
-        "expect lobbylist.11 ~ \"Lobby One\" within 2000\n"
-        "act 2 onEnterLobby 11\n"
-        "expect lobbylist.enabled = 0\n"
-        "expect frame = FrameLobby within 2000\n"
-        "expect framebar.mode = 3\n"
-        "quit\n"
-        "frames 1000\n"
-        "end\n",
-        out);
+    int code = tree.run(std::string(kIntoLobby) +
+                            "expect lobbylist.enabled = 0\n"
+                            "expect frame = FrameLobby within 2000\n"
+                            "expect framebar.mode = 3\n"
+                            "quit\n"
+                            "frames 1000\n"
+                            "end\n",
+                        out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     for (const char* step :
@@ -351,6 +348,57 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
     }
     EXPECT_EQ(log.find("CStatePrivateVj - entry()", log.find("eventNetOnLoginRoom() 2")), std::string::npos)
         << "a practice room has no private microphones";
+}
+
+// The resource update in the running program: once the lobby is entered,
+// the rights item of the installation's setting file is queried on the
+// loopback version service, its package fetched from nginx and unpacked
+// over the rights table beside the program, which the main thread reloads.
+TEST(LoginRoad, TheRightsTableComesUpToDateOnceTheLobbyIsEntered) {
+    LoginServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    const std::string www = tree.root + "/www";
+    const auto rights = [](int version) {
+        return "<right><rightdetail type=\"1\" optionid=\"3\"/><version property=\"" + std::to_string(version) +
+               "\"/></right>";
+    };
+    writeFile(tree.program + "rightEx.xml", rights(1));
+    testzip::makeZip(www + "/rights7.zip", {{"rightEx.xml", rights(7)}});
+    loophttp::Nginx nginx(www);
+    std::string error;
+    ASSERT_TRUE(nginx.start(&error)) << error;
+    loophttp::HttpServer versions;
+    versions.serve("/v", "<root><item version=\"7\" url=\"" + nginx.url("/rights7.zip") + "\"/></root>",
+                   "text/xml");
+    ASSERT_TRUE(versions.start());
+    // The media configuration names the setting file; the rights item
+    // unpacks into the program's folder.
+    std::string media = InstallTree::mediaXml();
+    media.insert(media.find("</File>"), "<FileUpdateConfig Name=\"update.xml\"/>");
+    writeFile(tree.media + "/Media.dog", hexOf(media, true));
+    writeFile(tree.config + "/update.xml", "<UpdateConfig><Item type=\"1\" url=\"" + versions.url("/v") +
+                                               "?ver=%d\" localpath=\"download\" "
+                                               "unzippath=\"..\\..\\..\\Program\\Bin\" filename=\"rightEx.xml\"/>"
+                                               "</UpdateConfig>");
+    std::string out;
+    int code = tree.run(std::string(kIntoLobby) +
+                            "expect frame = FrameLobby within 2000\n"
+                            "frames 400\n"
+                            "quit\n"
+                            "frames 1000\n"
+                            "end\n",
+                        out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    EXPECT_EQ(readFile(tree.program + "rightEx.xml"), rights(7));
+    const std::string log = tree.logText();
+    EXPECT_TRUE(contains(log, "update rightEx xml okay! version 7")) << log;
+    // The query carried the installed version; the package is gone once in place.
+    const std::vector<loophttp::Request> queries = versions.log().forPath("/v");
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_TRUE(contains(queries.front().target, "?ver=1")) << queries.front().target;
+    EXPECT_FALSE(std::ifstream(tree.config + "/download/rights7.zip").good());
 }
 
 }  // namespace

@@ -48,8 +48,10 @@ struct ProgramTree : InstallTree {
         std::string out;
     };
 
-    // Starts the program with a GUI script; its console goes to `out`.
-    Run start(const std::string& script, const std::string& name) {
+    // Starts the program with a GUI script and the arguments after the
+    // program's name; its console goes to `out`.
+    Run start(const std::string& script, const std::string& name, std::vector<std::string> args = {}) {
+        waitForUpdaterCopies();
         Run r;
         r.out = root + "/" + name + ".out";
         std::string scriptPath = root + "/" + name + ".gui";
@@ -63,12 +65,15 @@ struct ProgramTree : InstallTree {
             envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string exe = program + "Lumeno";
-        char* argv[] = {exe.data(), nullptr};
+        std::vector<char*> argv = {exe.data()};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0)
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
             r.pid = pid;
         posix_spawn_file_actions_destroy(&actions);
         return r;
@@ -165,6 +170,24 @@ TEST(ProgramRun, ReachesTheLoginScreenAndQuitsWhenTheWindowIsClosed) {
     EXPECT_TRUE(contains(out, "guikit: main loop ends after 4 frames")) << out;
     std::string log = tree.logText();
     EXPECT_LT(log.find("CStateLogin - init()"), log.find("CStateLogin - exit()")) << log;
+}
+
+TEST(ProgramRun, APasswordOnTheCommandLineIsReadAndThenHiddenFromIt) {
+    ProgramTree tree;
+    const std::string script =
+        "expect frame = FrameLogin within 100\nact 1 onLoadAccounts\n"
+        "expect login.password = (filled) within 100\npace 50\nframes 1500\nend\n";
+    auto run = tree.start(script, "run", {"id=singer01", "pwd=Qs3cretQ", "more"});
+    // The login form got the command-line account and its password ...
+    ASSERT_TRUE(ProgramTree::waitForOutput(run, "guikit: login.password = (filled)")) << readFile(run.out);
+    EXPECT_TRUE(contains(readFile(run.out), "guikit: login.account = singer01")) << readFile(run.out);
+    // ... and the password no longer shows in the process's command line.
+    std::string cmdline = readFile("/proc/" + std::to_string(run.pid) + "/cmdline");
+    std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+    EXPECT_TRUE(contains(cmdline, "id=singer01 pwd=")) << cmdline;
+    EXPECT_FALSE(contains(cmdline, "s3cret")) << cmdline;
+    ::kill(run.pid, SIGKILL);
+    ProgramTree::wait(run);
 }
 
 TEST(ProgramRun, SecondInstanceIsRefusedUnlessSeveralAreAllowed) {

@@ -5,12 +5,15 @@
 #include "support/RecordingLog.h"
 
 #include "base/LogMgr.h"
+#include "platform/Process.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace startup_test {
@@ -42,6 +45,20 @@ inline std::string hexOf(const std::string& bytes, bool upper) {
 }
 
 // A folder under /tmp, removed with everything in it at the end.
+// The program does not start while an updater copy runs anywhere on the
+// machine; one that an updater test started may still be ending. Waits up
+// to 10 s for such copies to end.
+inline void waitForUpdaterCopies() {
+    auto copyRuns = [] {
+        for (const std::string& name : plat::runningProgramNames())
+            if (name.rfind("_Uplift", 0) == 0)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 1000 && copyRuns(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 class TempDir {
 public:
     TempDir() {

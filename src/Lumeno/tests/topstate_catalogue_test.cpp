@@ -62,7 +62,7 @@ TEST(EventCatalogue, NamesSitAtTheirSlots) {
         {13, "eventMainUpdate"},
         {30, "eventMainConfirmQuit"},
         {34, "eventGuiLoginOnClickedLogin"},
-        {64, "eventDownloadUtilOnFinished"},
+        {64, "eventDownloadFinished"},
         {86, "eventGuiRoomListOnEnterRoom"},
         {131, "eventGuiChatOnSend"},
         {195, "eventGuiCreateGreenRoomOnCreate"},
@@ -96,7 +96,7 @@ TEST_F(EventDefaults, StubsDoNothingAndTheBoolEventsRefuse) {
     s->eventNetOnUseGift(1, std::string(1000, 'y'), 3, 4, 5, std::string(), 7, -1);
     s->eventGuiFriendListOnClicked9(std::string(1000, 'x'));
     s->eventNetGetSongInfo(1, std::string("song"), 2, 3);
-    s->eventDownloadUtilOnFinished(1, 2, nullptr, "done");
+    s->eventDownloadFinished(2, 1, std::string(), "done");
     EXPECT_EQ(current(), "CStateLoginNew");
     EXPECT_TRUE(topfakes::take().empty());
 }

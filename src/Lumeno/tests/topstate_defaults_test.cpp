@@ -354,6 +354,12 @@ TEST_F(NetConfigRewrite, ReplacesOnlyHostsTheServerDoesNotName) {
         for (const std::string& p : c.present)
             EXPECT_NE(after.find(p), std::string::npos) << c.name << " " << p << "\n" << after;
     }
+    // Domain lists that name no host (the server sent empty ones) leave the
+    // file's names as they are.
+    char none[2][32] = {"", ""};
+    std::string untouched = write(xml);
+    EXPECT_FALSE(rewriteNetConfig(untouched, "", none[0], 32, 2));
+    EXPECT_EQ(read(untouched), xml);
     // Hosts that differ only in case leave the file as it was.
     std::string path =
         write("<Config><Net><Auth hostname=\"NEW.AUTH\"/><Lobbylist hostname=\"L\"/></Net></Config>");

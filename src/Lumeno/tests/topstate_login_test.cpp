@@ -319,4 +319,14 @@ TEST_F(LoginStateTest, WebPagesOpenWithTheirAddressAsOneArgument) {
     EXPECT_EQ(take(), Trace{"gui.quit"});
 }
 
+TEST_F(LoginStateTest, RegistrationAddressesEncodeEachValue) {
+    // An '&', '=', a blank and a double-byte character in a value stay inside it.
+    const std::string name = "a&b=c d中";
+    const std::string encoded = "a%26b%3Dc%20d%D6%D0";
+    EXPECT_EQ(registerPageAddress("http://reg", name, "s~1", "00-11"),
+              "http://reg?introducer=" + encoded + "&subintro=s~1&mac=00-11");
+    EXPECT_EQ(registrationAddress("http://r/?", name, "x/y", "", "m"),
+              "http://r/?introducer=" + encoded + "&subintro=x%2Fy&subintro1=&&mac=m");
+}
+
 }  // namespace

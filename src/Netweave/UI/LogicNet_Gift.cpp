@@ -41,6 +41,21 @@ std::string Cut(const std::string& text, size_t cap) {
     return text.substr(0, std::min(n, cap - 1));
 }
 
+// The same, never splitting a double-byte character of the code page: one
+// whose second byte would not fit stays out whole.
+std::string CutWhole(const std::string& text, size_t cap) {
+    const size_t n = strnlen(text.c_str(), text.size());
+    size_t kept = 0;
+    while (kept < n) {
+        const unsigned char c = static_cast<unsigned char>(text[kept]);
+        const size_t len = c >= 0x81 && c <= 0xFE && kept + 1 < n ? 2 : 1;
+        if (kept + len > cap - 1)
+            break;
+        kept += len;
+    }
+    return text.substr(0, kept);
+}
+
 // The code of a request the wire client refused: the room is not logged in,
 // or the request itself was refused.
 constexpr int kRequestRefused = -1;
@@ -286,14 +301,12 @@ void ChangeAvatar(CBaseTransaction&, CParamManage* p) {
 }
 
 void CreateAvatar(CBaseTransaction&, CParamManage* p) {
-    std::string nick = Text(p);
+    CMngData& d = D();
+    const std::string nick = CutWhole(Text(p), sizeof(d.pendingNickname));
     const std::string model = Text(p);
     const std::vector<AvatarPartIn> parts = ReadParts(p);
-    if (nick.size() > 16)
-        nick.resize(15);
-    CMngData& d = D();
     std::memset(d.pendingNickname, 0, sizeof(d.pendingNickname));
-    std::memcpy(d.pendingNickname, nick.c_str(), std::min(nick.size(), sizeof(d.pendingNickname) - 1));
+    std::memcpy(d.pendingNickname, nick.c_str(), nick.size());
     d.SetPendingAvatar(0, model.c_str(), parts.data(), static_cast<int>(parts.size()));
     CTransactionAdd* t = Steps()
                              .call(&CMngRequest::CreateAvatar, View::Request)

@@ -11,6 +11,7 @@
 #include "UI/LoginFlow.h"
 #include "base/Log.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -71,7 +72,9 @@ void OnSystemAnnouncement(CBaseTransaction&, CParamManage* p) {
     const int32_t repeat = Int(p);
     const int32_t minutes = Int(p);
     const std::string text = Text(p).Whole();
-    int32_t seconds = repeat == 1 ? minutes * 60 : 0;
+    // Minutes from the wire, held within what the seconds' int can carry.
+    const int64_t wide = repeat == 1 ? int64_t(minutes) * 60 : 0;
+    int32_t seconds = static_cast<int32_t>(wide > INT32_MAX ? INT32_MAX : wide < INT32_MIN ? INT32_MIN : wide);
     if (Net::INetListener* l = L())
         l->_onReceiveSystemNotice(text, seconds);
 }

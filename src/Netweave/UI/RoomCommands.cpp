@@ -245,16 +245,26 @@ void statisticsStep(CBaseTransaction&, CParamManage*) {
                                   static_cast<int32_t>(CClub::GetInstance().MemberCount()));
 }
 
-void panelAnswer(CBaseTransaction& v, CParamManage*) {
+// A failed panel fetch is asked again at most this often, each time with
+// this long for its reply; then the command is answered as failed.
+constexpr int32_t kPanelRetries = 2;
+constexpr uint32_t kPanelRetrySeconds = 5;
+
+// Own parameters: the retries made so far (none: 0).
+void panelAnswer(CBaseTransaction& v, CParamManage* p) {
     Net::INetListener* l = L();
     if (v.GetResult() != 0) {
-        if (GetRequestInstance().IsTokenLoginRoom()) {
+        const int32_t retries = p && p->Left() >= 4 ? p->ReadInt() : 0;
+        if (retries < kPanelRetries && GetRequestInstance().IsTokenLoginRoom()) {
             v.SetResult(0);
-            Block a;
+            v.PopStep();
+            Block next, a;
+            next.i(retries + 1);
             a.i(D().roomId);
+            v.PushCall(&panelAnswer, View::Listener, next.params());
             v.PushWait(&room::PanelInfoReply, View::Net, kReplyRoomPanelInfo, nullptr, false);
             v.PushCall(&CMngRequest::GetRoomPanelInfo, View::Request, a.params());
-            v.SetTimeOut(5, 1);
+            v.SetTimeOut(kPanelRetrySeconds, 1);
             return;
         }
         if (l)

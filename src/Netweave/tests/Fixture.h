@@ -19,6 +19,7 @@ inline void ResetPlugin() {
     q.Discard();
     store.ClearAll();
     store.ClearParked();
+    store.ClearQueued();
     store.authUp = store.lobbyUp = store.roomUp = false;
     for (int t = 0; t < 3; ++t)
         q.SetRoomObject(t, nullptr);

@@ -371,4 +371,28 @@ TEST_F(GiftTest, TheMachineReportTakesThePendingTextOnce) {
     SetListener(&listener);
 }
 
+// The pending nickname of an avatar creation is cut at its 17-byte field
+// (16 bytes and the NUL) without splitting a double-byte character.
+TEST_F(GiftTest, TheNewNicknameKeepsWholeCharactersWithinItsField) {
+    const std::string wide = "\xB8\xE8";  // one double-byte character
+    std::string eight;
+    for (int i = 0; i < 8; ++i)
+        eight += wide;
+    struct Case {
+        std::string nick, kept;
+    };
+    const Case cases[] = {
+        {std::string(16, 'n'), std::string(16, 'n')},
+        {std::string(17, 'n'), std::string(16, 'n')},
+        {eight + "b", eight},
+        {"a" + eight, "a" + eight.substr(0, 14)},
+        {"short", "short"},
+    };
+    for (const Case& c : cases) {
+        command::CreateAvatar(c.nick, "yadang", {});
+        nwtest::Pump();
+        EXPECT_EQ(std::string(CMngData::GetInstance().pendingNickname), c.kept) << c.nick.size();
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "RecordingListener.h"
 
 #include "DataManage.h"
+#include "GameMsg.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
 #include "MngStr.h"
@@ -88,6 +89,24 @@ TEST_F(LobbyConn, ALostLobbyTunnelEndsTheSessionOrReconnects) {
         EXPECT_EQ(CMngData::GetInstance().GetRoom(room, 900), !c.reconnects);
         EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(-1), c.reconnects ? 1u : 0u);
     }
+}
+
+// Attempts that fail at once (here: no lobby address to connect to) come one
+// per pause: the plug-in's update returns, and after each failed attempt the
+// reconnect waits on its next pause (it used to try again at once, forever,
+// inside one update).
+TEST_F(LobbyConn, AReconnectAttemptThatFailsAtOnceWaitsForThePauseBeforeTheNext) {
+    Me(11);
+    CTransactionStore& store = CTransactionStore::GetInstance();
+    store.lobbyUp = true;
+    Push(4, HandlerId::OnLobbyTunnelError, {2, 104});
+    ASSERT_EQ(store.WaitingCount(-1), 1u);
+    for (int second = 1; second <= 10; ++second) {
+        CGameMsg::Instance().Update(1000);
+        nwtest::Pump();
+        EXPECT_EQ(store.WaitingCount(-1), 1u) << "pausing after second " << second;
+    }
+    EXPECT_EQ(CMngData::GetInstance().lobbyId, 11) << "still reconnecting";
 }
 
 TEST_F(LobbyConn, AConnectedEventOnlyRaisesTheFlag) {

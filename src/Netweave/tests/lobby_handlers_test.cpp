@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -250,6 +251,33 @@ TEST_F(LobbyHandlers, UserInformationIsMergedAndAWaitingUserRefreshed) {
     EXPECT_EQ(u.avatar.parts[1], 12);
     EXPECT_EQ(d.pendingChecks.count(800020), 0u);
     EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"updatePlayerInfo player:800020"}));
+}
+
+// A repeated announcement's interval in minutes becomes seconds; one whose
+// seconds would not fit an int is held at its largest.
+TEST_F(LobbyHandlers, AnnouncementIntervalsBecomeSecondsWithoutOverflow) {
+    CResponse& in = CGameApp::GetInstance().Response();
+    struct Case {
+        bool oneShot;
+        int32_t minutes;
+        const char* seconds;
+    };
+    const Case cases[] = {
+        {true, 5, "300"},
+        {false, 5, "0"},
+        {true, 35791394, "2147483640"},
+        {true, 35791395, "2147483647"},
+        {true, INT32_MAX, "2147483647"},
+        {true, INT32_MIN, "-2147483648"},
+    };
+    for (const Case& c : cases) {
+        listener.calls.clear();
+        in.OnSystemAnnouncement("news", 4, c.oneShot, c.minutes);
+        nwtest::Pump();
+        EXPECT_EQ(listener.Lines(),
+                  std::vector<std::string>{std::string("_onReceiveSystemNotice news ") + c.seconds})
+            << c.minutes;
+    }
 }
 
 }  // namespace

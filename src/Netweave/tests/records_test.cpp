@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -378,6 +380,20 @@ TEST(DataHelpers, DatesTimesAndAddresses) {
     EXPECT_STREQ(out, "2024-1-1");
     AddDaysToDate("20240228", 1, out);
     EXPECT_STREQ(out, "");
+    // A day count from the wire beyond the "no expiry" count is held to it,
+    // and so are fields too long for a date: no overflow, the same date.
+    char held[16];
+    AddDaysToDate("2026-8-26 12:00:00", 999999999, held);
+    EXPECT_NE(held[0], '\0');
+    EXPECT_NE(held[0], '-') << held;
+    AddDaysToDate("2026-8-26 12:00:00", INT32_MAX, out);
+    EXPECT_STREQ(out, held);
+    AddDaysToDate("2026-8-26 12:00:00", -999999999, held);
+    AddDaysToDate("2026-8-26 12:00:00", INT32_MIN, out);
+    EXPECT_STREQ(out, held);
+    AddDaysToDate("2026-8-99999999999999999999 12:00", 1, out);
+    AddDaysToDate("2026-8-1000000 12:00", 1, held);
+    EXPECT_STREQ(out, held);
     uint8_t parts[4];
     ParseAddressText("10.0.255.7", parts);
     EXPECT_EQ(parts[0], 10);

@@ -91,15 +91,19 @@ protected:
         g_got.clear();
         CTransactionStore& s = CTransactionStore::GetInstance();
         s.authUp = s.lobbyUp = s.roomUp = true;
-        for (int id = 0; id < static_cast<int>(HandlerId::Count); ++id)
+        for (int id = 0; id < static_cast<int>(HandlerId::Count); ++id) {
+            registered[size_t(id)] = GetHandler(static_cast<HandlerId>(id));
             SetHandler(static_cast<HandlerId>(id), &recorder);
+        }
     }
     void TearDown() override {
+        // The plug-in's own handlers come back for the tests that follow.
         for (int id = 0; id < static_cast<int>(HandlerId::Count); ++id)
-            SetHandler(static_cast<HandlerId>(id), nullptr);
+            SetHandler(static_cast<HandlerId>(id), registered[size_t(id)]);
         PluginTest::TearDown();
     }
     CResponse response;
+    StepHandler registered[static_cast<size_t>(HandlerId::Count)] = {};
 };
 
 }  // namespace

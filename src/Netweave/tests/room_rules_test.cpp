@@ -213,6 +213,29 @@ TEST_F(RoomRules, TheRoomBlackListShowsOnlyUsersStillOnIt) {
     EXPECT_EQ(listener_.Count("addRoomBlackListItem"), 1u);
 }
 
+// Lists longer than one user-list check takes are checked in slices, so
+// every entry is reported, as the member list's are.
+TEST_F(RoomRules, LongApplicationAndBlackListsAreReportedWhole) {
+    CClub& club = CClub::GetInstance();
+    constexpr int32_t kCount = 600;
+    std::vector<wk::RoomApplyEntry> applications(kCount);
+    std::vector<int32_t> ids(kCount);
+    for (int32_t i = 0; i < kCount; ++i) {
+        ids[size_t(i)] = 20000 + i;
+        applications[size_t(i)] = wk::RoomApplyEntry{20000 + i, 0, 0, "2026-01-01"};
+        user(20000 + i, "Applicant");
+    }
+    wk::RoomMemberListHeader list{};
+    list.count = kCount;
+    list.applies = applications.data();
+    club.PostRecvApplyList(0, 0, &list);
+    list.ids = ids.data();
+    club.PostRecvBlackList(0, 0, &list);
+    nwtest::Pump(100000);
+    EXPECT_EQ(listener_.Count("addRoomMemberApplyListItem"), size_t(kCount));
+    EXPECT_EQ(listener_.Count("addRoomBlackListItem"), size_t(kCount));
+}
+
 TEST_F(RoomRules, RolesAndClubMembershipFollowTheNotices) {
     user(31, "Owner");
     user(32, "Newcomer");

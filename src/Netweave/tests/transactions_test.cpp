@@ -132,6 +132,22 @@ TEST_F(Transactions, ReplyWithoutWaiterRunsItsOwnHandlerOnTheNextMessageZero) {
     EXPECT_EQ(g_seen[0].ints, (std::vector<int>{5, 6}));
 }
 
+// A reply's own handler runs as a call step; when it asks to wait again
+// (the reply was not its own), nothing could ever wake it: the transaction
+// ends instead of being lost.
+TEST_F(Transactions, AReplysOwnHandlerThatWaitsAgainEndsItsTransaction) {
+    const size_t before = CTransactionAdd::LiveCount();
+    pushReply(57, {5, 6}, [](CBaseTransaction& view, CParamManage*) {
+        record("own", view);
+        EXPECT_TRUE(view.WaitAgain());
+    });
+    Pump();
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(CTransactionAdd::LiveCount(), before);
+    EXPECT_EQ(store.WaitListCount(), 0u);
+    EXPECT_EQ(store.WaitingCount(0), 0u);
+}
+
 TEST_F(Transactions, ExclusiveRegistrationDestroysTheEarlierWaiters) {
     store.lobbyUp = true;
     auto waitExclusive = [](CBaseTransaction& view, CParamManage*) {

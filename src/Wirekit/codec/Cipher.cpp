@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "SessionRounds.h"
+
 namespace wk {
 namespace {
 
@@ -26,28 +28,6 @@ struct Key {
             k[i] = le32(b + 4 * i);
     }
 };
-
-// Session rounds: the three terms are added.
-void sessionBlock(uint8_t* b, const Key& key) {
-    uint32_t y = le32(b), z = le32(b + 4), sum = 0;
-    for (int i = 0; i < 16; ++i) {
-        y += ((z >> 5) ^ (z << 4)) + key.k[sum & 3] + (sum ^ z);
-        sum += kDelta;
-        z += ((y >> 5) ^ (y << 4)) + key.k[(sum >> 11) & 3] + (sum ^ y);
-    }
-    putLe32(b, y);
-    putLe32(b + 4, z);
-}
-void sessionUnblock(uint8_t* b, const Key& key) {
-    uint32_t y = le32(b), z = le32(b + 4), sum = kDelta * 16u;
-    for (int i = 0; i < 16; ++i) {
-        z -= ((y >> 5) ^ (y << 4)) + key.k[(sum >> 11) & 3] + (sum ^ y);
-        sum -= kDelta;
-        y -= ((z >> 5) ^ (z << 4)) + key.k[sum & 3] + (sum ^ z);
-    }
-    putLe32(b, y);
-    putLe32(b + 4, z);
-}
 
 void fixedBlock(uint8_t* b, const Key& key) {
     uint32_t y = le32(b), z = le32(b + 4), sum = 0;
@@ -75,42 +55,96 @@ inline void xor8(uint8_t* dst, const uint8_t* a, const uint8_t* b) {
         dst[i] = a[i] ^ b[i];
 }
 
-}  // namespace
+const session::Kernels& kernelsOf(SessionPath path) {
+#if defined(WIREKIT_HAVE_AVX2)
+    if (path == SessionPath::Avx2 && sessionPathAvailable(SessionPath::Avx2))
+        return session::kAvx2Kernels;
+#else
+    (void)path;
+#endif
+    return session::kScalarKernels;
+}
 
-bool sessionEncipher(const uint8_t* plain, size_t len, uint8_t* out, size_t& capacity, const uint8_t key[16]) {
+const session::Kernels& bestKernels() {
+    static const session::Kernels& best = kernelsOf(sessionBestPath());
+    return best;
+}
+
+// The pad count n, then the L bytes and n zero bytes enciphered block by block.
+bool encipherWith(const session::Kernels& kernels, const uint8_t* plain, size_t len, uint8_t* out,
+                  size_t& capacity, const uint8_t key[16]) {
     if (len < 1)
         return false;
-    size_t pad = len % 8 ? 8 - len % 8 : 0;
-    size_t total = len + pad;
+    const size_t pad = len % 8 ? 8 - len % 8 : 0;
+    const size_t total = len + pad;
     if (capacity < total + 1)
         return false;
-    Key k(key);
+    const Key k(key);
     out[0] = uint8_t(pad);
-    uint8_t* c = out + 1;
-    std::memcpy(c, plain, len);
-    std::memset(c + len, 0, pad);
-    for (size_t i = 0; i < total; i += 8)
-        sessionBlock(c + i, k);
+    const size_t whole = len / 8;
+    kernels.encipher(plain, out + 1, whole, k.k);
+    if (pad) {
+        uint8_t last[8] = {};
+        std::memcpy(last, plain + 8 * whole, len - 8 * whole);
+        kernels.encipher(last, out + 1 + 8 * whole, 1, k.k);
+    }
     capacity = total + 1;
     return true;
 }
 
-bool sessionDecipher(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity, const uint8_t key[16]) {
+bool decipherWith(const session::Kernels& kernels, const uint8_t* in, size_t len, uint8_t* out, size_t& capacity,
+                  const uint8_t key[16]) {
     if (len < 9 || (len - 1) % 8 != 0 || len - 1 > capacity)
         return false;
-    size_t pad = in[0];
-    size_t total = len - 1;
+    const size_t pad = in[0];
+    const size_t total = len - 1;
     if (pad > 7)
         return false;
-    Key k(key);
-    std::memcpy(out, in + 1, total);
-    for (size_t i = 0; i < total; i += 8)
-        sessionUnblock(out + i, k);
+    const Key k(key);
+    kernels.decipher(in + 1, out, total / 8, k.k);
     for (size_t i = total - pad; i < total; ++i)
         if (out[i] != 0)
             return false;
     capacity = total - pad;
     return true;
+}
+
+}  // namespace
+
+bool sessionPathAvailable(SessionPath path) {
+    if (path == SessionPath::Scalar)
+        return true;
+#if defined(WIREKIT_HAVE_AVX2)
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+SessionPath sessionBestPath() {
+    static const SessionPath best =
+        sessionPathAvailable(SessionPath::Avx2) ? SessionPath::Avx2 : SessionPath::Scalar;
+    return best;
+}
+
+bool sessionEncipher(const uint8_t* plain, size_t len, uint8_t* out, size_t& capacity, const uint8_t key[16]) {
+    return encipherWith(bestKernels(), plain, len, out, capacity, key);
+}
+bool sessionEncipher(const uint8_t* plain, size_t len, uint8_t* out, size_t& capacity, const uint8_t key[16],
+                     SessionPath path) {
+    return encipherWith(kernelsOf(path), plain, len, out, capacity, key);
+}
+
+bool sessionDecipher(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity, const uint8_t key[16]) {
+    return decipherWith(bestKernels(), in, len, out, capacity, key);
+}
+bool sessionDecipher(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity, const uint8_t key[16],
+                     SessionPath path) {
+    return decipherWith(kernelsOf(path), in, len, out, capacity, key);
 }
 
 size_t fixedKeyDecipher(const uint8_t* in, size_t len, uint8_t* out, size_t capacity, const uint8_t key[16]) {
@@ -183,6 +217,35 @@ bool compressBody(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity)
     if (compress2(out, &n, in, uLong(len), Z_DEFAULT_COMPRESSION) != Z_OK)
         return false;
     capacity = n;
+    return true;
+}
+
+struct BodyDeflater::Stream {
+    z_stream z{};
+    ~Stream() { deflateEnd(&z); }
+};
+
+BodyDeflater::BodyDeflater() = default;
+BodyDeflater::~BodyDeflater() = default;
+
+// compress2 in one deflate call: the same parameters, so the same bytes.
+bool BodyDeflater::compress(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity) {
+    if (!stream_) {
+        auto s = std::make_unique<Stream>();
+        if (deflateInit(&s->z, Z_DEFAULT_COMPRESSION) != Z_OK)
+            return false;
+        stream_ = std::move(s);
+    } else if (deflateReset(&stream_->z) != Z_OK) {
+        return false;
+    }
+    z_stream& z = stream_->z;
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = uInt(len);
+    z.next_out = out;
+    z.avail_out = uInt(capacity);
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        return false;
+    capacity = z.total_out;
     return true;
 }
 

@@ -74,11 +74,15 @@ size_t wrapEnciphered(const uint8_t* body, size_t len, const uint8_t key[16], ui
     return total;
 }
 
-size_t wrapCompressed(const uint8_t* body, size_t len, uint8_t* out, size_t capacity) {
+namespace {
+
+// Frames what `compress` made of the body behind the 'C' type byte.
+template <class Compress>
+size_t wrapCompressedWith(const uint8_t* body, size_t len, uint8_t* out, size_t capacity, Compress compress) {
     if (capacity < 4)
         return 0;
     size_t cap = capacity - 3 < kBodyCapacity ? capacity - 3 : kBodyCapacity;
-    if (!compressBody(body, len, out + 3, cap))
+    if (!compress(body, len, out + 3, cap))
         return 0;
     size_t total = cap + 3;
     if (total > 0xFFFF)
@@ -87,6 +91,19 @@ size_t wrapCompressed(const uint8_t* body, size_t len, uint8_t* out, size_t capa
     out[1] = uint8_t(total);
     out[2] = kTypeCompressed;
     return total;
+}
+
+}  // namespace
+
+size_t wrapCompressed(const uint8_t* body, size_t len, uint8_t* out, size_t capacity) {
+    return wrapCompressedWith(body, len, out, capacity, compressBody);
+}
+
+size_t wrapCompressed(const uint8_t* body, size_t len, BodyDeflater& deflater, uint8_t* out, size_t capacity) {
+    return wrapCompressedWith(body, len, out, capacity,
+                              [&deflater](const uint8_t* in, size_t n, uint8_t* to, size_t& cap) {
+                                  return deflater.compress(in, n, to, cap);
+                              });
 }
 
 }  // namespace wk

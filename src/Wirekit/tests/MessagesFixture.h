@@ -86,13 +86,13 @@ struct Recorder : ResponseBase {
         ((s += " " + std::to_string(a)), ...);
         add(s);
     }
-    bool waitFor(const std::string& e, int ms = 3000) {
+    bool waitFor(const std::string& e, int ms = wiretest::kEventWaitMs) {
         std::unique_lock<std::mutex> g(m);
         return cv.wait_for(g, std::chrono::milliseconds(ms),
                            [&] { return std::find(events.begin(), events.end(), e) != events.end(); });
     }
     // Waits until a line starting with `prefix` exists and returns it.
-    std::string waitPrefix(const std::string& prefix, int ms = 3000) {
+    std::string waitPrefix(const std::string& prefix, int ms = wiretest::kEventWaitMs) {
         std::unique_lock<std::mutex> g(m);
         std::string found;
         cv.wait_for(g, std::chrono::milliseconds(ms), [&] {

@@ -18,6 +18,11 @@
 
 namespace wiretest {
 
+// How long a test waits for an event it expects: long enough for a machine
+// crowded with other builds and tests; a wait ends as soon as its event
+// comes, so a passing test never waits this out.
+constexpr int kEventWaitMs = 30000;
+
 struct FakeClock : wk::Clock {
     std::atomic<uint32_t> ms{100};
     std::atomic<int64_t> sec{1000000};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ Bytes seq(uint8_t from, size_t n) {
     return b;
 }
 
+std::vector<wk::SessionPath> pathsOfThisCpu() {
+    std::vector<wk::SessionPath> paths = {wk::SessionPath::Scalar};
+    if (wk::sessionPathAvailable(wk::SessionPath::Avx2))
+        paths.push_back(wk::SessionPath::Avx2);
+    return paths;
+}
+
+const char* nameOf(wk::SessionPath path) { return path == wk::SessionPath::Avx2 ? "avx2" : "scalar"; }
+
 TEST(SessionCipher, MatchesHandWorkedBlocks) {
     struct Case {
         Bytes plain;
@@ -46,6 +56,15 @@ TEST(SessionCipher, MatchesHandWorkedBlocks) {
         size_t backCap = sizeof back;
         ASSERT_TRUE(wk::sessionDecipher(c.cipher.data(), c.cipher.size(), back, backCap, kKey));
         EXPECT_EQ(Bytes(back, back + backCap), c.plain);
+        for (wk::SessionPath path : pathsOfThisCpu()) {
+            cap = sizeof out;
+            ASSERT_TRUE(wk::sessionEncipher(c.plain.data(), c.plain.size(), out, cap, kKey, path)) << nameOf(path);
+            EXPECT_EQ(Bytes(out, out + cap), c.cipher) << nameOf(path) << " length " << c.plain.size();
+            backCap = sizeof back;
+            ASSERT_TRUE(wk::sessionDecipher(c.cipher.data(), c.cipher.size(), back, backCap, kKey, path))
+                << nameOf(path);
+            EXPECT_EQ(Bytes(back, back + backCap), c.plain) << nameOf(path) << " length " << c.plain.size();
+        }
     }
 }
 
@@ -75,6 +94,125 @@ TEST(SessionCipher, RejectsBadInput) {
     EXPECT_FALSE(wk::sessionEncipher(ct, 0, out, n, kKey)) << "empty plaintext";
     n = 16;
     EXPECT_FALSE(wk::sessionEncipher(ct, 9, out, n, kKey)) << "no room for pad count and two blocks";
+}
+
+// The session cipher as the frame layout states it: one block at a time, the
+// 16 cycles in a loop, bytes packed one by one. Every kernel must give its bytes.
+Bytes loopEncipher(const Bytes& plain, const uint8_t key[16]) {
+    auto word = [](const uint8_t* p) {
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    };
+    uint32_t k[4];
+    for (int i = 0; i < 4; ++i)
+        k[i] = word(key + 4 * i);
+    size_t pad = plain.size() % 8 ? 8 - plain.size() % 8 : 0;
+    Bytes out(plain);
+    out.resize(plain.size() + pad, 0);
+    for (size_t b = 0; b < out.size(); b += 8) {
+        uint32_t y = word(&out[b]), z = word(&out[b + 4]), sum = 0;
+        for (int i = 0; i < 16; ++i) {
+            y += ((z >> 5) ^ (z << 4)) + k[sum & 3] + (sum ^ z);
+            sum += 0x9E3779B9u;
+            z += ((y >> 5) ^ (y << 4)) + k[(sum >> 11) & 3] + (sum ^ y);
+        }
+        for (int i = 0; i < 4; ++i) {
+            out[b + i] = uint8_t(y >> 8 * i);
+            out[b + 4 + i] = uint8_t(z >> 8 * i);
+        }
+    }
+    out.insert(out.begin(), uint8_t(pad));
+    return out;
+}
+
+TEST(SessionCipher, EveryPathGivesTheLoopsBytesOnATableOfLengths) {
+    std::mt19937 rng(21);
+    std::vector<size_t> lengths = {1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 127, 128, 129, 255, 256, 4096, 65535};
+    for (int i = 0; i < 24; ++i)
+        lengths.push_back(1 + rng() % 9000);
+    for (wk::SessionPath path : pathsOfThisCpu()) {
+        for (size_t len : lengths) {
+            Bytes plain(len);
+            for (auto& b : plain)
+                b = uint8_t(rng());
+            uint8_t key[16];
+            for (auto& b : key)
+                b = uint8_t(rng());
+            const Bytes expected = loopEncipher(plain, key);
+            Bytes out(len + 16);
+            size_t cap = out.size();
+            ASSERT_TRUE(wk::sessionEncipher(plain.data(), len, out.data(), cap, key, path)) << nameOf(path) << len;
+            out.resize(cap);
+            EXPECT_EQ(out, expected) << nameOf(path) << " length " << len;
+            Bytes back(len + 16);
+            size_t backCap = back.size();
+            ASSERT_TRUE(wk::sessionDecipher(expected.data(), expected.size(), back.data(), backCap, key, path))
+                << nameOf(path) << " length " << len;
+            back.resize(backCap);
+            EXPECT_EQ(back, plain) << nameOf(path) << " length " << len;
+        }
+        uint8_t out[16];
+        size_t cap = sizeof out;
+        EXPECT_FALSE(wk::sessionEncipher(out, 0, out, cap, kKey, path)) << nameOf(path) << " length 0";
+    }
+}
+
+// Any ciphertext deciphers to the same bytes, and is taken or refused alike,
+// on every path (random pad counts: most have non-zero pad bytes).
+TEST(SessionCipher, EveryPathDeciphersAnyInputAsTheScalarOne) {
+    std::mt19937 rng(57);
+    for (size_t blocks : {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 512, 8191}) {
+        Bytes in(1 + 8 * blocks);
+        for (auto& b : in)
+            b = uint8_t(rng());
+        in[0] = uint8_t(rng() % 8);
+        Bytes scalar(in.size()), vector(in.size());
+        size_t scalarCap = scalar.size(), vectorCap = vector.size();
+        bool scalarOk =
+            wk::sessionDecipher(in.data(), in.size(), scalar.data(), scalarCap, kKey, wk::SessionPath::Scalar);
+        for (wk::SessionPath path : pathsOfThisCpu()) {
+            vectorCap = vector.size();
+            EXPECT_EQ(wk::sessionDecipher(in.data(), in.size(), vector.data(), vectorCap, kKey, path), scalarOk)
+                << nameOf(path) << " blocks " << blocks;
+            EXPECT_EQ(Bytes(vector.begin(), vector.begin() + long(8 * blocks)),
+                      Bytes(scalar.begin(), scalar.begin() + long(8 * blocks)))
+                << nameOf(path) << " blocks " << blocks;
+        }
+        (void)scalarCap;
+    }
+}
+
+TEST(BodyDeflater, GivesCompress2sBytesForATableOfBodies) {
+    std::mt19937 rng(5);
+    std::vector<size_t> lengths = {0, 1, 7, 8, 9, 255, 256, 4096, 65535};
+    for (int i = 0; i < 12; ++i)
+        lengths.push_back(rng() % 20000);
+    const char words[] = "room lobby user mic song gift chat ";
+    wk::BodyDeflater deflater;  // one stream for the whole table, as a tunnel keeps it
+    for (int kind = 0; kind < 3; ++kind) {
+        for (size_t len : lengths) {
+            Bytes body(len);
+            for (size_t i = 0; i < len; ++i)
+                body[i] = kind == 0   ? uint8_t(words[(i * 7 + i / 13) % (sizeof words - 1)])
+                          : kind == 1 ? uint8_t(rng())
+                                      : uint8_t(i / 1000);
+            Bytes today(70000), kept(70000);
+            size_t todayCap = today.size(), keptCap = kept.size();
+            ASSERT_TRUE(wk::compressBody(body.data(), len, today.data(), todayCap));
+            ASSERT_TRUE(deflater.compress(body.data(), len, kept.data(), keptCap)) << kind << " length " << len;
+            today.resize(todayCap);
+            kept.resize(keptCap);
+            EXPECT_EQ(kept, today) << "kind " << kind << " length " << len;
+        }
+    }
+    // A body that does not fit its output fails, and the next is as before.
+    Bytes body(4096, 'x'), small(4), out(70000), today(70000);
+    size_t cap = small.size();
+    EXPECT_FALSE(deflater.compress(body.data(), body.size(), small.data(), cap));
+    cap = out.size();
+    size_t todayCap = today.size();
+    ASSERT_TRUE(deflater.compress(body.data(), body.size(), out.data(), cap));
+    ASSERT_TRUE(wk::compressBody(body.data(), body.size(), today.data(), todayCap));
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + long(cap)), Bytes(today.begin(), today.begin() + long(todayCap)));
 }
 
 TEST(FixedKeyCipher, MatchesHandWorkedChains) {

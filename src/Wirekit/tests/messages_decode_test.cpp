@@ -225,7 +225,13 @@ TEST_F(Decode, RepliesWithoutAPendingRequestAreDropped) {
     });
     size_t before = rec.size();
     l.post([](loop::Conn& c) { c.send(1, 424242, loop::Body().u32(0).str("k")); });
-    r.post([](loop::Conn& c) { c.send(1002, 424242, loop::Body().u8(1).u8(2)); });
+    r.post([](loop::Conn& c) {
+        c.send(1002, 424242, loop::Body().u8(1).u8(2));
+        // Late answers to the three room-management lists.
+        c.send(1085, 424243, loop::Body().u32(0));
+        c.send(1086, 424244, loop::Body().u16(1).u32(5));
+        c.send(1087, 424245, loop::Body().u16(1).u32(6));
+    });
     ASSERT_EQ(rb().ApplyRoomMember(79), 0);
     ASSERT_TRUE(rec.waitFor("OnApplyRoomMember -1 3034 79"));
     for (const std::string& line : rec.since(before))
@@ -242,7 +248,7 @@ TEST_F(Decode, UnansweredRoomRequestsTimeOutWithTheirValues) {
     ASSERT_EQ(rb().SendFlower(0, 1, 2, 3), 0);
     ASSERT_EQ(rb().ApplyRoomMember(55), 0);
     ASSERT_EQ(rb().SetRoomSwitch(66, 1), 0);
-    ASSERT_TRUE(r.waitReceived(n + 4, 3000));
+    ASSERT_TRUE(r.waitReceived(n + 4, wiretest::kEventWaitMs));
     clock.sec += 64;  // past the 60-second limit and the next 3-second sweep
     EXPECT_TRUE(rec.waitFor("OnEnterRoom -1 9999 -1 -1 77"));
     EXPECT_TRUE(rec.waitFor("OnSendFlower -1 9999 1 2 3 0 0")) << "the gift values kept with the request";

@@ -25,7 +25,7 @@ TEST_F(Scenario, LobbyTunnelFromAuthenticationToChannelList) {
     ASSERT_EQ(rb().GetChannellist(3, "00-11-22-33-44-55"), 0);
     EXPECT_TRUE(rec.waitFor("OnGetChannellist 0 2000 [1 North 11 Lobby One 127.0.0.1:9100 127.0.0.2]"));
 
-    ASSERT_TRUE(lobby.waitReceived(2, 3000));
+    ASSERT_TRUE(lobby.waitReceived(2, wiretest::kEventWaitMs));
     auto got = lobby.received();
     EXPECT_EQ(got[0].type, 0) << "the token login goes out plain";
     EXPECT_EQ(got[0].command, 1);

@@ -262,7 +262,7 @@ protected:
             SCOPED_TRACE(row.name);
             size_t n = s.received().size();
             ASSERT_EQ(row.call(rb()), 0);
-            ASSERT_TRUE(s.waitReceived(n + 1, 3000));
+            ASSERT_TRUE(s.waitReceived(n + 1, wiretest::kEventWaitMs));
             loop::Message m = s.received()[n];
             EXPECT_TRUE(m.ok);
             EXPECT_EQ(m.type, 'T') << "short requests go out enciphered";
@@ -308,7 +308,10 @@ TEST_F(Requests, AuthenticationAndTokenFrames) {
     ASSERT_EQ(rb().TouristAuth(), 0);
     ASSERT_TRUE(rec.waitFor("OnAuth 0 1000 'token-0001'"));
     ASSERT_EQ(rb().GetNewestToken(), 0);
-    ASSERT_TRUE(auth.waitReceived(4, 3000));
+    // The lobby login below sends the token the client holds: the newest one
+    // only once its reply has been read, not merely once the server has the request.
+    ASSERT_TRUE(rec.waitFor("OnGetNewestToken 0 1000"));
+    ASSERT_TRUE(auth.waitReceived(4, wiretest::kEventWaitMs));
     auto a = auth.received();
     struct Expect {
         uint16_t cmd;
@@ -331,7 +334,7 @@ TEST_F(Requests, AuthenticationAndTokenFrames) {
     loop::Server& lobby = loginLobby("another-token");
     ASSERT_EQ(rb().LoginLobbyAuto("mac", 1234), 0);
     ASSERT_EQ(rb().GetChannellist(3, std::string(40, 'm').c_str()), 0);
-    ASSERT_TRUE(lobby.waitReceived(3, 3000));
+    ASSERT_TRUE(lobby.waitReceived(3, wiretest::kEventWaitMs));
     auto l = lobby.received();
     const std::string token = account.newestToken;
     EXPECT_EQ(hex(l[0].fields),
@@ -348,7 +351,7 @@ TEST_F(Requests, AuthenticationAndTokenFrames) {
     ASSERT_EQ(rb().ConnectRoom("127.0.0.1", short(r.port()), 99, 5), 0);
     ASSERT_TRUE(rec.waitFor("connect room"));
     ASSERT_EQ(rb().ConfirmToken(), 0);
-    ASSERT_TRUE(r.waitReceived(1, 3000));
+    ASSERT_TRUE(r.waitReceived(1, wiretest::kEventWaitMs));
     EXPECT_EQ(r.received()[0].command, 1001);
     EXPECT_EQ(r.received()[0].type, 0);
     EXPECT_EQ(hex(r.received()[0].fields), hex(B().str(token).str("1.000000").v));
@@ -364,8 +367,8 @@ TEST_F(Requests, ChatTextsOfAFullStreamGoOutCompressed) {
     ASSERT_EQ(rb().ChatToLobby(t245.c_str()), 0);
     ASSERT_EQ(rb().RoomPublicChat(t244.c_str()), 0);
     ASSERT_EQ(rb().RoomPublicChat(t245.c_str()), 0);
-    ASSERT_TRUE(lobby.waitReceived(3, 3000));
-    ASSERT_TRUE(room.waitReceived(3, 3000));
+    ASSERT_TRUE(lobby.waitReceived(3, wiretest::kEventWaitMs));
+    ASSERT_TRUE(room.waitReceived(3, wiretest::kEventWaitMs));
     auto l = lobby.received(), r = room.received();
     EXPECT_EQ(l[1].type, 'T');
     EXPECT_EQ(l[2].type, 'C');

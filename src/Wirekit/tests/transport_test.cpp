@@ -54,7 +54,7 @@ struct Recorder : ResponseBase {
         }
         cv.notify_all();
     }
-    bool waitFor(const std::string& e, int ms = 3000) {
+    bool waitFor(const std::string& e, int ms = wiretest::kEventWaitMs) {
         std::unique_lock<std::mutex> g(m);
         return cv.wait_for(g, std::chrono::milliseconds(ms),
                            [&] { return std::find(events.begin(), events.end(), e) != events.end(); });
@@ -136,7 +136,7 @@ protected:
         loop::Server& s = server(loop::Role::Lobby);
         EXPECT_EQ(rb().ConnectLobby("127.0.0.1", short(s.port()), 5), 0);
         EXPECT_TRUE(rec.waitFor("lobby connected"));
-        EXPECT_TRUE(s.waitAccepted(1, 3000));
+        EXPECT_TRUE(s.waitAccepted(1, wiretest::kEventWaitMs));
         s.post([](loop::Conn& c) {
             c.sendFixed(kCmdLobbyKey, 1, loop::Body().str(kSessionKey));
             c.setSessionKey(kSessionKey);
@@ -167,7 +167,12 @@ TEST_F(Transport, ConnectAndServerClose) {
     ASSERT_TRUE(rec.waitFor("auth connected"));
     EXPECT_TRUE(rb().IsConnectAuth());
     ASSERT_EQ(rb().ConnectAuth("127.0.0.1", short(auth.port()), 5), 0);  // already connected: nothing
-    ASSERT_TRUE(auth.waitAccepted(1, 3000));
+    // Requests run in order on the network thread: once the frame queued after
+    // the second connect has arrived, that connect has been handled, and the
+    // drop below cannot overtake it (a connect still queued would reconnect).
+    ASSERT_EQ(wk::Request({kTestCode, wk::kAuth, kCmdEcho, wk::Send::Plain, 32}).queue(), 0);
+    ASSERT_TRUE(auth.waitReceived(1, wiretest::kEventWaitMs));
+    ASSERT_TRUE(auth.waitAccepted(1, wiretest::kEventWaitMs));
     auth.post([](loop::Conn& c) { c.drop(); });
     ASSERT_TRUE(rec.waitFor("auth closed"));
     EXPECT_FALSE(rb().IsConnectAuth());
@@ -234,12 +239,12 @@ TEST_F(Transport, FramesOnTheWireMatchTheLayout) {
     ASSERT_EQ(wk::Request({kTestCode, wk::kLobby, 79, wk::Send::Auto, 4096}).bytes(field.data(), 245, 300).queue(),
               0);
 
-    ASSERT_TRUE(auth.waitReceived(1, 3000));
+    ASSERT_TRUE(auth.waitReceived(1, wiretest::kEventWaitMs));
     loop::Message a = auth.received()[0];
     EXPECT_EQ(hex(a.frame), "000a00000009" + hex({uint8_t(a.seq >> 24), uint8_t(a.seq >> 16), uint8_t(a.seq >> 8),
                                                   uint8_t(a.seq)}));
 
-    ASSERT_TRUE(lobby.waitReceived(4, 3000));
+    ASSERT_TRUE(lobby.waitReceived(4, wiretest::kEventWaitMs));
     auto got = lobby.received();
     // Keep-alive: command 4, constant 0 in the sequence position, enciphered.
     EXPECT_EQ(hex(got[0].frame), "000c540240bf5d64f5b4a0d5");
@@ -304,7 +309,7 @@ TEST_F(Transport, DispatchByTunnelAndConnectKind) {
     for (int kind : {2, 99}) {
         loop::Server& room = server(loop::Role::Room);
         ASSERT_EQ(rb().ConnectRoom("127.0.0.1", short(room.port()), kind, 5), 0);
-        ASSERT_TRUE(room.waitAccepted(1, 3000));
+        ASSERT_TRUE(room.waitAccepted(1, wiretest::kEventWaitMs));
         room.post([](loop::Conn& c) {
             c.sendFixed(kCmdRoomProbe, 0, loop::Body());
             c.sendFixed(kCmdEcho, 0, loop::Body());
@@ -326,7 +331,7 @@ TEST_F(Transport, DispatchByTunnelAndConnectKind) {
     // Lobby commands above 10026 (as signed 16-bit values) are ignored, not failed.
     loop::Server& lobby = server(loop::Role::Lobby);
     ASSERT_EQ(rb().ConnectLobby("127.0.0.1", short(lobby.port()), 5), 0);
-    ASSERT_TRUE(lobby.waitAccepted(1, 3000));
+    ASSERT_TRUE(lobby.waitAccepted(1, wiretest::kEventWaitMs));
     lobby.post([](loop::Conn& c) {
         c.sendFixed(10027, 0, loop::Body().u8(1));
         c.sendFixed(40000, 0, loop::Body().u8(1));
@@ -366,7 +371,7 @@ TEST_F(Transport, MalformedFramesCloseTheTunnel) {
             ASSERT_EQ(rb().ConnectAuth("127.0.0.1", short(s.port()), 5), 0);
         else
             ASSERT_EQ(rb().ConnectLobby("127.0.0.1", short(s.port()), 5), 0);
-        ASSERT_TRUE(s.waitAccepted(1, 3000));
+        ASSERT_TRUE(s.waitAccepted(1, wiretest::kEventWaitMs));
         ASSERT_TRUE(rec.waitFor(auth ? "auth connected" : "lobby connected"));
         Bytes frame = c.frame;
         if (std::string(c.what) == "auth string past the frame") {
@@ -403,7 +408,7 @@ TEST_F(Transport, KeepAlivesEverySixteenSeconds) {
     loop::Server& lobby = loggedLobby();
     loop::Server& room = server(loop::Role::Room);
     ASSERT_EQ(rb().ConnectRoom("127.0.0.1", short(room.port()), 99, 5), 0);
-    ASSERT_TRUE(room.waitAccepted(1, 3000));
+    ASSERT_TRUE(room.waitAccepted(1, wiretest::kEventWaitMs));
     room.post([](loop::Conn& c) {
         c.sendFixed(kCmdRoomKey, 1, loop::Body().str(kSessionKey));
         c.setSessionKey(kSessionKey);
@@ -415,8 +420,8 @@ TEST_F(Transport, KeepAlivesEverySixteenSeconds) {
     usleep(100000);
     EXPECT_EQ(lobby.received().size(), 0u);
     clock.ms += 2;
-    ASSERT_TRUE(lobby.waitReceived(1, 3000));
-    ASSERT_TRUE(room.waitReceived(1, 3000));
+    ASSERT_TRUE(lobby.waitReceived(1, wiretest::kEventWaitMs));
+    ASSERT_TRUE(room.waitReceived(1, wiretest::kEventWaitMs));
     EXPECT_EQ(hex(lobby.received()[0].frame), "000c540240bf5d64f5b4a0d5");
     loop::Message r = room.received()[0];
     EXPECT_EQ(r.type, 'T');
@@ -428,7 +433,7 @@ TEST_F(Transport, KeepAlivesEverySixteenSeconds) {
     ASSERT_TRUE(rec.waitFor("room closed"));
     EXPECT_FALSE(rb().IsTokenLoginRoom());
     clock.ms += 16001;
-    ASSERT_TRUE(lobby.waitReceived(2, 3000));
+    ASSERT_TRUE(lobby.waitReceived(2, wiretest::kEventWaitMs));
     EXPECT_EQ(room.received().size(), 1u);
 }
 
@@ -437,7 +442,7 @@ TEST_F(Transport, PendingRoomRequestTimesOut) {
         SCOPED_TRACE(closeFirst ? "room closed before the sweep" : "room open");
         loop::Server& room = server(loop::Role::Room);
         ASSERT_EQ(rb().ConnectRoom("127.0.0.1", short(room.port()), 99, 5), 0);
-        ASSERT_TRUE(room.waitAccepted(1, 3000));
+        ASSERT_TRUE(room.waitAccepted(1, wiretest::kEventWaitMs));
         room.post([](loop::Conn& c) {
             c.sendFixed(kCmdRoomKey, 1, loop::Body().str(kSessionKey));
             c.setSessionKey(kSessionKey);
@@ -446,7 +451,7 @@ TEST_F(Transport, PendingRoomRequestTimesOut) {
         ASSERT_EQ(
             wk::Request({kTestCode, wk::kRoom, 1001, wk::Send::Enciphered, 512}).keep(wk::PendingKind::V).queue(),
             0);
-        ASSERT_TRUE(room.waitReceived(1, 3000));
+        ASSERT_TRUE(room.waitReceived(1, wiretest::kEventWaitMs));
         if (closeFirst) {
             room.post([](loop::Conn& c) { c.drop(); });
             ASSERT_TRUE(rec.waitFor("room closed"));

@@ -3,11 +3,13 @@
 #include "platform/Path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 
 #include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +33,11 @@ const struct tm& localTime(LogState* st, int64_t second) {
     if (second != st->cachedSecond) {
         st->cachedTime = localTimeOf(second);
         st->cachedSecond = second;
+        // The time field up to its milliseconds, once per second.
+        const int m = snprintf(
+            st->timeField, sizeof st->timeField, "[%02u:%02u:%02u.", static_cast<unsigned>(st->cachedTime.tm_hour),
+            static_cast<unsigned>(st->cachedTime.tm_min), static_cast<unsigned>(st->cachedTime.tm_sec));
+        st->timeFieldLength = m > 0 ? std::min(static_cast<size_t>(m), sizeof st->timeField - 1) : 0;
     }
     return st->cachedTime;
 }
@@ -71,39 +78,94 @@ bool tracedAtStart() {
     return pid != 0;
 }
 
-// The calling thread's id, asked of the system once per thread (and again in
-// a child process after fork, whose thread has a new id).
-thread_local uint32_t t_threadId = 0;
+// The calling thread's "[%04x]|" field, made once per thread (and again in a
+// child process after fork, whose thread has a new id).
+struct ThreadField {
+    char text[16];
+    size_t length = 0;  // 0: not made yet
+};
+thread_local ThreadField t_threadField;
 
-void forgetThreadId() { t_threadId = 0; }
+void forgetThreadField() { t_threadField.length = 0; }
 
-uint32_t threadId() {
-    if (t_threadId == 0) {
-        static const int registered = pthread_atfork(nullptr, nullptr, forgetThreadId);
+const ThreadField& threadField() {
+    ThreadField& f = t_threadField;
+    if (f.length == 0) {
+        static const int registered = pthread_atfork(nullptr, nullptr, forgetThreadField);
         (void)registered;
-        t_threadId = plat::currentThreadId();
+        const int m = snprintf(f.text, sizeof f.text, "[%04x]|", plat::currentThreadId());
+        f.length = m > 0 ? static_cast<size_t>(m) : 0;
     }
-    return t_threadId;
+    return f;
 }
 
-// Appends formatted text at `n`, never past the line room; returns the new end.
-size_t appendf(char* buf, size_t n, const char* format, ...) __attribute__((format(printf, 3, 4)));
-size_t appendf(char* buf, size_t n, const char* format, ...) {
-    if (n + 1 >= kLineRoom)
-        return n;
-    va_list ap;
-    va_start(ap, format);
-    int m = vsnprintf(buf + n, kLineRoom - n, format, ap);
-    va_end(ap);
-    if (m < 0) {
-        buf[n] = 0;
-        return n;
-    }
-    return std::min(n + static_cast<size_t>(m), kLineRoom - 1);
+// The levels and their names, once.
+#define LOG_LEVEL_NAMES(X) \
+    X(LOG_STARTUP, "Startup") \
+    X(LOG_SHUTDOWN, "Shutdown") \
+    X(LOG_INFO, "Info") \
+    X(LOG_WARNING, "Warning") \
+    X(LOG_TRACE, "Trace") \
+    X(LOG_ERROR, "Error") \
+    X(LOG_DEBUG, "Debug")
+#define LOG_UNKNOWN_LEVEL "Unkown"
+
+// The "[%s]|" field of a level.
+struct LevelField {
+    const char* text;
+    size_t length;
+};
+#define LOG_LEVEL_FIELD(level, name) \
+    { "[" name "]|", sizeof("[" name "]|") - 1 }
+#define LOG_LEVEL_ROW(level, name) LOG_LEVEL_FIELD(level, name),
+constexpr LevelField kLevelFields[] = {LOG_LEVEL_NAMES(LOG_LEVEL_ROW)};
+#undef LOG_LEVEL_ROW
+constexpr LevelField kUnknownLevelField = LOG_LEVEL_FIELD(0, LOG_UNKNOWN_LEVEL);
+#undef LOG_LEVEL_FIELD
+
+const LevelField& levelField(int level) {
+    // Single bits 1 to 64 stand in the table in bit order.
+    if (level > 0 && level <= LOG_DEBUG && (level & (level - 1)) == 0)
+        return kLevelFields[__builtin_ctz(static_cast<unsigned>(level))];
+    return kUnknownLevelField;
 }
 
-void writeDailyFile(LogState* st, const struct tm& lt) {
-    dateSuffix(st, st->newSuffix, sizeof st->newSuffix, lt);
+// Appends n bytes at `at`, never past the line room; returns the new end.
+size_t append(char* buf, size_t at, const char* text, size_t n) {
+    const size_t room = kLineRoom - 1 - std::min(at, kLineRoom - 1);
+    n = std::min(n, room);
+    memcpy(buf + at, text, n);
+    return at + n;
+}
+
+// The source field "[%s:%d]|".
+size_t appendSource(char* buf, size_t at, const LogState* st) {
+    char tail[16];
+    const int m = snprintf(tail, sizeof tail, ":%d]|", st->sourceLine);
+    at = append(buf, at, "[", 1);
+    at = append(buf, at, st->sourceFile.data(), st->sourceFile.size());
+    return append(buf, at, tail, m > 0 ? static_cast<size_t>(m) : 0);
+}
+
+// The whole line with one system call (a short write goes on from where it stopped).
+void writeLine(int fd, const char* text, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, text, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;
+        text += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void writeDailyFile(LogState* st, const struct tm& lt, size_t length) {
+    const int32_t day = (lt.tm_year + 1900) * 10000 + (lt.tm_mon + 1) * 100 + lt.tm_mday;
+    if (day != st->suffixDay) {
+        dateSuffix(st, st->newSuffix, sizeof st->newSuffix, lt);
+        st->suffixDay = day;
+    }
     if (strcmp(st->newSuffix, st->currentSuffix) != 0) {
         if (st->file) {
             fclose(st->file);
@@ -116,10 +178,28 @@ void writeDailyFile(LogState* st, const struct tm& lt) {
         // from several processes do not tear.
         st->file = fopen(st->filePath.c_str(), "a+e");
     }
-    if (st->file) {
-        fputs(st->line, st->file);
-        fflush(st->file);
-    }
+    if (st->file)
+        writeLine(fileno(st->file), st->line, length);
+}
+
+// The mirror slot's text is cut to the slot and zero-filled behind.
+void writeMirror(LogState* st, const char* text, size_t length, int level) {
+    LogMirrorBlock* b = st->mirror.header;
+    // Loggers of other modules (and processes) write the same block: the slot
+    // is claimed with an atomic step of the shared index, which always stays
+    // within the slot range even if the block was scribbled on.
+    uint32_t seen = __atomic_load_n(&b->next, __ATOMIC_RELAXED);
+    uint32_t k;
+    do {
+        k = seen % kLogMirrorSlots;
+    } while (!__atomic_compare_exchange_n(&b->next, &seen, (k + 1) % kLogMirrorSlots, true, __ATOMIC_ACQ_REL,
+                                          __ATOMIC_RELAXED));
+    LogMirrorSlot& slot = b->slots[k];
+    length = std::min(length, kLogMirrorTextMax);
+    slot.level = static_cast<uint32_t>(level);
+    memcpy(slot.text, text, length);
+    memset(slot.text + length, 0, sizeof slot.text - length);
+    st->mirror.event.set();
 }
 
 }  // namespace
@@ -158,14 +238,11 @@ LogState* logInstance() {
 
 const char* logLevelName(int level) {
     switch (level) {
-        case LOG_STARTUP: return "Startup";
-        case LOG_SHUTDOWN: return "Shutdown";
-        case LOG_INFO: return "Info";
-        case LOG_WARNING: return "Warning";
-        case LOG_TRACE: return "Trace";
-        case LOG_ERROR: return "Error";
-        case LOG_DEBUG: return "Debug";
-        default: return "Unkown";
+#define LOG_LEVEL_CASE(level, name) \
+    case level: return name;
+        LOG_LEVEL_NAMES(LOG_LEVEL_CASE)
+#undef LOG_LEVEL_CASE
+        default: return LOG_UNKNOWN_LEVEL;
     }
 }
 
@@ -173,10 +250,13 @@ void logSetSource(LogState* st, const char* file, int line) {
     if (!st)
         return;
     std::lock_guard<plat::CriticalSection> g(st->lock);
-    if (file) {
+    // The same file as last time (a statement's __FILE__, as a rule) keeps its text.
+    if (file && !(st->sourceGivenSet && st->sourceGiven == file)) {
         std::string lower = lowerAscii(file);
         size_t pos = std::min(lower.find("/src/"), lower.find("\\src\\"));
         st->sourceFile = pos == std::string::npos ? std::string(file) : std::string(file + pos);
+        st->sourceGiven = file;
+        st->sourceGivenSet = true;
     }
     st->sourceLine = line;
 }
@@ -189,40 +269,48 @@ void logWriteV(LogState* st, int level, const char* format, va_list args) {
     std::lock_guard<plat::CriticalSection> g(st->lock);
     st->raw = level == LOG_RAW;
     const int64_t ms = nowMs(st);
-    const struct tm& lt = localTime(st, floorDiv(ms, 1000));
+    const int64_t second = floorDiv(ms, 1000);
+    const struct tm& lt = localTime(st, second);
     char* buf = st->line;
     size_t n = 0;
-    buf[0] = 0;
     if (!st->raw) {
-        if (st->prefixes & LOG_PREFIX_TIME)
-            n = appendf(buf, n, "[%02u:%02u:%02u.%03u]|", static_cast<unsigned>(lt.tm_hour),
-                        static_cast<unsigned>(lt.tm_min), static_cast<unsigned>(lt.tm_sec),
-                        static_cast<unsigned>(ms - floorDiv(ms, 1000) * 1000));
-        if (st->prefixes & LOG_PREFIX_THREAD)
-            n = appendf(buf, n, "[%04x]|", threadId());
+        if (st->prefixes & LOG_PREFIX_TIME) {
+            // "[%02u:%02u:%02u.%03u]|": the second's text, then the milliseconds.
+            const unsigned milli = static_cast<unsigned>(ms - second * 1000);
+            char tail[5] = {static_cast<char>('0' + milli / 100), static_cast<char>('0' + milli / 10 % 10),
+                            static_cast<char>('0' + milli % 10), ']', '|'};
+            n = append(buf, n, st->timeField, st->timeFieldLength);
+            n = append(buf, n, tail, sizeof tail);
+        }
+        if (st->prefixes & LOG_PREFIX_THREAD) {
+            const ThreadField& f = threadField();
+            n = append(buf, n, f.text, f.length);
+        }
         if (st->prefixes & LOG_PREFIX_SOURCE)
-            n = appendf(buf, n, "[%s:%d]|", st->sourceFile.c_str(), st->sourceLine);
-        n = appendf(buf, n, "[%s]|", logLevelName(level));
+            n = appendSource(buf, n, st);
+        const LevelField& f = levelField(level);
+        n = append(buf, n, f.text, f.length);
     }
     if (format && n + 1 < kLineRoom) {
         int m = vsnprintf(buf + n, kLineRoom - n, format, args);
-        if (m < 0)
-            buf[n] = 0;
-        else
+        if (m >= 0)
             n = std::min(n + static_cast<size_t>(m), kLineRoom - 1);
     }
     if (!st->raw)
         buf[n++] = '\n';
     buf[n] = 0;
+    // Every output takes the line as a C string: a zero byte in the message
+    // ends it there (and the line end behind it goes too).
+    n = strnlen(buf, n);
 
     if (st->outputs & LOG_TO_CONSOLE)
         fputs(buf, stdout);
     if ((st->outputs & LOG_TO_DEBUGGER) && st->debuggerAttached)
         fputs(buf, stderr);
     if (st->outputs & LOG_TO_FILE)
-        writeDailyFile(st, lt);
-    if (st->outputs & LOG_TO_MIRROR)
-        logWriteMirror(st, buf, level);
+        writeDailyFile(st, lt, n);
+    if ((st->outputs & LOG_TO_MIRROR) && st->mirror.header)
+        writeMirror(st, buf, n, level);
 }
 
 void logWrite(LogState* st, int level, const char* format, ...) {
@@ -277,21 +365,7 @@ void logCloseMirror(LogState* st) {
 void logWriteMirror(LogState* st, const char* text, int level) {
     if (!st || !st->mirror.header || !text)
         return;
-    LogMirrorBlock* b = st->mirror.header;
-    // Loggers of other modules (and processes) write the same block: the slot
-    // is claimed with an atomic step of the shared index, which always stays
-    // within the slot range even if the block was scribbled on.
-    uint32_t seen = __atomic_load_n(&b->next, __ATOMIC_RELAXED);
-    uint32_t k;
-    do {
-        k = seen % kLogMirrorSlots;
-    } while (!__atomic_compare_exchange_n(&b->next, &seen, (k + 1) % kLogMirrorSlots, true, __ATOMIC_ACQ_REL,
-                                          __ATOMIC_RELAXED));
-    LogMirrorSlot& slot = b->slots[k];
-    memset(&slot, 0, sizeof slot);
-    slot.level = static_cast<uint32_t>(level);
-    memcpy(slot.text, text, strnlen(text, kLogMirrorTextMax));
-    st->mirror.event.set();
+    writeMirror(st, text, strnlen(text, kLogMirrorTextMax), level);
 }
 
 void logCleanup(LogState* st, int keepDays) {
@@ -348,5 +422,12 @@ LOG_SETTER(logSetPrefixes, uint32_t, prefixes)
 LOG_SETTER(logSetLevelMask, uint32_t, levelMask)
 LOG_SETTER(logSetKeepDays, int, keepDays)
 LOG_SETTER(logSetClock, LogClock, clock)
-LOG_SETTER(logSetDateFormat, const std::string&, dateFormat)
 #undef LOG_SETTER
+
+void logSetDateFormat(LogState* st, const std::string& format) {
+    if (!st)
+        return;
+    std::lock_guard<plat::CriticalSection> g(st->lock);
+    st->dateFormat = format;
+    st->suffixDay = -1;
+}

@@ -45,7 +45,17 @@ struct LogState {
     // There is no debugger output channel here: lines for it go to stderr,
     // and only when the program was started under a debugger or tracer.
     bool debuggerAttached = false;
-    // Local time of the last second seen, to spare a conversion per line.
+    // Local time of the last second seen, to spare a conversion per line,
+    // and its "[hh:mm:ss." text.
     int64_t cachedSecond = INT64_MIN;
     struct tm cachedTime {};
+    char timeField[16] = {};
+    size_t timeFieldLength = 0;
+    // The local day (year * 10000 + month * 100 + day) whose suffix newSuffix
+    // holds; a new day or a new date format makes it again.
+    int32_t suffixDay = -1;
+    // The file text the source position was last set from (sourceFile is
+    // made from it).
+    std::string sourceGiven;
+    bool sourceGivenSet = false;
 };

@@ -179,6 +179,18 @@ TEST_F(LogFixture, LongMessagesAreCutButKeepTheirLineEnd) {
     EXPECT_EQ(view.bytes()[16 + 1015], 0);
 }
 
+// A zero byte in a message ends the line there in the file and in the
+// mirror, whose slot stays zero behind it.
+TEST_F(LogFixture, AZeroByteInAMessageEndsTheLine) {
+    state_->prefixes = 0;
+    logWrite(state_, LOG_INFO, "ab%cde", 0);
+    logWrite(state_, LOG_RAW, "%s", "next");
+    EXPECT_EQ(readFile(dayFile("2026-03-17")), "[Info]|abnext");
+    MirrorView view(mirror_);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes() + 16), 16),
+              std::string("[Info]|ab\0\0\0\0\0\0\0", 16));
+}
+
 TEST_F(LogFixture, MidnightOpensTheNextDaysFileAndOldFilesGo) {
     state_->outputs = LOG_TO_FILE;
     state_->prefixes = 0;
@@ -211,6 +223,59 @@ TEST_F(LogFixture, MidnightOpensTheNextDaysFileAndOldFilesGo) {
         EXPECT_TRUE(plat::fileExists(dir_ + "/" + n)) << n;
     EXPECT_EQ(readFile(dayFile("2026-03-17")), "[Info]|one\n[Info]|two\n");
     EXPECT_EQ(readFile(dayFile("2026-03-18")), "[Info]|three\n");
+}
+
+// The prefixes kept between lines (the second's time text, the thread's
+// field, the source position, the day's suffix) give the same text as made
+// afresh: lines in one second, across a second and across midnight, a source
+// position whose text changes in the same buffer, and raw pieces between.
+TEST_F(LogFixture, LineTextStaysTheSameAcrossSecondsAndADayChange) {
+    char tid[16];
+    snprintf(tid, sizeof tid, "[%04x]|", plat::currentThreadId());
+    const std::string t = tid;
+    state_->prefixes = LOG_PREFIX_TIME | LOG_PREFIX_THREAD | LOG_PREFIX_SOURCE;
+    char source[64] = "C:\\Build\\src\\lobby\\Rooms.cpp";
+    struct Step {
+        int64_t at;
+        int level;
+        int line;               // 0: the source position stays
+        const char* newSource;  // null: the buffer keeps its text
+        const char* text;
+    } steps[] = {
+        {utcMs(2026, 3, 17, 23, 59, 58, 5), LOG_INFO, 7, nullptr, "one"},
+        {utcMs(2026, 3, 17, 23, 59, 58, 999), LOG_WARNING, 0, nullptr, "two"},
+        {utcMs(2026, 3, 17, 23, 59, 59, 0), LOG_RAW, 0, nullptr, "raw"},
+        {utcMs(2026, 3, 17, 23, 59, 59, 40), LOG_ERROR, 8, "C:\\Build\\src\\room\\Mic.cpp", "three"},
+        {utcMs(2026, 3, 18, 0, 0, 0, 0), LOG_TRACE, 9, nullptr, "four"},
+        {utcMs(2026, 3, 18, 0, 0, 0, 1), 3, 0, "no source folder.cpp", "five"},
+        {utcMs(2026, 3, 18, 0, 0, 10, 500), LOG_INFO, 10, nullptr, "six"},
+    };
+    for (const Step& s : steps) {
+        now_ = s.at;
+        if (s.newSource)
+            snprintf(source, sizeof source, "%s", s.newSource);
+        if (s.line)
+            logSetSource(state_, source, s.line);
+        logWrite(state_, s.level, "%s", s.text);
+    }
+    EXPECT_EQ(readFile(dayFile("2026-03-17")), "[23:59:58.005]|" + t +
+                                                   "[\\src\\lobby\\Rooms.cpp:7]|[Info]|one\n"
+                                                   "[23:59:58.999]|" +
+                                                   t +
+                                                   "[\\src\\lobby\\Rooms.cpp:7]|[Warning]|two\n"
+                                                   "raw"
+                                                   "[23:59:59.040]|" +
+                                                   t + "[\\src\\room\\Mic.cpp:8]|[Error]|three\n");
+    EXPECT_EQ(readFile(dayFile("2026-03-18")), "[00:00:00.000]|" + t +
+                                                   "[\\src\\room\\Mic.cpp:9]|[Trace]|four\n"
+                                                   "[00:00:00.001]|" +
+                                                   t +
+                                                   "[\\src\\room\\Mic.cpp:9]|[Unkown]|five\n"
+                                                   "[00:00:10.500]|" +
+                                                   t + "[no source folder.cpp:10]|[Info]|six\n");
+    MirrorView view(mirror_);
+    EXPECT_EQ(view.text(2), "raw");
+    EXPECT_EQ(view.text(6), "[00:00:10.500]|" + t + "[no source folder.cpp:10]|[Info]|six\n");
 }
 
 TEST_F(LogFixture, TheDailyNameFollowsTheModulesDateFormat) {

@@ -206,7 +206,7 @@ private:
 };
 
 // "framebar.mode", and "framebar.lobby", "framebar.room", "framebar.room2"
-// as 1 or 0.
+// as 1 or 0; "framebar.netquality" as the class, a bar and the text.
 class FrameBarForm : public IGuiFrameBar {
 public:
     explicit FrameBarForm(Screen& s) : screen_(s) {}
@@ -214,6 +214,9 @@ public:
     void setLobbyMode(bool on) override { screen_.set("framebar.lobby", on ? "1" : "0"); }
     void setRoomMode(bool on) override { screen_.set("framebar.room", on ? "1" : "0"); }
     void setRoomMode2(bool on) override { screen_.set("framebar.room2", on ? "1" : "0"); }
+    void setNetQuality(int qualityClass, const char* text) override {
+        screen_.set("framebar.netquality", std::to_string(qualityClass) + " | " + toUtf8(text ? text : ""));
+    }
 
 private:
     Screen& screen_;

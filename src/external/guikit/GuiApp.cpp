@@ -157,6 +157,11 @@ int GuiApp::showTipBox(GuiWindow, const char* text, const char* caption, int sty
     return 0;
 }
 
+void GuiApp::showNoticeBox(GuiWindow, const char* text, const char* caption, int style) {
+    screen_.set("noticebox",
+                std::to_string(style) + " " + toUtf8(caption ? caption : "") + " | " + toUtf8(text ? text : ""));
+}
+
 void GuiApp::closeTipBox() {
     for (const char* field : {"tipbox.caption", "tipbox.style", "tipbox.kind", "tipbox.text"})
         screen_.erase(field);

@@ -42,6 +42,7 @@ public:
     void closeMessageBox() override;
     int showTipBox(GuiWindow owner, const char* text, const char* caption, int style, int kind) override;
     void closeTipBox() override;
+    void showNoticeBox(GuiWindow owner, const char* text, const char* caption, int style) override;
     void showFrame(const char* name) override;
     void update(uint32_t elapsedMs) override;
     void registerListener(int formId, IGuiListener* listener) override;

@@ -60,7 +60,7 @@ private:
 
 class MasterVideoForm : public IGuiMasterVideo {
 public:
-    explicit MasterVideoForm(Screen& s) : window_(s, "hostvideo") {}
+    explicit MasterVideoForm(Screen& s) : screen_(s), window_(s, "hostvideo") {}
     void reset() override { window_.layout("reset"); }
     void showPracticeLayout() override { window_.layout("practice"); }
     void showHundredSeatLayout() override { window_.layout("hundred"); }
@@ -69,8 +69,13 @@ public:
     void enableButton3(bool on) override { window_.button(1, on); }
     void enableButton4(bool on) override { window_.button(2, on); }
     void enableButton5(bool on) override { window_.button(3, on); }
+    void setNetQuality(int userId, int qualityClass, const char* text) override {
+        screen_.set("hostvideo.netquality", std::to_string(userId) + " " + std::to_string(qualityClass) + " | " +
+                                                toUtf8(text ? text : ""));
+    }
 
 private:
+    Screen& screen_;
     VideoWindowState window_;
 };
 
@@ -94,6 +99,7 @@ public:
     void clearSong() override { screen_.set("stage.song", "cleared"); }
     void resetButtons() override { screen_.set("stage.buttons", "reset"); }
     void setRoomMode(bool on) override { screen_.set("stage.roommode", flagText(on)); }
+    void selectAvServer(int index) override { screen_.set("stage.avserver", std::to_string(index)); }
 
 private:
     Screen& screen_;

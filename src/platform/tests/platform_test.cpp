@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,65 @@ TEST(CodePage, BadInputFailsAndMissingCharactersBecomeQuestionMarks) {
     const char16_t thai[] = {u'a', 0x0E01, u'b'};
     ASSERT_TRUE(plat::fromUtf16(thai, 3, plat::CodePage::Cp936, out));
     EXPECT_EQ(out, "a?b");
+}
+
+// The converters are kept per thread: a failed text leaves nothing behind for
+// the next, and threads converting at once get what one alone gets.
+TEST(CodePage, KeptConvertersGiveTheSameResultsAfterFailuresAndOnEveryThread) {
+    using plat::CodePage;
+    struct Case {
+        const char* what;
+        bool toWide;
+        std::string narrow;   // the input of toUtf16, the expected output of fromUtf16
+        std::u16string wide;  // the other way round
+        CodePage cp;
+        bool ok;
+    } cases[] = {
+        {"cp936 to utf-16", true, "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587", CodePage::Cp936, true},
+        {"cut cp936", true, "\xD6\xD0\xCE", u"", CodePage::Cp936, false},
+        {"bad utf-8", true, "\xC3\x28", u"", CodePage::Utf8, false},
+        {"utf-8 to utf-16", true, "a\xE4\xB8\xAD", u"a\u4E2D", CodePage::Utf8, true},
+        {"lone surrogate", false, "", std::u16string(1, char16_t(0xD800)), CodePage::Utf8, false},
+        {"missing in cp936", false, "a?b", u"a\u0E01b", CodePage::Cp936, true},
+        {"utf-16 to utf-8", false,
+         "a\xE0\xB8\x81"
+         "b",
+         u"a\u0E01b", CodePage::Utf8, true},
+        {"long text", false,
+         [] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i)
+                 s += "\xE4\xB8\xAD";
+             return s;
+         }(),
+         std::u16string(3000, u'\u4E2D'), CodePage::Utf8, true},
+    };
+    auto runAll = [&](int rounds, std::vector<std::string>& failures) {
+        for (int round = 0; round < rounds; ++round)
+            for (const Case& c : cases) {
+                bool same;
+                if (c.toWide) {
+                    std::u16string w = u"x";
+                    same = plat::toUtf16(c.narrow.data(), c.narrow.size(), c.cp, w) == c.ok && w == c.wide;
+                } else {
+                    std::string n = "x";
+                    same = plat::fromUtf16(c.wide.data(), c.wide.size(), c.cp, n) == c.ok && n == c.narrow;
+                }
+                if (!same)
+                    failures.push_back(c.what);
+            }
+    };
+    std::vector<std::string> here;
+    runAll(3, here);
+    EXPECT_TRUE(here.empty()) << here.front();
+    std::vector<std::string> there[4];
+    std::vector<std::thread> threads;
+    for (auto& f : there)
+        threads.emplace_back([&runAll, &f] { runAll(200, f); });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& f : there)
+        EXPECT_TRUE(f.empty()) << f.front();
 }
 
 TEST(CodePage, SourceLiteralsAreCompiledToCp936) {

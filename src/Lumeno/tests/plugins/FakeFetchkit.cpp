@@ -1,13 +1,22 @@
 // A download-manager library for the tests: createDownloadMgr hands out one
-// manager that does nothing and counts the references taken and dropped.
+// manager that does nothing but keep the newest memory task's address and
+// body, and counts the references taken and dropped.
 #include "newdownloader/IManager.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
 class Manager : public HttpDownloader::IManager {
 public:
     void uninit() override {}
-    bool createTask(const std::string&, char*, int, const char*, int, unsigned) override { return true; }
+    bool createTask(const std::string& url, char*, int, const char* post, int postLength, unsigned) override {
+        lastUrl = url;
+        lastBody = post ? std::string(post, static_cast<size_t>(postLength)) : std::string();
+        ++tasks;
+        return true;
+    }
     bool createTask(const std::string&, char*, int, unsigned) override { return true; }
     bool createTask(const std::string&, const std::string&, const std::string&, unsigned, bool) override {
         return true;
@@ -19,6 +28,10 @@ public:
     void setMaxTaskCount(int) override {}
     void setReservedLimit(int) override {}
     void setReactorReserved(int) override {}
+
+    std::string lastUrl;
+    std::string lastBody;
+    int tasks = 0;
 };
 
 Manager g_manager;
@@ -39,4 +52,8 @@ __attribute__((visibility("default"))) void destroyDownloadMgr() {
 }
 __attribute__((visibility("default"))) int fakeFetchkitReferences() { return g_references; }
 __attribute__((visibility("default"))) int fakeFetchkitCreates() { return g_creates; }
+// The memory tasks created so far; the newest one's address and body.
+__attribute__((visibility("default"))) int fakeFetchkitTasks() { return g_manager.tasks; }
+__attribute__((visibility("default"))) const char* fakeFetchkitLastUrl() { return g_manager.lastUrl.c_str(); }
+__attribute__((visibility("default"))) const char* fakeFetchkitLastBody() { return g_manager.lastBody.c_str(); }
 }

@@ -167,6 +167,7 @@ struct Stage : IGuiStage {
     void clearSong() override { note("stage.clearSong"); }
     void resetButtons() override { note("stage.resetButtons"); }
     void setRoomMode(bool on) override { note("stage.setRoomMode " + flag(on)); }
+    void selectAvServer(int index) override { note("stage.selectAvServer " + num(index)); }
 };
 struct MasterVideo : IGuiMasterVideo {
     void reset() override { note("hostVideo.reset"); }
@@ -179,6 +180,9 @@ struct MasterVideo : IGuiMasterVideo {
     void enableButton3(bool on) override { note("hostVideo.enableButton3 " + flag(on)); }
     void enableButton4(bool on) override { note("hostVideo.enableButton4 " + flag(on)); }
     void enableButton5(bool on) override { note("hostVideo.enableButton5 " + flag(on)); }
+    void setNetQuality(int userId, int qualityClass, const char* t) override {
+        note("hostVideo.setNetQuality " + num(userId) + " " + num(qualityClass) + " " + text(t));
+    }
 };
 struct PlayerVideo : IGuiPlayerVideo {
     void reset() override { note("singerVideo.reset"); }
@@ -197,6 +201,9 @@ struct ChatForm : IGuiChat {
     void setLobbyMode(bool on) override { note("chatForm.setLobbyMode " + flag(on)); }
     void setPracticeRoomMode(bool on) override { note("chatForm.setPracticeRoomMode " + flag(on)); }
     void setRoomRow(const CRoomData* row) override { note("chatForm.setRoomRow " + num(row->id)); }
+    void addAvServer(const char* a, int n, const char* b) override {
+        note("chatForm.addAvServer " + text(a) + " " + num(n) + " " + text(b));
+    }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }
@@ -466,6 +473,7 @@ struct RoomNet : topfakes::Net {
     void changeUserDefaultHideInfo(uint8_t hidden) override {
         note("net.changeUserDefaultHideInfo " + num(hidden));
     }
+    void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
 };
 
 // My record and the rooms the plug-in knows.
@@ -517,6 +525,13 @@ struct FakeFetchkit {
     FakeFetchkit() { library.open(CDownloadMgrBinding::libraryName()); }
     int references() { return call("fakeFetchkitReferences"); }
     int creates() { return call("fakeFetchkitCreates"); }
+    int tasks() { return call("fakeFetchkitTasks"); }
+    std::string lastUrl() { return textOf("fakeFetchkitLastUrl"); }
+    std::string lastBody() { return textOf("fakeFetchkitLastBody"); }
+    std::string textOf(const char* name) {
+        auto fn = library.function<const char* (*)()>(name);
+        return fn ? fn() : "";
+    }
     int call(const char* name) {
         auto fn = library.function<int (*)()>(name);
         return fn ? fn() : -1;

@@ -8,6 +8,7 @@
 
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
+#include "av/NullAv.h"
 #include "chat/Speaker.h"
 #include "chat/GameMenu.h"
 #include "chat/Giftfx.h"
@@ -102,6 +103,9 @@ struct FrameBar : IGuiFrameBar {
     void setLobbyMode(bool on) override { note("frameBar.setLobbyMode " + flag(on)); }
     void setRoomMode(bool on) override { note("frameBar.setRoomMode " + flag(on)); }
     void setRoomMode2(bool on) override { note("frameBar.setRoomMode2 " + flag(on)); }
+    void setNetQuality(int qualityClass, const char* text) override {
+        note("frameBar.setNetQuality " + std::to_string(qualityClass) + " " + text);
+    }
 };
 struct Floating : IGuiFloatingForm {
     void close() override { note("floating.close"); }
@@ -123,6 +127,9 @@ public:
     int showMessageBox(GuiWindow, const char*, const char*, int, int, int) override { return 0; }
     void closeMessageBox() override { note("gui.closeMessageBox"); }
     int showTipBox(GuiWindow, const char*, const char*, int, int) override { return 0; }
+    void showNoticeBox(GuiWindow, const char* text, const char* caption, int style) override {
+        note(std::string("gui.showNoticeBox ") + text + " | " + caption + " | " + std::to_string(style));
+    }
     void closeTipBox() override { note("gui.closeTipBox"); }
     void showFrame(const char* name) override { note(std::string("gui.showFrame ") + name); }
     void update(uint32_t ms) override { note("gui.update " + std::to_string(ms)); }
@@ -253,15 +260,21 @@ public:
     }
 };
 
-class Av : public ::Av::IAv {
+class Av : public ::Av::NullAv {
 public:
+    using ::Av::NullAv::setMicValueCallback;
+    using ::Av::NullAv::testAvServerSpeed;
     ~Av() override { note("~av"); }
-    void update(uint32_t ms) override { note("av.update " + std::to_string(ms)); }
-    void setMicValueCallback() override { note("av.setMicValueCallback"); }
-    void playSoundBG(const char* path, int, int, float, float) override {
+    void update(int ms) override { note("av.update " + std::to_string(ms)); }
+    void setMicValueCallback(IMicValueListener*) override { note("av.setMicValueCallback"); }
+    int playSoundBG(const char* path, bool, bool, float, float) override {
         note(std::string("av.playSoundBG ") + path);
+        return 0;
     }
-    void stopSoundBG() override { note("av.stopSoundBG"); }
+    bool stopSoundBG() override {
+        note("av.stopSoundBG");
+        return true;
+    }
     void playSoundFile(const char* path) override { note(std::string("av.playSoundFile ") + path); }
     void enumVideoDevice(::Av::AvCameraList** list) override {
         note("av.enumVideoDevice");
@@ -269,23 +282,35 @@ public:
     }
     void openSetupVideo(int i) override { note("av.openSetupVideo " + std::to_string(i)); }
     void closeSetupVideo() override { note("av.closeSetupVideo"); }
-    void enumAudioInputDevice(::Av::AvDeviceList**) override { note("av.enumAudioInputDevice"); }
-    void enumAudioOutputDevice(::Av::AvDeviceList**) override { note("av.enumAudioOutputDevice"); }
-    void setAudioDevice(const char* in, const char* out) override {
-        note(std::string("av.setAudioDevice ") + in + " " + out);
+    int enumAudioInputDevice(::Av::AvDeviceList**) override {
+        note("av.enumAudioInputDevice");
+        return -1;
     }
-    void setReverb(const char*, int, int) override {}
-    void setMicEffectReverbMixValue(float v) override { note("av.setMicEffectReverbMixValue " + fmt(v)); }
-    void enableMicEffect(int v) override { note("av.enableMicEffect " + std::to_string(v)); }
-    void enableAutoTone(int v) override { note("av.enableAutoTone " + std::to_string(v)); }
-    void enableSoftwareMix(int v) override { note("av.enableSoftwareMix " + std::to_string(v)); }
-    void enableMicMonitor(int v) override { note("av.enableMicMonitor " + std::to_string(v)); }
+    int enumAudioOutputDevice(::Av::AvDeviceList**) override {
+        note("av.enumAudioOutputDevice");
+        return -1;
+    }
+    int setAudioDevice(const char* in, const char* out) override {
+        note(std::string("av.setAudioDevice ") + in + " " + out);
+        return 0;
+    }
+    bool setMicEffectReverbMixValue(float v) override {
+        note("av.setMicEffectReverbMixValue " + fmt(v));
+        return true;
+    }
+    void enableMicEffect(bool v) override { note("av.enableMicEffect " + std::to_string(v)); }
+    void enableAutoTone(bool v) override { note("av.enableAutoTone " + std::to_string(v)); }
+    int enableSoftwareMix(bool v) override {
+        note("av.enableSoftwareMix " + std::to_string(v));
+        return 0;
+    }
+    void enableMicMonitor(bool v) override { note("av.enableMicMonitor " + std::to_string(v)); }
     void micTestStart() override { note("av.micTestStart"); }
     void micTestStop() override { note("av.micTestStop"); }
     void setMicCurrentVolume(float v) override { note("av.setMicCurrentVolume " + fmt(v)); }
     void setMusicCurrentVolume(float v) override { note("av.setMusicCurrentVolume " + fmt(v)); }
     void setMasterCurrentVolume(float v) override { note("av.setMasterCurrentVolume " + fmt(v)); }
-    void testAvServerSpeed(std::vector<::Av::AvServerItem> servers, int32_t user) override {
+    void testAvServerSpeed(int user, std::vector<::Av::AvServerItem> servers) override {
         std::string line = "av.testAvServerSpeed";
         for (const auto& s : servers)
             line += " " + s.address + ":" + std::to_string(s.port);
@@ -303,29 +328,30 @@ public:
             line += " " + s.address + ":" + std::to_string(s.port);
         note(line + " room " + std::to_string(entry.roomId) + " user " + std::to_string(entry.userId) + " video " +
              std::to_string(entry.roomParameter));
-        result.index = chosenServer;
+        result.bestIndex = chosenServer;
         inRoom = true;
     }
-    void updateAVIpPortAndEnterRoom(const std::string& address, const short& port, const int&,
-                                    const int&) override {
-        note("av.updateAVIpPortAndEnterRoom " + address + ":" + std::to_string(port));
+    void updateAVIpPortAndEnterRoom(const std::string& address, const short& port, const int& me,
+                                    const int& video) override {
+        note("av.updateAVIpPortAndEnterRoom " + address + ":" + std::to_string(port) + " user " +
+             std::to_string(me) + " video " + std::to_string(video));
     }
     bool switchAvServer(const std::string& address, const short& port) override {
         note("av.switchAvServer " + address + ":" + std::to_string(port));
-        return true;
+        return switchAnswer;
     }
     void reEnterRoom() override { note("av.reEnterRoom"); }
     void GetNetRate(int8_t* up, int8_t* down, int16_t* speed) override {
         note("av.GetNetRate");
         *up = upLoss;
-        *down = 0;
-        *speed = 0;
+        *down = downLoss;
+        *speed = netSpeed;
     }
     void GetVjNetRate(int8_t* up, int8_t* down, int16_t* speed) override {
         note("av.GetVjNetRate");
         *up = vjUpLoss;
-        *down = 0;
-        *speed = 0;
+        *down = vjDownLoss;
+        *speed = netSpeed;
     }
     void setVideoSize(bool muted, const int32_t* main, const int32_t* vj, const int32_t* priv) override {
         note("av.setVideoSize " + std::to_string(muted) + " " + block(main) + " " + block(vj) + " " + block(priv));
@@ -334,7 +360,10 @@ public:
     void initByCodecType(int codec) override { note("av.initByCodecType " + std::to_string(codec)); }
     void setMyIdx(int index) override { note("av.setMyIdx " + std::to_string(index)); }
     void setListenerOption(int option) override { note("av.setListenerOption " + std::to_string(option)); }
-    void singerStopSong() override { note("av.singerStopSong"); }
+    bool singerStopSong() override {
+        note("av.singerStopSong");
+        return true;
+    }
     void use3rdPlayer(const char* name, int bytes, int use) override {
         note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
     }
@@ -347,6 +376,10 @@ public:
     int32_t chosenServer = 0;
     int8_t upLoss = 0;
     int8_t vjUpLoss = 0;
+    int8_t downLoss = 0;
+    int8_t vjDownLoss = 0;
+    int16_t netSpeed = 0;
+    bool switchAnswer = true;
     static std::string fmt(float v) {
         char b[64];
         std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));

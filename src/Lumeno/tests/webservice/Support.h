@@ -1,18 +1,26 @@
 // What the web-service tests share: a temporary folder, files in it, a
-// bounded wait for a worker, and the tests' own certificate authority.
+// bounded wait for a worker, a logger that workers may write to, and the
+// tests' own certificate authority.
 #pragma once
 
 #include "LoopHttp.h"
+#include "base/LogMgr.h"
+#include "base/MD5.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace websupport {
 
@@ -31,9 +39,81 @@ private:
     std::string path_;
 };
 
+// Writes `bytes` as the whole file at `path`, its folders made first.
 inline void writeFile(const std::string& path, const std::string& bytes) {
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        std::error_code ignored;
+        std::filesystem::create_directories(path.substr(0, slash), ignored);
+    }
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The MD5 of `bytes` in lower-case hexadecimal.
+inline std::string md5Hex(const std::string& bytes) {
+    CMD5 md5;
+    md5.feed(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    return md5.hex();
+}
+
+// A recording logger that worker threads may write to: while it lives it is
+// the program's logger; each thread's chain becomes one line, tag and message
+// without the line end, kept in the order the lines ended.
+class SharedLog : public ILogMgr {
+public:
+    SharedLog() : previous_(g_pLogMgr_lm) { g_pLogMgr_lm = this; }
+    ~SharedLog() {
+        if (g_pLogMgr_lm == this)
+            g_pLogMgr_lm = previous_;
+    }
+    SharedLog(const SharedLog&) = delete;
+    SharedLog& operator=(const SharedLog&) = delete;
+
+    void init(const char*, const char*) override {}
+    ILogMgr& at(const char*, int) override {
+        std::lock_guard<std::mutex> g(lock_);
+        open_[std::this_thread::get_id()].clear();
+        return *this;
+    }
+    ILogMgr& writeString(const std::string& text) override {
+        std::lock_guard<std::mutex> g(lock_);
+        std::string& line = open_[std::this_thread::get_id()];
+        if (text == "\n" || text == "\r\n") {
+            lines_.push_back(line);
+            line.clear();
+        } else {
+            line += text;
+        }
+        return *this;
+    }
+    ILogMgr& writeFloat(float value) override { return writeString(std::to_string(value)); }
+    ILogMgr& writeInt(int value) override { return writeString(std::to_string(value)); }
+    void printf(const char*, ...) override {}
+
+    // How many lines hold `part`.
+    int count(const std::string& part) const {
+        std::lock_guard<std::mutex> g(lock_);
+        int n = 0;
+        for (const std::string& l : lines_)
+            n += l.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return lines_;
+    }
+
+private:
+    ILogMgr* previous_;
+    mutable std::mutex lock_;
+    std::map<std::thread::id, std::string> open_;
+    std::vector<std::string> lines_;
+};
 
 // `size` bytes of every value, CR, LF and NUL among them.
 inline std::string binaryBytes(size_t size) {

@@ -119,6 +119,11 @@ public:
     virtual void setLobbyMode(bool on) = 0;          // slot 2
     virtual void setRoomMode(bool on) = 0;           // slot 3
     virtual void setRoomMode2(bool on) = 0;          // slot 4
+    // The network's quality class (0 none, 1 poor, 2 fair, 3 good) and its text.
+    virtual void setNetQuality(int qualityClass, const char* text) {  // slot 5
+        (void)qualityClass;
+        (void)text;
+    }
 };
 
 // A small window floating over the main frame.
@@ -364,6 +369,13 @@ public:
     // True when the login form is to take its remembered account at once
     // (login form slot 8).
     virtual bool loginFrameFlag() = 0;  // 111
+    // A notice box over `owner` (style 1: OK only); it answers nobody.
+    virtual void showNoticeBox(GuiWindow owner, const char* text, const char* caption, int style) {  // 112
+        (void)owner;
+        (void)text;
+        (void)caption;
+        (void)style;
+    }
 };
 
 // Form ids the root knows listeners by.

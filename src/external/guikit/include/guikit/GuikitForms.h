@@ -186,6 +186,12 @@ public:
     virtual void setLobbyMode(bool on) { (void)on; }              // slot 1
     virtual void setPracticeRoomMode(bool on) { (void)on; }       // slot 2
     virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 3
+    // An A/V server the room's chat offers (two texts and a number).
+    virtual void addAvServer(const char* text1, int number, const char* text2) {  // slot 4
+        (void)text1;
+        (void)number;
+        (void)text2;
+    }
 };
 
 // Form 7: the chat settings.
@@ -352,6 +358,12 @@ public:
     virtual void enableButton3(bool on) { (void)on; }  // slot 6
     virtual void enableButton4(bool on) { (void)on; }  // slot 7
     virtual void enableButton5(bool on) { (void)on; }  // slot 8
+    // A user's network quality class (0 to 3) and its text.
+    virtual void setNetQuality(int userId, int qualityClass, const char* text) {  // slot 9
+        (void)userId;
+        (void)qualityClass;
+        (void)text;
+    }
 };
 
 // Form 19: the stage panel.
@@ -383,8 +395,10 @@ public:
     virtual void clearSong() {}                      // slot 3
     virtual void resetButtons() {}                   // slot 4
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
+    // Marks the A/V server in use in the list.
+    virtual void selectAvServer(int index) { (void)index; }  // slot 6
     // The singer's card (its name and shown flag).
-    virtual void setSingerCard(const GuiStageCard* card) { (void)card; }  // slot 6
+    virtual void setSingerCard(const GuiStageCard* card) { (void)card; }  // slot 7
 };
 
 // Form 20: the system menu (title bar).
@@ -666,10 +680,13 @@ public:
     }
     virtual void reset() {}                                        // slot 4
     virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 5
+    // Which page of the form is showing: the gifts, or the luxuries.
+    virtual bool isGiftTab() { return false; }    // slot 6
+    virtual bool isLuxuryTab() { return false; }  // slot 7
     // The receiver chosen on the panel (never null), and a new name for a
     // receiver.
-    virtual const char* getReceiverName() { return ""; }         // slot 6
-    virtual void renameReceiver(int userId, const char* name) {  // slot 7
+    virtual const char* getReceiverName() { return ""; }         // slot 8
+    virtual void renameReceiver(int userId, const char* name) {  // slot 9
         (void)userId;
         (void)name;
     }

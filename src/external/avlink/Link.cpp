@@ -1,0 +1,428 @@
+#include "Link.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace avlink {
+
+namespace {
+
+constexpr size_t kAddressBytes = 100;
+constexpr size_t kPortOffset = 100;
+constexpr size_t kOwnIndexOffset = 104;
+constexpr size_t kRoomOffset = 108;
+constexpr size_t kCodeOffset = 112;
+// The sound module's 44.1 kHz frame: the size GetInputAudioSampleSize gives
+// before the first frame was sent.
+constexpr int kModuleRate = 44100;
+constexpr int kModuleFrameFrames = 2048;
+constexpr int kReceiveBufferBytes = 1 << 20;
+constexpr int64_t kUsPerMs = 1000;
+
+int32_t intAt(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+bool RoomRecord::parse(const void* record, RoomRecord* out) {
+    if (!record || !out)
+        return false;
+    const auto* r = static_cast<const uint8_t*>(record);
+    const void* end = std::memchr(r, 0, kAddressBytes);
+    if (!end || end == r)
+        return false;
+    const int32_t port = intAt(r + kPortOffset);
+    if (port <= 0 || port > 65535)
+        return false;
+    out->address.assign(reinterpret_cast<const char*>(r), static_cast<const uint8_t*>(end) - r);
+    out->port = static_cast<uint16_t>(port);
+    out->ownIndex = intAt(r + kOwnIndexOffset);
+    out->room = static_cast<uint32_t>(intAt(r + kRoomOffset));
+    out->serverTest = r[kCodeOffset] != 0;
+    return true;
+}
+
+int packNetRate(uint32_t roundTripMs, uint8_t upLoss, uint8_t downLoss) {
+    if (!roundTripMs)
+        return 0;
+    const uint32_t rtt = std::min<uint32_t>(roundTripMs, 0xFFFF);
+    return static_cast<int>(rtt << 16 | static_cast<uint32_t>(upLoss) << 8 | downLoss);
+}
+
+Link::Link(Playout& playout) : playout_(playout) {}
+
+Link::~Link() {
+    stopThread();
+    dropSubscriptions();
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
+
+void Link::attach(IAvStatusListener* listener, const RoomRecord& room) {
+    listener_ = listener;
+    room_ = room;
+    roomNumber_.store(room.room);
+    ownIndex_.store(room.ownIndex);
+}
+
+bool Link::connectTo(const RoomRecord& room) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(room.port);
+    if (::getaddrinfo(room.address.c_str(), port.c_str(), &hints, &found) != 0 || !found)
+        return false;
+    const bool ok = ::connect(fd_, found->ai_addr, found->ai_addrlen) == 0;
+    ::freeaddrinfo(found);
+    return ok;
+}
+
+bool Link::Init(IAvStatusListener* listener, const void* roomRecord, const void*, const void* audioBlock) {
+    if (fd_ >= 0 || !audioBlock)
+        return false;
+    RoomRecord room;
+    if (!RoomRecord::parse(roomRecord, &room))
+        return false;
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd_ < 0 || wakeFd_ < 0)
+        return false;
+    const int rcv = kReceiveBufferBytes;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
+    if (!connectTo(room))
+        return false;
+    const int rate = intAt(static_cast<const uint8_t*>(audioBlock) + kAudioBlockRateOffset);
+    if (rate >= static_cast<int>(avwire::kMinAudioRate) && rate <= static_cast<int>(avwire::kMaxAudioRate)) {
+        rate_.store(rate);
+        frameBytes_.store(static_cast<int>(static_cast<int64_t>(rate) * kModuleFrameFrames / kModuleRate) *
+                          static_cast<int>(avwire::kAudioFrameBytes));
+    }
+    attach(listener, room);
+    thread_ = std::thread(&Link::run, this);
+    return true;
+}
+
+void Link::stopThread() {
+    if (!thread_.joinable())
+        return;
+    stop_.store(true);
+    wake();
+    thread_.join();
+}
+
+void Link::wake() {
+    if (wakeFd_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+avwire::Header Link::header() const {
+    avwire::Header h;
+    h.room = roomNumber_.load();
+    h.user = ownIndex_.load();
+    return h;
+}
+
+bool Link::sendDatagram(const uint8_t* data, size_t length) {
+    return length && fd_ >= 0 &&
+           ::send(fd_, data, length, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(length);
+}
+
+void Link::sendHello() {
+    uint8_t buf[64];
+    avwire::Header h = header();
+    h.seq = seq_.fetch_add(1) + 1;
+    avwire::Hello hello;
+    hello.audioOn = inputAudio_.load();
+    hello.videoOn = inputVideo_.load();
+    sendDatagram(buf, avwire::writeHello(buf, sizeof buf, h, hello));
+}
+
+void Link::sendProbe(int64_t now) {
+    uint8_t buf[64];
+    avwire::Header h = header();
+    h.seq = seq_.fetch_add(1) + 1;
+    avwire::Probe probe;
+    probe.sentUs = static_cast<uint64_t>(now);
+    sendDatagram(buf, avwire::writeProbe(buf, sizeof buf, h, probe));
+}
+
+void Link::sendLeave() {
+    uint8_t buf[64];
+    avwire::Header h = header();
+    h.seq = seq_.fetch_add(1) + 1;
+    sendDatagram(buf, avwire::writeLeave(buf, sizeof buf, h));
+}
+
+void Link::run() {
+    std::vector<uint8_t> buf(avwire::kMaxDatagram + 1);
+    int64_t nextHello = 0, nextProbe = 0;
+    while (!stop_.load()) {
+        int64_t now = nowUs();
+        const bool test = room_.serverTest;
+        if (!test && (now >= nextHello || helloNow_.exchange(false))) {
+            sendHello();
+            nextHello = now + (joined_.load() ? kHelloMs : kJoinRetryMs) * kUsPerMs;
+        }
+        if (now >= nextProbe) {
+            sendProbe(now);
+            nextProbe = now + kProbeMs * kUsPerMs;
+        }
+        const int64_t next = test ? nextProbe : std::min(nextHello, nextProbe);
+        const int timeoutMs = static_cast<int>(std::max<int64_t>(0, (next - now + kUsPerMs - 1) / kUsPerMs));
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, timeoutMs) < 0)
+            continue;
+        if (fds[1].revents & POLLIN) {
+            uint64_t v;
+            [[maybe_unused]] ssize_t n = ::read(wakeFd_, &v, sizeof v);
+        }
+        // An error (a relay that is not there) is taken by the next recv.
+        if (!(fds[0].revents & (POLLIN | POLLERR)))
+            continue;
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT);
+            if (n < 0)
+                break;
+            onDatagram(buf.data(), static_cast<size_t>(n), nowUs());
+        }
+    }
+}
+
+void Link::onDatagram(const uint8_t* data, size_t length, int64_t now) {
+    avwire::Message msg;
+    if (!avwire::read(data, length, &msg))
+        return;
+    const avwire::Header& h = msg.header;
+    if (h.kind != avwire::Kind::ProbeEcho && h.room != roomNumber_.load())
+        return;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        down_.note(h.relaySeq);
+    }
+    switch (h.kind) {
+        case avwire::Kind::Welcome: joined_.store(true); return;
+        case avwire::Kind::Status: {
+            const avwire::Status& s = msg.status;
+            if (s.user == ownIndex_.load() || !listener_)
+                return;
+            listener_->OnUserStatus(s.user, s.present && s.audioOn, s.present && s.videoOn);
+            return;
+        }
+        case avwire::Kind::Audio: {
+            const avwire::Audio& a = msg.audio;
+            int delayMs = 0;
+            {
+                std::lock_guard<std::mutex> g(m_);
+                auto it = outputs_.find(h.user);
+                if (it == outputs_.end())
+                    return;  // a user nobody here listens to
+                const Subscription& sub = it->second;
+                const int frames =
+                    sub.audioOn && sub.voice ? static_cast<int>(a.pcmBytes / avwire::kAudioFrameBytes) : 0;
+                // The PCM sits in the datagram at an even offset: whole 16-bit samples.
+                delayMs = sub.voice ? sub.voice->push(reinterpret_cast<const int16_t*>(a.pcm), frames,
+                                                      static_cast<int>(a.rate))
+                                    : 0;
+            }
+            if (a.recordBytes && listener_)
+                listener_->OnOutOfBandData(h.user, 0, 0, delayMs, a.record, static_cast<int>(a.recordBytes), 0, 0);
+            return;
+        }
+        case avwire::Kind::ProbeEcho: {
+            const avwire::ProbeEcho& e = msg.echo;
+            if (e.sentUs > static_cast<uint64_t>(now))
+                return;  // not one of ours
+            const uint32_t ms = static_cast<uint32_t>(
+                std::min<int64_t>((now - static_cast<int64_t>(e.sentUs) + kUsPerMs - 1) / kUsPerMs, 0xFFFF));
+            std::lock_guard<std::mutex> g(m_);
+            const uint32_t sample = std::max<uint32_t>(ms, 1);
+            roundTripMs_ = roundTripMs_ ? (roundTripMs_ * 3 + sample + 2) / 4 : sample;
+            upLoss_ = e.upLoss;
+            return;
+        }
+        case avwire::Kind::Hello:
+        case avwire::Kind::Leave:
+        case avwire::Kind::Probe: return;  // a relay never sends these
+    }
+}
+
+bool Link::SetWaveIn(int value) {
+    waveIn_.store(value);
+    return true;
+}
+
+void Link::SwitchServer(const void* roomRecord) {
+    RoomRecord room;
+    if (fd_ < 0 || !RoomRecord::parse(roomRecord, &room))
+        return;
+    sendLeave();
+    {
+        std::lock_guard<std::mutex> g(m_);
+        joined_.store(false);
+        down_ = avwire::LossCounter();
+        upLoss_ = 0;
+        roundTripMs_ = 0;
+    }
+    // The I/O thread takes the new room at its next datagram.
+    ownIndex_.store(room.ownIndex);
+    roomNumber_.store(room.room);
+    if (connectTo(room)) {
+        room_.address = room.address;
+        room_.port = room.port;
+    }
+    helloNow_.store(true);
+    wake();
+}
+
+void Link::SetParamA(int value) { paramA_.store(value); }
+void Link::SetParamB(int value) { paramB_.store(value); }
+void Link::SetOption(uint8_t option) { option_.store(option); }
+
+int Link::GetNetRate() {
+    std::lock_guard<std::mutex> g(m_);
+    return packNetRate(roundTripMs_, upLoss_, down_.percent());
+}
+
+bool Link::InstertInput() {
+    if (fd_ < 0 || closed_.load())
+        return false;
+    inputInserted_.store(true);
+    return true;
+}
+
+bool Link::DeleteInput() {
+    if (!inputInserted_.exchange(false))
+        return false;
+    return true;
+}
+
+bool Link::InstertOutput(int userIndex) {
+    if (closed_.load() || userIndex == ownIndex_.load())
+        return false;
+    std::lock_guard<std::mutex> g(m_);
+    if (outputs_.count(userIndex))
+        return true;
+    Subscription sub;
+    sub.voice = playout_.addVoice();
+    if (!sub.voice)
+        return false;
+    outputs_[userIndex] = sub;
+    return true;
+}
+
+bool Link::DeleteOutput(int userIndex) {
+    Voice* voice = nullptr;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        auto it = outputs_.find(userIndex);
+        if (it == outputs_.end())
+            return false;
+        voice = it->second.voice;
+        outputs_.erase(it);
+    }
+    playout_.removeVoice(voice);
+    return true;
+}
+
+void Link::dropSubscriptions() {
+    std::map<int, Subscription> gone;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        gone.swap(outputs_);
+    }
+    for (auto& kv : gone)
+        playout_.removeVoice(kv.second.voice);
+}
+
+void Link::EnableInputVideo(int on) {
+    if (inputVideo_.exchange(on != 0) != (on != 0)) {
+        helloNow_.store(true);
+        wake();
+    }
+}
+
+void Link::EnableInputAudio(int on) {
+    if (inputAudio_.exchange(on != 0) != (on != 0)) {
+        helloNow_.store(true);
+        wake();
+    }
+}
+
+void Link::EnableOutputVideo(int userIndex, int on) {
+    std::lock_guard<std::mutex> g(m_);
+    auto it = outputs_.find(userIndex);
+    if (it != outputs_.end())
+        it->second.videoOn = on != 0;
+}
+
+void Link::EnableOutputAudio(int userIndex, int on) {
+    std::lock_guard<std::mutex> g(m_);
+    auto it = outputs_.find(userIndex);
+    if (it != outputs_.end())
+        it->second.audioOn = on != 0;
+}
+
+int Link::GetInputAudioSampleSize() { return frameBytes_.load(); }
+
+bool Link::SendAudio(const void* pcm, int bytes, const void* record, int recordBytes) {
+    const int rate = rate_.load();
+    if (!inputInserted_.load() || closed_.load() || !rate || bytes < 0 || recordBytes < 0 || (bytes && !pcm) ||
+        (recordBytes && !record))
+        return false;
+    avwire::Audio a;
+    a.rate = static_cast<uint32_t>(rate);
+    a.record = static_cast<const uint8_t*>(record);
+    a.recordBytes = static_cast<size_t>(recordBytes);
+    // While the own voice is off only the records go out.
+    const size_t pcmBytes =
+        inputAudio_.load() ? static_cast<size_t>(bytes) / avwire::kAudioFrameBytes * avwire::kAudioFrameBytes : 0;
+    a.pcm = static_cast<const uint8_t*>(pcm);
+    a.pcmBytes = pcmBytes;
+    if (bytes > 0)
+        frameBytes_.store(bytes / static_cast<int>(avwire::kAudioFrameBytes) *
+                          static_cast<int>(avwire::kAudioFrameBytes));
+    avwire::Header h = header();
+    h.seq = seq_.fetch_add(1) + 1;
+    std::lock_guard<std::mutex> g(sendLock_);
+    return sendDatagram(sendBuf_, avwire::writeAudio(sendBuf_, sizeof sendBuf_, h, a));
+}
+
+void Link::Close() {
+    if (closed_.exchange(true))
+        return;
+    inputInserted_.store(false);
+    stopThread();
+    if (fd_ >= 0 && !room_.serverTest)
+        sendLeave();
+    dropSubscriptions();
+}
+
+void Link::Release() {
+    Close();
+    delete this;
+}
+
+}  // namespace avlink
