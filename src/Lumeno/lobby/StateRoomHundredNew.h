@@ -44,6 +44,13 @@ public:
     void eventGuiGiftStatOnRequestRecv() override;
     void eventGuiGiftStatOnRequestSend() override;
 
+    // ---- the room's share of income (StateRoomHundredNew_Income.cpp) ----
+    void eventNetOnReceiveRoomShareLog(int32_t result, const std::string& text,
+                                       const std::vector<Net::_tNetRoomIncomeInfo>& entries,
+                                       int32_t amount) override;
+    void eventNetOnFeedbackGetRoomShare(int32_t result, const std::string& text) override;
+    void eventNetOnFeedbackGetRoomPassword(const std::string& password) override;
+
     // ---- message-box answers (StateRoomHundredNew_MessageBox.cpp) ----
     void eventGuiMessageBoxOnClickBtnOK(int kind) override;
     void eventGuiMessageBoxOnClickBtnCancel(int kind) override;

@@ -145,3 +145,35 @@ TEST_F(GiftsTest, OnlyTheCurrentSingersGiftsReachTheSingerGiftForm) {
 
 }  // namespace
 }  // namespace roomtest
+
+namespace roomtest {
+namespace {
+
+TEST_F(GiftsTest, ShareLogCollectionAndPasswordReachTheRoomManagerForm) {
+    toRoom(602, rooms::kHundredSeatRoom);
+    const std::vector<std::string> out = {"roomManager.", "chat.roomPrompt", "net.showRoomIncome"};
+    ::Net::_tNetRoomIncomeInfo first, second;
+    first.income = 40;
+    first.date = std::string(300, 'd');
+    second.income = -5;
+    second.date = "2026-12-01";
+    state()->eventNetOnReceiveRoomShareLog(0, "", {first, second}, 35);
+    EXPECT_EQ(only(take(), out),
+              Trace({"roomManager.addShareLogRow 0 40 " + std::string(259, 'd'),
+                     "roomManager.addShareLogRow 1 -5 2026-12-01", "roomManager.setShareAmount 35"}));
+    state()->eventNetOnReceiveRoomShareLog(0, "", {}, 0);
+    EXPECT_EQ(only(take(), out), Trace({"roomManager.setShareAmount 0"}));
+    state()->eventNetOnReceiveRoomShareLog(2, "%s", {first}, 35);
+    EXPECT_EQ(only(take(), out), Trace({"chat.roomPrompt 0 0 2 领取房间分成日志失败，原因是：[ %s ]。"}));
+    state()->eventNetOnFeedbackGetRoomShare(0, "");
+    EXPECT_EQ(only(take(), out), Trace({"chat.roomPrompt 0 0 2 领取房间分成成功。", "roomManager.setShareAmount 0",
+                                        "roomManager.clearShareLog", "net.showRoomIncome"}));
+    state()->eventNetOnFeedbackGetRoomShare(3, "busy");
+    EXPECT_EQ(only(take(), out), Trace({"chat.roomPrompt 0 0 2 领取房间分成失败，原因是：[ busy ]。",
+                                        "roomManager.setGetShareEnabled 1"}));
+    state()->eventNetOnFeedbackGetRoomPassword("pw123");
+    EXPECT_EQ(only(take(), out), Trace({"roomManager.setRoomPassword pw123"}));
+}
+
+}  // namespace
+}  // namespace roomtest

@@ -333,6 +333,13 @@ struct RoomManagerForm : IGuiRoomManager {
     void setMyRoomRole2(int) override {}
     void close() override { note("roomManager.close"); }
     void refreshMemberPage(bool on) override { note("roomManager.refreshMemberPage " + flag(on)); }
+    void addShareLogRow(const RoomShareLogRow* row) override {
+        note("roomManager.addShareLogRow " + num(row->index) + " " + num(row->value) + " " + row->text);
+    }
+    void clearShareLog() override { note("roomManager.clearShareLog"); }
+    void setShareAmount(int amount) override { note("roomManager.setShareAmount " + num(amount)); }
+    void setGetShareEnabled(bool on) override { note("roomManager.setGetShareEnabled " + flag(on)); }
+    void setRoomPassword(const char* password) override { note("roomManager.setRoomPassword " + text(password)); }
 };
 
 // The GUI root: the login side's forms of the top-state tests and the room's.
