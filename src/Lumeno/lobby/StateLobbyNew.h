@@ -115,6 +115,13 @@ public:
     // The forced-offline box, of the kind `forcedLogoutKind` gives.
     void eventIndulgeKickOffline() override;
 
+    // ---- panel searches (StateLobbyNew_Panels.cpp) ----
+    // The search actions refill the forms' views from the search lists.
+    void eventGuiRoomControlOnClicked11() override;
+    void eventGuiRoomControlOnClicked12() override;
+    void eventGuiRoomManagerOnCommand24() override;
+    void eventGuiRoomManagerOnClearSearch() override;
+
     // ---- account settings (StateLobbyNew_Account.cpp) ----
     // A new nickname is checked before it is asked for; default-hidden is for
     // VIP levels 500 and 600 only.

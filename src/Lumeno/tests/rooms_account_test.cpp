@@ -143,3 +143,34 @@ TEST_F(AccountTest, SavedAccountIsReadAsTheLoginStateWroteIt) {
 
 }  // namespace
 }  // namespace roomtest
+
+namespace roomtest {
+namespace {
+
+TEST_F(AccountTest, SearchRefillsTheViewsFromTheListsAndMakesMissingOnes) {
+    delete box()->roomPlayerSearch;
+    box()->roomPlayerSearch = nullptr;
+    delete box()->memberCheckSearch;
+    box()->memberCheckSearch = nullptr;
+    const std::vector<std::string> out = {"roomControl.fillPlayer", "roomControl.setUserCount",
+                                          "header.setUserCount"};
+    state()->eventGuiRoomControlOnClicked11();
+    state()->eventGuiRoomManagerOnCommand24();
+    ASSERT_NE(box()->roomPlayerSearch, nullptr);
+    ASSERT_NE(box()->memberCheckSearch, nullptr);
+    EXPECT_EQ(only(take(), out), Trace({"roomControl.setUserCount 0", "header.setUserCount 0"}));
+
+    for (int32_t id : {31, 32}) {
+        GuiRoomPlayerItem row{};
+        row.userId = id;
+        box()->roomPlayerSearch->addOrUpdate(id, row, &gui.control);
+    }
+    take();
+    state()->eventGuiRoomControlOnClicked11();
+    state()->eventGuiRoomControlOnClicked12();
+    EXPECT_EQ(only(take(), out), Trace({"roomControl.fillPlayer 31", "roomControl.fillPlayer 32",
+                                        "roomControl.setUserCount 2", "header.setUserCount 2"}));
+}
+
+}  // namespace
+}  // namespace roomtest

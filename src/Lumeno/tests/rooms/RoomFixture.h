@@ -128,7 +128,7 @@ struct Gifts : IGuiGifts {
 };
 struct RoomControl : IGuiRoomControl {
     void updatePlayer(int, const GuiRoomPlayerItem*) override {}
-    void fillPlayer(const GuiRoomPlayerItem*) override {}
+    void fillPlayer(const GuiRoomPlayerItem* row) override { note("roomControl.fillPlayer " + num(row->userId)); }
     void appendPlayer(const GuiRoomPlayerItem*) override {}
     void insertPlayer(int, const GuiRoomPlayerItem*) override {}
     void fillManager(const CRoomManageData*) override {}
@@ -152,6 +152,7 @@ struct RoomControl : IGuiRoomControl {
         note("roomControl.setUserStamp " + num(stamp->id) + " " + stamp->name + " " + stamp->picture + " " +
              num(stamp->values[0]) + num(stamp->values[3]) + " " + num(userId));
     }
+    void setUserCount(int count) override { note("roomControl.setUserCount " + num(count)); }
     void removeUserStamp(int userId, int zero) override {
         note("roomControl.removeUserStamp " + num(userId) + " " + num(zero));
     }
@@ -193,6 +194,7 @@ struct RoomHeader : IGuiRoomHeader {
         note("header.setRoom " + num(users) + " " + num(fourth) + " " + num(id) + " " + text(name));
     }
     void setMemberFlag(bool member) override { note("header.setMemberFlag " + flag(member)); }
+    void setUserCount(int count) override { note("header.setUserCount " + num(count)); }
 };
 struct RoomExtra : IGuiRoomExtra {
     void reset(int a, int b) override { note("extra.reset " + num(a) + " " + num(b)); }
