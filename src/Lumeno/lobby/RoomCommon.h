@@ -10,6 +10,8 @@
 #include "Netweave/INet.h"
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -103,6 +105,13 @@ void roomLinkPrompt(const GameBox* box, const std::string& text);
 void lobbyLinkPrompt(const GameBox* box, const std::string& text);
 // printf-style formatting into a text of at most `limit` - 1 bytes.
 std::string formatText(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The local time now; tests put a fixed clock here.
+using LocalClock = std::function<std::tm()>;
+LocalClock& localClock();
+// A text made fit for a part of a file name: folder separators and control
+// characters become '_', leading dots go; double-byte characters stay whole.
+std::string fileNamePart(const std::string& text);
 
 // A folder of the media configuration in the program's code page (empty
 // without the application object).

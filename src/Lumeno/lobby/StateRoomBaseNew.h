@@ -131,6 +131,16 @@ public:
     void eventNetGetStampPlayerList(int32_t userId, int32_t stampId) override;
     void eventNetBroadcastRemoveStamp(int32_t userId) override;
 
+    // ---- hidden state, song requests, recording conversion (StateRoomBaseNew_Requests.cpp) ----
+    void eventGuiRoomControlOnSetInvisible(bool invisible) override;
+    void eventNetOnChangeUserHideInfo(int32_t answer) override;
+    void eventNetOnChangeUserDefaultHideInfo(int32_t answer) override;
+    // A user of my room hidden looks as if leaving, and shown again arrives.
+    void eventNetRoomEnterLeave(int32_t userId, int32_t hidden) override;
+    void eventGuiSongSelectOnRequestList(int32_t first, int16_t second, bool third) override;
+    void eventGuiSongSelectOnQueueSong(int32_t songId, int32_t second, bool third) override;
+    void eventGuiStageOnConvertRecording(const std::string& songName, uint32_t scoreTimesTen) override;
+
     // ---- music players (StateRoomBaseNew_MusicPlayers.cpp) ----
     // The known players' list; the choice of one arms the audio hook.
     void eventGuiPlayerListOnClicked1() override;

@@ -111,12 +111,21 @@ class CGuiSong {
 public:
     virtual ~CGuiSong() = default;
     virtual void update(uint32_t elapsedMs) = 0;
+    // The values the next queue request from the song library carries (the
+    // song-selection form's request), and the GUI root the library shows its
+    // forms on.
+    virtual void setQueueRequest(int32_t first, int16_t second, bool third) = 0;
+    virtual IGuiApplication* guiRoot() const = 0;
 };
 
 class CSongReplay {
 public:
     virtual ~CSongReplay() = default;
     virtual void update() = 0;
+    // Converts `wavName` in `folder` into an MP3 named from the record, in the
+    // background.
+    virtual void convertToMp3(const std::string& folder, const RecordingInfo& record,
+                              const std::string& wavName) = 0;
 };
 
 class CFriendList {

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ struct PlayerListForm : IGuiPlayerList {
             line += " " + num(keys[i]);
         note(line);
     }
+};
+struct SongSelectForm : IGuiSongSelect {
+    void show(int a, int b) override { note("songSelect.show " + num(a) + " " + num(b)); }
 };
 struct UserInfoBar : IGuiUserInfoBar {
     void setCoins(int gold, int silver) override { note("infoBar.setCoins " + num(gold) + " " + num(silver)); }
@@ -354,6 +358,7 @@ struct RoomGui : topfakes::Gui {
     IGuiFormGameSeaBet* getFormGameSeaBet() override { return withForms ? &seaBet : nullptr; }
     IDicingView* getDicingView() override { return withForms ? &dice : nullptr; }
     IGuiPlayerList* getPlayerList() override { return withForms ? &playerList : nullptr; }
+    IGuiSongSelect* getSongSelect() override { return withForms ? &songSelect : nullptr; }
     void setCoins(int gold, int silver) override { note("gui.setCoins " + num(gold) + " " + num(silver)); }
     IGuiGifts* getGifts() override { return withForms ? &gifts : nullptr; }
     IGuiRoomControl* getRoomControl() override { return withForms ? &control : nullptr; }
@@ -408,6 +413,7 @@ struct RoomGui : topfakes::Gui {
     SeaBetForm seaBet;
     DiceForm dice;
     PlayerListForm playerList;
+    SongSelectForm songSelect;
     Gifts gifts;
     RoomControl control;
     Stage stage;
@@ -483,6 +489,12 @@ struct RoomNet : topfakes::Net {
         note("net.changeUserDefaultHideInfo " + num(hidden));
     }
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
+    void changeUserHideInfo(uint8_t hidden) override { note("net.changeUserHideInfo " + num(hidden)); }
+    void getSongInfoList() override { note("net.getSongInfoList"); }
+    void getMicOrder(const ::Net::_tNetSongInfo& song) override {
+        note("net.getMicOrder " + num(song.songId) + " " + num(song.extra1) + " " + num(song.songType) + " " +
+             song.songName);
+    }
 };
 
 // My record and the rooms the plug-in knows.
@@ -501,12 +513,14 @@ struct NetData : ::Net::INetGameInfo {
     }
     void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>&) override {}
     uint8_t getMyFlag() override { return myFlag; }
+    bool isPlayerInRoom(int32_t id) override { return inRoom.count(id) != 0; }
 
     ::Net::_tNetPlayerInfo me;
     ::Net::_tNetPlayerInfo vj;
     ::Net::_tNetRoomInfo myRoom;
     std::map<int32_t, ::Net::_tNetRoomInfo> rooms;
     std::map<int32_t, ::Net::_tNetPlayerInfo> players;
+    std::set<int32_t> inRoom;
     uint8_t myFlag = 0xFE;  // -2 as the signed flag
 };
 

@@ -245,6 +245,13 @@ public:
         va_end(a);
         note(std::string("chat.showLobbyPromptInfoWithLink ") + b);
     }
+    void showPlayerEnterRoomInfo(const ::Net::_tNetPlayerInfo& player, bool force) override {
+        note("chat.showPlayerEnterRoomInfo " + player.nickName + " " + std::to_string(force));
+    }
+    void showPlayerLeaveRoomInfo(const ::Net::_tNetPlayerInfo& player, const std::string& text,
+                                 bool force) override {
+        note("chat.showPlayerLeaveRoomInfo " + player.nickName + " " + text + " " + std::to_string(force));
+    }
     void showDiceResult(const ::Net::_tNetPlayerInfo& player, int count, bool mine,
                         const uint8_t* values) override {
         std::string line = "chat.showDiceResult " + player.nickName + " " + std::to_string(count) + " " +
@@ -434,6 +441,11 @@ public:
 struct GuiSong : CGuiSong {
     ~GuiSong() override = default;
     void update(uint32_t ms) override { note("guiSong.update " + std::to_string(ms)); }
+    void setQueueRequest(int32_t a, int16_t b, bool c) override {
+        note("guiSong.setQueueRequest " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+    IGuiApplication* guiRoot() const override { return root; }
+    IGuiApplication* root = nullptr;
 };
 struct Update : CUpdate {
     void processFinished() override { note("update.processFinished"); }
@@ -442,6 +454,10 @@ struct Update : CUpdate {
 struct SongReplay : CSongReplay {
     ~SongReplay() override { note("~songReplay"); }
     void update() override { note("songReplay.update"); }
+    void convertToMp3(const std::string& folder, const RecordingInfo& r, const std::string& wav) override {
+        note("songReplay.convertToMp3 " + folder + " " + wav + " [" + r.songName + "|" + r.singerName + "|" +
+             r.timeText + "|" + std::to_string(r.score) + "]");
+    }
 };
 struct UploadHttp : CUploadHttp {
     void processResult() override { note("upload.processResult"); }
