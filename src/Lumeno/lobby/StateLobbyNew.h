@@ -115,6 +115,17 @@ public:
     // The forced-offline box, of the kind `forcedLogoutKind` gives.
     void eventIndulgeKickOffline() override;
 
+    // ---- system menu, song library and recordings (StateLobbyNew_SystemMenu.cpp) ----
+    void eventGuiSystemMenuOnOpenSongLibrary() override;
+    void eventGuiSystemMenuOnOpenSetup() override;
+    void eventGuiSystemMenuOnOpenReplay() override;
+    void eventGuiReplaySongOnPlay(int32_t row) override;
+    void eventGuiReplaySongOnDelete(int32_t row) override;
+    void eventGuiReplaySongOnOpenFolder(int32_t row) override;
+    void eventSongReplayOnConverted(const RecordingInfo& record) override;
+    // The host program's logout request: out of the lobby.
+    void eventIpcMessage5() override;
+
     // ---- panel searches (StateLobbyNew_Panels.cpp) ----
     // The search actions refill the forms' views from the search lists.
     void eventGuiRoomControlOnClicked11() override;

@@ -44,6 +44,12 @@ public:
     void eventGuiGiftStatOnRequestRecv() override;
     void eventGuiGiftStatOnRequestSend() override;
 
+    // ---- the host program's and the control bar's leaving (StateRoomHundredNew_HostRequests.cpp) ----
+    // Out of the room, then the lobby.
+    void eventIpcMessage5() override;
+    // The get-back answer: out of the room.
+    void eventGuiLobbyCtrlOnClicked4() override;
+
     // ---- the room's share of income (StateRoomHundredNew_Income.cpp) ----
     void eventNetOnReceiveRoomShareLog(int32_t result, const std::string& text,
                                        const std::vector<Net::_tNetRoomIncomeInfo>& entries,

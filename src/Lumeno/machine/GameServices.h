@@ -126,6 +126,12 @@ public:
     // background.
     virtual void convertToMp3(const std::string& folder, const RecordingInfo& record,
                               const std::string& wavName) = 0;
+    // The recordings of `folder` again, in the window's order. Rows are
+    // indices into that list; one outside it does nothing.
+    virtual void refreshList(const std::string& folder, std::vector<RecordingInfo>& out) = 0;
+    virtual void playRecording(const std::string& folder, int row) = 0;
+    virtual void deleteRecording(const std::string& folder, int row) = 0;
+    virtual void openFolder(const std::string& folder, int row) = 0;
 };
 
 class CFriendList {

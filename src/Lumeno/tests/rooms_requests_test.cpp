@@ -96,3 +96,78 @@ TEST(FileNamePart, DoubleByteCharactersStayWhole) {
 
 }  // namespace
 }  // namespace roomtest
+
+namespace roomtest {
+namespace {
+
+class SystemMenuTest : public RoomFixture {};
+
+TEST_F(SystemMenuTest, SongLibraryIsRefusedToGuests) {
+    toLobby();
+    data.me.roomRole = 1006;
+    state()->eventGuiSystemMenuOnOpenSongLibrary();
+    data.me.roomRole = rooms::kNoRoomRole;
+    state()->eventGuiSystemMenuOnOpenSongLibrary();
+    EXPECT_EQ(only(take(), {"chat.roomPrompt", "net.getSongInfoList", "update.", "songLibrary."}),
+              Trace({"chat.roomPrompt 0 0 2 游客不能打开歌库，请注册后重新进入游戏！", "update.requestUpdate 9",
+                     "net.getSongInfoList", "songLibrary.open 1 0"}));
+}
+
+TEST_F(SystemMenuTest, SetupSwitchesFollowTheStageButtonsRule) {
+    toRoom(601, rooms::kPracticeRoom);
+    const std::vector<std::string> setup = {"setup."};
+    av->inRoom = true;
+    box()->gameInfo->singerMicOrder.playerIdx = kMe;
+    state()->eventGuiSystemMenuOnOpenSetup();
+    EXPECT_EQ(only(take(), setup), Trace({"setup.setOffMic 0", "setup.setOutOfAvRoom 0", "setup.open 0 0"}));
+    box()->gameInfo->singerMicOrder.playerIdx = 0;
+    data.vj.playerIdx = kMe;  // holding the host microphone
+    state()->eventGuiSystemMenuOnOpenSetup();
+    EXPECT_EQ(only(take(), setup), Trace({"setup.setOffMic 0", "setup.setOutOfAvRoom 0", "setup.open 0 0"}));
+    data.vj.playerIdx = kHost;
+    av->inRoom = false;
+    data.me.roomRole = 1006;
+    state()->eventGuiSystemMenuOnOpenSetup();
+    EXPECT_EQ(only(take(), setup), Trace({"setup.setOffMic 1", "setup.setOutOfAvRoom 1", "setup.open 0 1"}));
+}
+
+TEST_F(SystemMenuTest, RecordingsWindowAndItsButtons) {
+    toLobby();
+    startup_test::TempDir dir;
+    app()->media.DirUserRecord = std::u16string(dir.path.begin(), dir.path.end());
+    auto* replay = new topfakes::SongReplay;
+    delete box()->songReplay;
+    box()->songReplay = replay;
+    RecordingInfo one{}, two{};
+    std::strcpy(one.songName, "one");
+    std::strcpy(two.songName, "two");
+    replay->recordings = {one, two};
+    const std::vector<std::string> out = {"replay.", "songReplay."};
+    gui.replay.shown = false;
+    state()->eventGuiSystemMenuOnOpenReplay();
+    EXPECT_EQ(only(take(), out), Trace({"replay.show"}));
+    gui.replay.shown = true;
+    state()->eventGuiSystemMenuOnOpenReplay();
+    state()->eventGuiReplaySongOnPlay(1);
+    state()->eventGuiReplaySongOnDelete(0);
+    state()->eventGuiReplaySongOnOpenFolder(5);
+    state()->eventSongReplayOnConverted(two);
+    EXPECT_EQ(only(take(), out),
+              Trace({"replay.show", "songReplay.refreshList " + dir.path, "replay.addRecording one",
+                     "replay.addRecording two", "songReplay.play " + dir.path + " 1",
+                     "songReplay.delete " + dir.path + " 0", "songReplay.openFolder " + dir.path + " 5",
+                     "replay.addRecording two"}));
+}
+
+TEST_F(SystemMenuTest, HostMessage5LeavesTheLobbyOrTheHundredSeatRoomFirst) {
+    toRoom(601, rooms::kPracticeRoom);
+    state()->eventIpcMessage5();
+    EXPECT_EQ(only(take(), {"net.logout"}), Trace({"net.logoutLobby"}));
+    restart();
+    toRoom(602, rooms::kHundredSeatRoom);
+    state()->eventIpcMessage5();
+    EXPECT_EQ(only(take(), {"net.logout"}), Trace({"net.logoutRoom"}));
+}
+
+}  // namespace
+}  // namespace roomtest

@@ -120,6 +120,17 @@ struct PlayerListForm : IGuiPlayerList {
 struct SongSelectForm : IGuiSongSelect {
     void show(int a, int b) override { note("songSelect.show " + num(a) + " " + num(b)); }
 };
+struct SongLibraryForm : IGuiSong {
+    void open(int a, int b) override { note("songLibrary.open " + num(a) + " " + num(b)); }
+};
+struct ReplayForm : IGuiReplaySong {
+    bool show() override {
+        note("replay.show");
+        return shown;
+    }
+    void addRecording(const RecordingInfo* r) override { note("replay.addRecording " + std::string(r->songName)); }
+    bool shown = true;
+};
 struct UserInfoBar : IGuiUserInfoBar {
     void setCoins(int gold, int silver) override { note("infoBar.setCoins " + num(gold) + " " + num(silver)); }
     void setOnlineMinutes(int minutes) override { note("infoBar.setOnlineMinutes " + num(minutes)); }
@@ -224,6 +235,9 @@ struct Setup : IGuiSetup {
     void setVideoSettings(const GuiVideoSettings*, int) override {}
     void setSoftwareMix(int) override {}
     void setDisableStage(bool on) override { note("setup.setDisableStage " + flag(on)); }
+    void setOffMic(bool on) override { note("setup.setOffMic " + flag(on)); }
+    void setOutOfAvRoom(bool on) override { note("setup.setOutOfAvRoom " + flag(on)); }
+    void open(int page, bool guest) override { note("setup.open " + num(page) + " " + flag(guest)); }
     std::string device;
 };
 struct StampBox : IGuiStampBox {
@@ -359,6 +373,8 @@ struct RoomGui : topfakes::Gui {
     IDicingView* getDicingView() override { return withForms ? &dice : nullptr; }
     IGuiPlayerList* getPlayerList() override { return withForms ? &playerList : nullptr; }
     IGuiSongSelect* getSongSelect() override { return withForms ? &songSelect : nullptr; }
+    IGuiSong* getSongLibrary() override { return withForms ? &songLibrary : nullptr; }
+    IGuiReplaySong* getReplaySong() override { return withForms ? &replay : nullptr; }
     void setCoins(int gold, int silver) override { note("gui.setCoins " + num(gold) + " " + num(silver)); }
     IGuiGifts* getGifts() override { return withForms ? &gifts : nullptr; }
     IGuiRoomControl* getRoomControl() override { return withForms ? &control : nullptr; }
@@ -414,6 +430,8 @@ struct RoomGui : topfakes::Gui {
     DiceForm dice;
     PlayerListForm playerList;
     SongSelectForm songSelect;
+    SongLibraryForm songLibrary;
+    ReplayForm replay;
     Gifts gifts;
     RoomControl control;
     Stage stage;

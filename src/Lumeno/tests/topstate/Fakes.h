@@ -454,6 +454,20 @@ struct Update : CUpdate {
 struct SongReplay : CSongReplay {
     ~SongReplay() override { note("~songReplay"); }
     void update() override { note("songReplay.update"); }
+    void refreshList(const std::string& folder, std::vector<RecordingInfo>& out) override {
+        note("songReplay.refreshList " + folder);
+        out = recordings;
+    }
+    void playRecording(const std::string& f, int row) override {
+        note("songReplay.play " + f + " " + std::to_string(row));
+    }
+    void deleteRecording(const std::string& f, int row) override {
+        note("songReplay.delete " + f + " " + std::to_string(row));
+    }
+    void openFolder(const std::string& f, int row) override {
+        note("songReplay.openFolder " + f + " " + std::to_string(row));
+    }
+    std::vector<RecordingInfo> recordings;
     void convertToMp3(const std::string& folder, const RecordingInfo& r, const std::string& wav) override {
         note("songReplay.convertToMp3 " + folder + " " + wav + " [" + r.songName + "|" + r.singerName + "|" +
              r.timeText + "|" + std::to_string(r.score) + "]");
