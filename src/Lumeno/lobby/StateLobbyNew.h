@@ -137,6 +137,10 @@ public:
     // A new nickname is checked before it is asked for; default-hidden is for
     // VIP levels 500 and 600 only.
     void eventGuiSetupOnChangeNickname(const std::string& nickname) override;
+    // The server's answer: my new name on the panels, and in a room on my
+    // rows, the queue, the singer's card and the video captions.
+    void eventNetOnFeedbackChangeNickname(int32_t result, const std::string& text,
+                                          const std::string& nickname) override;
     void eventGuiSetupOnSetDefaultHidden(int32_t value) override;
     void eventGuiSetupOnSetDisableStage(bool disable) override;
     void eventGuiSetupOnQueryDisableStage() override;

@@ -9,10 +9,14 @@
 #include "app/AccountsFile.h"
 #include "app/AppContext.h"
 #include "app/WordFilter.h"
+#include "gui/GuiRows.h"
+#include "gui/ObjectSearch.h"
 #include "machine/StateLoginNew.h"
 #include "store/GameInfo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +28,9 @@ constexpr int32_t kHidingVipLevel2 = 600;
 // Line codes of the shop login's answer.
 constexpr int kShopLoginLine = 37;
 constexpr int kShopLoginFailedLine = 38;
+// Line codes of the nickname answer.
+constexpr int kNicknameRefusedLine = 27;
+constexpr int kNicknameChangedLine = 28;
 // The longest link the game centre opens.
 constexpr size_t kLinkMax = 511;
 
@@ -54,6 +61,70 @@ void CStateLobbyNew::eventGuiSetupOnChangeNickname(const std::string& nickname) 
         return;
     if (b && b->net)
         b->net->changeNickname(me.playerIdx, nickname);
+}
+
+void CStateLobbyNew::eventNetOnFeedbackChangeNickname(int32_t result, const std::string& text,
+                                                      const std::string& nickname) {
+    GameBox* b = box();
+    if (result != 0) {
+        showBoth(b, text, kNicknameRefusedLine);
+        return;
+    }
+    showBoth(b, "您的昵称修改成功。", kNicknameChangedLine);
+    CGameInfo* store = b ? b->gameInfo : nullptr;
+    const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
+    Net::_tNetPlayerInfo renamed = me;
+    renamed.nickName = nickname;
+    GuiUserInfo info;
+    initGuiUserInfo(info);
+    if (store)
+        store->getLevelUpgradeTip(renamed, info);
+    const int monthGold = store ? store->lobbyCounter : 0;
+    if (IGuiMyInfo* panel = rooms::form(b, &IGuiApplication::getMyInfo))
+        panel->setUserInfo(&info, monthGold);
+    if (IGuiUserInfoBar* bar = rooms::form(b, &IGuiApplication::getUserInfoBar))
+        bar->setUserInfo(&info, monthGold);
+    if (!store || store->getMyRoomInfo().roomIdx == 0)
+        return;
+    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    GuiRoomPlayerItem row{};
+    store->makeGuiPlayerLine(renamed, row);
+    if (b->roomPlayerSearch)
+        b->roomPlayerSearch->update(me.playerIdx, row, control);
+    GuiRoomPlayerItem shown{};
+    store->makeGuiPlayerLine(renamed, shown);
+    if (control)
+        control->updateUserRow(&shown);
+    if (store->inMicOrder && control) {
+        GuiUserInfo queued;
+        initGuiUserInfo(queued);
+        store->getLevelUpgradeTip(renamed, queued);
+        control->updateMicOrderUser(&queued);
+    }
+    if (rooms::iAmSinger(b)) {
+        GuiStageCard card;
+        std::memset(&card, 0, sizeof card);
+        card.shown = 1;
+        std::memcpy(card.name, nickname.data(), std::min(nickname.size(), sizeof card.name - 1));
+        if (IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage))
+            stage->setSingerCard(&card);
+        if (IGuiPlayerVideo* singer = rooms::form(b, &IGuiApplication::getPlayerVideo))
+            singer->setCaption(nickname.c_str(), me.playerIdx);
+    }
+    const Net::_tNetPlayerInfo* host = store->netGameInfo ? store->netGameInfo->getMicPlayerInfo() : nullptr;
+    if (host && host->playerIdx == me.playerIdx)
+        if (IGuiMasterVideo* hostVideo = rooms::form(b, &IGuiApplication::getMasterVideo))
+            hostVideo->setCaption(nickname.c_str(), me.playerIdx);
+    if (store->hasPrivateVjMic(me.playerIdx))
+        if (IGuiApplication* gui = rooms::appGui(b))
+            if (IGuiPrivateVideo* privateVideo = gui->getPrivateVideo(me.playerIdx))
+                privateVideo->setCaption(nickname.c_str(), me.playerIdx);
+    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts)) {
+        gifts->updateUserInfo(&info);
+        const char* receiver = gifts->getReceiverName();
+        if (receiver && me.nickName == receiver)
+            gifts->renameReceiver(me.playerIdx, nickname.c_str());
+    }
 }
 
 void CStateLobbyNew::eventGuiSetupOnSetDefaultHidden(int32_t value) {

@@ -174,3 +174,37 @@ TEST_F(AccountTest, SearchRefillsTheViewsFromTheListsAndMakesMissingOnes) {
 
 }  // namespace
 }  // namespace roomtest
+
+namespace roomtest {
+namespace {
+
+TEST_F(AccountTest, NicknameAnswerRenamesMeOnThePanelsAndInTheRoom) {
+    box()->gameInfo->lobbyCounter = 120;
+    state()->eventNetOnFeedbackChangeNickname(3, "%s taken", "Neu");
+    EXPECT_EQ(only(take(), kPrompts), both(27, "%s taken"));
+    // In the lobby: only the panels.
+    state()->eventNetOnFeedbackChangeNickname(0, "", "Neu");
+    Trace t = take();
+    EXPECT_EQ(only(t, kPrompts), both(28, "您的昵称修改成功。"));
+    EXPECT_EQ(only(t, {"myInfo.setUserInfo", "infoBar.setUserInfo", "roomControl.", "gifts."}),
+              Trace({"myInfo.setUserInfo Neu 120", "infoBar.setUserInfo Neu 120"}));
+}
+
+class NicknameRoomTest : public RoomFixture {};
+
+TEST_F(NicknameRoomTest, AsTheSingerInTheQueueMyCardAndCaptionsFollow) {
+    toRoom(602, rooms::kHundredSeatRoom);
+    box()->gameInfo->inMicOrder = true;
+    box()->gameInfo->singerMicOrder.playerIdx = kMe;
+    gui.gifts.receiver = "Singer";
+    state()->eventNetOnFeedbackChangeNickname(0, "", "Neu");
+    EXPECT_EQ(only(take(), {"roomControl.updateUserRow", "roomControl.updateMicOrderUser", "stage.setSingerCard",
+                            "singerVideo.setCaption", "hostVideo.setCaption", "gifts.setUserInfo",
+                            "gifts.renameReceiver"}),
+              Trace({"roomControl.updateUserRow 700001 Neu", "roomControl.updateMicOrderUser Neu",
+                     "stage.setSingerCard Neu 1", "singerVideo.setCaption Neu 700001", "gifts.setUserInfo 700001",
+                     "gifts.renameReceiver 700001 Neu"}));
+}
+
+}  // namespace
+}  // namespace roomtest

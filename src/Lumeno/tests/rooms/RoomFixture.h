@@ -88,6 +88,9 @@ struct MyInfo : IGuiMyInfo {
     }
     void setFlowerCount(int count) override { note("myInfo.setFlowerCount " + num(count)); }
     void setOnlineMinutes(int minutes) override { note("myInfo.setOnlineMinutes " + num(minutes)); }
+    void setUserInfo(const GuiUserInfo* info, int gold) override {
+        note("myInfo.setUserInfo " + std::string(info->name) + " " + num(gold));
+    }
 };
 // The sea-adventure form keeps the texts in UTF-8 for the tests.
 struct SeaBetForm : IGuiFormGameSeaBet {
@@ -134,12 +137,20 @@ struct ReplayForm : IGuiReplaySong {
 struct UserInfoBar : IGuiUserInfoBar {
     void setCoins(int gold, int silver) override { note("infoBar.setCoins " + num(gold) + " " + num(silver)); }
     void setOnlineMinutes(int minutes) override { note("infoBar.setOnlineMinutes " + num(minutes)); }
+    void setUserInfo(const GuiUserInfo* info, int gold) override {
+        note("infoBar.setUserInfo " + std::string(info->name) + " " + num(gold));
+    }
 };
 struct Gifts : IGuiGifts {
     void updateUserInfo(const GuiUserInfo* info) override { note("gifts.setUserInfo " + num(info->userId)); }
     void setCoins(int gold, int silver) override { note("gifts.setCoins " + num(gold) + " " + num(silver)); }
     void reset() override { note("gifts.reset"); }
     void setOnlineMinutes(int minutes) override { note("gifts.setOnlineMinutes " + num(minutes)); }
+    const char* getReceiverName() override { return receiver.c_str(); }
+    void renameReceiver(int id, const char* name) override {
+        note("gifts.renameReceiver " + num(id) + " " + text(name));
+    }
+    std::string receiver;
 };
 struct RoomControl : IGuiRoomControl {
     void updatePlayer(int, const GuiRoomPlayerItem*) override {}
@@ -168,6 +179,12 @@ struct RoomControl : IGuiRoomControl {
              num(stamp->values[0]) + num(stamp->values[3]) + " " + num(userId));
     }
     void setUserCount(int count) override { note("roomControl.setUserCount " + num(count)); }
+    void updateUserRow(const GuiRoomPlayerItem* row) override {
+        note("roomControl.updateUserRow " + num(row->userId) + " " + row->name);
+    }
+    void updateMicOrderUser(const GuiUserInfo* info) override {
+        note("roomControl.updateMicOrderUser " + std::string(info->name));
+    }
     void removeUserStamp(int userId, int zero) override {
         note("roomControl.removeUserStamp " + num(userId) + " " + num(zero));
     }
@@ -183,6 +200,9 @@ struct Stage : IGuiStage {
     void clearSong() override { note("stage.clearSong"); }
     void resetButtons() override { note("stage.resetButtons"); }
     void setRoomMode(bool on) override { note("stage.setRoomMode " + flag(on)); }
+    void setSingerCard(const GuiStageCard* card) override {
+        note("stage.setSingerCard " + std::string(card->name) + " " + num(card->shown));
+    }
     void selectAvServer(int index) override { note("stage.selectAvServer " + num(index)); }
 };
 struct MasterVideo : IGuiMasterVideo {
@@ -203,6 +223,9 @@ struct MasterVideo : IGuiMasterVideo {
 struct PlayerVideo : IGuiPlayerVideo {
     void reset() override { note("singerVideo.reset"); }
     void showPracticeLayout() override { note("singerVideo.showPracticeLayout"); }
+    void setCaption(const char* name, int id) override {
+        note("singerVideo.setCaption " + text(name) + " " + num(id));
+    }
 };
 struct RoomHeader : IGuiRoomHeader {
     void setRoom(int users, int fourth, int id, const char* name) override {
