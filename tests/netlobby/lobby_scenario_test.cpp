@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,9 +56,11 @@ public:
     }
 };
 
-// Updates of 10 ms until the condition holds or three seconds passed.
+// Updates of 10 ms until the condition holds, for at most 30 s of a loaded
+// machine.
 bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 600; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
         CGameMsg::Instance().Update(10);
         if (done())
             return true;

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -154,9 +155,10 @@ protected:
         CMngData::GetInstance().SetRoom(rec);
     }
 
-    // Real updates until `done` holds (at most three seconds).
+    // Real updates until `done` holds (at most 30 s of a loaded machine).
     static bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 600; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
             CLogicNet::GetInstance().update(10);
             if (done())
                 return true;

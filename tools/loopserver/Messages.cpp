@@ -102,7 +102,7 @@ void addLobby(Scenario& s, const std::string& token, const std::string& sessionK
         b.u32(0).str(sessionKey);
         Body block = userBlock(user);
         b.raw(block.bytes().data(), block.bytes().size());
-        b.u8(1).u32(1).u32(900001).str("friend").u16(2).u32(3).str("friend-b");  // status, one friend
+        b.u8(user.hidden).u32(1).u32(900001).str("friend").u16(2).u32(3).str("friend-b");  // status, one friend
         b.u16(5);
         if (user.value8 >= 100)
             b.u32(101).u32(102);

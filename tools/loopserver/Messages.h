@@ -48,6 +48,7 @@ struct LobbyUser {
     uint16_t singerlevel = 3, wealthlevel = 4;
     int32_t singerExp = 1200, wealthExp = 3400;
     int32_t flowers = 77;
+    uint8_t hidden = 1;  // the lobby login's status byte: hidden in rooms
 };
 Body userBlock(const LobbyUser& u);
 

@@ -32,8 +32,15 @@ void resetConnection(Conn& c) {
 LoginWorld formLoginWorld() {
     LoginWorld w;
     w.account.password = "5ebe2294ecd0e0f08eab7690d2a6ee69";
-    w.rooms = {{501, 0, "Hall of Song", 700009, worldAvConfig()},
-               {601, 2, "Practice One", 700009, worldAvConfig()}};
+    // Not hidden: the rooms announce my arrival.
+    w.user.hidden = 0;
+    w.rooms = {
+        {501, 0, "Hall of Song", 700009, worldAvConfig(), "Welcome, sing with us", "Be kind <3 & sing", 1, true},
+        {601, 2, "Practice One", 700009, worldAvConfig(), "", "", 0, false}};
+    w.guest.idx = 700002;
+    w.guest.nick = "Anna";
+    w.guest.hidden = 0;
+    w.guest.value8 = 150;
     return w;
 }
 
@@ -50,7 +57,8 @@ Body roomInfo(const WorldRoom& r, uint16_t port, int32_t lobby) {
     Body b;
     b.u32(uint32_t(r.id)).u32(uint32_t(lobby)).str(r.name).u8(0).u32(r.kind).u32(1).u32(uint32_t(r.owner));
     b.str("").str("").u32(100).str("").str("");
-    b.str("").str("127.0.0.1").u16(port).str("").str("").str("").u32(1).u32(0).u32(0).u32(0);
+    b.str(r.greeting).str("127.0.0.1").u16(port).str(r.notice).str("").str("").u32(1).u32(r.announcesArrivals);
+    b.u32(0).u32(0);
     b.u32(0).str("127.0.0.1").u32(0).u32(0).str(r.avConfig).str("127.0.0.1");
     return b;
 }
@@ -78,15 +86,19 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
         if (entry)
             entry(c, m);
     });
-    s.on(1092, [entered](Conn& c, const Message& m) {
+    const int32_t guest = w.guest.idx;
+    s.on(1092, [entered, guest](Conn& c, const Message& m) {
         Body b;
         if (entered->kind == 2) {
             b.u32(0).u8(0).u8(1).u8(0).u8(1).str(entered->name).str("");
             c.send(1092, m.seq, b);
             return;
         }
-        b.u32(0).u8(0).u8(0).u8(1).u8(0).u8(1).str(entered->name).str("").u8(1).str("").str("").str("");
+        b.u32(0).u8(0).u8(0).u8(1).u8(entered->announcesArrivals).u8(1).str(entered->name).str(entered->notice);
+        b.u8(1).str("").str("").str("");
         c.send(1092, m.seq, b.u8(1).u8(0));
+        if (entered->guestArrives)
+            c.send(1005, 0, playerEnterNotice(guest, 1));
     });
 }
 
@@ -101,6 +113,41 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         b.u32(0).u32(idx).u32(idx).u8(1).u16(20).str("Province").str("City").str(user.nick).u8(3);
         b.u32(100).u32(200).u32(0);
         c.send(47, m.seq, b);
+    });
+    // User records (5: one reply for each user asked for) and hidden flags
+    // (10015): the guest's; any other user is unknown.
+    const LobbyUser guest = w.guest;
+    auto ids = [](const Message& m) {
+        Reader r(m.fields);
+        uint32_t count = 0;
+        r.u32(count);
+        std::vector<uint32_t> out(count > 1000 ? 0 : count);
+        for (uint32_t& id : out)
+            r.u32(id);
+        return out;
+    };
+    s.on(5, [guest, ids](Conn& c, const Message& m) {
+        for (uint32_t id : ids(m)) {
+            Body b;
+            if (int32_t(id) == guest.idx) {
+                Body block = userBlock(guest);
+                b.u32(0)
+                    .raw(block.bytes().data(), block.bytes().size())
+                    .u16(guest.singerlevel)
+                    .u16(guest.wealthlevel);
+            } else {
+                b.u32(uint32_t(-2)).u32(id);
+            }
+            c.send(5, m.seq, b);
+        }
+    });
+    s.on(10015, [guest, ids](Conn& c, const Message& m) {
+        const std::vector<uint32_t> list = ids(m);
+        Body b;
+        b.u32(uint32_t(list.size()));
+        for (uint32_t id : list)
+            b.u32(id).u8(int32_t(id) == guest.idx ? guest.hidden : 0);
+        c.send(10015, m.seq, b);
     });
     s.on(91, [](Conn& c, const Message& m) { c.send(91, m.seq, Body().u16(1).u16(1).str("Hall").u16(0)); });
     s.on(92, [](Conn& c, const Message& m) {

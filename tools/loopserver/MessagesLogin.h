@@ -14,18 +14,26 @@
 namespace loop {
 
 // A room of the lobby: its kind (0 hundred-seat room, 2 practice room), its
-// owner and its A/V configuration text. Its room server is the world's.
+// owner and its A/V configuration text, the owner's greeting, the room
+// notice and whether the room announces its users' coming and going. Its
+// room server is the world's.
 struct WorldRoom {
     int32_t id = 0;
     uint32_t kind = 0;
     std::string name;
     int32_t owner = 700009;
     std::string avConfig;
+    std::string greeting;
+    std::string notice;
+    uint8_t announcesArrivals = 0;
+    bool guestArrives = false;  // the world's guest comes in right after me
 };
 
 struct LoginWorld {
     Account account;
     LobbyUser user;
+    // Another user, whose record the lobby hands out on request.
+    LobbyUser guest;
     std::vector<Channel> channels = {Channel{}};
     std::string sessionKey = "lobby-session-01";
     int32_t gold = 500, silver = 800;  // my coins after a loudspeaker
@@ -37,7 +45,9 @@ struct LoginWorld {
 
 // The world the main program's login form logs into: account "singer01"
 // with the password "secret", which the form sends as its MD5 digest; its
-// lobby lists the hundred-seat room 501 and the practice room 601.
+// lobby lists the hundred-seat room 501 (with a greeting, a notice and its
+// arrivals announced; the guest Anna, 700002, rank 150, comes in right after
+// me) and the practice room 601.
 LoginWorld formLoginWorld();
 
 // The A/V configuration of the world's rooms.

@@ -1,6 +1,7 @@
 #include "app/FrameApp.h"
 
 #include "app/GameLog.h"
+#include "chat/Chat.h"
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
 #include "net/Update.h"
@@ -50,9 +51,10 @@ void deliverExitGame(StateMachine::Machine<T>& m) {
 // Builds the game machine and sends it the start event: the initial state
 // runs and hands over to the login state before this returns.
 GameMachine* startGameMachine() {
-    // The initial state builds the GUI manager and the friend list through
-    // these creators.
+    // The initial state builds the GUI manager, the friend list and the chat
+    // and loudspeaker objects through these creators.
     installGuiBridgeFactories();
+    installChatFactories();
     installUpdateFactory();
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();

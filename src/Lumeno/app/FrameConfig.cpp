@@ -81,6 +81,8 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
     if (TiXmlElement* app = root->FirstChildElement("App")) {
         if (const char* v = attr(app, "FrameLimit", "Frame"))
             c.frameLimit = configInt(v);
+        if (const char* v = attr(app, "ChatPlayerWait", "Value"))
+            c.chatPlayerWaitMs = configInt(v);
         readSwitch(app, "FullScreen", "Value", c.fullScreen);
         readSwitch(app, "AutoLobby", "Value", c.autoLobby);
         readSwitch(app, "CreateFulldumpFile", "Value", c.createFulldumpFile);

@@ -26,6 +26,9 @@ struct FrameConfig {
     bool openGameCenter = false;
     int32_t defaultLobbyId = 0;
     int32_t frameLimit = 30;
+    // How long a chat line waits for its players' records before it is drawn
+    // without them, in milliseconds.
+    int32_t chatPlayerWaitMs = 3000;
     std::string LoginPay;
     std::string LoginShop;
     std::string GetUserInfo;

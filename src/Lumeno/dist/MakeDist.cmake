@@ -20,7 +20,7 @@ file(CREATE_LINK ${BIN}/libFeedsrc.so ${program_dir}/Codec/libFeedsrc.so SYMBOLI
 
 # Default settings; files the program writes (the user-change settings,
 # UserData) are left alone.
-foreach(f config.xml netconfig.xml)
+foreach(f config.xml netconfig.xml gui_chat.xml gui_speaker.xml chat_ani.cfg)
   execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Media/Karavo/Config/${f}
                   ${media_dir}/Config/${f})
 endforeach()

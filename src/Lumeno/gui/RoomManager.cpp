@@ -339,12 +339,12 @@ void CRoomManager::applyRoomSettings(const RoomPanelSettings* settings, const ch
     const std::string password(settings->password, strnlen(settings->password, sizeof settings->password));
     if (settings->passwordOn && password.empty()) {
         if (chat)
-            chat->showPromptInfo("%s", "密码为空，本次设置房间密码失败！");
+            chat->showPromptInfo(2, 0, 2, "%s", "密码为空，本次设置房间密码失败！");
         return;
     }
     if (name != text(nameBefore) && !hasRight(myRole(), 31)) {
         if (chat)
-            chat->showPromptInfo("%s", "您没有修改房间名的权限，本次设置房间密码失败！");
+            chat->showPromptInfo(2, 0, 2, "%s", "您没有修改房间名的权限，本次设置房间密码失败！");
         return;
     }
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();

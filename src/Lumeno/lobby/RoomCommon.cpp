@@ -82,7 +82,7 @@ void bothPrompts(const GameBox* b, const std::string& text, int lineCode) {
 
 void roomLinkPrompt(const GameBox* b, const std::string& text) {
     if (b && b->chat)
-        b->chat->showPromptInfoWithLink(kRoomChannel, text);
+        b->chat->showPromptInfoWithLink(kRoomChannel, "%s", text.c_str());
 }
 
 void lobbyLinkPrompt(const GameBox* b, const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "store/GameInfo.h"
+#include "chat/Chat.h"
 #include "chat/GameMenu.h"
 #include "machine/GameServices.h"
 #include "gui/GameSetting.h"
@@ -66,9 +67,11 @@ void CStateLobbyNew::entry() {
     m_nEnterRoomId = 0;
     m_bAutoEnterPending = false;
     m_nAutoEnterElapsedMs = 0;
+    const GameBox* b = box();
+    if (b && b->chat)
+        b->chat->closeRoomChannel();
     if (CAppContext* app = CAppContext::existing())
         app->rendererActive = false;
-    const GameBox* b = box();
     if (b && b->gui)
         if (IGuiFrameBar* bar = b->gui->getFrameBar()) {
             bar->setLobbyMode(true);
@@ -167,6 +170,12 @@ void CStateLobbyNew::init() {
         if (userInfoOf(store, me, info) && gui)
             gui->setUserInfo(&info);
     }
+
+    if (b->chat)
+        b->chat->resetChatForm();
+    if (gui)
+        if (IGuiChat* chat = gui->getChat())
+            chat->setLobbyMode(true);
 
     if (b->memberManageSearch)
         b->memberManageSearch->clear();

@@ -261,12 +261,12 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
         case -1:
             GAME_LOG(ERROR_GAME_TAG, "CStateLobbyNew::eventNetOnLoginRoom - parse av config error.");
             if (chat)
-                chat->showPromptInfo("%s", "音视频配置信息解析错误，请联系游戏管理员！");
+                chat->showPromptInfo(2, 0, 2, "%s", "音视频配置信息解析错误，请联系游戏管理员！");
             break;
         case -2:
             GAME_LOG(ERROR_GAME_TAG, "CStateLobbyNew::eventNetOnLoginRoom - av config error.");
             if (chat)
-                chat->showPromptInfo("%s", "音视频配置信息内容错误，请联系游戏管理员！");
+                chat->showPromptInfo(2, 0, 2, "%s", "音视频配置信息内容错误，请联系游戏管理员！");
             break;
         default: break;
     }

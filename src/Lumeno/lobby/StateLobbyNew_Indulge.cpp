@@ -47,7 +47,7 @@ void showLinkNotice(const GameBox* b, const std::string& text) {
     if (!b || !b->chat)
         return;
     b->chat->showLobbyPromptInfoWithLink("%s", text.c_str());
-    b->chat->showPromptInfoWithLink(rooms::kRoomChannel, text);
+    b->chat->showPromptInfoWithLink(rooms::kRoomChannel, "%s", text.c_str());
 }
 
 }  // namespace
@@ -66,7 +66,8 @@ void CStateLobbyNew::onOnlineMinute(int32_t minutes, int32_t) {
     if (me.age == kExempt1 || me.age == kExempt2)
         return;
     if (me.roomRole == kGuestRole && b && b->chat)
-        b->chat->showPromptInfoWithLink(rooms::kRoomChannel, "注册Lumeno可以获得vip大礼包并能点歌上麦,点击注册");
+        b->chat->showPromptInfoWithLink(rooms::kRoomChannel, "%s",
+                                        "注册Lumeno可以获得vip大礼包并能点歌上麦,点击注册");
     if (minutes % kNoticeEvery != 0)
         return;
     const bool remindRest = me.age == kUnverified || me.age == kVerifiedMinor;

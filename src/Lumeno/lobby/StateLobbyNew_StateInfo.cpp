@@ -22,7 +22,7 @@ void CStateLobbyNew::showStateInfo(int32_t flags, const std::string& text, bool 
     // The server's text is shown as it stands, never used as a format.
     if ((flags & kStateInfoPrompt) && b->chat) {
         if (inRoom)
-            b->chat->showPromptInfo("%s", text.c_str());
+            b->chat->showPromptInfo(0, 0, 2, "%s", text.c_str());
         else
             b->chat->showLobbyPromptInfo("%s", text.c_str());
     }

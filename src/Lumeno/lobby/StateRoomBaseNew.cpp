@@ -7,6 +7,7 @@
 
 #include "app/AppContext.h"
 #include "app/HostExchange.h"
+#include "app/XmlEscape.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "gui/GameSetting.h"
@@ -280,7 +281,7 @@ void CStateRoomBaseNew::showIndulgeNotice(const Net::_tNetPlayerInfo& me) {
     char text[512];
     std::snprintf(text, sizeof text, "您还没有进行防沉迷认证，请登录%s 进行认证，否则将被纳入防沉迷系统！",
                   app ? app->config.PreventIndulge.c_str() : "");
-    b->chat->showPromptInfoWithLink(2, text);
+    b->chat->showPromptInfoWithLink(2, "%s", text);
 }
 
 void CStateRoomBaseNew::showOwnerWhisperAndNotice(bool onNoticeForm) {
@@ -299,12 +300,14 @@ void CStateRoomBaseNew::showOwnerWhisperAndNotice(bool onNoticeForm) {
     if (room.content.empty())
         return;
     if (chat)
-        chat->showRoomNotice(room.content);
+        chat->showRoomNotice("%s", room.content.c_str());
     if (!onNoticeForm || !chat)
         return;
     std::string markup;
-    chat->beginMsg(markup);
-    chat->appendTxt(markup, "1", "ff545454", room.content);
+    std::string notice = room.content;
+    escapeXmlText(notice);
+    CChat::beginMsg(markup);
+    CChat::appendTxt(markup, "1", "ff545454", notice);
     markup += "</msg>\n";
     if (IGuiRoomNotice* notice = rooms::form(b, &IGuiApplication::getRoomNotice))
         notice->showMarkup(markup.c_str());

@@ -56,6 +56,17 @@ public:
     // The part of the server's room logout both rooms run first.
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
 
+    // ---- the chat's lines of users (StateRoomBaseNew_Chat.cpp) ----
+    // A user came into the room: the arrival line, while the room announces
+    // arrivals and the chat settings show them.
+    void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
+    // A user left (user id, the name and the text as the plug-in's string
+    // addresses): the departure line under the same conditions.
+    void eventNetPlayerLeaveRoom(intptr_t userId, intptr_t name, intptr_t text) override;
+    // A user of the room hid (1) or showed himself (0): a forced departure or
+    // arrival line.
+    void eventNetRoomEnterLeave(int32_t userId, int32_t hidden) override;
+
     // ---- A/V servers (StateRoomBaseNew_AvServers.cpp) ----
     // A loss sample (mine, or the singer's or the holder's relayed): kept in
     // `samples` while it is bad, all samples dropped on a good one; enough
@@ -135,8 +146,6 @@ public:
     void eventGuiRoomControlOnSetInvisible(bool invisible) override;
     void eventNetOnChangeUserHideInfo(int32_t answer) override;
     void eventNetOnChangeUserDefaultHideInfo(int32_t answer) override;
-    // A user of my room hidden looks as if leaving, and shown again arrives.
-    void eventNetRoomEnterLeave(int32_t userId, int32_t hidden) override;
     void eventGuiSongSelectOnRequestList(int32_t first, int16_t second, bool third) override;
     void eventGuiSongSelectOnQueueSong(int32_t songId, int32_t second, bool third) override;
     void eventGuiStageOnConvertRecording(const std::string& songName, uint32_t scoreTimesTen) override;

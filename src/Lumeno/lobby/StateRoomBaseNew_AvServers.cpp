@@ -365,7 +365,8 @@ void CStateRoomBaseNew::showAudioCaptureState(bool failed) {
     const GameBox* b = box();
     if (!rooms::iAmSinger(b) || !b->chat)
         return;
-    b->chat->showPromptInfo("%s", failed ? "音频数据采集异常，请检查输入设备是否正常！" : "音频数据采集恢复！");
+    b->chat->showPromptInfo(0, 0, 2, "%s",
+                            failed ? "音频数据采集异常，请检查输入设备是否正常！" : "音频数据采集恢复！");
 }
 
 void CStateRoomBaseNew::forwardStageClicked7(int a, int c2, int c3) {

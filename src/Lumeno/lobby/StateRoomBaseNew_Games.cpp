@@ -155,7 +155,7 @@ void CStateRoomBaseNew::eventNetDiceResult(int32_t userId, int32_t count, const 
     player.playerIdx = userId;
     const int shown = values && count > 0 && count <= kMaxDice ? count : 0;
     if (b && b->chat)
-        b->chat->showDiceResult(player, shown, mine, shown ? values : nullptr);
+        b->chat->showDiceResult(player, shown, mine, shown ? reinterpret_cast<const int8_t*>(values) : nullptr);
     postDiceRecord(player, mine, count, values);
 }
 

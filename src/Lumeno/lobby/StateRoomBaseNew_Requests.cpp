@@ -1,7 +1,7 @@
 // Small requests of both room kinds: my hidden state and the server's
-// answers, other users' hidden-state changes as arrival and departure lines,
-// the song-selection form's list and free-singing requests, and the MP3
-// conversion of my last recording.
+// answers (other users' hidden-state lines are the chat's,
+// StateRoomBaseNew_Chat.cpp), the song-selection form's list and
+// free-singing requests, and the MP3 conversion of my last recording.
 #include "lobby/StateRoomBaseNew.h"
 
 #include "lobby/RoomCommon.h"
@@ -78,21 +78,6 @@ void CStateRoomBaseNew::eventNetOnChangeUserHideInfo(int32_t answer) {
 void CStateRoomBaseNew::eventNetOnChangeUserDefaultHideInfo(int32_t answer) {
     rooms::roomPrompt(box(), answer == 0 ? std::string("进入房间默认隐身状态 设置成功。")
                                          : rooms::formatText(256, "进入房间默认隐身状态 设置失败[%d]。", answer));
-}
-
-void CStateRoomBaseNew::eventNetRoomEnterLeave(int32_t userId, int32_t hidden) {
-    GameBox* b = box();
-    Net::INetGameInfo* data = b && b->gameInfo ? b->gameInfo->netGameInfo : nullptr;
-    if (!data || !b->chat || !data->isPlayerInRoom(userId))
-        return;
-    Net::_tNetPlayerInfo player;
-    if (const Net::_tNetPlayerInfo* known = data->getPlayerInfo(userId))
-        player = *known;
-    player.playerIdx = userId;
-    if (hidden)
-        b->chat->showPlayerLeaveRoomInfo(player, "离开房间", true);
-    else
-        b->chat->showPlayerEnterRoomInfo(player, true);
 }
 
 void CStateRoomBaseNew::eventGuiSongSelectOnRequestList(int32_t first, int16_t second, bool third) {

@@ -147,6 +147,8 @@ public:
     virtual void loadUserPartial(const std::string& path) = 0;
     // The "ShowGift" switch: gift lines in the chat.
     virtual bool showGift() const = 0;
+    // The ShowInRoom switch: users coming and going are shown in the chat.
+    virtual bool showInRoom() const { return true; }
 };
 
 class CSpeakerSet {

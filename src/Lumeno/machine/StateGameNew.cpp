@@ -1,6 +1,7 @@
 #include "machine/StateGameNew.h"
 
 #include "chat/Chat.h"
+#include "chat/Speaker.h"
 #include "app/AppContext.h"
 #include "store/GameInfo.h"
 #include "machine/GameMachineLink.h"
@@ -149,6 +150,11 @@ void CStateGameNew::eventMainUpdate(uint32_t elapsedMs) {
         b->net->update(elapsedMs);
     if (b->songReplay)
         b->songReplay->update();
+    // Chat lines whose wait for their players ran out.
+    if (b->chat)
+        b->chat->update();
+    if (b->speaker)
+        b->speaker->update();
     if (CUploadHttp* upload = CUploadHttp::instance())
         upload->processResult();
     if (CDownloadUtil* download = CDownloadUtil::instance())
@@ -370,7 +376,7 @@ void CStateGameNew::eventGuiSetupOnChangeDevice(bool stageDeviceChanged) {
     if (!b)
         return;
     if (stageDeviceChanged && b->chat)
-        b->chat->showPromptInfo("%s", "你更改了舞台设备,更改将在重新进入房间后生效！");
+        b->chat->showPromptInfo(2, 0, 2, "%s", "你更改了舞台设备,更改将在重新进入房间后生效！");
     if (b->gameSetting)
         b->gameSetting->saveSettings(myUserId());
 }

@@ -15,7 +15,7 @@ void TransAddBlack::handle(CTransactionEvent* event) {
             net_->addBlack(userId_);
     } else if (chat_) {
         chat_->showLobbyPromptInfo("%s", "玩家不存在，无法加入黑名单。");
-        chat_->showPromptInfo("%s", "玩家不存在，无法加入黑名单。");
+        chat_->showPromptInfo(0, 0, 2, "%s", "玩家不存在，无法加入黑名单。");
     }
     finish();
 }

@@ -1,5 +1,7 @@
 #include "store/TransIsOnLine.h"
 
+#include "chat/IMOperater.h"
+
 CTransIsOnLine::CTransIsOnLine(Net::INet* net, CChat* chat, int value, const Net::_tNetPlayerInfo& me,
                                const ChatMessage& message)
     : net_(net), chat_(chat), value_(value), me_(me), message_(message), userId_(message.targetId) {
@@ -21,9 +23,10 @@ void CTransIsOnLine::handle(CTransactionEvent* event) {
             chat_->sendChat(message_);
         } else {
             const char* format = "用户%s(%d)已经离开房间，无法发送私聊消息。";
-            chat_->showPromptInfo(format, target.nickName.c_str(), userId_);
+            // The room's channel, the lobby and the private channel.
+            chat_->showPromptInfo(0, 0, CIMOperater::kRoomChannel, format, target.nickName.c_str(), userId_);
             chat_->showLobbyPromptInfo(format, target.nickName.c_str(), userId_);
-            chat_->showPrivatePromptInfo(format, target.nickName.c_str(), userId_);
+            chat_->showPromptInfo(0, 0, CIMOperater::kPrivateChannel, format, target.nickName.c_str(), userId_);
         }
     }
     finish();

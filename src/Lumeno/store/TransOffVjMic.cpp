@@ -11,7 +11,7 @@ CTransOffVjMic::CTransOffVjMic(Net::INet* net, CGameInfo* store, CChat* chat, in
     replaceable = true;
     if (userId_ == 0) {
         if (chat_)
-            chat_->showPromptInfo("%s", "用户ID非法，无法完成此操作！");
+            chat_->showPromptInfo(0, 0, 2, "%s", "用户ID非法，无法完成此操作！");
         finish();
         return;
     }
@@ -38,7 +38,7 @@ void CTransOffVjMic::handle(CTransactionEvent* event) {
         if (net_)
             net_->kickVjMic();
     } else if (chat_) {
-        chat_->showPromptInfo("%s", "您的权限不够，无法完成此操作！");
+        chat_->showPromptInfo(0, 0, 2, "%s", "您的权限不够，无法完成此操作！");
     }
     finish();
 }

@@ -1,25 +1,11 @@
-// Shows a public room chat line once the speaker's and the addressee's records
-// are current.
+// Waits for the players of a chat or notice line of the display pipeline
+// (key "room_publicchat_<n>").
 #pragma once
 
-#include "chat/Chat.h"
-#include "store/TransCommon.h"
+#include "store/TransChatLine.h"
 
-class CIMOperater;
-
-class CTransRoomPublicChat : public CTransStep {
+class CTransRoomPublicChat : public CTransChatLine {
 public:
-    CTransRoomPublicChat(Net::INet* net, CIMOperater* chatOperator, const ChatMessage& message,
-                         const Net::_tNetPlayerInfo& speaker, const Net::_tNetPlayerInfo& addressee);
-    void setKey(int number);
-    void handle(CTransactionEvent* event) override;
-
-private:
-    Net::INet* net_;
-    CIMOperater* chatOperator_;
-    ChatMessage message_;
-    Net::_tNetPlayerInfo speaker_;
-    Net::_tNetPlayerInfo addressee_;
-    bool speakerKnown_ = false;
-    bool addresseeKnown_ = false;
+    using CTransChatLine::CTransChatLine;
+    void setKey(int number) { key = numberedKey("room_publicchat_", number); }
 };

@@ -15,7 +15,7 @@ CTransSelectPlayer::CTransSelectPlayer(Net::INet* net, IGuiActions* gui, CChat* 
     replaceable = true;
     if (userId_ == 0) {
         if (chat_)
-            chat_->showPromptInfo("%s", "用户ID非法，无法完成此操作！");
+            chat_->showPromptInfo(0, 0, 2, "%s", "用户ID非法，无法完成此操作！");
         finish();
         return;
     }

@@ -1,24 +1,10 @@
-// Shows a gift line once the sender's and the receiver's records are current.
+// Waits for the sender and the receiver of a gift line (key "SendGift_<n>").
 #pragma once
 
-#include "chat/IMOperater.h"
-#include "store/TransCommon.h"
+#include "store/TransChatLine.h"
 
-class CTransSendGift : public CTransStep {
+class CTransSendGift : public CTransChatLine {
 public:
-    CTransSendGift(Net::INet* net, CIMOperater* chatOperator, const GiftLineData& line, int senderId,
-                   int receiverId, const Net::_tNetPlayerInfo& sender, const Net::_tNetPlayerInfo& receiver);
-    void setKey(int number);
-    void handle(CTransactionEvent* event) override;
-
-private:
-    Net::INet* net_;
-    CIMOperater* chatOperator_;
-    GiftLineData line_;
-    int senderId_;
-    int receiverId_;
-    Net::_tNetPlayerInfo sender_;
-    Net::_tNetPlayerInfo receiver_;
-    bool senderKnown_ = false;
-    bool receiverKnown_ = false;
+    using CTransChatLine::CTransChatLine;
+    void setKey(int number) { key = numberedKey("SendGift_", number); }
 };

@@ -1,21 +1,14 @@
-// Shows a system prompt naming a player once the player's record is current.
+// Waits for the player a system prompt names (key
+// "showPromptInfoWithPlayerInfo_<n>"); the chat's markup operator then draws
+// the prompt with the player's badges.
 #pragma once
 
-#include "store/TransCommon.h"
+#include "store/TransChatLine.h"
 
-class CChat;
-
-class CTransShowPrompInfo : public CTransStep {
+class CTransShowPrompInfo : public CTransChatLine {
 public:
-    CTransShowPrompInfo(Net::INet* net, CChat* chat, int userId, const std::string& text,
-                        const Net::_tNetPlayerInfo& player);
-    void setKey(int number);
-    void handle(CTransactionEvent* event) override;
-
-private:
-    Net::INet* net_;
-    CChat* chat_;
-    int userId_;
-    std::string text_;
-    Net::_tNetPlayerInfo player_;
+    // The player is the line's sender; a prompt has no receiver.
+    CTransShowPrompInfo(Net::INet* net, CIMOperater* chatOperator, int playerId, uint32_t ticket)
+        : CTransChatLine(net, chatOperator, playerId, 0, ticket) {}
+    void setKey(int number) { key = numberedKey("showPromptInfoWithPlayerInfo_", number); }
 };

@@ -444,51 +444,68 @@ TEST_F(Transactions, SingerMicrophoneStateAsTheStageCreatesIt) {
 
 TEST_F(Transactions, GiftLineWaitsForBothPlayersInEitherOrder) {
     fakes::ChatOperator op;
-    GiftLineData line;
-    line.text = "rose";
     for (bool senderFirst : {true, false}) {
         op.calls.lines.clear();
-        auto* t = new CTransSendGift(&net, &op, line, 100, 101, fakes::player(0), fakes::player(0));
+        auto* t = new CTransSendGift(&net, &op, 100, 101, op.waitingLine("gift"));
         t->setKey(store.nextBroadcastSeq());
+        EXPECT_EQ(t->key, "SendGift_" + std::to_string(store.broadcastSeq));
         add(t);
         reply(fakes::player(senderFirst ? 100 : 101, senderFirst ? "s" : "r"));
         EXPECT_TRUE(op.calls.lines.empty());
         reply(fakes::player(senderFirst ? 101 : 100, senderFirst ? "r" : "s"));
-        EXPECT_EQ(op.calls.lines, (Lines{"gift rose s>r"}));
+        EXPECT_EQ(op.calls.lines, (Lines{"gift s>r"}));
     }
     // A receiver id of 0 needs no reply.
-    auto* t = new CTransSendGift(&net, &op, line, 100, 0, fakes::player(0), fakes::player(0, "nobody"));
-    t->setKey(store.nextBroadcastSeq());
-    add(t);
+    add(new CTransSendGift(&net, &op, 100, 0, op.waitingLine("gift")));
     reply(fakes::player(100, "s"));
-    EXPECT_EQ(op.calls.last(), "gift rose s>nobody");
+    EXPECT_EQ(op.calls.last(), "gift s>");
+    EXPECT_EQ(mgr.registeredCount(), 0u);
 }
 
 TEST_F(Transactions, RoomPublicChatLine) {
     fakes::ChatOperator op;
-    ChatMessage m;
-    m.speakerId = 110;
-    m.targetId = 110;  // to oneself: one reply fills both
-    m.text = "hello";
-    auto* t = new CTransRoomPublicChat(&net, &op, m, fakes::player(0), fakes::player(0));
+    // To oneself: one reply fills both.
+    auto* t = new CTransRoomPublicChat(&net, &op, 110, 110, op.waitingLine("chat"));
     t->setKey(1);
+    EXPECT_EQ(t->key, "room_publicchat_1");
     add(t);
     reply(fakes::player(110, "me2"));
-    EXPECT_EQ(op.calls.lines, (Lines{"chat hello me2>me2"}));
+    EXPECT_EQ(op.calls.lines, (Lines{"chat me2>me2"}));
     EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 110"}));
+    // Sender 0: ends at once, asks for nobody.
+    add(new CTransRoomPublicChat(&net, &op, 0, 5, 0));
+    reply(fakes::player(5, "x"));
+    EXPECT_EQ(net.calls.lines.size(), 1u);
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+}
+
+TEST_F(Transactions, ChatLineDrawnLateEndsAtTheNextEvent) {
+    fakes::ChatOperator op;
+    op.lineOrder().setClock([this] { return clock; });
+    add(new CTransRoomPublicChat(&net, &op, 130, 0, op.waitingLine("chat")));
+    reply(fakes::player(1, "other"));
+    EXPECT_EQ(mgr.registeredCount(), 1u);
+    clock += CChatLineOrder::kDefaultWaitMs;
+    op.drawDueLines();
+    EXPECT_EQ(op.calls.lines, (Lines{"chat ->-"}));
+    reply(fakes::player(130, "late"));  // the line is drawn already: nothing more
+    EXPECT_EQ(op.calls.lines.size(), 1u);
+    EXPECT_EQ(mgr.registeredCount(), 0u);
 }
 
 TEST_F(Transactions, PromptAndLuckyLinesNameTheirPlayer) {
     fakes::Speaker speaker;
-    auto* p = new CTransShowPrompInfo(&net, &chat, 120, "text", fakes::player(0));
+    fakes::ChatOperator op;
+    auto* p = new CTransShowPrompInfo(&net, &op, 120, op.waitingLine("prompt"));
     p->setKey(1);
+    EXPECT_EQ(p->key, "showPromptInfoWithPlayerInfo_1");
     add(p);
     auto* l = new CTransSystemSpeakLuck(&net, &speaker, "luck", 121, fakes::player(0));
     l->setKey(2);
     add(l);
     reply(fakes::player(121, "b"));
     reply(fakes::player(120, "a"));
-    EXPECT_EQ(chat.calls.lines, (Lines{"prompt text a"}));
+    EXPECT_EQ(op.calls.lines, (Lines{"prompt a>"}));
     EXPECT_EQ(speaker.calls.lines, (Lines{"luck luck b"}));
 }
 

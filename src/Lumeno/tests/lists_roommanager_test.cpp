@@ -122,8 +122,9 @@ struct Events : IRoomManagerEvents {
 };
 
 struct Chat : CChat {
+    Chat() : CChat(nullptr, nullptr, nullptr) {}
     Log prompts;
-    void showPromptInfo(const char* format, ...) override {
+    void showPromptInfo(int, int, int, const char* format, ...) override {
         char buf[1024];
         va_list ap;
         va_start(ap, format);
@@ -131,18 +132,6 @@ struct Chat : CChat {
         va_end(ap);
         prompts.push_back(buf);
     }
-    void showLobbyPromptInfo(const char*, ...) override {}
-    void showPrivatePromptInfo(const char*, ...) override {}
-    void showPromptInfoWithPlayerInfo(const std::string&, const Net::_tNetPlayerInfo&) override {}
-    void sendChat(const ChatMessage&) override {}
-    void setChatTarget(const std::string&, const Net::_tNetPlayerInfo&) override {}
-    void openRoomChannel() override {}
-    void resetChatForm() override {}
-    void showPromptInfoWithLink(int, const std::string&) override {}
-    void showRoomColouredInfo(const char*, ...) override {}
-    void showRoomNotice(const std::string&) override {}
-    void beginMsg(std::string&) override {}
-    void appendTxt(std::string&, const std::string&, const std::string&, const std::string&) override {}
 };
 
 struct NetInfo : Net::INetGameInfo {

@@ -350,6 +350,32 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
         << "a practice room has no private microphones";
 }
 
+// The room chat as the user sees it on entering the hundred-seat room, piece
+// by piece: the owner's greeting in the room, private and family channels,
+// the room notice (its markup characters shown as they are), my own
+// arrival and a newcomer's after me, in the installation's chat styles.
+TEST(LoginRoad, EnteringARoomDrawsTheGreetingTheNoticeAndTheArrivals) {
+    WorldServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    const std::string dist = GetExeFolder() + "../dist/";
+    for (const char* file : {"gui_chat.xml", "gui_speaker.xml", "chat_ani.cfg"})
+        writeFile(tree.config + "/" + file, readFile(dist + "Media/Karavo/Config/" + file));
+    const std::string script = readFile(dist + "Gui/chat.gui");
+    ASSERT_FALSE(script.empty()) << "the installation's chat script";
+    std::string out;
+    EXPECT_EQ(tree.run(script, out), 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    // The console shows UTF-8.
+    for (const char* step :
+         {u8"guikit: ok chat.2.2.flag = 40,40", u8"guikit: ok chat.1.1 = 室主 悄悄地对您说",
+          u8"guikit: ok chat.2.3.2 = text|simhei_chat|ffffff66|Be kind <3 & sing",
+          u8"guikit: ok chat.2.4.3 = text|simhei_chat|ffffffff|Singer(700001)",
+          u8"guikit: ok chat.2.4.flag = 41,41", u8"guikit: ok chat.2.5.4 = text|simhei_chat|ffff0000|Anna(700002)",
+          u8"guikit: ok chat.2.count = 0"})
+        EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
+}
+
 // The resource update in the running program: once the lobby is entered,
 // the rights item of the installation's setting file is queried on the
 // loopback version service, its package fetched from nginx and unpacked

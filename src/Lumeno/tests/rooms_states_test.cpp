@@ -219,7 +219,8 @@ TEST_F(RoomStatesTest, HundredSeatRoomOpensAndClosesWithItsDifferences) {
                   "chatForm.setLobbyMode 0",
                   "chat.showRoomColouredInfo 室主 Owner 悄悄地对您说：hello",
                   "chat.showRoomNotice notice!",
-                  "notice.showMarkup <msg><txt 1 ff545454>notice!</txt></msg>\n",
+                  "notice.showMarkup <msg version=\"2.0.2\" type=\"0\"><txt type=\"txt\" fontid=\"1\" "
+                  "colour=\"ff545454\" fontsize=\"\">notice!</txt></msg>\n",
                   "header.setMemberFlag 1",
                   "roomControl.showHundredSeatLayout",
                   "hostVideo.showHundredSeatLayout",

@@ -62,7 +62,7 @@ TEST_F(ConfigTest, NoFilesKeepTheDefaultsAndWriteTheUserChangeFile) {
 TEST_F(ConfigTest, CompleteMainFileWritesNothingUntilAValueChanges) {
     writeFile(main(),
               "<Config><App><FrameLimit Frame=\"60\"/><DisableStage Value=\"1\"/><FullScreen Value=\"1\"/>"
-              "<DefaultLobbyID Value=\"3\"/></App><Av><GradeInterval Value=\"4\"/>"
+              "<DefaultLobbyID Value=\"3\"/><ChatPlayerWait Value=\"1500\"/></App><Av><GradeInterval Value=\"4\"/>"
               "<KtvModelErrRegion Value=\"7.5\"/><Replay Name=\"me.wav\"/><Interpolation Value=\"0\"/>"
               "</Av></Config>");
     CFrameApp app(tree.programWide());
@@ -72,6 +72,7 @@ TEST_F(ConfigTest, CompleteMainFileWritesNothingUntilAValueChanges) {
     EXPECT_TRUE(app.config.disableStage);
     EXPECT_TRUE(app.config.fullScreen);
     EXPECT_EQ(app.config.defaultLobbyId, 3);
+    EXPECT_EQ(app.config.chatPlayerWaitMs, 1500);
     EXPECT_EQ(app.config.gradeInterval, 4);
     EXPECT_FLOAT_EQ(app.config.ktvModelErrRegion, 7.5f);
     EXPECT_FALSE(app.config.interpolation);

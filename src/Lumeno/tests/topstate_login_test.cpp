@@ -201,7 +201,7 @@ TEST_F(LoginStateTest, LobbyListAndLobbyEntry) {
     (*game)->eventNetOnLoginLobby(0, "", lobby(1), player);
     EXPECT_EQ(take(), (Trace{"login.showFailure no list 1", "lobbyList.deleteItem 4", "shop.setUserId 9876",
                              "loginFrame.hide", "gui.closeMessageBox", "gui.registerListener 31",
-                             "gui.showFrame FrameLobby"}));
+                             "gui.showFrame FrameLobby", "chat.resetChatForm"}));
     EXPECT_EQ(current(), "CStateLobbyNew");
     EXPECT_EQ(box()->permissions->serverVersion, 17);
 }

@@ -372,15 +372,6 @@ private:
     Screen& screen_;
 };
 
-class SpeakerForm : public IGuiSpeaker {
-public:
-    explicit SpeakerForm(Screen& s) : screen_(s) {}
-    void setNoCrown(bool noCrown) override { screen_.set("speaker.nocrown", noCrown ? "1" : "0"); }
-
-private:
-    Screen& screen_;
-};
-
 // The operations of the registered listeners, by form id and name.
 class Actions {
 public:

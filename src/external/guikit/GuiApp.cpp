@@ -32,6 +32,11 @@ GuiApp::GuiApp(std::FILE* out)
 
 GuiApp::~GuiApp() = default;
 
+void GuiApp::setSpeakerShown(bool shown) {
+    speakerShown_ = shown;
+    screen_.set("speaker.shown", shown ? "1" : "0");
+}
+
 void GuiApp::configureFromEnvironment() {
     if (const char* fast = std::getenv("GUIKIT_FAST"); fast && std::string(fast) == "1")
         pace_ = 0;

@@ -1,6 +1,7 @@
 // The root of the headless GUI.
 #pragma once
 
+#include "ChatForms.h"
 #include "Driver.h"
 #include "Forms.h"
 #include "RoomForms.h"
@@ -56,6 +57,15 @@ public:
     IGuiGifts* getGifts() override { return &gifts_; }
     IGuiRoomControl* getRoomControl() override { return &roomControl_; }
     IGuiSpeaker* getSpeaker() override { return &speaker_; }
+    IGuiChat* getChat() override { return &chat_; }
+    IGuiLobbyChat* getLobbyChat() override { return &lobbyChat_; }
+    // "speaker.shown": loudspeaker lines are shown unless a test switches
+    // them off.
+    bool isSpeakerShown() override { return speakerShown_; }
+    void setSpeakerShown(bool shown);
+    ChatWindowForm& chatWindow() { return chat_; }
+    LobbyChatForm& lobbyChatWindow() { return lobbyChat_; }
+    SpeakerForm& speakerWindow() { return speaker_; }
     IGuiFrameBar* getFrameBar() override { return &frameBar_; }
     IGuiFloatingForm* getFloatingForm() override { return &floating_; }
     IGuiLobbyTabs* getLobbyTabs() override { return &lobbyTabs_; }
@@ -65,7 +75,6 @@ public:
     IGuiRoomManager* getRoomManager() override { return &roomManager_; }
     IGuiSetup* getSetup() override { return &setup_; }
     IGuiSetSound* getSetSound() override { return &setSound_; }
-    IGuiChat* getChat() override { return &chat_; }
     IGuiRecentEnterRoom* getRecentEnterRoom() override { return &recentRooms_; }
     IGuiMasterVideo* getMasterVideo() override { return &masterVideo_; }
     IGuiPlayerVideo* getPlayerVideo() override { return &playerVideo_; }
@@ -119,6 +128,9 @@ private:
     GiftsForm gifts_;
     RoomControlForm roomControl_;
     SpeakerForm speaker_;
+    ChatWindowForm chat_{screen_};
+    LobbyChatForm lobbyChat_{screen_};
+    bool speakerShown_ = true;
     FrameBarForm frameBar_;
     FloatingForm floating_;
     LobbyTabsForm lobbyTabs_;
@@ -128,7 +140,6 @@ private:
     RoomManagerForm roomManager_;
     SetupForm setup_;
     SetSoundForm setSound_;
-    ChatForm chat_{screen_};
     RecentRoomsForm recentRooms_{screen_};
     MasterVideoForm masterVideo_{screen_};
     PlayerVideoForm playerVideo_{screen_};

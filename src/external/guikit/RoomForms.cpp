@@ -4,11 +4,6 @@
 
 namespace guikit {
 
-void ChatForm::setRoomRow(const CRoomData* row) {
-    if (row)
-        screen_.set("chat.room", rowName(row) + " (" + std::to_string(rowId(row)) + ")");
-}
-
 void VideoWindowState::caption(const char* name, int userId) {
     const std::string text = toUtf8(name ? name : "");
     screen_.set(name_ + ".caption", userId == 0 && text.empty() ? "" : text + " (" + std::to_string(userId) + ")");

@@ -1,4 +1,4 @@
-// The room's forms of the headless GUI: the chat's modes, the recent rooms,
+// The room's forms of the headless GUI: the recent rooms,
 // the host and singer videos, the stage, the room header and its panels,
 // the password and practice-room forms, the gift shop, the stamps, the
 // singer's gifts, the room notice and the family panel. Each keeps what it
@@ -15,18 +15,6 @@ namespace guikit {
 
 // A flag as the Screen shows it.
 inline const char* flagText(bool on) { return on ? "1" : "0"; }
-
-// "chat.mode" (lobby or room), "chat.practice", "chat.room" (the row's name).
-class ChatForm : public IGuiChat {
-public:
-    explicit ChatForm(Screen& s) : screen_(s) {}
-    void setLobbyMode(bool on) override { screen_.set("chat.mode", on ? "lobby" : "room"); }
-    void setPracticeRoomMode(bool on) override { screen_.set("chat.practice", flagText(on)); }
-    void setRoomRow(const CRoomData* row) override;
-
-private:
-    Screen& screen_;
-};
 
 // "recentrooms.<id>" in the order entered; "recentrooms.named.<id>" for the
 // names the panel asked for.

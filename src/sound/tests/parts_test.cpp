@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,7 +28,11 @@ namespace {
 
 using soundtest::SoundFixture;
 
-// Lines of today's module log written after the last `marker` that contain `text`.
+// Lines of today's module log that contain `text`, written by the thread that
+// wrote the last `marker` of this process, after it. The log is shared by
+// the test processes that run side by side; each line names its thread.
+std::string processMarker(const std::string& marker) { return marker + " " + std::to_string(::getpid()); }
+
 int logLinesAfter(const std::string& marker, const std::string& text) {
     const std::time_t now = std::time(nullptr);
     std::tm lt{};
@@ -34,15 +40,23 @@ int logLinesAfter(const std::string& marker, const std::string& text) {
     char name[64];
     std::strftime(name, sizeof name, "Log/Sonmod%Y%m%d.log", &lt);
     std::ifstream f(sonmod::programFolder() + name);
-    std::string line;
+    const std::string mine = processMarker(marker);
+    // "[time]|[thread]|[level]|text": the thread field.
+    auto threadOf = [](const std::string& line) {
+        const size_t a = line.find("|[");
+        const size_t b = a == std::string::npos ? a : line.find(']', a);
+        return b == std::string::npos ? std::string() : line.substr(a, b - a);
+    };
+    std::string line, thread;
     bool after = false;
     int n = 0;
     while (std::getline(f, line)) {
-        if (line.find(marker) != std::string::npos) {
+        if (line.find(mine) != std::string::npos) {
             after = true;
+            thread = threadOf(line);
             n = 0;
         }
-        n += after && line.find(text) != std::string::npos;
+        n += after && threadOf(line) == thread && line.find(text) != std::string::npos;
     }
     return n;
 }
@@ -72,9 +86,9 @@ TEST_F(MixerPart, TheSlotsForwardToTheCardsMixer) {
 
 TEST_F(MixerPart, ACardWithoutItsVolumesIsAFailedInit) {
     ::setenv("LUMENO_MIXER", "none", 1);
-    SONLOG(LOG_INFO, "mixer test marker 1");
+    SONLOG(LOG_INFO, "%s", processMarker("mixer test marker").c_str());
     EXPECT_EQ(manager->InitMixerModule(), -1);
-    EXPECT_EQ(logLinesAfter("mixer test marker 1", "m_pIMixer->Init() Error"), 1);
+    EXPECT_EQ(logLinesAfter("mixer test marker", "m_pIMixer->Init() Error"), 1);
     ASSERT_NE(manager->GetPartMixer(), nullptr) << "the part stays, its mixer says no";
     float v = 0;
     EXPECT_FALSE(manager->GetPartMixer()->GetMicVolume(&v));
@@ -215,7 +229,7 @@ TEST(SoftMixOutput, ACallBackOf25MsIsLoggedEachTime) {
     EXPECT_FALSE(out.SetSoftMixOutputCB(nullptr));
     ASSERT_TRUE(out.SetSoftMixOutputCB(&slow));
     EXPECT_FALSE(out.SetSoftMixOutputCB(nullptr)) << "the previous one stays";
-    SONLOG(LOG_INFO, "soft-mix test marker");
+    SONLOG(LOG_INFO, "%s", processMarker("soft-mix test marker").c_str());
     const std::vector<uint8_t> frame(8192);
     for (int i = 0; i < 3; ++i)
         out.SoftMixOutput(frame.data(), 8192, 0.5);

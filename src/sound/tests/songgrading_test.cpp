@@ -169,7 +169,13 @@ protected:
         dir_ = t;
         ::setenv("LUMENO_AUDIO", "file", 1);
         ::setenv("LUMENO_AUDIO_OUT", (dir_ + "/out.wav").c_str(), 1);
+        // The lyric engine keeps up with four times the song's pace, but not
+        // under the sanitizer on a loaded machine.
+#if defined(__SANITIZE_ADDRESS__)
+        ::setenv("LUMENO_AUDIO_PACE", "1.5", 1);
+#else
         ::setenv("LUMENO_AUDIO_PACE", "4", 1);
+#endif
         sonmod::soundConfig().setMode441(true);
         sonmod::soundConfig().usePlayerSharedMemory = false;
         sonmod::soundConfig().softwareMix = true;

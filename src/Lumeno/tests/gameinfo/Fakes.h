@@ -104,13 +104,15 @@ public:
     void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>& out) override { out = staff; }
 };
 
+// Records the prompts by channel: "room" (2), "private" (0).
 class Chat : public CChat {
 public:
+    Chat() : CChat(nullptr, nullptr, nullptr) {}
     Calls calls;
-    void showPromptInfo(const char* format, ...) override {
+    void showPromptInfo(int, int, int channel, const char* format, ...) override {
         va_list a;
         va_start(a, format);
-        calls.add("room: " + vformat(format, a));
+        calls.add((channel == 0 ? "private: " : "room: ") + vformat(format, a));
         va_end(a);
     }
     void showLobbyPromptInfo(const char* format, ...) override {
@@ -119,13 +121,8 @@ public:
         calls.add("lobby: " + vformat(format, a));
         va_end(a);
     }
-    void showPrivatePromptInfo(const char* format, ...) override {
-        va_list a;
-        va_start(a, format);
-        calls.add("private: " + vformat(format, a));
-        va_end(a);
-    }
-    void showPromptInfoWithPlayerInfo(const std::string& text, const ::Net::_tNetPlayerInfo& p) override {
+    void showPromptInfoWithPlayerInfo(const ::Net::_tNetPlayerInfo& p, const std::string& text, int,
+                                      int) override {
         calls.add("prompt " + text + " " + p.nickName);
     }
     void sendChat(const ChatMessage& m) override { calls.add("sendChat " + m.text); }
@@ -134,11 +131,9 @@ public:
     }
     void openRoomChannel() override {}
     void resetChatForm() override {}
-    void showPromptInfoWithLink(int, const std::string&) override {}
+    void showPromptInfoWithLink(int, const char*, ...) override {}
     void showRoomColouredInfo(const char*, ...) override {}
-    void showRoomNotice(const std::string&) override {}
-    void beginMsg(std::string&) override {}
-    void appendTxt(std::string&, const std::string&, const std::string&, const std::string&) override {}
+    void showRoomNotice(const char*, ...) override {}
 };
 
 class Gui : public IGuiActions {
@@ -199,22 +194,23 @@ public:
 
 class ChatOperator : public CIMOperater {
 public:
+    ChatOperator() : CIMOperater(nullptr, nullptr, nullptr) {}
     Calls calls;
     void showWatchPrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("watch " + p.nickName); }
     void showInvitePrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("invite " + p.nickName); }
     void showRequestPrivateMic(const ::Net::_tNetPlayerInfo& p) override { calls.add("request " + p.nickName); }
-    void showSendGift(const GiftLineData& l, const ::Net::_tNetPlayerInfo& s,
-                      const ::Net::_tNetPlayerInfo& r) override {
-        calls.add("gift " + l.text + " " + s.nickName + ">" + r.nickName);
-    }
-    void showRoomPunlicChat(const ChatMessage& m, const ::Net::_tNetPlayerInfo& s,
-                            const ::Net::_tNetPlayerInfo& a) override {
-        calls.add("chat " + m.text + " " + s.nickName + ">" + a.nickName);
+    // A waiting line that records its players when it is drawn.
+    uint32_t waitingLine(const std::string& what) {
+        return lineOrder().enter(CChatLineOrder::kRoomChat, [this, what](const ::Net::_tNetPlayerInfo* r,
+                                                                         const ::Net::_tNetPlayerInfo* s) {
+            calls.add(what + " " + (s ? s->nickName : "-") + ">" + (r ? r->nickName : "-"));
+        });
     }
 };
 
 class Speaker : public CSpeaker {
 public:
+    Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     Calls calls;
     void onSystemSpeakLuck(const std::string& t, const ::Net::_tNetPlayerInfo& p) override {
         calls.add("luck " + t + " " + p.nickName);

@@ -192,16 +192,9 @@ public:
 
 class Chat : public CChat {
 public:
+    Chat() : CChat(nullptr, nullptr, nullptr) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(const char* format, ...) override {
-        va_list a;
-        va_start(a, format);
-        char b[512];
-        std::vsnprintf(b, sizeof b, format, a);
-        va_end(a);
-        note(std::string("chat.showPromptInfo ") + b);
-    }
-    // The room chat's prompt with its line code, user and channel.
+    // A prompt with its line code, user and channel.
     void showPromptInfo(int code, int player, int channel, const char* format, ...) override {
         va_list a;
         va_start(a, format);
@@ -219,14 +212,15 @@ public:
         va_end(a);
         note(std::string("chat.showLobbyPromptInfo ") + b);
     }
-    void showPrivatePromptInfo(const char*, ...) override {}
-    void showPromptInfoWithPlayerInfo(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
-    void sendChat(const ChatMessage&) override {}
-    void setChatTarget(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
     void openRoomChannel() override { note("chat.openRoomChannel"); }
     void resetChatForm() override { note("chat.resetChatForm"); }
-    void showPromptInfoWithLink(int channel, const std::string& text) override {
-        note("chat.showPromptInfoWithLink " + std::to_string(channel) + " " + text);
+    void showPromptInfoWithLink(int channel, const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note("chat.showPromptInfoWithLink " + std::to_string(channel) + " " + b);
     }
     void showRoomColouredInfo(const char* format, ...) override {
         va_list a;
@@ -236,7 +230,14 @@ public:
         va_end(a);
         note(std::string("chat.showRoomColouredInfo ") + b);
     }
-    void showRoomNotice(const std::string& text) override { note("chat.showRoomNotice " + text); }
+    void showRoomNotice(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showRoomNotice ") + b);
+    }
     void showLobbyPromptInfoWithLink(const char* format, ...) override {
         va_list a;
         va_start(a, format);
@@ -253,17 +254,12 @@ public:
         note("chat.showPlayerLeaveRoomInfo " + player.nickName + " " + text + " " + std::to_string(force));
     }
     void showDiceResult(const ::Net::_tNetPlayerInfo& player, int count, bool mine,
-                        const uint8_t* values) override {
+                        const int8_t* values) override {
         std::string line = "chat.showDiceResult " + player.nickName + " " + std::to_string(count) + " " +
                            std::to_string(mine) + " ";
         for (int i = 0; i < count; ++i)
             line += std::to_string(values[i]);
         note(line);
-    }
-    void beginMsg(std::string& markup) override { markup += "<msg>"; }
-    void appendTxt(std::string& markup, const std::string& font, const std::string& colour,
-                   const std::string& text) override {
-        markup += "<txt " + font + " " + colour + ">" + text + "</txt>";
     }
 };
 
@@ -515,8 +511,8 @@ struct GameMenu : CGameMenu {
     void copyToClipboard(const std::string&) override {}
 };
 struct Speaker : CSpeaker {
+    Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     ~Speaker() override { note("~speaker"); }
-    void onSystemSpeakLuck(const std::string&, const ::Net::_tNetPlayerInfo&) override {}
 };
 
 }  // namespace topfakes

@@ -257,7 +257,7 @@ public:
     virtual IGuiFrameBar* getFrameBar() { return nullptr; }                // 34
     virtual IGuiFloatingForm* getFloatingForm() { return nullptr; }        // 35
     virtual IGuiLobbyTabs* getLobbyTabs() { return nullptr; }              // 36
-    virtual void reserved37() {}
+    virtual IGuiLobbyChat* getLobbyChat() { return nullptr; }              // 37
     virtual void reserved38() {}
     virtual void reserved39() {}
     virtual void reserved40() {}
@@ -365,7 +365,8 @@ public:
     virtual void reserved107() {}
     virtual void reserved108() {}
     virtual void reserved109() {}
-    virtual void reserved110() {}
+    // False suppresses every loudspeaker line.
+    virtual bool isSpeakerShown() { return true; }  // 110
     // True when the login form is to take its remembered account at once
     // (login form slot 8).
     virtual bool loginFrameFlag() = 0;  // 111

@@ -180,18 +180,75 @@ public:
         virtual int onCrownFace() = 0;
         virtual int onCrownFaceSend(const char* text) = 0;  // the event's result
     };
+    // The chat window's targets: -2 is the whole room (or family).
+    static constexpr int kWholeRoom = -2;
+
     virtual ~IGuiChat() = default;
+    // Lines of a channel (0 private, 1 family, 2 room, 3 loudspeaker lines):
+    // a line is opened, gets its pieces and is closed; the flag is the
+    // caller's, passed through. A link piece reports its value to the
+    // listener (onClickedLink) when clicked.
+    virtual void beginLine(int /*channel*/, int /*flag*/) {}  // slot 1
+    virtual void appendLink(int /*channel*/, const char* /*font*/, const char* /*normal*/, const char* /*hover*/,
+                            const char* /*click*/, const char* /*shown*/, const char* /*link*/) {}  // slot 2
+    virtual void appendImage(int /*channel*/, const char* /*set*/, const char* /*image*/) {}        // slot 3
     // The lobby's chat or a room's; a practice room's layout; the row of the
     // room entered.
-    virtual void setLobbyMode(bool on) { (void)on; }              // slot 1
-    virtual void setPracticeRoomMode(bool on) { (void)on; }       // slot 2
-    virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 3
+    virtual void setLobbyMode(bool on) { (void)on; }  // slot 4
+    virtual void appendText(int /*channel*/, const char* /*font*/, const char* /*colour*/, const char* /*text*/) {
+    }                                                        // slot 5
+    virtual void endLine(int /*channel*/, int /*flag*/) {}   // slot 6
+    virtual void clearChannel(int /*channel*/) {}            // slot 7
+    virtual void setPracticeRoomMode(bool on) { (void)on; }  // slot 8
+    // The selected target tab: 0 the room, 1 private, any other family.
+    virtual int getSelectedTab() { return 0; }                    // slot 9
+    virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 10
     // An A/V server the room's chat offers (two texts and a number).
-    virtual void addAvServer(const char* text1, int number, const char* text2) {  // slot 4
+    virtual void addAvServer(const char* text1, int number, const char* text2) {  // slot 11
         (void)text1;
         (void)number;
         (void)text2;
     }
+    virtual void reserved12() {}
+    virtual void reserved13() {}
+    virtual void reserved14() {}
+    virtual void addChatTarget(const int* /*id*/, const char* /*nickname*/) {}  // slot 15
+    virtual void reserved16() {}
+    virtual void reserved17() {}
+    virtual void enableChatTarget(const int* /*id*/, const bool* /*on*/) {}  // slot 18
+    virtual void reserved19() {}
+    virtual void reserved20() {}
+    virtual void reserved21() {}
+    virtual void reserved22() {}
+    virtual void reserved23() {}
+    virtual void reserved24() {}
+    virtual void reserved25() {}
+    virtual void reserved26() {}
+    virtual void reserved27() {}
+    virtual void reserved28() {}
+    virtual void reserved29() {}
+    // Called once after channels 0 to 3 were cleared.
+    virtual void reset() {}  // slot 30
+};
+
+// The lobby's chat window: one stream of lines, pieces as in the room chat
+// window's lines.
+class IGuiLobbyChat {
+public:
+    virtual ~IGuiLobbyChat() = default;
+    virtual void beginLine() {}  // slot 1
+    virtual void appendLink(const char* /*font*/, const char* /*normal*/, const char* /*hover*/,
+                            const char* /*click*/, const char* /*shown*/, const char* /*link*/) {}  // slot 2
+    virtual void appendImage(const char* /*set*/, const char* /*image*/) {}                         // slot 3
+    // An animated face: its image and its definition line (chat_ani.cfg).
+    virtual void appendAnimation(const char* /*set*/, const char* /*image*/, const char* /*definition*/) {}  // 4
+    virtual void appendText(const char* /*font*/, const char* /*colour*/, const char* /*text*/) {}  // slot 5
+    virtual void endLine() {}                                                                       // slot 6
+    virtual void reserved7() {}
+    virtual void reserved8() {}
+    virtual void reserved9() {}
+    // 0 when a room's chat channel opens.
+    virtual void setState(int /*state*/) {}  // slot 10
 };
 
 // Form 7: the chat settings.
@@ -284,6 +341,15 @@ public:
     virtual ~IGuiSpeaker() = default;
     virtual void reserved1() {}
     virtual void setNoCrown(bool noCrown) = 0;  // slot 2
+    // Loudspeaker lines, pieces as in the chat window's lines.
+    virtual void beginLine() {}  // slot 3
+    virtual void appendLink(const char* /*font*/, const char* /*normal*/, const char* /*hover*/,
+                            const char* /*click*/, const char* /*shown*/, const char* /*link*/) {}  // slot 4
+    virtual void appendImage(const char* /*set*/, const char* /*image*/) {}                         // slot 5
+    virtual void reserved6() {}
+    virtual void appendText(const char* /*font*/, const char* /*colour*/, const char* /*text*/) {}  // slot 7
+    virtual void endLine(int /*flag*/) {}                                                           // slot 8
+    virtual void clear() {}                                                                         // slot 9
 };
 
 // Form 12: the loudspeaker settings.

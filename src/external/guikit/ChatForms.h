@@ -1,0 +1,150 @@
+// The chat windows of the headless GUI: the room chat window with its four
+// channels, the lobby chat window and the loudspeaker window. Each keeps its
+// lines with their pieces and shows them under its prefix ("chat.<channel>",
+// "lobbychat", "speaker"):
+//   <prefix>.<n>      the line as read, once closed: text as it stands,
+//                     images as {name}, links as <shown>, animations as {~name}
+//   <prefix>.<n>.<k>  its k-th piece: text|font|colour|text, image|set|name,
+//                     link|font|normal|hover|click|shown|value,
+//                     anim|set|name
+//   <prefix>.<n>.flag the flags it was opened and closed with ("41,41")
+//   <prefix>.count    the number of lines; <prefix>.cleared the clears
+// Texts are shown in UTF-8.
+#pragma once
+
+#include "Screen.h"
+#include "guikit/Guikit.h"
+
+#include <string>
+#include <vector>
+
+namespace guikit {
+
+struct ChatPiece {
+    enum Kind { kText, kImage, kLink, kAnimation };
+    Kind kind = kText;
+    std::string font;    // text and link
+    std::string colour;  // text; a link's normal colour
+    std::string hover;   // link
+    std::string click;   // link
+    std::string text;    // text; a link's shown text
+    std::string set;     // image and animation
+    std::string image;   // image and animation
+    std::string value;   // a link's value; an animation's definition
+};
+
+struct ChatLine {
+    int beginFlag = 0;
+    int endFlag = 0;
+    bool closed = false;
+    std::vector<ChatPiece> pieces;
+};
+
+// The piece as its screen item shows it, and its part of the line's text.
+std::string describePiece(const ChatPiece& piece);
+std::string readPiece(const ChatPiece& piece);
+
+// One stream of lines. A line opened while one is open is the same line
+// (the lobby window is opened twice around one line): it is closed by the
+// matching last close.
+class ChatLines {
+public:
+    ChatLines(Screen& s, std::string prefix) : screen_(s), prefix_(std::move(prefix)) {}
+    void begin(int flag);
+    void append(ChatPiece piece);
+    void end(int flag);
+    void clear();
+    const std::vector<ChatLine>& lines() const { return lines_; }
+
+private:
+    std::string key(size_t line) const { return prefix_ + "." + std::to_string(line + 1); }
+    ChatLine& current();
+    Screen& screen_;
+    std::string prefix_;
+    std::vector<ChatLine> lines_;
+    int depth_ = 0;
+    int clears_ = 0;
+};
+
+// "chat.0" to "chat.3"; the targets as "chat.target.<id>" (the name) and
+// "chat.target.<id>.on"; the resets as "chat.resets"; the selected tab as
+// "chat.tab"; the window's modes as "chat.mode" (lobby or room),
+// "chat.practice" and "chat.room" (the room row's name and id).
+class ChatWindowForm : public IGuiChat {
+public:
+    static constexpr int kChannels = 4;
+    explicit ChatWindowForm(Screen& s);
+
+    void beginLine(int channel, int flag) override;
+    void appendLink(int channel, const char* font, const char* normal, const char* hover, const char* click,
+                    const char* shown, const char* link) override;
+    void appendImage(int channel, const char* set, const char* image) override;
+    void appendText(int channel, const char* font, const char* colour, const char* text) override;
+    void endLine(int channel, int flag) override;
+    void clearChannel(int channel) override;
+    int getSelectedTab() override { return tab_; }
+    void addChatTarget(const int* id, const char* nickname) override;
+    void enableChatTarget(const int* id, const bool* on) override;
+    void reset() override;
+    void setLobbyMode(bool on) override { screen_.set("chat.mode", on ? "lobby" : "room"); }
+    void setPracticeRoomMode(bool on) override { screen_.set("chat.practice", on ? "1" : "0"); }
+    void setRoomRow(const CRoomData* row) override;
+
+    // The user picks a tab (0 the room, 1 private, 2 family).
+    void selectTab(int tab);
+    // The lines of a channel; an unknown channel has none.
+    const std::vector<ChatLine>& lines(int channel) const;
+
+private:
+    ChatLines* channel(int channel);
+    Screen& screen_;
+    std::vector<ChatLines> channels_;
+    int tab_ = 0;
+    int resets_ = 0;
+};
+
+// "lobbychat"; its state as "lobbychat.state".
+class LobbyChatForm : public IGuiLobbyChat {
+public:
+    explicit LobbyChatForm(Screen& s) : screen_(s), lines_(s, "lobbychat") {}
+    void beginLine() override { lines_.begin(0); }
+    void appendLink(const char* font, const char* normal, const char* hover, const char* click, const char* shown,
+                    const char* link) override;
+    void appendImage(const char* set, const char* image) override;
+    void appendAnimation(const char* set, const char* image, const char* definition) override;
+    void appendText(const char* font, const char* colour, const char* text) override;
+    void endLine() override { lines_.end(0); }
+    void setState(int state) override { screen_.set("lobbychat.state", std::to_string(state)); }
+    const std::vector<ChatLine>& lines() const { return lines_.lines(); }
+
+private:
+    Screen& screen_;
+    ChatLines lines_;
+};
+
+// "speaker"; "speaker.nocrown".
+class SpeakerForm : public IGuiSpeaker {
+public:
+    explicit SpeakerForm(Screen& s) : screen_(s), lines_(s, "speaker") {}
+    void setNoCrown(bool noCrown) override { screen_.set("speaker.nocrown", noCrown ? "1" : "0"); }
+    void beginLine() override { lines_.begin(0); }
+    void appendLink(const char* font, const char* normal, const char* hover, const char* click, const char* shown,
+                    const char* link) override;
+    void appendImage(const char* set, const char* image) override;
+    void appendText(const char* font, const char* colour, const char* text) override;
+    void endLine(int flag) override { lines_.end(flag); }
+    void clear() override { lines_.clear(); }
+    const std::vector<ChatLine>& lines() const { return lines_.lines(); }
+
+private:
+    Screen& screen_;
+    ChatLines lines_;
+};
+
+// Pieces from the program's arguments (code page 936, null as empty).
+ChatPiece textPiece(const char* font, const char* colour, const char* text);
+ChatPiece imagePiece(const char* set, const char* image);
+ChatPiece linkPiece(const char* font, const char* normal, const char* hover, const char* click, const char* shown,
+                    const char* link);
+
+}  // namespace guikit
