@@ -62,12 +62,15 @@ void showGoodsAnswer(const GameBox* b, int32_t result, const std::string& reason
         rooms::bothPrompts(b, rooms::formatText(1024, failedWithReason, reason.c_str()));
 }
 
-// The coin displays a purchase or present answer updates.
-void showAnswerCoins(const GameBox* b, int32_t gold, int32_t silver) {
+// The coin displays: my panel, the bar, the shop form (not for a purchase or
+// present answer), the gift panel and the root's own.
+void showCoins(const GameBox* b, int32_t gold, int32_t silver, bool onShopForm) {
     if (IGuiMyInfo* myInfo = rooms::form(b, &IGuiApplication::getMyInfo))
         myInfo->setCoins(gold, silver);
     if (IGuiUserInfoBar* bar = rooms::form(b, &IGuiApplication::getUserInfoBar))
         bar->setCoins(gold, silver);
+    if (IGuiGiveGifts* shop = onShopForm ? rooms::form(b, &IGuiApplication::getGiveGifts) : nullptr)
+        shop->setCoins(gold, silver);
     if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts))
         gifts->setCoins(gold, silver);
     if (IGuiApplication* root = rooms::appGui(b))
@@ -123,7 +126,7 @@ void CStateLobbyNew::eventNetOnBuyGoods(int32_t result, const std::string& text,
         return;
     // The balances shown are the balances kept.
     storeCoins(b, gold, silver);
-    showAnswerCoins(b, gold, silver);
+    showCoins(b, gold, silver, false);
 }
 
 void CStateLobbyNew::eventNetOnBuyGoods2(const std::vector<Net::_tNetBuyGoodsInfo>& goods) {
@@ -138,7 +141,7 @@ void CStateLobbyNew::eventNetOnPresentGoods(int32_t result, const std::string& t
     if (result != 0)
         return;
     storeCoins(b, gold, silver);
-    showAnswerCoins(b, gold, silver);
+    showCoins(b, gold, silver, false);
     CTransactionEventEx confirmed(TRANS_EVT_PRESENT_GOODS);
     confirmed.data.writeInt(result);
 }
@@ -252,16 +255,7 @@ void CStateLobbyNew::eventNetSetMissionReward(int32_t listKind,
 void CStateLobbyNew::eventUpdateCoins(int32_t gold, int32_t silver) {
     const GameBox* b = box();
     storeCoins(b, gold, silver);
-    if (IGuiMyInfo* myInfo = rooms::form(b, &IGuiApplication::getMyInfo))
-        myInfo->setCoins(gold, silver);
-    if (IGuiUserInfoBar* bar = rooms::form(b, &IGuiApplication::getUserInfoBar))
-        bar->setCoins(gold, silver);
-    if (IGuiGiveGifts* shop = rooms::form(b, &IGuiApplication::getGiveGifts))
-        shop->setCoins(gold, silver);
-    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts))
-        gifts->setCoins(gold, silver);
-    if (IGuiApplication* root = rooms::appGui(b))
-        root->setCoins(gold, silver);
+    showCoins(b, gold, silver, true);
 }
 
 void CStateLobbyNew::eventShopOnGiftList(const std::vector<_tShopGiftItem>& items) {
