@@ -1,4 +1,5 @@
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 
 #include "app/AppContext.h"
 #include "chat/Chat.h"
@@ -65,29 +66,9 @@ void sendZeroScore(Net::INet* net) {
     net->sendRoomScore(&zero);
 }
 
-void roomPrompt(const GameBox* b, const std::string& text, int lineCode) {
-    if (b && b->chat)
-        b->chat->showPromptInfo(lineCode, 0, kRoomChannel, "%s", text.c_str());
-}
-
-void lobbyPrompt(const GameBox* b, const std::string& text) {
-    if (b && b->chat)
-        b->chat->showLobbyPromptInfo("%s", text.c_str());
-}
-
 void bothPrompts(const GameBox* b, const std::string& text, int lineCode) {
-    roomPrompt(b, text, lineCode);
+    codedRoomPrompt(b, lineCode, text);
     lobbyPrompt(b, text);
-}
-
-void roomLinkPrompt(const GameBox* b, const std::string& text) {
-    if (b && b->chat)
-        b->chat->showPromptInfoWithLink(kRoomChannel, "%s", text.c_str());
-}
-
-void lobbyLinkPrompt(const GameBox* b, const std::string& text) {
-    if (b && b->chat)
-        b->chat->showLobbyPromptInfoWithLink("%s", text.c_str());
 }
 
 std::string formatText(size_t limit, const char* format, ...) {

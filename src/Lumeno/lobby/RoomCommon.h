@@ -91,18 +91,13 @@ Net::_tNetPlayerInfo myPlayer(const GameBox* box);
 bool iAmSinger(const GameBox* box);
 // Ends my song early: my score, all zero.
 void sendZeroScore(Net::INet* net);
+// The text percent-encoded for a query value.
+std::string urlEncoded(const std::string& text);
 
-// The room chat's own channel.
-constexpr int kRoomChannel = 2;
-// System prompts: in the room chat (channel 2) with the line code, in the
-// lobby chat, and in both (the room's first). A text is shown as it stands,
-// never read as a format. The chat decides what shows where it is absent.
-void roomPrompt(const GameBox* box, const std::string& text, int lineCode = 0);
-void lobbyPrompt(const GameBox* box, const std::string& text);
+// System prompts in both chats (the room's first, with the line code); the
+// room's and the lobby's alone are RoomPeople.h's. A text is shown as it
+// stands, never read as a format.
 void bothPrompts(const GameBox* box, const std::string& text, int lineCode = 0);
-// The same, with the application's link after the text.
-void roomLinkPrompt(const GameBox* box, const std::string& text);
-void lobbyLinkPrompt(const GameBox* box, const std::string& text);
 // printf-style formatting into a text of at most `limit` - 1 bytes.
 std::string formatText(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -116,8 +111,6 @@ std::string fileNamePart(const std::string& text);
 // A folder of the media configuration in the program's code page (empty
 // without the application object).
 std::string mediaFolder(std::u16string CFrameMedia::*field);
-// The text with every byte outside A-Z, a-z, 0-9 and "-_.~" as %XX.
-std::string urlEncoded(const std::string& text);
 // Opens a web link in the desktop's browser; true when the opener started.
 // Links carry secrets: they are never logged.
 bool openWebLink(const std::string& link);

@@ -156,6 +156,10 @@ public:
     // ---- the server's state messages (StateLobbyNew_StateInfo.cpp) ----
     // Flag 2: a system prompt in the lobby chat; then flag 1: a notice box.
     void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
+    // ---- bans by address, answered (StateLobbyNew_Bans.cpp; the rooms inherit them) ----
+    void eventNetOnKickPlayerByMac(int result, const std::string& text, int userId) override;
+    void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
+    void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
 
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }

@@ -4,6 +4,7 @@
 // reading of the saved account. The lobby's handlers are every room's as
 // well.
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "app/AccountsFile.h"
@@ -35,8 +36,7 @@ constexpr int kNicknameChangedLine = 28;
 constexpr size_t kLinkMax = 511;
 
 void showBoth(const GameBox* b, const std::string& text, int lineCode = 0) {
-    rooms::roomPrompt(b, text, lineCode);
-    rooms::lobbyPrompt(b, text);
+    rooms::bothPrompts(b, text, lineCode);
 }
 
 }  // namespace

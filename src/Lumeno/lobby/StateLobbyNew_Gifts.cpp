@@ -2,6 +2,7 @@
 // winners, a removed stamp, and the payment page with my signed login. The
 // rooms add their own steps (StateRoom*_Gifts.cpp).
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "app/AppContext.h"

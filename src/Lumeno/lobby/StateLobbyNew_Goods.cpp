@@ -3,6 +3,7 @@
 // coin balances, the shop's catalogues on the gift forms and the rooms' sort
 // priorities. The lobby's handlers are every room's as well.
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "gui/ListRecords.h"
@@ -214,12 +215,12 @@ void CStateLobbyNew::eventNetOnUseBagItem(int32_t result, const std::string& tex
     const GameBox* b = box();
     if (result != 0) {
         if (!text.empty()) {
-            rooms::roomPrompt(b, "使用物品失败。", kUseFailedLine);
+            rooms::codedRoomPrompt(b, kUseFailedLine, "使用物品失败。");
             rooms::lobbyPrompt(b, "使用物品失败。");
         }
         return;
     }
-    rooms::roomPrompt(b, "使用物品成功。", kUsedLine);
+    rooms::codedRoomPrompt(b, kUsedLine, "使用物品成功。");
     rooms::lobbyPrompt(b, "使用物品成功。");
     if (b && b->gameInfo)
         b->gameInfo->markBagItemUsed(itemId);

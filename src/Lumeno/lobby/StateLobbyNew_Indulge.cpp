@@ -3,6 +3,7 @@
 // and the forced offline the server announces after three hours. The boxes'
 // answers are the message-box handlers'.
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "app/AppContext.h"

@@ -1,6 +1,7 @@
 // The system menu (song library, setup, recorded songs), the recorded-song
 // window's buttons and its new rows, and the host program's logout request.
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "app/FrameMedia.h"

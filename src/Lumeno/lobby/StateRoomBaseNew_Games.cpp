@@ -4,6 +4,7 @@
 #include "lobby/StateRoomBaseNew.h"
 
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/SeaGameText.h"
 
 #include "app/GameLog.h"

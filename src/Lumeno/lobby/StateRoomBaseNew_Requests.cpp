@@ -5,6 +5,7 @@
 #include "lobby/StateRoomBaseNew.h"
 
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 
 #include "app/AppContext.h"
 #include "app/FrameMedia.h"

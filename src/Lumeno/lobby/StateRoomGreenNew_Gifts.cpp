@@ -3,6 +3,7 @@
 #include "lobby/StateRoomGreenNew.h"
 
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 
 void CStateRoomGreenNew::eventGuiGiftsOnSendGift(int32_t receiverId, int32_t giftId, int32_t, int32_t, int32_t,
                                                  int32_t count) {

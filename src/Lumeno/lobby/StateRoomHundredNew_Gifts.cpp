@@ -4,6 +4,7 @@
 #include "lobby/StateRoomHundredNew.h"
 
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"

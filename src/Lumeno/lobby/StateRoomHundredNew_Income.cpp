@@ -3,6 +3,7 @@
 #include "lobby/StateRoomHundredNew.h"
 
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 
 #include "gui/GuiRows.h"
 

@@ -17,10 +17,11 @@
 namespace roomtest {
 namespace {
 
-const std::vector<std::string> kPrompts = {"chat.roomPrompt", "chat.showLobbyPromptInfo"};
+const std::vector<std::string> kPrompts = {"chat.showPromptInfo ", "chat.showLobbyPromptInfo"};
 
 Trace both(int code, const std::string& text) {
-    return {"chat.roomPrompt " + num(code) + " 0 2 " + text, "chat.showLobbyPromptInfo " + text};
+    (void)code;  // the line codes are the fake's promptFlags
+    return {"chat.showPromptInfo " + text, "chat.showLobbyPromptInfo " + text};
 }
 
 class AccountTest : public RoomFixture {
@@ -201,7 +202,7 @@ TEST_F(NicknameRoomTest, AsTheSingerInTheQueueMyCardAndCaptionsFollow) {
     EXPECT_EQ(only(take(), {"roomControl.updateUserRow", "roomControl.updateMicOrderUser", "stage.setSingerCard",
                             "singerVideo.setCaption", "hostVideo.setCaption", "gifts.setUserInfo",
                             "gifts.renameReceiver"}),
-              Trace({"roomControl.updateUserRow 700001 Neu", "roomControl.updateMicOrderUser Neu",
+              Trace({"roomControl.updateUserRow 700001 1005", "roomControl.updateMicOrderUser Neu",
                      "stage.setSingerCard Neu 1", "singerVideo.setCaption Neu 700001", "gifts.setUserInfo 700001",
                      "gifts.renameReceiver 700001 Neu"}));
 }

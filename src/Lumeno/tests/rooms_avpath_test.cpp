@@ -293,7 +293,7 @@ TEST_F(RoomAvPathTest, StatisticsMessagesOfTheServer) {
 TEST_F(RoomAvPathTest, StateMessagesPromptThenNotice) {
     (*game)->eventNetNetStateInfoMsg(3, "100% %s");
     EXPECT_EQ(only(take(), {"chat.", "gui.showNoticeBox"}),
-              (Trace{"chat.roomPrompt 0 0 2 100% %s", "gui.showNoticeBox 100% %s | 系统提示 | 1"}));
+              (Trace{"chat.showPromptInfo 100% %s", "gui.showNoticeBox 100% %s | 系统提示 | 1"}));
     (*game)->eventNetNetStateInfoMsg(0, "nothing");
     EXPECT_EQ(only(take(), {"chat.", "gui.showNoticeBox"}), Trace{});
     backToLobby();
@@ -308,9 +308,9 @@ TEST_F(RoomAvPathTest, CapturePromptOnlyWhileISing) {
     (*game)->eventAvAudioCaptureState(true);
     (*game)->eventAvAudioCaptureState(true);
     (*game)->eventAvAudioCaptureState(false);
-    EXPECT_EQ(only(take(), {"chat."}), (Trace{"chat.roomPrompt 0 0 2 音频数据采集异常，请检查输入设备是否正常！",
-                                              "chat.roomPrompt 0 0 2 音频数据采集异常，请检查输入设备是否正常！",
-                                              "chat.roomPrompt 0 0 2 音频数据采集恢复！"}));
+    EXPECT_EQ(only(take(), {"chat."}), (Trace{"chat.showPromptInfo 音频数据采集异常，请检查输入设备是否正常！",
+                                              "chat.showPromptInfo 音频数据采集异常，请检查输入设备是否正常！",
+                                              "chat.showPromptInfo 音频数据采集恢复！"}));
     // In the lobby the A/V events find no handler.
     backToLobby();
     (*game)->eventAvAudioCaptureState(true);

@@ -237,11 +237,11 @@ TEST_F(LoginAnswerTest, ParseResultsLogAndPromptAndTheFacadeIsSetUpInOrder) {
         {"unreadable",
          "<cfg",
          {"log error-game  : CStateLobbyNew::eventNetOnLoginRoom - parse av config error.",
-          "chat.roomPrompt 2 0 2 音视频配置信息解析错误，请联系游戏管理员！"}},
+          "chat.showPromptInfo 音视频配置信息解析错误，请联系游戏管理员！"}},
         {"invalid values",
          "<cfg/>",
          {"log error-game  : CStateLobbyNew::eventNetOnLoginRoom - av config error.",
-          "chat.roomPrompt 2 0 2 音视频配置信息内容错误，请联系游戏管理员！"}},
+          "chat.showPromptInfo 音视频配置信息内容错误，请联系游戏管理员！"}},
     };
     toLobby();
     for (const Case& c : cases) {
@@ -252,7 +252,7 @@ TEST_F(LoginAnswerTest, ParseResultsLogAndPromptAndTheFacadeIsSetUpInOrder) {
         (*game)->eventNetOnLoginRoom(0, 0, "", room, ::Net::_tNetPlayerInfo());
         const Trace t = take();
         EXPECT_EQ(only(t, {"log game        : CStateLobbyNew::eventNetOnLoginRoom -",
-                           "log error-game  : CStateLobbyNew::eventNetOnLoginRoom", "chat.roomPrompt"}),
+                           "log error-game  : CStateLobbyNew::eventNetOnLoginRoom", "chat.showPromptInfo"}),
                   c.lines);
         // The last settings that parsed stay the ones applied.
         EXPECT_EQ(only(t, {"av.initByCodecType", "av.setVideoSize", "av.setAvOption"}),

@@ -46,10 +46,9 @@ TEST_F(GamesTest, BetsOfOneTurnAndItsResultSumUpWithMyWholeIndex) {
     // Entry 123 comes first and is not mine.
     receive(R"({"type":201,"list":[{"i":123,"m":900},{"i":12,"m":250}]})");
     t = take();
-    EXPECT_EQ(
-        only(t, {"chat.roomPrompt", "myInfo.setCoins", "seaBet"}),
-        Trace({"myInfo.setCoins 1250 77", "chat.roomPrompt 55 0 0 上轮金币下注数：[300]，上轮金币小结：[-50]",
-               R"(seaBet.setGameInfo 4 {"type":201,"list":[{"i":123,"m":900},{"i":12,"m":250}]})"}));
+    EXPECT_EQ(only(t, {"chat.showPromptInfo ", "myInfo.setCoins", "seaBet"}),
+              Trace({"myInfo.setCoins 1250 77", "chat.showPromptInfo 上轮金币下注数：[300]，上轮金币小结：[-50]",
+                     R"(seaBet.setGameInfo 4 {"type":201,"list":[{"i":123,"m":900},{"i":12,"m":250}]})"}));
     EXPECT_EQ(box()->gameInfo->gold, 1250);
     EXPECT_EQ(box()->gameInfo->silver, 77);
 
@@ -60,11 +59,11 @@ TEST_F(GamesTest, BetsOfOneTurnAndItsResultSumUpWithMyWholeIndex) {
     bet(R"({"type":100,"id":5,"bet":10})");
     receive(R"({"type":201,"list":[{"i":1,"m":250}]})");
     t = take();
-    EXPECT_EQ(only(t, {"chat.roomPrompt"}),
-              Trace({"chat.roomPrompt 55 0 0 上轮金币下注数：[250]，上轮金币小结：[0]",
-                     "chat.roomPrompt 55 0 0 上轮金币下注数：[10]，上轮金币小结：[-10]"}));
+    EXPECT_EQ(only(t, {"chat.showPromptInfo "}),
+              Trace({"chat.showPromptInfo 上轮金币下注数：[250]，上轮金币小结：[0]",
+                     "chat.showPromptInfo 上轮金币下注数：[10]，上轮金币小结：[-10]"}));
     receive(R"({"type":201,"list":[{"i":12,"m":250}]})");
-    EXPECT_EQ(only(take(), {"chat.roomPrompt"}), Trace());
+    EXPECT_EQ(only(take(), {"chat.showPromptInfo "}), Trace());
 }
 
 TEST_F(GamesTest, BetAnswersUpdateMyGoldOrDropTheRefusedBet) {
@@ -77,17 +76,17 @@ TEST_F(GamesTest, BetAnswersUpdateMyGoldOrDropTheRefusedBet) {
     receive(R"({"type":101,"result":10,"id":5})");
     take();
     receive(R"({"type":201,"list":[]})");
-    EXPECT_EQ(only(take(), {"chat.roomPrompt"}),
-              Trace({"chat.roomPrompt 55 0 0 上轮金币下注数：[100]，上轮金币小结：[-100]"}));
+    EXPECT_EQ(only(take(), {"chat.showPromptInfo "}),
+              Trace({"chat.showPromptInfo 上轮金币下注数：[100]，上轮金币小结：[-100]"}));
 }
 
 TEST_F(GamesTest, RoomRewardShowsTheNameAsItStands) {
     const char name[] = "%s%n\0tail";
     state()->eventNetBroadcastRoomGameReward(1, 88, name, sizeof name, 300);
     state()->eventNetBroadcastRoomGameReward(2, 89, nullptr, 5, 10);
-    EXPECT_EQ(only(take(), {"chat.roomPrompt"}),
-              Trace({"chat.roomPrompt 56 0 2 恭喜！用户%s%n(88)在深海大冒险游戏中，得到奖励共300金币！",
-                     "chat.roomPrompt 56 0 2 恭喜！用户(89)在游戏中，得到奖励共10金币！"}));
+    EXPECT_EQ(only(take(), {"chat.showPromptInfo "}),
+              Trace({"chat.showPromptInfo 恭喜！用户%s%n(88)在深海大冒险游戏中，得到奖励共300金币！",
+                     "chat.showPromptInfo 恭喜！用户(89)在游戏中，得到奖励共10金币！"}));
 }
 
 TEST_F(GamesTest, DiceCountsStartAndOpen) {

@@ -15,9 +15,9 @@
 namespace roomtest {
 namespace {
 
-const std::string kNoReceiver = "chat.roomPrompt 0 0 2 送礼对象不能为空，请选择用户";
-const std::string kNoCount = "chat.roomPrompt 0 0 2 送礼数量不能小于1，请重新输入";
-const std::vector<std::string> kOut = {"chat.roomPrompt", "net.send", "stamps.", "shop.refreshRoomGifts",
+const std::string kNoReceiver = "chat.showPromptInfo 送礼对象不能为空，请选择用户";
+const std::string kNoCount = "chat.showPromptInfo 送礼数量不能小于1，请重新输入";
+const std::vector<std::string> kOut = {"chat.showPromptInfo ", "net.send", "stamps.", "shop.refreshRoomGifts",
                                        "giveGifts.setFreeGiftCount"};
 
 class GiftsTest : public RoomFixture {
@@ -43,7 +43,7 @@ TEST_F(GiftsTest, HundredSeatRoomChecksFireworksAndFreeGifts) {
         {"fireworks need no receiver", 0, 200001, 9, {"net.sendFlower 200001 1"}},
         {"fireworks of none", 0, 200002, 0, {}},
         {"stamp entry", kHost, 200011, 0, {"stamps.show", "stamps.setTarget 700009", "shop.refreshRoomGifts"}},
-        {"3 free gifts of 2", kHost, 100050, 3, {"chat.roomPrompt 0 0 2 送礼数量不能超过已有数量。"}},
+        {"3 free gifts of 2", kHost, 100050, 3, {"chat.showPromptInfo 送礼数量不能超过已有数量。"}},
         {"2 free gifts of 2",
          kHost,
          100050,
@@ -57,7 +57,7 @@ TEST_F(GiftsTest, HundredSeatRoomChecksFireworksAndFreeGifts) {
     EXPECT_EQ(box()->gameInfo->freeGiftCount, 0);
     // The refusal gives the two back and shows the server's text as it stands.
     state()->eventNetOnUseGift(1, "%s%n", 100050, 2, 0, "", 0, 0);
-    EXPECT_EQ(only(take(), kOut), Trace({"giveGifts.setFreeGiftCount 100050 2", "chat.roomPrompt 0 0 2 %s%n"}));
+    EXPECT_EQ(only(take(), kOut), Trace({"giveGifts.setFreeGiftCount 100050 2", "chat.showPromptInfo %s%n"}));
     EXPECT_EQ(box()->gameInfo->freeGiftCount, 2);
     state()->eventNetOnUseGift(0, "", 100007, 3, 0, "", 880, 9);
     EXPECT_EQ(box()->gameInfo->gold, 880);
@@ -81,7 +81,7 @@ TEST_F(GiftsTest, PracticeRoomRefusesFireworksAndTellsBothMissingValues) {
     const Case cases[] = {
         {"receiver and count 0", 0, 100007, 0, {kNoReceiver, kNoCount}},
         {"receiver 0", 0, 100007, 1, {kNoReceiver}},
-        {"fireworks", kHost, 200001, 1, {"chat.roomPrompt 0 0 2 练歌房中不能赠送道具烟花！"}},
+        {"fireworks", kHost, 200001, 1, {"chat.showPromptInfo 练歌房中不能赠送道具烟花！"}},
         {"free gift like any other", kHost, 100050, 3, {"net.sendFireworks 100050 3 700009"}},
     };
     for (const Case& c : cases) {
@@ -112,9 +112,11 @@ TEST_F(GiftsTest, StampsByIdRangeWithTheDownloadedPicture) {
         state()->eventNetGetStampPlayerList(kHost, id);
     const std::string local = dir.path + "/star.png";
     EXPECT_EQ(only(take(), {"roomControl.setUserStamp"}),
-              Trace({"roomControl.setUserStamp 300001 star " + local + " 57 700009",
-                     "roomControl.setUserStamp 399999 star " + local + " 57 700009"}));
-    EXPECT_EQ(box()->gameInfo->userStamps.at(kHost).stampId, 399999);
+              Trace({"roomControl.setUserStamp 700009", "roomControl.setUserStamp 700009"}));
+    const CGameInfo::UserStamp& kept = box()->gameInfo->userStamps.at(kHost);
+    EXPECT_EQ(kept.stampId, 399999);
+    EXPECT_EQ(kept.name + " " + kept.picture + " " + num(kept.values[0]) + num(kept.values[3]),
+              "star " + local + " 57");
     state()->eventNetBroadcastRemoveStamp(kHost);
     EXPECT_TRUE(has(take(), "roomControl.removeUserStamp " + num(kHost) + " 0"));
     EXPECT_EQ(box()->gameInfo->userStamps.count(kHost), 0u);
@@ -151,7 +153,7 @@ namespace {
 
 TEST_F(GiftsTest, ShareLogCollectionAndPasswordReachTheRoomManagerForm) {
     toRoom(602, rooms::kHundredSeatRoom);
-    const std::vector<std::string> out = {"roomManager.", "chat.roomPrompt", "net.showRoomIncome"};
+    const std::vector<std::string> out = {"roomManager.", "chat.showPromptInfo ", "net.showRoomIncome"};
     ::Net::_tNetRoomIncomeInfo first, second;
     first.income = 40;
     first.date = std::string(300, 'd');
@@ -164,15 +166,15 @@ TEST_F(GiftsTest, ShareLogCollectionAndPasswordReachTheRoomManagerForm) {
     state()->eventNetOnReceiveRoomShareLog(0, "", {}, 0);
     EXPECT_EQ(only(take(), out), Trace({"roomManager.setShareAmount 0"}));
     state()->eventNetOnReceiveRoomShareLog(2, "%s", {first}, 35);
-    EXPECT_EQ(only(take(), out), Trace({"chat.roomPrompt 0 0 2 领取房间分成日志失败，原因是：[ %s ]。"}));
+    EXPECT_EQ(only(take(), out), Trace({"chat.showPromptInfo 领取房间分成日志失败，原因是：[ %s ]。"}));
     state()->eventNetOnFeedbackGetRoomShare(0, "");
-    EXPECT_EQ(only(take(), out), Trace({"chat.roomPrompt 0 0 2 领取房间分成成功。", "roomManager.setShareAmount 0",
+    EXPECT_EQ(only(take(), out), Trace({"chat.showPromptInfo 领取房间分成成功。", "roomManager.setShareAmount 0",
                                         "roomManager.clearShareLog", "net.showRoomIncome"}));
     state()->eventNetOnFeedbackGetRoomShare(3, "busy");
-    EXPECT_EQ(only(take(), out), Trace({"chat.roomPrompt 0 0 2 领取房间分成失败，原因是：[ busy ]。",
+    EXPECT_EQ(only(take(), out), Trace({"chat.showPromptInfo 领取房间分成失败，原因是：[ busy ]。",
                                         "roomManager.setGetShareEnabled 1"}));
     state()->eventNetOnFeedbackGetRoomPassword("pw123");
-    EXPECT_EQ(only(take(), out), Trace({"roomManager.setRoomPassword pw123"}));
+    EXPECT_EQ(only(take(), out), Trace({"roomManager.setRoomPassword [pw123]"}));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 
 const std::vector<std::string> kCoinLines = {"myInfo.setCoins", "infoBar.setCoins", "giveGifts.setCoins",
                                              "gifts.setCoins", "gui.setCoins"};
-const std::vector<std::string> kPromptLines = {"chat.roomPrompt", "chat.showLobbyPromptInfo"};
+const std::vector<std::string> kPromptLines = {"chat.showPromptInfo ", "chat.showLobbyPromptInfo"};
 
 // Counts the message centre's "my data changed" messages.
 struct BagMessages : CMsgHandler {
@@ -92,7 +92,7 @@ TEST_F(GoodsTest, PurchaseAndPresentAnswersShowTheirTextsAndKeepTheBalancesTheyS
         else
             state()->eventNetOnBuyGoods(c.result, c.reason, 500, 60);
         const Trace t = take();
-        EXPECT_EQ(only(t, kPromptLines), Trace({"chat.roomPrompt 0 0 2 " + std::string(c.prompt),
+        EXPECT_EQ(only(t, kPromptLines), Trace({"chat.showPromptInfo " + std::string(c.prompt),
                                                 "chat.showLobbyPromptInfo " + std::string(c.prompt)}));
         const bool ok = c.result == 0;
         // Every display but the shop form's; the store holds what they show.
@@ -115,8 +115,8 @@ TEST_F(GoodsTest, OnlyTheLastPartOfTheBagUsesItsUnusedVipCards) {
               Trace({"net.useBagItem 11", "shop.notifyCurrentState", "msg 7"}));
 
     state()->eventNetOnUseBagItem(0, "", 11);
-    EXPECT_EQ(only(take(), {"chat.roomPrompt", "shop.notifyCurrentState"}),
-              Trace({"chat.roomPrompt 31 0 2 使用物品成功。", "shop.notifyCurrentState"}));
+    EXPECT_EQ(only(take(), {"chat.showPromptInfo ", "shop.notifyCurrentState"}),
+              Trace({"chat.showPromptInfo 使用物品成功。", "shop.notifyCurrentState"}));
     // The used card is not used again when goods arrive.
     state()->eventNetOnBuyGoods2({});
     EXPECT_EQ(only(take(), {"net.useBagItem", "msg"}), Trace({"msg 7"}));
@@ -145,10 +145,10 @@ TEST_F(GoodsTest, UseAndDeleteFailuresAndTheVipTitleOfOtherLevels) {
     EXPECT_EQ(only(take(), kPromptLines), Trace());
     state()->eventNetOnUseBagItem(5, "x", 11);
     EXPECT_EQ(only(take(), kPromptLines),
-              Trace({"chat.roomPrompt 32 0 2 使用物品失败。", "chat.showLobbyPromptInfo 使用物品失败。"}));
+              Trace({"chat.showPromptInfo 使用物品失败。", "chat.showLobbyPromptInfo 使用物品失败。"}));
     state()->eventNetOnDeleteBagItem(5, "reason", 11);
     EXPECT_EQ(only(take(), kPromptLines),
-              Trace({"chat.roomPrompt 0 0 2 删除物品失败。", "chat.showLobbyPromptInfo 删除物品失败。"}));
+              Trace({"chat.showPromptInfo 删除物品失败。", "chat.showLobbyPromptInfo 删除物品失败。"}));
     for (int32_t level : {0, 3, 4, 9}) {
         data.me.vipLevel = level;
         state()->eventNetExpiredBagItem({});
@@ -200,8 +200,8 @@ TEST_F(GoodsTest, RaffleWinnerLineWaitsForTheWinnerAndUnknownPropsSayNothing) {
     shop->props.push_back({31, prop});
     state()->eventNetBroadcastRaffleWinners(kHost, "Owner", 31, 500);
     state()->eventNetBroadcastRaffleWinners(kHost, "Owner", 32, 500);
-    EXPECT_EQ(only(take(), {"chat.roomPrompt"}),
-              Trace({"chat.roomPrompt 29 " + num(kHost) + " 2 恭喜！用户Owner(" + num(kHost) +
+    EXPECT_EQ(only(take(), {"chat.showPromptInfo "}),
+              Trace({"chat.showPromptInfo 恭喜！用户Owner(" + num(kHost) +
                      ")送出lucky后，得到500倍奖金共75000金币。送出幸运礼品，礼金翻倍来！"}));
 }
 

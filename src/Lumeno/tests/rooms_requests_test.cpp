@@ -35,18 +35,18 @@ TEST_F(RequestsTest, HiddenStateAndItsAnswers) {
     state()->eventNetOnChangeUserHideInfo(7);
     state()->eventNetOnChangeUserDefaultHideInfo(0);
     state()->eventNetOnChangeUserDefaultHideInfo(-2);
-    EXPECT_EQ(only(take(), {"net.changeUserHideInfo", "chat.roomPrompt"}),
+    EXPECT_EQ(only(take(), {"net.changeUserHideInfo", "chat.showPromptInfo "}),
               Trace({"net.changeUserHideInfo 1", "net.changeUserHideInfo 0",
-                     "chat.roomPrompt 0 0 2 隐身/显身 设置成功。", "chat.roomPrompt 0 0 2 隐身/显身 设置失败[7]。",
-                     "chat.roomPrompt 0 0 2 进入房间默认隐身状态 设置成功。",
-                     "chat.roomPrompt 0 0 2 进入房间默认隐身状态 设置失败[-2]。"}));
+                     "chat.showPromptInfo 隐身/显身 设置成功。", "chat.showPromptInfo 隐身/显身 设置失败[7]。",
+                     "chat.showPromptInfo 进入房间默认隐身状态 设置成功。",
+                     "chat.showPromptInfo 进入房间默认隐身状态 设置失败[-2]。"}));
 
     data.inRoom.insert(kHost);
     state()->eventNetRoomEnterLeave(kHost, 1);
     state()->eventNetRoomEnterLeave(kHost, 0);
     state()->eventNetRoomEnterLeave(4711, 1);  // not in my room
-    EXPECT_EQ(only(take(), {"chat.showPlayer"}),
-              Trace({"chat.showPlayerLeaveRoomInfo Owner 离开房间 1", "chat.showPlayerEnterRoomInfo Owner 1"}));
+    EXPECT_EQ(only(take(), {"chat.enter", "chat.leave"}),
+              Trace({"chat.leave 700009 Owner 离开房间 forced", "chat.enter 700009 Owner forced"}));
 }
 
 TEST_F(RequestsTest, SongListAndFreeSinging) {
@@ -108,8 +108,8 @@ TEST_F(SystemMenuTest, SongLibraryIsRefusedToGuests) {
     state()->eventGuiSystemMenuOnOpenSongLibrary();
     data.me.roomRole = rooms::kNoRoomRole;
     state()->eventGuiSystemMenuOnOpenSongLibrary();
-    EXPECT_EQ(only(take(), {"chat.roomPrompt", "net.getSongInfoList", "update.", "songLibrary."}),
-              Trace({"chat.roomPrompt 0 0 2 游客不能打开歌库，请注册后重新进入游戏！", "update.requestUpdate 9",
+    EXPECT_EQ(only(take(), {"chat.showPromptInfo ", "net.getSongInfoList", "update.", "songLibrary."}),
+              Trace({"chat.showPromptInfo 游客不能打开歌库，请注册后重新进入游戏！", "update.requestUpdate 9",
                      "net.getSongInfoList", "songLibrary.open 1 0"}));
 }
 

@@ -194,15 +194,14 @@ class Chat : public CChat {
 public:
     Chat() : CChat(nullptr, nullptr, nullptr) {}
     ~Chat() override { note("~chat"); }
-    // A prompt with its line code, user and channel.
-    void showPromptInfo(int code, int player, int channel, const char* format, ...) override {
+    void showPromptInfo(int flag, int, int, const char* format, ...) override {
+        promptFlags.push_back(flag);
         va_list a;
         va_start(a, format);
         char b[1024];
         std::vsnprintf(b, sizeof b, format, a);
         va_end(a);
-        note("chat.roomPrompt " + std::to_string(code) + " " + std::to_string(player) + " " +
-             std::to_string(channel) + " " + b);
+        note(std::string("chat.showPromptInfo ") + b);
     }
     void showLobbyPromptInfo(const char* format, ...) override {
         va_list a;
@@ -246,13 +245,6 @@ public:
         va_end(a);
         note(std::string("chat.showLobbyPromptInfoWithLink ") + b);
     }
-    void showPlayerEnterRoomInfo(const ::Net::_tNetPlayerInfo& player, bool force) override {
-        note("chat.showPlayerEnterRoomInfo " + player.nickName + " " + std::to_string(force));
-    }
-    void showPlayerLeaveRoomInfo(const ::Net::_tNetPlayerInfo& player, const std::string& text,
-                                 bool force) override {
-        note("chat.showPlayerLeaveRoomInfo " + player.nickName + " " + text + " " + std::to_string(force));
-    }
     void showDiceResult(const ::Net::_tNetPlayerInfo& player, int count, bool mine,
                         const int8_t* values) override {
         std::string line = "chat.showDiceResult " + player.nickName + " " + std::to_string(count) + " " +
@@ -261,6 +253,16 @@ public:
             line += std::to_string(values[i]);
         note(line);
     }
+    // The room's people: arrival and departure lines.
+    void showPlayerEnterRoomInfo(const ::Net::_tNetPlayerInfo& p, bool force) override {
+        note("chat.enter " + std::to_string(p.playerIdx) + " " + p.nickName + (force ? " forced" : ""));
+    }
+    void showPlayerLeaveRoomInfo(const ::Net::_tNetPlayerInfo& p, const std::string& text, bool force) override {
+        note("chat.leave " + std::to_string(p.playerIdx) + " " + p.nickName + " " + text +
+             (force ? " forced" : ""));
+    }
+    // The line codes of the prompts, in order.
+    std::vector<int> promptFlags;
 };
 
 class Av : public ::Av::NullAv {
@@ -488,6 +490,8 @@ struct ChatSet : CChatSet {
     void loadUserPartial(const std::string& p) override { note("chatSet.loadUserPartial " + p); }
     bool showGift() const override { return gift; }
     bool gift = true;
+    bool showInRoom() const override { return inRoom; }
+    bool inRoom = true;
 };
 struct SpeakerSet : CSpeakerSet {
     ~SpeakerSet() override { note("~speakerSet"); }

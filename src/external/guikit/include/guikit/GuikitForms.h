@@ -229,6 +229,8 @@ public:
     virtual void reserved29() {}
     // Called once after channels 0 to 3 were cleared.
     virtual void reset() {}  // slot 30
+    // The room's people: a departed user leaves the chat's user choice.
+    virtual void removeUser(int userId) { (void)userId; }
 };
 
 // The lobby's chat window: one stream of lines, pieces as in the room chat
@@ -430,6 +432,8 @@ public:
         (void)qualityClass;
         (void)text;
     }
+    // The room's people: the host microphone's up button, by my role.
+    virtual void enableUpMic(bool on) { (void)on; }
 };
 
 // Form 19: the stage panel.
@@ -563,20 +567,25 @@ public:
         (void)vipLevel;
         (void)hidden;
     }
-    // The stamp shown on a user's rows, and its removal (second value 0).
-    virtual void setUserStamp(const _tShopStampItem* stamp, int userId) {  // slot 20
-        (void)stamp;
+    // The room's people: the user count, a departed user's queue row and
+    // stamp, a stamp put on a user, a manager's row and a user's row redrawn.
+    virtual void setUserCount(int count) { (void)count; }
+    virtual void removeMicOrderRow(int userId, bool redraw) {
         (void)userId;
+        (void)redraw;
     }
-    virtual void removeUserStamp(int userId, int zero) {  // slot 21
+    virtual void removeUserStamp(int userId, int zero) {
         (void)userId;
         (void)zero;
     }
-    // A user's row of the player list refreshed; the name a queue row shows
-    // for the record's user; the number of users.
-    virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }   // slot 22
-    virtual void updateMicOrderUser(const GuiUserInfo* info) { (void)info; }  // slot 23
-    virtual void setUserCount(int count) { (void)count; }                     // slot 24
+    virtual void setUserStamp(const void* stamp, int userId) {
+        (void)stamp;
+        (void)userId;
+    }
+    virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
+    virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    // The name a queue row shows for the record's user.
+    virtual void updateMicOrderUser(const GuiUserInfo* info) { (void)info; }
 };
 
 // Form 24: the room-manager form.
@@ -640,6 +649,17 @@ public:
     virtual void clearShareLog() {}
     virtual void setShareAmount(int amount) { (void)amount; }
     virtual void setGetShareEnabled(bool enabled) { (void)enabled; }
+    // The room's people: member count and role, the second member
+    // statistic, a refused black-list change, the icon upload's progress,
+    // the room password of the settings page.
+    virtual void setMemberCount(int count) { (void)count; }
+    virtual void setMemberRole(int userId, int roleCode) {
+        (void)userId;
+        (void)roleCode;
+    }
+    virtual void setStatisticsValue(int value) { (void)value; }
+    virtual void blackListActionFailed() {}
+    virtual void setUploadProgress(float progress) { (void)progress; }
     virtual void setRoomPassword(const char* password) { (void)password; }
 };
 
@@ -1143,7 +1163,8 @@ public:
     virtual ~IGuiRoomHeader() = default;
     virtual void setRoom(int users, int fourthCounter, int roomId, const char* name) = 0;  // slot 1
     virtual void setMemberFlag(bool member) = 0;                                           // slot 2
-    virtual void setUserCount(int count) { (void)count; }                                  // slot 3
+    // The room's people: the number of users in the room.
+    virtual void setUserCount(int count) { (void)count; }
 };
 
 // The room's extra panel.
