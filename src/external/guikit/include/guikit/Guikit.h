@@ -345,19 +345,23 @@ public:
     virtual IGuiFamilyPanel* getFamilyPanel() { return nullptr; }        // 96
     virtual IGuiSpeakerSet* getSpeakerSet() { return nullptr; }          // 97
     // Before the notice of a logout forced by the server.
-    virtual void beforeLogoutNotice(bool on) { (void)on; }  // 98
-    // The open window of a private microphone by its user index, or null.
-    virtual IGuiPrivateVideo* getPrivateVideo(int userIndex) {  // 99
-        (void)userIndex;
+    virtual void beforeLogoutNotice(bool on) { (void)on; }               // 98
+    virtual IGuiUserInfoBar* getUserInfoBar() { return nullptr; }        // 99
+    virtual IGuiSong* getSongLibrary() { return nullptr; }               // 100
+    virtual IGuiSongSelect* getSongSelect() { return nullptr; }          // 101
+    virtual IGuiFormGameSeaBet* getFormGameSeaBet() { return nullptr; }  // 102
+    virtual IDicingView* getDicingView() { return nullptr; }             // 103
+    // The private-microphone window of a user.
+    virtual IGuiPrivateVideo* getPrivateVideo(int userId) {  // 104
+        (void)userId;
         return nullptr;
     }
-    virtual void reserved100() {}
-    virtual IGuiSongInfoView* getSongInfoView() { return nullptr; }  // 101
-    virtual void reserved102() {}
-    virtual void reserved103() {}
-    virtual void reserved104() {}
-    virtual void reserved105() {}
-    virtual void reserved106() {}
+    // The root's own coin display.
+    virtual void setCoins(int gold, int silver) {  // 105
+        (void)gold;
+        (void)silver;
+    }
+    virtual IGuiSongInfoView* getSongInfoView() { return nullptr; }  // 106
     virtual void reserved107() {}
     // The lyric view shown (a song handed to the lyrics renderer) or put away.
     virtual void showLyricView(bool shown) { (void)shown; }  // 108
