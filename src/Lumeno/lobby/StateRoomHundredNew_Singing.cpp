@@ -15,5 +15,6 @@ void CStateRoomHundredNew::eventNetOnSetOnMicTime(intptr_t value1, intptr_t valu
 }
 
 void CStateRoomHundredNew::eventNetAddOnMicTime(intptr_t seconds) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetAddOnMicTime(static_cast<int32_t>(seconds)); });
+    rooms::forward(m_pStageMachine,
+                   [&](CStateStage& s) { s.eventNetAddOnMicTime(static_cast<int32_t>(seconds)); });
 }

@@ -80,7 +80,7 @@ bool checkFrameHeader(const BitmapInfoHeader& header, uint64_t* rowBytes, uint64
     const uint64_t height = header.height < 0 ? uint64_t(0) - static_cast<uint64_t>(int64_t(header.height))
                                               : static_cast<uint64_t>(header.height);
     const uint64_t row = ((bits * width + 7) / 8 + 3) / 4 * 4;
-    const uint64_t image = row * height;       // width < 2^31, so no overflow
+    const uint64_t image = row * height;  // width < 2^31, so no overflow
     const uint64_t copy = width * height * (bits / 8);
     if (image > kMaxFrameBytes || copy > kMaxFrameBytes)
         return false;
@@ -384,7 +384,9 @@ void CAvListener::onSetupVideoFrame(const uint8_t* pixels, BitmapInfo info) {
         form->drawPreviewFrame(pixels, guiHeader(info.header));
 }
 
-void CAvListener::onVjFirstVideoFrame(const uint8_t* pixels, BitmapInfo info) { saveSnapshot(pixels, info.header); }
+void CAvListener::onVjFirstVideoFrame(const uint8_t* pixels, BitmapInfo info) {
+    saveSnapshot(pixels, info.header);
+}
 
 void CAvListener::onSingerFirstVideoFrame(const uint8_t* pixels, BitmapInfo info) {
     saveSnapshot(pixels, info.header);
@@ -583,7 +585,8 @@ void CAvListener::onTotalGrade(const float* total) {
     }
     m_score.values[0] = final < 0 ? 0 : final;
     if (GameMachine* game = currentGameMachine())
-        (*game)->eventAvTotalGrade(reinterpret_cast<intptr_t>(&m_score), reinterpret_cast<intptr_t>(&m_sentenceScores));
+        (*game)->eventAvTotalGrade(reinterpret_cast<intptr_t>(&m_score),
+                                   reinterpret_cast<intptr_t>(&m_sentenceScores));
 }
 
 // ---- the grade script ---------------------------------------------------------------

@@ -198,7 +198,8 @@ bool CStateStageSing::loadForDisplay(const SongFileRecord& song, const std::stri
     int length = 0;
     if (!b || !b->av ||
         !b->av->loadSong(dataPath, song.mediaPath, song.playerParam, &length, false,
-                         static_cast<unsigned>(m_mic.micOrder.extra2), static_cast<unsigned>(m_mic.micOrder.extra3)))
+                         static_cast<unsigned>(m_mic.micOrder.extra2),
+                         static_cast<unsigned>(m_mic.micOrder.extra3)))
         return false;
     if (IGuiStage* stage = b->gui ? b->gui->getStage() : nullptr)
         stage->setMicRemainTime(length);

@@ -99,8 +99,8 @@ TEST_F(AvListenerTest, WindowSlotsSetTheirFlagsAndPostTheirNotices) {
     const Case cases[] = {
         {"0 opens the host window", &Av::CAvListener::onOpenVj, "hostVideo.resetVideo", notice(0, "Host"), true,
          false, false},
-        {"8 opens the singer's", &Av::CAvListener::onSingerOpenVideo, "singerVideo.resetVideo", notice(1, "Singer"),
-         true, true, false},
+        {"8 opens the singer's", &Av::CAvListener::onSingerOpenVideo, "singerVideo.resetVideo",
+         notice(1, "Singer"), true, true, false},
         {"2 closes the host's", &Av::CAvListener::onCloseVj, "hostVideo.resetVideo", notice(0, ""), false, true,
          false},
         {"9 closes the singer's", &Av::CAvListener::onSingerCloseVideo, "singerVideo.resetVideo", notice(1, ""),
@@ -111,8 +111,8 @@ TEST_F(AvListenerTest, WindowSlotsSetTheirFlagsAndPostTheirNotices) {
          notice(1, ""), false, false, true},
         {"19 opens the practice window", &Av::CAvListener::onGreenerOpenVideo, "hostVideo.resetVideo",
          notice(0, "Singer"), false, false, true},
-        {"20 closes it", &Av::CAvListener::onGreenerCloseVideo, "hostVideo.resetVideo", notice(0, ""), false, false,
-         false},
+        {"20 closes it", &Av::CAvListener::onGreenerCloseVideo, "hostVideo.resetVideo", notice(0, ""), false,
+         false, false},
     };
     for (const Case& c : cases) {
         ((*listener).*c.slot)();

@@ -122,14 +122,15 @@ TEST_F(StageTest, MyTurnIsLoadedAndSingingWithinTheOneEvent) {
     (*game)->eventNetOnGetMic(0, "", turnOf(kMe, kMe, kSongId));
     EXPECT_EQ(stageState(), "CStateStageSing");
     const Trace t = take();
-    EXPECT_EQ(only(t, {"log game        : CStateStage", "av.", "stage.setMicRemainTime", "net.send", "renderer.",
-                       "gui.showLyricView"}),
-              (Trace{"log game        : CStateStageIdle - exit()", "log game        : CStateStageLoad - entry()",
-                     "av.enableFadeIO 1", "av.loadSong " + dataPath + " | " + mediaPath + " | 3 0 10 20",
-                     "stage.setMicRemainTime 195", "net.sendSongRemnantsTime 200",
-                     "renderer.8 -1 10",  // "Song" in UTF-16 with its terminator
-                     "renderer.6 0 0", "gui.showLyricView 1", "log game        : CStateStageLoad - exit()",
-                     "log game        : CStateStageSing - entry()", "av.singerPlaySong", "av.singerOpenVideo 700001"}));
+    EXPECT_EQ(
+        only(t, {"log game        : CStateStage", "av.", "stage.setMicRemainTime", "net.send", "renderer.",
+                 "gui.showLyricView"}),
+        (Trace{"log game        : CStateStageIdle - exit()", "log game        : CStateStageLoad - entry()",
+               "av.enableFadeIO 1", "av.loadSong " + dataPath + " | " + mediaPath + " | 3 0 10 20",
+               "stage.setMicRemainTime 195", "net.sendSongRemnantsTime 200",
+               "renderer.8 -1 10",  // "Song" in UTF-16 with its terminator
+               "renderer.6 0 0", "gui.showLyricView 1", "log game        : CStateStageLoad - exit()",
+               "log game        : CStateStageSing - entry()", "av.singerPlaySong", "av.singerOpenVideo 700001"}));
     EXPECT_EQ(renderer.songInfo, &av->song);
     // The song file announced to the host: 0, then the data file's path.
     ASSERT_EQ(hostlink::posted().size(), 1u);

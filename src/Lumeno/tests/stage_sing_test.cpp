@@ -250,8 +250,8 @@ TEST_F(ResultTest, TheOwnerSendsTheScoreAndRecordsTheSong) {
     total(935, {935, 900});
     const Trace t = take();
     EXPECT_EQ(only(t, {"net.", "renderer.9", "renderer.7", "gui.showLyricView"}),
-              (Trace{"renderer.9 0 0", "renderer.7 0 0", "gui.showLyricView 0", "net.sendRoomScore 935 0 1 0 0 0 0",
-                     "net.singerScores 0 935 900"}));
+              (Trace{"renderer.9 0 0", "renderer.7 0 0", "gui.showLyricView 0",
+                     "net.sendRoomScore 935 0 1 0 0 0 0", "net.singerScores 0 935 900"}));
     EXPECT_EQ(plat::readProfileString(records + "update_song.ini", "LASTSONG", "NAME", ""), "Song");
     EXPECT_EQ(plat::readProfileString(records + "update_song.ini", "LASTSONG", "SCORE", ""), "935");
     EXPECT_EQ(plat::readProfileString(records + "update_song.ini", "OTHER", "KEY", ""), "kept");

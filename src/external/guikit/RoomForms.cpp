@@ -78,7 +78,9 @@ std::string stageInfoText(const StageSongInfoRecord* r) {
            toUtf8(std::string(r->nickName, strnlen(r->nickName, sizeof r->nickName)).c_str());
 }
 
-void StageForm::setStageInfo(const StageSongInfoRecord* record) { screen_.set("stage.info", stageInfoText(record)); }
+void StageForm::setStageInfo(const StageSongInfoRecord* record) {
+    screen_.set("stage.info", stageInfoText(record));
+}
 
 void SongInfoViewForm::setStageInfo(const StageSongInfoRecord* record) {
     screen_.set("songinfo", stageInfoText(record));

@@ -74,9 +74,15 @@ public:
         screen_.set("hostvideo.buttonstates", digits({b1, b2, b3, b4, b5, b6}));
     }
     void setMuteState(int state) override { screen_.set("hostvideo.mute", std::to_string(state)); }
-    void setVideoState(bool on, int force) override { video_ = on; screen_.set("hostvideo.video", std::string(flagText(on)) + " " + std::to_string(force)); }
+    void setVideoState(bool on, int force) override {
+        video_ = on;
+        screen_.set("hostvideo.video", std::string(flagText(on)) + " " + std::to_string(force));
+    }
     bool isVideoOpen() override { return video_; }
-    void resetVideo() override { screen_.erase("hostvideo.frame"); frames_ = 0; }
+    void resetVideo() override {
+        screen_.erase("hostvideo.frame");
+        frames_ = 0;
+    }
     void drawFrame(const void*, const GuiBitmapHeader* h, const int32_t*, int) override {
         screen_.set("hostvideo.frame", frameText(h, ++frames_));
     }
@@ -107,9 +113,15 @@ public:
         screen_.set("singervideo.netstatistics", std::to_string(kind) + " | " + toUtf8(text ? text : ""));
     }
     void setMuteState(int state) override { screen_.set("singervideo.mute", std::to_string(state)); }
-    void setVideoState(bool on, int force) override { video_ = on; screen_.set("singervideo.video", std::string(flagText(on)) + " " + std::to_string(force)); }
+    void setVideoState(bool on, int force) override {
+        video_ = on;
+        screen_.set("singervideo.video", std::string(flagText(on)) + " " + std::to_string(force));
+    }
     bool isVideoOpen() override { return video_; }
-    void resetVideo() override { screen_.erase("singervideo.frame"); frames_ = 0; }
+    void resetVideo() override {
+        screen_.erase("singervideo.frame");
+        frames_ = 0;
+    }
     void drawFrame(const void*, const GuiBitmapHeader* h, const int32_t*, int) override {
         screen_.set("singervideo.frame", frameText(h, ++frames_));
     }
@@ -146,7 +158,9 @@ public:
     void setDisplayMode(int layout, bool freeSinging) override {
         screen_.set("stage.displaymode", std::to_string(layout) + " " + std::string(flagText(freeSinging)));
     }
-    void setRemainingTime(const char* text, int) override { screen_.set("stage.remaining", toUtf8(text ? text : "")); }
+    void setRemainingTime(const char* text, int) override {
+        screen_.set("stage.remaining", toUtf8(text ? text : ""));
+    }
     void setSongCredits(const char* song, const char* singer, const char*, const char*) override {
         screen_.set("stage.credits", toUtf8(song ? song : "") + " | " + toUtf8(singer ? singer : ""));
     }

@@ -98,7 +98,8 @@ struct StageSongInfoRecord {
     uint8_t reserved2[536];
 };
 static_assert(sizeof(StageSongInfoRecord) == 1340 && offsetof(StageSongInfoRecord, nickName) == 276 &&
-                  offsetof(StageSongInfoRecord, playerFlag) == 536 && offsetof(StageSongInfoRecord, playerValue) == 540 &&
+                  offsetof(StageSongInfoRecord, playerFlag) == 536 &&
+                  offsetof(StageSongInfoRecord, playerValue) == 540 &&
                   offsetof(StageSongInfoRecord, songName) == 544,
               "stage song info record layout");
 
@@ -592,7 +593,8 @@ public:
     virtual bool isVideoOpen() { return false; }
     virtual void resetVideo() {}
     // A frame: its pixels and header, valid during the call.
-    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay, int overlayBytes) {
+    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
+                           int overlayBytes) {
         (void)pixels;
         (void)header;
         (void)overlay;
@@ -945,7 +947,8 @@ public:
     virtual bool isVideoOpen() { return false; }
     virtual void resetVideo() {}
     // A frame: its pixels and header, valid during the call.
-    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay, int overlayBytes) {
+    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
+                           int overlayBytes) {
         (void)pixels;
         (void)header;
         (void)overlay;
@@ -1345,7 +1348,8 @@ public:
     virtual bool isVideoOpen() { return false; }
     virtual void resetVideo() {}
     // A frame: its pixels and header, valid during the call.
-    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay, int overlayBytes) {
+    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
+                           int overlayBytes) {
         (void)pixels;
         (void)header;
         (void)overlay;
