@@ -542,13 +542,12 @@ void CAvListener::onSentenceGrade(const SentenceGradeRecord* record) {
     }
     if (m_comboMode) {
         float score = record->score;
-        bool scored = false;
         if (m_script) {
+            // After an error the sentence keeps its delivered score.
             int32_t result = 0;
             comboscript::ScriptError error;
             if (m_script->run(kComboProcedure, saturatingInt(score), level, result, error)) {
                 score = static_cast<float>(result);
-                scored = true;
             } else {
                 logScriptError(error);
                 releaseScript();
@@ -558,14 +557,11 @@ void CAvListener::onSentenceGrade(const SentenceGradeRecord* record) {
                 score = score * kBonus;
             if (score > kSoftLimit)
                 score = kSoftLimit + (score - kSoftLimit) * kAboveLimit;
-            scored = true;
         }
-        if (scored) {
-            m_sentence.score = score;
-            m_score.values[0] = saturatingInt(static_cast<double>(m_score.values[0]) + score);
-            ++m_scoredCount;
-            m_sentenceScores.push_back(static_cast<int16_t>(static_cast<uint16_t>(saturatingInt(score))));
-        }
+        m_sentence.score = score;
+        m_score.values[0] = saturatingInt(static_cast<double>(m_score.values[0]) + score);
+        ++m_scoredCount;
+        m_sentenceScores.push_back(static_cast<int16_t>(static_cast<uint16_t>(saturatingInt(score))));
     }
     if (GameMachine* game = currentGameMachine())
         (*game)->eventAvSentenceGrade(reinterpret_cast<intptr_t>(&m_sentence));
