@@ -74,6 +74,58 @@ public:
         (void)b;
         (void)c;
     }
+    // The singing microphone, passed on by the room: the grant being
+    // prepared, the grant with its singer, the microphone given up (user id,
+    // experience, silver, score), the singer's state (the answer, and the
+    // singer-state transaction's reports by purpose), a queue removal, the
+    // song library's refresh, the confirm-down-mic box and the on-mic time.
+    // The records belong to the caller and live for the call.
+    virtual void eventNetPrepareGetMic() {}
+    virtual void eventNetOnGetMic(int result, const std::string& text, const Net::_tNetSingerMicInfo* singer) {
+        (void)result;
+        (void)text;
+        (void)singer;
+    }
+    virtual void eventNetGiveupMic(int userId, int ep, int silver, const Net::_tNetSingScore* score) {
+        (void)userId;
+        (void)ep;
+        (void)silver;
+        (void)score;
+    }
+    virtual void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo* singer) { (void)singer; }
+    virtual void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo* singer) { (void)singer; }
+    virtual void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo* singer) { (void)singer; }
+    virtual void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo* singer) { (void)singer; }
+    virtual void eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo* singer, int a, int b,
+                                                   const uint8_t* score) {
+        (void)singer;
+        (void)a;
+        (void)b;
+        (void)score;
+    }
+    virtual void eventNetOnKickMicOrder(int result, const std::string& text, int userId) {
+        (void)result;
+        (void)text;
+        (void)userId;
+    }
+    virtual void eventGuiSongOnRefresh(intptr_t value) { (void)value; }
+    virtual void eventGuiConfirmDownMicDlgClickOkBtn() {}
+    virtual void eventGuiConfirmDownMicDlgClickCancelBtn() {}
+    virtual void eventNetOnSetOnMicTime(int result, const std::string& text) {
+        (void)result;
+        (void)text;
+    }
+    virtual void eventNetAddOnMicTime(int value) { (void)value; }
+    // The stage form's and the singer-video window's buttons, and the
+    // singing settings changed in the setup dialog.
+    virtual void eventGuiStageOnClickedOrigin() {}
+    virtual void eventGuiStageOnClicked3() {}
+    virtual void eventGuiStageOnClicked4() {}
+    virtual void eventGuiVideoPlayerOnClickedDownMic() {}
+    virtual void eventGuiVideoPlayerOnClickedMute() {}
+    virtual void eventGuiVideoPlayerOnClickedTakePic() {}
+    virtual void eventGuiVideoPlayerOnClickedVideo() {}
+    virtual void eventGuiSetupOnChangeSingSetting() {}
     // A user left the room (passed on by the room on every departure).
     virtual void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) {
         (void)userId;

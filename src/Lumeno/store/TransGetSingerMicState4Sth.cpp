@@ -10,7 +10,8 @@ CTransGetSingerMicState4Sth::CTransGetSingerMicState4Sth(int value) : value_(val
 void CTransGetSingerMicState4Sth::handle(CTransactionEvent* event) {
     if (event->name != TRANS_EVT_GET_SINGER_MIC_STATE)
         return;
-    const int state = event->data.readInt();
+    // The answer's record, lent for the time of the dispatch.
+    const auto* state = static_cast<const Net::_tNetSingerMicInfo*>(event->data.readPointer());
     finish();
     IGameMachineLink* machine = IGameMachineLink::get();
     if (!machine)

@@ -425,8 +425,10 @@ TEST_F(Transactions, SingerMicrophoneStateByPurpose) {
     off->purpose = CTransGetSingerMicState4Sth::kOffMic;
     add(off);
     {
+        ::Net::_tNetSingerMicInfo singer;
+        singer.player.playerIdx = 4;
         CTransactionEventEx e(TRANS_EVT_GET_SINGER_MIC_STATE);
-        e.data.writeInt(4);
+        e.data.writePointer(&singer);
     }
     EXPECT_EQ(machine.calls.lines, (Lines{"4OffMic 4"}));
 }
@@ -434,8 +436,10 @@ TEST_F(Transactions, SingerMicrophoneStateByPurpose) {
 TEST_F(Transactions, SingerMicrophoneStateAsTheStageCreatesIt) {
     add(new CTransGetSingerMicState4Sth(0));
     {
+        ::Net::_tNetSingerMicInfo singer;
+        singer.player.playerIdx = 3;
         CTransactionEventEx e(TRANS_EVT_GET_SINGER_MIC_STATE);
-        e.data.writeInt(3);
+        e.data.writePointer(&singer);
     }
     EXPECT_EQ(machine.calls.lines, (Lines{"4LoadSong 3"}));
 }

@@ -115,7 +115,30 @@ struct RoomControl : IGuiRoomControl {
     void setUserCount(int n) override { note("roomControl.setUserCount " + num(n)); }
     void removeMicOrderRow(int id, bool redraw) override {
         note("roomControl.removeMicOrderRow " + num(id) + " " + flag(redraw));
+        queue.erase(
+            std::remove_if(queue.begin(), queue.end(), [id](const GuiMicOrderItem& r) { return r.userId == id; }),
+            queue.end());
     }
+    // The queue view: its rows in order.
+    int getMicOrderRows(GuiMicOrderItem* rows, int capacity) override {
+        if (!rows)
+            return int(queue.size());
+        const int n = std::min(capacity, int(queue.size()));
+        std::copy(queue.begin(), queue.begin() + n, rows);
+        return n;
+    }
+    void addMicOrderRow(int id, const GuiMicOrderItem* row) override {
+        note("roomControl.addMicOrderRow " + num(id) + " " + row->name);
+        queue.push_back(*row);
+    }
+    void clearMicOrderRows() override {
+        note("roomControl.clearMicOrderRows");
+        queue.clear();
+    }
+    void updateMicOrderUser(const GuiUserInfo* info) override {
+        note("roomControl.updateMicOrderUser " + num(info->userId) + " " + info->name);
+    }
+    std::vector<GuiMicOrderItem> queue;
     void removeUserStamp(int id, int zero) override {
         note("roomControl.removeUserStamp " + num(id) + " " + num(zero));
     }
@@ -140,6 +163,7 @@ struct Stage : IGuiStage {
     void resetButtons() override { note("stage.resetButtons"); }
     void setRoomMode(bool on) override { note("stage.setRoomMode " + flag(on)); }
     void selectAvServer(int index) override { note("stage.selectAvServer " + num(index)); }
+    void setWaitMicFlag(bool on) override { note("stage.setWaitMicFlag " + flag(on)); }
 };
 struct MasterVideo : IGuiMasterVideo {
     void reset() override { note("hostVideo.reset"); }
@@ -192,6 +216,9 @@ struct Setup : IGuiSetup {
     }
     void setVideoSettings(const GuiVideoSettings*, int) override {}
     void setSoftwareMix(int) override {}
+    void setOffMic(bool off) override { note("setup.setOffMic " + flag(off)); }
+    void setOutOfAvRoom(bool out) override { note("setup.setOutOfAvRoom " + flag(out)); }
+    void open(int page, bool guest) override { note("setup.open " + num(page) + " " + flag(guest)); }
     std::string device;
 };
 struct StampBox : IGuiStampBox {
@@ -387,6 +414,12 @@ struct RoomNet : topfakes::Net {
     void getOffLineMsg() override { note("net.getOffLineMsg"); }
     void uploss(uint8_t rate) override { note("net.uploss " + num(static_cast<int8_t>(rate))); }
     void giveupMicOrder() override { note("net.giveupMicOrder"); }
+    void getMicOrder(const ::Net::_tNetSongInfo& song) override {
+        note("net.getMicOrder " + num(song.songId) + " " + song.songName);
+    }
+    void applyGetVjMic(int32_t value, int32_t answer) override {
+        note("net.applyGetVjMic " + num(value) + " " + num(answer));
+    }
     void replyInviteJoinRoom(int32_t inviter, int32_t answer) override {
         note("net.replyInviteJoinRoom " + num(inviter) + " " + num(answer));
     }
@@ -423,7 +456,7 @@ struct NetData : ::Net::INetGameInfo {
         auto it = players.find(id);
         return it == players.end() ? nullptr : &it->second;
     }
-    void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>&) override {}
+    void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>& out) override { out = staff; }
     uint8_t getMyFlag() override { return myFlag; }
 
     ::Net::_tNetPlayerInfo me;
@@ -431,7 +464,8 @@ struct NetData : ::Net::INetGameInfo {
     ::Net::_tNetRoomInfo myRoom;
     std::map<int32_t, ::Net::_tNetRoomInfo> rooms;
     std::map<int32_t, ::Net::_tNetPlayerInfo> players;
-    uint8_t myFlag = 0xFE;  // -2 as the signed flag
+    std::vector<::Net::_tNetPlayerInfo> staff;  // the room's staff, as the rights checks ask for it
+    uint8_t myFlag = 0xFE;                      // -2 as the signed flag
 };
 
 struct RoomGiftfx : CGiftfx {

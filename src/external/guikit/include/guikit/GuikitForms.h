@@ -29,6 +29,7 @@ struct GuiFriendItem;      // friend row
 struct GuiBlackItem;       // black-list row of the friend-list form
 struct GuiFamilyItem;      // family row of the family panel
 struct GuiRoomPlayerItem;  // player row of the room-control form
+struct GuiMicOrderItem;    // queue row of the room-control form
 struct CRoomManageData;    // the same row, for the room's managers
 struct CRoomData;          // room row
 struct RoomMemberRow;      // member row of the room-manager form (532 bytes)
@@ -426,7 +427,8 @@ public:
     virtual void resetButtons() {}                   // slot 4
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
     // Marks the A/V server in use in the list.
-    virtual void selectAvServer(int index) { (void)index; }  // slot 6
+    virtual void selectAvServer(int index) { (void)index; }  // slot 6    // Whether I wait for the microphone with a song of my own.
+    virtual void setWaitMicFlag(bool on) { (void)on; }
 };
 
 // Form 20: the system menu (title bar).
@@ -542,6 +544,21 @@ public:
     }
     virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
     virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    // The microphone queue's view: its rows in order (the count without a
+    // buffer; else at most `capacity` rows copied, and their number), a row
+    // appended under its user id, every row dropped, and a queued user's
+    // information redrawn.
+    virtual int getMicOrderRows(GuiMicOrderItem* rows, int capacity) {
+        (void)rows;
+        (void)capacity;
+        return 0;
+    }
+    virtual void addMicOrderRow(int userId, const GuiMicOrderItem* row) {
+        (void)userId;
+        (void)row;
+    }
+    virtual void clearMicOrderRows() {}
+    virtual void updateMicOrderUser(const GuiUserInfo* info) { (void)info; }
 };
 
 // Form 24: the room-manager form.
@@ -874,7 +891,14 @@ public:
     virtual void getAudioSettings(GuiAudioSettings* settings) = 0;                  // slot 2
     virtual void getVideoSettings(GuiVideoSettings* settings) = 0;                  // slot 3
     virtual void setVideoSettings(const GuiVideoSettings* settings, int flag) = 0;  // slot 4
-    virtual void setSoftwareMix(int on) = 0;                                        // slot 5
+    virtual void setSoftwareMix(int on) = 0;                                        // slot 5    // Opening the dialog: whether I am off both microphones, whether I am
+    // outside the A/V room, then the page and whether I am a guest.
+    virtual void setOffMic(bool off) { (void)off; }
+    virtual void setOutOfAvRoom(bool out) { (void)out; }
+    virtual void open(int page, bool guest) {
+        (void)page;
+        (void)guest;
+    }
 };
 
 // Form 52: the stamps.
