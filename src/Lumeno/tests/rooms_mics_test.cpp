@@ -359,6 +359,25 @@ TEST_F(RoomMicsTest, MyMicGivenUpEndsMySongAndMakesThePendingExit) {
     }
 }
 
+// A room asked for while I sing in the practice room is entered once my
+// song has ended: the room is left, and the lobby goes on to the other one.
+TEST_F(RoomMicsTest, ARoomAskedForWhileSingingIsEnteredAfterTheSong) {
+    enter(false);
+    data.rooms[501] = roomOf(501, rooms::kHundredSeatRoom);
+    store().singerMicOrder = entry(kMe, "Singer");
+    state()->eventGuiRoomListOnEnterRoom(501);
+    EXPECT_EQ(only(take(), {"net."}), Trace{"net.sendRoomScore 0 0 0 0 0 0 0"});
+    const ::Net::_tNetSingScore score;
+    state()->eventNetGiveupMic(kMe, 0, 0, &score);
+    EXPECT_EQ(only(take(), {"net."}), Trace{"net.logoutRoom"});
+    (*game)->eventNetOnLogoutRoom(0, "");
+    ASSERT_EQ(current(), "CStateLobbyNew");
+    take();
+    data.myRoom = ::Net::_tNetRoomInfo();  // the plug-in forgets the room left
+    (*game)->eventMainUpdate(1100);
+    EXPECT_EQ(only(take(), {"net.loginRoom"}), Trace{"net.loginRoom 10.0.0.9 9200 501 []"});
+}
+
 // The anti-addiction notice after my song, by minutes online; none for an
 // adult's status (1, 3) or another user's song.
 TEST_F(RoomMicsTest, IndulgeNoticeByMinutesOnline) {
