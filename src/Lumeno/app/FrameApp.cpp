@@ -5,6 +5,9 @@
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
 #include "net/Update.h"
+#include "net/Shop.h"
+#include "machine/StateInit.h"
+#include "stage/SongStorage.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -56,6 +59,10 @@ GameMachine* startGameMachine() {
     installGuiBridgeFactories();
     installChatFactories();
     installUpdateFactory();
+    installShopFactory();
+    gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info, CChat* chat) {
+        return new CGuiSong(gui, net, info, chat);
+    };
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;

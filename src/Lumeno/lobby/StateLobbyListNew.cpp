@@ -94,7 +94,7 @@ void CStateLobbyListNew::eventNetOnLoginLobby(int result, const char* message, c
     const GameBox* b = box();
     if (result == 0) {
         if (b && b->shop)
-            b->shop->setUserId(std::to_string(player.playerIdx));
+            b->shop->setLoginData(std::to_string(player.playerIdx));
         // The server's rights version, as the login state records it.
         if (b && b->permissions)
             b->permissions->setServerVersion(lobby.loginValue);

@@ -81,7 +81,7 @@ public:
 
     // ---- the singing microphone (StateLobbyNew_Mics.cpp; the room base inherits it) ----
     // The singer's state answered: offered to the waiting transaction.
-    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo* singer) override;
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
 
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }

@@ -4,9 +4,9 @@
 
 #include "store/TransactionEvent.h"
 
-void CStateLobbyNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo* singer) {
+void CStateLobbyNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) {
     // The record is the caller's; the waiting transaction reads it during
     // the dispatch, which the event's end of scope makes.
     CTransactionEventEx answer(TRANS_EVT_GET_SINGER_MIC_STATE);
-    answer.data.writePointer(singer);
+    answer.data.writePointer(&singer);
 }

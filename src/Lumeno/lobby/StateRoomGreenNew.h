@@ -116,16 +116,9 @@ public:
     void eventGuiRoomControlOnClicked3() override;
     // The player search: the address of the searched text.
     void eventGuiRoomControlOnClicked2(intptr_t text) override;
-    void eventNetPrepareGetMic() override;
-    void eventNetOnGetMic(int result, const std::string& text, const Net::_tNetSingerMicInfo* singer) override;
-    void eventNetGiveupMic(int userId, int ep, int silver, const Net::_tNetSingScore* score) override;
-    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo* singer) override;
-    void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo* singer) override;
-    void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo* singer) override;
-    void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo* singer) override;
-    void eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo* singer, int a, int b,
-                                           const uint8_t* score) override;
-    void eventGuiSongOnRefresh(intptr_t value) override;
+    void eventNetOnGetMic(int32_t result, const std::string& text, const Net::_tNetSingerMicInfo& singer) override;
+    void eventNetGiveupMic(int32_t userId, int32_t ep, int32_t silver, const Net::_tNetSingScore& score) override;
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
     void eventGuiConfirmDownMicDlgClickOkBtn() override;
     void eventGuiStageOnClicked1() override;
     void eventGuiStageOnClickedOrigin() override;
@@ -135,11 +128,9 @@ public:
     void eventGuiStageOnClicked6() override;
     void eventGuiVideoPlayerOnClickedDownMic() override;
     void eventGuiVideoPlayerOnClickedMute() override;
-    void eventGuiVideoPlayerOnClickedTakePic() override;
     void eventGuiVideoPlayerOnClickedVideo() override;
     void eventGuiVideoPlayerOnClicked6(intptr_t userId) override;
     void eventGuiVideoPlayerOnMenu(intptr_t userId) override;
-    void eventGuiSetupOnChangeSingSetting() override;
     void eventNetOnGetVjMic(int failed, const std::string& text, int userId, const std::string& name) override;
     void eventNetOnGiveupVjMic(int failed, const std::string& text, int userId) override;
     void eventNetOnKickVjMic(int failed, const std::string& text, int userId) override;

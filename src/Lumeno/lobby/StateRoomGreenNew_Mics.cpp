@@ -62,7 +62,7 @@ void CStateRoomGreenNew::eventNetOnKickMicOrder(int result, const std::string& t
         return;
     }
     rooms::dropQueueEntry(box(), userId);
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnKickMicOrder(0, text, userId); });
+    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnKickMicOrder(0, 0, userId); });
 }
 
 void CStateRoomGreenNew::eventNetAddMicOrderListItem(const Net::_tNetRoomPanelMicOrderInfo& entry) {
@@ -97,20 +97,17 @@ void CStateRoomGreenNew::eventGuiRoomControlOnClicked2(intptr_t text) {
 
 // ---- the singing microphone's hand-over ----
 
-void CStateRoomGreenNew::eventNetPrepareGetMic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventNetPrepareGetMic(); });
-}
-
-void CStateRoomGreenNew::eventNetOnGetMic(int result, const std::string& text,
-                                          const Net::_tNetSingerMicInfo* singer) {
-    if (!rooms::keepGrantedSinger(box(), singer, g_bLeaveGreenRoomAfterMic))
+void CStateRoomGreenNew::eventNetOnGetMic(int32_t result, const std::string& text,
+                                          const Net::_tNetSingerMicInfo& singer) {
+    if (!rooms::keepGrantedSinger(box(), &singer, g_bLeaveGreenRoomAfterMic))
         return;
     rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, singer); });
-    rooms::showSingerOnHostVideo(box(), *singer);
-    rooms::announceSongStart(box(), singer->micOrder);
+    rooms::showSingerOnHostVideo(box(), singer);
+    rooms::announceSongStart(box(), singer.micOrder);
 }
 
-void CStateRoomGreenNew::eventNetGiveupMic(int userId, int ep, int silver, const Net::_tNetSingScore* score) {
+void CStateRoomGreenNew::eventNetGiveupMic(int32_t userId, int32_t ep, int32_t silver,
+                                           const Net::_tNetSingScore& score) {
     GAME_LOG(GAME_TAG, "enter CStateRoomGreenNew - eventNetGiveupMic()");
     const GameBox* b = box();
     rooms::micGivenUp(b, userId);
@@ -125,31 +122,9 @@ void CStateRoomGreenNew::eventNetGiveupMic(int userId, int ep, int silver, const
     rooms::showIndulgeNotice(b, userId);
 }
 
-void CStateRoomGreenNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo* singer) {
-    rooms::keepSingerState(box(), singer);
+void CStateRoomGreenNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) {
+    rooms::keepSingerState(box(), &singer);
     rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetSingerMicState(singer); });
-}
-
-void CStateRoomGreenNew::eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo* singer) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4GetMic(singer); });
-}
-
-void CStateRoomGreenNew::eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo* singer) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4LoadSong(singer); });
-}
-
-void CStateRoomGreenNew::eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo* singer) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4Sing(singer); });
-}
-
-void CStateRoomGreenNew::eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo* singer, int a, int b,
-                                                           const uint8_t* score) {
-    rooms::forward(m_pStageMachine,
-                   [&](CStateStage& s) { s.eventMainGetSingerMicState4OffMic(singer, a, b, score); });
-}
-
-void CStateRoomGreenNew::eventGuiSongOnRefresh(intptr_t value) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventGuiSongOnRefresh(value); });
 }
 
 void CStateRoomGreenNew::eventGuiConfirmDownMicDlgClickOkBtn() {
@@ -186,10 +161,6 @@ void CStateRoomGreenNew::eventGuiVideoPlayerOnClickedMute() {
     rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedMute(); });
 }
 
-void CStateRoomGreenNew::eventGuiVideoPlayerOnClickedTakePic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedTakePic(); });
-}
-
 void CStateRoomGreenNew::eventGuiVideoPlayerOnClickedVideo() {
     rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedVideo(); });
 }
@@ -200,10 +171,6 @@ void CStateRoomGreenNew::eventGuiVideoPlayerOnClicked6(intptr_t userId) {
 
 void CStateRoomGreenNew::eventGuiVideoPlayerOnMenu(intptr_t userId) {
     rooms::showPlayerMenu(box(), rooms::kMenuSingerVideo, static_cast<int32_t>(userId));
-}
-
-void CStateRoomGreenNew::eventGuiSetupOnChangeSingSetting() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiSetupOnChangeSingSetting(); });
 }
 
 // ---- the host microphone ----

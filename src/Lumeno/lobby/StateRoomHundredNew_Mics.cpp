@@ -89,7 +89,7 @@ void CStateRoomHundredNew::eventNetOnKickMicOrder(int result, const std::string&
         return;
     }
     rooms::dropQueueEntry(box(), userId);
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnKickMicOrder(0, text, userId); });
+    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnKickMicOrder(0, 0, userId); });
 }
 
 void CStateRoomHundredNew::eventNetAddMicOrderListItem(const Net::_tNetRoomPanelMicOrderInfo& entry) {
@@ -139,19 +139,16 @@ void CStateRoomHundredNew::eventGuiRoomControlOnPerformMicMenu() {
 
 // ---- the singing microphone's hand-over ----
 
-void CStateRoomHundredNew::eventNetPrepareGetMic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventNetPrepareGetMic(); });
-}
-
-void CStateRoomHundredNew::eventNetOnGetMic(int result, const std::string& text,
-                                            const Net::_tNetSingerMicInfo* singer) {
-    if (!rooms::keepGrantedSinger(box(), singer, g_bLeaveRoomAfterMic))
+void CStateRoomHundredNew::eventNetOnGetMic(int32_t result, const std::string& text,
+                                            const Net::_tNetSingerMicInfo& singer) {
+    if (!rooms::keepGrantedSinger(box(), &singer, g_bLeaveRoomAfterMic))
         return;
     rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, singer); });
-    rooms::announceSongStart(box(), singer->micOrder);
+    rooms::announceSongStart(box(), singer.micOrder);
 }
 
-void CStateRoomHundredNew::eventNetGiveupMic(int userId, int ep, int silver, const Net::_tNetSingScore* score) {
+void CStateRoomHundredNew::eventNetGiveupMic(int32_t userId, int32_t ep, int32_t silver,
+                                             const Net::_tNetSingScore& score) {
     GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventNetGiveupMic()");
     rooms::micGivenUp(box(), userId);
     rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetGiveupMic(userId, ep, silver, score); });
@@ -159,31 +156,9 @@ void CStateRoomHundredNew::eventNetGiveupMic(int userId, int ep, int silver, con
     rooms::showIndulgeNotice(box(), userId);
 }
 
-void CStateRoomHundredNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo* singer) {
-    rooms::keepSingerState(box(), singer);
+void CStateRoomHundredNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) {
+    rooms::keepSingerState(box(), &singer);
     rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetSingerMicState(singer); });
-}
-
-void CStateRoomHundredNew::eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo* singer) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4GetMic(singer); });
-}
-
-void CStateRoomHundredNew::eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo* singer) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4LoadSong(singer); });
-}
-
-void CStateRoomHundredNew::eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo* singer) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4Sing(singer); });
-}
-
-void CStateRoomHundredNew::eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo* singer, int a, int b,
-                                                             const uint8_t* score) {
-    rooms::forward(m_pStageMachine,
-                   [&](CStateStage& s) { s.eventMainGetSingerMicState4OffMic(singer, a, b, score); });
-}
-
-void CStateRoomHundredNew::eventGuiSongOnRefresh(intptr_t value) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventGuiSongOnRefresh(value); });
 }
 
 void CStateRoomHundredNew::eventGuiConfirmDownMicDlgClickOkBtn() {
@@ -198,8 +173,8 @@ void CStateRoomHundredNew::eventGuiConfirmDownMicDlgClickCancelBtn() {
     rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiConfirmDownMicDlgClickCancelBtn(); });
 }
 
-void CStateRoomHundredNew::eventNetOnSetOnMicTime(int result, const std::string& text) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnSetOnMicTime(result, text); });
+void CStateRoomHundredNew::eventNetOnSetOnMicTime(int result, const std::string&) {
+    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnSetOnMicTime(result, 0); });
 }
 
 void CStateRoomHundredNew::eventNetAddOnMicTime(int value) {
@@ -236,10 +211,6 @@ void CStateRoomHundredNew::eventGuiVideoPlayerOnClickedMute() {
     rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedMute(); });
 }
 
-void CStateRoomHundredNew::eventGuiVideoPlayerOnClickedTakePic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedTakePic(); });
-}
-
 void CStateRoomHundredNew::eventGuiVideoPlayerOnClickedVideo() {
     rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedVideo(); });
 }
@@ -250,10 +221,6 @@ void CStateRoomHundredNew::eventGuiVideoPlayerOnClicked6(intptr_t userId) {
 
 void CStateRoomHundredNew::eventGuiVideoPlayerOnMenu(intptr_t userId) {
     rooms::showPlayerMenu(box(), rooms::kMenuSingerVideo, static_cast<int32_t>(userId));
-}
-
-void CStateRoomHundredNew::eventGuiSetupOnChangeSingSetting() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiSetupOnChangeSingSetting(); });
 }
 
 // ---- the host microphone ----

@@ -7,8 +7,10 @@
 #include "av/IAv.h"
 #include "guikit/Guikit.h"
 #include "net/DownloadUtil.h"
+#include "net/Shop.h"
 #include "net/Update.h"
 #include "net/UploadHttp.h"
+#include "stage/SongStorage.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
 
@@ -30,34 +32,6 @@ public:
 
 }  // namespace Av
 
-// Shop catalogues and web tasks.
-class CShop {
-public:
-    // A catalogue item: its name (code page 936) and price in coins.
-    struct Item {
-        std::string name;
-        int32_t price = 0;
-    };
-
-    virtual ~CShop() = default;
-    virtual void processFinishedTasks() = 0;
-    virtual void setPictureFolder(const std::string& folder) = 0;
-    virtual void loadGifts(const std::string& path) = 0;
-    virtual void loadProps(const std::string& path) = 0;
-    virtual void loadLuxuries(const std::string& path) = 0;
-    virtual void loadStamps(const std::string& path) = 0;
-    virtual void setUserId(const std::string& userId) = 0;
-    virtual const Item* findGift(int32_t id) = 0;
-    virtual const Item* findProp(int32_t id) = 0;
-    virtual const Item* findStamp(int32_t id) = 0;
-    // The room's catalogues asked for again (each a shop task): the room's
-    // stamps and gifts, the gift, prop and luxury searches.
-    virtual void refreshRoomGifts() = 0;
-    virtual void eventGuiShopOnGiftSearch() = 0;
-    virtual void searchProps() = 0;
-    virtual void eventGuiShopOnLuxurySearch() = 0;
-};
-
 // Owner of the GUI listener objects.
 class CGuiMgr {
 public:
@@ -69,13 +43,6 @@ public:
     virtual void dragMainWindow() = 0;
     // The song-select window's drag step; false when that listener is missing.
     virtual bool songSelectOnDrag(uint32_t accumulatedMs) = 0;
-};
-
-// The local song library's listener; its per-frame step.
-class CGuiSong {
-public:
-    virtual ~CGuiSong() = default;
-    virtual void update(uint32_t elapsedMs) = 0;
 };
 
 class CSongReplay {

@@ -46,26 +46,27 @@ public:
         if (g_gameMachine)
             (*g_gameMachine)->eventMainUpdateVjWndBtnState(player);
     }
-    void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo* singer) override {
+    void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4GetMic(singer);
+            (*g_gameMachine)->eventMainGetSingerMicState4GetMic(mic);
     }
-    void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo* singer) override {
+    void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo& mic) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4LoadSong(singer);
+            (*g_gameMachine)->eventMainGetSingerMicState4LoadSong(mic);
     }
-    void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo* singer) override {
+    void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo& mic) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4Sing(singer);
+            (*g_gameMachine)->eventMainGetSingerMicState4Sing(mic);
     }
-    void eventMainGetSingerMicState4Score(const Net::_tNetSingerMicInfo* singer) override {
+    void eventMainGetSingerMicState4Score(const Net::_tNetSingerMicInfo& mic,
+                                          const Net::_tNetSingScore& score) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4Score(singer);
+            (*g_gameMachine)->eventMainGetSingerMicState4Score(mic, score);
     }
-    void eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo* singer, int a, int b,
-                                           const uint8_t* record32) override {
+    void eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo& mic, int32_t value1, int32_t value2,
+                                           const Net::_tNetSingScore& score) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4OffMic(singer, a, b, record32);
+            (*g_gameMachine)->eventMainGetSingerMicState4OffMic(mic, value1, value2, score);
     }
 };
 
@@ -512,13 +513,14 @@ void CStateGameNew::eventNetOnReceiveSystemNotice2(const char* nickName, int32_t
         roomName = b->gameInfo->getRoomInfo(roomId).roomName;
     std::string giftName;
     int32_t price = 0;
+    // A gift's name and coin price, else a prop's title and coin price.
     if (b->shop) {
-        const CShop::Item* item = b->shop->findGift(giftId);
-        if (!item)
-            item = b->shop->findProp(giftId);
-        if (item) {
-            giftName = item->name;
-            price = item->price;
+        if (const _tShopGift* gift = b->shop->findGift(giftId)) {
+            giftName = gift->name;
+            price = gift->coin;
+        } else if (const _tShopProp* prop = b->shop->findProp(giftId)) {
+            giftName = prop->title;
+            price = prop->coin;
         }
     }
     char line[256];
@@ -555,18 +557,23 @@ std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entr
         row.first = entry.first;
         copyText(row.text, sizeof row.text, entry.text);
         row.second = entry.second;
-        const CShop::Item* item = nullptr;
+        // The item's name: a gift's or a stamp's name, a prop's title.
+        const std::string* name = nullptr;
         if (shop) {
             int32_t id = entry.id;
-            if ((id >= 100001 && id <= 200000) || (id >= 400001 && id <= 500000))
-                item = shop->findGift(id);
-            else if (id >= 200001 && id <= 300000)
-                item = shop->findProp(id);
-            else if (id >= 300001 && id <= 400000)
-                item = shop->findStamp(id);
+            if ((id >= 100001 && id <= 200000) || (id >= 400001 && id <= 500000)) {
+                if (const _tShopGift* gift = shop->findGift(id))
+                    name = &gift->name;
+            } else if (id >= 200001 && id <= 300000) {
+                if (const _tShopProp* prop = shop->findProp(id))
+                    name = &prop->title;
+            } else if (id >= 300001 && id <= 400000) {
+                if (const _tShopStamp* stamp = shop->findStamp(id))
+                    name = &stamp->name;
+            }
         }
-        if (item)
-            copyText(row.itemName, sizeof row.itemName, item->name);
+        if (name)
+            copyText(row.itemName, sizeof row.itemName, *name);
     }
     return rows;
 }

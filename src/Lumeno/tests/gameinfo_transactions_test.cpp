@@ -424,22 +424,22 @@ TEST_F(Transactions, SingerMicrophoneStateByPurpose) {
     auto* off = new CTransGetSingerMicState4Sth(0);
     off->purpose = CTransGetSingerMicState4Sth::kOffMic;
     add(off);
+    ::Net::_tNetSingerMicInfo mic;
+    mic.isOnMic = 4;
     {
-        ::Net::_tNetSingerMicInfo singer;
-        singer.player.playerIdx = 4;
         CTransactionEventEx e(TRANS_EVT_GET_SINGER_MIC_STATE);
-        e.data.writePointer(&singer);
+        e.data.writePointer(&mic);
     }
     EXPECT_EQ(machine.calls.lines, (Lines{"4OffMic 4"}));
 }
 
 TEST_F(Transactions, SingerMicrophoneStateAsTheStageCreatesIt) {
     add(new CTransGetSingerMicState4Sth(0));
+    ::Net::_tNetSingerMicInfo mic;
+    mic.isOnMic = 3;
     {
-        ::Net::_tNetSingerMicInfo singer;
-        singer.player.playerIdx = 3;
         CTransactionEventEx e(TRANS_EVT_GET_SINGER_MIC_STATE);
-        e.data.writePointer(&singer);
+        e.data.writePointer(&mic);
     }
     EXPECT_EQ(machine.calls.lines, (Lines{"4LoadSong 3"}));
 }

@@ -303,13 +303,12 @@ TEST_F(RoomMicsTest, GrantKeepsTheSingerAndCancelsAPendingExit) {
         bool& pending = hundred ? g_bLeaveRoomAfterMic : g_bLeaveGreenRoomAfterMic;
         pending = true;
         const ::Net::_tNetSingerMicInfo none = singer(0, "x");
-        state()->eventNetOnGetMic(0, "", &none);
-        state()->eventNetOnGetMic(0, "", nullptr);
+        state()->eventNetOnGetMic(0, "", none);
         EXPECT_EQ(shown(take()), Trace{});
         EXPECT_TRUE(pending);
         EXPECT_EQ(store().singerMicOrder.playerIdx, 0);
         const ::Net::_tNetSingerMicInfo other = singer(kOwner, "Owner");
-        state()->eventNetOnGetMic(0, "", &other);
+        state()->eventNetOnGetMic(0, "", other);
         EXPECT_FALSE(pending);
         EXPECT_EQ(store().singerMicOrder.playerIdx, kOwner);
         Trace expected{"chat.showPromptInfo 用户Owner(700002) 演唱开始！"};
@@ -334,10 +333,11 @@ TEST_F(RoomMicsTest, MyMicGivenUpEndsMySongAndMakesThePendingExit) {
         store().singerMicOrder = entry(kMe, "Singer");
         (hundred ? g_bLeaveRoomAfterMic : g_bLeaveGreenRoomAfterMic) = true;
         const ::Net::_tNetSingScore score;
-        state()->eventNetGiveupMic(kMe, 1, 2, &score);
+        state()->eventNetGiveupMic(kMe, 1, 2, score);
         Trace expected{"roomControl.removeMicOrderRow 700001 0",
                        "roomControl.setInMicOrder 0",
                        "stage.setInMicOrder 0",
+                       "stage.clearStage",  // the stage machine hears of it here
                        "chat.showPromptInfo 用户Singer(700001) 演唱结束！",
                        "av.singerStopSong",
                        "net.logoutRoom"};
@@ -352,8 +352,8 @@ TEST_F(RoomMicsTest, MyMicGivenUpEndsMySongAndMakesThePendingExit) {
         EXPECT_FALSE(g_bLeaveRoomAfterMic || g_bLeaveGreenRoomAfterMic);
         // Another user's song ending keeps the singer's entry until the next grant.
         store().singerMicOrder = entry(kOwner, "Owner");
-        state()->eventNetGiveupMic(kOwner, 0, 0, &score);
-        EXPECT_EQ(only(take(), {"av.", "net.", "stage."}), Trace{});
+        state()->eventNetGiveupMic(kOwner, 0, 0, score);
+        EXPECT_EQ(only(take(), {"av.", "net.", "stage."}), Trace{"stage.clearStage"});
         EXPECT_EQ(store().singerMicOrder.playerIdx, kOwner);
         restart();
     }
@@ -368,7 +368,7 @@ TEST_F(RoomMicsTest, ARoomAskedForWhileSingingIsEnteredAfterTheSong) {
     state()->eventGuiRoomListOnEnterRoom(501);
     EXPECT_EQ(only(take(), {"net."}), Trace{"net.sendRoomScore 0 0 0 0 0 0 0"});
     const ::Net::_tNetSingScore score;
-    state()->eventNetGiveupMic(kMe, 0, 0, &score);
+    state()->eventNetGiveupMic(kMe, 0, 0, score);
     EXPECT_EQ(only(take(), {"net."}), Trace{"net.logoutRoom"});
     (*game)->eventNetOnLogoutRoom(0, "");
     ASSERT_EQ(current(), "CStateLobbyNew");
@@ -410,10 +410,10 @@ TEST_F(RoomMicsTest, IndulgeNoticeByMinutesOnline) {
         SCOPED_TRACE(std::to_string(c.minutes) + " minutes, status " + std::to_string(c.status));
         data.me.age = c.status;
         box()->onlineMinutes = c.minutes;
-        state()->eventNetGiveupMic(kMe, 0, 0, &score);
+        state()->eventNetGiveupMic(kMe, 0, 0, score);
         EXPECT_EQ(only(take(), {"chat.showPromptInfoWithLink"}),
                   c.text.empty() ? Trace{} : Trace{"chat.showPromptInfoWithLink 2 " + c.text});
-        state()->eventNetGiveupMic(kOwner, 0, 0, &score);
+        state()->eventNetGiveupMic(kOwner, 0, 0, score);
         EXPECT_EQ(only(take(), {"chat.showPromptInfoWithLink"}), Trace{});
     }
     // An address with a percent sign is shown as it stands.
@@ -549,11 +549,11 @@ TEST_F(RoomMicsTest, SingerStateInTheLobbyAndInARoom) {
     EXPECT_TRUE(box()->permissions->serverVersionKnown);
     box()->transactionMgr->add(new SingerStateWatcher);
     const ::Net::_tNetSingerMicInfo s = singer(kOwner, "Owner");
-    state()->eventNetOnGetSingerMicState(&s);
+    state()->eventNetOnGetSingerMicState(s);
     EXPECT_EQ(only(take(), {"event "}), Trace{"event evt_net_ongetsingermicstate 700002"});
     restart();
     enter(true);
-    state()->eventNetOnGetSingerMicState(&s);
+    state()->eventNetOnGetSingerMicState(s);
     EXPECT_EQ(store().singerMicOrder.playerIdx, kOwner);
 }
 

@@ -80,6 +80,8 @@ public:
     IGuiPlayerVideo* getPlayerVideo() override { return &playerVideo_; }
     IGuiStage* getStage() override { return &stage_; }
     IGuiStampBox* getStampBox() override { return &stampBox_; }
+    IGuiGiftPanel* getGiftPanel() override { return &giftPanel_; }
+    IGuiRankingList* getRankingList() override { return &rankingList_; }
     IGuiCreateGreenRoom* getCreateGreenRoom() override { return &createGreenRoom_; }
     IGuiRoomPswConfirm* getRoomPswConfirm() override { return &roomPassword_; }
     IGuiGiveGifts* getGiveGifts() override { return &giveGifts_; }
@@ -89,6 +91,11 @@ public:
     IGuiRoomNotice* getRoomNotice() override { return &roomNotice_; }
     IGuiFamilyPanel* getFamilyPanel() override { return &familyPanel_; }
     IGuiSpeakerSet* getSpeakerSet() override { return &speakerSet_; }
+    IGuiTip* getTip() override { return &tip_; }
+    IGuiSong* getSong() override { return &song_; }
+    IGuiResultListSource* getResultListSource() override { return &resultListSource_; }
+    // "lyricview" as 1 or 0.
+    void showLyricView(bool shown) override { screen_.set("lyricview", shown ? "1" : "0"); }
     // "logoutnotice" once the program announced a forced logout's notice.
     void beforeLogoutNotice(bool on) override { screen_.set("logoutnotice", on ? "1" : "0"); }
     // "switch.mode" and "switch.active" as 1 or 0.
@@ -113,6 +120,7 @@ public:
 
 private:
     void endLoop() override { quit(); }
+    bool showGiftTab(const std::string& tab) override;
 
     Screen screen_;
     Driver driver_;
@@ -145,6 +153,8 @@ private:
     PlayerVideoForm playerVideo_{screen_};
     StageForm stage_{screen_};
     StampBoxForm stampBox_{screen_};
+    GiftPanelForm giftPanel_{screen_};
+    RankingListForm rankingList_{screen_};
     CreateGreenRoomForm createGreenRoom_{screen_};
     RoomPswConfirmForm roomPassword_{screen_};
     GiveGiftsForm giveGifts_{screen_};
@@ -154,6 +164,9 @@ private:
     RoomNoticeForm roomNotice_{screen_};
     FamilyPanelForm familyPanel_{screen_};
     SpeakerSetForm speakerSet_{screen_};
+    TipForm tip_{screen_};
+    SongForm song_{screen_};
+    ResultListSourceForm resultListSource_;
     GuiPoint cursor_{0, 0};
     GuiRect windowRect_{0, 0, 800, 600};
     bool quitRequested_ = false;

@@ -9,6 +9,7 @@
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
 #include "av/NullAv.h"
+#include "renderer/IRenderer.h"
 #include "chat/Speaker.h"
 #include "chat/GameMenu.h"
 #include "chat/Giftfx.h"
@@ -19,6 +20,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -356,6 +358,25 @@ public:
     void use3rdPlayer(const char* name, int bytes, int use) override {
         note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
     }
+    // The stage's song: loaded with its paths, the player value, the range;
+    // the length the song reports (0: no decoder) and what loading gives.
+    bool loadSong(const std::string& data, const std::string& media, int player, int* length, bool loop,
+                  unsigned rangeStart, unsigned rangeEnd) override {
+        note("av.loadSong " + data + " | " + media + " | " + std::to_string(player) + " " + std::to_string(loop) +
+             " " + std::to_string(rangeStart) + " " + std::to_string(rangeEnd));
+        if (length)
+            *length = loadLength;
+        return loadAnswer;
+    }
+    ::SongInfo* getSongInfo() override { return &song; }
+    int enableFadeIO(bool on) override {
+        note("av.enableFadeIO " + std::to_string(on));
+        return 1;
+    }
+    void clickBtnSingerTakePic() override { note("av.clickBtnSingerTakePic"); }
+    bool loadAnswer = true;
+    int loadLength = 0;
+    ::SongInfo song{};
     // The first three words of a block (frame kind, width, height).
     static std::string block(const int32_t* words) {
         return words ? std::to_string(words[0]) + "/" + std::to_string(words[1]) + "x" + std::to_string(words[2])
@@ -377,31 +398,66 @@ public:
     ::Av::AvCameraList cameras;
 };
 
+// The lyrics renderer: each command as "renderer.<command> <length1> <length2>".
+class Renderer : public IRenderer {
+public:
+    void PostCommand(int32_t type, const void* data1, int32_t length1, const void*, int32_t length2) override {
+        note("renderer." + std::to_string(type) + " " + std::to_string(length1) + " " + std::to_string(length2));
+        if (type == RENDERER_CMD_SET_SONG_INFO)
+            songInfo = data1;
+    }
+    bool SendCommand(int32_t, const void*, int32_t, const void*, int32_t) override { return false; }
+    void PushRealtimeGrade(const RealtimeGradeInfo*) override {}
+    void PushSentenceGrade(const SentenceGradeInfo*) override {}
+    void PushValue(const int32_t*) override {}
+    const void* songInfo = nullptr;
+};
+
 class Shop : public CShop {
 public:
     ~Shop() override { note("~shop"); }
     void processFinishedTasks() override { note("shop.processFinishedTasks"); }
-    void setPictureFolder(const std::string& f) override { note("shop.setPictureFolder " + f); }
+    void setWebConfig(const std::string& f) override { note("shop.setWebConfig " + f); }
     void loadGifts(const std::string& p) override { note("shop.loadGifts " + p); }
     void loadProps(const std::string& p) override { note("shop.loadProps " + p); }
     void loadLuxuries(const std::string& p) override { note("shop.loadLuxuries " + p); }
     void loadStamps(const std::string& p) override { note("shop.loadStamps " + p); }
-    void setUserId(const std::string& id) override { note("shop.setUserId " + id); }
+    void setLoginData(const std::string& id) override { note("shop.setLoginData " + id); }
     void refreshRoomGifts() override { note("shop.refreshRoomGifts"); }
     void eventGuiShopOnGiftSearch() override { note("shop.eventGuiShopOnGiftSearch"); }
     void searchProps() override { note("shop.searchProps"); }
     void eventGuiShopOnLuxurySearch() override { note("shop.eventGuiShopOnLuxurySearch"); }
-    const Item* findGift(int32_t id) override { return find(gifts, id); }
-    const Item* findProp(int32_t id) override { return find(props, id); }
-    const Item* findStamp(int32_t id) override { return find(stamps, id); }
-    std::vector<std::pair<int32_t, Item>> gifts, props, stamps;
+    const _tShopGift* findGift(int32_t id) override { return find(gifts, id); }
+    const _tShopProp* findProp(int32_t id) override { return find(props, id); }
+    const _tShopStamp* findStamp(int32_t id) override { return find(stamps, id); }
+    std::map<int32_t, _tShopGift> gifts;
+    std::map<int32_t, _tShopProp> props;
+    std::map<int32_t, _tShopStamp> stamps;
+
+    // Catalogue items with a name (a prop's title) and a coin price.
+    static _tShopGift gift(const std::string& name, int32_t coin) {
+        _tShopGift g;
+        g.name = name;
+        g.coin = coin;
+        return g;
+    }
+    static _tShopProp prop(const std::string& title, int32_t coin) {
+        _tShopProp p;
+        p.title = title;
+        p.coin = coin;
+        return p;
+    }
+    static _tShopStamp stamp(const std::string& name) {
+        _tShopStamp s;
+        s.name = name;
+        return s;
+    }
 
 private:
-    static const Item* find(const std::vector<std::pair<int32_t, Item>>& list, int32_t id) {
-        for (const auto& e : list)
-            if (e.first == id)
-                return &e.second;
-        return nullptr;
+    template <class T>
+    static const T* find(const std::map<int32_t, T>& list, int32_t id) {
+        auto it = list.find(id);
+        return it != list.end() ? &it->second : nullptr;
     }
 };
 
