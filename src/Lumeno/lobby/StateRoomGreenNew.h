@@ -98,8 +98,9 @@ public:
 
     // ---- microphones: the singing queue, the hand-over, the stage and
     // video buttons, the host and private microphones (StateRoomGreenNew_Mics.cpp) ----
-    // Asks for a place in the singing queue after the room's checks: the
-    // song selection opens, or with chooseSong false the free-singing song is queued; nothing while I am queued.
+    // Asks for a place in the singing queue after the host-mic check: the
+    // song selection opens, or with chooseSong false the free-singing song
+    // is queued; nothing while I am queued.
     virtual void requestMicOrder(bool chooseSong);
     void eventGuiRoomControlOnJoinMicOrder(int chooseSong) override;
     void eventSongStorageOnWaitMic(const Net::_tNetSongInfo& song) override;

@@ -122,7 +122,8 @@ public:
     // ---- microphones: the singing queue, the hand-over, the stage and
     // video buttons, the host and private microphones (StateRoomHundredNew_Mics.cpp) ----
     // Asks for a place in the singing queue after the room's checks: the
-    // song selection opens (the song then chosen arrives as eventSongStorageOnWaitMic); nothing while I am queued.
+    // song selection opens (the song then chosen arrives as
+    // eventSongStorageOnWaitMic); nothing while I am queued.
     virtual void requestMicOrder(bool chooseSong);
     void eventGuiRoomControlOnJoinMicOrder(int chooseSong) override;
     void eventSongStorageOnWaitMic(const Net::_tNetSongInfo& song) override;
