@@ -74,6 +74,7 @@ TEST_F(RoomMicsTest, HundredSeatChecksStopInTheirOrder) {
         Trace expected;
     };
     const std::string noManager = "chat.showPromptInfo 本房间没有管理员、室主、副室主无法排麦！";
+    const std::string selection = "net.getSongInfoList";  // the song selection asks for the songs
     const Case cases[] = {
         {"guest",
          [this] { data.me.roomRole = rooms::kRoleGuest; },
@@ -105,15 +106,16 @@ TEST_F(RoomMicsTest, HundredSeatChecksStopInTheirOrder) {
              box()->permissions->fileVersionKnown = false;
              box()->permissions->setServerVersion(4);
          },
-         {}},
+         {selection}},
         {"queueing off", [this] { data.myRoom.getMicSwitch = 0; }, {"chat.showPromptInfo 本房间设置了禁止排麦！"}},
         {"queueing off, right 7",
          [this] {
              data.myRoom.getMicSwitch = 0;
              grant(7, rooms::kRoleNone);
          },
-         {}},
-        {"all pass", [] {}, {}},
+         {selection}},
+        {"all pass: the song selection", [] {}, {selection}},
+        {"already queued: nothing", [this] { store().inMicOrder = true; }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +130,19 @@ TEST_F(RoomMicsTest, HundredSeatChecksStopInTheirOrder) {
         store().privateMics.clear();
         box()->permissions->fileVersionKnown = false;
         box()->permissions->roleBits[7] = 0;
+        store().inMicOrder = false;
     }
+    // Free singing makes the same checks, and sends nothing while I am queued.
+    const std::string freeSinging = "net.getMicOrder 2000001 2 0 自由发挥";
+    state()->eventGuiRoomControlOnJoinMicOrder(0);
+    EXPECT_EQ(shown(take()), Trace{freeSinging});
+    data.vj.playerIdx = kMe;
+    state()->eventGuiRoomControlOnJoinMicOrder(0);
+    EXPECT_EQ(shown(take()).back(), "chat.showPromptInfo 本人正在管理员麦上，无法排表演麦！！");
+    data.vj = ::Net::_tNetPlayerInfo();
+    store().inMicOrder = true;
+    state()->eventGuiRoomControlOnJoinMicOrder(0);
+    EXPECT_EQ(shown(take()), Trace{});
 }
 
 // The practice room checks only the host microphone: a guest, a room
@@ -139,7 +153,13 @@ TEST_F(RoomMicsTest, PracticeRoomChecksOnlyTheHostMic) {
     data.staff.clear();
     data.myRoom.getMicSwitch = 0;
     state()->eventGuiRoomControlOnJoinMicOrder(1);
+    state()->eventGuiRoomControlOnJoinMicOrder(0);
+    EXPECT_EQ(shown(take()), (Trace{"net.getSongInfoList", "net.getMicOrder 2000001 2 0 自由发挥"}));
+    store().inMicOrder = true;
+    state()->eventGuiRoomControlOnJoinMicOrder(0);
+    state()->eventGuiVideoVjOnClickedUpMic();
     EXPECT_EQ(shown(take()), Trace{});
+    store().inMicOrder = false;
     data.vj.playerIdx = kMe;
     state()->eventGuiStageOnClicked1();
     EXPECT_EQ(shown(take()), (Trace{"log game        : 练歌房中，正在管理员麦上，无法排表演麦！my_info.idx is "
@@ -169,7 +189,7 @@ TEST_F(RoomMicsTest, HundredSeatJoinRefusesFirst) {
     enter(true);
     state()->eventSongStorageOnWaitMic(song);
     EXPECT_EQ(shown(take()), (Trace{"roomControl.setInMicOrder 1", "stage.setInMicOrder 1",
-                                    "stage.setWaitMicFlag 0", "net.getMicOrder 77 Song"}));
+                                    "stage.setWaitMicFlag 0", "net.getMicOrder 77 1 0 Song"}));
     EXPECT_FALSE(store().inMicOrder);  // the answer sets it
 }
 
