@@ -269,15 +269,15 @@ void searchPlayers(const GameBox* b, const std::string& text) {
         b->roomPlayerSearch->setCondition(text, control);
 }
 
-void openSetup(const GameBox* b) {
+void openSetup(const GameBox* b, int page) {
     IGuiSetup* setup = form(b, &IGuiApplication::getSetup);
     if (!setup)
         return;
     const Net::_tNetPlayerInfo me = myPlayer(b);
-    const int32_t singer = b->gameInfo ? b->gameInfo->singerMicOrder.playerIdx : 0;
-    setup->setOffMic(me.playerIdx != singer && me.playerIdx != hostMicHolderId(b));
+    const bool hosting = me.playerIdx != 0 && hostMicHolderId(b) == me.playerIdx;
+    setup->setOffMic(!iAmSinger(b) && !hosting);
     setup->setOutOfAvRoom(!(b->av && b->av->isInRoom()));
-    setup->open(1, me.roomRole == kRoleGuest);
+    setup->open(page, me.roomRole == kRoleGuest);
 }
 
 bool keepGrantedSinger(const GameBox* b, const Net::_tNetSingerMicInfo* singer, bool& pendingExit) {

@@ -38,6 +38,8 @@ constexpr int kFreeSingingValue = 2;
 // The song selection's second value, by room kind.
 constexpr int kSongSelectHundredSeat = 2;
 constexpr int kSongSelectPractice = 0;
+// The setup dialog's page when the stage form opens it.
+constexpr int kSetupFromStage = 1;
 
 // ---- me and the microphones ----
 // The user id of the host microphone's holder (0: nobody).
@@ -90,8 +92,9 @@ void showPlayerMenu(const GameBox* box, int kind, int32_t userId);
 void openManagement(const GameBox* box, bool hundredSeat);
 // The room's player list searched for the text.
 void searchPlayers(const GameBox* box, const std::string& text);
-// The setup dialog opened with my microphone, A/V room and guest flags.
-void openSetup(const GameBox* box);
+// The setup dialog opened on the page with my microphone, A/V room and guest
+// flags: off the microphone unless I sing or host.
+void openSetup(const GameBox* box, int page);
 
 // ---- the singing microphone ----
 // A grant: false for a record that names no singer; else the singer's entry

@@ -147,7 +147,7 @@ void CStateRoomGreenNew::eventGuiStageOnClicked4() {
     rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiStageOnClicked4(); });
 }
 
-void CStateRoomGreenNew::eventGuiStageOnClicked5() { rooms::openSetup(box()); }
+void CStateRoomGreenNew::eventGuiStageOnClicked5() { rooms::openSetup(box(), rooms::kSetupFromStage); }
 
 void CStateRoomGreenNew::eventGuiStageOnClicked6() { eventGuiRoomControlOnLeaveMicOrder(); }
 

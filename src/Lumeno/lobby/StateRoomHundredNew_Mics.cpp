@@ -197,7 +197,7 @@ void CStateRoomHundredNew::eventGuiStageOnClicked4() {
     rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiStageOnClicked4(); });
 }
 
-void CStateRoomHundredNew::eventGuiStageOnClicked5() { rooms::openSetup(box()); }
+void CStateRoomHundredNew::eventGuiStageOnClicked5() { rooms::openSetup(box(), rooms::kSetupFromStage); }
 
 void CStateRoomHundredNew::eventGuiStageOnClicked6() { eventGuiRoomControlOnLeaveMicOrder(); }
 
