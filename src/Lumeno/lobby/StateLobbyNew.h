@@ -161,6 +161,10 @@ public:
     void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
     void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
 
+    // ---- the singing microphone (StateLobbyNew_Mics.cpp; the room base inherits it) ----
+    // The singer's state answered: offered to the waiting transaction.
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
+
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }
