@@ -9,10 +9,14 @@
 
 #include "Netweave/INet.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+struct AvConfig;
+class CGameInfo;
+class CHostLinkHelp;
 class IGuiActions;
 
 // Leave the hundred-seat room (respectively the practice room) once my
@@ -80,6 +84,12 @@ bool iAmSinger(const GameBox* box);
 void sendZeroScore(Net::INet* net);
 // The text percent-encoded for a query value.
 std::string urlEncoded(const std::string& text);
+
+// A stream's A/V settings as the facade's block of words.
+std::array<int32_t, 13> avBlock(const AvConfig& config);
+// The video sizes of a room's A/V settings to the host: the host
+// microphone's on channel 0, the private microphones' on channel 1.
+void postVideoSizes(CHostLinkHelp* channel, const CGameInfo& store);
 
 // An event raised on a room's sub-machine: delivered only while the machine
 // has a current state and no pending transition, which then run. False when

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "machine/StateGameNew.h"
+#include "gui/GuiRows.h"
 
 #include <cstdint>
 #include <string>
@@ -79,6 +80,34 @@ public:
     void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
     void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
 
+    // ---- the lobby's data: room lists, families, players, friends, chat and
+    // loudspeakers (StateLobbyNew_Lists.cpp, _Families.cpp, _Players.cpp,
+    // _Friends.cpp, _Chat.cpp, _Speakers.cpp; the rooms inherit them) ----
+    void eventNetAddRoomGroup(int32_t groupId, const std::string& name, int32_t enabled,
+                              const std::vector<int32_t>& roomIds) override;
+    void eventNetUpdataRoomGroup(int32_t groupId, const std::string& name, int32_t enabled,
+                                 const std::vector<int32_t>& roomIds) override;
+    void eventNetDeleteRoomGroup(int32_t groupId) override;
+    void eventNetAddRoomListItem(const Net::_tNetRoomInfo& room) override;
+    void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+    void eventNetDeleteRoomListItem(int32_t roomId, int32_t kind) override;
+    void eventGuiRoomListOnClicked3() override;
+    void eventGuiRoomListOnClicked7(intptr_t a) override;
+    void eventGuiRoomListOnClicked8(intptr_t a, intptr_t b) override;
+    void eventGuiRoomListOnClicked9(intptr_t a) override;
+    // The room list's search and group filter: the addresses of the kind, the
+    // texts and the groups.
+    void eventLobbyUpdateRoomPictures(intptr_t kind, intptr_t texts, intptr_t groups) override;
+    void eventDownloadFinished(uint8_t status, uint8_t kind, const std::string& path, std::string message) override;
+    void eventNetUpdateOnlineTime(int32_t onlineSeconds, int32_t daySeconds) override;
+    void eventNetSystemAnnouncement(intptr_t kind, const std::string* text) override;
+    void eventNetLobby173(int32_t gold) override;
+    void eventNetAddFamilyListItem(const Net::_tNetFamilyInfo& family) override;
+    void eventNetUpdateFamilyListItem(const Net::_tNetFamilyInfo& family) override;
+    void eventNetDeleteFamilyListItem(int32_t familyId) override;
+    void eventNetUpdateFamilyPlayerNumber(int32_t familyId, int32_t playerNumber) override;
+    void eventGuiFamilyRoomListOnClicked4(intptr_t page) override;
+
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }
@@ -92,6 +121,12 @@ protected:
     // A state message of the server, its prompt in the room chat or the
     // lobby chat.
     void showStateInfo(int32_t flags, const std::string& text, bool inRoom);
+
+    // The lobby's data: a room's row on an update (the lobby's form of the
+    // handler, which the rooms run after their own steps); a family's row
+    // with its pictures found or fetched (the caller frees its room ids).
+    void updateRoomListRow(const Net::_tNetRoomInfo& room);
+    void makeFamilyRow(const Net::_tNetFamilyInfo& family, GuiFamilyItem& row);
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

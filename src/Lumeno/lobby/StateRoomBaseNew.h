@@ -123,7 +123,15 @@ public:
     int32_t currentAvServer() const { return m_nCurAvServer; }
     bool diceStarted() const { return m_bDiceStarted; }
 
+    // ---- the lobby's data in a room (StateRoomBaseNew_Lists.cpp) ----
+    // The row of my own room: its new A/V configuration, then the lobby's row.
+    void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+
 protected:
+    // When the record is my room's: a changed A/V configuration gives up my
+    // song or microphone and sets the facade up again; then the
+    // error-correction flag in every case. True when it is my room.
+    bool applyRoomAvChange(const Net::_tNetRoomInfo& room);
     // The room kinds' tick: this state's tick, the queued gift lines, the
     // stage machine's tick.
     void roomTick(uint32_t elapsedMs);

@@ -96,6 +96,9 @@ public:
     // ---- settings (StateRoomGreenNew_Settings.cpp) ----
     void eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
 
+    // ---- the lobby's data in the room (StateRoomGreenNew_Lists.cpp) ----
+    void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:

@@ -119,6 +119,9 @@ public:
     void eventNetForwardInviteJoinRoom(int inviterId, const std::string& name) override;
     void eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) override;
 
+    // ---- the lobby's data in the room (StateRoomHundredNew_Lists.cpp) ----
+    void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }
     bool privateMicFree() const { return m_bPrivateMicFree; }

@@ -179,6 +179,10 @@ struct ChatForm : IGuiChat {
         note("chatForm.addAvServer " + text(a) + " " + num(n) + " " + text(b));
     }
     void removeUser(int id) override { note("chatForm.removeUser " + num(id)); }
+    void setNoticeFlag(bool on) override { note("chatForm.setNoticeFlag " + flag(on)); }
+    void setOffLineMsgFlag(bool on) override { note("chatForm.setOffLineMsgFlag " + flag(on)); }
+    void insertText(const char* t) override { note("chatForm.insertText " + text(t)); }
+    void setCrownFacesEnabled(bool on) override { note("chatForm.setCrownFacesEnabled " + flag(on)); }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }
@@ -214,6 +218,7 @@ struct RecentRooms : IGuiRecentEnterRoom {
     void setRoomName(int id, const char* name) override {
         note("recent.setRoomName " + num(id) + " " + text(name));
     }
+    void refresh() override { note("recent.refresh"); }
 };
 struct PasswordForm : IGuiRoomPswConfirm {
     void show(const char* host, int port, int id, const char* name) override {
@@ -240,17 +245,54 @@ struct FriendForm : topfakes::FriendList {
     }
     void addBlackRow(const GuiBlackItem* row) override { note("friends.addBlackRow " + num(row->userId)); }
 };
+// The rows a list form shows, by room id.
+inline std::string familyNote(const char* op, const GuiFamilyItem* row) {
+    return std::string(op) + " " + num(row->familyId) + " " + text(row->name) + " [" + text(row->text2) + "] [" +
+           text(row->text3) + "] " + num(row->value5) + " rooms " + num(row->roomCount);
+}
 struct RoomListForm : IGuiRoomList {
-    void updateRoom(const CRoomData*) override {}
-    void insertRoom(const CRoomData*, int) override {}
-    void showNoMatch(const _tRoomSearchCondition*, const char* const*, int) override {}
-    void clearRooms() override { note("roomList.clearRooms"); }
-    void removeRoom(int) override {}
+    void updateRoom(const CRoomData* row) override { rows[row->id] = *row; }
+    void insertRoom(const CRoomData* row, int) override { rows[row->id] = *row; }
+    void showNoMatch(const _tRoomSearchCondition*, const char* const*, int) override { note("roomList.showNoMatch"); }
+    void clearRooms() override {
+        rows.clear();
+        note("roomList.clearRooms");
+    }
+    void removeRoom(int id) override { rows.erase(id); }
     void refreshRooms() override {}
     void showFamilyRooms(int id) override { note("roomList.showFamilyRooms " + num(id)); }
+    void addRoomGroup(int id, const char* name, int enabled, const int32_t* ids, int count) override {
+        note("roomList.addRoomGroup " + num(id) + " " + text(name) + " " + num(enabled) + groupIds(ids, count));
+    }
+    void updateRoomGroup(int id, const char* name, int enabled, const int32_t* ids, int count) override {
+        note("roomList.updateRoomGroup " + num(id) + " " + text(name) + " " + num(enabled) + groupIds(ids, count));
+    }
+    void deleteRoomGroup(int id) override { note("roomList.deleteRoomGroup " + num(id)); }
+    void prepareRefresh() override { note("roomList.prepareRefresh"); }
+    void updateFamily(const GuiFamilyItem* row) override { note(familyNote("roomList.updateFamily", row)); }
+    void updateFamilyPlayerNumber(const GuiFamilyItem* row) override {
+        note(familyNote("roomList.updateFamilyPlayerNumber", row));
+    }
+    void deleteFamily(int id) override { note("roomList.deleteFamily " + num(id)); }
+    static std::string groupIds(const int32_t* ids, int count) {
+        std::string out = ids ? " [" : " null [";
+        for (int i = 0; ids && i < count; ++i)
+            out += (i ? "," : "") + num(ids[i]);
+        return out + "] " + num(count);
+    }
+    std::map<int, CRoomData> rows;
 };
 struct GreenRoomListForm : IGuiGreenRoomList {
-    void setRoom(const CRoomData* row) override { note("greenList.setRoom " + num(row->id)); }
+    void setRoom(const CRoomData* row) override {
+        rows[row->id] = *row;
+        note("greenList.setRoom " + num(row->id));
+    }
+    void updateFamily(const GuiFamilyItem* row) override { note(familyNote("greenList.updateFamily", row)); }
+    void updateFamilyPlayerNumber(const GuiFamilyItem* row) override {
+        note(familyNote("greenList.updateFamilyPlayerNumber", row));
+    }
+    void deleteFamily(int id) override { note("greenList.deleteFamily " + num(id)); }
+    std::map<int, CRoomData> rows;
     void showNoMatch(const _tGreenRoomSearchCondition*, const char* t) override {
         note("greenList.showNoMatch " + text(t));
     }
@@ -261,6 +303,14 @@ struct FamilyPanel : IGuiFamilyPanel {
     void showFamily(const GuiFamilyItem* row, int f) override {
         note("family.showFamily " + num(row->familyId) + " " + text(row->name) + " " + num(f) + " rooms " +
              num(row->roomCount));
+    }
+    void roomListClicked7(int a) override { note("family.roomListClicked7 " + num(a)); }
+    void roomListClicked8(int a, int b) override { note("family.roomListClicked8 " + num(a) + " " + num(b)); }
+    void roomListClicked9(int a) override { note("family.roomListClicked9 " + num(a)); }
+};
+struct UserInfoBar : IGuiUserInfoBar {
+    void setUserInfo(const GuiUserInfo* info, int gold) override {
+        note("userInfoBar.setUserInfo " + num(info->userId) + " " + num(gold));
     }
 };
 struct RoomManagerForm : IGuiRoomManager {
@@ -325,6 +375,7 @@ struct RoomGui : topfakes::Gui {
     IGuiGreenRoomList* getGreenRoomList() override { return withForms ? &greenList : nullptr; }
     IGuiFamilyPanel* getFamilyPanel() override { return withForms ? &family : nullptr; }
     IGuiRoomManager* getRoomManager() override { return withForms ? &roomManager : nullptr; }
+    IGuiUserInfoBar* getUserInfoBar() override { return withForms ? &userInfoBar : nullptr; }
     void setModeSwitch(bool) override {}
     void setActiveSwitch(bool) override {}
     void setUserInfo(const GuiUserInfo*) override {}
@@ -366,6 +417,7 @@ struct RoomGui : topfakes::Gui {
     GreenRoomListForm greenList;
     FamilyPanel family;
     RoomManagerForm roomManager;
+    UserInfoBar userInfoBar;
 };
 
 // ---- the network --------------------------------------------------------------------
@@ -407,6 +459,9 @@ struct RoomNet : topfakes::Net {
     void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
     void getBagInfo(int32_t) override {}
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
+    // The lobby's data.
+    void giveupVjMic() override { note("net.giveupVjMic"); }
+    void closePrivateVjMic() override { note("net.closePrivateVjMic"); }
 };
 
 // My record and the rooms the plug-in knows.

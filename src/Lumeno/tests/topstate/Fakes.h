@@ -106,6 +106,7 @@ struct FrameBar : IGuiFrameBar {
     void setNetQuality(int qualityClass, const char* text) override {
         note("frameBar.setNetQuality " + std::to_string(qualityClass) + " " + text);
     }
+    void showAnnouncement(const char* text) override { note(std::string("frameBar.showAnnouncement ") + text); }
 };
 struct Floating : IGuiFloatingForm {
     void close() override { note("floating.close"); }

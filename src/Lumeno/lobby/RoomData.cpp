@@ -1,0 +1,135 @@
+// The lobby's room and family data: rows, picture names, ranking periods and
+// the host overlay of room chat messages.
+#include "lobby/RoomData.h"
+
+#include "app/AppContext.h"
+#include "app/FrameMedia.h"
+#include "app/XmlEscape.h"
+#include "base/Utility.h"
+#include "gui/GuiRows.h"
+#include "net/DownloadUtil.h"
+#include "store/GameInfo.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace roomdata {
+
+void makeRoomRow(const Net::_tNetRoomInfo& room, CRoomData& row) {
+    row = CRoomData{};
+    row.id = room.roomIdx;
+    copyGuiText(row.name, room.roomName.c_str());
+    row.roomClass = room.roomType == 0 ? kOrdinaryRoomCode : kOtherRoomCode;
+    row.userCount = room.userCount;
+    row.counter2 = room.counter2;
+    row.counter3 = room.counter3;
+    row.rankValue = room.counter4;
+    row.modeFlagA = room.stateFlagA;
+    row.modeFlagB = room.stateFlagB;
+    row.hasPassword = room.hasPassword;
+    row.membersOnly = room.userOnlySwitch;
+    row.closed = room.closeSwitch;
+    row.maxUsers = room.maxUserNum;
+    row.isKtv = room.isKtv;
+    row.showGame = room.showGame;
+}
+
+std::string pictureFileName(const std::string& address) {
+    const size_t slash = address.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? address : address.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || name.size() > kMaxPictureName)
+        return std::string();
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f)
+            return std::string();
+    return name;
+}
+
+bool pictureExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string roomIconFolder() {
+    std::string folder;
+    if (CAppContext* app = CAppContext::existing())
+        CUtility::wc2mbc(app->media.DirRoomIcon.c_str(), folder);
+    return folder;
+}
+
+std::string roomIconPath(const std::string& fileName) { return roomIconFolder() + "/" + fileName; }
+
+void startPictureDownload(CGameInfo* store, const std::string& address, const std::string& target, uint8_t kind,
+                          int32_t id) {
+    if (store)
+        store->pictureDownloads[{kind, target}].insert(id);
+    if (CDownloadUtil* downloads = CDownloadUtil::instance())
+        downloads->addDownload(address, target, std::string(), kind);
+}
+
+std::string rankingPeriod(const std::string& date) {
+    if (date.size() < 7)
+        return std::string();
+    return date.substr(0, 4) + "年" + date.substr(5, 2) + "月";
+}
+
+namespace {
+
+// Appends `entry` when the text stays within its bytes; false when it does
+// not (and every later entry is left out too).
+bool appendEntry(std::string& out, const std::string& entry) {
+    if (out.size() + entry.size() > kOverlayTextBytes)
+        return false;
+    out += entry;
+    return true;
+}
+
+std::string escaped(const char* text) {
+    std::string s = text ? text : "";
+    escapeXmlText(s);
+    return s;
+}
+
+}  // namespace
+
+std::string roomChatOverlay(const std::string& markup) {
+    TiXmlDocument doc;
+    doc.Parse(markup.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
+    std::string out;
+    if (!root)
+        return out;
+    unsigned long colour = 0xffffffffUL;
+    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string tag = e->ValueStr();
+        std::string entry;
+        if (tag == "font") {
+            if (const char* c = e->Attribute("colour"))
+                colour = std::strtoul(c, nullptr, 16) & 0xffffffffUL;
+            continue;
+        }
+        if (tag == "txt") {
+            const char* t = e->GetText();
+            if (!t || !*t)
+                continue;
+            char head[64];
+            std::snprintf(head, sizeof head, "<txt space=\"0.8\" size=\"18\" color=\"#%lx\" txt=\"", colour);
+            entry = head + escaped(t) + "\"/>";
+        } else if (tag == "img") {
+            const char* image = e->Attribute("image");
+            if (!image)
+                continue;
+            entry = "<img src=\"" + escaped(image) + "\"/>";
+        } else {
+            continue;
+        }
+        if (!appendEntry(out, entry))
+            break;
+    }
+    return out;
+}
+
+}  // namespace roomdata
