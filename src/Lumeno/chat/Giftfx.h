@@ -36,6 +36,21 @@ public:
     virtual void queueGiftfxFirstForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
     virtual void queueGiftfxSecondForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
     virtual void queueGiftfxSingleForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
+    // A gift given somewhere in the system, for the effect of each catalogue
+    // (gifts, the second and the third): each plays it when the gift is one
+    // of its own.
+    virtual void queueShowFacebook(int32_t value1, int32_t senderId, int32_t receiverId, int32_t giftId,
+                                   int32_t count, const std::string& value6, const std::string& roomText) {
+        (void)value1, (void)senderId, (void)receiverId, (void)giftId, (void)count, (void)value6, (void)roomText;
+    }
+    virtual void queueShowFacebook2(int32_t value1, int32_t senderId, int32_t receiverId, int32_t giftId,
+                                    int32_t count, const std::string& value6, const std::string& roomText) {
+        (void)value1, (void)senderId, (void)receiverId, (void)giftId, (void)count, (void)value6, (void)roomText;
+    }
+    virtual void queueShowFacebook3(int32_t value1, int32_t senderId, int32_t receiverId, int32_t giftId,
+                                    int32_t count, const std::string& value6, const std::string& roomText) {
+        (void)value1, (void)senderId, (void)receiverId, (void)giftId, (void)count, (void)value6, (void)roomText;
+    }
 
     // The room's queue of gift lines: shown as the frames pass, emptied (its
     // read position back at the start) when the room is left.

@@ -5,6 +5,7 @@
 
 #include "machine/StateGameNew.h"
 #include "gui/GuiRows.h"
+#include "gui/ListRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -98,7 +99,8 @@ public:
     // The room list's search and group filter: the addresses of the kind, the
     // texts and the groups.
     void eventLobbyUpdateRoomPictures(intptr_t kind, intptr_t texts, intptr_t groups) override;
-    void eventDownloadFinished(uint8_t status, uint8_t kind, const std::string& path, std::string message) override;
+    void eventDownloadFinished(uint8_t status, uint8_t kind, const std::string& path,
+                               std::string message) override;
     void eventNetUpdateOnlineTime(int32_t onlineSeconds, int32_t daySeconds) override;
     void eventNetSystemAnnouncement(intptr_t kind, const std::string* text) override;
     void eventNetLobby173(int32_t gold) override;
@@ -107,6 +109,47 @@ public:
     void eventNetDeleteFamilyListItem(int32_t familyId) override;
     void eventNetUpdateFamilyPlayerNumber(int32_t familyId, int32_t playerNumber) override;
     void eventGuiFamilyRoomListOnClicked4(intptr_t page) override;
+    void eventGuiPlayerCardOnRequestInfo(intptr_t userId) override;
+    void eventNetOnGetPlayerInfo(int32_t result, const std::string& errorText, int32_t userId,
+                                 const Net::_tNetPlayerInfo& player) override;
+    void eventNetOnGetRoomInfo(int32_t result, const std::string& errorText, int32_t roomId,
+                               const Net::_tNetRoomInfo& room) override;
+    void eventNetUpdatePlayerInfo(const Net::_tNetPlayerInfo& player) override;
+    void eventNetOnShowFacebook(int32_t value1, int32_t senderId, int32_t receiverId, int32_t giftId,
+                                int32_t count, const std::string& value6, int32_t mode, int32_t roomId,
+                                const std::string& roomName) override;
+    void eventNetOnReceiveRankingListGiftInfo(int32_t value1, int32_t value2, const std::string& dateText,
+                                              const std::vector<Net::_tNetGiftRankInfo>& entries) override;
+    void eventGuiFriendListOnFriendMenu(intptr_t userId) override;
+    void eventGuiFriendListOnFriendMenu2(intptr_t userId) override;
+    void eventGuiFriendListOnClicked3(intptr_t userId) override;
+    void eventGuiFriendListOnClicked4(intptr_t userId) override;
+    void eventGuiFriendListOnClicked5(intptr_t userId) override;
+    void eventGuiFriendListOnClicked6(intptr_t userId) override;
+    void eventGuiFriendListOnAddFriend(intptr_t userId) override;
+    void eventGuiFriendListOnDeleteBlack(intptr_t userId) override;
+    void eventGuiFriendListOnClicked9(std::string text) override;
+    void eventLobbyRefreshFriendList() override;
+    void eventGuiAddFriendMsgOnReply(intptr_t answer, intptr_t userId) override;
+    // The lobby deletes the friend too, as the rooms do.
+    void eventGuiDeleteFriendMsgOnOK(intptr_t userId) override;
+    void eventGuiOffLineMsgOnClicked1() override;
+    void eventGuiOffLineMsgOnClicked2() override;
+    void eventNetAddFriendListItem(const Net::_tNetFriendInfo& item) override;
+    void eventNetUpdateFriendListItem(const Net::_tNetFriendInfo& item, int32_t change, int32_t reason) override;
+    void eventNetDeleteFriendListItem(int32_t userId) override;
+    void eventNetAddBlackListItem(const Net::_tNetBlackInfo& item) override;
+    void eventNetDeleteBlackListItem(int32_t userId) override;
+    void eventNetForwardAddFriend(const Net::_tNetFriendInfo& requester, const std::string& text) override;
+    void eventNetOnGetOffLineMsg(const std::vector<std::string>& messages) override;
+    void eventNetOnResponseAddFriend(int32_t result, const std::string& errorText,
+                                     const Net::_tNetFriendInfo& item, int32_t kind) override;
+    void eventNetOnReplyAddFriend(int32_t result, const std::string& errorText, const Net::_tNetFriendInfo& item,
+                                  int32_t answer) override;
+    void eventNetOnAddBlack(int32_t result, const std::string& errorText,
+                            const Net::_tNetBlackInfo& item) override;
+    void eventNetOnDeleteFriend(int32_t result, const std::string& errorText, int32_t userId) override;
+    void eventNetOnDeleteBlack(int32_t result, const std::string& errorText, int32_t userId) override;
 
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
@@ -127,6 +170,11 @@ protected:
     // with its pictures found or fetched (the caller frees its room ids).
     void updateRoomListRow(const Net::_tNetRoomInfo& room);
     void makeFamilyRow(const Net::_tNetFamilyInfo& family, GuiFamilyItem& row);
+    // A friend's row into the friend list, and the form's counts.
+    void putFriendRow(const CFriendData& row);
+    void showFriendCounts();
+    // My VIP title shown afresh (the room services' step; nothing here).
+    virtual void refreshVipTitle() {}
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

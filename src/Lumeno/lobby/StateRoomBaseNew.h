@@ -126,6 +126,8 @@ public:
     // ---- the lobby's data in a room (StateRoomBaseNew_Lists.cpp) ----
     // The row of my own room: its new A/V configuration, then the lobby's row.
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+    // A friend's record: stored, and the friend's row shown at once.
+    void eventNetAddFriendListItem(const Net::_tNetFriendInfo& item) override;
 
 protected:
     // When the record is my room's: a changed A/V configuration gives up my

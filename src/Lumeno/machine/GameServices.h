@@ -37,6 +37,8 @@ public:
     struct Item {
         std::string name;
         int32_t price = 0;
+        std::string unit;     // the unit text of a gift ("朵"), empty for props
+        std::string picture;  // the picture's file name in the picture folder
     };
 
     virtual ~CShop() = default;
@@ -50,6 +52,8 @@ public:
     virtual const Item* findGift(int32_t id) = 0;
     virtual const Item* findProp(int32_t id) = 0;
     virtual const Item* findStamp(int32_t id) = 0;
+    // The folder of the catalogues' pictures (code-page text).
+    virtual std::string pictureFolder() const { return std::string(); }
     // The room's catalogues asked for again (each a shop task): the room's
     // stamps and gifts, the gift, prop and luxury searches.
     virtual void refreshRoomGifts() = 0;

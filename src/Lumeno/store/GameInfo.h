@@ -162,6 +162,12 @@ public:
     bool hasSinger = false;
     std::list<Net::_tNetFriendInfo> pendingFriendRequests;
     std::map<int, Net::_tNetFriendInfo> friends;
+    // The online and offline notices shown in a row, by friend.
+    struct FriendNotices {
+        int32_t online = 0;
+        int32_t offline = 0;
+    };
+    std::map<int32_t, FriendNotices> friendNotices;
     std::map<int, Net::_tNetBlackInfo> blackList;
     std::map<int, BagItem> bag;
     std::map<int, CPlayer*> players;

@@ -244,6 +244,8 @@ struct FriendForm : topfakes::FriendList {
         note("friends.setFriendCounts " + num(online) + " " + num(total));
     }
     void addBlackRow(const GuiBlackItem* row) override { note("friends.addBlackRow " + num(row->userId)); }
+    void removeFriend(int id) override { note("friends.remove " + num(id)); }
+    void removeBlackRow(int id) override { note("friends.removeBlackRow " + num(id)); }
 };
 // The rows a list form shows, by room id.
 inline std::string familyNote(const char* op, const GuiFamilyItem* row) {
@@ -253,7 +255,9 @@ inline std::string familyNote(const char* op, const GuiFamilyItem* row) {
 struct RoomListForm : IGuiRoomList {
     void updateRoom(const CRoomData* row) override { rows[row->id] = *row; }
     void insertRoom(const CRoomData* row, int) override { rows[row->id] = *row; }
-    void showNoMatch(const _tRoomSearchCondition*, const char* const*, int) override { note("roomList.showNoMatch"); }
+    void showNoMatch(const _tRoomSearchCondition*, const char* const*, int) override {
+        note("roomList.showNoMatch");
+    }
     void clearRooms() override {
         rows.clear();
         note("roomList.clearRooms");
@@ -307,6 +311,40 @@ struct FamilyPanel : IGuiFamilyPanel {
     void roomListClicked7(int a) override { note("family.roomListClicked7 " + num(a)); }
     void roomListClicked8(int a, int b) override { note("family.roomListClicked8 " + num(a) + " " + num(b)); }
     void roomListClicked9(int a) override { note("family.roomListClicked9 " + num(a)); }
+};
+struct OffLineForm : IGuiOffLine {
+    void show(const char* t) override { note("offline.show " + text(t)); }
+    void close() override { note("offline.close"); }
+};
+struct AddFriendForm : IGuiAddFriendMsg {
+    void show(int id, const char* name, const char* t) override {
+        note("addFriend.show " + num(id) + " " + text(name) + " [" + text(t) + "]");
+    }
+};
+struct DeleteFriendForm : IGuiDeleteFriendMsg {
+    void show(int id, const char* name, const char* t) override {
+        note("deleteFriend.show " + num(id) + " " + text(name) + " [" + text(t) + "]");
+    }
+};
+struct RankingForm : IGuiRankingList {
+    int onRequest() { return 0; }
+    void addGiftEntry(const GuiGiftRankRow* row) override {
+        note("ranking.addGiftEntry " + num(row->giftId) + " " + num(row->value3) + " " + num(row->value2) + " [" +
+             text(row->picture) + "] " + text(row->name) + " " + text(row->period));
+    }
+};
+struct PhraseForm : IGuiPhrase {
+    void open(int id, bool forChat, bool third) override {
+        note("phrase.open " + num(id) + " " + flag(forChat) + " " + flag(third));
+    }
+};
+struct SpeakerSendForm : IGuiSpeakerSend {
+    void insertFace(const char* a, const char* b, const char* c) override {
+        note("speakerSend.insertFace " + text(a) + " " + text(b) + " " + text(c));
+    }
+    void insertText(const char* t) override { note("speakerSend.insertText " + text(t)); }
+    void setFontColour(const char* c) override { note("speakerSend.setFontColour " + text(c)); }
+    void setCrownFacesEnabled(bool on) override { note("speakerSend.setCrownFacesEnabled " + flag(on)); }
 };
 struct UserInfoBar : IGuiUserInfoBar {
     void setUserInfo(const GuiUserInfo* info, int gold) override {
@@ -376,6 +414,12 @@ struct RoomGui : topfakes::Gui {
     IGuiFamilyPanel* getFamilyPanel() override { return withForms ? &family : nullptr; }
     IGuiRoomManager* getRoomManager() override { return withForms ? &roomManager : nullptr; }
     IGuiUserInfoBar* getUserInfoBar() override { return withForms ? &userInfoBar : nullptr; }
+    IGuiOffLine* getOffLine() override { return withForms ? &offline : nullptr; }
+    IGuiAddFriendMsg* getAddFriendMsg() override { return withForms ? &addFriend : nullptr; }
+    IGuiDeleteFriendMsg* getDeleteFriendMsg() override { return withForms ? &deleteFriend : nullptr; }
+    IGuiRankingList* getRankingList() override { return withForms ? &ranking : nullptr; }
+    IGuiPhrase* getPhrase() override { return withForms ? &phrase : nullptr; }
+    IGuiSpeakerSend* getSpeakerSend() override { return withForms ? &speakerSend : nullptr; }
     void setModeSwitch(bool) override {}
     void setActiveSwitch(bool) override {}
     void setUserInfo(const GuiUserInfo*) override {}
@@ -418,6 +462,12 @@ struct RoomGui : topfakes::Gui {
     FamilyPanel family;
     RoomManagerForm roomManager;
     UserInfoBar userInfoBar;
+    OffLineForm offline;
+    AddFriendForm addFriend;
+    DeleteFriendForm deleteFriend;
+    RankingForm ranking;
+    PhraseForm phrase;
+    SpeakerSendForm speakerSend;
 };
 
 // ---- the network --------------------------------------------------------------------
@@ -461,6 +511,12 @@ struct RoomNet : topfakes::Net {
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
     // The lobby's data.
     void giveupVjMic() override { note("net.giveupVjMic"); }
+    void addFriend(int32_t id, int32_t v) override { note("net.addFriend " + num(id) + " " + num(v)); }
+    void replyAddFriend(int32_t id, int32_t code) override {
+        note("net.replyAddFriend " + num(id) + " " + num(code));
+    }
+    void deleteFriend(int32_t id) override { note("net.deleteFriend " + num(id)); }
+    void deleteBlack(int32_t id) override { note("net.deleteBlack " + num(id)); }
     void closePrivateVjMic() override { note("net.closePrivateVjMic"); }
 };
 
@@ -500,6 +556,18 @@ struct RoomGiftfx : CGiftfx {
     void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
     void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
     void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+    void queueShowFacebook(int32_t, int32_t s, int32_t r, int32_t g, int32_t n, const std::string&,
+                           const std::string& room) override {
+        note("giftfx.queueShowFacebook " + num(s) + " " + num(r) + " " + num(g) + " " + num(n) + " " + room);
+    }
+    void queueShowFacebook2(int32_t, int32_t, int32_t, int32_t g, int32_t, const std::string&,
+                            const std::string&) override {
+        note("giftfx.queueShowFacebook2 " + num(g));
+    }
+    void queueShowFacebook3(int32_t, int32_t, int32_t, int32_t g, int32_t, const std::string&,
+                            const std::string&) override {
+        note("giftfx.queueShowFacebook3 " + num(g));
+    }
 };
 
 // The recording download-manager library's counters.

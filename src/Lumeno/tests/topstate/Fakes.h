@@ -195,8 +195,9 @@ class Chat : public CChat {
 public:
     Chat() : CChat(nullptr, nullptr, nullptr) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(int flag, int, int, const char* format, ...) override {
+    void showPromptInfo(int flag, int user, int, const char* format, ...) override {
         promptFlags.push_back(flag);
+        promptUsers.push_back(user);
         va_list a;
         va_start(a, format);
         char b[512];
@@ -246,8 +247,9 @@ public:
         note("chat.leave " + std::to_string(p.playerIdx) + " " + p.nickName + " " + text +
              (force ? " forced" : ""));
     }
-    // The line codes of the prompts, in order.
+    // The line codes of the prompts and the users they name, in order.
     std::vector<int> promptFlags;
+    std::vector<int> promptUsers;
 };
 
 class Av : public ::Av::NullAv {
@@ -382,7 +384,12 @@ class Shop : public CShop {
 public:
     ~Shop() override { note("~shop"); }
     void processFinishedTasks() override { note("shop.processFinishedTasks"); }
-    void setPictureFolder(const std::string& f) override { note("shop.setPictureFolder " + f); }
+    void setPictureFolder(const std::string& f) override {
+        note("shop.setPictureFolder " + f);
+        folder = f;
+    }
+    std::string pictureFolder() const override { return folder; }
+    std::string folder;
     void loadGifts(const std::string& p) override { note("shop.loadGifts " + p); }
     void loadProps(const std::string& p) override { note("shop.loadProps " + p); }
     void loadLuxuries(const std::string& p) override { note("shop.loadLuxuries " + p); }
