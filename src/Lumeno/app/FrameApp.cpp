@@ -5,6 +5,7 @@
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
 #include "net/Update.h"
+#include "net/Shop.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -56,6 +57,7 @@ GameMachine* startGameMachine() {
     installGuiBridgeFactories();
     installChatFactories();
     installUpdateFactory();
+    installShopFactory();
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;

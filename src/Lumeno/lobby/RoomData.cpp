@@ -8,6 +8,7 @@
 #include "base/Utility.h"
 #include "gui/GuiRows.h"
 #include "net/DownloadUtil.h"
+#include "net/Shop.h"
 #include "store/GameInfo.h"
 
 #include <tinyxml.h>
@@ -68,6 +69,18 @@ void startPictureDownload(CGameInfo* store, const std::string& address, const st
         store->pictureDownloads[{kind, target}].insert(id);
     if (CDownloadUtil* downloads = CDownloadUtil::instance())
         downloads->addDownload(address, target, std::string(), kind);
+}
+
+CatalogueEntry findGiftOrProp(CShop* shop, int32_t giftId) {
+    CatalogueEntry entry;
+    if (!shop)
+        return entry;
+    if (const _tShopGift* gift = shop->findGift(giftId)) {
+        entry = CatalogueEntry{true, gift->name, gift->unitName, gift->picName, gift->coin};
+    } else if (const _tShopProp* prop = shop->findProp(giftId)) {
+        entry = CatalogueEntry{true, prop->title, prop->unitName, prop->picName, prop->coin};
+    }
+    return entry;
 }
 
 std::string rankingPeriod(const std::string& date) {

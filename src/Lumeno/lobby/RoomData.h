@@ -13,6 +13,7 @@
 #include <string>
 
 class CGameInfo;
+class CShop;
 
 namespace roomdata {
 
@@ -53,6 +54,18 @@ std::string roomIconPath(const std::string& fileName);
 // family `id` until it ends.
 void startPictureDownload(CGameInfo* store, const std::string& address, const std::string& target, uint8_t kind,
                           int32_t id);
+
+// A gift of the shop's gift (and luxury) catalogue, else its prop catalogue:
+// name, unit text, picture file name and coin price; nothing found when
+// neither knows the id.
+struct CatalogueEntry {
+    bool found = false;
+    std::string name;
+    std::string unit;
+    std::string picture;
+    int32_t price = 0;
+};
+CatalogueEntry findGiftOrProp(CShop* shop, int32_t giftId);
 
 // The ranking period of a date text "YYYY-MM-DD": "YYYY年MM月"; empty when the
 // text is shorter than 7 characters.

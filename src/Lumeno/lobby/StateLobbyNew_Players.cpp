@@ -9,7 +9,8 @@
 #include "app/GameLog.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
-#include "machine/GameServices.h"
+#include "lobby/RoomData.h"
+#include "net/Shop.h"
 #include "store/GameInfo.h"
 #include "store/TransCommon.h"
 #include "store/TransShowPlayerCard.h"
@@ -29,15 +30,6 @@ void addTransaction(CTransactionHandle* transaction) {
         mgr->add(transaction);
     else
         delete transaction;
-}
-
-// A gift's name and unit text from the gift catalogue, else the props'.
-const CShop::Item* findGiftOrProp(CShop* shop, int32_t giftId) {
-    if (!shop)
-        return nullptr;
-    if (const CShop::Item* gift = shop->findGift(giftId))
-        return gift;
-    return shop->findProp(giftId);
 }
 
 }  // namespace
@@ -98,10 +90,9 @@ void CStateLobbyNew::eventNetOnShowFacebook(int32_t value1, int32_t senderId, in
     char roomText[300];
     std::snprintf(roomText, sizeof roomText, "%s(%d)", roomName.c_str(), roomId);
     if (mode == kGiftLine) {
-        const CShop::Item* item = findGiftOrProp(b ? b->shop : nullptr, giftId);
+        const roomdata::CatalogueEntry item = roomdata::findGiftOrProp(b ? b->shop : nullptr, giftId);
         auto* line = new CTransStageNotice2(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), senderId,
-                                            receiverId, count, roomText, item ? item->name : std::string(),
-                                            item ? item->unit : std::string(), value6, 0);
+                                            receiverId, count, roomText, item.name, item.unit, value6, 0);
         (void)value1;
         line->setKey(b && b->gameInfo ? b->gameInfo->nextBroadcastSeq() : 0);
         addTransaction(line);
@@ -122,8 +113,9 @@ void CStateLobbyNew::eventNetOnReceiveRankingListGiftInfo(int32_t, int32_t, cons
         row.giftId = entry.value1;
         row.value3 = entry.value3;
         row.value2 = entry.value2;
-        if (const CShop::Item* item = findGiftOrProp(b ? b->shop : nullptr, entry.value1))
-            copyGuiText(row.picture, (b->shop->pictureFolder() + "/" + item->picture).c_str());
+        const roomdata::CatalogueEntry item = roomdata::findGiftOrProp(b ? b->shop : nullptr, entry.value1);
+        if (item.found)
+            copyGuiText(row.picture, (b->shop->pictureFolder() + "/" + item.picture).c_str());
         copyGuiText(row.name, entry.name.c_str());
         copyGuiText(row.period, period.c_str());
         if (ranking)

@@ -70,9 +70,12 @@ TEST_F(SocialTest, APlayerUpdateStoresHimAndRefreshesMyPanelsWhenItIsMe) {
 
 TEST_F(SocialTest, GiftLinesEffectsAndTheRanking) {
     toLobby();
-    shop->folder = "/shop/pics";
-    shop->gifts.push_back({100001, CShop::Item{"Rose", 10, "朵", "rose.png"}});
-    shop->props.push_back({200001, CShop::Item{"Fire", 5, "", "fire.png"}});
+    shop->CShop::setWebConfig("/shop/pics");
+    shop->gifts[100001] = topfakes::Shop::gift("Rose", 10);
+    shop->gifts[100001].unitName = "朵";
+    shop->gifts[100001].picName = "rose.png";
+    shop->props[200001] = topfakes::Shop::prop("Fire", 5);
+    shop->props[200001].picName = "fire.png";
     (*game)->eventNetOnShowFacebook(1, 11, 12, 100001, 3, "t", 0, 501, "Hall");
     (*game)->eventNetOnShowFacebook(1, 11, 12, 200001, 1, "t", 1, 501, "Hall");
     (*game)->eventNetOnShowFacebook(1, 11, 12, 200001, 1, "t", 2, 501, "Hall");

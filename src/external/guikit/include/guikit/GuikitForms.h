@@ -742,6 +742,11 @@ public:
     // Which page of the form is showing: the gifts, or the luxuries.
     virtual bool isGiftTab() { return false; }
     virtual bool isLuxuryTab() { return false; }
+    // The picture of item `id` is now the file at `path`.
+    virtual void setItemPicture(int id, const char* path) {
+        (void)id;
+        (void)path;
+    }
 };
 
 // Form 33: the player card.
@@ -949,6 +954,11 @@ public:
     };
     virtual ~IGuiStampBox() = default;
     virtual void hide() {}  // slot 1
+    // The picture of stamp `id` is now the file at `path`.
+    virtual void setItemPicture(int id, const char* path) {
+        (void)id;
+        (void)path;
+    }
 };
 
 // Form 53: the ranking list.
@@ -961,6 +971,22 @@ public:
     };
     virtual ~IGuiRankingList() = default;
     virtual void addGiftEntry(const GuiGiftRankRow* row) { (void)row; }
+    // The picture of gift `id` is now the file at `path`.
+    virtual void setItemPicture(int id, const char* path) {
+        (void)id;
+        (void)path;
+    }
+};
+
+// Form 62: the gift panel.
+class IGuiGiftPanel {
+public:
+    virtual ~IGuiGiftPanel() = default;
+    // The picture of gift `id` is now the file at `path`.
+    virtual void setItemPicture(int id, const char* path) {
+        (void)id;
+        (void)path;
+    }
 };
 
 // Form 54: the gift statistics.
