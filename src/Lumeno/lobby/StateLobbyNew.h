@@ -150,6 +150,40 @@ public:
                             const Net::_tNetBlackInfo& item) override;
     void eventNetOnDeleteFriend(int32_t result, const std::string& errorText, int32_t userId) override;
     void eventNetOnDeleteBlack(int32_t result, const std::string& errorText, int32_t userId) override;
+    // The chat: the typed line (the address of the form's record), the room
+    // link of a text (its address), the phrases, the notice button, and the
+    // lines that came in.
+    bool eventGuiChatOnSend(intptr_t message) override;
+    void eventGuiChatOnClicked6(intptr_t text) override;
+    void eventGuiChatOnClicked3() override;
+    void eventGuiPhraseOnSelect(intptr_t text, intptr_t forChat) override;
+    void eventGuiChatOnClicked10() override;
+    void eventNetOnSpeek2User(int32_t senderId, const std::string& name, const std::string& markup,
+                              const std::string& time) override;
+    void eventNetOnChat2User(int32_t senderId, const std::string& name, const std::string& markup,
+                             const std::string& time) override;
+    void eventNetOnChat2Club(int32_t senderId, const std::string& name, const std::string& markup,
+                             const std::string& time) override;
+    void eventNetOnChat2Room(int32_t failed, const std::string& errorText, int32_t senderId,
+                             const std::string& name, const std::string& message,
+                             const std::string& time) override;
+    // Loudspeakers: mine sent after the guest and coin checks (the address of
+    // the input's record; true when refused) and confirmed, others' shown.
+    bool eventGuiSpeakerOnSend(intptr_t message) override;
+    void eventGuiSpeakerSendOnClicked3() override;
+    void eventGuiFontColorOnSelect(intptr_t colour) override;
+    void eventGuiSpeakerSetOnSave(intptr_t soundOn) override;
+    void eventNetOnChat2All(int32_t failed, const std::string& errorText, int32_t gold, int32_t silver) override;
+    void eventNetOnChat2Lobby(int32_t failed, const std::string& errorText, int32_t gold, int32_t silver) override;
+    void eventNetSpeak2All(int32_t senderId, const std::string& name, const std::string& message,
+                           const std::string& time) override;
+    void eventNetSpeak2Lobby(int32_t senderId, const std::string& name, int32_t lobbyId, int32_t value,
+                             const std::string& message, const std::string& time) override;
+    void eventSpeakerShow(int32_t senderId, const std::string& name, int32_t lobbyId, int32_t value,
+                          const std::string& message) override;
+    void eventNetSystemSpeak(const std::string& text) override;
+    void eventNetSystemSpeak2(const std::string& senderName, int32_t senderId, int32_t roomId, int32_t giftId,
+                              int32_t multiple) override;
 
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
@@ -175,6 +209,12 @@ protected:
     void showFriendCounts();
     // My VIP title shown afresh (the room services' step; nothing here).
     virtual void refreshVipTitle() {}
+    // My new coin balances stored and shown (the room services' step;
+    // nothing here).
+    virtual void updateCoins(int32_t gold, int32_t silver) {
+        (void)gold;
+        (void)silver;
+    }
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

@@ -98,6 +98,7 @@ public:
 
     // ---- the lobby's data in the room (StateRoomGreenNew_Lists.cpp) ----
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+    void eventGuiChatOnCrownFace(intptr_t fromChat) override;
 
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 

@@ -121,6 +121,9 @@ public:
 
     // ---- the lobby's data in the room (StateRoomHundredNew_Lists.cpp) ----
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+    void eventGuiChatOnCrownFace(intptr_t fromChat) override;
+    // The room notice form shows the room notice after the room base's steps.
+    void eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText, const Net::_tNetRoomInfo& room) override;
 
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }

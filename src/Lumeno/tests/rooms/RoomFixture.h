@@ -536,6 +536,8 @@ struct NetData : ::Net::INetGameInfo {
     }
     void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>&) override {}
     uint8_t getMyFlag() override { return myFlag; }
+    ::Net::_tNetLobbyInfo* getLobbyInfo() override { return &lobby; }
+    ::Net::_tNetLobbyInfo lobby;
 
     ::Net::_tNetPlayerInfo me;
     ::Net::_tNetPlayerInfo vj;

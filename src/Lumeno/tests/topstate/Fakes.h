@@ -248,6 +248,27 @@ public:
         note("chat.leave " + std::to_string(p.playerIdx) + " " + p.nickName + " " + text +
              (force ? " forced" : ""));
     }
+    void showChatNotice(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showChatNotice ") + b);
+    }
+    // The lobby's data: lines sent and lines that came in.
+    void sendChat(const ChatMessage& m) override {
+        note("chat.sendChat " + std::to_string(m.targetId) + " " + m.text);
+    }
+    void onChat2Room(const ::Net::_tNetPlayerInfo& me, CChatSet*, int sender, const std::string& name,
+                     const std::string&, const std::string& markup) override {
+        note("chat.onChat2Room " + std::to_string(me.playerIdx) + " " + std::to_string(sender) + " " + name + " " +
+             markup);
+    }
+    void onChat2User(CChatSet*, int sender, const std::string& name, const std::string&, const std::string& markup,
+                     const ::Net::_tNetPlayerInfo&) override {
+        note("chat.onChat2User " + std::to_string(sender) + " " + name + " " + markup);
+    }
     // The line codes of the prompts and the users they name, in order.
     std::vector<int> promptFlags;
     std::vector<int> promptUsers;
@@ -499,6 +520,23 @@ struct GameMenu : CGameMenu {
 struct Speaker : CSpeaker {
     Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     ~Speaker() override { note("~speaker"); }
+    int sendSpeaker(int32_t lobby, const ChatMessage& m) override {
+        note("speaker.sendSpeaker " + std::to_string(lobby) + " " + std::to_string(m.kind));
+        return sendAnswer;
+    }
+    void onChat2All(CSpeakerSet*, int sender, const std::string& name, const std::string& m) override {
+        note("speaker.onChat2All " + std::to_string(sender) + " " + name + " " + m);
+    }
+    void onChat2Lobby(CSpeakerSet*, int sender, int value, const std::string& m,
+                      const std::string& name) override {
+        note("speaker.onChat2Lobby " + std::to_string(sender) + " " + std::to_string(value) + " " + m + " " +
+             name);
+    }
+    void showSystemSpeaker(const std::string& t, CSpeakerSet*) override { note("speaker.showSystemSpeaker " + t); }
+    void onSystemSpeakLuck(const std::string& t, const ::Net::_tNetPlayerInfo&) override {
+        note("speaker.onSystemSpeakLuck " + t);
+    }
+    int sendAnswer = 0;
 };
 
 }  // namespace topfakes
