@@ -18,15 +18,14 @@ namespace {
 // when it is there.
 void resolveFamilyPicture(CGameInfo* store, int32_t familyId, const std::string& address, char (&field)[1024],
                           const char* defaultName, uint8_t kind) {
-    if (address.empty()) {
+    // An address that names no file of the folder counts as none.
+    const std::string name = pictureFileName(address);
+    if (name.empty()) {
         const std::string fallback = roomIconPath(defaultName);
         if (pictureExists(fallback))
             copyGuiText(field, fallback.c_str());
         return;
     }
-    const std::string name = pictureFileName(address);
-    if (name.empty())
-        return;
     const std::string candidate = roomIconPath(name);
     if (pictureExists(candidate)) {
         char path[260];

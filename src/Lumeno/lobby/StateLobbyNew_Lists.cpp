@@ -74,11 +74,13 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
     if (room.roomType == rooms::kHundredSeatRoom) {
         CRoomData row;
         makeRoomRow(room, row);
-        if (room.logo.empty()) {
+        // An address that names no file of the folder counts as none.
+        const std::string name = pictureFileName(room.logo);
+        if (name.empty()) {
             const std::string candidate = roomIconPath(kRoomDefaultOnUpdate);
             if (pictureExists(candidate))
                 copyGuiText(row.picture, candidate.c_str());
-        } else if (const std::string name = pictureFileName(room.logo); !name.empty()) {
+        } else {
             const std::string candidate = roomIconPath(name);
             if (pictureExists(candidate))
                 copyGuiText(row.picture, candidate.c_str());
@@ -174,10 +176,11 @@ void CStateLobbyNew::eventLobbyUpdateRoomPictures(intptr_t kindAddress, intptr_t
             CRoomData row;
             makeRoomRow(room, row);
             copyGuiText(row.picture, room.logo.c_str());
-            const std::string name = room.logo.empty() ? kRoomDefaultOnFilter : pictureFileName(room.logo);
-            if (!name.empty())
-                if (const std::string candidate = roomIconPath(name); pictureExists(candidate))
-                    copyGuiText(row.picture, candidate.c_str());
+            std::string name = pictureFileName(room.logo);
+            if (name.empty())
+                name = kRoomDefaultOnFilter;
+            if (const std::string candidate = roomIconPath(name); pictureExists(candidate))
+                copyGuiText(row.picture, candidate.c_str());
             b->roomSearch->addOrUpdate(row.id, row, list);
         }
         condition.words = texts;

@@ -103,6 +103,7 @@ TEST_F(RoomListsTest, RowsByKindWithTheirPicturesFoundOrFetched) {
     (*game)->eventNetUpdateRoomListItem(listed(4, rooms::kHundredSeatRoom, ""));
     EXPECT_EQ(gui.roomList.rows[4].picture, icon("room_logo_default.jpg"));
     (*game)->eventNetUpdateRoomListItem(listed(5, rooms::kHundredSeatRoom, "http://p/x/.."));
+    EXPECT_EQ(gui.roomList.rows[5].picture, icon("room_logo_default.jpg"));
     (*game)->eventNetUpdateRoomListItem(listed(6, rooms::kHundredSeatRoom, "http://p/pic.jpg"));
     (*game)->eventNetUpdateRoomListItem(listed(7, rooms::kHundredSeatRoom, "http://q/pic.jpg"));
     ASSERT_EQ(downloads.downloads().size(), 2u);
