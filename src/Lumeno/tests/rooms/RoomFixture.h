@@ -655,6 +655,24 @@ struct FakeFetchkit {
     plat::Library library;
 };
 
+// A room's A/V configuration with the root's attributes and the host
+// microphone's video width.
+inline std::string avConfigText(const std::string& attrs, int vjWidth = 160) {
+    return "<cfg " + attrs + "><v><t>1</t><w>320</w><h>240</h></v><vjv><w>" + std::to_string(vjWidth) +
+           "</w><h>120</h></vjv><pv><w>176</w><h>144</h></pv>"
+           "<a><t>2</t><s>22050</s><c>1</c><bs>16</bs><r>32000</r><b>3</b><bt>500</bt></a></cfg>";
+}
+// The video-size record (0x66) of a channel as the host receives it.
+inline std::vector<uint8_t> videoSizeBytes(int32_t channel, int32_t width, int32_t height) {
+    std::vector<uint8_t> b(80 + sizeof(void*), 0);
+    b[8] = static_cast<uint8_t>(channel);
+    b[64] = static_cast<uint8_t>(width & 0xFF);
+    b[65] = static_cast<uint8_t>(width >> 8);
+    b[68] = static_cast<uint8_t>(height & 0xFF);
+    b[69] = static_cast<uint8_t>(height >> 8);
+    return b;
+}
+
 constexpr int32_t kMe = 700001;
 constexpr int32_t kHost = 700009;
 
