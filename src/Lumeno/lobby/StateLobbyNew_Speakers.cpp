@@ -117,7 +117,7 @@ void CStateLobbyNew::eventNetOnChat2All(int32_t failed, const std::string& error
         return;
     }
     prompt(box(), kPromptBigSent, "您发送的全区大喇叭，发送成功。");
-    updateCoins(gold, silver);
+    eventUpdateCoins(gold, silver);
 }
 
 void CStateLobbyNew::eventNetOnChat2Lobby(int32_t failed, const std::string& errorText, int32_t gold,
@@ -127,7 +127,7 @@ void CStateLobbyNew::eventNetOnChat2Lobby(int32_t failed, const std::string& err
         return;
     }
     prompt(box(), kPromptSmallSent, "您发送的大厅小喇叭，发送成功。");
-    updateCoins(gold, silver);
+    eventUpdateCoins(gold, silver);
 }
 
 void CStateLobbyNew::eventNetSpeak2All(int32_t senderId, const std::string& name, const std::string& message,

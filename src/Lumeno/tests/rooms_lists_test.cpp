@@ -195,9 +195,9 @@ TEST_F(RoomListsTest, NoticesOfTheLobby) {
     (*game)->eventNetSystemAnnouncement(1, &text);
     (*game)->eventNetSystemAnnouncement(2, &text);
     (*game)->eventNetLobby173(880);
-    EXPECT_EQ(only(take(), {"frameBar.showAnnouncement", "chat.showLobbyPromptInfo", "userInfoBar"}),
+    EXPECT_EQ(only(take(), {"frameBar.showAnnouncement", "chat.showLobbyPromptInfo", "infoBar.setUserInfo"}),
               (Trace{"frameBar.showAnnouncement Maintenance %s tonight",
-                     "chat.showLobbyPromptInfo Maintenance %s tonight", "userInfoBar.setUserInfo 700001 880"}));
+                     "chat.showLobbyPromptInfo Maintenance %s tonight", "infoBar.setUserInfo Singer 880"}));
     (*game)->eventGuiRoomListOnClicked8(4, 5);
     int page = 2;
     (*game)->eventGuiFamilyRoomListOnClicked4(reinterpret_cast<intptr_t>(&page));
