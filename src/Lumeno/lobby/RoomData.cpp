@@ -4,7 +4,6 @@
 
 #include "app/AppContext.h"
 #include "app/FrameMedia.h"
-#include "app/XmlEscape.h"
 #include "base/Utility.h"
 #include "gui/GuiRows.h"
 #include "net/DownloadUtil.h"
@@ -15,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace roomdata {
@@ -91,19 +91,30 @@ std::string rankingPeriod(const std::string& date) {
 
 namespace {
 
-// Appends `entry` when the text stays within its bytes; false when it does
-// not (and every later entry is left out too).
-bool appendEntry(std::string& out, const std::string& entry) {
-    if (out.size() + entry.size() > kOverlayTextBytes)
-        return false;
-    out += entry;
-    return true;
+// Appends `text` XML-escaped (the five entities of escapeXmlText).
+void appendEscaped(std::string& out, const char* text) {
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += *p; break;
+        }
+    }
 }
 
-std::string escaped(const char* text) {
-    std::string s = text ? text : "";
-    escapeXmlText(s);
-    return s;
+// Appends the colour in lower-case hexadecimal, without leading zeros.
+void appendHex(std::string& out, unsigned long value) {
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789abcdef"[value & 0xf];
+        value >>= 4;
+    } while (value);
+    while (n)
+        out += digits[--n];
 }
 
 }  // namespace
@@ -115,32 +126,41 @@ std::string roomChatOverlay(const std::string& markup) {
     std::string out;
     if (!root)
         return out;
+    out.reserve(kOverlayTextBytes + 1);
     unsigned long colour = 0xffffffffUL;
     for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const std::string tag = e->ValueStr();
-        std::string entry;
-        if (tag == "font") {
+        const char* tag = e->Value();
+        const size_t before = out.size();
+        if (std::strcmp(tag, "font") == 0) {
             if (const char* c = e->Attribute("colour"))
                 colour = std::strtoul(c, nullptr, 16) & 0xffffffffUL;
             continue;
         }
-        if (tag == "txt") {
+        if (std::strcmp(tag, "txt") == 0) {
             const char* t = e->GetText();
             if (!t || !*t)
                 continue;
-            char head[64];
-            std::snprintf(head, sizeof head, "<txt space=\"0.8\" size=\"18\" color=\"#%lx\" txt=\"", colour);
-            entry = head + escaped(t) + "\"/>";
-        } else if (tag == "img") {
+            out += "<txt space=\"0.8\" size=\"18\" color=\"#";
+            appendHex(out, colour);
+            out += "\" txt=\"";
+            appendEscaped(out, t);
+            out += "\"/>";
+        } else if (std::strcmp(tag, "img") == 0) {
             const char* image = e->Attribute("image");
             if (!image)
                 continue;
-            entry = "<img src=\"" + escaped(image) + "\"/>";
+            out += "<img src=\"";
+            appendEscaped(out, image);
+            out += "\"/>";
         } else {
             continue;
         }
-        if (!appendEntry(out, entry))
+        // Whole entries only: the one that does not fit goes, and so does
+        // every one after it.
+        if (out.size() > kOverlayTextBytes) {
+            out.resize(before);
             break;
+        }
     }
     return out;
 }
