@@ -267,6 +267,10 @@ public:
     void eventNetSystemSpeak2(const std::string& senderName, int32_t senderId, int32_t roomId, int32_t giftId,
                               int32_t multiple) override;
 
+    // ---- the singing microphone (StateLobbyNew_Mics.cpp; the room base inherits it) ----
+    // The singer's state answered: offered to the waiting transaction.
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
+
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }
