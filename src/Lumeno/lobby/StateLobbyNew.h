@@ -197,9 +197,6 @@ public:
     void eventNetOnGetRoomInfo(int32_t result, const std::string& errorText, int32_t roomId,
                                const Net::_tNetRoomInfo& room) override;
     void eventNetUpdatePlayerInfo(const Net::_tNetPlayerInfo& player) override;
-    void eventNetOnShowFacebook(int32_t value1, int32_t senderId, int32_t receiverId, int32_t giftId,
-                                int32_t count, const std::string& value6, int32_t mode, int32_t roomId,
-                                const std::string& roomName) override;
     void eventNetOnReceiveRankingListGiftInfo(int32_t value1, int32_t value2, const std::string& dateText,
                                               const std::vector<Net::_tNetGiftRankInfo>& entries) override;
     void eventGuiFriendListOnFriendMenu(intptr_t userId) override;
@@ -270,6 +267,13 @@ public:
     // ---- the singing microphone (StateLobbyNew_Mics.cpp; the room base inherits it) ----
     // The singer's state answered: offered to the waiting transaction.
     void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
+
+    // ---- special-effect gifts (StateLobbyNew_GiftEffects.cpp) ----
+    // Kind 1: the launcher's three catalogues in turn, with the room label
+    // "name(number)". The texts arrive as the addresses of strings.
+    void eventNetOnShowFacebook(intptr_t mode, intptr_t senderId, intptr_t receiverId, intptr_t giftId,
+                                intptr_t total, intptr_t time, intptr_t kind, intptr_t roomId,
+                                intptr_t roomName) override;
 
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }

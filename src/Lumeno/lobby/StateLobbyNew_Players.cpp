@@ -1,28 +1,21 @@
 // Players and rooms asked about: the player card's request, the answers
-// offered to the transactions that wait for them, the store's player table,
-// gifts given elsewhere (their lines and effects) and the gift ranking. The
-// room states inherit these.
+// offered to the transactions that wait for them, the store's player table
+// and the gift ranking. The room states inherit these.
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "app/GameLog.h"
 #include "chat/Chat.h"
-#include "chat/Giftfx.h"
 #include "lobby/RoomData.h"
 #include "net/Shop.h"
 #include "store/GameInfo.h"
 #include "store/TransCommon.h"
 #include "store/TransShowPlayerCard.h"
-#include "store/TransStageNotice2.h"
 #include "store/TransactionEvent.h"
 #include "store/TransactionMgr.h"
 
-#include <cstdio>
-
 namespace {
-
-enum GiftAnnouncement { kGiftLine = 0, kGiftEffect = 1 };
 
 // Hands the transaction to the manager (which owns it from then on).
 void addTransaction(CTransactionHandle* transaction) {
@@ -81,26 +74,6 @@ void CStateLobbyNew::eventNetUpdatePlayerInfo(const Net::_tNetPlayerInfo& player
         return;
     refreshVipTitle();
     eventMainUpdateMyInfo(player);
-}
-
-void CStateLobbyNew::eventNetOnShowFacebook(int32_t value1, int32_t senderId, int32_t receiverId, int32_t giftId,
-                                            int32_t count, const std::string& value6, int32_t mode, int32_t roomId,
-                                            const std::string& roomName) {
-    const GameBox* b = box();
-    char roomText[300];
-    std::snprintf(roomText, sizeof roomText, "%s(%d)", roomName.c_str(), roomId);
-    if (mode == kGiftLine) {
-        const roomdata::CatalogueEntry item = roomdata::findGiftOrProp(b ? b->shop : nullptr, giftId);
-        auto* line = new CTransStageNotice2(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), senderId,
-                                            receiverId, count, roomText, item.name, item.unit, value6, 0);
-        (void)value1;
-        line->setKey(b && b->gameInfo ? b->gameInfo->nextBroadcastSeq() : 0);
-        addTransaction(line);
-    } else if (mode == kGiftEffect && b && b->giftfx) {
-        b->giftfx->queueShowFacebook(value1, senderId, receiverId, giftId, count, value6, roomText);
-        b->giftfx->queueShowFacebook2(value1, senderId, receiverId, giftId, count, value6, roomText);
-        b->giftfx->queueShowFacebook3(value1, senderId, receiverId, giftId, count, value6, roomText);
-    }
 }
 
 void CStateLobbyNew::eventNetOnReceiveRankingListGiftInfo(int32_t, int32_t, const std::string& dateText,

@@ -68,7 +68,7 @@ TEST_F(SocialTest, APlayerUpdateStoresHimAndRefreshesMyPanelsWhenItIsMe) {
     EXPECT_TRUE(has(take(), "gifts.setUserInfo 700001"));
 }
 
-TEST_F(SocialTest, GiftLinesEffectsAndTheRanking) {
+TEST_F(SocialTest, TheGiftRankingRows) {
     toLobby();
     shop->CShop::setWebConfig("/shop/pics");
     shop->gifts[100001] = topfakes::Shop::gift("Rose", 10);
@@ -76,13 +76,6 @@ TEST_F(SocialTest, GiftLinesEffectsAndTheRanking) {
     shop->gifts[100001].picName = "rose.png";
     shop->props[200001] = topfakes::Shop::prop("Fire", 5);
     shop->props[200001].picName = "fire.png";
-    (*game)->eventNetOnShowFacebook(1, 11, 12, 100001, 3, "t", 0, 501, "Hall");
-    (*game)->eventNetOnShowFacebook(1, 11, 12, 200001, 1, "t", 1, 501, "Hall");
-    (*game)->eventNetOnShowFacebook(1, 11, 12, 200001, 1, "t", 2, 501, "Hall");
-    EXPECT_EQ(
-        only(take(), {"net.getPlayerInfo", "giftfx."}),
-        (Trace{"net.getPlayerInfo 11", "net.getPlayerInfo 12", "giftfx.queueShowFacebook 11 12 200001 1 Hall(501)",
-               "giftfx.queueShowFacebook2 200001", "giftfx.queueShowFacebook3 200001"}));
     std::vector<::Net::_tNetGiftRankInfo> entries(3);
     entries[0] = {100001, 2, "Anna", 30};
     entries[1] = {200001, 4, "Bo", 50};
