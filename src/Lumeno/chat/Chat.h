@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class CChatSet;
 class CGameInfo;
 class CIMOperater;
 class IGuiApplication;
@@ -106,6 +107,28 @@ public:
     virtual void setChatTarget(const std::string& name, const Net::_tNetPlayerInfo& player) {
         (void)name;
         (void)player;
+    }
+
+    // ---- receiving ---------------------------------------------------------------
+
+    // Lines that came in: private (whispered and chatted), family and room
+    // lines, with my record and the chat switches where they decide; and a
+    // clicked link. This chat object draws none of them and opens nothing.
+    virtual void onSpeek2User(CChatSet* settings, int senderId, const std::string& name, const std::string& time,
+                              const std::string& markup, const Net::_tNetPlayerInfo& me) {
+        (void)settings, (void)senderId, (void)name, (void)time, (void)markup, (void)me;
+    }
+    virtual void onChat2User(CChatSet* settings, int senderId, const std::string& name, const std::string& time,
+                             const std::string& markup, const Net::_tNetPlayerInfo& me) {
+        (void)settings, (void)senderId, (void)name, (void)time, (void)markup, (void)me;
+    }
+    virtual void onChat2Club(int senderId, const std::string& name, const std::string& time,
+                             const std::string& markup) {
+        (void)senderId, (void)name, (void)time, (void)markup;
+    }
+    virtual void onChat2Room(const Net::_tNetPlayerInfo& me, CChatSet* settings, int senderId,
+                             const std::string& name, const std::string& time, const std::string& markup) {
+        (void)me, (void)settings, (void)senderId, (void)name, (void)time, (void)markup;
     }
 
     // Lines that wait for players and whose wait ran out are drawn; once a

@@ -4,6 +4,8 @@
 // it in the game box. Main thread only.
 #pragma once
 
+#include "chat/Chat.h"
+
 #include "Netweave/INet.h"
 
 #include <memory>
@@ -41,6 +43,22 @@ public:
     virtual void onSystemSpeakLuck(const std::string& text, const Net::_tNetPlayerInfo& player) {
         (void)text;
         (void)player;
+    }
+    // My loudspeaker line of the input (kind 4 big, 5 small) sent in the lobby:
+    // 1 when the input cannot give its markup, else 0. Others' loudspeakers
+    // shown (big ones everywhere, small ones of a lobby). This object sends
+    // and shows nothing.
+    virtual int sendSpeaker(int32_t lobbyId, const ChatMessage& message) {
+        (void)lobbyId, (void)message;
+        return 0;
+    }
+    virtual void onChat2All(CSpeakerSet* settings, int senderId, const std::string& name,
+                            const std::string& message) {
+        (void)settings, (void)senderId, (void)name, (void)message;
+    }
+    virtual void onChat2Lobby(CSpeakerSet* settings, int senderId, int value, const std::string& message,
+                              const std::string& name) {
+        (void)settings, (void)senderId, (void)value, (void)message, (void)name;
     }
 
     // Lines that wait for players and whose wait ran out are drawn; once a

@@ -73,6 +73,8 @@ public:
     virtual void loadUserPartial(const std::string& path) = 0;
     // The loudspeakers' sound switch.
     virtual bool voiceOn() const = 0;
+    // The sound switch written to the user's settings (nothing here).
+    virtual void saveUserPartial(bool soundOn) { (void)soundOn; }
 };
 
 class CSpeakerSend {

@@ -110,6 +110,7 @@ struct FrameBar : IGuiFrameBar {
     void setNetQuality(int qualityClass, const char* text) override {
         note("frameBar.setNetQuality " + std::to_string(qualityClass) + " " + text);
     }
+    void showAnnouncement(const char* text) override { note(std::string("frameBar.showAnnouncement ") + text); }
 };
 struct Floating : IGuiFloatingForm {
     void close() override { note("floating.close"); }
@@ -198,8 +199,9 @@ class Chat : public CChat {
 public:
     Chat() : CChat(nullptr, nullptr, nullptr) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(int flag, int, int, const char* format, ...) override {
+    void showPromptInfo(int flag, int user, int, const char* format, ...) override {
         promptFlags.push_back(flag);
+        promptUsers.push_back(user);
         va_list a;
         va_start(a, format);
         char b[1024];
@@ -273,8 +275,30 @@ public:
         note("chat.leave " + std::to_string(p.playerIdx) + " " + p.nickName + " " + text +
              (force ? " forced" : ""));
     }
-    // The line codes of the prompts, in order.
+    void showChatNotice(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showChatNotice ") + b);
+    }
+    // The lobby's data: lines sent and lines that came in.
+    void sendChat(const ChatMessage& m) override {
+        note("chat.sendChat " + std::to_string(m.targetId) + " " + m.text);
+    }
+    void onChat2Room(const ::Net::_tNetPlayerInfo& me, CChatSet*, int sender, const std::string& name,
+                     const std::string&, const std::string& markup) override {
+        note("chat.onChat2Room " + std::to_string(me.playerIdx) + " " + std::to_string(sender) + " " + name + " " +
+             markup);
+    }
+    void onChat2User(CChatSet*, int sender, const std::string& name, const std::string&, const std::string& markup,
+                     const ::Net::_tNetPlayerInfo&) override {
+        note("chat.onChat2User " + std::to_string(sender) + " " + name + " " + markup);
+    }
+    // The line codes of the prompts and the users they name, in order.
     std::vector<int> promptFlags;
+    std::vector<int> promptUsers;
 };
 
 class Av : public ::Av::NullAv {
@@ -694,6 +718,23 @@ struct GameMenu : CGameMenu {
 struct Speaker : CSpeaker {
     Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     ~Speaker() override { note("~speaker"); }
+    int sendSpeaker(int32_t lobby, const ChatMessage& m) override {
+        note("speaker.sendSpeaker " + std::to_string(lobby) + " " + std::to_string(m.kind));
+        return sendAnswer;
+    }
+    void onChat2All(CSpeakerSet*, int sender, const std::string& name, const std::string& m) override {
+        note("speaker.onChat2All " + std::to_string(sender) + " " + name + " " + m);
+    }
+    void onChat2Lobby(CSpeakerSet*, int sender, int value, const std::string& m,
+                      const std::string& name) override {
+        note("speaker.onChat2Lobby " + std::to_string(sender) + " " + std::to_string(value) + " " + m + " " +
+             name);
+    }
+    void showSystemSpeaker(const std::string& t, CSpeakerSet*) override { note("speaker.showSystemSpeaker " + t); }
+    void onSystemSpeakLuck(const std::string& t, const ::Net::_tNetPlayerInfo&) override {
+        note("speaker.onSystemSpeakLuck " + t);
+    }
+    int sendAnswer = 0;
 };
 
 }  // namespace topfakes

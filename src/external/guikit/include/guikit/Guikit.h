@@ -124,6 +124,8 @@ public:
         (void)qualityClass;
         (void)text;
     }
+    // The system announcement.
+    virtual void showAnnouncement(const char* text) { (void)text; }
 };
 
 // A small window floating over the main frame.
@@ -378,6 +380,9 @@ public:
         (void)caption;
         (void)style;
     }
+    virtual IGuiAddFriendMsg* getAddFriendMsg() { return nullptr; }        // 113
+    virtual IGuiDeleteFriendMsg* getDeleteFriendMsg() { return nullptr; }  // 114
+    virtual IGuiSpeakerSend* getSpeakerSend() { return nullptr; }          // 115
 };
 
 // Form ids the root knows listeners by.
