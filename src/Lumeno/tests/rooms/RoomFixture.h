@@ -156,6 +156,11 @@ struct MasterVideo : IGuiMasterVideo {
         note("hostVideo.setNetQuality " + num(userId) + " " + num(qualityClass) + " " + text(t));
     }
     void enableUpMic(bool on) override { note("hostVideo.enableUpMic " + flag(on)); }
+    void resetVideo() override { note("hostVideo.resetVideo"); }
+    void setButtonStates(int up, int down, int mute, int picture, int video, int menu) override {
+        note("hostVideo.setButtonStates " + num(up) + num(down) + num(mute) + num(picture) + num(video) +
+             num(menu));
+    }
 };
 struct PlayerVideo : IGuiPlayerVideo {
     void reset() override { note("singerVideo.reset"); }
@@ -407,6 +412,10 @@ struct RoomNet : topfakes::Net {
     void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
     void getBagInfo(int32_t) override {}
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
+    // The host and private microphones.
+    void getVjMic() override { note("net.getVjMic"); }
+    void giveupVjMic() override { note("net.giveupVjMic"); }
+    void kickVjMic() override { note("net.kickVjMic"); }
 };
 
 // My record and the rooms the plug-in knows.

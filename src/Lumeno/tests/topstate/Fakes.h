@@ -20,6 +20,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,37 @@ public:
     void use3rdPlayer(const char* name, int bytes, int use) override {
         note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
     }
+    // The host and private microphones.
+    bool openVj(int user) override {
+        note("av.openVj " + std::to_string(user));
+        return true;
+    }
+    bool closeVj(int user) override {
+        note("av.closeVj " + std::to_string(user));
+        return true;
+    }
+    void clickBtnVjMute() override { note("av.clickBtnVjMute"); }
+    void clickBtnVjVideo() override { note("av.clickBtnVjVideo"); }
+    void clickBtnVjTakePic() override { note("av.clickBtnVjTakePic"); }
+    void addPrivateVj(int user, int position) override {
+        note("av.addPrivateVj " + std::to_string(user) + " " + std::to_string(position));
+        privateVjs.insert(user);
+    }
+    void deletePrivateVj(int user) override {
+        note("av.deletePrivateVj " + std::to_string(user));
+        privateVjs.erase(user);
+    }
+    bool isPrivateVj(int user) override { return privateVjs.count(user) != 0; }
+    void clearPrivateVj() override {
+        note("av.clearPrivateVj");
+        privateVjs.clear();
+    }
+    void clickBtnPrivateVjMute(int user) override { note("av.clickBtnPrivateVjMute " + std::to_string(user)); }
+    void clickBtnPrivateVjVideo(int user) override { note("av.clickBtnPrivateVjVideo " + std::to_string(user)); }
+    void clickBtnPrivateVjTakePic(int user) override {
+        note("av.clickBtnPrivateVjTakePic " + std::to_string(user));
+    }
+    std::set<int> privateVjs;
     // The first three words of a block (frame kind, width, height).
     static std::string block(const int32_t* words) {
         return words ? std::to_string(words[0]) + "/" + std::to_string(words[1]) + "x" + std::to_string(words[2])

@@ -394,6 +394,17 @@ public:
     }
     // The room's people: the host microphone's up button, by my role.
     virtual void enableUpMic(bool on) { (void)on; }
+    // The host microphone: the video shown is reset; the six buttons' states,
+    // the up-microphone button first (then down, mute, picture, video, menu).
+    virtual void resetVideo() {}
+    virtual void setButtonStates(int up, int down, int mute, int picture, int video, int menu) {
+        (void)up;
+        (void)down;
+        (void)mute;
+        (void)picture;
+        (void)video;
+        (void)menu;
+    }
 };
 
 // Form 19: the stage panel.
