@@ -25,4 +25,6 @@ public:
     virtual void showSingerVideoMenu(const Net::_tNetPlayerInfo& player) = 0;
     virtual void showPrivateVideoMenu(const Net::_tNetPlayerInfo& player) = 0;
     virtual void copyToClipboard(const std::string& text) = 0;
+    // The menu of my own private microphone.
+    virtual void showPrivateMicMenu(const Net::_tNetPlayerInfo& me) { (void)me; }
 };

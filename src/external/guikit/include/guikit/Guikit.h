@@ -285,10 +285,19 @@ public:
     virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }            // 62
     virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }    // 63
     virtual IGuiRankingList* getRankingList() { return nullptr; }        // 64
-    virtual void reserved65() {}
-    virtual void reserved66() {}
-    virtual void reserved67() {}
-    virtual void reserved68() {}
+    // The private microphones' video windows: opens the window of a user's
+    // private microphone and returns it (or null), the open window of a
+    // user, closing one, closing all.
+    virtual IGuiPrivateVideo* openPrivateVideo(int userId) {  // 65
+        (void)userId;
+        return nullptr;
+    }
+    virtual IGuiPrivateVideo* getPrivateVideo(int userId) {  // 66
+        (void)userId;
+        return nullptr;
+    }
+    virtual void closePrivateVideo(int userId) { (void)userId; }  // 67
+    virtual void closeAllPrivateVideos() {}                       // 68
     virtual IGuiLoginFrame* getLoginFrame() = 0;  // 69
     virtual void reserved70() {}
     virtual void reserved71() {}

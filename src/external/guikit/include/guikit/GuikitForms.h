@@ -553,6 +553,14 @@ public:
     }
     virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
     virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    // The private microphones: the button shows that I hold one; a user's
+    // mark in the player list (on, with the microphone's type).
+    virtual void setPrivateMicState(bool on) { (void)on; }
+    virtual void setPlayerPrivateMic(int userId, bool on, int micType) {
+        (void)userId;
+        (void)on;
+        (void)micType;
+    }
 };
 
 // Form 24: the room-manager form.
@@ -983,6 +991,12 @@ public:
         virtual int onMenu(int value) = 0;
     };
     virtual ~IGuiPrivateVideo() = default;
+    // The owner shown, and whether its close (kick) button, button 1, works.
+    virtual void setOwner(const char* nickName, int userId) {
+        (void)nickName;
+        (void)userId;
+    }
+    virtual void setKickEnabled(bool on) { (void)on; }
 };
 
 // Form 68: private-microphone invitations.
@@ -994,10 +1008,9 @@ public:
         virtual int onRefuse(const int32_t* userIds, int count) = 0;
     };
     virtual ~IGuiPrivateInvite() = default;
-    // Slots 2 and 3 show and close the form.
     virtual void reserved1() {}
-    virtual void reserved2() {}
-    virtual void reserved3() {}
+    virtual void open() {}   // slot 2
+    virtual void close() {}  // slot 3
     // The form places the row itself.
     virtual void addUser(const GuiRoomPlayerItem* row) = 0;     // slot 4
     virtual void updateUser(const GuiRoomPlayerItem* row) = 0;  // slot 5
