@@ -80,7 +80,8 @@ public:
     virtual void eventNetAddPrivateVjMic(const Net::_tNetPrivateMicInfo& entry, bool directWatch);
     virtual void eventNetUpdatePrivateVjMic(const Net::_tNetPrivateMicInfo& entry);
     virtual void eventNetDeletePrivateVjMic(int userId);
-    virtual void eventNetOnGetPrivateVjMic(int result, const std::string& text, const Net::_tNetPrivateMicInfo& entry);
+    virtual void eventNetOnGetPrivateVjMic(int result, const std::string& text,
+                                           const Net::_tNetPrivateMicInfo& entry);
     virtual void eventNetOnGiveupPrivateVjMic(int result, const std::string& text, int userId);
     virtual void eventNetOnKickPrivateVjMic(int result, const std::string& text, int userId);
     virtual void eventNetOnLookonPrivateVjMic(int result, const std::string& text, int answer,

@@ -34,8 +34,9 @@ TEST_F(PrivateMicLines, EachKindWithItsLinksAndFlag) {
     EXPECT_EQ(channel(0),
               (std::vector<Pieces>{
                   line({text(white, u8"正在私麦上，", kTxtFont), userLink(u8"点击打开私麦", "watch:1234")}),
-                  line({text(white, u8"正在私麦上，邀请您观看私麦，", kTxtFont), userLink(u8"点击打开私麦", "invite:Y:1234"),
-                        text(white, u8" 或 ", kTxtFont), userLink(u8"拒绝邀请", "invite:N:1234")}),
+                  line({text(white, u8"正在私麦上，邀请您观看私麦，", kTxtFont),
+                        userLink(u8"点击打开私麦", "invite:Y:1234"), text(white, u8" 或 ", kTxtFont),
+                        userLink(u8"拒绝邀请", "invite:N:1234")}),
                   line({text(white, u8"请求观看您的私麦，", kTxtFont), userLink(u8"同意", "request:Y:1234"),
                         text(white, u8" 或 ", kTxtFont), userLink(u8"拒绝", "request:N:1234")})}));
     EXPECT_EQ(endFlags(0), (std::vector<int>{0, 54, 54}));

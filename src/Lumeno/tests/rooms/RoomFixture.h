@@ -126,6 +126,10 @@ struct RoomControl : IGuiRoomControl {
     void updateUserRow(const GuiRoomPlayerItem* row) override {
         note("roomControl.updateUserRow " + num(row->userId) + " " + num(row->roomRole));
     }
+    void setPrivateMicState(bool on) override { note("roomControl.setPrivateMicState " + flag(on)); }
+    void setPlayerPrivateMic(int id, bool on, int type) override {
+        note("roomControl.setPlayerPrivateMic " + num(id) + " " + flag(on) + " " + num(type));
+    }
     std::map<int, GuiRoomPlayerItem> players;
 };
 struct Stage : IGuiStage {
@@ -184,6 +188,21 @@ struct ChatForm : IGuiChat {
         note("chatForm.addAvServer " + text(a) + " " + num(n) + " " + text(b));
     }
     void removeUser(int id) override { note("chatForm.removeUser " + num(id)); }
+    void appendLink(int channel, const char*, const char*, const char*, const char*, const char*,
+                    const char* link) override {
+        note("chatForm.link " + num(channel) + " " + text(link));
+    }
+};
+// A private microphone's video window, and the invitation form.
+struct PrivateVideo : IGuiPrivateVideo {
+    void setOwner(const char* name, int id) override { note("privateVideo.setOwner " + text(name) + " " + num(id)); }
+    void setKickEnabled(bool on) override { note("privateVideo.setKickEnabled " + flag(on)); }
+};
+struct PrivateInvite : IGuiPrivateInvite {
+    void close() override { note("invite.close"); }
+    void addUser(const GuiRoomPlayerItem* row) override { note("invite.add " + num(row->userId)); }
+    void updateUser(const GuiRoomPlayerItem* row) override { note("invite.update " + num(row->userId)); }
+    void removeUser(int id) override { note("invite.remove " + num(id)); }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }
@@ -343,6 +362,13 @@ struct RoomGui : topfakes::Gui {
         return 0;
     }
     void beforeLogoutNotice(bool on) override { note("gui.beforeLogoutNotice " + flag(on)); }
+    IGuiPrivateInvite* getPrivateInvite() override { return withForms ? &privateInvite : nullptr; }
+    IGuiPrivateVideo* openPrivateVideo(int id) override {
+        note("gui.openPrivateVideo " + num(id));
+        return withForms ? &privateVideo : nullptr;
+    }
+    void closePrivateVideo(int id) override { note("gui.closePrivateVideo " + num(id)); }
+    void closeAllPrivateVideos() override { note("gui.closeAllPrivateVideos"); }
 
     FrameBar frameBar;
     Floating floating;
@@ -371,6 +397,8 @@ struct RoomGui : topfakes::Gui {
     GreenRoomListForm greenList;
     FamilyPanel family;
     RoomManagerForm roomManager;
+    PrivateVideo privateVideo;
+    PrivateInvite privateInvite;
 };
 
 // ---- the network --------------------------------------------------------------------
@@ -414,6 +442,22 @@ struct RoomNet : topfakes::Net {
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
     // The host and private microphones.
     void getVjMic() override { note("net.getVjMic"); }
+    void kickPrivateVjMic(int32_t id) override { note("net.kickPrivateVjMic " + num(id)); }
+    void closePrivateVjMic() override { note("net.closePrivateVjMic"); }
+    void lookonPrivateVjMic(int32_t id) override { note("net.lookonPrivateVjMic " + num(id)); }
+    void replyLookonPrivateVjMic(int32_t id, int32_t answer) override {
+        note("net.replyLookonPrivateVjMic " + num(id) + " " + num(answer));
+    }
+    void exitPrivateVjMic(int32_t id) override { note("net.exitPrivateVjMic " + num(id)); }
+    void inviteToPrivateVjMic(const std::vector<int32_t>& ids) override {
+        std::string line = "net.inviteToPrivateVjMic";
+        for (int32_t id : ids)
+            line += " " + num(id);
+        note(line);
+    }
+    void replyInviteToPrivateVjMic(int32_t id, int32_t answer) override {
+        note("net.replyInviteToPrivateVjMic " + num(id) + " " + num(answer));
+    }
     void giveupVjMic() override { note("net.giveupVjMic"); }
     void kickVjMic() override { note("net.kickVjMic"); }
 };

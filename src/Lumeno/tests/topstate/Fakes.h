@@ -194,10 +194,13 @@ public:
 
 class Chat : public CChat {
 public:
-    Chat() : CChat(nullptr, nullptr, nullptr) {}
+    // With the services, its chat operator draws lines too.
+    explicit Chat(IGuiApplication* gui = nullptr, ::Net::INet* net = nullptr, CGameInfo* gameInfo = nullptr)
+        : CChat(gui, net, gameInfo) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(int flag, int, int, const char* format, ...) override {
+    void showPromptInfo(int flag, int player, int, const char* format, ...) override {
         promptFlags.push_back(flag);
+        promptPlayers.push_back(player);
         va_list a;
         va_start(a, format);
         char b[512];
@@ -247,8 +250,9 @@ public:
         note("chat.leave " + std::to_string(p.playerIdx) + " " + p.nickName + " " + text +
              (force ? " forced" : ""));
     }
-    // The line codes of the prompts, in order.
+    // The line codes of the prompts, and the players they name, in order.
     std::vector<int> promptFlags;
+    std::vector<int> promptPlayers;
 };
 
 class Av : public ::Av::NullAv {
@@ -524,6 +528,9 @@ struct GameMenu : CGameMenu {
     void showSingerVideoMenu(const ::Net::_tNetPlayerInfo&) override {}
     void showPrivateVideoMenu(const ::Net::_tNetPlayerInfo&) override {}
     void copyToClipboard(const std::string&) override {}
+    void showPrivateMicMenu(const ::Net::_tNetPlayerInfo& me) override {
+        note("menu.showPrivateMicMenu " + std::to_string(me.playerIdx));
+    }
 };
 struct Speaker : CSpeaker {
     Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
