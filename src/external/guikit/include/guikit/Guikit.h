@@ -275,31 +275,31 @@ public:
     virtual void reserved52() {}
     virtual IGuiChatInput* getChatInput() { return nullptr; }  // 53
     virtual void reserved54() {}
-    virtual void reserved55() {}
+    virtual IGuiSong* getSong() { return nullptr; }           // 55
     virtual IGuiToolTip* getPlayerCard() { return nullptr; }  // 56
     virtual void reserved57() {}
     virtual void reserved58() {}
-    virtual IGuiTip* getTip() { return nullptr; }                        // 59
-    virtual IGuiRoomManager* getRoomManager() { return nullptr; }        // 60
-    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }  // 61
-    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }            // 62
-    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }    // 63
-    virtual IGuiRankingList* getRankingList() { return nullptr; }        // 64
+    virtual IGuiTip* getTip() { return nullptr; }                            // 59
+    virtual IGuiRoomManager* getRoomManager() { return nullptr; }            // 60
+    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }      // 61
+    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }                // 62
+    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }        // 63
+    virtual IGuiRankingList* getRankingList() { return nullptr; }            // 64
+    virtual IGuiResultListSource* getResultListSource() { return nullptr; }  // 65
     // The private microphones' video windows: opens the window of a user's
     // private microphone and returns it (or null), the open window of a
-    // user, closing one, closing all.
-    virtual IGuiPrivateVideo* openPrivateVideo(int userId) {  // 65
+    // user, closing one, closing all (slot 70).
+    virtual IGuiPrivateVideo* openPrivateVideo(int userId) {  // 66
         (void)userId;
         return nullptr;
     }
-    virtual IGuiPrivateVideo* getPrivateVideo(int userId) {  // 66
+    virtual IGuiPrivateVideo* getPrivateVideo(int userId) {  // 67
         (void)userId;
         return nullptr;
     }
-    virtual void closePrivateVideo(int userId) { (void)userId; }  // 67
-    virtual void closeAllPrivateVideos() {}                       // 68
+    virtual void closePrivateVideo(int userId) { (void)userId; }  // 68
     virtual IGuiLoginFrame* getLoginFrame() = 0;  // 69
-    virtual void reserved70() {}
+    virtual void closeAllPrivateVideos() {}       // 70
     virtual void reserved71() {}
     virtual void reserved72() {}
     virtual void reserved73() {}
@@ -364,7 +364,8 @@ public:
     virtual void reserved105() {}
     virtual void reserved106() {}
     virtual void reserved107() {}
-    virtual void reserved108() {}
+    // The lyric view shown (a song handed to the lyrics renderer) or put away.
+    virtual void showLyricView(bool shown) { (void)shown; }  // 108
     virtual void reserved109() {}
     // False suppresses every loudspeaker line.
     virtual bool isSpeakerShown() { return true; }  // 110
