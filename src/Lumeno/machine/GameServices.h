@@ -4,6 +4,7 @@
 #pragma once
 
 #include "machine/GameDecls.h"
+#include "stage/SongReplay.h"
 #include "av/IAv.h"
 #include "guikit/Guikit.h"
 #include "net/DownloadUtil.h"
@@ -45,11 +46,6 @@ public:
     virtual bool songSelectOnDrag(uint32_t accumulatedMs) = 0;
 };
 
-class CSongReplay {
-public:
-    virtual ~CSongReplay() = default;
-    virtual void update() = 0;
-};
 
 class CFriendList {
 public:
