@@ -135,6 +135,15 @@ void CSongReplay::scanRecordings(const std::string& folder) {
 
 void CSongReplay::update() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::thread::id id : m_exited) {
+        auto it = std::find_if(m_workers.begin(), m_workers.end(),
+                               [id](const std::thread& t) { return t.get_id() == id; });
+        if (it != m_workers.end()) {
+            it->join();
+            m_workers.erase(it);
+        }
+    }
+    m_exited.clear();
     while (!m_failures.empty()) {
         GAME_LOG(GAME_TAG, m_failures.front());
         m_failures.pop_front();
@@ -215,6 +224,7 @@ void CSongReplay::convertWorker(std::string source, std::string target) {
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running.erase(std::this_thread::get_id());
+    m_exited.push_back(std::this_thread::get_id());
     if (converted)
         m_finished.push_back(target);
     else

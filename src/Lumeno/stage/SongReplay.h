@@ -95,6 +95,7 @@ private:
     std::deque<std::string> m_failures;          // what failed conversions printed, logged by update()
     std::map<std::thread::id, pid_t> m_running;  // worker -> converter pid (0 before it starts)
     size_t m_workersLeft = 0;
+    std::vector<std::thread::id> m_exited;  // workers that ended, joined by update()
     std::vector<std::thread> m_workers;
 
     std::list<std::string> m_listNames;  // file names, in display order
