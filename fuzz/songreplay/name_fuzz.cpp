@@ -12,17 +12,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name(reinterpret_cast<const char*>(data), size);
     RecordingInfo info;
-    CSongReplay::parseRecordingName(name, info);
-    for (const char* field : {info.songText, info.nickName, info.timeText})
+    CSongReplayFolder::parseRecordingName(name, info);
+    for (const char* field : {info.songName, info.singerName, info.timeText})
         if (strnlen(field, 260) >= 260)
             std::abort();
-    if (info.score < 0)
+    if (info.score > INT32_MAX)
         std::abort();
-    const std::string made = CSongReplay::makeRecordingName(info);
+    const std::string made = CSongReplayFolder::makeRecordingName(info);
     if (made.find('/') != std::string::npos || made[0] == '.')
         std::abort();
     RecordingInfo again;
-    CSongReplay::parseRecordingName(made, again);
+    CSongReplayFolder::parseRecordingName(made, again);
     if (again.score > 999)
         std::abort();
     return 0;

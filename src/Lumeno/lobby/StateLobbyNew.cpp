@@ -146,6 +146,10 @@ void CStateLobbyNew::init() {
         if (const auto& make = gameServiceFactory().guiSong)
             if ((b->guiSong = make(gui, b->net, store, b->chat)) && gui)
                 gui->registerListener(GUI_FORM_SONG, b->guiSong);
+    // The recorded songs, listed once; they stay in the box to the end.
+    if (!b->songReplay)
+        if (const auto& make = gameServiceFactory().songReplay)
+            b->songReplay = make(rooms::mediaFolder(&CFrameMedia::DirUserRecord));
 
     if (gui && !rooms::appExiting())
         gui->showFrame("FrameLobby");
@@ -274,8 +278,6 @@ void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {
     for (int32_t id : itemIds)
         b->net->useBagItem(id);
 }
-
-void CStateLobbyNew::onOnlineMinute(int32_t, int32_t) {}
 
 // ---- leaving the lobby -------------------------------------------------------
 

@@ -26,7 +26,7 @@ const char kSeparator[] = "=\xA1\xF1=";
 constexpr size_t kSeparatorLength = 4;
 constexpr size_t kFieldBytes = 259;
 constexpr size_t kOutputBytes = 4095;
-constexpr int kMaxScore = 999;
+constexpr uint32_t kMaxScore = 999;
 constexpr char kConverterName[] = "lm_wav2mp3";
 
 bool endsWithMp3(const char* name) {
@@ -85,12 +85,12 @@ std::string fieldText(const char (&field)[260]) { return nameText(field, strnlen
 
 }  // namespace
 
-CSongReplay::CSongReplay(std::string converter, std::string opener, int releaseWaitMs)
+CSongReplayFolder::CSongReplayFolder(std::string converter, std::string opener, int releaseWaitMs)
     : m_converter(converter.empty() ? GetExeFolder() + kConverterName : std::move(converter)),
       m_opener(std::move(opener)),
       m_releaseWaitMs(releaseWaitMs) {}
 
-CSongReplay::~CSongReplay() {
+CSongReplayFolder::~CSongReplayFolder() {
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_releaseWaitMs);
     if (!m_done.wait_until(lock, deadline, [this] { return m_workersLeft == 0; }))
@@ -103,17 +103,17 @@ CSongReplay::~CSongReplay() {
             t.join();
 }
 
-size_t CSongReplay::runningConversions() {
+size_t CSongReplayFolder::runningConversions() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_workersLeft;
 }
 
-void CSongReplay::loadRecordings(const std::string& folder) {
+void CSongReplayFolder::loadRecordings(const std::string& folder) {
     m_folder = folder;
     scanRecordings(folder);
 }
 
-void CSongReplay::scanRecordings(const std::string& folder) {
+void CSongReplayFolder::scanRecordings(const std::string& folder) {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;
@@ -133,7 +133,7 @@ void CSongReplay::scanRecordings(const std::string& folder) {
         m_listNames.push_back(std::move(f.second));
 }
 
-void CSongReplay::update() {
+void CSongReplayFolder::update() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const std::thread::id id : m_exited) {
         auto it = std::find_if(m_workers.begin(), m_workers.end(),
@@ -163,16 +163,17 @@ void CSongReplay::update() {
     m_finished.pop_front();
 }
 
-void CSongReplay::convertToMp3(const std::string& folder, const RecordingInfo& info, const std::string& wavName) {
+void CSongReplayFolder::convertToMp3(const std::string& folder, const RecordingInfo& info,
+                                     const std::string& wavName) {
     const std::string source = folder + "/" + wavName;
     const std::string target = folder + "/" + makeRecordingName(info);
-    GAME_LOG(GAME_TAG, "CSongReplay::convertToMp3 ", source, " -> ", target);
+    GAME_LOG(GAME_TAG, "CSongReplayFolder::convertToMp3 ", source, " -> ", target);
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_workersLeft;
-    m_workers.emplace_back(&CSongReplay::convertWorker, this, source, target);
+    m_workers.emplace_back(&CSongReplayFolder::convertWorker, this, source, target);
 }
 
-void CSongReplay::convertWorker(std::string source, std::string target) {
+void CSongReplayFolder::convertWorker(std::string source, std::string target) {
     std::string output;
     bool converted = false;
     int fds[2];
@@ -214,13 +215,13 @@ void CSongReplay::convertWorker(std::string source, std::string target) {
             converted = output.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
                         stat(target.c_str(), &st) == 0 && st.st_size > 0;
             if (!converted && output.empty())
-                output = "CSongReplay::convertWorker " + target + ": the converter made no MP3";
+                output = "CSongReplayFolder::convertWorker " + target + ": the converter made no MP3";
         } else {
-            output = "CSongReplay::convertWorker: the converter could not be started";
+            output = "CSongReplayFolder::convertWorker: the converter could not be started";
         }
         close(fds[0]);
     } else {
-        output = "CSongReplay::convertWorker: no pipe";
+        output = "CSongReplayFolder::convertWorker: no pipe";
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running.erase(std::this_thread::get_id());
@@ -233,7 +234,7 @@ void CSongReplay::convertWorker(std::string source, std::string target) {
     m_done.notify_all();
 }
 
-void CSongReplay::refreshList(std::vector<RecordingInfo>& out) const {
+void CSongReplayFolder::refreshList(const std::string&, std::vector<RecordingInfo>& out) {
     for (const std::string& name : m_listNames) {
         RecordingInfo info;
         parseRecordingName(name, info);
@@ -241,7 +242,7 @@ void CSongReplay::refreshList(std::vector<RecordingInfo>& out) const {
     }
 }
 
-const std::string* CSongReplay::nameAt(int index) const {
+const std::string* CSongReplayFolder::nameAt(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= m_listNames.size())
         return nullptr;
     auto it = m_listNames.begin();
@@ -249,7 +250,7 @@ const std::string* CSongReplay::nameAt(int index) const {
     return &*it;
 }
 
-void CSongReplay::openWith(const std::string& path) const {
+void CSongReplayFolder::openWith(const std::string& path) const {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -263,12 +264,12 @@ void CSongReplay::openWith(const std::string& path) const {
     posix_spawn_file_actions_destroy(&actions);
 }
 
-void CSongReplay::playRecording(const std::string& folder, int index) {
+void CSongReplayFolder::playRecording(const std::string& folder, int index) {
     if (const std::string* name = nameAt(index))
         openWith(folder + "/" + *name);
 }
 
-void CSongReplay::deleteRecording(const std::string& folder, int index) {
+void CSongReplayFolder::deleteRecording(const std::string& folder, int index) {
     const std::string* name = nameAt(index);
     if (!name)
         return;
@@ -280,16 +281,16 @@ void CSongReplay::deleteRecording(const std::string& folder, int index) {
 
 // The folder holding the recording is opened (the file manager cannot be
 // asked to select a file in a standard way).
-void CSongReplay::openFolder(const std::string& folder, int index) {
+void CSongReplayFolder::openFolder(const std::string& folder, int index) {
     if (nameAt(index))
         openWith(folder);
 }
 
-void CSongReplay::parseRecordingName(const std::string& name, RecordingInfo& out) {
+void CSongReplayFolder::parseRecordingName(const std::string& name, RecordingInfo& out) {
     std::memset(&out, 0, sizeof out);
     const size_t slash = name.rfind('/');
     std::string rest = slash == std::string::npos ? name : name.substr(slash + 1);
-    char(*fields[3])[260] = {&out.songText, &out.nickName, &out.timeText};
+    char(*fields[3])[260] = {&out.songName, &out.singerName, &out.timeText};
     for (auto* field : fields) {
         const size_t at = rest.find(kSeparator);
         if (at == std::string::npos)
@@ -302,11 +303,11 @@ void CSongReplay::parseRecordingName(const std::string& name, RecordingInfo& out
     int64_t score = 0;
     for (size_t i = 0; i < last.size() && last[i] >= '0' && last[i] <= '9' && score <= INT32_MAX; ++i)
         score = score * 10 + (last[i] - '0');
-    out.score = static_cast<int32_t>(std::min<int64_t>(score, INT32_MAX));
+    out.score = static_cast<uint32_t>(std::min<int64_t>(score, INT32_MAX));
 }
 
-std::string CSongReplay::makeRecordingName(const RecordingInfo& info) {
-    const int score = std::max(0, std::min(kMaxScore, static_cast<int>(info.score)));
-    return fieldText(info.songText) + kSeparator + fieldText(info.nickName) + kSeparator +
+std::string CSongReplayFolder::makeRecordingName(const RecordingInfo& info) {
+    const uint32_t score = std::min<uint32_t>(info.score, kMaxScore);
+    return fieldText(info.songName) + kSeparator + fieldText(info.singerName) + kSeparator +
            fieldText(info.timeText) + kSeparator + std::to_string(score) + ".mp3";
 }

@@ -7,6 +7,9 @@
 // queue under its mutex; update() takes one of them per frame.
 #pragma once
 
+#include "gui/GuiRows.h"
+#include "machine/GameServices.h"
+
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -21,16 +24,7 @@
 #include <thread>
 #include <vector>
 
-// One recording as the replay window shows it; zero-filled before use.
-struct RecordingInfo {
-    char songText[260];
-    char nickName[260];
-    char timeText[260];
-    int32_t score;
-};
-static_assert(sizeof(RecordingInfo) == 784, "recording record layout");
-
-class CSongReplay {
+class CSongReplayFolder : public CSongReplay {
 public:
     // The list keeps at most this many recordings before a new one comes.
     static constexpr size_t kMaxListed = 10;
@@ -39,13 +33,13 @@ public:
 
     // converter: the converter program (default: lm_wav2mp3 beside the
     // program); opener: the program that opens a file or a folder.
-    explicit CSongReplay(std::string converter = std::string(), std::string opener = "xdg-open",
-                         int releaseWaitMs = kReleaseWaitMs);
+    explicit CSongReplayFolder(std::string converter = std::string(), std::string opener = "xdg-open",
+                               int releaseWaitMs = kReleaseWaitMs);
     // Waits for the running conversions; a converter still running after the
     // wait is ended.
-    virtual ~CSongReplay();
-    CSongReplay(const CSongReplay&) = delete;
-    CSongReplay& operator=(const CSongReplay&) = delete;
+    ~CSongReplayFolder() override;
+    CSongReplayFolder(const CSongReplayFolder&) = delete;
+    CSongReplayFolder& operator=(const CSongReplayFolder&) = delete;
 
     // Scans the folder (code page 936) once; the folder is kept for update().
     void loadRecordings(const std::string& folder);
@@ -54,15 +48,16 @@ public:
     // Per-frame step: takes one finished conversion; with more than ten
     // listed the oldest recording goes first. The new record goes to the
     // listener.
-    virtual void update();
+    void update() override;
     // Starts converting folder/wavName to the MP3 named from the record.
-    void convertToMp3(const std::string& folder, const RecordingInfo& info, const std::string& wavName);
-    // One record per listed recording, in list order.
-    void refreshList(std::vector<RecordingInfo>& out) const;
+    void convertToMp3(const std::string& folder, const RecordingInfo& info, const std::string& wavName) override;
+    // One record per listed recording, in list order (the list is the
+    // folder's as scanned and kept since).
+    void refreshList(const std::string& folder, std::vector<RecordingInfo>& out) override;
     // Indices outside the list do nothing.
-    void playRecording(const std::string& folder, int index);
-    void deleteRecording(const std::string& folder, int index);
-    void openFolder(const std::string& folder, int index);
+    void playRecording(const std::string& folder, int index) override;
+    void deleteRecording(const std::string& folder, int index) override;
+    void openFolder(const std::string& folder, int index) override;
 
     // "song=●=nickname=●=time=●=score.mp3" read back (path allowed).
     static void parseRecordingName(const std::string& name, RecordingInfo& out);

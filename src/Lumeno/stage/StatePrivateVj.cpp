@@ -350,7 +350,7 @@ void CStatePrivateVj::eventNetOnGetPrivateVjMic(int result, const std::string& t
         return;
     b->gameInfo->addPrivateVjMic(entry);
     if (IGuiPrivateVideo* window = b->gui ? b->gui->openPrivateVideo(me) : nullptr) {
-        window->setOwner(entry.nickName.c_str(), me);
+        window->setCaption(entry.nickName.c_str(), me);
         window->setKickEnabled(false);
     }
     if (b->av)
@@ -395,7 +395,7 @@ void CStatePrivateVj::eventNetOnLookonPrivateVjMic(int result, const std::string
     if (!listed(owner) || watching(owner) || entry.micValue <= 0)
         return;
     if (IGuiPrivateVideo* window = b->gui ? b->gui->openPrivateVideo(owner) : nullptr) {
-        window->setOwner(entry.nickName.c_str(), owner);
+        window->setCaption(entry.nickName.c_str(), owner);
         Net::_tNetPlayerInfo ownerRecord;
         if (b->gameInfo && b->gameInfo->netGameInfo)
             if (const Net::_tNetPlayerInfo* p = b->gameInfo->netGameInfo->getPlayerInfo(owner))

@@ -173,7 +173,7 @@ TEST_F(PrivateMic, MyOwnMicrophoneOnlyByItsGrant) {
     EXPECT_FALSE(store.hasPrivateVjMic(kMe));
     pv().eventNetOnGetPrivateVjMic(0, "", entry(kMe, 2, 4));
     EXPECT_EQ(calls(take()),
-              (Trace{"gui.openPrivateVideo 700001", "privateVideo.setOwner u700001 700001",
+              (Trace{"gui.openPrivateVideo 700001", "privateVideo.setCaption u700001 700001",
                      "privateVideo.setKickEnabled 0", "av.addPrivateVj 700001 4",
                      "roomControl.setPrivateMicState 1", "roomControl.setPlayerPrivateMic 700001 1 2"}));
     pv().eventNetOnGetPrivateVjMic(0, "", entry(kMe, 2, 4));  // already listed
@@ -226,7 +226,7 @@ TEST_F(PrivateMic, WatchedWindowsKickButtonByRoles) {
         take();
         pv().eventNetOnLookonPrivateVjMic(0, "", 1, entry(owner, 2, 5));
         const std::string id = std::to_string(owner);
-        EXPECT_EQ(calls(take()), (Trace{"gui.openPrivateVideo " + id, "privateVideo.setOwner u" + id + " " + id,
+        EXPECT_EQ(calls(take()), (Trace{"gui.openPrivateVideo " + id, "privateVideo.setCaption u" + id + " " + id,
                                         std::string("privateVideo.setKickEnabled ") + (c.kick ? "1" : "0"),
                                         "av.addPrivateVj " + id + " 5",
                                         "chat.showPromptInfo 用户u" + id + "(" + id + ")同意了您的观看申请！"}))

@@ -24,10 +24,10 @@ const std::string kSep = "=\xA1\xF1=";
 RecordingInfo record(const char* song, const char* nick, const char* time, int score) {
     RecordingInfo r;
     std::memset(&r, 0, sizeof r);
-    std::snprintf(r.songText, sizeof r.songText, "%s", song);
-    std::snprintf(r.nickName, sizeof r.nickName, "%s", nick);
+    std::snprintf(r.songName, sizeof r.songName, "%s", song);
+    std::snprintf(r.singerName, sizeof r.singerName, "%s", nick);
     std::snprintf(r.timeText, sizeof r.timeText, "%s", time);
-    r.score = score;
+    r.score = static_cast<uint32_t>(score);
     return r;
 }
 
@@ -53,12 +53,12 @@ protected:
         const timespec times[2] = {{second, 0}, {second, 0}};
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
-    static void waitFor(CSongReplay& replay) {
+    static void waitFor(CSongReplayFolder& replay) {
         for (int i = 0; i < 2000 && replay.runningConversions() != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(replay.runningConversions(), 0u);
     }
-    static std::vector<std::string> names(const CSongReplay& r) {
+    static std::vector<std::string> names(const CSongReplayFolder& r) {
         return {r.recordings().begin(), r.recordings().end()};
     }
 
@@ -86,11 +86,11 @@ TEST_F(SongReplay, NamesParseToTheirFields) {
     for (const Case& c : cases) {
         RecordingInfo r;
         std::memset(&r, 0x55, sizeof r);
-        CSongReplay::parseRecordingName(c.file, r);
-        EXPECT_EQ(std::string(r.songText), c.song) << c.name;
-        EXPECT_EQ(std::string(r.nickName), c.nick) << c.name;
+        CSongReplayFolder::parseRecordingName(c.file, r);
+        EXPECT_EQ(std::string(r.songName), c.song) << c.name;
+        EXPECT_EQ(std::string(r.singerName), c.nick) << c.name;
         EXPECT_EQ(std::string(r.timeText), c.time) << c.name;
-        EXPECT_EQ(r.score, c.score) << c.name;
+        EXPECT_EQ(r.score, static_cast<uint32_t>(c.score)) << c.name;
     }
 }
 
@@ -108,15 +108,15 @@ TEST_F(SongReplay, NameTakesNoSeparatorControlOrLeadingDot) {
         {"double-byte with 0x5C kept whole", "\x81\x5C\xD5\xFD", 5,
          "\x81\x5C\xD5\xFD" + kSep + "N" + kSep + "T" + kSep + "5.mp3"},
         {"score above three digits", "S", 1234, "S" + kSep + "N" + kSep + "T" + kSep + "999.mp3"},
-        {"negative score", "S", -7, "S" + kSep + "N" + kSep + "T" + kSep + "0.mp3"},
+        {"a negative value read as unsigned", "S", -7, "S" + kSep + "N" + kSep + "T" + kSep + "999.mp3"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CSongReplay::makeRecordingName(record(c.song, "N", "T", c.score)), c.file) << c.name;
+        EXPECT_EQ(CSongReplayFolder::makeRecordingName(record(c.song, "N", "T", c.score)), c.file) << c.name;
     // A full field of 258 bytes and a double-byte character: cut before the character.
     RecordingInfo full = record("", ".me", "T", 1);
-    std::memset(full.songText, 'a', 258);
-    std::memcpy(full.songText + 258, "\xD5\xFD", 2);
-    const std::string name = CSongReplay::makeRecordingName(full);
+    std::memset(full.songName, 'a', 258);
+    std::memcpy(full.songName + 258, "\xD5\xFD", 2);
+    const std::string name = CSongReplayFolder::makeRecordingName(full);
     EXPECT_EQ(name, std::string(258, 'a') + kSep + "_me" + kSep + "T" + kSep + "1.mp3");
 }
 
@@ -127,11 +127,11 @@ TEST_F(SongReplay, ScanListsTheMp3FilesOldestFirst) {
     recording(folder, "c.wav", 1500);
     recording(folder, ".hidden.mp3", 1500);
     mkdir((folder + "/d.mp3").c_str(), 0755);
-    CSongReplay replay("/bin/false");
+    CSongReplayFolder replay("/bin/false");
     replay.loadRecordings(folder);
     EXPECT_EQ(names(replay), (std::vector<std::string>{"b.mp3", "a.mp3"}));
     std::vector<RecordingInfo> rows;
-    replay.refreshList(rows);
+    replay.refreshList(folder, rows);
     EXPECT_EQ(rows.size(), 2u);
 }
 
@@ -154,7 +154,7 @@ TEST_F(SongReplay, OnlyASilentConverterThatWritesTheMp3IsListed) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        CSongReplay replay(script("conv" + std::to_string(n++), c.body));
+        CSongReplayFolder replay(script("conv" + std::to_string(n++), c.body));
         replay.loadRecordings(folder);
         std::vector<RecordingInfo> converted;
         replay.onConverted = [&converted](const RecordingInfo& r) { converted.push_back(r); };
@@ -163,12 +163,12 @@ TEST_F(SongReplay, OnlyASilentConverterThatWritesTheMp3IsListed) {
         replay.update();
         EXPECT_EQ(converted.size(), c.listed ? 1u : 0u) << c.name;
         if (c.listed) {
-            EXPECT_STREQ(converted[0].songText, "My Song");
-            EXPECT_EQ(converted[0].score, 87);
+            EXPECT_STREQ(converted[0].songName, "My Song");
+            EXPECT_EQ(converted[0].score, 87u);
             EXPECT_EQ(names(replay).back(), "My Song" + kSep + "Ann" + kSep + "01-02-03" + kSep + "87.mp3");
         }
-        std::remove(
-            (folder + "/" + CSongReplay::makeRecordingName(record("My Song", "Ann", "01-02-03", 87))).c_str());
+        std::remove((folder + "/" + CSongReplayFolder::makeRecordingName(record("My Song", "Ann", "01-02-03", 87)))
+                        .c_str());
     }
 }
 
@@ -176,7 +176,8 @@ TEST_F(SongReplay, BlanksAndQuotesReachTheConverterAsTwoArguments) {
     const std::string folder = dir.path() + "/a b \"c\" 'd'";
     mkdir(folder.c_str(), 0755);
     const std::string log = dir.path() + "/args";
-    CSongReplay replay(script("conv", "printf '%s|' \"$#\" \"$1\" \"$2\" > '" + log + "'; printf x > \"$2\""));
+    CSongReplayFolder replay(
+        script("conv", "printf '%s|' \"$#\" \"$1\" \"$2\" > '" + log + "'; printf x > \"$2\""));
     replay.convertToMp3(folder, record("so \"ng\" $(x)", "n", "t", 1), "r.wav");
     waitFor(replay);
     EXPECT_EQ(readAll(log),
@@ -187,7 +188,7 @@ TEST_F(SongReplay, ElevenListedThenOneMoreDeletesTheOldest) {
     const std::string folder = dir.path();
     for (int i = 0; i < 11; ++i)
         recording(folder, "r" + std::to_string(10 + i) + ".mp3", 1000 + i);
-    CSongReplay replay(script("conv", "printf x > \"$2\""));
+    CSongReplayFolder replay(script("conv", "printf x > \"$2\""));
     replay.loadRecordings(folder);
     replay.convertToMp3(folder, record("S", "N", "T", 9), "w.wav");
     replay.convertToMp3(folder, record("S2", "N", "T", 9), "w.wav");
@@ -207,7 +208,7 @@ TEST_F(SongReplay, IndicesOutsideTheListDoNothing) {
     recording(folder, "a.mp3", 1000);
     recording(folder, "b.mp3", 2000);
     const std::string log = dir.path() + "/opened";
-    CSongReplay replay("/bin/false", script("open", "printf '%s\\n' \"$1\" >> '" + log + "'"));
+    CSongReplayFolder replay("/bin/false", script("open", "printf '%s\\n' \"$1\" >> '" + log + "'"));
     replay.loadRecordings(folder);
     for (int index : {-1, 2}) {
         replay.playRecording(folder, index);
@@ -230,7 +231,7 @@ TEST_F(SongReplay, ReleaseEndsAConverterThatDoesNotFinish) {
     const std::string pidFile = dir.path() + "/pid";
     const auto started = std::chrono::steady_clock::now();
     {
-        CSongReplay replay(script("conv", "echo $$ > '" + pidFile + "'; exec sleep 30"), "xdg-open", 100);
+        CSongReplayFolder replay(script("conv", "echo $$ > '" + pidFile + "'; exec sleep 30"), "xdg-open", 100);
         replay.convertToMp3(dir.path(), record("S", "N", "T", 1), "w.wav");
         for (int i = 0; i < 400 && readAll(pidFile).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -250,7 +251,7 @@ TEST_F(SongReplay, SoxRecordingConvertedByTheConverter) {
                   ("sox -n -r 44100 -c 2 -b 16 '" + folder + "/rec.wav' synth 1.5 sine 440 2>/dev/null").c_str()),
               0);
     std::ofstream(folder + "/broken.wav") << "RIFF\x10\0\0\0WAVEfmt ";
-    CSongReplay replay;
+    CSongReplayFolder replay;
     std::vector<RecordingInfo> converted;
     replay.onConverted = [&converted](const RecordingInfo& r) { converted.push_back(r); };
     replay.loadRecordings(folder);
@@ -260,7 +261,7 @@ TEST_F(SongReplay, SoxRecordingConvertedByTheConverter) {
     replay.update();
     replay.update();
     ASSERT_EQ(converted.size(), 1u);
-    EXPECT_STREQ(converted[0].songText, "Good");
+    EXPECT_STREQ(converted[0].songName, "Good");
     const std::string mp3 = folder + "/" + names(replay).back();
     const std::string pcm = folder + "/out.raw";
     ASSERT_EQ(std::system(("mpg123 -q -s '" + mp3 + "' > '" + pcm + "' 2>/dev/null").c_str()), 0);
