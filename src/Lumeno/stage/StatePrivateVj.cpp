@@ -226,7 +226,7 @@ void CStatePrivateVj::eventGuiVideoPrivateOnClickedTakePic(int userId) {
         b->av->clickBtnPrivateVjTakePic(userId);
 }
 
-void CStatePrivateVj::eventGuiVideoPrivateOnClickedVideo(int userId) {
+void CStatePrivateVj::eventGuiVideoPrivateOnClickedVideo(int32_t userId) {
     PrivateVjBox* b = box();
     if (b && b->av && userId > 0 && listed(userId))
         b->av->clickBtnPrivateVjVideo(userId);
@@ -514,6 +514,87 @@ void CStatePrivateVj::eventNetOnLogoutRoom(int, const std::string&) {
         b->gui->closeAllPrivateVideos();
     if (b->av)
         b->av->clearPrivateVj();
+}
+
+// ---- the events as the room passes them on --------------------------------------------
+// Numbers arrive as themselves, texts and records by their address.
+
+namespace {
+
+int idOf(intptr_t v) { return static_cast<int>(v); }
+const std::string& textOf(intptr_t v) {
+    static const std::string none;
+    return v ? *reinterpret_cast<const std::string*>(v) : none;
+}
+const Net::_tNetPrivateMicInfo& entryOf(intptr_t v) {
+    static const Net::_tNetPrivateMicInfo none;
+    return v ? *reinterpret_cast<const Net::_tNetPrivateMicInfo*>(v) : none;
+}
+
+}  // namespace
+
+void CStatePrivateVj::eventGuiVideoPrivateOnClickedUpMic(intptr_t userId) {
+    eventGuiVideoPrivateOnClickedKick(idOf(userId));
+}
+void CStatePrivateVj::eventGuiVideoPrivateOnClickedDownMic(intptr_t userId) {
+    eventGuiVideoPrivateOnClickedDownMic(idOf(userId));
+}
+void CStatePrivateVj::eventGuiVideoPrivateOnClickedMute(intptr_t userId) {
+    eventGuiVideoPrivateOnClickedMute(idOf(userId));
+}
+void CStatePrivateVj::eventGuiVideoPrivateOnClickedTakePic(intptr_t userId) {
+    eventGuiVideoPrivateOnClickedTakePic(idOf(userId));
+}
+// The invitation form's filter, and its list of users to invite.
+void CStatePrivateVj::eventGuiPrivateInviteOnAccept(intptr_t filter) {
+    eventGuiPrivateInviteOnFilter(idOf(filter));
+}
+void CStatePrivateVj::eventGuiPrivateInviteOnRefuse(intptr_t ids) {
+    if (ids)
+        eventGuiPrivateInviteOnInvite(*reinterpret_cast<const std::vector<int32_t>*>(ids));
+}
+void CStatePrivateVj::eventGuiChatOnPrivateMicWatch(intptr_t ownerId) {
+    eventGuiChatOnPrivateMicWatch(idOf(ownerId));
+}
+void CStatePrivateVj::eventGuiChatOnPrivateMicInvite(intptr_t ownerId, intptr_t accept) {
+    eventGuiChatOnPrivateMicInviteReply(idOf(ownerId), accept != 0);
+}
+void CStatePrivateVj::eventGuiChatOnPrivateMicRequest(intptr_t requesterId, intptr_t agree) {
+    eventGuiChatOnPrivateMicRequestReply(idOf(requesterId), agree != 0);
+}
+void CStatePrivateVj::eventNetAddPrivateVjMic(intptr_t entry, intptr_t directWatch) {
+    if (entry)
+        eventNetAddPrivateVjMic(entryOf(entry), directWatch != 0);
+}
+void CStatePrivateVj::eventNetUpdatePrivateVjMic(intptr_t entry) {
+    if (entry)
+        eventNetUpdatePrivateVjMic(entryOf(entry));
+}
+void CStatePrivateVj::eventNetDeletePrivateVjMic(intptr_t userId) { eventNetDeletePrivateVjMic(idOf(userId)); }
+void CStatePrivateVj::eventNetOnGetPrivateVjMic(intptr_t result, intptr_t text, intptr_t entry) {
+    eventNetOnGetPrivateVjMic(idOf(result), textOf(text), entryOf(entry));
+}
+void CStatePrivateVj::eventNetOnGiveupPrivateVjMic(intptr_t result, intptr_t text, intptr_t userId) {
+    eventNetOnGiveupPrivateVjMic(idOf(result), textOf(text), idOf(userId));
+}
+void CStatePrivateVj::eventNetOnKickPrivateVjMic(intptr_t result, intptr_t text, intptr_t userId) {
+    eventNetOnKickPrivateVjMic(idOf(result), textOf(text), idOf(userId));
+}
+void CStatePrivateVj::eventNetOnLookonPrivateVjMic(intptr_t result, intptr_t text, intptr_t answer,
+                                                   intptr_t entry) {
+    eventNetOnLookonPrivateVjMic(idOf(result), textOf(text), idOf(answer), entryOf(entry));
+}
+void CStatePrivateVj::eventNetOnLookonMyPrivateVjMic(intptr_t requesterId) {
+    eventNetOnLookonMyPrivateVjMic(idOf(requesterId));
+}
+void CStatePrivateVj::eventNetOnExitPrivateVjMic(intptr_t result, intptr_t text, intptr_t userId) {
+    eventNetOnExitPrivateVjMic(idOf(result), textOf(text), idOf(userId));
+}
+void CStatePrivateVj::eventNetOnInviteToMyPrivateVjMic(intptr_t result, intptr_t text, intptr_t value) {
+    eventNetOnInviteToMyPrivateVjMic(idOf(result), textOf(text), idOf(value));
+}
+void CStatePrivateVj::eventNetOnInviteToPrivateVjMic(intptr_t ownerId) {
+    eventNetOnInviteToPrivateVjMic(idOf(ownerId));
 }
 
 PrivateVjMachine* startPrivateVjMachine(const GameBox* gameBox) {

@@ -29,6 +29,33 @@ struct PrivateVjBox {
     std::unique_ptr<CPrivateInviteSearch> invites;
 };
 
+// The private-microphone events the hundred-seat room passes on to the
+// machine unchanged, one row each: X(event, (parameters), (arguments)). The
+// room forwards every row; to pass one more on, add its row.
+#define PRIVATE_VJ_FORWARDED_EVENTS(X) \
+    X(eventGuiRoomControlOnPrivateMic, (), ()) \
+    X(eventGuiVideoPrivateOnClickedUpMic, (intptr_t v1), (v1)) \
+    X(eventGuiVideoPrivateOnClickedDownMic, (intptr_t v1), (v1)) \
+    X(eventGuiVideoPrivateOnClickedMute, (intptr_t v1), (v1)) \
+    X(eventGuiVideoPrivateOnClickedTakePic, (intptr_t v1), (v1)) \
+    X(eventGuiVideoPrivateOnClickedVideo, (int32_t v1), (v1)) \
+    X(eventGuiPrivateInviteOnAccept, (intptr_t v1), (v1)) \
+    X(eventGuiPrivateInviteOnRefuse, (intptr_t v1), (v1)) \
+    X(eventGuiChatOnPrivateMicWatch, (intptr_t v1), (v1)) \
+    X(eventGuiChatOnPrivateMicInvite, (intptr_t v1, intptr_t v2), (v1, v2)) \
+    X(eventGuiChatOnPrivateMicRequest, (intptr_t v1, intptr_t v2), (v1, v2)) \
+    X(eventNetAddPrivateVjMic, (intptr_t v1, intptr_t v2), (v1, v2)) \
+    X(eventNetUpdatePrivateVjMic, (intptr_t v1), (v1)) \
+    X(eventNetDeletePrivateVjMic, (intptr_t v1), (v1)) \
+    X(eventNetOnGetPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnGiveupPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnKickPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnLookonPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4), (v1, v2, v3, v4)) \
+    X(eventNetOnLookonMyPrivateVjMic, (intptr_t v1), (v1)) \
+    X(eventNetOnExitPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnInviteToMyPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnInviteToPrivateVjMic, (intptr_t v1), (v1))
+
 class CStatePrivateVj : public StateMachine::Link<CStatePrivateVj, StateMachine::TopBase<CStatePrivateVj>> {
 public:
     static constexpr int kStateId = 1;
@@ -53,6 +80,11 @@ public:
     // has created the machine.
     virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, Av::IAv* av,
                                 CChat* chat, CGameMenu* gameMenu, CPermissionManagerEx* permissions);
+    // The private microphones' own events, which the room passes on as the
+    // game machine raised them: each is read into the typed event below.
+#define PRIVATE_VJ_DECLARE(event, params, args) virtual void event params;
+    PRIVATE_VJ_FORWARDED_EVENTS(PRIVATE_VJ_DECLARE)
+#undef PRIVATE_VJ_DECLARE
     // The room was left (the server's answer, passed on by the room).
     virtual void eventNetOnLogoutRoom(int result, const std::string& text);
     // The room's user list, passed on by the room as it changes (the
@@ -63,13 +95,12 @@ public:
     virtual void eventNetClearRoomUserListItem();
 
     // ---- the private microphones: buttons and links --------------------------------
-    virtual void eventGuiRoomControlOnPrivateMic();
-    // Buttons 1 to 5 of a private-video window (the owner's id).
+    // Buttons 1 to 4 of a private-video window (the owner's id); button 5
+    // is the video's, above.
     virtual void eventGuiVideoPrivateOnClickedKick(int userId);
     virtual void eventGuiVideoPrivateOnClickedDownMic(int userId);
     virtual void eventGuiVideoPrivateOnClickedMute(int userId);
     virtual void eventGuiVideoPrivateOnClickedTakePic(int userId);
-    virtual void eventGuiVideoPrivateOnClickedVideo(int userId);
     virtual void eventGuiPrivateInviteOnFilter(int filter);
     virtual void eventGuiPrivateInviteOnInvite(const std::vector<int32_t>& userIds);
     virtual void eventGuiChatOnPrivateMicWatch(int ownerId);
