@@ -115,6 +115,9 @@ public:
     bool hasPrivateVjMic(int userId) const;
     void removeLookonPrivateMic(int userId);
     bool isLookingOnPrivateMic(int userId) const;
+    void addLookonPrivateMic(int userId);
+    void clearPrivateVjMics();
+    void clearLookonPrivateMics();
 
     // Level tables and catalogues.
     void loadLevelTables();

@@ -210,6 +210,10 @@ struct RoomControl : IGuiRoomControl {
     void updateUserRow(const GuiRoomPlayerItem* row) override {
         note("roomControl.updateUserRow " + num(row->userId) + " " + num(row->roomRole));
     }
+    void setPrivateMicState(bool on) override { note("roomControl.setPrivateMicState " + flag(on)); }
+    void setPlayerPrivateMic(int id, bool on, int type) override {
+        note("roomControl.setPlayerPrivateMic " + num(id) + " " + flag(on) + " " + num(type));
+    }
     std::map<int, GuiRoomPlayerItem> players;
     void updateMicOrderUser(const GuiUserInfo* info) override {
         note("roomControl.updateMicOrderUser " + std::string(info->name));
@@ -382,6 +386,23 @@ struct ChatForm : IGuiChat {
     void setOffLineMsgFlag(bool on) override { note("chatForm.setOffLineMsgFlag " + flag(on)); }
     void insertText(const char* t) override { note("chatForm.insertText " + text(t)); }
     void setCrownFacesEnabled(bool on) override { note("chatForm.setCrownFacesEnabled " + flag(on)); }
+    void appendLink(int channel, const char*, const char*, const char*, const char*, const char*,
+                    const char* link) override {
+        note("chatForm.link " + num(channel) + " " + text(link));
+    }
+};
+// A private microphone's video window, and the invitation form.
+struct PrivateVideo : IGuiPrivateVideo {
+    void setCaption(const char* name, int id) override {
+        note("privateVideo.setCaption " + text(name) + " " + num(id));
+    }
+    void setKickEnabled(bool on) override { note("privateVideo.setKickEnabled " + flag(on)); }
+};
+struct PrivateInvite : IGuiPrivateInvite {
+    void close() override { note("invite.close"); }
+    void addUser(const GuiRoomPlayerItem* row) override { note("invite.add " + num(row->userId)); }
+    void updateUser(const GuiRoomPlayerItem* row) override { note("invite.update " + num(row->userId)); }
+    void removeUser(int id) override { note("invite.remove " + num(id)); }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }
@@ -669,6 +690,13 @@ struct RoomGui : topfakes::Gui {
         return 0;
     }
     void beforeLogoutNotice(bool on) override { note("gui.beforeLogoutNotice " + flag(on)); }
+    IGuiPrivateInvite* getPrivateInvite() override { return withForms ? &privateInvite : nullptr; }
+    IGuiPrivateVideo* openPrivateVideo(int id) override {
+        note("gui.openPrivateVideo " + num(id));
+        return withForms ? &privateVideo : nullptr;
+    }
+    void closePrivateVideo(int id) override { note("gui.closePrivateVideo " + num(id)); }
+    void closeAllPrivateVideos() override { note("gui.closeAllPrivateVideos"); }
     int showTipBox(GuiWindow, const char* t, const char* caption, int icon, int kind) override {
         note("gui.showTipBox " + text(t) + " | " + text(caption) + " | " + num(icon) + " " + num(kind));
         return 0;
@@ -712,6 +740,8 @@ struct RoomGui : topfakes::Gui {
     GreenRoomListForm greenList;
     FamilyPanel family;
     RoomManagerForm roomManager;
+    PrivateVideo privateVideo;
+    PrivateInvite privateInvite;
     SongForm songForm;
     TipForm tip;
     ResultListSource resultList;
@@ -787,16 +817,34 @@ struct RoomNet : topfakes::Net {
     void getRoomBlackList() override { note("net.getRoomBlackList"); }
     void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
+    // The host and private microphones.
+    void getVjMic() override { note("net.getVjMic"); }
+    void kickPrivateVjMic(int32_t id) override { note("net.kickPrivateVjMic " + num(id)); }
+    void closePrivateVjMic() override { note("net.closePrivateVjMic"); }
+    void lookonPrivateVjMic(int32_t id) override { note("net.lookonPrivateVjMic " + num(id)); }
+    void replyLookonPrivateVjMic(int32_t id, int32_t answer) override {
+        note("net.replyLookonPrivateVjMic " + num(id) + " " + num(answer));
+    }
+    void exitPrivateVjMic(int32_t id) override { note("net.exitPrivateVjMic " + num(id)); }
+    void inviteToPrivateVjMic(const std::vector<int32_t>& ids) override {
+        std::string line = "net.inviteToPrivateVjMic";
+        for (int32_t id : ids)
+            line += " " + num(id);
+        note(line);
+    }
+    void replyInviteToPrivateVjMic(int32_t id, int32_t answer) override {
+        note("net.replyInviteToPrivateVjMic " + num(id) + " " + num(answer));
+    }
+    void giveupVjMic() override { note("net.giveupVjMic"); }
+    void kickVjMic() override { note("net.kickVjMic"); }
     void sendSongRemnantsTime(int32_t seconds) override { note("net.sendSongRemnantsTime " + num(seconds)); }
     // The lobby's data.
-    void giveupVjMic() override { note("net.giveupVjMic"); }
     void addFriend(int32_t id, int32_t v) override { note("net.addFriend " + num(id) + " " + num(v)); }
     void replyAddFriend(int32_t id, int32_t code) override {
         note("net.replyAddFriend " + num(id) + " " + num(code));
     }
     void deleteFriend(int32_t id) override { note("net.deleteFriend " + num(id)); }
     void deleteBlack(int32_t id) override { note("net.deleteBlack " + num(id)); }
-    void closePrivateVjMic() override { note("net.closePrivateVjMic"); }
     void changeUserHideInfo(uint8_t hidden) override { note("net.changeUserHideInfo " + num(hidden)); }
     void getSongInfoList() override { note("net.getSongInfoList"); }
     void getMicOrder(const ::Net::_tNetSongInfo& song) override {

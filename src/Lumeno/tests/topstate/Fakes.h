@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,11 +198,14 @@ public:
 
 class Chat : public CChat {
 public:
-    Chat() : CChat(nullptr, nullptr, nullptr) {}
+    // With the services, its chat operator draws lines too.
+    explicit Chat(IGuiApplication* gui = nullptr, ::Net::INet* net = nullptr, CGameInfo* gameInfo = nullptr)
+        : CChat(gui, net, gameInfo) {}
     ~Chat() override { note("~chat"); }
     void showPromptInfo(int flag, int user, int, const char* format, ...) override {
         promptFlags.push_back(flag);
         promptUsers.push_back(user);
+        promptPlayers.push_back(user);
         va_list a;
         va_start(a, format);
         char b[1024];
@@ -299,6 +303,7 @@ public:
     // The line codes of the prompts and the users they name, in order.
     std::vector<int> promptFlags;
     std::vector<int> promptUsers;
+    std::vector<int> promptPlayers;  // the same, for the private-mic tests
 };
 
 class Av : public ::Av::NullAv {
@@ -408,6 +413,37 @@ public:
     void use3rdPlayer(const char* name, int bytes, int use) override {
         note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
     }
+    // The host and private microphones.
+    bool openVj(int user) override {
+        note("av.openVj " + std::to_string(user));
+        return true;
+    }
+    bool closeVj(int user) override {
+        note("av.closeVj " + std::to_string(user));
+        return true;
+    }
+    void clickBtnVjMute() override { note("av.clickBtnVjMute"); }
+    void clickBtnVjVideo() override { note("av.clickBtnVjVideo"); }
+    void clickBtnVjTakePic() override { note("av.clickBtnVjTakePic"); }
+    void addPrivateVj(int user, int position) override {
+        note("av.addPrivateVj " + std::to_string(user) + " " + std::to_string(position));
+        privateVjs.insert(user);
+    }
+    void deletePrivateVj(int user) override {
+        note("av.deletePrivateVj " + std::to_string(user));
+        privateVjs.erase(user);
+    }
+    bool isPrivateVj(int user) override { return privateVjs.count(user) != 0; }
+    void clearPrivateVj() override {
+        note("av.clearPrivateVj");
+        privateVjs.clear();
+    }
+    void clickBtnPrivateVjMute(int user) override { note("av.clickBtnPrivateVjMute " + std::to_string(user)); }
+    void clickBtnPrivateVjVideo(int user) override { note("av.clickBtnPrivateVjVideo " + std::to_string(user)); }
+    void clickBtnPrivateVjTakePic(int user) override {
+        note("av.clickBtnPrivateVjTakePic " + std::to_string(user));
+    }
+    std::set<int> privateVjs;
     // The stage's song: loaded with its paths, the player value, the range;
     // the length the song reports (0: no decoder) and what loading gives.
     bool loadSong(const std::string& data, const std::string& media, int player, int* length, bool loop,
@@ -714,6 +750,9 @@ struct GameMenu : CGameMenu {
     void showSingerVideoMenu(const ::Net::_tNetPlayerInfo&) override {}
     void showPrivateVideoMenu(const ::Net::_tNetPlayerInfo&) override {}
     void copyToClipboard(const std::string&) override {}
+    void showPrivateMicMenu(const ::Net::_tNetPlayerInfo& me) override {
+        note("menu.showPrivateMicMenu " + std::to_string(me.playerIdx));
+    }
 };
 struct Speaker : CSpeaker {
     Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}

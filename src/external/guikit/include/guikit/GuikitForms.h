@@ -849,6 +849,14 @@ public:
     }
     virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
     virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    // The private microphones: the button shows that I hold one; a user's
+    // mark in the player list (on, with the microphone's type).
+    virtual void setPrivateMicState(bool on) { (void)on; }
+    virtual void setPlayerPrivateMic(int userId, bool on, int micType) {
+        (void)userId;
+        (void)on;
+        (void)micType;
+    }
     // The microphone queue's view: its rows in order (the count without a
     // buffer; else at most `capacity` rows copied, and their number), a row
     // appended under its user id, every row dropped.
@@ -1422,6 +1430,8 @@ public:
         (void)name;
         (void)userId;
     }
+    // Whether its close (kick) button, button 1, works.
+    virtual void setKickEnabled(bool on) { (void)on; }
     // ---- video: what the A/V listener and the stage hand the window ----
     virtual void setMuteState(int state) { (void)state; }
     virtual void setVideoState(bool on, int force) {
@@ -1449,10 +1459,9 @@ public:
         virtual int onRefuse(const int32_t* userIds, int count) = 0;
     };
     virtual ~IGuiPrivateInvite() = default;
-    // Slots 2 and 3 show and close the form.
     virtual void reserved1() {}
-    virtual void reserved2() {}
-    virtual void reserved3() {}
+    virtual void open() {}   // slot 2
+    virtual void close() {}  // slot 3
     // The form places the row itself.
     virtual void addUser(const GuiRoomPlayerItem* row) = 0;     // slot 4
     virtual void updateUser(const GuiRoomPlayerItem* row) = 0;  // slot 5
