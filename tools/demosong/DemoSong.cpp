@@ -28,11 +28,23 @@ struct Written {
 };
 constexpr int kNotesPerSentence = 4;
 constexpr Written kLyric[][kNotesPerSentence] = {
-    {{"\xC4\xE3", "ni", 52}, {"\xBA\xC3", "hao", 54}, {"\xC5\xF3", "peng", 55}, {"\xD3\xD1", "you", 54}},      // 你好朋友
-    {{"\xCE\xD2", "wo", 55}, {"\xC3\xC7", "men", 57}, {"\xB3\xAA", "chang", 59}, {"\xB8\xE8", "ge", 55}},      // 我们唱歌
-    {{"\xCC\xEC", "tian", 57}, {"\xC9\xCF", "shang", 55}, {"\xD4\xC2", "yue", 54}, {"\xC1\xC1", "liang", 52}},  // 天上月亮
-    {{"\xB4\xF3", "da", 54}, {"\xBC\xD2", "jia", 55}, {"\xD2\xBB", "yi", 57}, {"\xC6\xF0", "qi", 59}},        // 大家一起
-    {{"\xC3\xF7", "ming", 59}, {"\xCC\xEC", "tian", 57}, {"\xD4\xD9", "zai", 54}, {"\xC0\xB4", "lai", 52}},    // 明天再来
+    {{"\xC4\xE3", "ni", 52},
+     {"\xBA\xC3", "hao", 54},
+     {"\xC5\xF3", "peng", 55},
+     {"\xD3\xD1", "you", 54}},  // 你好朋友
+    {{"\xCE\xD2", "wo", 55},
+     {"\xC3\xC7", "men", 57},
+     {"\xB3\xAA", "chang", 59},
+     {"\xB8\xE8", "ge", 55}},  // 我们唱歌
+    {{"\xCC\xEC", "tian", 57},
+     {"\xC9\xCF", "shang", 55},
+     {"\xD4\xC2", "yue", 54},
+     {"\xC1\xC1", "liang", 52}},  // 天上月亮
+    {{"\xB4\xF3", "da", 54}, {"\xBC\xD2", "jia", 55}, {"\xD2\xBB", "yi", 57}, {"\xC6\xF0", "qi", 59}},  // 大家一起
+    {{"\xC3\xF7", "ming", 59},
+     {"\xCC\xEC", "tian", 57},
+     {"\xD4\xD9", "zai", 54},
+     {"\xC0\xB4", "lai", 52}},  // 明天再来
 };
 constexpr int kLyricSentences = sizeof kLyric / sizeof kLyric[0];
 // The chord under each sentence: its root (MIDI) and whether it is minor.
@@ -57,7 +69,7 @@ constexpr const char* kWrongSyllables[] = {"sha", "bu", "ke", "zou", "tie", "mu"
 constexpr double kWrongPitch[] = {3, -3, 4, -4, -3, 3, -4, 4};
 
 // Levels of the accompaniment's voices (full scale 1).
-constexpr double kPadLevel = 0.05;     // each of the chord's three notes
+constexpr double kPadLevel = 0.05;  // each of the chord's three notes
 constexpr double kBassLevel = 0.16;
 constexpr double kMelodyLevel = 0.10;
 constexpr double kFadeSeconds = 0.01;  // at each tone's ends, so that nothing clicks
@@ -65,6 +77,16 @@ constexpr int kPadOctave = 12;         // the chord one octave above its root
 constexpr int kMelodyOctave = 12;      // the melody an octave above the sung notes
 
 int ms(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
+
+// The pitch a note is written with: the lyric engine takes a note's pitch in
+// whole Hz and its semitone rounded down, so the note is written on the
+// first whole Hz at or above its pitch that reads back as the same note (at
+// most 0.03 semitones sharp, which the pitch grader does not hear).
+int fileHz(int midi) {
+    for (int hz = static_cast<int>(std::ceil(lyrictake::MidiToHz(midi)));; ++hz)
+        if (static_cast<int>((std::log(hz) - std::log(440.0)) * 12.0 / std::log(2.0) + 69) >= midi)
+            return hz;
+}
 
 // Adds a tone of `hz` from `from` to `to` seconds to both channels: its
 // fundamental and softer second and third harmonics, decaying by `decay`
@@ -87,7 +109,10 @@ void addTone(std::vector<double>& mix, double hz, double from, double to, double
 
 std::string hexDecoded(const std::string& hex) {
     auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     std::string out;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
@@ -159,8 +184,7 @@ std::string songData(const Song& song) {
     std::ostringstream lyric, pitch, lines;
     for (const Sentence& s : song.sentences) {
         for (const Note& n : s.notes) {
-            char hz[32];
-            std::snprintf(hz, sizeof hz, "%.2f", lyrictake::MidiToHz(n.sung.midi));
+            const int hz = fileHz(n.sung.midi);
             lyric << "lyric " << ms(n.sung.start) << ' ' << n.text << '\n';
             pitch << "pitch " << ms(n.sung.start) << ' ' << hz << ' ' << ms(n.sung.end) << ' ' << hz << '\n';
         }
@@ -178,7 +202,8 @@ std::vector<int16_t> accompaniment(const Song& song) {
     for (size_t k = 0; k < song.sentences.size(); ++k) {
         const Sentence& s = song.sentences[k];
         const double from = k == 0 ? 0.0 : s.notes.front().sung.start;
-        const double to = k + 1 < song.sentences.size() ? song.sentences[k + 1].notes.front().sung.start : song.seconds;
+        const double to =
+            k + 1 < song.sentences.size() ? song.sentences[k + 1].notes.front().sung.start : song.seconds;
         const Chord& c = kChords[k % kLyricSentences];
         for (int step : {0, c.minor ? 3 : 4, 7})
             addTone(mix, lyrictake::MidiToHz(c.root + kPadOctave + step), from, to, kPadLevel, 0.0);
@@ -283,7 +308,8 @@ bool install(const std::string& mediaTree, const Song& song, Installed* out, std
 bool writeTake(const Song& song, Take take, const std::string& path, std::string* error, double leadSeconds) {
     const std::vector<int16_t> samples = sing(song, take);
     if (samples.empty()) {
-        *error = song.sentences.empty() ? "the song is too short or too long" : "espeak-ng could not sing the take";
+        *error =
+            song.sentences.empty() ? "the song is too short or too long" : "espeak-ng could not sing the take";
         return false;
     }
     plat::audio::WavWriter wav;

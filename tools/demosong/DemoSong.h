@@ -46,7 +46,7 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 
 struct Note {
-    const char* text;  // one character, code page 936
+    const char* text;          // one character, code page 936
     lyrictake::SongNote sung;  // its syllable (the character's pinyin), time and pitch
 };
 

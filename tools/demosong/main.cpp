@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         return usage();
     const demosong::Song song = demosong::makeSong(seconds);
     if (song.sentences.empty()) {
-        std::fprintf(stderr, "demosong: --seconds must be %g to %g\n", demosong::kMinSeconds, demosong::kMaxSeconds);
+        std::fprintf(stderr, "demosong: --seconds must be %g to %g\n", demosong::kMinSeconds,
+                     demosong::kMaxSeconds);
         return 2;
     }
     std::string error;
