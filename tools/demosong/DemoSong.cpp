@@ -40,7 +40,7 @@ constexpr Written kLyric[][kNotesPerSentence] = {
      {"\xC9\xCF", "shang", 55},
      {"\xD4\xC2", "yue", 54},
      {"\xC1\xC1", "liang", 52}},  // 天上月亮
-    {{"\xB4\xF3", "da", 54}, {"\xBC\xD2", "jia", 55}, {"\xD2\xBB", "yi", 57}, {"\xC6\xF0", "qi", 59}},  // 大家一起
+    {{"\xC3\xC0", "mei", 54}, {"\xC0\xF6", "li", 55}, {"\xC8\xE7", "ru", 57}, {"\xC3\xCE", "meng", 59}},  // 美丽如梦
     {{"\xC3\xF7", "ming", 59},
      {"\xCC\xEC", "tian", 57},
      {"\xD4\xD9", "zai", 54},
