@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -30,6 +31,19 @@
 #include <vector>
 
 namespace soundtest {
+
+// The file devices (playing into `outWav`) at the pace the songs are sung
+// at: four times real time, which the lyric engine keeps up with, but not
+// under the sanitizer on a loaded machine.
+inline void useFileDevicesAtSongPace(const std::string& outWav) {
+    ::setenv("LUMENO_AUDIO", "file", 1);
+    ::setenv("LUMENO_AUDIO_OUT", outWav.c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+    ::setenv("LUMENO_AUDIO_PACE", "1.5", 1);
+#else
+    ::setenv("LUMENO_AUDIO_PACE", "4", 1);
+#endif
+}
 
 constexpr int kSungFrameFrames = 2048;  // one module frame at 44100 Hz
 constexpr double kSungFrameMs = kSungFrameFrames * 1000.0 / 44100.0;

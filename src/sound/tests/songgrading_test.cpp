@@ -116,15 +116,7 @@ protected:
         char t[] = "/tmp/sonmod_sung_XXXXXX";
         ASSERT_NE(mkdtemp(t), nullptr);
         dir_ = t;
-        ::setenv("LUMENO_AUDIO", "file", 1);
-        ::setenv("LUMENO_AUDIO_OUT", (dir_ + "/out.wav").c_str(), 1);
-        // The lyric engine keeps up with four times the song's pace, but not
-        // under the sanitizer on a loaded machine.
-#if defined(__SANITIZE_ADDRESS__)
-        ::setenv("LUMENO_AUDIO_PACE", "1.5", 1);
-#else
-        ::setenv("LUMENO_AUDIO_PACE", "4", 1);
-#endif
+        soundtest::useFileDevicesAtSongPace(dir_ + "/out.wav");
         mkvsk::SongSpec spec;
         spec.seconds = kSongSeconds;
         spec.form = mkvsk::Form::Asf;

@@ -6,39 +6,25 @@
 
 #include "app/FrameMedia.h"
 #include "net/DownloadMgrBinding.h"
-#include "platform/Library.h"
-#include "platform/ThreadMessage.h"
 #include "platform/audio/WavFile.h"
-#include "player/IPlayer.h"
+#include "PlayerTesting.h"
 #include "songdata/Songdata.h"
 #include "stage/SongStorage.h"
 #include "stage/StageText.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace {
 
-struct TempTree {
-    std::string path;
-    TempTree() {
-        char t[] = "/tmp/demosong_XXXXXX";
-        path = ::mkdtemp(t);
-    }
-    ~TempTree() { std::filesystem::remove_all(path); }
-};
+using TempTree = player::testing::TempDir;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -126,20 +112,6 @@ TEST(DemoSongFiles, SongsOfOtherLengthsHoldTheSentencesThatFit) {
     EXPECT_FALSE(error.empty());
 }
 
-// The status callback's side of a player.
-struct Owner {
-    std::mutex m;
-    bool ended = false;
-    void onStatus(int s, int) {
-        std::lock_guard<std::mutex> g(m);
-        ended = ended || s == player::STATUS_PLAYEND;
-    }
-    bool done() {
-        std::lock_guard<std::mutex> g(m);
-        return ended;
-    }
-};
-
 double rms(const int16_t* v, size_t n) {
     double sum = 0;
     for (size_t i = 0; i < n; ++i)
@@ -157,37 +129,7 @@ TEST(DemoSongFiles, TheContainerPlaysTheAccompanimentsLengthThroughThePlayer) {
     ::setenv("LUMENO_AUDIO", "file", 1);
     ::setenv("LUMENO_AUDIO_OUT", out.c_str(), 1);
     ::setenv("LUMENO_AUDIO_PACE", "free", 1);
-    double duration = 0;
-    // As the sound module keeps it: loaded for the process, the player on a
-    // thread of its own that pumps its window's queue.
-    static plat::Library& lib = *new plat::Library;
-    ASSERT_TRUE(lib.isOpen() || lib.open("Player")) << lib.error();
-    auto init = lib.function<player::PlayerDllInitFn>(player::kPlayerDllInit);
-    auto uninit = lib.function<player::PlayerDllUnInitFn>(player::kPlayerDllUnInit);
-    auto create = lib.function<player::CreatePlayerFn>(player::kCreatePlayer);
-    ASSERT_TRUE(init && uninit && create);
-    std::thread owner_thread([&] {
-        ASSERT_TRUE(init());
-        player::IPlayer* p = create();
-        ASSERT_NE(p, nullptr);
-        Owner owner;
-        ASSERT_TRUE(p->Initialize(player::PlayerSampleCallback(),
-                                  player::playerStatusCallback<&Owner::onStatus>(&owner),
-                                  player::PlayerSampleCallback()));
-        ASSERT_EQ(p->SetMediaFileName(files.mediaPath.c_str(), 0, 0), 0);
-        duration = p->GetDuration();
-        ASSERT_TRUE(p->Play());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!owner.done() && std::chrono::steady_clock::now() < deadline) {
-            plat::ThreadMessage m;
-            if (plat::getThreadMessage(&m, 10))
-                plat::dispatchMessage(m);
-        }
-        EXPECT_TRUE(owner.done()) << "the end of play";
-        p->Release();
-        uninit();
-    });
-    owner_thread.join();
+    const double duration = player::testing::playThroughLibrary(files.mediaPath, nullptr, 20000).duration;
     ::unsetenv("LUMENO_AUDIO");
     ::unsetenv("LUMENO_AUDIO_OUT");
     ::unsetenv("LUMENO_AUDIO_PACE");

@@ -39,13 +39,7 @@ protected:
         char t[] = "/tmp/demosong_takes_XXXXXX";
         ASSERT_NE(mkdtemp(t), nullptr);
         dir_ = t;
-        ::setenv("LUMENO_AUDIO", "file", 1);
-        ::setenv("LUMENO_AUDIO_OUT", (dir_ + "/out.wav").c_str(), 1);
-#if defined(__SANITIZE_ADDRESS__)
-        ::setenv("LUMENO_AUDIO_PACE", "1.5", 1);
-#else
-        ::setenv("LUMENO_AUDIO_PACE", "4", 1);
-#endif
+        soundtest::useFileDevicesAtSongPace(dir_ + "/out.wav");
         song_ = demosong::makeSong(kSongSeconds);
         ASSERT_EQ(song_.sentences.size(), 2u);
         std::string error;
