@@ -40,7 +40,10 @@ constexpr Written kLyric[][kNotesPerSentence] = {
      {"\xC9\xCF", "shang", 55},
      {"\xD4\xC2", "yue", 54},
      {"\xC1\xC1", "liang", 52}},  // 天上月亮
-    {{"\xC3\xC0", "mei", 54}, {"\xC0\xF6", "li", 55}, {"\xC8\xE7", "ru", 57}, {"\xC3\xCE", "meng", 59}},  // 美丽如梦
+    {{"\xC3\xC0", "mei", 54},
+     {"\xC0\xF6", "li", 55},
+     {"\xC8\xE7", "ru", 57},
+     {"\xC3\xCE", "meng", 59}},  // 美丽如梦
     {{"\xC3\xF7", "ming", 59},
      {"\xCC\xEC", "tian", 57},
      {"\xD4\xD9", "zai", 54},
@@ -245,24 +248,25 @@ std::vector<int16_t> sing(const Song& song, Take take) {
     return out;
 }
 
+std::string songFolderOf(const std::string& descriptor) {
+    TiXmlDocument doc;
+    doc.Parse(hexDecoded(descriptor).c_str());
+    TiXmlElement* root = doc.RootElement();
+    TiXmlElement* dir = root ? root->FirstChildElement("Dir") : nullptr;
+    TiXmlElement* songs = dir ? dir->FirstChildElement("DirUserSong") : nullptr;
+    const char* path = songs ? songs->Attribute("Path") : nullptr;
+    std::string folder = path && *path ? path : kDefaultSongFolder;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
 std::string songFolder(const std::string& mediaTree) {
     const std::filesystem::path media = std::filesystem::path(mediaTree) / kMediaFolder;
-    std::string folder = kDefaultSongFolder;
     std::ifstream in(media / "Media.dog", std::ios::binary);
-    if (in) {
-        std::ostringstream hex;
-        hex << in.rdbuf();
-        TiXmlDocument doc;
-        doc.Parse(hexDecoded(hex.str()).c_str());
-        TiXmlElement* root = doc.RootElement();
-        TiXmlElement* dir = root ? root->FirstChildElement("Dir") : nullptr;
-        TiXmlElement* songs = dir ? dir->FirstChildElement("DirUserSong") : nullptr;
-        const char* path = songs ? songs->Attribute("Path") : nullptr;
-        if (path && *path)
-            folder = path;
-    }
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    return (media / folder).lexically_normal().string();
+    std::ostringstream descriptor;
+    if (in)
+        descriptor << in.rdbuf();
+    return (media / songFolderOf(descriptor.str())).lexically_normal().string();
 }
 
 bool install(const std::string& mediaTree, const Song& song, Installed* out, std::string* error) {

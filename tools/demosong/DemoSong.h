@@ -83,8 +83,11 @@ lyrictake::TakeOptions takeOptions(const Song& song, Take take);
 // from song time 0, song.seconds long; empty when the synthesiser fails.
 std::vector<int16_t> sing(const Song& song, Take take);
 
-// The song library's folder in the media tree: the media descriptor's
-// (Media.dog) when it names one, else the default.
+// The song folder a media descriptor (Media.dog's text: the hexadecimal
+// digits of its XML) names, relative to the media folder; the default when
+// it names none.
+std::string songFolderOf(const std::string& descriptor);
+// The song library's folder in the media tree: the one its descriptor names.
 std::string songFolder(const std::string& mediaTree);
 
 struct Installed {

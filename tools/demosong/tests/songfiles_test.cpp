@@ -112,6 +112,35 @@ TEST(DemoSongFiles, SongsOfOtherLengthsHoldTheSentencesThatFit) {
     EXPECT_FALSE(error.empty());
 }
 
+std::string hexOf(const std::string& text) {
+    std::string hex;
+    for (unsigned char c : text) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02X", c);
+        hex += two;
+    }
+    return hex;
+}
+
+TEST(DemoSongFiles, TheSongFolderIsTheOneTheMediaDescriptorNames) {
+    const struct {
+        const char* what;
+        std::string descriptor;
+        std::string folder;
+    } cases[] = {
+        {"the shipped descriptor", hexOf(readAll(DEMOSONG_MEDIA_DESCRIPTOR)), "UserData/song"},
+        {"another folder, Windows separators",
+         hexOf("<Media><Dir><DirUserSong Path=\"..\\Songs\\a\"/></Dir></Media>"), "../Songs/a"},
+        {"none named", hexOf("<Media><Dir/></Media>"), demosong::kDefaultSongFolder},
+        {"text after a zero byte",
+         hexOf("<Media/>") + "00" + hexOf("<Media><Dir><DirUserSong Path=\"x\"/></Dir></Media>"),
+         demosong::kDefaultSongFolder},
+        {"not hexadecimal", "<Media><Dir><DirUserSong Path=\"x\"/></Dir></Media>", demosong::kDefaultSongFolder},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(demosong::songFolderOf(c.descriptor), c.folder) << c.what;
+}
+
 double rms(const int16_t* v, size_t n) {
     double sum = 0;
     for (size_t i = 0; i < n; ++i)
@@ -159,13 +188,7 @@ TEST(DemoSongFiles, TheSongLibraryOfTheMediaTreeListsTheSongAndFindsItById) {
     // The installation tree's media descriptor, as the build writes it.
     const std::string media = tree.path + "/Media/" + demosong::kMediaFolder;
     std::filesystem::create_directories(media);
-    std::string hex;
-    for (unsigned char c : readAll(DEMOSONG_MEDIA_DESCRIPTOR)) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02X", c);
-        hex += two;
-    }
-    std::ofstream(media + "/Media.dog", std::ios::binary) << hex;
+    std::ofstream(media + "/Media.dog", std::ios::binary) << hexOf(readAll(DEMOSONG_MEDIA_DESCRIPTOR));
     demosong::Installed files;
     std::string error;
     ASSERT_TRUE(
