@@ -78,6 +78,7 @@ constexpr double kMelodyLevel = 0.10;
 constexpr double kFadeSeconds = 0.01;  // at each tone's ends, so that nothing clicks
 constexpr int kPadOctave = 12;         // the chord one octave above its root
 constexpr int kMelodyOctave = 12;      // the melody an octave above the sung notes
+constexpr size_t kXmlPadding = 64;
 
 int ms(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
 
@@ -249,8 +250,12 @@ std::vector<int16_t> sing(const Song& song, Take take) {
 }
 
 std::string songFolderOf(const std::string& descriptor) {
+    // TinyXML reads an entity's few bytes ahead of where it stands: zeros
+    // after the text keep that inside the buffer.
+    std::string text = hexDecoded(descriptor);
+    text.append(kXmlPadding, '\0');
     TiXmlDocument doc;
-    doc.Parse(hexDecoded(descriptor).c_str());
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     TiXmlElement* root = doc.RootElement();
     TiXmlElement* dir = root ? root->FirstChildElement("Dir") : nullptr;
     TiXmlElement* songs = dir ? dir->FirstChildElement("DirUserSong") : nullptr;
