@@ -1,7 +1,7 @@
 // The library as the sound module loads it: by name, its exports, the sound
 // layer from the environment (the file device), a song container played and
 // compared, its window on this thread's queue.
-#include "PlayerTesting.h"
+#include "LibraryPlay.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "app/FrameMedia.h"
 #include "net/DownloadMgrBinding.h"
 #include "platform/audio/WavFile.h"
-#include "PlayerTesting.h"
+#include "LibraryPlay.h"
 #include "songdata/Songdata.h"
 #include "stage/SongStorage.h"
 #include "stage/StageText.h"
