@@ -326,7 +326,7 @@ bool writeTake(const Song& song, Take take, const std::string& path, std::string
     if (!wav.open(path, format, error))
         return false;
     const std::vector<int16_t> lead(static_cast<size_t>(std::max(0.0, leadSeconds) * kRate) * kChannels, 0);
-    if (!wav.write(lead.data(), lead.size() * sizeof(int16_t)) ||
+    if ((!lead.empty() && !wav.write(lead.data(), lead.size() * sizeof(int16_t))) ||
         !wav.write(samples.data(), samples.size() * sizeof(int16_t)) || !wav.close()) {
         *error = path + ": cannot be written";
         return false;
