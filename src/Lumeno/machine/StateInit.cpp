@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "store/GameInfo.h"
 #include "machine/GameServices.h"
+#include "chat/Speaker.h"
 #include "app/HostExchange.h"
 #include "store/MsgCenter.h"
 #include "net/DownloadMgrBinding.h"
@@ -172,6 +173,8 @@ void CStateInit::init() {
         b->speakerSet->loadUserPartial(userPartial);
         filled(&GameBox::speakerSet);
     }
+    if (b->speaker)
+        b->speaker->bind(b->chat, b->speakerSet);
     b->speakerSend = create<CSpeakerSend>(f.speakerSend, b->gui);
     if (b->speakerSend)
         filled(&GameBox::speakerSend);

@@ -101,6 +101,7 @@ public:
     // "blacklist.<id>".
     void setFriendCounts(int online, int total) override;
     void addBlackRow(const GuiBlackItem* row) override { blacks_.setRow(row); }
+    bool isInBlackList(int userId) override;
     const RowList& rows() const { return rows_; }
 
 private:

@@ -91,6 +91,9 @@ public:
     IGuiRoomNotice* getRoomNotice() override { return &roomNotice_; }
     IGuiFamilyPanel* getFamilyPanel() override { return &familyPanel_; }
     IGuiSpeakerSet* getSpeakerSet() override { return &speakerSet_; }
+    IGuiChatSet* getChatSet() override { return &chatSet_; }
+    IGuiSpeakerSend* getSpeakerSend() override { return &speakerSend_; }
+    SpeakerSendForm& speakerSendWindow() { return speakerSend_; }
     // "logoutnotice" once the program announced a forced logout's notice.
     void beforeLogoutNotice(bool on) override { screen_.set("logoutnotice", on ? "1" : "0"); }
     // "switch.mode" and "switch.active" as 1 or 0.
@@ -133,6 +136,8 @@ private:
     SpeakerForm speaker_;
     ChatWindowForm chat_{screen_};
     LobbyChatForm lobbyChat_{screen_};
+    ChatSetForm chatSet_{screen_};
+    SpeakerSendForm speakerSend_{screen_};
     bool speakerShown_ = true;
     FrameBarForm frameBar_;
     FloatingForm floating_;

@@ -276,9 +276,9 @@ public:
     virtual IGuiChatInput* getChatInput() { return nullptr; }  // 53
     virtual void reserved54() {}
     virtual void reserved55() {}
-    virtual IGuiToolTip* getPlayerCard() { return nullptr; }  // 56
-    virtual void reserved57() {}
-    virtual void reserved58() {}
+    virtual IGuiToolTip* getPlayerCard() { return nullptr; }        // 56
+    virtual IGuiSpeakerSend* getSpeakerSend() { return nullptr; }  // 57
+    virtual IGuiChatSet* getChatSet() { return nullptr; }          // 58
     virtual IGuiTip* getTip() { return nullptr; }                        // 59
     virtual IGuiRoomManager* getRoomManager() { return nullptr; }        // 60
     virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }  // 61
