@@ -69,6 +69,15 @@ public:
     void getRoomIncome() override {}
     void updateSong(int32_t v) override { calls.add("updateSong " + std::to_string(v)); }
     void getKtvRoomInfo(int32_t) override {}
+    void chat2User(int32_t id, const std::string& t) override {
+        calls.add("chat2User " + std::to_string(id) + " " + t);
+    }
+    void chat2Club(const std::string& t) override { calls.add("chat2Club " + t); }
+    void chat2Room(const std::string& t) override { calls.add("chat2Room " + t); }
+    void speak2All(const std::string& t) override { calls.add("speak2All " + t); }
+    void speak2Lobby(int32_t lobby, const std::string& t) override {
+        calls.add("speak2Lobby " + std::to_string(lobby) + " " + t);
+    }
 };
 
 class NetGameInfo : public ::Net::INetGameInfo {
