@@ -2,6 +2,7 @@
 
 #include "chat/ChatMarkup.h"
 #include "chat/ChatSet.h"
+#include "chat/GameMenu.h"
 #include "chat/SpeakerSend.h"
 #include "chat/SpeakerSet.h"
 #include "chat/IMOperater.h"
@@ -433,4 +434,8 @@ void installChatFactories() {
     f.speakerSet = [](IGuiApplication* gui) -> CSpeakerSet* { return new CSpeakerSet(gui); };
     f.speakerSend = [](IGuiApplication* gui) -> CSpeakerSend* { return new CSpeakerSend(gui); };
     f.chatSet = [](IGuiApplication* gui) -> CChatSet* { return new CChatSet(gui); };
+    f.gameMenu = [](IGuiApplication* gui, CGameInfo* gameInfo, CChat* chat, CPermissionManagerEx* permissions,
+                    CShop* shop, Net::INet* net) -> CGameMenu* {
+        return new CGameMenu(gui, shop, net, gameInfo, chat, permissions);
+    };
 }

@@ -128,6 +128,30 @@ public:
 };
 
 // Form 5: the room's chat.
+// One row of a context menu: its caption id, caption text (code page 936,
+// zero-terminated) and flag; the rows are one contiguous array.
+struct _tGuiMenuRow {
+    int32_t id;
+    char text[260];
+    uint8_t flag;
+};
+static_assert(sizeof(_tGuiMenuRow) == 268, "layout of the 32-bit client");
+
+// Form 14: the context menus on players and the room's buttons.
+class IGuiMenu {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClickedMenuItem(int captionId) = 0;  // slot 1
+        virtual int onSelectPlayer(int userId) = 0;        // slot 2
+    };
+    virtual ~IGuiMenu() = default;
+    // code: 0 the list menus, 8 the singer video window.
+    virtual void showMenu(const _tGuiMenuRow* rows, int count, int code) = 0;  // slot 1
+    virtual void showButtonMenu(const _tGuiMenuRow* rows, int count) = 0;      // slot 2
+    virtual void showVideoMenu(const _tGuiMenuRow* rows, int count, int userId) = 0;  // slot 3
+};
+
 // The chat input's font: its id, size label, font name and colour
 // (AARRGGBB), each text zero-terminated in code page 936.
 struct _tChatFontInfo {
@@ -485,6 +509,9 @@ public:
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
     // Marks the A/V server in use in the list.
     virtual void selectAvServer(int index) { (void)index; }  // slot 6
+    // The microphone time left that the form shows and counts down (s).
+    virtual void setMicRemainTime(int seconds) { (void)seconds; }
+    virtual int getMicRemainTime() { return 0; }
 };
 
 // Form 20: the system menu (title bar).
@@ -829,6 +856,13 @@ public:
         virtual int onOK(int a) = 0;
     };
     virtual ~IGuiDeleteFriendMsg() = default;
+    virtual void reserved1() {}
+    // Asks whether the friend is to be deleted; OK reports the id.
+    virtual void show(int userId, const char* nickname, const char* text) {  // slot 2
+        (void)userId;
+        (void)nickname;
+        (void)text;
+    }
 };
 
 // Form 41: the room password.
@@ -982,6 +1016,12 @@ public:
         (void)id;
         (void)path;
     }
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    // The user who receives the gifts sent from the panel.
+    virtual void setReceiver(int userId) { (void)userId; }  // slot 6
 };
 
 // Form 54: the gift statistics.
@@ -1041,10 +1081,9 @@ public:
         virtual int onRefuse(const int32_t* userIds, int count) = 0;
     };
     virtual ~IGuiPrivateInvite() = default;
-    // Slots 2 and 3 show and close the form.
     virtual void reserved1() {}
-    virtual void reserved2() {}
-    virtual void reserved3() {}
+    virtual void open() {}   // slot 2
+    virtual void close() {}  // slot 3
     // The form places the row itself.
     virtual void addUser(const GuiRoomPlayerItem* row) = 0;     // slot 4
     virtual void updateUser(const GuiRoomPlayerItem* row) = 0;  // slot 5
