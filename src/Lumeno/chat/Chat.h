@@ -12,6 +12,7 @@
 
 #include "Netweave/INet.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <memory>

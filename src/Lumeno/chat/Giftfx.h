@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One gift as the launcher announces it.
 struct GiftRecord {
@@ -41,6 +42,22 @@ public:
     // read position back at the start) when the room is left.
     virtual void processPendingGifts(uint32_t elapsedMs) = 0;
     virtual void clearGiftQueue() = 0;
+
+    // A flower broadcast: the effects and gift lines of the entries that
+    // belong to the gift, the second and the third catalogue (the lines only
+    // while the chat's gift switch is on).
+    virtual void playGiftfx(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) {
+        (void)gifts;
+        (void)showGift;
+    }
+    virtual void playGiftfx2(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) {
+        (void)gifts;
+        (void)showGift;
+    }
+    virtual void playGiftfx3(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) {
+        (void)gifts;
+        (void)showGift;
+    }
 
     // Set while the next effect in the room is the first one: it plays alone.
     bool mFirstGiftInRoom = false;

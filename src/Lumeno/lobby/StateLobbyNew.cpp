@@ -141,6 +141,11 @@ void CStateLobbyNew::init() {
     if (!b->update)
         if (const auto& make = gameServiceFactory().update)
             b->update = make(b->permissions, gui, b->shop);
+    // The song library, made once; it stays in the box to the end.
+    if (!b->guiSong)
+        if (const auto& make = gameServiceFactory().guiSong)
+            if ((b->guiSong = make(gui, b->net, store, b->chat)) && gui)
+                gui->registerListener(GUI_FORM_SONG, b->guiSong);
 
     if (gui && !rooms::appExiting())
         gui->showFrame("FrameLobby");
@@ -269,8 +274,6 @@ void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {
     for (int32_t id : itemIds)
         b->net->useBagItem(id);
 }
-
-void CStateLobbyNew::onOnlineMinute(int32_t, int32_t) {}
 
 // ---- leaving the lobby -------------------------------------------------------
 

@@ -8,14 +8,17 @@
 #include "chat/SpeakerSend.h"
 #include "chat/SpeakerSet.h"
 #include "av/IAv.h"
+#include "gui/GuiRows.h"
 #include "guikit/Guikit.h"
 #include "net/DownloadUtil.h"
 #include "net/Shop.h"
 #include "net/Update.h"
 #include "net/UploadHttp.h"
+#include "stage/SongStorage.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,17 +50,20 @@ public:
     virtual bool songSelectOnDrag(uint32_t accumulatedMs) = 0;
 };
 
-// The local song library's listener; its per-frame step.
-class CGuiSong {
-public:
-    virtual ~CGuiSong() = default;
-    virtual void update(uint32_t elapsedMs) = 0;
-};
-
 class CSongReplay {
 public:
     virtual ~CSongReplay() = default;
     virtual void update() = 0;
+    // Converts `wavName` in `folder` into an MP3 named from the record, in the
+    // background.
+    virtual void convertToMp3(const std::string& folder, const RecordingInfo& record,
+                              const std::string& wavName) = 0;
+    // The recordings of `folder` again, in the window's order. Rows are
+    // indices into that list; one outside it does nothing.
+    virtual void refreshList(const std::string& folder, std::vector<RecordingInfo>& out) = 0;
+    virtual void playRecording(const std::string& folder, int row) = 0;
+    virtual void deleteRecording(const std::string& folder, int row) = 0;
+    virtual void openFolder(const std::string& folder, int row) = 0;
 };
 
 class CFriendList {

@@ -116,6 +116,12 @@ public:
     ScreenClipboard& clipboard() { return clipboard_; }
     IGuiSpeakerSend* getSpeakerSend() override { return &speakerSend_; }
     SpeakerSendForm& speakerSendWindow() { return speakerSend_; }
+    IGuiTip* getTip() override { return &tip_; }
+    IGuiSong* getSong() override { return &song_; }
+    IGuiSong* getSongLibrary() override { return &song_; }
+    IGuiResultListSource* getResultListSource() override { return &resultListSource_; }
+    // "lyricview" as 1 or 0.
+    void showLyricView(bool shown) override { screen_.set("lyricview", shown ? "1" : "0"); }
     // "logoutnotice" once the program announced a forced logout's notice.
     void beforeLogoutNotice(bool on) override { screen_.set("logoutnotice", on ? "1" : "0"); }
     // "switch.mode" and "switch.active" as 1 or 0.
@@ -189,6 +195,9 @@ private:
     RoomNoticeForm roomNotice_{screen_};
     FamilyPanelForm familyPanel_{screen_};
     SpeakerSetForm speakerSet_{screen_};
+    TipForm tip_{screen_};
+    SongForm song_{screen_};
+    ResultListSourceForm resultListSource_;
     GuiPoint cursor_{0, 0};
     GuiRect windowRect_{0, 0, 800, 600};
     bool quitRequested_ = false;

@@ -9,6 +9,7 @@
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
 #include "av/NullAv.h"
+#include "renderer/IRenderer.h"
 #include "chat/Speaker.h"
 #include "chat/GameMenu.h"
 #include "chat/Giftfx.h"
@@ -199,7 +200,7 @@ public:
         promptFlags.push_back(flag);
         va_list a;
         va_start(a, format);
-        char b[512];
+        char b[1024];
         std::vsnprintf(b, sizeof b, format, a);
         va_end(a);
         note(std::string("chat.showPromptInfo ") + b);
@@ -237,6 +238,22 @@ public:
         std::vsnprintf(b, sizeof b, format, a);
         va_end(a);
         note(std::string("chat.showRoomNotice ") + b);
+    }
+    void showLobbyPromptInfoWithLink(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showLobbyPromptInfoWithLink ") + b);
+    }
+    void showDiceResult(const ::Net::_tNetPlayerInfo& player, int count, bool mine,
+                        const int8_t* values) override {
+        std::string line = "chat.showDiceResult " + player.nickName + " " + std::to_string(count) + " " +
+                           std::to_string(mine) + " ";
+        for (int i = 0; i < count; ++i)
+            line += std::to_string(values[i]);
+        note(line);
     }
     // The room's people: arrival and departure lines.
     void showPlayerEnterRoomInfo(const ::Net::_tNetPlayerInfo& p, bool force) override {
@@ -357,6 +374,25 @@ public:
     void use3rdPlayer(const char* name, int bytes, int use) override {
         note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
     }
+    // The stage's song: loaded with its paths, the player value, the range;
+    // the length the song reports (0: no decoder) and what loading gives.
+    bool loadSong(const std::string& data, const std::string& media, int player, int* length, bool loop,
+                  unsigned rangeStart, unsigned rangeEnd) override {
+        note("av.loadSong " + data + " | " + media + " | " + std::to_string(player) + " " + std::to_string(loop) +
+             " " + std::to_string(rangeStart) + " " + std::to_string(rangeEnd));
+        if (length)
+            *length = loadLength;
+        return loadAnswer;
+    }
+    ::SongInfo* getSongInfo() override { return &song; }
+    int enableFadeIO(bool on) override {
+        note("av.enableFadeIO " + std::to_string(on));
+        return 1;
+    }
+    void clickBtnSingerTakePic() override { note("av.clickBtnSingerTakePic"); }
+    bool loadAnswer = true;
+    int loadLength = 0;
+    ::SongInfo song{};
     // The first three words of a block (frame kind, width, height).
     static std::string block(const int32_t* words) {
         return words ? std::to_string(words[0]) + "/" + std::to_string(words[1]) + "x" + std::to_string(words[2])
@@ -378,6 +414,21 @@ public:
     ::Av::AvCameraList cameras;
 };
 
+// The lyrics renderer: each command as "renderer.<command> <length1> <length2>".
+class Renderer : public IRenderer {
+public:
+    void PostCommand(int32_t type, const void* data1, int32_t length1, const void*, int32_t length2) override {
+        note("renderer." + std::to_string(type) + " " + std::to_string(length1) + " " + std::to_string(length2));
+        if (type == RENDERER_CMD_SET_SONG_INFO)
+            songInfo = data1;
+    }
+    bool SendCommand(int32_t, const void*, int32_t, const void*, int32_t) override { return false; }
+    void PushRealtimeGrade(const RealtimeGradeInfo*) override {}
+    void PushSentenceGrade(const SentenceGradeInfo*) override {}
+    void PushValue(const int32_t*) override {}
+    const void* songInfo = nullptr;
+};
+
 class Shop : public CShop {
 public:
     ~Shop() override { note("~shop"); }
@@ -392,6 +443,7 @@ public:
     void eventGuiShopOnGiftSearch() override { note("shop.eventGuiShopOnGiftSearch"); }
     void searchProps() override { note("shop.searchProps"); }
     void eventGuiShopOnLuxurySearch() override { note("shop.eventGuiShopOnLuxurySearch"); }
+    void notifyCurrentState() override { note("shop.notifyCurrentState"); }
     const _tShopGift* findGift(int32_t id) override { return find(gifts, id); }
     const _tShopProp* findProp(int32_t id) override { return find(props, id); }
     const _tShopStamp* findStamp(int32_t id) override { return find(stamps, id); }
@@ -443,6 +495,11 @@ public:
 struct GuiSong : CGuiSong {
     ~GuiSong() override = default;
     void update(uint32_t ms) override { note("guiSong.update " + std::to_string(ms)); }
+    void setQueueRequest(int32_t a, int16_t b, bool c) override {
+        note("guiSong.setQueueRequest " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+    IGuiApplication* guiRoot() const override { return root; }
+    IGuiApplication* root = nullptr;
 };
 struct Update : CUpdate {
     void processFinished() override { note("update.processFinished"); }
@@ -451,6 +508,24 @@ struct Update : CUpdate {
 struct SongReplay : CSongReplay {
     ~SongReplay() override { note("~songReplay"); }
     void update() override { note("songReplay.update"); }
+    void refreshList(const std::string& folder, std::vector<RecordingInfo>& out) override {
+        note("songReplay.refreshList " + folder);
+        out = recordings;
+    }
+    void playRecording(const std::string& f, int row) override {
+        note("songReplay.play " + f + " " + std::to_string(row));
+    }
+    void deleteRecording(const std::string& f, int row) override {
+        note("songReplay.delete " + f + " " + std::to_string(row));
+    }
+    void openFolder(const std::string& f, int row) override {
+        note("songReplay.openFolder " + f + " " + std::to_string(row));
+    }
+    std::vector<RecordingInfo> recordings;
+    void convertToMp3(const std::string& folder, const RecordingInfo& r, const std::string& wav) override {
+        note("songReplay.convertToMp3 " + folder + " " + wav + " [" + r.songName + "|" + r.singerName + "|" +
+             r.timeText + "|" + std::to_string(r.score) + "]");
+    }
 };
 struct UploadHttp : CUploadHttp {
     void processResult() override { note("upload.processResult"); }
@@ -469,6 +544,8 @@ struct FriendListService : CFriendList {
 struct ChatSet : CChatSet {
     ~ChatSet() override { note("~chatSet"); }
     void loadUserPartial(const std::string& p) override { note("chatSet.loadUserPartial " + p); }
+    bool showGift() const override { return gift; }
+    bool gift = true;
     bool showInRoom() const override { return inRoom; }
     bool inRoom = true;
 };

@@ -275,17 +275,17 @@ public:
     virtual void reserved52() {}
     virtual IGuiChatInput* getChatInput() { return nullptr; }  // 53
     virtual void reserved54() {}
-    virtual void reserved55() {}
-    virtual IGuiToolTip* getPlayerCard() { return nullptr; }        // 56
-    virtual IGuiSpeakerSend* getSpeakerSend() { return nullptr; }  // 57
-    virtual IGuiChatSet* getChatSet() { return nullptr; }          // 58
-    virtual IGuiTip* getTip() { return nullptr; }                        // 59
-    virtual IGuiRoomManager* getRoomManager() { return nullptr; }        // 60
-    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }  // 61
-    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }            // 62
-    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }    // 63
-    virtual IGuiRankingList* getRankingList() { return nullptr; }        // 64
-    virtual void reserved65() {}
+    virtual IGuiSong* getSong() { return nullptr; }                          // 55
+    virtual IGuiToolTip* getPlayerCard() { return nullptr; }                 // 56
+    virtual IGuiSpeakerSend* getSpeakerSend() { return nullptr; }            // 57
+    virtual IGuiChatSet* getChatSet() { return nullptr; }                    // 58
+    virtual IGuiTip* getTip() { return nullptr; }                            // 59
+    virtual IGuiRoomManager* getRoomManager() { return nullptr; }            // 60
+    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }      // 61
+    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }                // 62
+    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }        // 63
+    virtual IGuiRankingList* getRankingList() { return nullptr; }            // 64
+    virtual IGuiResultListSource* getResultListSource() { return nullptr; }  // 65
     virtual void reserved66() {}
     virtual void reserved67() {}
     virtual void reserved68() {}
@@ -345,17 +345,26 @@ public:
     virtual IGuiFamilyPanel* getFamilyPanel() { return nullptr; }        // 96
     virtual IGuiSpeakerSet* getSpeakerSet() { return nullptr; }          // 97
     // Before the notice of a logout forced by the server.
-    virtual void beforeLogoutNotice(bool on) { (void)on; }  // 98
-    virtual void reserved99() {}
-    virtual void reserved100() {}
-    virtual void reserved101() {}
-    virtual void reserved102() {}
-    virtual void reserved103() {}
-    virtual void reserved104() {}
-    virtual void reserved105() {}
+    virtual void beforeLogoutNotice(bool on) { (void)on; }               // 98
+    virtual IGuiUserInfoBar* getUserInfoBar() { return nullptr; }        // 99
+    virtual IGuiSong* getSongLibrary() { return nullptr; }               // 100
+    virtual IGuiSongSelect* getSongSelect() { return nullptr; }          // 101
+    virtual IGuiFormGameSeaBet* getFormGameSeaBet() { return nullptr; }  // 102
+    virtual IDicingView* getDicingView() { return nullptr; }             // 103
+    // The private-microphone window of a user.
+    virtual IGuiPrivateVideo* getPrivateVideo(int userId) {  // 104
+        (void)userId;
+        return nullptr;
+    }
+    // The root's own coin display.
+    virtual void setCoins(int gold, int silver) {  // 105
+        (void)gold;
+        (void)silver;
+    }
     virtual void reserved106() {}
     virtual void reserved107() {}
-    virtual void reserved108() {}
+    // The lyric view shown (a song handed to the lyrics renderer) or put away.
+    virtual void showLyricView(bool shown) { (void)shown; }  // 108
     virtual void reserved109() {}
     // False suppresses every loudspeaker line.
     virtual bool isSpeakerShown() { return true; }  // 110

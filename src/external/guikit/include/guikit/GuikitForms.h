@@ -37,6 +37,13 @@ struct RoomPanelSettings;  // the room-manager form's settings page (527 bytes)
 struct RoomAuditEntry;     // one membership application (264 bytes)
 struct GuiAudioSettings;   // the setup form's audio page
 struct GuiVideoSettings;   // the setup form's camera page (264 bytes)
+struct _tShopGiftItem;     // a gift, prop or luxury of the shop's catalogues (580 bytes)
+struct _tShopStampItem;    // a stamp of the shop's catalogue, and the stamp on a user (540 bytes)
+struct RoomShareLogRow;    // a line of the room's share log (268 bytes)
+struct GuiStageCard;       // the singer's card on the stage
+struct RecordingInfo;      // a recorded song (784 bytes)
+struct HostDice;           // the dice of one throw (292 bytes)
+struct GuiDiceTimes;       // a user's throws (12 bytes)
 struct _tRoomSearchCondition;
 struct _tGreenRoomSearchCondition;
 namespace GuiRowField {
@@ -58,6 +65,46 @@ constexpr int kSize = 556 + 2 * static_cast<int>(sizeof(void*));
 // The camera page starts with the device path; the settings page with the
 // room name (260 bytes each).
 constexpr int kGuiVideoSettingsSize = 264;
+
+// The stage's records. A turn's result as the stage form shows it
+// (552 bytes, zero-filled; texts cut to their field): the song, the queue
+// entry's owner, score values 3 to 7, score value 1, the two values of the
+// microphone's release.
+struct StageScoreRecord {
+    char songName[260];
+    char nickName[260];
+    int32_t levels[5];
+    int32_t total;
+    int32_t release1;
+    int32_t release2;
+};
+static_assert(sizeof(StageScoreRecord) == 552, "stage score record layout");
+// One entry of a free-singing turn's result list; its layout is the form's.
+constexpr int kStageResultEntrySize = 792;
+
+// One song of the local library as the song form lists it (780 bytes): the
+// id text, the song name and the extra text, each zero-terminated.
+struct SongListEntry {
+    char idText[260];
+    char songName[260];
+    char extra[260];
+};
+static_assert(sizeof(SongListEntry) == 780, "song list entry layout");
+
+// A library song the user queues: eight values, then the label (the file
+// name's part after the id and its separator), zero-terminated.
+struct SongQueueEntry {
+    int32_t musicSpeed;
+    int32_t songId;
+    int32_t fadeOff;
+    int32_t rangeStart;
+    int32_t rangeEnd;
+    int32_t playerParam;
+    int32_t mediaSize;
+    int32_t dataSize;
+    char label[260];
+};
+static_assert(sizeof(SongQueueEntry) == 292, "song queue entry layout");
 
 // The create-room form's record (528 bytes).
 struct GuiCreateRoomRecord {
@@ -125,6 +172,35 @@ public:
     virtual ~IGuiMyInfo() = default;
     virtual void setCoins(int gold, int silver) = 0;           // slot 1
     virtual void updateUserInfo(const GuiUserInfo* info) = 0;  // slot 2
+    // My record with the gold I charged this month; the minutes online; the
+    // room's top score (song count and score in the order the server sends
+    // them, the top song's name); the flowers I received.
+    virtual void setUserInfo(const GuiUserInfo* info, int monthChargeGold) {  // slot 3
+        (void)info;
+        (void)monthChargeGold;
+    }
+    virtual void setOnlineMinutes(int minutes) { (void)minutes; }        // slot 4
+    virtual void setTopMusicScore(const char* songName, int a, int b) {  // slot 5
+        (void)songName;
+        (void)a;
+        (void)b;
+    }
+    virtual void setFlowerCount(int count) { (void)count; }  // slot 6
+};
+
+// The bar with my coins, my record and my minutes online.
+class IGuiUserInfoBar {
+public:
+    virtual ~IGuiUserInfoBar() = default;
+    virtual void setCoins(int gold, int silver) {  // slot 1
+        (void)gold;
+        (void)silver;
+    }
+    virtual void setUserInfo(const GuiUserInfo* info, int monthChargeGold) {  // slot 2
+        (void)info;
+        (void)monthChargeGold;
+    }
+    virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 3
 };
 
 // Form 5: the room's chat.
@@ -316,6 +392,10 @@ public:
     virtual void refreshRooms() = 0;          // slot 6
     // Only the rooms of the family.
     virtual void showFamilyRooms(int familyId) { (void)familyId; }  // slot 7
+    // The rooms sorted again after their priorities changed; the first
+    // button of the lobby's control bar.
+    virtual void resort() {}            // slot 8
+    virtual void lobbyCtrlAction1() {}  // slot 9
 };
 
 // Form 9: the recently entered rooms.
@@ -429,6 +509,75 @@ public:
         virtual int onClicked1(int ignored) = 0;
     };
     virtual ~IGuiTip() = default;
+    // A tip bubble on the window named `target` for `seconds`.
+    virtual void showTip(const char* target, const char* text, const char* caption, const float& seconds,
+                         int flags) {  // slot 1
+        (void)target;
+        (void)text;
+        (void)caption;
+        (void)seconds;
+        (void)flags;
+    }
+};
+
+// Form 30: the local song library. The form fills its list in two calls of
+// getSongList: first with a null buffer (the count), then with a buffer of
+// that many entries.
+class IGuiSong {
+public:
+    class IListener : public IGuiListener {
+    public:
+        // Null buffer: stores the number of entries, returns 1; a buffer:
+        // copies at most *count entries into it, stores how many, returns 0.
+        virtual int getSongList(SongListEntry* buffer, int* count) = 0;
+        // The user puts a library song in the microphone queue.
+        virtual void queueSong(const SongQueueEntry* entry) = 0;
+        virtual void downloadSong(int songId, const char* label, int mediaSize, const char* mediaUrl,
+                                  const char* mediaMd5, int dataSize, const char* dataUrl,
+                                  const char* dataMd5) = 0;
+        virtual void cancelDownload(int songId) = 0;
+        virtual void deleteSong(int songId, const char* label) = 0;
+        // Once per frame, from the game's frame step.
+        virtual void update(uint32_t elapsedMs) = 0;
+    };
+    virtual ~IGuiSong() = default;
+    // Opens the library (1, 0).
+    virtual void open(int a, int b) {  // slot 1
+        (void)a;
+        (void)b;
+    }
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void showSelect(int a, int b) {  // slot 5
+        (void)a;
+        (void)b;
+    }
+    // The song the user queued passed the file checks.
+    virtual void confirmQueue() {}                               // slot 6
+    virtual void setDownloadProgress(int songId, int percent) {  // slot 7
+        (void)songId;
+        (void)percent;
+    }
+    virtual void addSong(const SongListEntry* entry) { (void)entry; }  // slot 8
+    // The entry whose id text is `idText` went.
+    virtual void removeSong(const char* idText) { (void)idText; }  // slot 9
+};
+
+// The form that collects the room's gift broadcasts, whose list a
+// free-singing turn shows as its result.
+class IGuiResultListSource {
+public:
+    virtual ~IGuiResultListSource() = default;
+    // Null buffer: stores its record count in *count, true when it has a
+    // list. A buffer: copies at most *count records (kStageResultEntrySize
+    // bytes each).
+    virtual bool getResultList(void* buffer, int* count) {  // slot 1
+        (void)buffer;
+        (void)count;
+        return false;
+    }
+    virtual void clearResultList() {}  // slot 2
 };
 
 // Form 16: the box whose kind selects the answer's meaning.
@@ -509,8 +658,24 @@ public:
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
     // Marks the A/V server in use in the list.
     virtual void selectAvServer(int index) { (void)index; }  // slot 6
-    // The microphone time left that the form shows and counts down (s).
-    virtual void setMicRemainTime(int seconds) { (void)seconds; }
+    // The microphone time left in whole seconds; the form counts it down.
+    virtual void setMicRemainTime(int seconds) { (void)seconds; }  // slot 7
+    // Puts away what the stage shows (a score, a result list, the song).
+    virtual void clearStage() {}  // slot 8
+    // A turn's result; mine: the local user sang it.
+    virtual void showScore(const StageScoreRecord* record, bool mine) {  // slot 9
+        (void)record;
+        (void)mine;
+    }
+    // The result list of a free-singing turn: `count` records of
+    // kStageResultEntrySize bytes (null and 0 for none).
+    virtual void showResultList(const void* records, int count) {  // slot 10
+        (void)records;
+        (void)count;
+    }
+    // The singer's card (its name and shown flag).
+    virtual void setSingerCard(const GuiStageCard* card) { (void)card; }  // slot 11
+    // What the form still counts down (s).
     virtual int getMicRemainTime() { return 0; }
 };
 
@@ -627,6 +792,8 @@ public:
     }
     virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
     virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    // The name a queue row shows for the record's user.
+    virtual void updateMicOrderUser(const GuiUserInfo* info) { (void)info; }
 };
 
 // Form 24: the room-manager form.
@@ -684,6 +851,12 @@ public:
     virtual void setMyRoomRole2(int roleCode) = 0;
     virtual void close() {}
     virtual void refreshMemberPage(bool on) { (void)on; }
+    // The share of the room's income: its log's lines, the amount to
+    // collect, the collect button; the room's password.
+    virtual void addShareLogRow(const RoomShareLogRow* row) { (void)row; }
+    virtual void clearShareLog() {}
+    virtual void setShareAmount(int amount) { (void)amount; }
+    virtual void setGetShareEnabled(bool enabled) { (void)enabled; }
     // The room's people: member count and role, the second member
     // statistic, a refused black-list change, the icon upload's progress,
     // the room password of the settings page.
@@ -734,6 +907,26 @@ public:
     virtual ~IGuiPlayerVideo() = default;
     virtual void reset() {}               // slot 1
     virtual void showPracticeLayout() {}  // slot 2
+    // The singer the window shows (null and 0: nobody).
+    virtual void setSinger(const char* nickName, int userId) {  // slot 3
+        (void)nickName;
+        (void)userId;
+    }
+    virtual void closeVideoView() {}  // slot 4
+    // The window's six buttons (what each state means is the form's).
+    virtual void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {  // slot 5
+        (void)b1;
+        (void)b2;
+        (void)b3;
+        (void)b4;
+        (void)b5;
+        (void)b6;
+    }
+    // The caption of the window (a name and a user id; "" and 0 clear it).
+    virtual void setCaption(const char* name, int userId) {  // slot 6
+        (void)name;
+        (void)userId;
+    }
 };
 
 // Form 29: song selection.
@@ -749,6 +942,10 @@ public:
         virtual void onDrag(int ignored) = 0;
     };
     virtual ~IGuiSongSelect() = default;
+    virtual void show(int a, int b) {  // slot 1
+        (void)a;
+        (void)b;
+    }
 };
 
 // Form 31: the small sound-setting form.
@@ -784,10 +981,17 @@ public:
     virtual void reset() {}                                        // slot 4
     virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 5
     // Which page of the form is showing: the gifts, or the luxuries.
-    virtual bool isGiftTab() { return false; }
-    virtual bool isLuxuryTab() { return false; }
+    virtual bool isGiftTab() { return false; }    // slot 6
+    virtual bool isLuxuryTab() { return false; }  // slot 7
+    // The receiver chosen on the panel (never null), and a new name for a
+    // receiver.
+    virtual const char* getReceiverName() { return ""; }         // slot 8
+    virtual void renameReceiver(int userId, const char* name) {  // slot 9
+        (void)userId;
+        (void)name;
+    }
     // The picture of item `id` is now the file at `path`.
-    virtual void setItemPicture(int id, const char* path) {
+    virtual void setItemPicture(int id, const char* path) {  // slot 10
         (void)id;
         (void)path;
     }
@@ -836,6 +1040,22 @@ public:
     virtual ~IGuiGiveGifts() = default;
     virtual void clearGoods() {}  // slot 1
     virtual void hide() {}        // slot 2
+    // A catalogue: `count` records from `first` (null when empty), whether
+    // the room is a practice room, the kind (2 gifts, 3 props, 4 luxuries).
+    virtual void setGoodsList(const _tShopGiftItem* first, int count, bool practiceRoom, int kind) {  // slot 3
+        (void)first;
+        (void)count;
+        (void)practiceRoom;
+        (void)kind;
+    }
+    virtual void setFreeGiftCount(int giftId, int count) {  // slot 4
+        (void)giftId;
+        (void)count;
+    }
+    virtual void setCoins(int gold, int silver) {  // slot 5
+        (void)gold;
+        (void)silver;
+    }
 };
 
 // Form 38: a friend request.
@@ -914,6 +1134,8 @@ public:
                              const char* text) = 0;  // slot 2
     virtual void clearRooms() = 0;                   // slot 3
     virtual void removeRoom(int id) = 0;             // slot 4
+    // The second button of the lobby's control bar.
+    virtual void lobbyCtrlAction2() {}  // slot 5
 };
 
 // Form 50: creating a practice room.
@@ -972,6 +1194,15 @@ public:
     virtual void getVideoSettings(GuiVideoSettings* settings) = 0;                  // slot 3
     virtual void setVideoSettings(const GuiVideoSettings* settings, int flag) = 0;  // slot 4
     virtual void setSoftwareMix(int on) = 0;                                        // slot 5
+    // The device pages' switches, the stage switch, and the form opened on
+    // its page (the system menu 0) for a guest or not.
+    virtual void setOffMic(bool on) { (void)on; }        // slot 6
+    virtual void setOutOfAvRoom(bool on) { (void)on; }   // slot 7
+    virtual void setDisableStage(bool on) { (void)on; }  // slot 8
+    virtual void open(int page, bool guest) {            // slot 9
+        (void)page;
+        (void)guest;
+    }
 };
 
 // Form 52: the stamps.
@@ -984,8 +1215,15 @@ public:
     };
     virtual ~IGuiStampBox() = default;
     virtual void hide() {}  // slot 1
+    virtual void show() {}  // slot 2
+    // The user the stamp is for; the stamp catalogue (null when empty).
+    virtual void setTarget(int userId) { (void)userId; }                  // slot 3
+    virtual void setStampList(const _tShopStampItem* first, int count) {  // slot 4
+        (void)first;
+        (void)count;
+    }
     // The picture of stamp `id` is now the file at `path`.
-    virtual void setItemPicture(int id, const char* path) {
+    virtual void setItemPicture(int id, const char* path) {  // slot 5
         (void)id;
         (void)path;
     }
@@ -1070,6 +1308,10 @@ public:
         virtual int onMenu(int value) = 0;
     };
     virtual ~IGuiPrivateVideo() = default;
+    virtual void setCaption(const char* name, int userId) {  // slot 1
+        (void)name;
+        (void)userId;
+    }
 };
 
 // Form 68: private-microphone invitations.
@@ -1100,6 +1342,9 @@ public:
         virtual int onOpenFolder(int item) = 0;
     };
     virtual ~IGuiReplaySong() = default;
+    // True when the window is shown; one row per recording.
+    virtual bool show() { return false; }                                     // slot 1
+    virtual void addRecording(const RecordingInfo* record) { (void)record; }  // slot 2
 };
 
 // Form 70: the player list.
@@ -1111,6 +1356,11 @@ public:
         virtual int onAction2(int a) = 0;
     };
     virtual ~IGuiPlayerList() = default;
+    // The music players' keys; the form copies what it keeps.
+    virtual void setPlayers(const int32_t* keys, int count) {  // slot 1
+        (void)keys;
+        (void)count;
+    }
 };
 
 // Form 72: the room's information.
@@ -1128,10 +1378,18 @@ class IGuiFormGameSeaBet {
 public:
     class IListener : public IGuiListener {
     public:
-        virtual int onSendGameHandle(int a, int b, int c) = 0;
+        // A game action: the game, its JSON text (UTF-16) and the text's
+        // length in characters.
+        virtual int onSendGameHandle(int gameId, const char16_t* json, int length) = 0;
         virtual int onClose(int32_t* result) = 0;
     };
     virtual ~IGuiFormGameSeaBet() = default;
+    // The game's state as the server sent it (UTF-16, length in characters).
+    virtual void setGameInfo(int gameId, const char16_t* json, int length) {  // slot 1
+        (void)gameId;
+        (void)json;
+        (void)length;
+    }
 };
 
 // Form 75: the dice.
@@ -1144,6 +1402,10 @@ public:
         virtual int onClickedSetDiceNum(int number) = 0;
     };
     virtual ~IDicingView() = default;
+    // A user's dice (their number stays 0 when there were more than 16), and
+    // a user's throws.
+    virtual void setDiceRecord(const HostDice* record) { (void)record; }     // slot 1
+    virtual void setDiceTimes(const GuiDiceTimes* record) { (void)record; }  // slot 2
 };
 
 // The room's header: its users, fourth counter, id and name, and whether I
@@ -1171,6 +1433,17 @@ public:
     virtual void clear() = 0;        // slot 1
     virtual void hide() = 0;         // slot 2
     virtual void resetLayout() = 0;  // slot 3
+    // A gift the singer received: the gift's picture, id and count, its
+    // sender, and its big picture.
+    virtual void showGift(const char* picture, int giftId, int count, const char* senderName, int senderId,
+                          const char* bigPicture) {  // slot 4
+        (void)picture;
+        (void)giftId;
+        (void)count;
+        (void)senderName;
+        (void)senderId;
+        (void)bigPicture;
+    }
 };
 
 // The room notice as chat markup.
