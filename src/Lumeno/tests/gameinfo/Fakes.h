@@ -103,7 +103,8 @@ public:
                      uint8_t privateMic) override {
         calls.add("setRoomInfo " + std::to_string(room) + " " + name + " " + std::to_string(hasPassword) + " " +
                   password + " " + std::to_string(getMic) + std::to_string(onMic) + std::to_string(inOut) +
-                  std::to_string(close) + std::to_string(state) + std::to_string(chat) + std::to_string(privateMic));
+                  std::to_string(close) + std::to_string(state) + std::to_string(chat) +
+                  std::to_string(privateMic));
     }
     void setOnMicTime(int32_t seconds, int32_t id) override {
         calls.add("setOnMicTime " + std::to_string(seconds) + " " + std::to_string(id));

@@ -258,7 +258,7 @@ public:
     virtual IGuiFloatingForm* getFloatingForm() { return nullptr; }        // 35
     virtual IGuiLobbyTabs* getLobbyTabs() { return nullptr; }              // 36
     virtual IGuiLobbyChat* getLobbyChat() { return nullptr; }              // 37
-    virtual IGuiMenu* getMenu() { return nullptr; }                          // 38
+    virtual IGuiMenu* getMenu() { return nullptr; }                        // 38
     virtual IGuiDeleteFriendMsg* getDeleteFriendMsg() { return nullptr; }  // 39
     virtual void reserved40() {}
     virtual IGuiMsgBoxConfirm* getMsgBoxConfirm() = 0;             // 41

@@ -223,8 +223,8 @@ public:
     };
     virtual ~IGuiMenu() = default;
     // code: 0 the list menus, 8 the singer video window.
-    virtual void showMenu(const _tGuiMenuRow* rows, int count, int code) = 0;  // slot 1
-    virtual void showButtonMenu(const _tGuiMenuRow* rows, int count) = 0;      // slot 2
+    virtual void showMenu(const _tGuiMenuRow* rows, int count, int code) = 0;         // slot 1
+    virtual void showButtonMenu(const _tGuiMenuRow* rows, int count) = 0;             // slot 2
     virtual void showVideoMenu(const _tGuiMenuRow* rows, int count, int userId) = 0;  // slot 3
 };
 
@@ -295,7 +295,7 @@ public:
     virtual void reserved16() {}
     virtual void reserved17() {}
     virtual void enableChatTarget(const int* /*id*/, const bool* /*on*/) {}  // slot 18
-    virtual void selectChatTarget(int /*id*/, const char* /*nickname*/) {}  // slot 19
+    virtual void selectChatTarget(int /*id*/, const char* /*nickname*/) {}   // slot 19
     virtual void reserved20() {}
     virtual void reserved21() {}
     virtual void reserved22() {}
@@ -311,9 +311,9 @@ public:
         if (size)
             *size = 0;
     }
-    virtual void setInputText(const char* /*text*/) {}       // slot 26
+    virtual void setInputText(const char* /*text*/) {}  // slot 26
     // True when the same line was sent again within the repeat interval.
-    virtual void notifyRepeatedLine(bool /*on*/) {}          // slot 27
+    virtual void notifyRepeatedLine(bool /*on*/) {}  // slot 27
     virtual void reserved28() {}
     virtual void reserved29() {}
     // Called once after channels 0 to 3 were cleared.
@@ -353,11 +353,11 @@ public:
     virtual void reserved1() {}
     virtual void reserved2() {}
     // The switches as the window shows them.
-    virtual void setShowPublic(const bool* on) { (void)on; }   // slot 3
-    virtual void setShowPrivate(const bool* on) { (void)on; }  // slot 4
-    virtual void setShowInRoom(const bool* on) { (void)on; }   // slot 5
-    virtual void setShowGift(const bool* on) { (void)on; }     // slot 6
-    virtual void setAutoReply(const bool* on) { (void)on; }    // slot 7
+    virtual void setShowPublic(const bool* on) { (void)on; }         // slot 3
+    virtual void setShowPrivate(const bool* on) { (void)on; }        // slot 4
+    virtual void setShowInRoom(const bool* on) { (void)on; }         // slot 5
+    virtual void setShowGift(const bool* on) { (void)on; }           // slot 6
+    virtual void setAutoReply(const bool* on) { (void)on; }          // slot 7
     virtual void setAutoReplyText(const char* text) { (void)text; }  // slot 8
 };
 
