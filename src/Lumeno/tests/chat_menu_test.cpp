@@ -313,6 +313,16 @@ TEST_F(Menus, RefusalsAndForms) {
     EXPECT_EQ(screen("privateinvite.open"), "1");
 }
 
+TEST_F(Menus, TheMenuFormsScriptClicksReachTheMenu) {
+    gui.registerListener(GUI_FORM_GAME_MENU, menu.guiListener());
+    menu.showFriendMenu(fakes::player(77, "Bob"));
+    std::string error;
+    EXPECT_TRUE(guikit::Actions::table().perform(GUI_FORM_GAME_MENU, "onClickedMenuItem",
+                                                 gui.listener(GUI_FORM_GAME_MENU), {"3"}, gui.screen(), error))
+        << error;
+    EXPECT_EQ(screen("clipboard"), "77");
+}
+
 TEST_F(Menus, ClipboardCopies) {
     menu.showFriendMenu(fakes::player(123, "Bob"));
     click(3);
