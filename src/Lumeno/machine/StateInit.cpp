@@ -178,6 +178,8 @@ void CStateInit::init() {
     b->speakerSend = create<CSpeakerSend>(f.speakerSend, b->gui);
     if (b->speakerSend)
         filled(&GameBox::speakerSend);
+    b->faces = new CFaces();
+    filled(&GameBox::faces);
     b->chatSet = create<CChatSet>(f.chatSet, b->gui);
     if (b->chatSet) {
         b->chatSet->loadUserPartial(userPartial);
