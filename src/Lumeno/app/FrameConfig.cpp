@@ -83,6 +83,8 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
             c.frameLimit = configInt(v);
         if (const char* v = attr(app, "ChatPlayerWait", "Value"))
             c.chatPlayerWaitMs = configInt(v);
+        if (const char* v = attr(app, "GiftProgram", "Value"))
+            c.giftProgram = v;
         readSwitch(app, "FullScreen", "Value", c.fullScreen);
         readSwitch(app, "AutoLobby", "Value", c.autoLobby);
         readSwitch(app, "CreateFulldumpFile", "Value", c.createFulldumpFile);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Av {
@@ -33,10 +34,16 @@ public:
 // Shop catalogues and web tasks.
 class CShop {
 public:
-    // A catalogue item: its name (code page 936) and price in coins.
+    // A catalogue item: its name (code page 936) and price in coins; a
+    // prop's title, the unit and the picture's name for the gift lines.
     struct Item {
+        Item(std::string itemName = std::string(), int32_t itemPrice = 0)
+            : name(std::move(itemName)), price(itemPrice) {}
         std::string name;
         int32_t price = 0;
+        std::string title;
+        std::string unitName;
+        std::string picName;
     };
 
     virtual ~CShop() = default;
@@ -97,6 +104,8 @@ public:
     virtual void loadUserPartial(const std::string& path) = 0;
     // The ShowInRoom switch: users coming and going are shown in the chat.
     virtual bool showInRoom() const { return true; }
+    // The ShowGift switch: gift lines count their gifts up in the chat.
+    virtual bool showGift() const { return true; }
 };
 
 class CSpeakerSet {

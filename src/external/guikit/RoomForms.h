@@ -78,7 +78,8 @@ private:
 };
 
 // "stage.inmicorder", "stage.avservers" ("flag | a.b.c.d ... | current"),
-// "stage.song" (cleared), "stage.buttons" (reset), "stage.roommode".
+// "stage.song" (cleared), "stage.buttons" (reset), "stage.roommode",
+// "stage.giftmsg" (the last gift line's markup, UTF-8).
 class StageForm : public IGuiStage {
 public:
     explicit StageForm(Screen& s) : screen_(s) {}
@@ -88,6 +89,7 @@ public:
     void resetButtons() override { screen_.set("stage.buttons", "reset"); }
     void setRoomMode(bool on) override { screen_.set("stage.roommode", flagText(on)); }
     void selectAvServer(int index) override { screen_.set("stage.avserver", std::to_string(index)); }
+    void showGiftMsg(const char* markup) override { screen_.set("stage.giftmsg", toUtf8(markup ? markup : "")); }
 
 private:
     Screen& screen_;

@@ -406,6 +406,8 @@ struct RoomGiftfx : CGiftfx {
     void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
     void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
     void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+    void enterRoom() override { note("giftfx.enterRoom"); }
+    void leaveRoom() override { note("giftfx.leaveRoom"); }
 };
 
 // The recording download-manager library's counters.

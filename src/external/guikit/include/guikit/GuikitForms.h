@@ -423,6 +423,8 @@ public:
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
     // Marks the A/V server in use in the list.
     virtual void selectAvServer(int index) { (void)index; }  // slot 6
+    // A special-effect gift line (chat markup) over the stage.
+    virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 26
 };
 
 // Form 20: the system menu (title bar).
