@@ -352,6 +352,51 @@ TEST_F(Gifts, SpecialEffectLinesInTheirThreeModes) {
                   txt("ff000000", "Rose") + img("rose") + txt("ffffffff", "12:00 &amp; later") + "</msg>\n");
 }
 
+// The chat object's lobby lines as markup.
+class LobbyRecorder : public CChat {
+public:
+    using CChat::CChat;
+    void showLobbyMsg(const std::string& msg) override { lines.push_back(msg); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(Gifts, LobbyLineBytesAndCutsOnWholeCharacters) {
+    setup.program.clear();
+    LobbyRecorder recorder(&gui, &net, &store);
+    recorder.loadConfig(dir.path() + "/gui_chat.xml", dir.path(), dir.path() + "/chat_ani.cfg");
+    CGiftfx fx(&net, &gui, &store, &recorder, &shop, &chatSet, setup);
+    // 300 bytes of two-byte characters: 127 of them fit into 255 bytes.
+    std::string wide;
+    for (int i = 0; i < 150; ++i)
+        wide += "中";
+    Net::_tNetPlayerInfo sender = fakes::player(7, wide);
+    GiftRecord gift;
+    gift.total = 3;
+    gift.senderId = 7;
+    const GiftTexts texts = {"Horn", "个", "", "Hall(9)", "t" + wide, "Hall(9)"};
+    fx.addUserInfoAddWealthAndSinger(gift, sender, Net::_tNetPlayerInfo(), CGiftfx::kInLobbyChat, texts);
+    const std::string cut = wide.substr(0, 254);
+    const std::string timeCut = "t" + wide.substr(0, 254);
+    auto w = [](const std::string& t) { return txt("ffffffff", t); };
+    ASSERT_EQ(recorder.lines.size(), 1u);
+    EXPECT_EQ(recorder.lines[0], kHead + txt("ffaa0000", "[系统提示] ", "2") + w(" ") + w(cut) + w("(7)") +
+                                     w(" 在 ") + w("Hall(9)") + w(" 房间赠送出 ") + w("3") + w("个") + w("Horn") +
+                                     w(timeCut) + "</msg>\n");
+}
+
+TEST_F(Gifts, WithoutAStageWindowTheLineIsDroppedAndTheChainEnds) {
+    setup.program.clear();
+    CGiftfx fx(&net, nullptr, &store, &chat, &shop, &chatSet, setup);
+    fx.queueShowFacebook(150000, "t", 0, kAnna, kMe, 9, "Hall(9)");
+    for (int i = 0; i < 2; ++i) {
+        reply(anna);
+        reply(netInfo.me);
+    }
+    EXPECT_EQ(mgr.registeredCount(), 0u);
+    EXPECT_EQ(gui.screen().get("stage.giftmsg"), "");
+    EXPECT_EQ(lobby().size(), 1u) << "the lobby step still writes its line";
+}
+
 TEST_F(Gifts, TheFirstEffectGiftInARoomIsOneRoomLineTheNextTwoLines) {
     setup.program.clear();
     auto fx = make();
