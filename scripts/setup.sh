@@ -14,7 +14,7 @@ PACKAGES=(
   libcpp-httplib-dev nginx libcurl4-openssl-dev
   libasound2-dev libaubio-dev libsox-dev espeak-ng sox
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
-  ffmpeg x265 libde265-dev libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
+  ffmpeg x265 libde265-dev libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libx265-dev
   qtbase5-dev libarchive-dev
   libv4l-dev libswscale-dev fonts-wqy-zenhei
   libespeak-ng-dev libsamplerate0-dev libmbedtls-dev libomp-14-dev

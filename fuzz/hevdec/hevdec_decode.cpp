@@ -1,6 +1,9 @@
 // The whole decode of a stream: NAL units, parameter sets, slices, the
-// coding tree, residuals, intra prediction and reconstruction, picture
-// output. Access units are split at their delimiters, as a caller feeds them.
+// coding tree, residuals, intra and inter prediction, reconstruction, the
+// loop filters, picture output. Access units are split at their delimiters,
+// as a caller feeds them. Built twice: over intra streams
+// (fuzz_hevdec_decode) and over inter streams with more picture buffers
+// (fuzz_hevdec_inter, HEVDEC_FUZZ_BUFFERS).
 #include "codec/hevdec/FrontEnd.h"
 #include "codec/hevdec/ParamSets.h"
 
@@ -13,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     auto ctx = std::make_unique<hevdec::DecoderContext>();
     hevdec::initContext(*ctx);
-    ctx->store.bufferCount = 4;  // keeps large declared sizes cheap
+#ifndef HEVDEC_FUZZ_BUFFERS
+#define HEVDEC_FUZZ_BUFFERS 4
+#endif
+    ctx->store.bufferCount = HEVDEC_FUZZ_BUFFERS;  // few, so that large declared sizes stay cheap
 
     std::vector<size_t> starts{0};
     for (size_t i = 1; i + 3 < size; ++i)

@@ -21,6 +21,9 @@ bool folderExists(const std::string& path);  // a directory
 // Creates the last level of `path`; true when it exists afterwards.
 bool makeFolder(const std::string& path);
 bool removeFile(const std::string& path);
+// The whole content of the file at `path` into `out` (emptied first); false
+// when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& out);
 
 // Appends to `names` the bare name of every entry of `folder` that matches
 // the shell-style `pattern` ('*' and '?'), "." and ".." excluded, in the order

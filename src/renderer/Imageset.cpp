@@ -2,6 +2,7 @@
 
 #include "renderer/Log.h"
 #include "renderer/XmlFile.h"
+#include "platform/Path.h"
 
 #include <tinyxml.h>
 
@@ -47,7 +48,7 @@ bool ImagesetRegistry::loadImagesetFile(const char* path) {
     if (!path || !*path)
         return false;
     std::string fsPath, text;
-    if (!fileSystemPath(path, fsPath) || !readFile(fsPath, text)) {
+    if (!fileSystemPath(path, fsPath) || !plat::readWholeFile(fsPath, text)) {
         logRawf("open file error: %s\n", path);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "renderer/Log.h"
 #include "renderer/XmlFile.h"
+#include "platform/Path.h"
 
 #include <tinyxml.h>
 
@@ -140,7 +141,7 @@ bool loadLayout(const char* configFolder, int32_t mode, bool desktop, RendererCo
         return false;
     std::string narrow = std::string(configFolder) + layoutFileName(mode, desktop);
     std::string path, text;
-    if (!fileSystemPath(narrow, path) || !readFile(path, text)) {
+    if (!fileSystemPath(narrow, path) || !plat::readWholeFile(path, text)) {
         logRawf("open file error: %s\n", narrow.c_str());
         return false;
     }

@@ -38,20 +38,6 @@ bool fileSystemPath(const std::string& narrow, std::string& out) {
            plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Utf8, out);
 }
 
-bool readFile(const std::string& fsPath, std::string& out) {
-    out.clear();
-    FILE* f = std::fopen(fsPath.c_str(), "rb");
-    if (!f)
-        return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 bool parseXml(const char* text, size_t size, TiXmlDocument& doc, const std::string& what, bool quiet) {
     // The parser wants a terminated text and may look a few bytes past the
     // end of a malformed one: give it a zero-padded copy.

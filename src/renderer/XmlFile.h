@@ -14,9 +14,6 @@ namespace glimmer {
 // text is not valid code page 936.
 bool fileSystemPath(const std::string& narrow, std::string& out);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readFile(const std::string& fsPath, std::string& out);
-
 // Parses `text` (any bytes) into `doc`; false on a parse error or an empty
 // document. `what` names the file in the messages; `quiet` drops them.
 bool parseXml(const char* text, size_t size, TiXmlDocument& doc, const std::string& what, bool quiet);

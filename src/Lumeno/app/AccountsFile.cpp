@@ -1,6 +1,7 @@
 #include "app/AccountsFile.h"
 
 #include "app/HexDigit.h"
+#include "platform/Path.h"
 
 #include <tinyxml.h>
 
@@ -169,19 +170,6 @@ bool parseText(std::string text, TiXmlDocument& doc) {
     return !doc.Error();
 }
 
-bool readWhole(const std::string& path, std::string& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 }  // namespace
 
 void parseAccounts(const char* xml, SavedAccount& out) {
@@ -201,7 +189,7 @@ void loadAccountsFile(const std::string& path, SavedAccount& out, std::string* c
         saveAccountsFile(path, "", "", 0, 0);
     TiXmlDocument doc;
     std::string text;
-    if (!readWhole(path, text) || !parseText(std::move(text), doc)) {
+    if (!plat::readWholeFile(path, text) || !parseText(std::move(text), doc)) {
         clearAll(out);
         return;
     }

@@ -54,8 +54,10 @@ template <class T>
 std::string describe(const T& value) {
     if constexpr (std::is_pointer_v<T>)
         return std::to_string(reinterpret_cast<intptr_t>(value));
-    else
+    else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
         return std::to_string(static_cast<long long>(value));
+    else
+        return "record";  // a list or a record handed on by reference
 }
 
 template <class R, class... P, class... A>

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Base of every list. Lists are created and deleted through their own type.
@@ -348,9 +349,24 @@ struct ListRow<CPrivateInviteData> : WholeRecordRow<CPrivateInviteData> {
     }
 };
 
+// The lists of the room's people keep their rows while their form is
+// absent: only the view's part is skipped. The other lists change nothing
+// without a view.
+template <class Record>
+struct KeepsRowsWithoutView : std::false_type {};
+template <>
+struct KeepsRowsWithoutView<CRoomPlayerData> : std::true_type {};
+template <>
+struct KeepsRowsWithoutView<CRoomManageData> : std::true_type {};
+template <>
+struct KeepsRowsWithoutView<CMemberManageData> : std::true_type {};
+template <>
+struct KeepsRowsWithoutView<CMemberCheckData> : std::true_type {};
+
 template <class Record, int P1, int P2, int P3, int P4, class Condition, class View>
 class TObjectSearch final : public IBaseSeatch {
     using Traits = ListRow<Record>;
+    static constexpr bool kKeepsRows = KeepsRowsWithoutView<Record>::value;
     using Matcher = typename Traits::Matcher;
 
 public:
@@ -385,7 +401,7 @@ public:
     // Stores a new row (placing it when it passes) or continues as update.
     // The row's own id field keys it; `id` names the same row.
     int addOrUpdate(int id, const Record& record, View* view) {
-        if (!view)
+        if (!view && !kKeepsRows)
             return 0;
         bool added;
         Slot& slot = index_.insert(Traits::id(record), added);
@@ -394,7 +410,7 @@ public:
             return 0;
         }
         slot.entry = store(record);
-        if (passes(slot.entry->second)) {
+        if (view && passes(slot.entry->second)) {
             slot.shown = true;
             showRow(slot.entry, view);
         }
@@ -406,7 +422,7 @@ public:
     // -1 when the row's id is not in the list.
     int update(int id, const Record& record, View* view) {
         (void)id;
-        if (!view)
+        if (!view && !kKeepsRows)
             return 0;
         Slot* slot = index_.find(Traits::id(record));
         if (!slot)
@@ -430,6 +446,11 @@ public:
             moved = true;
         }
         const bool pass = passes(entry->second);
+        if (!view) {  // the form is absent: the row alone changed
+            if (!pass)
+                slot->shown = false;
+            return 0;
+        }
         if (pass && shown) {
             if (moved) {
                 hideRow(entry->second, view);
@@ -447,13 +468,13 @@ public:
 
     // Takes the row out of the view (when shown) and out of the list.
     int remove(int id, View* view) {
-        if (!view)
+        if (!view && !kKeepsRows)
             return 0;
         Slot* slot = index_.find(id);
         if (!slot)
             return -1;
         const Iter entry = slot->entry;
-        if (slot->shown)
+        if (slot->shown && view)
             hide(entry, view);
         index_.erase(id);
         records_.erase(entry);
@@ -500,7 +521,7 @@ public:
     // Takes every shown row out (ascending id) and empties the list; the
     // condition stays.
     int clearAll(View* view) {
-        if (!view)
+        if (!view && !kKeepsRows)
             return 0;
         clearView(view);
         clear();

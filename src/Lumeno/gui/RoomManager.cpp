@@ -296,7 +296,7 @@ void CRoomManager::showRoomMessage() {
         f->setRoomMessage(room.content.c_str(), room.introduce.c_str());
 }
 
-void CRoomManager::fillMemberRecord(const RoomMemberEntry& entry) {
+RoomMemberRow CRoomManager::memberRowOf(const RoomMemberEntry& entry) {
     RoomMemberRow row{};
     row.userId = entry.userId;
     row.roomRole = entry.roomRole;
@@ -304,12 +304,16 @@ void CRoomManager::fillMemberRecord(const RoomMemberEntry& entry) {
     row.isMale = entry.isMale ? 1 : 0;
     copyGuiText(row.avatar, entry.avatar.c_str());
     copyGuiText(row.nickName, entry.nickName.c_str());
+    return row;
+}
+
+void CRoomManager::fillMemberRecord(const RoomMemberEntry& entry) {
+    const RoomMemberRow row = memberRowOf(entry);
     if (IGuiRoomManager* f = form())
         f->addMemberItem(&row);
 }
 
-namespace {
-RoomUserRow userRowOf(const RoomApplyEntry& entry) {
+RoomUserRow CRoomManager::userRowOf(const RoomApplyEntry& entry) {
     RoomUserRow row{};
     row.userId = entry.userId;
     copyGuiText(row.nickName, entry.nickName.c_str());
@@ -318,7 +322,6 @@ RoomUserRow userRowOf(const RoomApplyEntry& entry) {
     copyGuiText(row.avatar, entry.avatar.c_str());
     return row;
 }
-}  // namespace
 
 void CRoomManager::fillApplyRecord(const RoomApplyEntry& entry) {
     const RoomUserRow row = userRowOf(entry);

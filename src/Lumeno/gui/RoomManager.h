@@ -143,6 +143,9 @@ public:
     void openManagePanel();
     void showRoomInfo();
     void showRoomMessage();
+    // The flat rows of the member list and of the application and black lists.
+    static RoomMemberRow memberRowOf(const RoomMemberEntry& entry);
+    static RoomUserRow userRowOf(const RoomApplyEntry& entry);
     void fillMemberRecord(const RoomMemberEntry& entry);
     void fillApplyRecord(const RoomApplyEntry& entry);
     void fillBlackRecord(const RoomApplyEntry& entry);

@@ -4,7 +4,10 @@
 #include "gui/GuiRootActions.h"
 #include "store/GameInfo.h"
 
+#include "base/Utility.h"
+
 #include <map>
+#include <vector>
 
 bool g_bLeaveRoomAfterMic = false;
 bool g_bLeaveGreenRoomAfterMic = false;
@@ -56,6 +59,15 @@ void sendZeroScore(Net::INet* net) {
         return;
     const Net::_tNetSingScore zero;
     net->sendRoomScore(&zero);
+}
+
+std::string urlEncoded(const std::string& text) {
+    if (text.empty())
+        return text;
+    std::vector<char> out(text.size() * 3 + 1, '\0');
+    const int n =
+        CUtility::urlEncode(text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
+    return std::string(out.data(), n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 }  // namespace rooms

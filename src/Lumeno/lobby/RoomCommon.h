@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class IGuiActions;
 
@@ -77,6 +78,8 @@ Net::_tNetPlayerInfo myPlayer(const GameBox* box);
 bool iAmSinger(const GameBox* box);
 // Ends my song early: my score, all zero.
 void sendZeroScore(Net::INet* net);
+// The text percent-encoded for a query value.
+std::string urlEncoded(const std::string& text);
 
 // An event raised on a room's sub-machine: delivered only while the machine
 // has a current state and no pending transition, which then run. False when

@@ -74,6 +74,10 @@ public:
     // ---- the server's state messages (StateLobbyNew_StateInfo.cpp) ----
     // Flag 2: a system prompt in the lobby chat; then flag 1: a notice box.
     void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
+    // ---- bans by address, answered (StateLobbyNew_Bans.cpp; the rooms inherit them) ----
+    void eventNetOnKickPlayerByMac(int result, const std::string& text, int userId) override;
+    void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
+    void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
 
     // ---- special-effect gifts (StateLobbyNew_GiftEffects.cpp) ----
     // Kind 1: the launcher's three catalogues in turn, with the room label

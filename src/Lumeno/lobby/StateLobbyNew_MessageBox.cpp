@@ -20,15 +20,6 @@ namespace {
 // The longest link the anti-addiction answer opens.
 constexpr size_t kLinkMax = 511;
 
-std::string urlEncoded(const std::string& text) {
-    if (text.empty())
-        return text;
-    std::vector<char> out(text.size() * 3 + 1, '\0');
-    const int n =
-        CUtility::urlEncode(text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
-    return std::string(out.data(), n > 0 ? static_cast<size_t>(n) : 0);
-}
-
 // The anti-addiction page with my account and the digest of my password,
 // both URL-encoded. The link carries a secret: it is never logged.
 std::string indulgeLink(const CGameInfo* store) {
@@ -36,7 +27,7 @@ std::string indulgeLink(const CGameInfo* store) {
     const std::string page = app ? app->config.PreventIndulge : std::string();
     const std::string id = store ? store->loginId : std::string();
     const std::string digest = loginPasswordDigest(store ? store->loginPassword : std::string());
-    std::string link = page + "?id=" + urlEncoded(id) + "&pwd=" + urlEncoded(digest);
+    std::string link = page + "?id=" + rooms::urlEncoded(id) + "&pwd=" + rooms::urlEncoded(digest);
     if (link.size() > kLinkMax)
         link.resize(kLinkMax);
     return link;

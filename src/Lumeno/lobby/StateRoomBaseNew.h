@@ -60,9 +60,9 @@ public:
     // A user came into the room: the arrival line, while the room announces
     // arrivals and the chat settings show them.
     void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
-    // A user left (user id, the name and the text as the plug-in's string
-    // addresses): the departure line under the same conditions.
-    void eventNetPlayerLeaveRoom(intptr_t userId, intptr_t name, intptr_t text) override;
+    // A user left (user id, his name, the text): the departure line under
+    // the same conditions.
+    void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
     // A user of the room hid (1) or showed himself (0): a forced departure or
     // arrival line.
     void eventNetRoomEnterLeave(intptr_t userId, intptr_t hidden) override;

@@ -38,13 +38,15 @@ void CStateRoomBaseNew::eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& play
         b->chat->showPlayerEnterRoomInfo(player, false);
 }
 
-void CStateRoomBaseNew::eventNetPlayerLeaveRoom(intptr_t userId, intptr_t, intptr_t text) {
+void CStateRoomBaseNew::eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) {
     const GameBox* b = box();
     if (!arrivalsShown(b))
         return;
-    const auto* reason = reinterpret_cast<const std::string*>(text);
-    const std::string leave = reason && !reason->empty() ? *reason : std::string(kLeaveText);
-    b->chat->showPlayerLeaveRoomInfo(playerOf(b, static_cast<int32_t>(userId)), leave, false);
+    // A user the plug-in no longer knows is named as the event names him.
+    Net::_tNetPlayerInfo player = playerOf(b, userId);
+    if (player.nickName.empty())
+        player.nickName = name;
+    b->chat->showPlayerLeaveRoomInfo(player, text.empty() ? std::string(kLeaveText) : text, false);
 }
 
 void CStateRoomBaseNew::eventNetRoomEnterLeave(intptr_t userId, intptr_t hidden) {

@@ -53,6 +53,71 @@ public:
     void eventAvAudioCaptureState(bool failed) override;
     void eventGuiStageOnClicked7(int a, int b, int c) override;
     void eventNetAddAvServer(const std::string& text1, int32_t number, const std::string& text2) override;
+    // ---- the room's users and departures (StateRoomHundredNew_Users.cpp) ----
+    void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
+    void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
+    void eventNetDeleteRoomUserListItem(int userId) override;
+    void eventNetClearRoomUserListItem() override;
+    void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
+
+    // ---- managers, members and rights (StateRoomHundredNew_Managers.cpp) ----
+    void eventNetAddRoomManageListItem(const Net::_tNetRoomUserInfo& manager) override;
+    void eventNetUpdateRoomManageListItem(const Net::_tNetRoomUserInfo& manager) override;
+    void eventNetDeleteRoomManageListItem(int userId) override;
+    void eventNetClearRoomManageListItem() override;
+    void eventNetOnGetRoomMemberList(int result, const std::string& text) override;
+    void eventNetOnGetRoomMemberApplyList(int result, const std::string& text) override;
+    void eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
+    void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
+    void eventNetDeleteRoomMemberListItem(int userId) override;
+    void eventNetOnStatisticsRoomMember(int value1, int value2, int value3, int value4) override;
+    void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failText, const std::string& okText,
+                                            int actingId, int userId, int roleCode) override;
+    void eventNetAddRoomMemberApplyListItem(const Net::_tNetRoomApplyInfo& application) override;
+    void eventNetDeleteRoomMemberApplyListItem(int userId) override;
+    void eventNetOnApplyRoomMember(int result, const std::string& text) override;
+    void eventNetOnApplyRoomMemberResult(int result, const std::string& failText, int decision, int managerId,
+                                         int userId, const std::string& userName) override;
+    void eventGuiRoomManagerOnSetRole(int userId, const std::string& nickname, int roleCode) override;
+    void eventGuiRoomManagerOnCommand1(const RoomPanelSettings* settings, const char* nameBefore) override;
+    void eventGuiRoomManagerOnCommand2(const std::string& notice, const std::string& welcome) override;
+    void eventGuiRoomManagerOnCommand5(const std::string& text) override;
+    void eventGuiRoomManagerOnCommand6(int userId) override;
+    void eventGuiRoomManagerOnCommand7(int userId) override;
+    void eventGuiRoomManagerOnCommand13(int userId, int roleCode) override;
+    void eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries, bool accept) override;
+    void eventNetOnSetRoomPlayerPermissions1(int result, const std::string& text, int userId) override;
+    void eventGuiSetPermissionDlgClickOkBtn() override;
+    void eventGuiSetPermissionDlgClickCancelBtn() override;
+    void eventGuiRoomInfoOnQuitMember() override;
+    void eventGuiGuestShowRegister() override;
+    void eventGuiRoomManagerOnCommand16(const std::string& text) override;
+    void eventGuiRoomManagerOnCommand17(const std::string& text) override;
+    void eventGuiRoomManagerOnCommand22() override;
+
+    // ---- kicks, bans and mutes (StateRoomHundredNew_Kicks.cpp) ----
+    void eventNetOnKickoutRoom(int result, const std::string& text, int userId, const std::string& name) override;
+    void eventNetOnKickoutRoom2(int result, const std::string& text, int userId, const std::string& name, int used,
+                                int left) override;
+    void eventNetOnForbidRoomChat(int result, const std::string& text, int userId,
+                                  const std::string& name) override;
+    void eventNetBroadcastForbidRoomChat(int userId, const std::string& name) override;
+    void eventNetOnGetRoomBlackList(int result, const std::string& text) override;
+    void eventNetAddRoomBlackListItem(const Net::_tNetRoomBlackInfo& black) override;
+    void eventNetDeleteRoomBlackListItem(int userId) override;
+    void eventNetOnAddRoomBlackListItem(int result, const std::string& text) override;
+    void eventNetOnDeleteRoomBlackListItem(int result, const std::string& text) override;
+
+    // ---- settings and invitations (StateRoomHundredNew_Settings.cpp) ----
+    void eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
+    void eventGuiRoomManagerOnOpenSettings() override;
+    void eventGuiRoomManagerOnChangeRoomIcon(const std::string& filePath) override;
+    void eventUploadResult(int failed, std::string text) override;
+    void eventUploadProgress(float progress) override;
+    void eventNetOnInviteJoinRoom(int result, const std::string& reason, int userId,
+                                  const std::string& name) override;
+    void eventNetForwardInviteJoinRoom(int inviterId, const std::string& name) override;
+    void eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) override;
 
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }
@@ -67,6 +132,9 @@ protected:
     int32_t m_nManagerCommandTarget = 0;  // second value of the last room-manager command 13
     int32_t m_nMemberInviterId = 0;       // who invited me to become a member
     bool m_bPrivateMicFree = false;       // users may take private microphones freely
+
+    // A member's row into the member list (its count shown after an addition).
+    void putMember(const Net::_tNetRoomMemberInfo& member, bool add);
 
     friend class RoomStateAccess;  // tests set the pending values
 };

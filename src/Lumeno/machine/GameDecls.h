@@ -46,6 +46,7 @@ class INet;
 struct _tNetLobbyInfo;
 struct _tNetRoomInfo;
 struct _tNetPlayerInfo;
+struct _tNetRoomUserInfo;
 struct _tNetSingerMicInfo;
 struct _tNetSingScore;
 struct _tNetAvServerInfo;

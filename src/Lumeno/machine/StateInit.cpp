@@ -10,6 +10,7 @@
 #include "net/NetMgr.h"
 #include "store/PermissionManagerEx.h"
 #include "gui/RoomManager.h"
+#include "gui/RoomManagerEvents.h"
 #include "machine/StateLoginNew.h"
 #include "store/TransactionMgr.h"
 
@@ -208,6 +209,7 @@ void CStateInit::init() {
     filled(&GameBox::memberCheckSearch);
 
     b->roomManager = new CRoomManager(b->gui, b->net, b->gameInfo, b->permissions, b->chat, b->guiMgr);
+    b->roomManager->setEvents(roomManagerEventsToMachine());
     if (b->gui)
         b->gui->registerListener(GUI_FORM_ROOM_MANAGER, b->roomManager);
     b->msgCenter->addHandler(b->roomManager);

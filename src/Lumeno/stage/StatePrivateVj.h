@@ -37,6 +37,12 @@ public:
         (void)result;
         (void)text;
     }
+    // The room's user list, passed on by the room as it changes (the
+    // machine keeps its invitation list from it).
+    virtual void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) { (void)user; }
+    virtual void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) { (void)user; }
+    virtual void eventNetDeleteRoomUserListItem(int userId) { (void)userId; }
+    virtual void eventNetClearRoomUserListItem() {}
 };
 
 using PrivateVjMachine = StateMachine::Machine<CStatePrivateVj>;

@@ -74,6 +74,12 @@ public:
         (void)b;
         (void)c;
     }
+    // A user left the room (passed on by the room on every departure).
+    virtual void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) {
+        (void)userId;
+        (void)name;
+        (void)text;
+    }
 };
 
 using StageMachine = StateMachine::Machine<CStateStage>;

@@ -312,6 +312,7 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     for (const char* step : {"guikit: ok frame = FrameRoom", "guikit: ok roomheader ~ Hall of Song (501)",
+                             "guikit: ok roomcontrol.users = 2", "guikit: ok roomheader.users = 2",
                              "guikit: ok msgbox.kind = 4", "guikit: ok frame = FrameGreenRoom",
                              "guikit: ok roomheader ~ Practice One (601)", "guikit: ok msgbox.kind = 2"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
@@ -326,7 +327,7 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
              "CStateLobbyNew::eventNetOnLoginRoom() 1",
              "CStateRoomBaseNew -entry()", "CStateRoomHundred -entry()", "CStateRoomHundred - init()",
              "CStateVj - entry()", "CStatePrivateVj - entry()", "CStateRoomBaseNew - init()",
-             "CStateStage - entry()", "CStateStageIdle - entry()",
+             "CStateStage - entry()", "CStateStageIdle - entry()", "net         : playerEnterRoom",
              "enter CStateRoomHundredNew - eventGuiMessageBoxOnClickBtnOK",
              "net         : onLogoutRoom", "enter CStateRoomHundredNew - eventNetOnLogoutRoom()",
              "CStateVj - exit()", "CStatePrivateVj - exit()", "CStateRoomHundred -exit()",

@@ -11,17 +11,6 @@ namespace hevdec {
 
 namespace {
 
-// Table 8-10: QpC from qPi for 4:2:0, for qPi 30..43.
-constexpr uint8_t kChromaQp30[14] = {29, 30, 31, 32, 33, 33, 34, 34, 35, 35, 36, 36, 37, 37};
-
-int chromaQpFromIndex(int qPi) {
-    if (qPi < 30)
-        return qPi;
-    if (qPi > 43)
-        return qPi - 6;
-    return kChromaQp30[qPi - 30];
-}
-
 class CtuDecoder {
 public:
     CtuDecoder(DecoderContext& ctx, DecodingSlot& slot)
@@ -79,8 +68,12 @@ void CtuDecoder::parseSao(uint32_t addr, int rx, int ry) {
     const uint32_t w = sps_.picWidthInCtbs;
     const std::vector<uint32_t>& tile = pps_.tileIdRs;
     SaoParams* rec[3] = {&ctx_.sao[0][addr], &ctx_.sao[1][addr], &ctx_.sao[2][addr]};
-    for (SaoParams* r : rec)
+    for (SaoParams* r : rec) {
+        // A component the slice does not filter is not applied.
         r->mergeLeft = r->mergeUp = 0;
+        r->type = kSaoNotApplied;
+        r->count = 0;
+    }
     bool mergeLeft = false, mergeUp = false;
     if (rx > 0 && addr - 1 >= sh_.sliceAddress && tile[addr] == tile[addr - 1])
         mergeLeft = cabac_.decodeDecision(CtxOffset::SaoMergeFlag);
@@ -138,8 +131,12 @@ int CtuDecoder::run(uint32_t addr) {
     const uint32_t wCtbs = sps_.picWidthInCtbs;
     const int rx = static_cast<int>(addr % wCtbs), ry = static_cast<int>(addr / wCtbs);
     const int x = rx << log2Ctb_, y = ry << log2Ctb_;
-    if (sps_.sao && (sh_.saoLuma || sh_.saoChroma))
+    if (sps_.sao && (sh_.saoLuma || sh_.saoChroma)) {
         parseSao(addr, rx, ry);
+    } else if (sps_.sao) {
+        for (auto& params : ctx_.sao)
+            params[addr] = SaoParams{};  // not applied
+    }
     if (!quadtree(x, y, log2Ctb_, 0))
         return kCtuStop;
 
@@ -340,13 +337,16 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
     s.pcm = false;
     s.mergeFlag = false;
     s.partMode = PART_2Nx2N;
+    s.ctDepth = depth;
     const size_t cbCount = static_cast<size_t>(size >> log2MinCb_);
     std::memset(maps_.ctDepthCol + (x0 >> log2MinCb_), depth, cbCount);
     std::memset(maps_.ctDepthRow + (y0 >> log2MinCb_), depth, cbCount);
 
     s.transquantBypass = pps_.transquantBypass && cabac_.decodeDecision(CtxOffset::CuTransquantBypassFlag);
-    if (s.transquantBypass)
+    if (s.transquantBypass) {
         fill2d(maps_.noFilter, x0, y0, size, 1);
+        ctx_.noFilterUsed = true;
+    }
     PictureRecord& pic = *ctx_.current;
     const bool deblock = !sh_.deblockingDisabled && ctx_.deblockingCanRun();
 
@@ -376,6 +376,8 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
     s.predMode =
         (sh_.sliceType == SLICE_I || cabac_.decodeDecision(CtxOffset::PredModeFlag)) ? MODE_INTRA : MODE_INTER;
     fill2d(pic.intraMap, x0, y0, size, s.predMode == MODE_INTRA);
+    if (s.predMode == MODE_INTRA && sh_.sliceType != SLICE_I)
+        storeIntraMotion(ctx_, x0, y0, size);
     if (s.predMode == MODE_INTRA) {
         if (log2Size == log2MinCb_)
             s.partMode = cabac_.decodeDecision(CtxOffset::PartMode + 0) ? PART_2Nx2N : PART_NxN;
@@ -386,8 +388,10 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
             readPcm(x0, y0, size);
             fillIntraModes(x0, y0, size, size, kIntraDc);
             setCuQp(x0, y0, size);
-            if (sps_.pcmLoopFilterDisabled)
+            if (sps_.pcmLoopFilterDisabled) {
                 fill2d(maps_.noFilter, x0, y0, size, 1);
+                ctx_.noFilterUsed = true;
+            }
             if (deblock)
                 markCuEdges(ctx_, s, x0, y0, log2Size);
             return true;
@@ -433,6 +437,16 @@ bool CtuDecoder::codingUnit(int x0, int y0, int log2Size, int depth) {
 }
 
 }  // namespace
+
+int chromaQpFromIndex(int qPi) {
+    // Table 8-10: QpC for qPi 30..43.
+    static constexpr uint8_t kChromaQp30[14] = {29, 30, 31, 32, 33, 33, 34, 34, 35, 35, 36, 36, 37, 37};
+    if (qPi < 30)
+        return qPi;
+    if (qPi > 43)
+        return qPi - 6;
+    return kChromaQp30[qPi - 30];
+}
 
 bool zAvailable(const DecoderContext& ctx, int xCur, int yCur, int xN, int yN) {
     const SequenceParams& sps = ctx.sps;

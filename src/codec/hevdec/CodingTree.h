@@ -18,6 +18,9 @@ enum CtuResult : int {
 // Decodes the CTU at raster address `ctbAddrRs` with `slot`.
 int decodeCtu(DecoderContext& ctx, uint32_t ctbAddrRs, DecodingSlot& slot);
 
+// QpC of 4:2:0 chroma from its index qPi (Table 8-10).
+int chromaQpFromIndex(int qPi);
+
 // Qp'Y, Qp'Cb and Qp'Cr of the slot's current CU for QpY `qpY`.
 void deriveChromaQp(const DecoderContext& ctx, DecodingSlot& slot, int qpY);
 

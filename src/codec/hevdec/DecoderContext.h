@@ -61,6 +61,7 @@ struct DecodingSlot {
     bool skip = false;
     PredMode predMode = MODE_INTRA;
     PartMode partMode = PART_2Nx2N;
+    int ctDepth = 0;  // coding quadtree depth of the current CU
     bool pcm = false;
     bool mergeFlag = false;
     int intraModes[4] = {};
@@ -97,7 +98,11 @@ struct BlockMaps {
     uint32_t stride4 = 0, rows4 = 0;   // 4x4 blocks per row and rows, CTU-aligned
     int8_t* qp = nullptr;              // QpY per 4x4 block
     uint8_t* codedResidual = nullptr;  // 1 where a luma block with cbf_luma covers the block
-    uint8_t* noFilter = nullptr;       // 1 where deblocking leaves samples unchanged
+    uint8_t* noFilter = nullptr;       // 1 where deblocking and SAO leave samples unchanged
+    // Boundary strengths (0, 1, 2) of the edge on each 4x4 block's left side
+    // and top side; only entries on the 8x8 grid are set.
+    uint8_t* bsVertical = nullptr;
+    uint8_t* bsHorizontal = nullptr;
     // Line arrays: the value of the last decoded block in each column and row.
     uint8_t* ctDepthCol = nullptr;  // per minimum-CB column
     uint8_t* ctDepthRow = nullptr;  // per minimum-CB row
@@ -118,17 +123,39 @@ struct DequantTables {
     }
 };
 
+// Scratch blocks of motion compensation: a reference block copied with its
+// edges replicated, and the intermediate samples of each list.
+constexpr int kEmulatedStride = 80;  // (64 + 7) samples and room for vector loads
+struct InterScratch {
+    alignas(64) uint8_t emulated[kEmulatedStride * (64 + 7) + 64];
+    alignas(64) int16_t planes[2][kInterStride * 64];
+};
+
+// Sample lines SAO keeps so that it can filter in place: per component the
+// last line of the band above and the last column of the block to the left,
+// both as deblocking left them.
+struct SaoLines {
+    AlignedBlock memory;
+    uint8_t* above[2][3] = {};  // by band parity; one sample of room on either side
+    uint8_t* left[3] = {};      // one per line of a band
+    uint8_t* temp = nullptr;    // the block being filtered, with its border
+};
+
 // Tests only: the coding tree and transform tree report each step here.
 struct BlockEvent {
-    enum Kind : uint8_t { CodingUnit, QuantGroup, QpDelta, IntraPredict, Residual };
+    enum Kind : uint8_t { CodingUnit, QuantGroup, QpDelta, IntraPredict, Residual, MergeCandidate };
     Kind kind = CodingUnit;
     uint8_t cIdx = 0;
     uint8_t log2Size = 0;
     uint8_t shape = 0;                      // Residual: the ResidualShape
     int x = 0, y = 0;                       // in the plane of cIdx
     int lastSubBlock = 0, lastScanPos = 0;  // Residual: where the last significant coefficient is
-    int value = 0;                          // CodingUnit: PartMode; QpDelta: CuQpDeltaVal; IntraPredict: the mode
+    // CodingUnit: PartMode; QpDelta: CuQpDeltaVal; IntraPredict: the mode;
+    // MergeCandidate: where the candidate came from (MergeSource).
+    int value = 0;
 };
+// Sources of merge candidates, in the order of the list.
+enum MergeSource : int { kMergeA1, kMergeB1, kMergeB0, kMergeA0, kMergeB2, kMergeCol, kMergeCombined, kMergeZero };
 struct BlockTraceSink {
     void (*event)(void* user, const BlockEvent& e) = nullptr;
     void* user = nullptr;
@@ -166,6 +193,14 @@ struct DecoderContext {
     AlignedBlock slotLines;
     BlockMaps maps;
     std::vector<SaoParams> sao[3];  // per CTU
+    SaoLines saoLines;
+    bool noFilterUsed = false;  // some CU of the picture is in the no-filter map
+
+    // Inter prediction of the current slice.
+    uint32_t sliceIndex = 0;          // the current slice in current->slices
+    PictureRecord* colPic = nullptr;  // the collocated picture, or none
+    bool noBackwardPred = false;      // no reference picture follows the current one in output order
+    InterScratch inter;
     // Context variables and qPY_PREV at the end of the last segment, for a
     // dependent segment that follows it.
     uint8_t segmentEndContexts[kNumContexts] = {};
@@ -188,9 +223,11 @@ struct DecoderContext {
             blockTrace->event(blockTrace->user, e);
     }
 
+    // Whether some slice of the picture may run deblocking or SAO.
     bool deblockingCanRun() const {
         return !(filterSkip & kSkipDeblocking) && !(pps.deblockingDisabled && !pps.deblockingOverrideEnabled);
     }
+    bool saoCanRun() const { return sps.sao && !(filterSkip & kSkipSao); }
 };
 
 // Builds the per-size buffers for the activated geometry; false when memory runs out.

@@ -7,7 +7,6 @@
 #include "codec/hevdec/SliceData.h"
 #include "codec/hevdec/Stages.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace hevdec {
@@ -165,17 +164,17 @@ int32_t decodeSegment(DecoderContext& ctx, bool firstOfPicture) {
         std::memset(ctx.maps.qp, 0, blocks);
         std::memset(ctx.maps.codedResidual, 0, blocks);
         std::memset(ctx.maps.noFilter, 0, blocks);
+        if (ctx.deblockingCanRun()) {
+            std::memset(ctx.maps.bsVertical, 0, blocks);
+            std::memset(ctx.maps.bsHorizontal, 0, blocks);
+        }
+        ctx.noFilterUsed = false;
+        ctx.current->slices.clear();
     }
     if (int32_t rc = buildRefLists(ctx.store, ctx.sh, ctx.poc, 1u << ctx.sps.log2MaxPocLsb, ctx.refLists)) {
         if (rc == static_cast<int32_t>(DEC_ERR_MISSING_REF))
             ctx.errorPending = true;
         return rc;
-    }
-    if (ctx.sps.sao) {
-        if (firstOfPicture)
-            prepareSaoNeighbours(ctx);
-        else
-            addSaoSlice(ctx, ctx.sh.segmentAddress);
     }
     setUpSlice(ctx);
     return decodeSliceData(ctx);
@@ -239,8 +238,7 @@ int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
     if (!ctx.pictureComplete) {
         if (segments == 1)
             return static_cast<int32_t>(DEC_ERR_INCOMPLETE);
-        std::printf("warning: not whole frame decoded!!!\n");
-        std::fflush(stdout);
+        streamMessage("warning: not whole frame decoded!!!\n");
     }
     if (ctx.outputNow) {
         ctx.store.bump(0);

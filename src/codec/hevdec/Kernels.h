@@ -26,6 +26,47 @@ using ValueAddFn = void (*)(uint8_t* dst, ptrdiff_t stride, int value);
 using PlanarFn = void (*)(uint8_t* dst, ptrdiff_t stride, const uint8_t* top, const uint8_t* left);
 using AngularFn = void (*)(uint8_t* dst, ptrdiff_t stride, const uint8_t* ref, int angle, bool transposed);
 
+// Inter prediction: the fractional sample filters, luma 8-tap in quarter
+// samples and chroma 4-tap in eighths. A block is w x h (w even, up to 64);
+// `src` points at its integer position and is read 3 samples before and 4
+// after (luma) or 1 before and 2 after (chroma) in each filtered direction,
+// and vector loads may touch up to 64 bytes beyond the last sample they need.
+// Intermediate samples are the standard's 14-bit prediction samples less
+// kInterOffset, so that two-dimensional sums fit 16 bits; intermediate
+// planes have the row stride kInterStride.
+constexpr int kInterStride = 64;
+constexpr int kInterOffset = 8192;
+enum InterpKind : int { kInterpCopy, kInterpH, kInterpV, kInterpHV, kInterpKinds };
+using InterpFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int w, int h,
+                          int fx, int fy);
+using InterpInterFn = void (*)(int16_t* dst, const uint8_t* src, ptrdiff_t srcStride, int w, int h, int fx,
+                               int fy);
+// Default bi-prediction: (a + b + 2 * kInterOffset + 64) >> 7, clipped.
+using BiAverageFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a, const int16_t* b, int w, int h);
+// Explicit weighting of one list: ((p * w + 2^(log2Wd - 1)) >> log2Wd) + o, clipped.
+using WeightUniFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a, int w, int h, int weight,
+                             int offset, int log2Wd);
+// Explicit weighting of two lists: (p0 * w0 + p1 * w1 + ((o0 + o1 + 1) << log2Wd)) >> (log2Wd + 1), clipped.
+using WeightBiFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a, const int16_t* b, int w, int h,
+                            int w0, int w1, int offsetSum, int log2Wd);
+
+// Deblocking of one edge span at its first q0 sample `pix` (clause 8.7.2.5):
+// [0] filters a vertical edge (the span runs down), [1] a horizontal one.
+// Luma spans are 8 lines long, two segments of 4, each with its own tc
+// (0: left alone) and no-filter flags for its p and q sides; chroma spans
+// are 4 lines with one tc.
+using DeblockLumaFn = void (*)(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, const uint8_t* noP,
+                               const uint8_t* noQ);
+using DeblockChromaFn = void (*)(uint8_t* pix, ptrdiff_t stride, int tc, bool noP, bool noQ);
+
+// Sample adaptive offset of a w x h block from `src` (the deblocked samples,
+// with one sample of border readable around it) into `dst`. Band offset adds
+// bandOffset[v >> 3]; edge offset of one class adds table[2 + Sign + Sign].
+using SaoBandFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int w,
+                           int h, const int8_t* bandOffset);
+using SaoEdgeFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int w,
+                           int h, const int8_t* table);
+
 struct Kernels {
     KernelIsa isa = KernelIsa::Plain;
     // Stores a size x size block of PCM samples of `depth` bits (1..8), packed
@@ -58,6 +99,18 @@ struct Kernels {
     // `angle` is intraPredAngle; rows are predicted from the line, or
     // columns when `transposed` (modes 2 to 17).
     AngularFn angular[4];
+
+    // Interpolation by [0 luma, 1 chroma][InterpKind]: into the picture, and
+    // into an intermediate plane.
+    InterpFn interp[2][kInterpKinds];
+    InterpInterFn interpInter[2][kInterpKinds];
+    BiAverageFn biAverage;
+    WeightUniFn weightUni;
+    WeightBiFn weightBi;
+    DeblockLumaFn deblockLuma[2];
+    DeblockChromaFn deblockChroma[2];
+    SaoBandFn saoBand;
+    SaoEdgeFn saoEdge[4];  // by class: horizontal, vertical, 135 degrees, 45 degrees
 };
 
 // The C versions of every kernel.
@@ -74,5 +127,9 @@ KernelIsa kernelLimitFromEnvironment();
 // Per-set fill functions (Kernels<Isa>.cpp): set the entries they carry.
 void fillSse41Kernels(Kernels& k);
 void fillAvx2Kernels(Kernels& k);
+// The inter prediction and loop filter kernels of a set (KernelsInter<Isa>.cpp),
+// called by the set's fill function.
+void fillSse41InterKernels(Kernels& k);
+void fillAvx2InterKernels(Kernels& k);
 
 }  // namespace hevdec

@@ -86,6 +86,7 @@ void fillAvx2Kernels(Kernels& k) {
     k.idctFirstSubblock[3] = idctFirstSubblock<Vec256, 32>;
     k.addValue[3] = addValue32Avx2;
     k.angular[3] = angular32Avx2;
+    fillAvx2InterKernels(k);
 }
 
 }  // namespace hevdec

@@ -1,6 +1,7 @@
 // Plain C versions of every sample kernel, and the choice of kernels.
 #include "codec/hevdec/Kernels.h"
 
+#include "codec/hevdec/InterFilters.h"
 #include "codec/hevdec/TransformMatrix.h"
 
 #include <algorithm>
@@ -173,6 +174,223 @@ void angularC(uint8_t* dst, ptrdiff_t stride, const uint8_t* ref, int angle, boo
     }
 }
 
+// Inter prediction -------------------------------------------------------
+
+// Taps of the luma (8) or chroma (4) filter of fraction f.
+template <int Taps>
+const int8_t* filterTaps(int f) {
+    if constexpr (Taps == 8)
+        return kLumaFilter[f];
+    else
+        return kChromaFilter[f];
+}
+
+template <int Taps>
+int filterAt(const uint8_t* s, ptrdiff_t step, const int8_t* c) {
+    int sum = 0;
+    for (int k = 0; k < Taps; ++k)
+        sum += c[k] * s[(k - (Taps / 2 - 1)) * step];
+    return sum;
+}
+
+// The horizontal pass of a two-dimensional fraction, less kInterOffset, over
+// the h + Taps - 1 rows the vertical pass reads.
+template <int Taps>
+void horizontalPassC(int16_t* tmp, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx) {
+    const int8_t* c = filterTaps<Taps>(fx);
+    const uint8_t* s = src - (Taps / 2 - 1) * ss;
+    for (int y = 0; y < h + Taps - 1; ++y, s += ss, tmp += kInterStride)
+        for (int x = 0; x < w; ++x)
+            tmp[x] = static_cast<int16_t>(filterAt<Taps>(s + x, 1, c) - kInterOffset);
+}
+
+template <int Taps>
+int verticalOfIntermediate(const int16_t* t, const int8_t* c) {
+    int sum = 0;
+    for (int k = 0; k < Taps; ++k)
+        sum += c[k] * t[k * kInterStride];
+    return sum;
+}
+
+template <int Taps, int Kind>
+void interpC(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy) {
+    if constexpr (Kind == kInterpCopy) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(dst + y * ds, src + y * ss, static_cast<size_t>(w));
+    } else if constexpr (Kind == kInterpH || Kind == kInterpV) {
+        const int8_t* c = filterTaps<Taps>(Kind == kInterpH ? fx : fy);
+        const ptrdiff_t step = Kind == kInterpH ? 1 : ss;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                dst[y * ds + x] = clip8((filterAt<Taps>(src + y * ss + x, step, c) + 32) >> 6);
+    } else {
+        int16_t tmp[(64 + Taps - 1) * kInterStride];
+        horizontalPassC<Taps>(tmp, src, ss, w, h, fx);
+        const int8_t* c = filterTaps<Taps>(fy);
+        // ((sum >> 6) + 32) >> 6 on the 14-bit samples, with the offset folded in.
+        constexpr int kRound = (kInterOffset << 6) + (1 << 11);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                dst[y * ds + x] =
+                    clip8((verticalOfIntermediate<Taps>(tmp + y * kInterStride + x, c) + kRound) >> 12);
+    }
+}
+
+template <int Taps, int Kind>
+void interpInterC(int16_t* dst, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy) {
+    for (int y = 0; y < h && Kind != kInterpHV; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* s = src + y * ss + x;
+            int v;
+            if constexpr (Kind == kInterpCopy)
+                v = s[0] << 6;
+            else if constexpr (Kind == kInterpH)
+                v = filterAt<Taps>(s, 1, filterTaps<Taps>(fx));
+            else
+                v = filterAt<Taps>(s, ss, filterTaps<Taps>(fy));
+            dst[y * kInterStride + x] = static_cast<int16_t>(v - kInterOffset);
+        }
+    if constexpr (Kind == kInterpHV) {
+        int16_t tmp[(64 + Taps - 1) * kInterStride];
+        horizontalPassC<Taps>(tmp, src, ss, w, h, fx);
+        const int8_t* c = filterTaps<Taps>(fy);
+        // The offset carries through: (sum - 64 * kInterOffset) >> 6.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                dst[y * kInterStride + x] =
+                    static_cast<int16_t>(verticalOfIntermediate<Taps>(tmp + y * kInterStride + x, c) >> 6);
+    }
+}
+
+void biAverageC(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h) {
+    for (int y = 0; y < h; ++y, dst += ds, a += kInterStride, b += kInterStride)
+        for (int x = 0; x < w; ++x)
+            dst[x] = clip8((a[x] + b[x] + 2 * kInterOffset + 64) >> 7);
+}
+
+void weightUniC(uint8_t* dst, ptrdiff_t ds, const int16_t* a, int w, int h, int weight, int offset, int log2Wd) {
+    const int round = 1 << (log2Wd - 1);
+    for (int y = 0; y < h; ++y, dst += ds, a += kInterStride)
+        for (int x = 0; x < w; ++x)
+            dst[x] = clip8((((a[x] + kInterOffset) * weight + round) >> log2Wd) + offset);
+}
+
+void weightBiC(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h, int w0, int w1,
+               int offsetSum, int log2Wd) {
+    const int round = (offsetSum + 1) * (1 << log2Wd);  // the offsets may be negative
+    for (int y = 0; y < h; ++y, dst += ds, a += kInterStride, b += kInterStride)
+        for (int x = 0; x < w; ++x)
+            dst[x] = clip8(((a[x] + kInterOffset) * w0 + (b[x] + kInterOffset) * w1 + round) >> (log2Wd + 1));
+}
+
+// Deblocking ---------------------------------------------------------------
+
+// One luma segment of 4 lines; xs steps across the edge, ys along it.
+void deblockLumaSegment(uint8_t* s, ptrdiff_t xs, ptrdiff_t ys, int beta, int tc, bool noP, bool noQ) {
+    auto P = [&](int line, int i) -> uint8_t& { return s[line * ys - (i + 1) * xs]; };
+    auto Q = [&](int line, int i) -> uint8_t& { return s[line * ys + i * xs]; };
+    const int dp0 = std::abs(P(0, 2) - 2 * P(0, 1) + P(0, 0)), dp3 = std::abs(P(3, 2) - 2 * P(3, 1) + P(3, 0));
+    const int dq0 = std::abs(Q(0, 2) - 2 * Q(0, 1) + Q(0, 0)), dq3 = std::abs(Q(3, 2) - 2 * Q(3, 1) + Q(3, 0));
+    const int dpq0 = dp0 + dq0, dpq3 = dp3 + dq3;
+    if (dpq0 + dpq3 >= beta)
+        return;
+    auto strongLine = [&](int line, int dpq) {
+        return 2 * dpq < (beta >> 2) &&
+               std::abs(P(line, 3) - P(line, 0)) + std::abs(Q(line, 0) - Q(line, 3)) < (beta >> 3) &&
+               std::abs(P(line, 0) - Q(line, 0)) < ((5 * tc + 1) >> 1);
+    };
+    if (strongLine(0, dpq0) && strongLine(3, dpq3)) {
+        for (int line = 0; line < 4; ++line) {
+            const int p0 = P(line, 0), p1 = P(line, 1), p2 = P(line, 2), p3 = P(line, 3);
+            const int q0 = Q(line, 0), q1 = Q(line, 1), q2 = Q(line, 2), q3 = Q(line, 3);
+            if (!noP) {
+                P(line, 0) = static_cast<uint8_t>(
+                    std::clamp((p2 + 2 * p1 + 2 * p0 + 2 * q0 + q1 + 4) >> 3, p0 - 2 * tc, p0 + 2 * tc));
+                P(line, 1) =
+                    static_cast<uint8_t>(std::clamp((p2 + p1 + p0 + q0 + 2) >> 2, p1 - 2 * tc, p1 + 2 * tc));
+                P(line, 2) = static_cast<uint8_t>(
+                    std::clamp((2 * p3 + 3 * p2 + p1 + p0 + q0 + 4) >> 3, p2 - 2 * tc, p2 + 2 * tc));
+            }
+            if (!noQ) {
+                Q(line, 0) = static_cast<uint8_t>(
+                    std::clamp((p1 + 2 * p0 + 2 * q0 + 2 * q1 + q2 + 4) >> 3, q0 - 2 * tc, q0 + 2 * tc));
+                Q(line, 1) =
+                    static_cast<uint8_t>(std::clamp((p0 + q0 + q1 + q2 + 2) >> 2, q1 - 2 * tc, q1 + 2 * tc));
+                Q(line, 2) = static_cast<uint8_t>(
+                    std::clamp((p0 + q0 + q1 + 3 * q2 + 2 * q3 + 4) >> 3, q2 - 2 * tc, q2 + 2 * tc));
+            }
+        }
+        return;
+    }
+    const int side = (beta + (beta >> 1)) >> 3;
+    const bool dEp = dp0 + dp3 < side, dEq = dq0 + dq3 < side;
+    const int tc2 = tc >> 1;
+    for (int line = 0; line < 4; ++line) {
+        const int p0 = P(line, 0), p1 = P(line, 1), p2 = P(line, 2);
+        const int q0 = Q(line, 0), q1 = Q(line, 1), q2 = Q(line, 2);
+        int delta = (9 * (q0 - p0) - 3 * (q1 - p1) + 8) >> 4;
+        if (std::abs(delta) >= tc * 10)
+            continue;
+        delta = std::clamp(delta, -tc, tc);
+        if (!noP) {
+            P(line, 0) = clip8(p0 + delta);
+            if (dEp)
+                P(line, 1) = clip8(p1 + std::clamp((((p2 + p0 + 1) >> 1) - p1 + delta) >> 1, -tc2, tc2));
+        }
+        if (!noQ) {
+            Q(line, 0) = clip8(q0 - delta);
+            if (dEq)
+                Q(line, 1) = clip8(q1 + std::clamp((((q2 + q0 + 1) >> 1) - q1 - delta) >> 1, -tc2, tc2));
+        }
+    }
+}
+
+template <bool Horizontal>
+void deblockLumaC(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, const uint8_t* noP,
+                  const uint8_t* noQ) {
+    const ptrdiff_t xs = Horizontal ? stride : 1, ys = Horizontal ? 1 : stride;
+    for (int seg = 0; seg < 2; ++seg)
+        if (tc[seg])
+            deblockLumaSegment(pix + seg * 4 * ys, xs, ys, beta, tc[seg], noP[seg], noQ[seg]);
+}
+
+template <bool Horizontal>
+void deblockChromaC(uint8_t* pix, ptrdiff_t stride, int tc, bool noP, bool noQ) {
+    const ptrdiff_t xs = Horizontal ? stride : 1, ys = Horizontal ? 1 : stride;
+    for (int line = 0; line < 4; ++line) {
+        uint8_t* s = pix + line * ys;
+        const int p0 = s[-xs], p1 = s[-2 * xs], q0 = s[0], q1 = s[xs];
+        const int delta = std::clamp((((q0 - p0) * 4) + p1 - q1 + 4) >> 3, -tc, tc);
+        if (!noP)
+            s[-xs] = clip8(p0 + delta);
+        if (!noQ)
+            s[0] = clip8(q0 - delta);
+    }
+}
+
+// Sample adaptive offset ---------------------------------------------------
+
+void saoBandC(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, const int8_t* band) {
+    for (int y = 0; y < h; ++y, dst += ds, src += ss)
+        for (int x = 0; x < w; ++x)
+            dst[x] = clip8(src[x] + band[src[x] >> 3]);
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// Neighbour offsets (x, y) of the edge classes.
+constexpr int kEdgeDx[4] = {-1, 0, -1, 1}, kEdgeDy[4] = {0, -1, -1, -1};
+
+template <int Class>
+void saoEdgeC(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, const int8_t* table) {
+    const ptrdiff_t a = kEdgeDy[Class] * ss + kEdgeDx[Class];  // the second neighbour is at -a
+    for (int y = 0; y < h; ++y, dst += ds, src += ss)
+        for (int x = 0; x < w; ++x) {
+            const int v = src[x];
+            dst[x] = clip8(v + table[2 + sign(v - src[x + a]) + sign(v - src[x - a])]);
+        }
+}
+
 }  // namespace
 
 void fillPlainKernels(Kernels& k) {
@@ -206,6 +424,34 @@ void fillPlainKernels(Kernels& k) {
     k.angular[1] = angularC<8>;
     k.angular[2] = angularC<16>;
     k.angular[3] = angularC<32>;
+    k.interp[0][kInterpCopy] = interpC<8, kInterpCopy>;
+    k.interp[0][kInterpH] = interpC<8, kInterpH>;
+    k.interp[0][kInterpV] = interpC<8, kInterpV>;
+    k.interp[0][kInterpHV] = interpC<8, kInterpHV>;
+    k.interp[1][kInterpCopy] = interpC<4, kInterpCopy>;
+    k.interp[1][kInterpH] = interpC<4, kInterpH>;
+    k.interp[1][kInterpV] = interpC<4, kInterpV>;
+    k.interp[1][kInterpHV] = interpC<4, kInterpHV>;
+    k.interpInter[0][kInterpCopy] = interpInterC<8, kInterpCopy>;
+    k.interpInter[0][kInterpH] = interpInterC<8, kInterpH>;
+    k.interpInter[0][kInterpV] = interpInterC<8, kInterpV>;
+    k.interpInter[0][kInterpHV] = interpInterC<8, kInterpHV>;
+    k.interpInter[1][kInterpCopy] = interpInterC<4, kInterpCopy>;
+    k.interpInter[1][kInterpH] = interpInterC<4, kInterpH>;
+    k.interpInter[1][kInterpV] = interpInterC<4, kInterpV>;
+    k.interpInter[1][kInterpHV] = interpInterC<4, kInterpHV>;
+    k.biAverage = biAverageC;
+    k.weightUni = weightUniC;
+    k.weightBi = weightBiC;
+    k.deblockLuma[0] = deblockLumaC<false>;
+    k.deblockLuma[1] = deblockLumaC<true>;
+    k.deblockChroma[0] = deblockChromaC<false>;
+    k.deblockChroma[1] = deblockChromaC<true>;
+    k.saoBand = saoBandC;
+    k.saoEdge[0] = saoEdgeC<0>;
+    k.saoEdge[1] = saoEdgeC<1>;
+    k.saoEdge[2] = saoEdgeC<2>;
+    k.saoEdge[3] = saoEdgeC<3>;
 }
 
 bool cpuHas(KernelIsa isa) {

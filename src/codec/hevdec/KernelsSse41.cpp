@@ -60,6 +60,7 @@ void fillSse41Kernels(Kernels& k) {
     k.angular[1] = angularSse<8>;
     k.angular[2] = angularSse<16>;
     k.angular[3] = angularSse<32>;
+    fillSse41InterKernels(k);
 }
 
 }  // namespace hevdec

@@ -86,6 +86,13 @@ int32_t streamError(uint32_t code) {
     return static_cast<int32_t>(code);
 }
 
+void streamMessage(const char* text) {
+    if (gPrintErrors.load(std::memory_order_relaxed)) {
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    }
+}
+
 void setStreamErrorPrinting(bool on) { gPrintErrors.store(on, std::memory_order_relaxed); }
 
 void setDefaultScalingList(ScalingList& list) {

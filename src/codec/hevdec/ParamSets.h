@@ -148,6 +148,8 @@ int32_t buildPictureTables(const SequenceParams& sps, PictureParams& pps);
 // Prints a stream error as "error:%x\n" on standard output (unless quietened
 // for fuzzing) and gives it back.
 int32_t streamError(uint32_t code);
+// Prints another message of a damaged stream the same way.
+void streamMessage(const char* text);
 void setStreamErrorPrinting(bool on);
 
 }  // namespace hevdec

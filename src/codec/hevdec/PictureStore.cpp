@@ -27,7 +27,8 @@ bool PictureStore::allocate(const SequenceParams& sps) {
     const size_t chromaBytes = align(chromaStride * chromaRows, 64);
     const size_t intraBytes = align(blocks4, 64);
     const size_t motionBytes = align(blocks4 * kMotionRecordBytes, 64);
-    const size_t perBuffer = lumaBytes + 2 * chromaBytes + intraBytes + motionBytes;
+    const size_t sliceBytes = align(static_cast<size_t>(sps.picSizeInCtbs) * sizeof(uint32_t), 64);
+    const size_t perBuffer = lumaBytes + 2 * chromaBytes + intraBytes + motionBytes + sliceBytes;
     const int count = std::clamp(bufferCount, 1, static_cast<int>(HEVDEC_MAX_PICTURE_BUFFERS));
     memory = makeBlock(perBuffer * static_cast<size_t>(count));
     if (!memory)
@@ -42,6 +43,7 @@ bool PictureStore::allocate(const SequenceParams& sps) {
         pic.planes[2] = p + lumaBytes + chromaBytes;
         pic.intraMap = p + lumaBytes + 2 * chromaBytes;
         pic.motionField = pic.intraMap + intraBytes;
+        pic.ctuSlice = reinterpret_cast<uint32_t*>(pic.motionField + motionBytes);
         pic.lumaStride = static_cast<int32_t>(lumaStride);
         pic.chromaStride = static_cast<int32_t>(chromaStride);
         pic.width = static_cast<int32_t>(sps.width);

@@ -20,6 +20,21 @@ constexpr int kMaxRefList = 16;                // entries of one reference pictu
 constexpr int32_t kNoOutputPoc = -2147483647;  // 0x80000001: below every POC
 constexpr int kMotionRecordBytes = 16;         // per 4x4 block
 
+// What the later stages need of one slice of a picture: where it starts,
+// its loop-filter switches, and the pictures its reference lists named (by
+// POC, with their long-term marks), which deblocking compares and which
+// collocated motion vectors of later pictures are scaled by.
+struct SliceInfo {
+    uint32_t firstCtbTs = 0;  // tile-scan address of the slice's first CTU
+    int8_t betaOffsetDiv2 = 0, tcOffsetDiv2 = 0;
+    bool deblockingDisabled = false;
+    bool loopFilterAcrossSlices = false;
+    bool saoLuma = false, saoChroma = false;
+    uint8_t refCount[2] = {};
+    uint8_t refLongTerm[2][kMaxRefList] = {};
+    int32_t refPoc[2][kMaxRefList] = {};
+};
+
 struct PictureRecord {
     int32_t kind = 0;
     uint8_t* planes[3] = {};
@@ -31,11 +46,14 @@ struct PictureRecord {
     bool waitingForOutput = false;
     uint8_t* intraMap = nullptr;     // 1 byte per 4x4 luma block of the CTU-aligned picture
     uint8_t* motionField = nullptr;  // kMotionRecordBytes per 4x4 block
+    uint32_t* ctuSlice = nullptr;    // per CTU (raster address): its index in `slices`
     uint8_t* saoWorkspace = nullptr;
     int32_t reserved[2] = {};
     int index = 0;  // buffer number
     // Conformance window of the sequence the picture was decoded with, in luma samples.
     int32_t cropLeft = 0, cropRight = 0, cropTop = 0, cropBottom = 0;
+    // The slices of the picture in decoding order (emptied at picture start).
+    std::vector<SliceInfo> slices;
 };
 
 // A slice's reference picture list: borrowed pictures of the store copy.

@@ -26,7 +26,8 @@ bool allocatePerSizeBuffers(DecoderContext& ctx) {
     m.rows4 = static_cast<uint32_t>(alignedH / 4);
     const size_t blocks = static_cast<size_t>(m.stride4) * m.rows4;
     const size_t cbCols = alignedW >> sps.log2MinCb, cbRows = alignedH >> sps.log2MinCb;
-    const size_t parts[] = {blocks, blocks, blocks, cbCols, cbRows, cbCols, cbRows, m.stride4, m.rows4};
+    const size_t parts[] = {blocks, blocks, blocks, blocks,    blocks, cbCols,
+                            cbRows, cbCols, cbRows, m.stride4, m.rows4};
     size_t total = 0;
     for (size_t p : parts)
         total += align(p, 64);
@@ -37,6 +38,8 @@ bool allocatePerSizeBuffers(DecoderContext& ctx) {
     uint8_t** slots[] = {reinterpret_cast<uint8_t**>(&m.qp),
                          &m.codedResidual,
                          &m.noFilter,
+                         &m.bsVertical,
+                         &m.bsHorizontal,
                          &m.ctDepthCol,
                          &m.ctDepthRow,
                          &m.skipCol,
@@ -63,7 +66,7 @@ bool allocatePerSizeBuffers(DecoderContext& ctx) {
         }
     for (auto& s : ctx.sao)
         s.assign(sps.picSizeInCtbs, SaoParams{});
-    return true;
+    return allocateSaoLines(ctx);
 }
 
 void setUpSlice(DecoderContext& ctx) {
@@ -89,6 +92,43 @@ void setUpSlice(DecoderContext& ctx) {
     const PictureParams& pps = ctx.pps;
     const uint32_t shift = 2 * (ctx.sps.log2Ctb - ctx.sps.log2MinTb);
     ctx.sliceStartZ = pps.ctbAddrRsToTs[sh.sliceAddress] << shift;
+
+    // What the filters and later pictures need of an independent slice.
+    PictureRecord& pic = *ctx.current;
+    if (!sh.dependent || pic.slices.empty()) {
+        SliceInfo info;
+        info.firstCtbTs = pps.ctbAddrRsToTs[sh.sliceAddress];
+        info.betaOffsetDiv2 = static_cast<int8_t>(sh.betaOffsetDiv2);
+        info.tcOffsetDiv2 = static_cast<int8_t>(sh.tcOffsetDiv2);
+        info.deblockingDisabled = sh.deblockingDisabled;
+        info.loopFilterAcrossSlices = sh.loopFilterAcrossSlices;
+        info.saoLuma = sh.saoLuma;
+        info.saoChroma = sh.saoChroma;
+        for (int l = 0; l < 2; ++l) {
+            const RefPicList& list = ctx.refLists[l];
+            info.refCount[l] = static_cast<uint8_t>(list.count);
+            for (int i = 0; i < list.count; ++i) {
+                info.refPoc[l][i] = list.pocs[i];
+                info.refLongTerm[l][i] = list.longTerm[i];
+            }
+        }
+        pic.slices.push_back(info);
+    }
+    ctx.sliceIndex = static_cast<uint32_t>(pic.slices.size() - 1);
+
+    // Motion prediction: the collocated picture, and whether any reference
+    // follows the current picture in output order.
+    ctx.colPic = nullptr;
+    if (sh.temporalMvp && sh.sliceType != SLICE_I) {
+        const RefPicList& list = ctx.refLists[sh.sliceType == SLICE_B && !sh.collocatedFromL0 ? 1 : 0];
+        if (sh.collocatedRefIdx < static_cast<uint32_t>(list.count))
+            ctx.colPic = list.pics[sh.collocatedRefIdx];
+    }
+    ctx.noBackwardPred = true;
+    for (const RefPicList& list : ctx.refLists)
+        for (int i = 0; i < list.count; ++i)
+            if (list.pocs[i] > ctx.poc)
+                ctx.noBackwardPred = false;
 }
 
 int32_t decodeSliceData(DecoderContext& ctx) {
@@ -99,8 +139,11 @@ int32_t decodeSliceData(DecoderContext& ctx) {
     const uint32_t wCtbs = sps.picWidthInCtbs, hCtbs = sps.picHeightInCtbs, size = sps.picSizeInCtbs;
     const uint32_t first = std::min(sh.segmentAddress, size - 1);
     const bool wavefront = pps.entropyCodingSync, tiles = pps.tiles;
-    const bool deblock = !sh.deblockingDisabled && !(ctx.filterSkip & kSkipDeblocking);
-    const bool sao = sps.sao && !(ctx.filterSkip & kSkipSao) && (sh.saoLuma || sh.saoChroma);
+    // The filters trail every CTU of a picture where any slice may use them,
+    // so that a slice without them still completes the CTUs before it.
+    const bool deblock = ctx.deblockingCanRun();
+    const bool sao = ctx.saoCanRun();
+    uint32_t* ctuSlice = ctx.current->ctuSlice;
 
     // Entry points must agree with the rows or tiles the segment carries. A
     // wavefront segment may span fewer rows than the picture (several
@@ -188,6 +231,7 @@ int32_t decodeSliceData(DecoderContext& ctx) {
         // from the initial ones.
         if (wavefront && addr != first && addr % wCtbs == 0 && (wCtbs == 1 || addr + 1 - wCtbs < sh.sliceAddress))
             slot.cabac.initContexts(initType, sh.sliceQpY);
+        ctuSlice[addr] = ctx.sliceIndex;
         const int r = decodeCtu(ctx, addr, slot);
         ctx.ctusDecoded = std::max(ctx.ctusDecoded, addr + 1);
         if (deblock)

@@ -1,20 +1,51 @@
 // The pixel stages that the coding-tree syntax and the slice-data loop hand
 // work to: prediction units, transform trees and the in-loop filters.
 //
-// Each stage lives in a file of its own (PredictionUnit.cpp, TransformTree.cpp,
-// Deblocking.cpp, SampleOffset.cpp). To add a stage: declare its entry points
-// here, define them in its own file, and call them from the syntax layer.
+// Each stage lives in a file of its own (PredictionUnit.cpp,
+// InterPrediction.cpp, TransformTree.cpp, IntraPrediction.cpp,
+// Reconstruct.cpp, Deblocking.cpp, SampleOffset.cpp). To add a stage:
+// declare its entry points here, define them in its own file, and call them
+// from the syntax layer.
 #pragma once
 
 #include "codec/hevdec/DecoderContext.h"
+#include "codec/hevdec/Motion.h"
 
 namespace hevdec {
 
-// Prediction unit syntax, merge/AMVP and motion compensation of one PU.
-// Sets slot.mergeFlag for partIdx 0. Gives false when the stage cannot
-// decode the unit; the slice segment then ends.
+// Prediction unit syntax, merge/AMVP and motion compensation of one PU
+// (PredictionUnit.cpp) of the slot's current CU. Sets slot.mergeFlag for
+// partIdx 0. Gives false when the stage cannot decode the unit; the slice
+// segment then ends.
 bool decodePredictionUnit(DecoderContext& ctx, DecodingSlot& slot, int x, int y, int width, int height,
                           int partIdx);
+// Writes "no motion" over the motion field under an intra CU of a P or B slice.
+void storeIntraMotion(DecoderContext& ctx, int x0, int y0, int size);
+
+// One prediction block of a CU, as merge mode and motion vector prediction see it.
+struct PredictionBlock {
+    int xCb = 0, yCb = 0, log2Cb = 3;
+    PartMode partMode = PART_2Nx2N;
+    int xPb = 0, yPb = 0, width = 8, height = 8;
+    int partIdx = 0;
+};
+// The merge_idx-th candidate of the merge list (clauses 8.5.3.2.2 to
+// 8.5.3.2.5); only the candidates up to it are derived.
+MotionRecord deriveMergeCandidate(DecoderContext& ctx, const PredictionBlock& pb, int mergeIdx);
+// The luma vector predictor mvp_lX_flag names for list X and refIdx
+// (clauses 8.5.3.2.6 and 8.5.3.2.7).
+Mv deriveMvpCandidate(DecoderContext& ctx, const PredictionBlock& pb, int list, int refIdx, int mvpFlag);
+// The collocated vector of the block covering (x, y) of the collocated
+// picture, for list X and refIdx of the current slice (clause 8.5.3.2.8).
+bool collocatedMv(DecoderContext& ctx, int x, int y, int list, int refIdx, Mv& out);
+
+// Inter sample prediction of one PU into the current picture
+// (InterPrediction.cpp), from a copy of its motion.
+void motionCompensate(DecoderContext& ctx, int xPb, int yPb, int width, int height, MotionRecord motion);
+// Copies a width x height block at (x, y) of a plane, replicating the
+// nearest edge sample for positions outside it.
+void fetchEmulated(const uint8_t* plane, ptrdiff_t stride, int x, int y, int width, int height, int planeWidth,
+                   int planeHeight, uint8_t* dst, ptrdiff_t dstStride);
 
 // Transform tree of the slot's current CU: coded block flags, cu_qp_delta,
 // intra prediction, residuals and reconstruction. Gives false when the stage
@@ -80,15 +111,31 @@ struct ResidualBlock {
 };
 void reconstructBlock(const DecoderContext& ctx, const ResidualBlock& block, uint8_t* dst, ptrdiff_t stride);
 
-// Deblocking: edge marking while the syntax is decoded, filtering behind each CTU.
-void markCuEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int log2CbSize);
-// The left and top edges of a transform block inside its CU.
+// Deblocking (Deblocking.cpp): edge marking while the syntax is decoded,
+// filtering behind each CTU.
+// The left and top edges of a transform block inside its CU: noted, worked
+// out when the CU is complete.
 void markTransformEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int log2TrafoSize);
+// The boundary strengths of a decoded CU: its left and top edges, its
+// prediction-block edges and the transform edges noted inside it.
+void markCuEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int log2CbSize);
+// The boundary strength of one 4-sample edge segment whose q side starts at
+// (xq, yq); `vertical` for an edge between left and right.
+int boundaryStrength(const DecoderContext& ctx, int xq, int yq, bool vertical, bool transformEdge);
+// Filters the edges behind the CTU just decoded: its vertical edges, and the
+// horizontal ones up to 8 samples short of its right side (to the picture's
+// right edge at the end of a CTU row).
 void deblockCtu(DecoderContext& ctx, uint32_t ctbAddrRs);
 
-// Sample adaptive offset: set-up at a picture's first segment, then filtering behind each CTU.
-void prepareSaoNeighbours(DecoderContext& ctx);
-void addSaoSlice(DecoderContext& ctx, uint32_t firstCtbAddrRs);
+// Sample adaptive offset (SampleOffset.cpp): filtering behind deblocking,
+// one CTU column behind decoding and 4 luma lines above each CTU row's
+// bottom; every CTU by its own parameters and its own slice's flags.
 void saoFilterBehindCtu(DecoderContext& ctx, uint32_t ctbAddrRs);
+// The saved lines of the activated picture size; false when memory runs out.
+bool allocateSaoLines(DecoderContext& ctx);
+// Filters CTU column `column` of band `band`: the last 4 luma lines of CTU row
+// band - 1 and the lines of row `band` down to 4 above its bottom (to the
+// picture's bottom in the last row).
+void saoFilterRows(DecoderContext& ctx, uint32_t band, uint32_t column);
 
 }  // namespace hevdec

@@ -400,11 +400,14 @@ void TransformTreeDecoder::residual(int x, int y, int log2, int cIdx, int predMo
 void TransformTreeDecoder::tree(int x0, int y0, int xBase, int yBase, int log2, int depth, int blkIdx,
                                 bool parentCb, bool parentCr) {
     const int maxTb = static_cast<int>(sps_.log2MaxTb), minTb = static_cast<int>(sps_.log2MinTb);
+    // The forced first split of NxN intra CUs, and of inter CUs of several
+    // partitions when the inter transform tree may not split itself.
+    const bool forced = (intraSplit_ || interSplit_) && depth == 0;
     bool split;
-    if (log2 <= maxTb && log2 > minTb && depth < maxTrafoDepth_ && !(intraSplit_ && depth == 0) && !interSplit_)
+    if (log2 <= maxTb && log2 > minTb && depth < maxTrafoDepth_ && !forced)
         split = cabac_.decodeDecision(CtxOffset::SplitTransformFlag + 5 - log2);
     else
-        split = log2 > maxTb || (intraSplit_ && depth == 0) || interSplit_;
+        split = log2 > maxTb || forced;
 
     bool cbfCb = false, cbfCr = false;
     if (log2 > 2) {

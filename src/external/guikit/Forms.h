@@ -289,6 +289,7 @@ public:
     void setUserValues(int vipLevel, int hidden) override {
         screen_.set("roomcontrol.uservalues", std::to_string(vipLevel) + "," + std::to_string(hidden));
     }
+    void setUserCount(int count) override { screen_.set("roomcontrol.users", std::to_string(count)); }
     const RowList& players() const { return players_; }
     const RowList& managers() const { return managers_; }
 

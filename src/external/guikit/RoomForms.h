@@ -101,6 +101,7 @@ public:
     explicit RoomHeaderForm(Screen& s) : screen_(s) {}
     void setRoom(int users, int fourthCounter, int roomId, const char* name) override;
     void setMemberFlag(bool member) override { screen_.set("roomheader.member", flagText(member)); }
+    void setUserCount(int count) override { screen_.set("roomheader.users", std::to_string(count)); }
 
 private:
     Screen& screen_;

@@ -89,10 +89,11 @@ struct Gifts : IGuiGifts {
     void setOnlineMinutes(int minutes) override { note("gifts.setOnlineMinutes " + num(minutes)); }
 };
 struct RoomControl : IGuiRoomControl {
-    void updatePlayer(int, const GuiRoomPlayerItem*) override {}
+    // The player rows the form was handed last, by user id.
+    void updatePlayer(int, const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
     void fillPlayer(const GuiRoomPlayerItem*) override {}
-    void appendPlayer(const GuiRoomPlayerItem*) override {}
-    void insertPlayer(int, const GuiRoomPlayerItem*) override {}
+    void appendPlayer(const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
+    void insertPlayer(int, const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
     void fillManager(const CRoomManageData*) override {}
     void appendManager(const CRoomManageData*) override {}
     void insertManager(int, const CRoomManageData*) override {}
@@ -110,6 +111,22 @@ struct RoomControl : IGuiRoomControl {
     void setUserValues(int vip, int hidden) override {
         note("roomControl.setUserValues " + num(vip) + " " + num(hidden));
     }
+    // The room's people: counts, rows and stamps.
+    void setUserCount(int n) override { note("roomControl.setUserCount " + num(n)); }
+    void removeMicOrderRow(int id, bool redraw) override {
+        note("roomControl.removeMicOrderRow " + num(id) + " " + flag(redraw));
+    }
+    void removeUserStamp(int id, int zero) override {
+        note("roomControl.removeUserStamp " + num(id) + " " + num(zero));
+    }
+    void setUserStamp(const void*, int id) override { note("roomControl.setUserStamp " + num(id)); }
+    void updateManagerRow(const GuiRoomPlayerItem* row) override {
+        note("roomControl.updateManagerRow " + num(row->userId) + " " + num(row->roomRole));
+    }
+    void updateUserRow(const GuiRoomPlayerItem* row) override {
+        note("roomControl.updateUserRow " + num(row->userId) + " " + num(row->roomRole));
+    }
+    std::map<int, GuiRoomPlayerItem> players;
 };
 struct Stage : IGuiStage {
     void setInMicOrder(bool on) override { note("stage.setInMicOrder " + flag(on)); }
@@ -138,6 +155,7 @@ struct MasterVideo : IGuiMasterVideo {
     void setNetQuality(int userId, int qualityClass, const char* t) override {
         note("hostVideo.setNetQuality " + num(userId) + " " + num(qualityClass) + " " + text(t));
     }
+    void enableUpMic(bool on) override { note("hostVideo.enableUpMic " + flag(on)); }
 };
 struct PlayerVideo : IGuiPlayerVideo {
     void reset() override { note("singerVideo.reset"); }
@@ -148,6 +166,7 @@ struct RoomHeader : IGuiRoomHeader {
         note("header.setRoom " + num(users) + " " + num(fourth) + " " + num(id) + " " + text(name));
     }
     void setMemberFlag(bool member) override { note("header.setMemberFlag " + flag(member)); }
+    void setUserCount(int n) override { note("header.setUserCount " + num(n)); }
 };
 struct RoomExtra : IGuiRoomExtra {
     void reset(int a, int b) override { note("extra.reset " + num(a) + " " + num(b)); }
@@ -159,6 +178,7 @@ struct ChatForm : IGuiChat {
     void addAvServer(const char* a, int n, const char* b) override {
         note("chatForm.addAvServer " + text(a) + " " + num(n) + " " + text(b));
     }
+    void removeUser(int id) override { note("chatForm.removeUser " + num(id)); }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }
@@ -247,12 +267,12 @@ struct RoomManagerForm : IGuiRoomManager {
     void updateUserInfo(const GuiUserInfo*) override {}
     void show() override {}
     void setRoomSettings(const RoomPanelSettings*, const char*) override {}
-    void addMemberItem(const RoomMemberRow*) override {}
-    void removeMemberItem(int) override {}
-    void addApplyItem(const RoomUserRow*) override {}
-    void removeApplyItem(int) override {}
-    void addBlackItem(const RoomUserRow*) override {}
-    void removeBlackItem(int) override {}
+    void addMemberItem(const RoomMemberRow* row) override { note("roomManager.member " + num(row->userId)); }
+    void removeMemberItem(int id) override { note("roomManager.removeMember " + num(id)); }
+    void addApplyItem(const RoomUserRow* row) override { note("roomManager.apply " + num(row->userId)); }
+    void removeApplyItem(int id) override { note("roomManager.removeApply " + num(id)); }
+    void addBlackItem(const RoomUserRow* row) override { note("roomManager.black " + num(row->userId)); }
+    void removeBlackItem(int id) override { note("roomManager.removeBlack " + num(id)); }
     void setRoomMessage(const char*, const char*) override {}
     void setRightFlags(const bool*, int) override {}
     void setViewState(int a, int b, int c, int d, int e) override {
@@ -266,6 +286,14 @@ struct RoomManagerForm : IGuiRoomManager {
     void setMyRoomRole2(int) override {}
     void close() override { note("roomManager.close"); }
     void refreshMemberPage(bool on) override { note("roomManager.refreshMemberPage " + flag(on)); }
+    void setMemberCount(int n) override { note("roomManager.setMemberCount " + num(n)); }
+    void setMemberRole(int id, int role) override {
+        note("roomManager.setMemberRole " + num(id) + " " + num(role));
+    }
+    void setStatisticsValue(int v) override { note("roomManager.setStatisticsValue " + num(v)); }
+    void blackListActionFailed() override { note("roomManager.blackListActionFailed"); }
+    void setUploadProgress(float p) override { note("roomManager.setUploadProgress " + num(int(p * 100))); }
+    void setRoomPassword(const char* p) override { note("roomManager.setRoomPassword [" + text(p) + "]"); }
 };
 
 // The GUI root: the login side's forms of the top-state tests and the room's.
@@ -366,6 +394,17 @@ struct RoomNet : topfakes::Net {
         note("net.setRoomPlayerPermissions " + num(room) + " " + num(user) + " " + num(role));
     }
     void getPlayerInfo(int32_t id) override { note("net.getPlayerInfo " + num(id)); }
+    // The room's people.
+    void applyRoomMember(int32_t user, int32_t room) override {
+        note("net.applyRoomMember " + num(user) + " " + num(room));
+    }
+    void getRoomMemberList() override { note("net.getRoomMemberList"); }
+    void getRoomMemberApplyList() override { note("net.getRoomMemberApplyList"); }
+    void setRoomMsg(const std::string& a, const std::string& b) override { note("net.setRoomMsg " + a + " " + b); }
+    void sendRoomTmpMsg(const std::string& t) override { note("net.sendRoomTmpMsg " + t); }
+    void deleteRoomBlackListItem(int32_t id) override { note("net.deleteRoomBlackListItem " + num(id)); }
+    void getRoomBlackList() override { note("net.getRoomBlackList"); }
+    void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
     void getBagInfo(int32_t) override {}
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
 };

@@ -194,7 +194,8 @@ class Chat : public CChat {
 public:
     Chat() : CChat(nullptr, nullptr, nullptr) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(int, int, int, const char* format, ...) override {
+    void showPromptInfo(int flag, int, int, const char* format, ...) override {
+        promptFlags.push_back(flag);
         va_list a;
         va_start(a, format);
         char b[512];
@@ -236,6 +237,16 @@ public:
         va_end(a);
         note(std::string("chat.showRoomNotice ") + b);
     }
+    // The room's people: arrival and departure lines.
+    void showPlayerEnterRoomInfo(const ::Net::_tNetPlayerInfo& p, bool force) override {
+        note("chat.enter " + std::to_string(p.playerIdx) + " " + p.nickName + (force ? " forced" : ""));
+    }
+    void showPlayerLeaveRoomInfo(const ::Net::_tNetPlayerInfo& p, const std::string& text, bool force) override {
+        note("chat.leave " + std::to_string(p.playerIdx) + " " + p.nickName + " " + text +
+             (force ? " forced" : ""));
+    }
+    // The line codes of the prompts, in order.
+    std::vector<int> promptFlags;
 };
 
 class Av : public ::Av::NullAv {
@@ -437,6 +448,8 @@ struct FriendListService : CFriendList {
 struct ChatSet : CChatSet {
     ~ChatSet() override { note("~chatSet"); }
     void loadUserPartial(const std::string& p) override { note("chatSet.loadUserPartial " + p); }
+    bool showInRoom() const override { return inRoom; }
+    bool inRoom = true;
 };
 struct SpeakerSet : CSpeakerSet {
     ~SpeakerSet() override { note("~speakerSet"); }

@@ -289,14 +289,14 @@ std::vector<uint8_t> sequenceParams(const StreamConfig& c) {
     w.ue(0);
     w.bit(false);  // scaling lists
     w.bit(false);  // asymmetric partitions
-    w.bit(false);  // SAO
-    w.bit(true);   // PCM
+    w.bit(c.sao);
+    w.bit(true);  // PCM
     w.bits(static_cast<uint32_t>(c.pcmBitsY - 1), 4);
     w.bits(static_cast<uint32_t>(c.pcmBitsC - 1), 4);
     w.ue(static_cast<uint32_t>(c.log2MinPcm - 3));
     w.ue(static_cast<uint32_t>(maxPcm(c) - c.log2MinPcm));
-    w.bit(true);  // pcm_loop_filter_disabled_flag
-    w.ue(0);      // every slice carries its own short-term set
+    w.bit(c.pcmLoopFilterDisabled);
+    w.ue(0);  // every slice carries its own short-term set
     w.bit(c.longTermRefs);
     if (c.longTermRefs)
         w.ue(0);
@@ -327,8 +327,8 @@ std::vector<uint8_t> pictureParams(const StreamConfig& c) {
     w.bit(false);  // constrained intra prediction
     w.bit(false);  // transform skip
     w.bit(false);  // cu_qp_delta
-    w.se(0);
-    w.se(0);
+    w.se(c.cbQpOffset);
+    w.se(c.crQpOffset);
     w.bit(false);
     w.bit(false);  // weighted prediction
     w.bit(false);
@@ -347,12 +347,16 @@ std::vector<uint8_t> pictureParams(const StreamConfig& c) {
             for (int j = 0; j + 1 < c.tileRows; ++j)
                 w.ue(static_cast<uint32_t>(c.rowHeights[static_cast<size_t>(j)] - 1));
         }
-        w.bit(false);  // loop filter across tiles
+        w.bit(c.loopFilterAcrossTiles);
     }
-    w.bit(true);   // loop filter across slices
-    w.bit(true);   // deblocking control present
-    w.bit(false);  // override enabled
-    w.bit(true);   // deblocking disabled
+    w.bit(c.loopFilterAcrossSlices);
+    w.bit(true);  // deblocking control present
+    w.bit(c.deblockingOverride);
+    w.bit(!c.deblocking);
+    if (c.deblocking) {
+        w.se(c.betaOffsetDiv2);
+        w.se(c.tcOffsetDiv2);
+    }
     w.bit(false);  // scaling lists
     w.bit(false);  // lists modification
     w.ue(0);
@@ -389,17 +393,32 @@ public:
     PictureWriter(const StreamConfig& c, const Layout& l, const PictureSpec& spec, const Plane (&src)[3])
         : c_(c), l_(l), spec_(spec), src_(src) {
         depth_.assign(static_cast<size_t>(l.wCtbs * l.ctb / 8) * (l.hCtbs * l.ctb / 8), 0);
+        skip_.assign(depth_.size(), 0);
+        saoRng_.seed(c.seed * 7919u + static_cast<uint32_t>(spec.poc));
     }
 
     // The slice segment NAL units of the picture.
     std::vector<std::vector<uint8_t>> write(std::mt19937& rng);
 
 private:
+    enum class CuKind { Pcm, Intra, Skip, Inter };
     bool available(int xC, int yC, int xN, int yN) const;
     void quadtree(CabacEncoder& e, int x0, int y0, int log2, int depth, std::mt19937& rng);
-    void codingUnit(CabacEncoder& e, int x0, int y0, int log2, int depth);
+    void codingUnit(CabacEncoder& e, int x0, int y0, int log2, int depth, CuKind kind);
+    void pcmSamples(CabacEncoder& e, int x0, int y0, int size);
+    void sao(CabacEncoder& e, int rs);
+    CuKind drawKind(std::mt19937& rng) const;
     uint8_t& depthAt(int x, int y) {
         return depth_[static_cast<size_t>(y >> 3) * static_cast<size_t>(l_.wCtbs * l_.ctb / 8) + (x >> 3)];
+    }
+    uint8_t& skipAt(int x, int y) {
+        return skip_[static_cast<size_t>(y >> 3) * static_cast<size_t>(l_.wCtbs * l_.ctb / 8) + (x >> 3)];
+    }
+    const SliceFilters& filters(int segment) const {
+        static const SliceFilters kDefaults;
+        return static_cast<size_t>(segment) < c_.sliceFilters.size()
+                   ? c_.sliceFilters[static_cast<size_t>(segment)]
+                   : kDefaults;
     }
     std::vector<uint8_t> header(int segment, const std::vector<uint32_t>& offsets) const;
 
@@ -407,8 +426,13 @@ private:
     const Layout& l_;
     const PictureSpec& spec_;
     const Plane (&src_)[3];
-    std::vector<uint8_t> depth_;
+    std::vector<uint8_t> depth_, skip_;
     int sliceStartTs_ = 0;
+    int sliceSegment_ = 0;  // the segment that started the current slice
+    int interCus_ = 0;      // inter CUs written so far
+    // SAO parameters are drawn apart, so that a stream with SAO has the
+    // samples and CUs of the same stream without it.
+    std::mt19937 saoRng_;
 };
 
 bool PictureWriter::available(int xC, int yC, int xN, int yN) const {
@@ -420,19 +444,48 @@ bool PictureWriter::available(int xC, int yC, int xN, int yN) const {
     return l_.rsToTs[static_cast<size_t>(ctbN)] >= sliceStartTs_;
 }
 
-void PictureWriter::codingUnit(CabacEncoder& e, int x0, int y0, int log2, int depth) {
-    const int size = 1 << log2;
-    for (int y = y0; y < y0 + size; y += 8)
-        for (int x = x0; x < x0 + size; x += 8)
-            depthAt(x, y) = static_cast<uint8_t>(depth);
-    if (spec_.sliceType != 2) {
-        e.decision(CtxOffset::CuSkipFlag, 0);  // no skipped neighbours: increment 0
-        e.decision(CtxOffset::PredModeFlag, 1);
+// mvd_coding (clause 7.3.8.9): greater-than-0 and -1 flags of both
+// components, then each one's remainder (first-order Exp-Golomb) and sign.
+void mvdCoding(CabacEncoder& e, int x, int y) {
+    const int abs[2] = {std::abs(x), std::abs(y)};
+    for (int a : abs)
+        e.decision(CtxOffset::AbsMvdGreater0Flag, a > 0);
+    for (int a : abs)
+        if (a > 0)
+            e.decision(CtxOffset::AbsMvdGreater1Flag, a > 1);
+    const int v[2] = {x, y};
+    for (int i = 0; i < 2; ++i) {
+        if (abs[i] == 0)
+            continue;
+        if (abs[i] > 1) {
+            // k-th order Exp-Golomb, k = 1, of abs - 2.
+            uint32_t value = static_cast<uint32_t>(abs[i] - 2);
+            int k = 1;
+            while (value >= (1u << k)) {
+                e.bypass(1);
+                value -= 1u << k;
+                ++k;
+            }
+            e.bypass(0);
+            e.bypassBits(value, k);
+        }
+        e.bypass(v[i] < 0);
     }
-    if (log2 == c_.log2MinCb)
-        e.decision(CtxOffset::PartMode, 1);
-    if (log2 < c_.log2MinPcm || log2 > maxPcm(c_))
-        throw std::logic_error("CU size outside the PCM sizes");
+}
+
+PictureWriter::CuKind PictureWriter::drawKind(std::mt19937& rng) const {
+    const int r = static_cast<int>(rng() % 100);
+    const CuMix& m = c_.cuMix;
+    if (r < m.intra)
+        return CuKind::Intra;
+    if (spec_.sliceType != 2 && r < m.intra + m.skip)
+        return CuKind::Skip;
+    if (spec_.sliceType != 2 && r < m.intra + m.skip + m.inter)
+        return CuKind::Inter;
+    return CuKind::Pcm;
+}
+
+void PictureWriter::pcmSamples(CabacEncoder& e, int x0, int y0, int size) {
     e.terminate(1);  // pcm_flag
     BitWriter& out = e.out();
     out.alignZero();
@@ -446,6 +499,140 @@ void PictureWriter::codingUnit(CabacEncoder& e, int x0, int y0, int log2, int de
                          bits[comp]);
     }
     e.start();
+}
+
+void PictureWriter::codingUnit(CabacEncoder& e, int x0, int y0, int log2, int depth, CuKind kind) {
+    const int size = 1 << log2;
+    for (int y = y0; y < y0 + size; y += 8)
+        for (int x = x0; x < x0 + size; x += 8) {
+            depthAt(x, y) = static_cast<uint8_t>(depth);
+            skipAt(x, y) = kind == CuKind::Skip;
+        }
+    if (spec_.sliceType != 2) {
+        int inc = 0;
+        if (available(x0, y0, x0 - 1, y0) && skipAt(x0 - 1, y0))
+            ++inc;
+        if (available(x0, y0, x0, y0 - 1) && skipAt(x0, y0 - 1))
+            ++inc;
+        e.decision(CtxOffset::CuSkipFlag + inc, kind == CuKind::Skip);
+        if (kind == CuKind::Skip) {
+            e.decision(CtxOffset::MergeIdx, 0);  // merge_idx 0 of five candidates
+            return;
+        }
+        e.decision(CtxOffset::PredModeFlag, kind != CuKind::Inter);
+    }
+    // 2Nx2N: inter CUs always code part_mode, intra CUs at the smallest size.
+    if (kind == CuKind::Inter || log2 == c_.log2MinCb)
+        e.decision(CtxOffset::PartMode, 1);
+    if (kind == CuKind::Inter) {
+        e.decision(CtxOffset::MergeFlag, 0);
+        const int active = spec_.activeRefs ? spec_.activeRefs : 1;
+        const int refIdx = c_.referenceIndex >= 0 ? c_.referenceIndex : (x0 / size + y0 / size) % 2;
+        for (int i = 0; i < active - 1 && i <= refIdx; ++i) {  // ref_idx_l0, truncated
+            const int bin = i < refIdx;
+            if (i < 2)
+                e.decision(CtxOffset::RefIdx + i, bin);
+            else
+                e.bypass(bin);
+        }
+        const std::pair<int, int> mvd = static_cast<size_t>(interCus_) < c_.interMvds.size()
+                                            ? c_.interMvds[static_cast<size_t>(interCus_)]
+                                            : std::pair<int, int>{0, 0};
+        ++interCus_;
+        mvdCoding(e, mvd.first, mvd.second);
+        e.decision(CtxOffset::MvpFlag, 0);
+        e.decision(CtxOffset::RqtRootCbf, 0);
+        return;
+    }
+    const bool pcmSize = log2 >= c_.log2MinPcm && log2 <= maxPcm(c_);
+    if (kind == CuKind::Pcm) {
+        if (!pcmSize)
+            throw std::logic_error("CU size outside the PCM sizes");
+        pcmSamples(e, x0, y0, size);
+        return;
+    }
+    // Intra: the first most probable mode, chroma as luma, no residual.
+    const int log2MaxTb = c_.log2MaxTb ? c_.log2MaxTb : std::min(c_.log2Ctb, 5);
+    if (log2 > log2MaxTb)
+        throw std::logic_error("an intra CU larger than the largest transform block");
+    if (pcmSize)
+        e.terminate(0);
+    e.decision(CtxOffset::PrevIntraLumaPredFlag, 1);
+    e.bypass(0);                                    // mpm_idx 0
+    e.decision(CtxOffset::IntraChromaPredMode, 0);  // mode 4
+    e.decision(CtxOffset::CbfChroma, 0);            // cbf_cb
+    e.decision(CtxOffset::CbfChroma, 0);            // cbf_cr
+    e.decision(CtxOffset::CbfLuma + 1, 0);          // cbf_luma
+}
+
+void PictureWriter::sao(CabacEncoder& e, int rs) {
+    std::mt19937& rng = saoRng_;
+    const SliceFilters& f = filters(sliceSegment_);
+    if (!f.saoLuma && !f.saoChroma)
+        return;
+    SaoCtu ctu;
+    if (static_cast<size_t>(rs) < c_.saoCtus.size()) {
+        ctu = c_.saoCtus[static_cast<size_t>(rs)];
+    } else {
+        // At random: merges now and then, each type, offsets of either sign.
+        ctu.mergeLeft = rng() % 5 == 0;
+        ctu.mergeUp = rng() % 5 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const int r = static_cast<int>(rng() % 6);
+            ctu.type[k] = r == 0 ? -1 : (r == 1 ? 4 : r - 2);
+        }
+        for (int comp = 0; comp < 3; ++comp) {
+            ctu.band[comp] = static_cast<int>(rng() % 32);
+            for (int i = 0; i < 4; ++i) {
+                const int v = static_cast<int>(rng() % 8);
+                ctu.offsets[comp][i] = ctu.type[comp ? 1 : 0] == 4 ? (rng() % 2 ? v : -v) : (i < 2 ? v : -v);
+            }
+        }
+    }
+    const int sliceRs = l_.tsToRs[static_cast<size_t>(sliceStartTs_)];
+    const int rx = rs % l_.wCtbs, ry = rs / l_.wCtbs;
+    const bool leftOk = rx > 0 && rs - 1 >= sliceRs &&
+                        l_.tileId[static_cast<size_t>(rs)] == l_.tileId[static_cast<size_t>(rs - 1)];
+    const bool upOk = ry > 0 && rs - l_.wCtbs >= sliceRs &&
+                      l_.tileId[static_cast<size_t>(rs)] == l_.tileId[static_cast<size_t>(rs - l_.wCtbs)];
+    if (leftOk) {
+        e.decision(CtxOffset::SaoMergeFlag, ctu.mergeLeft);
+        if (ctu.mergeLeft)
+            return;
+    }
+    if (upOk) {
+        e.decision(CtxOffset::SaoMergeFlag, ctu.mergeUp);
+        if (ctu.mergeUp)
+            return;
+    }
+    for (int comp = 0; comp < 3; ++comp) {
+        if (comp == 0 ? !f.saoLuma : !f.saoChroma)
+            continue;
+        const int type = ctu.type[comp ? 1 : 0];
+        if (comp < 2) {  // sao_type_idx: 0 not applied, 1 band, 2 edge
+            e.decision(CtxOffset::SaoTypeIdx, type != -1);
+            if (type != -1)
+                e.bypass(type != 4);
+        }
+        if (type == -1)
+            continue;
+        const int* o = ctu.offsets[comp];
+        for (int i = 0; i < 4; ++i) {  // sao_offset_abs, truncated unary up to 7
+            const int a = std::min(std::abs(o[i]), 7);
+            for (int b = 0; b < a; ++b)
+                e.bypass(1);
+            if (a < 7)
+                e.bypass(0);
+        }
+        if (type == 4) {
+            for (int i = 0; i < 4; ++i)
+                if (o[i])
+                    e.bypass(o[i] < 0);
+            e.bypassBits(static_cast<uint32_t>(ctu.band[comp]), 5);
+        } else if (comp < 2) {
+            e.bypassBits(static_cast<uint32_t>(type), 2);
+        }
+    }
 }
 
 void PictureWriter::quadtree(CabacEncoder& e, int x0, int y0, int log2, int depth, std::mt19937& rng) {
@@ -465,7 +652,7 @@ void PictureWriter::quadtree(CabacEncoder& e, int x0, int y0, int log2, int dept
         split = log2 > c_.log2MinCb;
     }
     if (!split) {
-        codingUnit(e, x0, y0, log2, depth);
+        codingUnit(e, x0, y0, log2, depth, drawKind(rng));
         return;
     }
     const int half = size / 2;
@@ -538,6 +725,11 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
                 }
             }
         }
+        const SliceFilters& f = filters(segment);
+        if (c_.sao) {
+            w.bit(f.saoLuma);
+            w.bit(f.saoChroma);
+        }
         if (spec_.sliceType != 2) {
             w.bit(true);  // num_ref_idx_active_override_flag
             w.ue(static_cast<uint32_t>((spec_.activeRefs ? spec_.activeRefs : used) - 1));
@@ -546,6 +738,21 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
             w.ue(0);  // five_minus_max_num_merge_cand
         }
         w.se(spec_.qpDelta);
+        bool deblockingDisabled = !c_.deblocking;
+        if (c_.deblockingOverride) {
+            w.bit(f.deblockingOverride);
+            if (f.deblockingOverride) {
+                w.bit(f.deblockingDisabled);
+                deblockingDisabled = f.deblockingDisabled;
+                if (!f.deblockingDisabled) {
+                    w.se(f.betaOffsetDiv2);
+                    w.se(f.tcOffsetDiv2);
+                }
+            }
+        }
+        const bool sao = c_.sao && (f.saoLuma || f.saoChroma);
+        if (c_.loopFilterAcrossSlices && (sao || !deblockingDisabled))
+            w.bit(f.acrossSlices != 0);
     }
     if (c_.tileColumns > 1 || c_.tileRows > 1 || c_.wavefront) {
         w.ue(static_cast<uint32_t>(offsets.size()));
@@ -574,8 +781,10 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
         const int start = c_.segmentStarts[static_cast<size_t>(s)];
         const int end = s + 1 < segments ? c_.segmentStarts[static_cast<size_t>(s) + 1] : l_.size;
         const bool dependent = c_.segmentDependent[static_cast<size_t>(s)];
-        if (!dependent)
+        if (!dependent) {
             sliceStartTs_ = start;
+            sliceSegment_ = s;
+        }
         BitWriter data;
         CabacEncoder e(data);
         // A segment's first CTU: a tile's first starts afresh, a wavefront
@@ -609,6 +818,8 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
                         e.initContexts(initType, 26 + spec_.qpDelta);
                 }
             }
+            if (c_.sao)
+                sao(e, rs);
             quadtree(e, (rs % l_.wCtbs) * l_.ctb, (rs / l_.wCtbs) * l_.ctb, c_.log2Ctb, 0, rng);
             if (c_.wavefront && rs % l_.wCtbs == 1)
                 std::copy(e.contexts, e.contexts + 256, wpp);
@@ -692,8 +903,19 @@ std::vector<Picture> Stream::inOutputOrder() const {
     return out;
 }
 
+StreamConfig sizedConfig(int width, int height, int log2Ctb) {
+    StreamConfig c;
+    c.width = width;
+    c.height = height;
+    c.log2Ctb = log2Ctb;
+    c.log2MaxPcm = std::min(log2Ctb, 5);
+    return c;
+}
+
 Stream writeStream(const StreamConfig& c) {
     Stream stream;
+    stream.samplesKnown = !c.deblocking && !c.deblockingOverride && !c.sao && c.cuMix.intra == 0 &&
+                          c.cuMix.skip == 0 && c.cuMix.inter == 0;
     const Layout layout = makeLayout(c);
     std::mt19937 rng(c.seed);
     bool firstAu = true;

@@ -1,12 +1,16 @@
-// A writer of small H.265 test streams whose pictures are coded entirely as
-// PCM units: parameter sets, slice headers and slice data with an arithmetic
+// A writer of small H.265 test streams whose pictures are coded as PCM
+// units: parameter sets, slice headers and slice data with an arithmetic
 // encoder of its own, so that every decoded sample is known in advance.
 //
 // It covers what the decoder's syntax layers must get right without residual
 // or prediction stages: I and P slices, reference picture sets with long-term
 // entries, tiles, wavefront rows, several and dependent slice segments, CTU
 // sizes 16 to 64, picture sizes that are no multiple of the CTU size, and a
-// conformance window. Deblocking and SAO are off.
+// conformance window. Deblocking and SAO are off unless the configuration
+// asks for them, with their switches per picture set and per slice, and SAO
+// parameters per CTU; some CUs may then be coded as intra CUs without
+// residual, skipped CUs or inter CUs without residual, whose samples the
+// writer does not know (FFmpeg is the reference for such streams).
 #pragma once
 
 #include <cstdint>
@@ -84,6 +88,32 @@ struct PictureSpec {
     int qpDelta = 0;         // slice_qp_delta
 };
 
+// Loop-filter switches of one slice (by segment index; a dependent
+// segment's entry is not used).
+struct SliceFilters {
+    bool deblockingOverride = false;  // with StreamConfig::deblockingOverride
+    bool deblockingDisabled = false;
+    int betaOffsetDiv2 = 0, tcOffsetDiv2 = 0;
+    bool saoLuma = true, saoChroma = true;  // with StreamConfig::sao
+    bool acrossSlices = true;               // slice_loop_filter_across_slices_enabled_flag, where sent
+};
+
+// SAO parameters of one CTU: types -1 (not applied), 4 (band offset) or 0 to
+// 3 (edge offset of that class); Cr takes Cb's type and class.
+struct SaoCtu {
+    bool mergeLeft = false, mergeUp = false;  // used when the neighbour may be merged
+    int type[2] = {-1, -1};                   // luma, chroma
+    int band[3] = {};                         // sao_band_position of each component
+    int offsets[3][4] = {};                   // signed; edge offsets 0, 1 >= 0 and 2, 3 <= 0
+};
+
+// How CUs are coded, in percent (the rest are PCM units).
+struct CuMix {
+    int intra = 0;  // intra, first most probable mode, no residual
+    int skip = 0;   // P slices: skipped, merge index 0
+    int inter = 0;  // P slices: 2Nx2N, no merge, zero mvd, mvp 0, no residual
+};
+
 struct StreamConfig {
     int width = 64, height = 64;
     int log2Ctb = 4, log2MinCb = 3;
@@ -105,6 +135,25 @@ struct StreamConfig {
     uint32_t seed = 1;
     int splitPercent = 50;  // chance that a CU that may split does
     int log2MaxTb = 0;      // 0: Min(CTU, 32)
+    // Loop filters. Deblocking: the picture set's switch and offsets, and
+    // whether slices may override them; SAO: whole sequence. PCM units are
+    // kept out of both while pcmLoopFilterDisabled.
+    bool deblocking = false;
+    bool deblockingOverride = false;
+    int betaOffsetDiv2 = 0, tcOffsetDiv2 = 0;
+    bool sao = false;
+    bool pcmLoopFilterDisabled = true;
+    bool loopFilterAcrossTiles = false, loopFilterAcrossSlices = true;
+    int cbQpOffset = 0, crQpOffset = 0;
+    std::vector<SliceFilters> sliceFilters;  // by segment; missing ones take the defaults
+    std::vector<SaoCtu> saoCtus;             // by CTU (raster); empty: drawn at random
+    CuMix cuMix;
+    // ref_idx_l0 of the inter CUs (below num_ref_idx_l0_active); -1: 0 and 1
+    // in a checkerboard of CUs.
+    int referenceIndex = 0;
+    // The mvd of each inter CU of a picture in turn (x, y; each within
+    // -32768..32767); zero for CUs beyond the list.
+    std::vector<std::pair<int, int>> interMvds;
     // Damage for error tests: entry points left off the end of the list, and
     // offsets replaced (index, value) after they were worked out.
     int dropEntryPoints = 0;
@@ -122,13 +171,19 @@ struct Picture {
 
 struct Stream {
     std::vector<std::vector<uint8_t>> accessUnits;  // each starts with an access unit delimiter
-    std::vector<Picture> pictures;                  // in decoding order
+    // In decoding order: the PCM samples, which are what the decoder delivers
+    // unless `samplesKnown` is false (loop filters or other CUs).
+    std::vector<Picture> pictures;
+    bool samplesKnown = true;
     std::vector<uint8_t> bytes() const;
     // The pictures in output (POC) order within each run between IDR pictures.
     std::vector<Picture> inOutputOrder() const;
 };
 
 Stream writeStream(const StreamConfig& config);
+// A configuration of one IDR picture of width x height with CTUs of
+// 1 << log2Ctb and PCM units up to the CTU (at most 32).
+StreamConfig sizedConfig(int width, int height, int log2Ctb);
 
 // MD5 of a picture's planes as ffmpeg's framemd5 hashes a yuv420p frame.
 std::string pictureMd5(const Picture& picture);

@@ -6,58 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace hevtest {
 namespace {
 
-struct Element {
-    std::string name;
-    int64_t value;
-};
-struct Unit {
-    int type = -1;
-    std::vector<Element> elements;
-};
+using Element = TracedElement;
+using Unit = TracedUnit;
 
 bool compared(int type) { return (type >= 32 && type <= 34) || (type >= 0 && type <= 21); }
 
 std::vector<Unit> ffmpegUnits(const std::string& path) {
-    std::string text = runCommand("ffmpeg -hide_banner -loglevel info -i '" + path +
-                                  "' -c copy -bsf:v trace_headers -f null - 2>&1");
-    std::vector<Unit> units;
-    std::istringstream lines(text);
-    std::string line;
-    bool inPackets = false;
-    while (std::getline(lines, line)) {
-        size_t tag = line.find("[trace_headers @ ");
-        if (line.find("Packet: ") != std::string::npos)
-            inPackets = true;
-        if (tag == std::string::npos || !inPackets)
-            continue;
-        std::string body = line.substr(line.find("] ", tag) + 2);
-        if (body.empty())
-            continue;
-        if (!std::isdigit(static_cast<unsigned char>(body[0]))) {
-            if (body.rfind("Packet", 0) != 0)
-                units.emplace_back();
-            continue;
-        }
-        if (units.empty())
-            continue;
-        std::istringstream fields(body);
-        std::string pos, name, bits, eq, value;
-        fields >> pos >> name;
-        size_t at = body.rfind("= ");
-        if (at == std::string::npos)
-            continue;
-        int64_t v = std::stoll(body.substr(at + 2));
-        if (name == "nal_unit_type")
-            units.back().type = static_cast<int>(v);
-        units.back().elements.push_back({name, v});
-    }
     std::vector<Unit> kept;
-    for (Unit& u : units)
+    for (Unit& u : ffmpegTrace(path))
         if (compared(u.type))
             kept.push_back(std::move(u));
     return kept;
@@ -89,16 +48,10 @@ TEST_P(HeaderTest, EveryElementAsFfmpegReadsIt) {
     if (!haveProgram("x265") || !haveProgram("ffmpeg"))
         GTEST_SKIP() << "x265 and ffmpeg are needed";
     TempDir dir;
-    bool ok = false;
-    runCommand(
-        "ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=208x120:rate=25 -frames:v 6 "
-        "-pix_fmt yuv420p -f rawvideo '" +
-            dir.file("in.yuv") + "' && x265 --log-level error --input '" + dir.file("in.yuv") +
-            "' --input-res 208x120 --fps 25 --frames 6 --aud --repeat-headers " + tc.options + " -o '" +
-            dir.file("s.hevc") + "'",
-        &ok);
-    ASSERT_TRUE(ok) << tc.name << ": x265 failed";
-    const std::vector<uint8_t> bytes = readFile(dir.file("s.hevc"));
+    std::string log;
+    const std::vector<uint8_t> bytes =
+        x265Stream(dir, "208x120", "testsrc=size=208x120:rate=25", tc.options, 6, &log);
+    ASSERT_FALSE(bytes.empty()) << tc.name << ": x265 failed: " << log;
 
     hevdec::setStreamErrorPrinting(false);
     Recorder recorder;

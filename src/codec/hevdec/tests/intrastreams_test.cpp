@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace hevtest {
 namespace {
 
@@ -17,42 +15,6 @@ struct IntraCase {
     const char* source;  // FFmpeg filter graph of the pictures
     const char* options;
 };
-
-// An HM-style scaling-list file of our own: every matrix rises from 8 to 40
-// away from DC, luma a little steeper than chroma.
-const char* kScalingListFile =
-    "INTRA4X4_LUMA =\n8,10,12,14\n10,12,14,16\n12,14,16,18\n14,16,18,20\n"
-    "INTRA4X4_CHROMAU =\n9,11,13,15\n11,13,15,17\n13,15,17,19\n15,17,19,21\n"
-    "INTRA4X4_CHROMAV =\n9,12,13,15\n12,13,15,17\n13,15,17,19\n15,17,19,22\n"
-    "INTER4X4_LUMA =\n16,16,16,16\n16,16,16,16\n16,16,16,16\n16,16,16,16\n"
-    "INTER4X4_CHROMAU =\n16,16,16,16\n16,16,16,16\n16,16,16,16\n16,16,16,16\n"
-    "INTER4X4_CHROMAV =\n16,16,16,16\n16,16,16,16\n16,16,16,16\n16,16,16,16\n";
-
-std::string matrix8(int base, int step) {
-    std::string s;
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x)
-            s += std::to_string(base + step * (x + y)) + (x < 7 ? "," : "\n");
-    }
-    return s;
-}
-
-std::string scalingListText() {
-    std::string s = kScalingListFile;
-    const char* sizes[] = {"8X8", "16X16", "32X32"};
-    const char* comps[] = {"LUMA", "CHROMAU", "CHROMAV"};
-    for (int sz = 0; sz < 3; ++sz) {
-        for (int kind = 0; kind < 2; ++kind)
-            for (int c = 0; c < (sz == 2 ? 1 : 3); ++c) {
-                s += std::string(kind == 0 ? "INTRA" : "INTER") + sizes[sz] + "_" + comps[c] + " =\n";
-                s += kind == 0 ? matrix8(8 + c, 2 + sz) : matrix8(16, 0);
-                if (sz > 0)
-                    s += std::string(kind == 0 ? "INTRA" : "INTER") + sizes[sz] + "_" + comps[c] + "_DC =\n" +
-                         std::to_string(kind == 0 ? 7 + c : 16) + "\n";
-            }
-    }
-    return s;
-}
 
 const char* kTestSrc = "testsrc2=size=%s:rate=25";
 const char* kNoisy = "testsrc2=size=%s:rate=25,noise=alls=30:allf=t";
@@ -95,35 +57,14 @@ TEST_P(IntraStreamTest, EveryPictureAsFfmpeg) {
     if (!haveProgram("x265") || !haveProgram("ffmpeg"))
         GTEST_SKIP() << "x265 and ffmpeg are needed";
     TempDir dir;
-    std::string options = tc.options;
-    const size_t at = options.find("@FILE@");
-    if (at != std::string::npos) {
-        const std::string text = scalingListText();
-        writeFile(dir.file("scaling.txt"), std::vector<uint8_t>(text.begin(), text.end()));
-        options.replace(at, 6, dir.file("scaling.txt"));
-    }
-    char source[256];
-    std::snprintf(source, sizeof source, tc.source, tc.size);
     std::string log;
-    const std::vector<uint8_t> bytes =
-        x265Stream(dir, tc.size, source, std::string("--keyint 1 --no-deblock --no-sao ") + options, 3, &log);
+    const std::vector<uint8_t> bytes = x265TestStream(
+        dir, tc.size, tc.source, std::string("--keyint 1 --no-deblock --no-sao ") + tc.options, 3, &log);
     ASSERT_FALSE(bytes.empty()) << tc.name << ": x265 failed: " << log;
     const std::vector<std::string> reference = ffmpegFrameMd5(dir.file("s.hevc"));
     ASSERT_EQ(reference.size(), 3u) << tc.name << ": FFmpeg's pictures";
 
-    for (const char* kernels : {"", "c"}) {
-        setenv("HEVDEC_KERNELS", kernels, 1);
-        CoreDecoder dec;
-        const DecodeRun run = dec.run(splitAtDelimiters(bytes));
-        unsetenv("HEVDEC_KERNELS");
-        const char* which = *kernels ? "C kernels" : "best kernels";
-        for (size_t i = 0; i < run.results.size(); ++i)
-            EXPECT_EQ(run.results[i], 0) << tc.name << " (" << which << "), unit " << i;
-        ASSERT_EQ(run.pictures.size(), reference.size()) << tc.name << " (" << which << ")";
-        for (size_t i = 0; i < reference.size(); ++i)
-            EXPECT_EQ(pictureMd5(run.pictures[i].picture), reference[i])
-                << tc.name << " (" << which << "), picture " << i;
-    }
+    EXPECT_EQ(decodeWithBothKernelSets(splitAtDelimiters(bytes), reference, 8, false), "") << tc.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(X265, IntraStreamTest, ::testing::ValuesIn(cases()),

@@ -1,6 +1,7 @@
 // Every sample kernel of every instruction set this CPU has, against the
 // two-stage transforms written out from their matrices, and the intra
 // kernels against the C versions, on random blocks of each kernel's shape.
+#include "codec/hevdec/InterFilters.h"
 #include "codec/hevdec/Kernels.h"
 #include "codec/hevdec/TransformMatrix.h"
 
@@ -190,6 +191,234 @@ TEST_P(KernelTest, IntraKernelsEqualTheCVersions) {
                             << transposed;
                 }
         }
+}
+
+// The standard's fractional sample interpolation of one sample (clause
+// 8.5.3.3.3 for 8-bit video): the 14-bit prediction sample at (x, y) of
+// `ref` for fractions fx, fy of the luma (taps 8) or chroma (taps 4) filter.
+int predSample14(const uint8_t* ref, ptrdiff_t stride, int x, int y, int fx, int fy, int taps) {
+    auto tap = [taps](int f, int k) {
+        return taps == 8 ? hevdec::kLumaFilter[f][k] : hevdec::kChromaFilter[f][k];
+    };
+    const int half = taps / 2 - 1;
+    auto at = [&](int i, int j) { return static_cast<int>(ref[(y + j) * stride + x + i]); };
+    if (!fx && !fy)
+        return at(0, 0) << 6;
+    if (!fy) {
+        int s = 0;
+        for (int k = 0; k < taps; ++k)
+            s += tap(fx, k) * at(k - half, 0);
+        return s;
+    }
+    int s = 0;
+    for (int k = 0; k < taps; ++k) {
+        int row = at(0, k - half);
+        if (fx) {  // the horizontal pass first, then the vertical one shifted by 6
+            row = 0;
+            for (int i = 0; i < taps; ++i)
+                row += tap(fx, i) * at(i - half, k - half);
+        }
+        s += tap(fy, k) * row;
+    }
+    return fx ? s >> 6 : s;
+}
+
+// A reference area: random samples, or the rows and columns that drive the
+// two-dimensional sums to their ends.
+void fillReference(std::vector<uint8_t>& ref, std::mt19937& rng, int pattern) {
+    std::uniform_int_distribution<int> d(0, 255);
+    for (size_t i = 0; i < ref.size(); ++i) {
+        const size_t x = i % 96, y = i / 96;
+        if (pattern == 0)
+            ref[i] = static_cast<uint8_t>(d(rng));
+        else
+            ref[i] = ((x / 2 + y / 2 + static_cast<size_t>(pattern)) % 2) ? 255 : 0;
+    }
+}
+
+TEST_P(KernelTest, InterpolationEqualsTheStandardsSamples) {
+    constexpr ptrdiff_t kRefStride = 96;
+    std::vector<uint8_t> ref(kRefStride * 80);
+    // Block shapes of prediction units (AMP included) and their chroma.
+    const std::pair<int, int> shapes[2][7] = {{{4, 8}, {8, 4}, {12, 16}, {16, 12}, {24, 32}, {48, 16}, {64, 64}},
+                                              {{2, 4}, {4, 2}, {6, 8}, {8, 6}, {12, 16}, {24, 8}, {32, 32}}};
+    alignas(64) int16_t inter[2][hevdec::kInterStride * 64];
+    for (int chroma = 0; chroma < 2; ++chroma) {
+        const int taps = chroma ? 4 : 8, fracs = chroma ? 8 : 4;
+        for (int pattern = 0; pattern < 3; ++pattern) {
+            fillReference(ref, rng_, pattern);
+            const uint8_t* src = ref.data() + 4 * kRefStride + 4;
+            for (const auto& [w, h] : shapes[chroma]) {
+                for (int fx = 0; fx < fracs; ++fx)
+                    for (int fy = 0; fy < fracs; ++fy) {
+                        const int kind = (fx ? hevdec::kInterpH : 0) | (fy ? hevdec::kInterpV : 0);
+                        uint8_t got[64 * kStride];
+                        std::memset(got, 7, sizeof got);
+                        k_.interp[chroma][kind](got, kStride, src, kRefStride, w, h, fx, fy);
+                        k_.interpInter[chroma][kind](inter[0], src, kRefStride, w, h, fx, fy);
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w + 2; ++x) {
+                                const int p = predSample14(src, kRefStride, x, y, fx, fy, taps);
+                                const std::string where =
+                                    std::string(GetParam().name) + (chroma ? " chroma " : " luma ") +
+                                    std::to_string(w) + "x" + std::to_string(h) + " fraction (" +
+                                    std::to_string(fx) + ", " + std::to_string(fy) + ") at (" + std::to_string(x) +
+                                    ", " + std::to_string(y) + ")";
+                                if (x >= w) {
+                                    ASSERT_EQ(got[y * kStride + x], 7) << where << ": written beyond the block";
+                                    continue;
+                                }
+                                ASSERT_EQ(got[y * kStride + x], clip8((p + 32) >> 6)) << where;
+                                ASSERT_EQ(inter[0][y * hevdec::kInterStride + x], p - hevdec::kInterOffset)
+                                    << where;
+                            }
+                    }
+            }
+        }
+    }
+}
+
+TEST_P(KernelTest, BiPredictionAndWeightingEqualTheFormulas) {
+    alignas(64) int16_t a[hevdec::kInterStride * 64], b[hevdec::kInterStride * 64];
+    // Intermediate samples over the whole range two-dimensional filtering reaches.
+    std::uniform_int_distribution<int> d(-16830, 33150);
+    for (int i = 0; i < hevdec::kInterStride * 64; ++i) {
+        a[i] = static_cast<int16_t>(d(rng_) - hevdec::kInterOffset);
+        b[i] = static_cast<int16_t>(d(rng_) - hevdec::kInterOffset);
+    }
+    struct Weights {
+        int w0, w1, o0, o1, denom;
+    } cases[] = {{1, 1, 0, 0, 0}, {2, 2, 0, 0, 0}, {-128, 255, -128, 127, 7}, {64, 3, 5, -9, 6}, {0, 1, 1, 0, 0}};
+    for (int w : {2, 4, 6, 8, 24, 64})
+        for (const Weights& c : cases) {
+            const int h = 6, log2Wd = c.denom + 6;
+            uint8_t avg[8 * kStride], uni[8 * kStride], bi[8 * kStride];
+            std::memset(avg, 7, sizeof avg);
+            std::memset(uni, 7, sizeof uni);
+            std::memset(bi, 7, sizeof bi);
+            k_.biAverage(avg, kStride, a, b, w, h);
+            k_.weightUni(uni, kStride, a, w, h, c.w0, c.o0, log2Wd);
+            k_.weightBi(bi, kStride, a, b, w, h, c.w0, c.w1, c.o0 + c.o1, log2Wd);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w + 2; ++x) {
+                    const std::string where = std::string(GetParam().name) + " width " + std::to_string(w) +
+                                              " weights " + std::to_string(c.w0) + "/" + std::to_string(c.w1) +
+                                              " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    const size_t i = static_cast<size_t>(y * kStride + x);
+                    if (x >= w) {
+                        ASSERT_TRUE(avg[i] == 7 && uni[i] == 7 && bi[i] == 7)
+                            << where << ": written beyond the block";
+                        continue;
+                    }
+                    const int p0 = a[y * hevdec::kInterStride + x] + hevdec::kInterOffset;
+                    const int p1 = b[y * hevdec::kInterStride + x] + hevdec::kInterOffset;
+                    ASSERT_EQ(avg[i], clip8((p0 + p1 + 64) >> 7)) << where;
+                    ASSERT_EQ(uni[i], clip8(((p0 * c.w0 + (1 << (log2Wd - 1))) >> log2Wd) + c.o0)) << where;
+                    ASSERT_EQ(bi[i],
+                              clip8((p0 * c.w0 + p1 * c.w1 + (c.o0 + c.o1 + 1) * (1 << log2Wd)) >> (log2Wd + 1)))
+                        << where;
+                }
+        }
+}
+
+TEST_P(KernelTest, SampleOffsetsEqualTheFormulas) {
+    constexpr ptrdiff_t kSrcStride = 80;
+    std::vector<uint8_t> src(kSrcStride * 70);
+    std::uniform_int_distribution<int> d(0, 255), o(-7, 7);
+    for (int trial = 0; trial < 30; ++trial) {
+        for (size_t i = 0; i < src.size(); ++i)  // runs of equal samples make the middle category common
+            src[i] = static_cast<uint8_t>(trial % 3 == 0 ? d(rng_) : (d(rng_) & 0xF0) | (trial % 3 == 1 ? 0 : 15));
+        int8_t band[32] = {}, edge[5] = {};
+        const int position = trial % 32;
+        for (int i = 0; i < 4; ++i)
+            band[(position + i) & 31] = static_cast<int8_t>(o(rng_));
+        for (int i = 0; i < 5; ++i)
+            edge[i] = static_cast<int8_t>(i == 2 ? 0 : o(rng_));
+        const int w = trial % 2 ? 64 : 4 + 4 * (trial % 8), h = 1 + trial % 9;
+        const uint8_t* s = src.data() + kSrcStride + 1;
+        for (int op = 0; op < 5; ++op) {
+            uint8_t got[16 * kStride];
+            std::memset(got, 7, sizeof got);
+            if (op == 4)
+                k_.saoBand(got, kStride, s, kSrcStride, w, h, band);
+            else
+                k_.saoEdge[op](got, kStride, s, kSrcStride, w, h, edge);
+            static constexpr int kDx[4] = {-1, 0, -1, 1}, kDy[4] = {0, -1, -1, -1};
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w + 1; ++x) {
+                    const std::string where = std::string(GetParam().name) + (op == 4 ? " band" : " edge class ") +
+                                              (op == 4 ? "" : std::to_string(op)) + " width " + std::to_string(w) +
+                                              " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    if (x >= w) {
+                        ASSERT_EQ(got[y * kStride + x], 7) << where << ": written beyond the block";
+                        continue;
+                    }
+                    const int v = s[y * kSrcStride + x];
+                    int want;
+                    if (op == 4) {
+                        want = clip8(v + band[v >> 3]);
+                    } else {
+                        const int n0 = s[(y + kDy[op]) * kSrcStride + x + kDx[op]];
+                        const int n1 = s[(y - kDy[op]) * kSrcStride + x - kDx[op]];
+                        auto sign = [](int t) { return (t > 0) - (t < 0); };
+                        want = clip8(v + edge[2 + sign(v - n0) + sign(v - n1)]);
+                    }
+                    ASSERT_EQ(got[y * kStride + x], want) << where;
+                }
+        }
+    }
+}
+
+TEST_P(KernelTest, TheNormalLumaFilterClipsDeltaToTc) {
+    // Lines p3..p0 = 255, 255, 128, 0 and q0..q3 = 255, 128, 0, 0 across the
+    // edge, tc 16, beta 64: the normal filter runs with delta 143, clipped to
+    // 16 (p1 and q1 move by tc / 2).
+    for (int horizontal = 0; horizontal < 2; ++horizontal) {
+        uint8_t block[8 * kStride] = {};
+        const uint8_t line[8] = {255, 255, 128, 0, 255, 128, 0, 0};
+        for (int l = 0; l < 8; ++l)
+            for (int i = 0; i < 8; ++i)
+                block[horizontal ? i * kStride + l : l * kStride + i] = line[i];
+        const int tc[2] = {16, 16};
+        const uint8_t no[2] = {0, 0};
+        uint8_t* q0 = horizontal ? block + 4 * kStride : block + 4;
+        k_.deblockLuma[horizontal](q0, kStride, 64, tc, no, no);
+        for (int l = 0; l < 8; ++l) {
+            auto at = [&](int i) { return block[horizontal ? i * kStride + l : l * kStride + i]; };
+            const int want[8] = {255, 255, 136, 16, 239, 120, 0, 0};
+            for (int i = 0; i < 8; ++i)
+                ASSERT_EQ(at(i), want[i]) << GetParam().name << (horizontal ? " horizontal" : " vertical")
+                                          << " edge, line " << l << ", sample " << i;
+        }
+    }
+}
+
+TEST_P(KernelTest, DeblockingKernelsEqualTheCVersions) {
+    // Edges of every kind of content: steps, ramps and noise, at QPs where the
+    // strong, the normal and no filter decide.
+    std::uniform_int_distribution<int> d(0, 255), small(-3, 3);
+    for (int trial = 0; trial < 400; ++trial) {
+        uint8_t a[16 * kStride], b[16 * kStride];
+        const int base = d(rng_), step = small(rng_) * (trial % 5) * 8;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < kStride; ++x) {
+                int v = base + (x >= 8 ? step : 0) + (y >= 8 ? step / 2 : 0);
+                v += trial % 3 == 0 ? d(rng_) / 8 : small(rng_);
+                a[y * kStride + x] = clip8(v);
+            }
+        std::memcpy(b, a, sizeof a);
+        const int beta = trial % 65, tc[2] = {trial % 25, (trial / 3) % 25};
+        const uint8_t noP[2] = {static_cast<uint8_t>(trial % 7 == 0), static_cast<uint8_t>(trial % 7 == 0)};
+        const uint8_t noQ[2] = {static_cast<uint8_t>(trial % 11 == 0), static_cast<uint8_t>(trial % 11 == 0)};
+        const bool horizontal = trial % 2;
+        uint8_t* q0a = horizontal ? a + 8 * kStride + 4 : a + 4 * kStride + 8;
+        uint8_t* q0b = horizontal ? b + 8 * kStride + 4 : b + 4 * kStride + 8;
+        plain_.deblockLuma[horizontal](q0a, kStride, beta, tc, noP, noQ);
+        k_.deblockLuma[horizontal](q0b, kStride, beta, tc, noP, noQ);
+        plain_.deblockChroma[horizontal](q0a + 2, kStride, tc[0], noP[0], noQ[0]);
+        k_.deblockChroma[horizontal](q0b + 2, kStride, tc[0], noP[0], noQ[0]);
+        ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << GetParam().name << " trial " << trial;
+    }
 }
 
 TEST(KernelChoice, TheSettingForcesTheCVersions) {

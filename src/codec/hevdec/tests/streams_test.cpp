@@ -32,58 +32,49 @@ struct StreamCase {
     StreamConfig config;
 };
 
-StreamConfig base(int w, int h, int log2Ctb) {
-    StreamConfig c;
-    c.width = w;
-    c.height = h;
-    c.log2Ctb = log2Ctb;
-    c.log2MaxPcm = std::min(log2Ctb, 5);
-    return c;
-}
-
 std::vector<StreamCase> streamCases() {
     std::vector<StreamCase> cases;
     {
-        StreamConfig c = base(64, 48, 4);
+        StreamConfig c = sizedConfig(64, 48, 4);
         cases.push_back({"one IDR, CTU 16", c});
     }
     {
-        StreamConfig c = base(200, 136, 6);
+        StreamConfig c = sizedConfig(200, 136, 6);
         c.pictures = {idr(), pPicture(1, {{-1, true}}), pPicture(2, {{-1, true}, {-2, false}})};
         cases.push_back({"CTU 64, odd size, P slices", c});
     }
     {
-        StreamConfig c = base(104, 72, 5);
+        StreamConfig c = sizedConfig(104, 72, 5);
         c.cropLeft = 2, c.cropRight = 6, c.cropTop = 4, c.cropBottom = 2;
         c.pcmBitsY = 5, c.pcmBitsC = 7;
         c.pictures = {idr(), pPicture(1, {{-1, true}})};
         cases.push_back({"CTU 32, crop on every side, PCM depths 5 and 7", c});
     }
     {
-        StreamConfig c = base(160, 96, 4);
+        StreamConfig c = sizedConfig(160, 96, 4);
         c.tileColumns = 3, c.tileRows = 2;
         c.pictures = {idr(), pPicture(1, {{-1, true}})};
         cases.push_back({"3 x 2 uniform tiles", c});
     }
     {
-        StreamConfig c = base(176, 112, 4);
+        StreamConfig c = sizedConfig(176, 112, 4);
         c.tileColumns = 3, c.tileRows = 2;
         c.columnWidths = {2, 5}, c.rowHeights = {3};
         cases.push_back({"tiles of coded widths and heights", c});
     }
     {
-        StreamConfig c = base(144, 80, 4);
+        StreamConfig c = sizedConfig(144, 80, 4);
         c.wavefront = true;
         c.pictures = {idr(), pPicture(1, {{-1, true}})};
         cases.push_back({"wavefront rows", c});
     }
     {
-        StreamConfig c = base(16, 64, 4);
+        StreamConfig c = sizedConfig(16, 64, 4);
         c.wavefront = true;
         cases.push_back({"wavefront rows one CTU wide", c});
     }
     {
-        StreamConfig c = base(128, 64, 4);
+        StreamConfig c = sizedConfig(128, 64, 4);
         c.segmentStarts = {0, 5, 13, 20};
         c.segmentDependent = {false, false, true, false};
         c.pictures = {idr(), pPicture(1, {{-1, true}})};
@@ -92,7 +83,7 @@ std::vector<StreamCase> streamCases() {
     {
         // Dependent segments at a row start (contexts from the row above) and
         // in mid-row (from the segment before), then a new slice.
-        StreamConfig c = base(64, 64, 4);
+        StreamConfig c = sizedConfig(64, 64, 4);
         c.wavefront = true;
         c.segmentStarts = {0, 4, 9, 12};
         c.segmentDependent = {false, true, true, false};
@@ -100,7 +91,7 @@ std::vector<StreamCase> streamCases() {
         cases.push_back({"wavefront segments, dependent at a row start and in mid-row", c});
     }
     {
-        StreamConfig c = base(96, 64, 5);
+        StreamConfig c = sizedConfig(96, 64, 5);
         c.longTermRefs = true;
         c.log2MaxPocLsb = 4;
         c.maxDecPicBufferingMinus1 = 3;
@@ -113,7 +104,7 @@ std::vector<StreamCase> streamCases() {
         cases.push_back({"long-term references, a short-term one turned long-term, a POC wrap", c});
     }
     {
-        StreamConfig c = base(64, 64, 4);
+        StreamConfig c = sizedConfig(64, 64, 4);
         c.cabacInitPresent = true;
         PictureSpec p = pPicture(1, {{-1, true}});
         p.cabacInit = true;
@@ -121,7 +112,7 @@ std::vector<StreamCase> streamCases() {
         cases.push_back({"cabac_init_flag", c});
     }
     {
-        StreamConfig c = base(64, 32, 4);
+        StreamConfig c = sizedConfig(64, 32, 4);
         c.numReorder = 3;
         c.pictures = {idr(), iPicture(4, {{-4, true}}), iPicture(2, {{-2, true}, {2, true}}),
                       iPicture(1, {{-1, true}, {1, true}, {3, true}}), iPicture(3, {{-1, true}, {1, true}})};
@@ -146,6 +137,7 @@ TEST_P(StreamTest, DecodesAsWrittenAndAsFfmpeg) {
     for (size_t i = 0; i < run.results.size(); ++i)
         EXPECT_EQ(run.results[i], 0) << tc.name << ", unit " << i;
 
+    ASSERT_TRUE(stream.samplesKnown) << tc.name;
     const std::vector<Picture> expected = stream.inOutputOrder();
     ASSERT_EQ(run.pictures.size(), expected.size()) << tc.name;
     TempDir dir;

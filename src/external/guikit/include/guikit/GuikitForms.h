@@ -193,6 +193,8 @@ public:
     virtual void reserved29() {}
     // Called once after channels 0 to 3 were cleared.
     virtual void reset() {}  // slot 30
+    // The room's people: a departed user leaves the chat's user choice.
+    virtual void removeUser(int userId) { (void)userId; }
 };
 
 // The lobby's chat window: one stream of lines, pieces as in the room chat
@@ -390,6 +392,8 @@ public:
         (void)qualityClass;
         (void)text;
     }
+    // The room's people: the host microphone's up button, by my role.
+    virtual void enableUpMic(bool on) { (void)on; }
 };
 
 // Form 19: the stage panel.
@@ -523,6 +527,23 @@ public:
         (void)vipLevel;
         (void)hidden;
     }
+    // The room's people: the user count, a departed user's queue row and
+    // stamp, a stamp put on a user, a manager's row and a user's row redrawn.
+    virtual void setUserCount(int count) { (void)count; }
+    virtual void removeMicOrderRow(int userId, bool redraw) {
+        (void)userId;
+        (void)redraw;
+    }
+    virtual void removeUserStamp(int userId, int zero) {
+        (void)userId;
+        (void)zero;
+    }
+    virtual void setUserStamp(const void* stamp, int userId) {
+        (void)stamp;
+        (void)userId;
+    }
+    virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
+    virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
 };
 
 // Form 24: the room-manager form.
@@ -580,6 +601,18 @@ public:
     virtual void setMyRoomRole2(int roleCode) = 0;
     virtual void close() {}
     virtual void refreshMemberPage(bool on) { (void)on; }
+    // The room's people: member count and role, the second member
+    // statistic, a refused black-list change, the icon upload's progress,
+    // the room password of the settings page.
+    virtual void setMemberCount(int count) { (void)count; }
+    virtual void setMemberRole(int userId, int roleCode) {
+        (void)userId;
+        (void)roleCode;
+    }
+    virtual void setStatisticsValue(int value) { (void)value; }
+    virtual void blackListActionFailed() {}
+    virtual void setUploadProgress(float progress) { (void)progress; }
+    virtual void setRoomPassword(const char* password) { (void)password; }
 };
 
 // Form 26: the faces.
@@ -999,6 +1032,8 @@ public:
     virtual ~IGuiRoomHeader() = default;
     virtual void setRoom(int users, int fourthCounter, int roomId, const char* name) = 0;  // slot 1
     virtual void setMemberFlag(bool member) = 0;                                           // slot 2
+    // The room's people: the number of users in the room.
+    virtual void setUserCount(int count) { (void)count; }
 };
 
 // The room's extra panel.

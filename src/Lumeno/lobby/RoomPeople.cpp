@@ -1,0 +1,224 @@
+#include "lobby/RoomPeople.h"
+
+#include "lobby/RoomCommon.h"
+
+#include "chat/Chat.h"
+#include "gui/GuiRows.h"
+#include "gui/RoomManager.h"
+#include "store/GameInfo.h"
+#include "store/TransactionEvent.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace rooms {
+
+namespace {
+
+void copyCut(char* field, size_t size, const std::string& text) {
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+void showCount(const GameBox* b, int count) {
+    if (IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl))
+        control->setUserCount(count);
+    if (IGuiRoomHeader* header = form(b, &IGuiApplication::getRoomHeader))
+        header->setUserCount(count);
+}
+
+int listCount(const GameBox* b) { return b && b->roomPlayerSearch ? int(b->roomPlayerSearch->size()) : 0; }
+
+}  // namespace
+
+void roomPrompt(const GameBox* b, const std::string& text) { codedRoomPrompt(b, 0, text); }
+
+void codedRoomPrompt(const GameBox* b, int code, const std::string& text) {
+    if (b && b->chat)
+        b->chat->showPromptInfo(code, 0, kRoomChannel, "%s", text.c_str());
+}
+
+void lobbyPrompt(const GameBox* b, const std::string& text) {
+    if (b && b->chat)
+        b->chat->showLobbyPromptInfo("%s", text.c_str());
+}
+
+void messageBox(const GameBox* b, const std::string& text, const char* caption, int style, int kind, int last) {
+    if (IGuiApplication* root = appGui(b))
+        root->showMessageBox(ownerWindow(root), text.c_str(), caption, style, kind, last);
+}
+
+int32_t myRoomRole(const GameBox* b) {
+    if (!b || !b->gameInfo)
+        return kRoleNone;
+    const Net::_tNetPlayerInfo me = myPlayer(b);
+    return b->gameInfo->getPlayerRoomRole(b->gameInfo->getMyRoomInfo().roomIdx, me);
+}
+
+bool isStaffRole(int32_t role) {
+    return role == kRoleOwner || role == kRoleDeputyOwner || role == kRoleHost || role == kRoleAssistant ||
+           role == kRoleFamilyHead;
+}
+
+void applyAvatarRule(const Net::_tNetRoomUserInfo& user, GuiRoomPlayerItem& row) {
+    std::string avatar = user.pathText1;
+    if (avatar.empty())
+        avatar = user.isMale ? "man1.png" : "woman1.png";
+    else
+        std::replace(avatar.begin(), avatar.end(), '\\', '/');
+    copyCut(row.pathText, sizeof row.pathText, avatar);
+}
+
+void putRoomUser(const GameBox* b, const Net::_tNetRoomUserInfo& user, bool add, bool avatarRule) {
+    if (!b || !b->gameInfo)
+        return;
+    GuiRoomPlayerItem row{};
+    b->gameInfo->makeGuiRoomPlayerItem(user, row);
+    if (avatarRule)
+        applyAvatarRule(user, row);
+    if (b->roomPlayerSearch) {
+        IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+        if (add)
+            b->roomPlayerSearch->addOrUpdate(row.userId, row, control);
+        else
+            b->roomPlayerSearch->update(row.userId, row, control);
+    }
+    showCount(b, listCount(b));
+    b->gameInfo->updateRoomUserPlayer(user);
+}
+
+void dropRoomUser(const GameBox* b, int32_t userId) {
+    if (b && b->roomPlayerSearch)
+        b->roomPlayerSearch->remove(userId, form(b, &IGuiApplication::getRoomControl));
+    showCount(b, listCount(b));
+    if (b && b->gameInfo)
+        b->gameInfo->userStamps.erase(userId);
+}
+
+void clearRoomUsers(const GameBox* b) {
+    if (b && b->roomPlayerSearch)
+        b->roomPlayerSearch->clearAll(form(b, &IGuiApplication::getRoomControl));
+    showCount(b, 0);
+    if (b && b->gameInfo)
+        b->gameInfo->userStamps.clear();
+}
+
+void announceDeparture(int32_t userId) {
+    CTransactionEventEx leave(TRANS_EVT_PLAYER_LEAVE_ROOM);
+    leave.data.writeInt(userId);
+}
+
+RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& m) {
+    RoomMemberEntry e;
+    e.avatar = m.pathText1;
+    e.userId = m.playerIdx;
+    e.nickName = m.nickName;
+    e.roomRole = m.roomRole;
+    e.isFamily = m.inLobby;
+    e.isMale = m.isMale;
+    return e;
+}
+
+RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& a) {
+    RoomApplyEntry e;
+    e.userId = a.playerIdx;
+    e.nickName = a.nickName;
+    e.level = a.userByte;
+    e.isMale = a.isMale;
+    e.avatar = a.applyText;
+    return e;
+}
+
+RoomApplyEntry blackEntryOf(const Net::_tNetRoomBlackInfo& black) {
+    RoomApplyEntry e;
+    e.userId = black.playerIdx;
+    e.nickName = black.nickName;
+    e.level = black.userByte;
+    e.isMale = black.isMale;
+    e.avatar = black.pathText1;
+    return e;
+}
+
+CRoomManageData managerRowOf(const GameBox* b, const Net::_tNetRoomUserInfo& manager, bool avatarRule) {
+    CRoomManageData row{};
+    b->gameInfo->makeGuiRoomManagerItem(manager, row);
+    if (avatarRule)
+        applyAvatarRule(manager, row);
+    return row;
+}
+
+void showUserStamp(const GameBox* b, int32_t userId) {
+    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    if (!control || !b->gameInfo)
+        return;
+    const auto stamp = b->gameInfo->userStamps.find(userId);
+    if (stamp != b->gameInfo->userStamps.end())
+        control->setUserStamp(&stamp->second, userId);
+}
+
+Net::_tNetPlayerInfo myRecordWithRole(const GameBox* b, const Net::_tNetRoomUserInfo& manager,
+                                      bool memberOfThisRoom) {
+    Net::_tNetPlayerInfo me = myPlayer(b);
+    me.roomRole = manager.roomRole;
+    me.vipLevel = manager.vipLevel;
+    me.isVip = manager.isVip;
+    if (memberOfThisRoom && b && b->gameInfo)
+        me.roleRoomIdx = b->gameInfo->getMyRoomInfo().roomIdx;
+    return me;
+}
+
+void announceMemberStatistics(int value1, int value2, int value3, int value4) {
+    CTransactionEventEx statistics(TRANS_EVT_STATISTICS_ROOM_MEMBER);
+    for (int v : {value1, value2, value3, value4})
+        statistics.data.writeInt(v);
+}
+
+bool roleChangeAccepted(const GameBox* b, int result, const std::string& failText, const std::string& okText) {
+    roomPrompt(b, result != 0 ? failText : okText);
+    return result == 0 && b && b->gameInfo;
+}
+
+void showMemberRole(const GameBox* b, int userId, int roleCode) {
+    if (IGuiRoomManager* manager = form(b, &IGuiApplication::getRoomManager))
+        manager->setMemberRole(userId, roleCode);
+}
+
+bool clearKicked(const GameBox* b, int result, const std::string& text, int userId) {
+    if (result != 0) {
+        roomPrompt(b, text);
+        return false;
+    }
+    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    if (control)
+        control->removeMicOrderRow(userId, false);
+    if (userId == myPlayer(b).playerIdx) {
+        if (b && b->gameInfo)
+            b->gameInfo->inMicOrder = false;
+        if (control)
+            control->setInMicOrder(false);
+        if (IGuiStage* stage = form(b, &IGuiApplication::getStage))
+            stage->setInMicOrder(false);
+    }
+    return true;
+}
+
+void showChatBan(const GameBox* b, int userId, const std::string& name) {
+    char line[1024];
+    std::snprintf(line, sizeof line, "用户%s(%d)被管理员禁言5分钟。", name.c_str(), userId);
+    roomPrompt(b, line);
+}
+
+void blackListAnswered(const GameBox* b, int result, const std::string& text) {
+    if (result != 0) {
+        roomPrompt(b, text);
+        if (IGuiRoomManager* manager = form(b, &IGuiApplication::getRoomManager))
+            manager->blackListActionFailed();
+        return;
+    }
+    if (b && b->net)
+        b->net->getRoomBlackList();
+}
+
+}  // namespace rooms
