@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -24,14 +25,33 @@ using namespace chattest;
 
 constexpr int kAnna = 12345;
 
-// A catalogue item of the recording shop.
-CShop::Item item(const std::string& name, const std::string& unit, const std::string& picture) {
-    CShop::Item i;
-    i.name = name;
-    i.title = name;
-    i.unitName = unit;
-    i.picName = picture;
-    return i;
+// Puts an item into one of the recording shop's catalogues, whatever the
+// catalogue's item type names its texts (a gift's name, a prop's title).
+template <class T, class = void>
+struct HasTitle : std::false_type {};
+template <class T>
+struct HasTitle<T, std::void_t<decltype(T::title)>> : std::true_type {};
+template <class T, class = void>
+struct HasName : std::false_type {};
+template <class T>
+struct HasName<T, std::void_t<decltype(T::name)>> : std::true_type {};
+template <class T, class = void>
+struct HasUnit : std::false_type {};
+template <class T>
+struct HasUnit<T, std::void_t<decltype(T::unitName)>> : std::true_type {};
+
+template <class List>
+void put(List& list, int32_t id, const std::string& name, const std::string& unit, const std::string& picture) {
+    using Item = typename List::value_type::second_type;
+    Item item;
+    if constexpr (HasName<Item>::value)
+        item.name = name;
+    if constexpr (HasTitle<Item>::value)
+        item.title = name;
+    if constexpr (HasUnit<Item>::value)
+        item.unitName = unit;
+    item.picName = picture;
+    list.insert(list.end(), {id, item});
 }
 
 std::string readAll(const std::string& path) {
@@ -66,9 +86,11 @@ protected:
     Gifts() {
         anna = fakes::player(kAnna, "Anna");
         anna.vipLevel = 150;
-        shop.gifts = {{150000, item("Rose", "朵", "rose")}, {450000, item("Lux", "台", "lux")}};
-        shop.props = {{CGiftfx::kSpecialGift1, item("Horn", "个", "horn")}, {250000, item("Car", "辆", "car")}};
-        shop.stamps = {{300005, item("Seal", "", "seal")}};
+        put(shop.gifts, 150000, "Rose", "朵", "rose");
+        put(shop.gifts, 450000, "Lux", "台", "lux");
+        put(shop.props, CGiftfx::kSpecialGift1, "Horn", "个", "horn");
+        put(shop.props, 250000, "Car", "辆", "car");
+        put(shop.stamps, 300005, "Seal", "", "seal");
         mkdir((dir.path() + "/prog").c_str(), 0755);
         setup.programFolder = dir.path() + "/prog";
         setup.configFolder = dir.path();
