@@ -93,10 +93,11 @@ bool readGiftEffectIds(const char* xml, std::set<int32_t>& ids) {
 
 // ---- the launcher ------------------------------------------------------------------------
 
-CGiftfx::Setup CGiftfx::Setup::fromApplication() {
+CGiftfx::Setup CGiftfx::Setup::fromApplication() { return of(CAppContext::existing()); }
+
+CGiftfx::Setup CGiftfx::Setup::of(const CAppContext* app) {
     Setup s;
     s.programFolder = CUtility::GetExePath();
-    const CAppContext* app = CAppContext::existing();
     const std::string configured = app ? app->config.giftProgram : std::string();
     if (configured.empty())
         s.program = s.programFolder + kProgramName;

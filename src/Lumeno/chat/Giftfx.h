@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class CAppContext;
 class CChat;
 class CChatSet;
 class CGameInfo;
@@ -88,8 +89,10 @@ public:
         std::string program;        // the gift program's path
         std::string programFolder;  // the folder a gift's program starts in
         std::string configFolder;   // the folder of giftfx_lm.xml
-        // The application's: the GiftProgram setting (a relative path from
-        // the program folder; empty: Giftfx there) and DirConfig.
+        // An application's: the GiftProgram setting (a relative path from
+        // the program folder; empty: Giftfx there) and DirConfig; of the
+        // application object when there is one.
+        static Setup of(const CAppContext* app);
         static Setup fromApplication();
     };
 
