@@ -25,12 +25,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -42,13 +40,10 @@ constexpr int32_t kStampsFirst = 300001, kStampsLast = 400000;
 constexpr int32_t kLuxuryFirst = 400001, kLuxuryLast = 500000;
 // The argument that starts the gift program in its package-update mode.
 constexpr char kUpdateArgument[] = "0";
-// A stamp's unit.
-constexpr char kStampUnit[] = "枚";
 
 // The decimal value of the text's leading digits (after blanks and a sign),
 // 0 when there are none; held to the int32 range.
 int32_t leadingNumber(const char* text) {
-    errno = 0;
     long long v = std::strtoll(text, nullptr, 10);
     return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
@@ -225,17 +220,25 @@ void CGiftfx::startEffectChain(const GiftRecord& gift, const GiftTexts& texts, i
     manager->add(t);
 }
 
-void CGiftfx::queueShowFacebook(int32_t giftId, const std::string& time, int mode, int32_t senderId,
-                                int32_t receiverId, int32_t total, const std::string& roomLabel) {
-    const auto* item = shop_ ? shop_->findGift(giftId) : nullptr;
-    if (!item)
-        return;
+namespace {
+// The record of a special-effect gift: no count, names, pacing or step.
+GiftRecord effectGift(int32_t giftId, int32_t senderId, int32_t receiverId, int32_t total) {
     GiftRecord gift;
     gift.giftId = giftId;
     gift.total = total;
     gift.senderId = senderId;
     gift.receiverId = receiverId;
-    startEffectChain(gift, {item->name, item->unitName, item->picName, "", time, roomLabel}, mode);
+    return gift;
+}
+}  // namespace
+
+void CGiftfx::queueShowFacebook(int32_t giftId, const std::string& time, int mode, int32_t senderId,
+                                int32_t receiverId, int32_t total, const std::string& roomLabel) {
+    const auto* item = shop_ ? shop_->findGift(giftId) : nullptr;
+    if (!item)
+        return;
+    startEffectChain(effectGift(giftId, senderId, receiverId, total),
+                     {item->name, item->unitName, item->picName, "", time, roomLabel}, mode);
 }
 
 void CGiftfx::queueShowFacebook2(int32_t giftId, const std::string& time, int mode, int32_t senderId,
@@ -243,12 +246,8 @@ void CGiftfx::queueShowFacebook2(int32_t giftId, const std::string& time, int mo
     const auto* item = shop_ ? shop_->findProp(giftId) : nullptr;
     if (!item)
         return;
-    GiftRecord gift;
-    gift.giftId = giftId;
-    gift.total = total;
-    gift.senderId = senderId;
-    gift.receiverId = receiverId;
-    startEffectChain(gift, {item->title, item->unitName, item->picName, "", time, roomLabel}, mode);
+    startEffectChain(effectGift(giftId, senderId, receiverId, total),
+                     {item->title, item->unitName, item->picName, "", time, roomLabel}, mode);
 }
 
 void CGiftfx::queueShowFacebook3(int32_t giftId, const std::string& time, int mode, int32_t senderId,
@@ -256,12 +255,8 @@ void CGiftfx::queueShowFacebook3(int32_t giftId, const std::string& time, int mo
     const auto* item = shop_ ? shop_->findStamp(giftId) : nullptr;
     if (!item)
         return;
-    GiftRecord gift;
-    gift.giftId = giftId;
-    gift.total = total;
-    gift.senderId = senderId;
-    gift.receiverId = receiverId;
-    startEffectChain(gift, {item->name, kStampUnit, item->picName, "", time, roomLabel}, mode);
+    startEffectChain(effectGift(giftId, senderId, receiverId, total),
+                     {item->name, kStampUnit, item->picName, "", time, roomLabel}, mode);
 }
 
 void CGiftfx::startEffectLine(const GiftRecord& gift, const GiftTexts& texts, int mode) {

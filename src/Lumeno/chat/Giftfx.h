@@ -67,6 +67,7 @@ public:
     // Place-naming props: their lines name a place instead of a receiver.
     static constexpr int32_t kSpecialGift1 = 200001;
     static constexpr int32_t kSpecialGift2 = 200002;
+    static bool isPlaceNaming(int32_t giftId) { return giftId == kSpecialGift1 || giftId == kSpecialGift2; }
     // Display modes of a special-effect line.
     static constexpr int kOnStage = 0;
     static constexpr int kInRoomChat = 1;
@@ -83,6 +84,8 @@ public:
     static constexpr size_t kTextLimit = 255;
     static constexpr char kConfigFile[] = "giftfx_lm.xml";
     static constexpr char kProgramName[] = "Giftfx";
+    // A stamp's unit.
+    static constexpr char kStampUnit[] = "枚";
 
     // Where the launcher finds its program and configuration.
     struct Setup {

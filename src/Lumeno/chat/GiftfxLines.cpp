@@ -31,7 +31,6 @@ constexpr char kLifeVipImage[] = "ImageLIFEVIP";
 constexpr char kPromptHead[] = "[系统提示] ";
 constexpr char kGiveTo[] = "赠送给";
 constexpr char kGiveOut[] = "赠送出";
-constexpr char kStampUnit[] = "枚";
 constexpr char kStampCount[] = "一";
 
 std::string escaped(std::string text) {
@@ -42,8 +41,6 @@ std::string cutEscaped(std::string text) {
     chatmarkup::cutWhole(text, CGiftfx::kTextLimit);
     return escaped(std::move(text));
 }
-
-bool isPlaceNaming(int32_t giftId) { return giftId == CGiftfx::kSpecialGift1 || giftId == CGiftfx::kSpecialGift2; }
 
 // What a batch line takes from its catalogue.
 struct LineItem {

@@ -1,14 +1,10 @@
 #include "store/TransShowFacebook.h"
 
-namespace {
-bool isPlaceNaming(int32_t giftId) { return giftId == CGiftfx::kSpecialGift1 || giftId == CGiftfx::kSpecialGift2; }
-}  // namespace
-
 CTransShowFacebook::CTransShowFacebook(CGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift,
                                        const GiftTexts& texts)
     : giftfx_(giftfx), net_(net), mode_(mode), gift_(gift), texts_(texts) {
     replaceable = true;
-    const bool waits = mode_ == 0 || ((mode_ == 1 || mode_ == 2) && isPlaceNaming(gift_.giftId));
+    const bool waits = mode_ == 0 || ((mode_ == 1 || mode_ == 2) && CGiftfx::isPlaceNaming(gift_.giftId));
     if (gift_.senderId == 0 || !waits) {
         finish();
         return;
