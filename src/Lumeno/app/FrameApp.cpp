@@ -6,6 +6,7 @@
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
 #include "net/Update.h"
+#include "net/Shop.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -58,6 +59,7 @@ GameMachine* startGameMachine() {
     installChatFactories();
     installGiftfxFactory();
     installUpdateFactory();
+    installShopFactory();
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;

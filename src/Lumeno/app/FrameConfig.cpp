@@ -156,6 +156,7 @@ bool applyNetConfigFile(const std::string& path, FrameConfig& c, bool resolveNam
                      {"LoginShop", &c.LoginShop},
                      {"GetUserInfo", &c.GetUserInfo},
                      {"ModifyPwd", &c.ModifyPwd},
+                     {"PaySite", &c.PaySite},
                      {"PreventIndulge", &c.PreventIndulge},
                      {"NetStatistics", &c.NetStatistics},
                      {"CodeEncryption", &c.CodeEncryption},

@@ -9,6 +9,8 @@
 constexpr char kDefaultAuthHost[] = "127.0.0.1";
 constexpr char kDefaultLobbyListHost[] = "127.0.0.1";
 constexpr char kDefaultRoomAdminAddr[] = "http://127.0.0.1/roomadmin/";
+// The payment site the shop logs in to: scheme, host and port, no path.
+constexpr char kDefaultPaySite[] = "http://127.0.0.1";
 
 struct FrameConfig {
     std::string authHost = kDefaultAuthHost;
@@ -36,6 +38,8 @@ struct FrameConfig {
     std::string LoginShop;
     std::string GetUserInfo;
     std::string ModifyPwd;
+    // Config/Web/PaySite Addr.
+    std::string PaySite = kDefaultPaySite;
     std::string roomLogoServer;
     std::string roomLogoObjectName;
     std::string PreventIndulge;

@@ -93,7 +93,7 @@ void CStateLobbyListNew::eventNetOnLoginLobby(int result, const char* message, c
     const GameBox* b = box();
     if (result == 0) {
         if (b && b->shop)
-            b->shop->setUserId(std::to_string(player.playerIdx));
+            b->shop->setLoginData(std::to_string(player.playerIdx));
         setState<CStateLobbyNew>(lobby, player);
         return;
     }

@@ -39,6 +39,8 @@ class CVersionListener;
 class CSongReplay;
 class CGiftfx;
 class IGuiListener;
+struct _tShopGiftItem;
+struct _tShopStampItem;
 
 namespace Net {
 class CNetMgr;

@@ -7,6 +7,7 @@
 #include "av/IAv.h"
 #include "guikit/Guikit.h"
 #include "net/DownloadUtil.h"
+#include "net/Shop.h"
 #include "net/Update.h"
 #include "net/UploadHttp.h"
 #include "platform/Library.h"
@@ -14,7 +15,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Av {
@@ -30,40 +30,6 @@ public:
 };
 
 }  // namespace Av
-
-// Shop catalogues and web tasks.
-class CShop {
-public:
-    // A catalogue item: its name (code page 936) and price in coins; a
-    // prop's title, the unit and the picture's name for the gift lines.
-    struct Item {
-        Item(std::string itemName = std::string(), int32_t itemPrice = 0)
-            : name(std::move(itemName)), price(itemPrice) {}
-        std::string name;
-        int32_t price = 0;
-        std::string title;
-        std::string unitName;
-        std::string picName;
-    };
-
-    virtual ~CShop() = default;
-    virtual void processFinishedTasks() = 0;
-    virtual void setPictureFolder(const std::string& folder) = 0;
-    virtual void loadGifts(const std::string& path) = 0;
-    virtual void loadProps(const std::string& path) = 0;
-    virtual void loadLuxuries(const std::string& path) = 0;
-    virtual void loadStamps(const std::string& path) = 0;
-    virtual void setUserId(const std::string& userId) = 0;
-    virtual const Item* findGift(int32_t id) = 0;
-    virtual const Item* findProp(int32_t id) = 0;
-    virtual const Item* findStamp(int32_t id) = 0;
-    // The room's catalogues asked for again (each a shop task): the room's
-    // stamps and gifts, the gift, prop and luxury searches.
-    virtual void refreshRoomGifts() = 0;
-    virtual void eventGuiShopOnGiftSearch() = 0;
-    virtual void searchProps() = 0;
-    virtual void eventGuiShopOnLuxurySearch() = 0;
-};
 
 // Owner of the GUI listener objects.
 class CGuiMgr {

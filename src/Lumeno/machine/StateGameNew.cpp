@@ -511,13 +511,14 @@ void CStateGameNew::eventNetOnReceiveSystemNotice2(const char* nickName, int32_t
         roomName = b->gameInfo->getRoomInfo(roomId).roomName;
     std::string giftName;
     int32_t price = 0;
+    // A gift's name and coin price, else a prop's title and coin price.
     if (b->shop) {
-        const CShop::Item* item = b->shop->findGift(giftId);
-        if (!item)
-            item = b->shop->findProp(giftId);
-        if (item) {
-            giftName = item->name;
-            price = item->price;
+        if (const _tShopGift* gift = b->shop->findGift(giftId)) {
+            giftName = gift->name;
+            price = gift->coin;
+        } else if (const _tShopProp* prop = b->shop->findProp(giftId)) {
+            giftName = prop->title;
+            price = prop->coin;
         }
     }
     char line[256];
@@ -554,18 +555,23 @@ std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entr
         row.first = entry.first;
         copyText(row.text, sizeof row.text, entry.text);
         row.second = entry.second;
-        const CShop::Item* item = nullptr;
+        // The item's name: a gift's or a stamp's name, a prop's title.
+        const std::string* name = nullptr;
         if (shop) {
             int32_t id = entry.id;
-            if ((id >= 100001 && id <= 200000) || (id >= 400001 && id <= 500000))
-                item = shop->findGift(id);
-            else if (id >= 200001 && id <= 300000)
-                item = shop->findProp(id);
-            else if (id >= 300001 && id <= 400000)
-                item = shop->findStamp(id);
+            if ((id >= 100001 && id <= 200000) || (id >= 400001 && id <= 500000)) {
+                if (const _tShopGift* gift = shop->findGift(id))
+                    name = &gift->name;
+            } else if (id >= 200001 && id <= 300000) {
+                if (const _tShopProp* prop = shop->findProp(id))
+                    name = &prop->title;
+            } else if (id >= 300001 && id <= 400000) {
+                if (const _tShopStamp* stamp = shop->findStamp(id))
+                    name = &stamp->name;
+            }
         }
-        if (item)
-            copyText(row.itemName, sizeof row.itemName, item->name);
+        if (name)
+            copyText(row.itemName, sizeof row.itemName, *name);
     }
     return rows;
 }

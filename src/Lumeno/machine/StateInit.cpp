@@ -129,7 +129,7 @@ void CStateInit::init() {
         std::replace(programFolder.begin(), programFolder.end(), '\\', '/');
         while (!programFolder.empty() && programFolder.back() == '/')
             programFolder.pop_back();
-        b->shop->setPictureFolder(programFolder + "/qml/images/chat");
+        b->shop->setWebConfig(programFolder + "/qml/images/chat");
         b->shop->loadGifts(config("shop_gift.xml"));
         b->shop->loadProps(config("shop_gift_prop.xml"));
         b->shop->loadLuxuries(config("shop_gift_luxury.xml"));

@@ -324,7 +324,7 @@ void CStateLoginNew::eventNetOnLoginLobby(int result, const char*, const Net::_t
         return;
     GameBox* b = box();
     if (b && b->shop)
-        b->shop->setUserId(std::to_string(player.playerIdx));
+        b->shop->setLoginData(std::to_string(player.playerIdx));
     if (b && b->permissions)
         b->permissions->serverVersion = lobby.loginValue;
     setState<CStateLobbyNew>(lobby, player);

@@ -251,7 +251,7 @@ TEST_F(LobbyStatesTest, LobbyLoginWhileAReturnIsPendingKeepsTheReturn) {
     toLobbyList();
     state()->eventGuiLobbyListOnReturnLogin();
     state()->eventNetOnLoginLobby(0, "", lobby(3), data.me);
-    EXPECT_EQ(take(), (Trace{"shop.setUserId 700001"}));
+    EXPECT_EQ(take(), (Trace{"shop.setLoginData 700001"}));
     game->rattleOn();
     EXPECT_EQ(current(), "CStateLoginNew");
 }
@@ -271,7 +271,7 @@ TEST_F(LobbyStatesTest, LobbyLoginRunsEntryAndBothInits) {
     (*game)->eventNetOnLoginLobby(0, "", lobby(11), data.me);
     ASSERT_EQ(current(), "CStateLobbyNew");
     Trace t = take();
-    const Trace inOrder = {"shop.setUserId 700001",    "frameBar.setLobbyMode 1", "frameBar.setRoomMode 0",
+    const Trace inOrder = {"shop.setLoginData 700001",    "frameBar.setLobbyMode 1", "frameBar.setRoomMode 0",
                            "frameBar.setRoomMode2 0",  "net.getBagInfo 700001",   "menu 1",
                            "gui.registerListener 14",  "menu.initCaptions 1",     "gui.registerListener 31",
                            "gui.showFrame FrameLobby", "frameBar.setFrameMode 3", "tabs.reset",

@@ -428,4 +428,53 @@ TEST(LoginRoad, TheRightsTableComesUpToDateOnceTheLobbyIsEntered) {
     EXPECT_FALSE(std::ifstream(tree.config + "/download/rights7.zip").good());
 }
 
+TEST(LoginRoad, TheShopsCataloguesComeUpToDateAndTheGiftPageIsSearchedAgain) {
+    LoginServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    const std::string www = tree.root + "/www";
+    const auto gifts = [](int count) {
+        std::string items;
+        for (int id = 1; id <= count; ++id)
+            items += "<item><index>" + std::to_string(id) + "</index><type>1</type></item>";
+        return "<shopgift>" + items + "</shopgift>";
+    };
+    const auto version = [](int v) {
+        return "<resource><version property=\"" + std::to_string(v) + "\"/></resource>";
+    };
+    writeFile(tree.config + "/shop_gift.xml", gifts(1));
+    writeFile(tree.config + "/shop_version.xml", version(1));
+    testzip::makeZip(www + "/shop2.zip", {{"shop_gift.xml", gifts(2)}, {"shop_version.xml", version(2)}});
+    loophttp::Nginx nginx(www);
+    std::string error;
+    ASSERT_TRUE(nginx.start(&error)) << error;
+    loophttp::HttpServer versions;
+    versions.serve("/v", "<root><item version=\"2\" url=\"" + nginx.url("/shop2.zip") + "\"/></root>", "text/xml");
+    ASSERT_TRUE(versions.start());
+    std::string media = InstallTree::mediaXml();
+    media.insert(media.find("</File>"), "<FileUpdateConfig Name=\"update.xml\"/>");
+    writeFile(tree.media + "/Media.dog", hexOf(media, true));
+    // The catalogues' package unpacks into the configuration folder.
+    writeFile(tree.config + "/update.xml", "<UpdateConfig><Item type=\"10\" url=\"" + versions.url("/v") +
+                                               "?ver=%d\" localpath=\"download\" unzippath=\".\" "
+                                               "filename=\"shop_version.xml\"/></UpdateConfig>");
+    std::string out;
+    int code = tree.run("gifttab gift\n" + std::string(kIntoLobby) +
+                            "expect frame = FrameLobby within 2000\n"
+                            "frames 400\n"
+                            "quit\n"
+                            "frames 1000\n"
+                            "end\n",
+                        out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    EXPECT_EQ(readFile(tree.config + "/shop_gift.xml"), gifts(2));
+    const std::string log = tree.logText();
+    const size_t loaded = log.find("load gifts xml okay. count=1");
+    const size_t updated = log.find("update gifts/props/luxury/stamp xml okay!");
+    const size_t reloaded = log.find("load gifts xml okay. count=2");
+    const size_t sent = log.find("CShop room_gifts size is 2");
+    EXPECT_TRUE(loaded < updated && updated < reloaded && reloaded < sent) << log;
+}
+
 }  // namespace

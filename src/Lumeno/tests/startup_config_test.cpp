@@ -137,7 +137,8 @@ TEST_F(ConfigTest, NetworkFileServersPortsAndWebAddresses) {
               "<AuthBak hostname=\"no-such-host.invalid\" Ip=\"10.0.0.8\"/>"
               "<Lobbylist Ip=\"10.0.0.7\" Port=\"70000\"/></Net>"
               "<Web><Regis Addr=\"R1\"/><Register Addr=\"R2\"/><regist Addr=\"R3\"/>"
-              "<RoomLogoSave Server=\"srv\" ObjectName=\"obj\"/><RoomAdmin/><Song Addr=\"S\"/></Web></Config>");
+              "<RoomLogoSave Server=\"srv\" ObjectName=\"obj\"/><RoomAdmin/><Song Addr=\"S\"/>"
+              "<PaySite Addr=\"http://pay:81\"/></Web></Config>");
     CFrameApp app(tree.programWide());
     app.winsockStarted = true;
     app._loadNetConfig();
@@ -156,6 +157,8 @@ TEST_F(ConfigTest, NetworkFileServersPortsAndWebAddresses) {
     EXPECT_EQ(c.RoomAdmin, kDefaultRoomAdminAddr);
     EXPECT_EQ(c.Song, "S");
     EXPECT_TRUE(c.LoginPay.empty());
+    EXPECT_EQ(c.PaySite, "http://pay:81");
+    EXPECT_EQ(FrameConfig().PaySite, "http://127.0.0.1");  // the payment site by default
     EXPECT_TRUE(log.hasLine("game        : auth_ip = 127.0.0.1"));
     EXPECT_TRUE(log.hasLine("game        : lobbylist_port = 4464"));
 

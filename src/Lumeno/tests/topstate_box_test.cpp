@@ -51,7 +51,7 @@ TEST_F(GameBoxTest, InitialStateFillsTheBoxInItsOrder) {
     EXPECT_EQ(
         take(),
         (Trace{"+hostHelp", "+permissions", "+transactionMgr", "+msgCenter", "+gui", "guiMgr.registerListeners",
-               "+guiMgr", "+net", "+netMgr", "+gameInfo", "shop.setPictureFolder /opt/lu/meno/qml/images/chat",
+               "+guiMgr", "+net", "+netMgr", "+gameInfo", "shop.setWebConfig /opt/lu/meno/qml/images/chat",
                "shop.loadGifts /cfg/shop_gift.xml", "shop.loadProps /cfg/shop_gift_prop.xml",
                "shop.loadLuxuries /cfg/shop_gift_luxury.xml", "shop.loadStamps /cfg/stamp_items.xml", "+shop",
                "chat.load /cfg/gui_chat.xml /cfg/chat_ani.cfg", "+chat", "gui.setConfigFolder /cfg/",

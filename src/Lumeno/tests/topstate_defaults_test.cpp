@@ -227,7 +227,7 @@ TEST_F(TopDefaultsTest, RankingIncomeAndUserValues) {
 TEST_F(TopDefaultsTest, NoticesAndTheLuckyGiftLine) {
     startWithServices();
     auto* shop = static_cast<topfakes::Shop*>(box()->shop);
-    shop->props.push_back({301, {"Rose", 10}});
+    shop->props[301] = topfakes::Shop::prop("Rose", 10);
     me.room.roomName = "Hall";
     (*game)->eventNetOnReceiveSystemNotice("hello", 0);
     (*game)->eventNetOnReceiveSystemNotice2("Ann", 5, 12, 301, 3);
@@ -244,9 +244,9 @@ TEST_F(TopDefaultsTest, NoticesAndTheLuckyGiftLine) {
 
 TEST_F(TopDefaultsTest, GiftStatisticsRowsTakeTheirNamesByIdRange) {
     topfakes::Shop shop;
-    shop.gifts = {{150000, {"Gift", 1}}, {450000, {"Gift2", 1}}};
-    shop.props = {{250000, {"Prop", 1}}};
-    shop.stamps = {{350000, {"Stamp", 1}}};
+    shop.gifts = {{150000, shop.gift("Gift", 1)}, {450000, shop.gift("Gift2", 1)}};
+    shop.props = {{250000, shop.prop("Prop", 1)}};
+    shop.stamps = {{350000, shop.stamp("Stamp")}};
     std::vector<GiftStatEntry> entries;
     for (int32_t id : {150000, 450000, 250000, 350000, 600000, 150001})
         entries.push_back({id, 1, std::string(300, 't'), 2});

@@ -199,7 +199,7 @@ TEST_F(LoginStateTest, LobbyListAndLobbyEntry) {
     (*game)->eventNetOnLoginLobby(2, "refused", lobby(1), player);
     EXPECT_EQ(current(), "CStateLoginNew");
     (*game)->eventNetOnLoginLobby(0, "", lobby(1), player);
-    EXPECT_EQ(take(), (Trace{"login.showFailure no list 1", "lobbyList.deleteItem 4", "shop.setUserId 9876",
+    EXPECT_EQ(take(), (Trace{"login.showFailure no list 1", "lobbyList.deleteItem 4", "shop.setLoginData 9876",
                              "loginFrame.hide", "gui.closeMessageBox", "gui.registerListener 31",
                              "gui.showFrame FrameLobby", "chat.resetChatForm"}));
     EXPECT_EQ(current(), "CStateLobbyNew");

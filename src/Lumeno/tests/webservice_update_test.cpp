@@ -4,6 +4,7 @@
 // installation folders; the reloads go to a recording shop.
 #include "net/Unzipper.h"
 #include "net/Update.h"
+#include "shop/ShopFixture.h"
 #include "topstate/Fakes.h"
 #include "webservice/Support.h"
 
@@ -291,6 +292,42 @@ TEST_F(UpdateTest, TheShopsSearchFollowsThePageTheGiftFormShows) {
         EXPECT_EQ(trace.back(), c.search) << c.name;
         ASSERT_TRUE(idleAfter(10, version)) << c.name;
     }
+}
+
+TEST_F(UpdateTest, TheRealShopReloadsItsCataloguesAndSendsTheSearchOfItsPageAgain) {
+    GameMachine* game = createGameMachine();
+    game->request(shoptest::CStateShopWatch::obtainInstance(*game), &StateMachine::defaultInitializer());
+    game->rattleOn();
+    shoptest::seen() = shoptest::Seen();
+    auto gifts = [](const std::string& items) { return "<shopgift>" + items + "</shopgift>"; };
+    auto gift = [](int id) { return "<item><index>" + std::to_string(id) + "</index><type>1</type></item>"; };
+    websupport::writeFile(config + "/shop_gift.xml", gifts(gift(1)));
+    websupport::writeFile(config + "/ver.xml", versionXml(1));
+    guikit::GuiApp root(nullptr);
+    CShop::Setup none;
+    none.idlePause = std::chrono::milliseconds(1);
+    auto realShop = std::make_unique<CShop>(&root, nullptr, nullptr, nullptr, none);
+    realShop->loadGifts(config + "/shop_gift.xml");
+    static_cast<guikit::GiftsForm*>(root.getGifts())->showTab(guikit::GiftsForm::Tab::Gift);
+    // The catalogues' package unpacks into the configuration folder itself.
+    versions.set(10, 2, package(10, 2, {{"shop_gift.xml", gifts(gift(1) + gift(2))}}));
+    websupport::writeFile(config + "/update.xml",
+                          "<UpdateConfig><Item type=\"10\" url=\"" + versions.url(10) +
+                              "\" localpath=\"down\" unzippath=\".\" filename=\"ver.xml\"/>"
+                              "</UpdateConfig>");
+    update = std::make_unique<CUpdate>(nullptr, &root, realShop.get(), setup());
+    ASSERT_TRUE(finishedAre({10}));
+    update->processFinished();
+    ASSERT_NE(realShop->findGift(2), nullptr);
+    ASSERT_TRUE(websupport::waitUntil([&] {
+        realShop->processFinishedTasks();
+        return !shoptest::seen().events.empty();
+    }));
+    EXPECT_EQ(shoptest::seen().events, std::vector<std::string>{"gifts 1,2"});
+    update->stop();
+    update.reset();
+    realShop.reset();
+    delete game;
 }
 
 TEST_F(UpdateTest, RequestsForAbsentTypesOrBusyItemsChangeNothing) {

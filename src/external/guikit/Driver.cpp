@@ -11,8 +11,8 @@ namespace {
 constexpr int kDefaultWithin = 300;
 
 bool isCommand(const std::string& w) {
-    static const char* const names[] = {"frames", "expect", "act",  "answer", "activate", "quit",
-                                        "end",    "fast",   "pace", "print",  "cursor",   "window"};
+    static const char* const names[] = {"frames", "expect", "act",   "answer", "activate", "quit",   "end",
+                                        "fast",   "pace",   "print", "cursor", "window",   "gifttab"};
     for (const char* n : names)
         if (w == n)
             return true;
@@ -218,6 +218,11 @@ bool Driver::run(const Command& c, DriverHost& host) {
             return true;
         }
         host.setWindowRect({toInt(w[1]), toInt(w[2]), toInt(w[3]), toInt(w[4])});
+        return true;
+    }
+    if (cmd == "gifttab") {
+        if (w.size() != 2 || !host.showGiftTab(w[1]))
+            fail(c, "gifttab needs gift, luxury or other", host);
         return true;
     }
     if (cmd == "end") {

@@ -13,6 +13,7 @@
 //                            result shows as act.result)
 //   cursor X Y               the mouse cursor moves to (X, Y)
 //   window L T R B           the main window is placed at that rectangle
+//   gifttab gift|luxury|other  the user turns the gift form to that page
 //   answer ok|2|cancel       answer the open message box (else the tip box)
 //                            through form 66's listener, with its kind
 //   activate                 the main window becomes active
@@ -40,6 +41,8 @@ public:
     virtual void setPace(int framesPerSecond) = 0;  // 0: as fast as possible
     virtual void setCursor(int x, int y) = 0;
     virtual void setWindowRect(const GuiRect& rect) = 0;
+    // False for a page the gift form does not have.
+    virtual bool showGiftTab(const std::string& tab) = 0;
 };
 
 class Driver {

@@ -194,6 +194,10 @@ void PrivateInviteForm::addUser(const GuiRoomPlayerItem* row) { rows_.setRow(row
 
 void PrivateInviteForm::updateUser(const GuiRoomPlayerItem* row) { rows_.refreshRow(row); }
 
+void showItemPicture(Screen& screen, const std::string& prefix, int id, const char* path) {
+    screen.set(prefix + ".picture." + std::to_string(id), toUtf8(path ? path : ""));
+}
+
 void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* info) {
     if (!info)
         return;

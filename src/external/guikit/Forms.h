@@ -192,6 +192,8 @@ private:
 
 // "<prefix>.id" and "<prefix>.name" from a user-information record.
 void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* info);
+// "<prefix>.picture.<id>" = the picture file a form was given for an item.
+void showItemPicture(Screen& screen, const std::string& prefix, int id, const char* path);
 
 class MyInfoForm : public IGuiMyInfo {
 public:
@@ -255,9 +257,20 @@ public:
     }
     void reset() override { screen_.set("gifts.goods", "0"); }
     void setOnlineMinutes(int minutes) override { screen_.set("gifts.minutes", std::to_string(minutes)); }
+    // The page showing ("gifts.tab": gift, luxury or other), chosen by the user.
+    enum class Tab { Other, Gift, Luxury };
+    void showTab(Tab tab) {
+        tab_ = tab;
+        screen_.set("gifts.tab", tab == Tab::Gift ? "gift" : tab == Tab::Luxury ? "luxury" : "other");
+    }
+    bool isGiftTab() override { return tab_ == Tab::Gift; }
+    bool isLuxuryTab() override { return tab_ == Tab::Luxury; }
+    // "gifts.picture.<id>" = the file.
+    void setItemPicture(int id, const char* path) override { showItemPicture(screen_, "gifts", id, path); }
 
 private:
     Screen& screen_;
+    Tab tab_ = Tab::Other;
 };
 
 // The player list ("roomplayers.<id>") and the manager list

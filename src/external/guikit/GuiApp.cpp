@@ -183,6 +183,17 @@ void GuiApp::registerListener(int formId, IGuiListener* listener) {
         listeners_.erase(formId);
 }
 
+bool GuiApp::showGiftTab(const std::string& tab) {
+    static const std::pair<const char*, GiftsForm::Tab> kTabs[] = {
+        {"gift", GiftsForm::Tab::Gift}, {"luxury", GiftsForm::Tab::Luxury}, {"other", GiftsForm::Tab::Other}};
+    for (const auto& t : kTabs)
+        if (tab == t.first) {
+            gifts_.showTab(t.second);
+            return true;
+        }
+    return false;
+}
+
 IGuiListener* GuiApp::listener(int formId) {
     auto it = listeners_.find(formId);
     return it == listeners_.end() ? nullptr : it->second;

@@ -80,6 +80,8 @@ public:
     IGuiPlayerVideo* getPlayerVideo() override { return &playerVideo_; }
     IGuiStage* getStage() override { return &stage_; }
     IGuiStampBox* getStampBox() override { return &stampBox_; }
+    IGuiGiftPanel* getGiftPanel() override { return &giftPanel_; }
+    IGuiRankingList* getRankingList() override { return &rankingList_; }
     IGuiCreateGreenRoom* getCreateGreenRoom() override { return &createGreenRoom_; }
     IGuiRoomPswConfirm* getRoomPswConfirm() override { return &roomPassword_; }
     IGuiGiveGifts* getGiveGifts() override { return &giveGifts_; }
@@ -113,6 +115,7 @@ public:
 
 private:
     void endLoop() override { quit(); }
+    bool showGiftTab(const std::string& tab) override;
 
     Screen screen_;
     Driver driver_;
@@ -145,6 +148,8 @@ private:
     PlayerVideoForm playerVideo_{screen_};
     StageForm stage_{screen_};
     StampBoxForm stampBox_{screen_};
+    GiftPanelForm giftPanel_{screen_};
+    RankingListForm rankingList_{screen_};
     CreateGreenRoomForm createGreenRoom_{screen_};
     RoomPswConfirmForm roomPassword_{screen_};
     GiveGiftsForm giveGifts_{screen_};

@@ -196,6 +196,28 @@ class StampBoxForm : public IGuiStampBox {
 public:
     explicit StampBoxForm(Screen& s) : screen_(s) {}
     void hide() override { screen_.set("stampbox", "hidden"); }
+    // "stampbox.picture.<id>" = the file.
+    void setItemPicture(int id, const char* path) override { showItemPicture(screen_, "stampbox", id, path); }
+
+private:
+    Screen& screen_;
+};
+
+// The gift panel: "giftpanel.picture.<id>" = the file.
+class GiftPanelForm : public IGuiGiftPanel {
+public:
+    explicit GiftPanelForm(Screen& s) : screen_(s) {}
+    void setItemPicture(int id, const char* path) override { showItemPicture(screen_, "giftpanel", id, path); }
+
+private:
+    Screen& screen_;
+};
+
+// The ranking list: "rankinglist.picture.<id>" = the file.
+class RankingListForm : public IGuiRankingList {
+public:
+    explicit RankingListForm(Screen& s) : screen_(s) {}
+    void setItemPicture(int id, const char* path) override { showItemPicture(screen_, "rankinglist", id, path); }
 
 private:
     Screen& screen_;

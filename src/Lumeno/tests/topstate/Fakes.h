@@ -19,6 +19,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -381,27 +382,47 @@ class Shop : public CShop {
 public:
     ~Shop() override { note("~shop"); }
     void processFinishedTasks() override { note("shop.processFinishedTasks"); }
-    void setPictureFolder(const std::string& f) override { note("shop.setPictureFolder " + f); }
+    void setWebConfig(const std::string& f) override { note("shop.setWebConfig " + f); }
     void loadGifts(const std::string& p) override { note("shop.loadGifts " + p); }
     void loadProps(const std::string& p) override { note("shop.loadProps " + p); }
     void loadLuxuries(const std::string& p) override { note("shop.loadLuxuries " + p); }
     void loadStamps(const std::string& p) override { note("shop.loadStamps " + p); }
-    void setUserId(const std::string& id) override { note("shop.setUserId " + id); }
+    void setLoginData(const std::string& id) override { note("shop.setLoginData " + id); }
     void refreshRoomGifts() override { note("shop.refreshRoomGifts"); }
     void eventGuiShopOnGiftSearch() override { note("shop.eventGuiShopOnGiftSearch"); }
     void searchProps() override { note("shop.searchProps"); }
     void eventGuiShopOnLuxurySearch() override { note("shop.eventGuiShopOnLuxurySearch"); }
-    const Item* findGift(int32_t id) override { return find(gifts, id); }
-    const Item* findProp(int32_t id) override { return find(props, id); }
-    const Item* findStamp(int32_t id) override { return find(stamps, id); }
-    std::vector<std::pair<int32_t, Item>> gifts, props, stamps;
+    const _tShopGift* findGift(int32_t id) override { return find(gifts, id); }
+    const _tShopProp* findProp(int32_t id) override { return find(props, id); }
+    const _tShopStamp* findStamp(int32_t id) override { return find(stamps, id); }
+    std::map<int32_t, _tShopGift> gifts;
+    std::map<int32_t, _tShopProp> props;
+    std::map<int32_t, _tShopStamp> stamps;
+
+    // Catalogue items with a name (a prop's title) and a coin price.
+    static _tShopGift gift(const std::string& name, int32_t coin) {
+        _tShopGift g;
+        g.name = name;
+        g.coin = coin;
+        return g;
+    }
+    static _tShopProp prop(const std::string& title, int32_t coin) {
+        _tShopProp p;
+        p.title = title;
+        p.coin = coin;
+        return p;
+    }
+    static _tShopStamp stamp(const std::string& name) {
+        _tShopStamp s;
+        s.name = name;
+        return s;
+    }
 
 private:
-    static const Item* find(const std::vector<std::pair<int32_t, Item>>& list, int32_t id) {
-        for (const auto& e : list)
-            if (e.first == id)
-                return &e.second;
-        return nullptr;
+    template <class T>
+    static const T* find(const std::map<int32_t, T>& list, int32_t id) {
+        auto it = list.find(id);
+        return it != list.end() ? &it->second : nullptr;
     }
 };
 

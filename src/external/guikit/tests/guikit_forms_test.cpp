@@ -210,6 +210,29 @@ TEST_F(GuikitFormsTest, FormsShowTheUserInformationTheyAreGiven) {
     EXPECT_EQ(s.get("speaker.nocrown"), "1");
 }
 
+TEST_F(GuikitFormsTest, GiftPagesAndItemPicturesAreShown) {
+    auto& gifts = static_cast<guikit::GiftsForm&>(*gui->getGifts());
+    EXPECT_FALSE(gifts.isGiftTab());
+    EXPECT_FALSE(gifts.isLuxuryTab());
+    play("gifttab luxury\n");  // the user turns the page
+    EXPECT_TRUE(gifts.isLuxuryTab());
+    EXPECT_FALSE(gifts.isGiftTab());
+    gifts.showTab(guikit::GiftsForm::Tab::Gift);
+    EXPECT_TRUE(gifts.isGiftTab());
+    gui->getGifts()->setItemPicture(5, "/p/5.png");
+    gui->getGiftPanel()->setItemPicture(5, "/p/5.png");
+    gui->getRankingList()->setItemPicture(6, "/p/6.png");
+    gui->getStampBox()->setItemPicture(5, "/p/s5.png");
+    guikit::Screen& s = gui->screen();
+    EXPECT_EQ(s.get("gifts.tab"), "gift");
+    EXPECT_EQ(s.get("gifts.picture.5"), "/p/5.png");
+    EXPECT_EQ(s.get("giftpanel.picture.5"), "/p/5.png");
+    EXPECT_EQ(s.get("rankinglist.picture.6"), "/p/6.png");
+    EXPECT_EQ(s.get("stampbox.picture.5"), "/p/s5.png");
+    EXPECT_NE(console().find("guikit: gifts.tab = luxury"), std::string::npos) << console();
+    EXPECT_NE(console().find("guikit: stampbox.picture.5 = /p/s5.png"), std::string::npos) << console();
+}
+
 TEST_F(GuikitFormsTest, LobbyScreensShowTheListSwitchesAndTheFrameBar) {
     GuiLobbyItem row{};
     row.lobbyId = 11;

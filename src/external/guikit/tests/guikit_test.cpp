@@ -179,6 +179,7 @@ TEST_F(GuikitTest, BadActionsFailTheScript) {
         {"act 1 onClickedLogin a b\n", "onClickedLogin takes 4 arguments"},
         {"answer ok\n", "no box is open"},
         {"expect frame\n", "expect needs"},
+        {"gifttab shop\n", "gifttab needs gift, luxury or other"},
     };
     for (const Case& c : cases) {
         guikit::GuiApp fresh(out);

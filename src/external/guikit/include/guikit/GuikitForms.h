@@ -703,6 +703,11 @@ public:
     // Which page of the form is showing: the gifts, or the luxuries.
     virtual bool isGiftTab() { return false; }
     virtual bool isLuxuryTab() { return false; }
+    // The picture of item `id` is now the file at `path`.
+    virtual void setItemPicture(int id, const char* path) {
+        (void)id;
+        (void)path;
+    }
 };
 
 // Form 33: the player card.
@@ -889,6 +894,11 @@ public:
     };
     virtual ~IGuiStampBox() = default;
     virtual void hide() {}  // slot 1
+    // The picture of stamp `id` is now the file at `path`.
+    virtual void setItemPicture(int id, const char* path) {
+        (void)id;
+        (void)path;
+    }
 };
 
 // Form 53: the ranking list.
@@ -900,6 +910,22 @@ public:
         virtual int onRequest2(const char* a, const char* b, int c) = 0;
     };
     virtual ~IGuiRankingList() = default;
+    // The picture of gift `id` is now the file at `path`.
+    virtual void setItemPicture(int id, const char* path) {
+        (void)id;
+        (void)path;
+    }
+};
+
+// Form 62: the gift panel.
+class IGuiGiftPanel {
+public:
+    virtual ~IGuiGiftPanel() = default;
+    // The picture of gift `id` is now the file at `path`.
+    virtual void setItemPicture(int id, const char* path) {
+        (void)id;
+        (void)path;
+    }
 };
 
 // Form 54: the gift statistics.
