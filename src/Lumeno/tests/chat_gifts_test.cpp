@@ -17,7 +17,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <type_traits>
 
 namespace {
 
@@ -25,33 +24,26 @@ using namespace chattest;
 
 constexpr int kAnna = 12345;
 
-// Puts an item into one of the recording shop's catalogues, whatever the
-// catalogue's item type names its texts (a gift's name, a prop's title).
-template <class T, class = void>
-struct HasTitle : std::false_type {};
-template <class T>
-struct HasTitle<T, std::void_t<decltype(T::title)>> : std::true_type {};
-template <class T, class = void>
-struct HasName : std::false_type {};
-template <class T>
-struct HasName<T, std::void_t<decltype(T::name)>> : std::true_type {};
-template <class T, class = void>
-struct HasUnit : std::false_type {};
-template <class T>
-struct HasUnit<T, std::void_t<decltype(T::unitName)>> : std::true_type {};
-
-template <class List>
-void put(List& list, int32_t id, const std::string& name, const std::string& unit, const std::string& picture) {
-    using Item = typename List::value_type::second_type;
-    Item item;
-    if constexpr (HasName<Item>::value)
-        item.name = name;
-    if constexpr (HasTitle<Item>::value)
-        item.title = name;
-    if constexpr (HasUnit<Item>::value)
-        item.unitName = unit;
-    item.picName = picture;
-    list.insert(list.end(), {id, item});
+// Catalogue items with the texts the gift lines show.
+_tShopGift giftItem(const std::string& name, const std::string& unit, const std::string& picture) {
+    _tShopGift g;
+    g.name = name;
+    g.unitName = unit;
+    g.picName = picture;
+    return g;
+}
+_tShopProp propItem(const std::string& title, const std::string& unit, const std::string& picture) {
+    _tShopProp p;
+    p.title = title;
+    p.unitName = unit;
+    p.picName = picture;
+    return p;
+}
+_tShopStamp stampItem(const std::string& name, const std::string& picture) {
+    _tShopStamp s;
+    s.name = name;
+    s.picName = picture;
+    return s;
 }
 
 std::string readAll(const std::string& path) {
@@ -86,11 +78,10 @@ protected:
     Gifts() {
         anna = fakes::player(kAnna, "Anna");
         anna.vipLevel = 150;
-        put(shop.gifts, 150000, "Rose", "朵", "rose");
-        put(shop.gifts, 450000, "Lux", "台", "lux");
-        put(shop.props, CGiftfx::kSpecialGift1, "Horn", "个", "horn");
-        put(shop.props, 250000, "Car", "辆", "car");
-        put(shop.stamps, 300005, "Seal", "", "seal");
+        shop.gifts = {{150000, giftItem("Rose", "朵", "rose")}, {450000, giftItem("Lux", "台", "lux")}};
+        shop.props = {{CGiftfx::kSpecialGift1, propItem("Horn", "个", "horn")},
+                      {250000, propItem("Car", "辆", "car")}};
+        shop.stamps = {{300005, stampItem("Seal", "seal")}};
         mkdir((dir.path() + "/prog").c_str(), 0755);
         setup.programFolder = dir.path() + "/prog";
         setup.configFolder = dir.path();
