@@ -68,6 +68,7 @@ Body roomInfo(const WorldRoom& r, uint16_t port, int32_t lobby) {
 void addRoomSession(Scenario& s, const LoginWorld& w) {
     Room room;
     room.users = {w.user.idx};
+    room.current = w.singer;
     addRoom(s, w.account.token, w.roomSessionKey, room);
     addRoomPlay(s, w.user.idx);
     // The settings panel of the room last entered (the entry's first field

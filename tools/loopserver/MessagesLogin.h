@@ -41,6 +41,8 @@ struct LoginWorld {
     // The room server's port, set once it listens (the lobby names it).
     std::shared_ptr<uint16_t> roomPort = std::make_shared<uint16_t>(0);
     std::string roomSessionKey = "room-session-001";
+    // Who sings in the rooms at entry (nobody unless set).
+    RoomMic singer;
 };
 
 // The world the main program's login form logs into: account "singer01"

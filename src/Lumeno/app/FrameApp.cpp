@@ -7,6 +7,8 @@
 #include "net/NetMgr.h"
 #include "net/Update.h"
 #include "net/Shop.h"
+#include "machine/StateInit.h"
+#include "stage/SongStorage.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -60,6 +62,9 @@ GameMachine* startGameMachine() {
     installGiftfxFactory();
     installUpdateFactory();
     installShopFactory();
+    gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info, CChat* chat) {
+        return new CGuiSong(gui, net, info, chat);
+    };
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();
     return machine;

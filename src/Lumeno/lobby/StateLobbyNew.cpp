@@ -141,6 +141,11 @@ void CStateLobbyNew::init() {
     if (!b->update)
         if (const auto& make = gameServiceFactory().update)
             b->update = make(b->permissions, gui, b->shop);
+    // The song library, made once; it stays in the box to the end.
+    if (!b->guiSong)
+        if (const auto& make = gameServiceFactory().guiSong)
+            if ((b->guiSong = make(gui, b->net, store, b->chat)) && gui)
+                gui->registerListener(GUI_FORM_SONG, b->guiSong);
 
     if (gui && !rooms::appExiting())
         gui->showFrame("FrameLobby");

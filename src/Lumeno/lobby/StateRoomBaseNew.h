@@ -117,6 +117,25 @@ public:
     // The report's figures; false without a usable A/V server address.
     bool makeNetStatistics(const Net::_tNetMachineReport& report, NetStatistics& out) const;
 
+    // ---- the stage's turns (StateRoomBaseNew_Stage.cpp) ----
+    // Handed on to the stage machine unchanged: a turn granted and given up,
+    // the singer-mic records the stage raised for itself, the singer-mic
+    // state transaction's two events, a song data file fetched, the
+    // singer-video snapshot and the changed sing settings.
+    void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) override;
+    void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo& mic) override;
+    void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo& mic) override;
+    void eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo& mic, int32_t value1, int32_t value2,
+                                           const Net::_tNetSingScore& score) override;
+    void eventGuiSongOnRefresh(const std::string& dataPath) override;
+    void eventNetPrepareGetMic() override;
+    void eventNetOnGetMic(int32_t result, const std::string& text, const Net::_tNetSingerMicInfo& mic) override;
+    void eventNetGiveupMic(int32_t singerIdx, int32_t value1, int32_t value2,
+                           const Net::_tNetSingScore& score) override;
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic) override;
+    void eventGuiVideoPlayerOnClickedTakePic() override;
+    void eventGuiSetupOnChangeSingSetting() override;
+
     StageMachine* stageMachine() const { return m_pStageMachine.get(); }
     HttpDownloader::IManager* downloadMgr() const { return m_pDownloadMgr; }
     const AvServerList& avServers() const { return m_vecAvServer; }

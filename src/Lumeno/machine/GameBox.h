@@ -52,7 +52,7 @@
     X(CHostLinkHelp, hostHelp, owned) \
     X(Net::CNetMgr, netMgr, kept) \
     X(Net::INet, net, kept) \
-    X(CGuiSong, guiSong, kept) \
+    X(CGuiSong, guiSong, owned) \
     X(CUpdate, update, own)
 
 struct GameBox {

@@ -15,13 +15,15 @@ public:
     virtual ~IGameMachineLink() = default;
 
     virtual std::string currentStateName() = 0;
-    virtual void eventMainLogoutGame(const std::string& text, bool flag) = 0;                              // 16
-    virtual void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& player) = 0;                     // 17
-    virtual void eventMainGetSingerMicState4GetMic(int value) = 0;                                         // 22
-    virtual void eventMainGetSingerMicState4LoadSong(int value) = 0;                                       // 23
-    virtual void eventMainGetSingerMicState4Sing(int value) = 0;                                           // 24
-    virtual void eventMainGetSingerMicState4Score(int value) = 0;                                          // 25
-    virtual void eventMainGetSingerMicState4OffMic(int value, int a, int b, const uint8_t* record32) = 0;  // 26
+    virtual void eventMainLogoutGame(const std::string& text, bool flag) = 0;                  // 16
+    virtual void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& player) = 0;         // 17
+    virtual void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) = 0;    // 22
+    virtual void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo& mic) = 0;  // 23
+    virtual void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo& mic) = 0;      // 24
+    virtual void eventMainGetSingerMicState4Score(const Net::_tNetSingerMicInfo& mic,
+                                                  const Net::_tNetSingScore& score) = 0;  // 25
+    virtual void eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo& mic, int32_t value1,
+                                                   int32_t value2, const Net::_tNetSingScore& score) = 0;  // 26
 
     static IGameMachineLink* get();
     static void set(IGameMachineLink* link);

@@ -10,6 +10,7 @@
 #include "net/Shop.h"
 #include "net/Update.h"
 #include "net/UploadHttp.h"
+#include "stage/SongStorage.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
 
@@ -42,13 +43,6 @@ public:
     virtual void dragMainWindow() = 0;
     // The song-select window's drag step; false when that listener is missing.
     virtual bool songSelectOnDrag(uint32_t accumulatedMs) = 0;
-};
-
-// The local song library's listener; its per-frame step.
-class CGuiSong {
-public:
-    virtual ~CGuiSong() = default;
-    virtual void update(uint32_t elapsedMs) = 0;
 };
 
 class CSongReplay {

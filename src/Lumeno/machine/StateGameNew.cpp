@@ -46,25 +46,27 @@ public:
         if (g_gameMachine)
             (*g_gameMachine)->eventMainUpdateVjWndBtnState(player);
     }
-    void eventMainGetSingerMicState4GetMic(int value) override {
+    void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4GetMic(value);
+            (*g_gameMachine)->eventMainGetSingerMicState4GetMic(mic);
     }
-    void eventMainGetSingerMicState4LoadSong(int value) override {
+    void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo& mic) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4LoadSong(value);
+            (*g_gameMachine)->eventMainGetSingerMicState4LoadSong(mic);
     }
-    void eventMainGetSingerMicState4Sing(int value) override {
+    void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo& mic) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4Sing(value);
+            (*g_gameMachine)->eventMainGetSingerMicState4Sing(mic);
     }
-    void eventMainGetSingerMicState4Score(int value) override {
+    void eventMainGetSingerMicState4Score(const Net::_tNetSingerMicInfo& mic,
+                                          const Net::_tNetSingScore& score) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4Score(value);
+            (*g_gameMachine)->eventMainGetSingerMicState4Score(mic, score);
     }
-    void eventMainGetSingerMicState4OffMic(int value, int a, int b, const uint8_t* record32) override {
+    void eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo& mic, int32_t value1, int32_t value2,
+                                           const Net::_tNetSingScore& score) override {
         if (g_gameMachine)
-            (*g_gameMachine)->eventMainGetSingerMicState4OffMic(value, a, b, record32);
+            (*g_gameMachine)->eventMainGetSingerMicState4OffMic(mic, value1, value2, score);
     }
 };
 

@@ -33,6 +33,8 @@ struct GameServiceFactory {
         gameMenu;
     // The resource updater the lobby state makes when the box holds none.
     std::function<CUpdate*(CPermissionManagerEx*, IGuiApplication*, CShop*)> update;
+    // The song library's listener the lobby state makes when the box holds none.
+    std::function<CGuiSong*(IGuiApplication*, Net::INet*, CGameInfo*, CChat*)> guiSong;
     // Told the name of every box field once the initial state has set it,
     // and once the release state has emptied it.
     std::function<void(const char* field, bool filled)> observer;

@@ -1,9 +1,30 @@
 #include "stage/StateStage.h"
 
+#include "stage/StageText.h"
 #include "stage/StateStageIdle.h"
+#include "stage/StateStageLoad.h"
 
 #include "app/AppContext.h"
+#include "av/IAv.h"
+#include "chat/Chat.h"
+#include "machine/StateGameNew.h"
+#include "store/GameInfo.h"
+#include "store/TransGetSingerMicState4Sth.h"
+#include "store/TransactionMgr.h"
+
 #include "guikit/Guikit.h"
+
+namespace {
+
+constexpr char kSingSettingSaved[] = "设置已成功,本设置从下首歌曲开始生效";
+
+void closeApplicationMessageBox() {
+    if (CAppContext* app = CAppContext::existing())
+        if (app->gui)
+            app->gui->closeMessageBox();
+}
+
+}  // namespace
 
 void CStateStage::exit() { GAME_LOG(GAME_TAG, "CStateStage - exit()"); }
 
@@ -13,6 +34,14 @@ void CStateStage::init(CHostLinkHelp* channel) {
     GAME_LOG(GAME_TAG, "CStateStage - init()");
     if (StageBox* b = box())
         b->channel = channel;
+}
+
+int32_t CStateStage::myUserId() {
+    StageBox* b = box();
+    if (!b || !b->gameInfo || !b->gameInfo->netGameInfo)
+        return 0;
+    const Net::_tNetPlayerInfo* me = b->gameInfo->netGameInfo->getMyPlayerInfo();
+    return me ? me->playerIdx : 0;
 }
 
 void CStateStage::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CGuiSong* guiSong,
@@ -32,17 +61,81 @@ void CStateStage::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo
 
 void CStateStage::eventMainQuit() { setState<CStateStageIdle>(); }
 
-namespace {
-void closeApplicationMessageBox() {
-    if (CAppContext* app = CAppContext::existing())
-        if (app->gui)
-            app->gui->closeMessageBox();
+void CStateStage::eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) {
+    if (mic.isOnMic == 0)
+        setState<CStateStageIdle>();
+    else if (mic.isOnMic == 1)
+        setState<CStateStageLoad>(mic);
 }
-}  // namespace
+
+void CStateStage::eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo& mic, int32_t, int32_t,
+                                                    const Net::_tNetSingScore&) {
+    if (mic.isOnMic == 0)
+        setState<CStateStageIdle>();
+}
+
+void CStateStage::eventGuiVideoPlayerOnClickedTakePic() {
+    if (StageBox* b = box())
+        if (b->av)
+            b->av->clickBtnSingerTakePic();
+}
+
+void CStateStage::eventGuiSetupOnChangeSingSetting() {
+    if (StageBox* b = box())
+        if (b->chat)
+            b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, "%s", kSingSettingSaved);
+}
 
 void CStateStage::eventGuiMessageBoxOnClickBtnOK(int) { closeApplicationMessageBox(); }
 
 void CStateStage::eventGuiMessageBoxOnClickBtnCancel(int) { closeApplicationMessageBox(); }
+
+void CStateStage::eventNetPrepareGetMic() {
+    CTransactionMgr* transactions = CTransactionMgr::instance();
+    if (!transactions)
+        return;
+    auto* waiting = new CTransGetSingerMicState4Sth(0);
+    waiting->purpose = CTransGetSingerMicState4Sth::kLoadSong;
+    transactions->add(waiting);
+}
+
+void CStateStage::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic) {
+    // The transaction reads the record while the event is dispatched.
+    CTransactionEventEx event(TRANS_EVT_GET_SINGER_MIC_STATE);
+    event.data.writePointer(&mic);
+}
+
+void CStateStage::eventNetOnGetMic(int32_t, const std::string&, const Net::_tNetSingerMicInfo& mic) {
+    StageBox* b = box();
+    if (b && b->gameInfo) {
+        b->gameInfo->lossStarted = true;
+        b->gameInfo->lossLastSeq = 0;
+        b->gameInfo->lossFirstSeq = 0;
+        b->gameInfo->lossCount = 0;
+    }
+    if (mic.isOnMic != 1)
+        return;
+    const int32_t me = myUserId();
+    if (me != 0 && mic.player.playerIdx == me) {
+        // My own turn: through the game machine, which hands both back to
+        // this machine (idle -> loading -> singing before this returns).
+        if (GameMachine* game = currentGameMachine()) {
+            (*game)->eventMainGetSingerMicState4LoadSong(mic);
+            (*game)->eventMainGetSingerMicState4Sing(mic);
+        }
+        return;
+    }
+    setState<CStateStageLoad>(mic);
+}
+
+void CStateStage::eventNetGiveupMic(int32_t singerIdx, int32_t value1, int32_t value2,
+                                    const Net::_tNetSingScore& score) {
+    Net::_tNetSingerMicInfo released;
+    released.isOnMic = 0;
+    released.player.playerIdx = singerIdx;
+    if (GameMachine* game = currentGameMachine())
+        (*game)->eventMainGetSingerMicState4OffMic(released, value1, value2, score);
+}
 
 StageMachine* startStageMachine(const GameBox* gameBox) {
     GameBox none;

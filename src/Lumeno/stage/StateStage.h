@@ -1,9 +1,21 @@
 // Top state of a room's stage machine (the song on the stage) and its box.
+//
+// The machine runs on every client of the room: a granted microphone takes
+// it from idle through loading into singing, the end of the turn back to
+// idle with the result. Its events are the top state's virtual functions,
+// in the order below; the default body of each is the top state's, the
+// working states override those they handle. Main thread only.
 #pragma once
 
 #include "machine/GameBox.h"
 #include "machine/GameDecls.h"
 #include "machine/StateMachine.h"
+
+#include "Netweave/INet.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 // Services borrowed from the game box; the stage box owns none of them.
 struct StageBox {
@@ -16,6 +28,7 @@ struct StageBox {
     CChat* chat = nullptr;
     CGiftfx* giftfx = nullptr;
     CPermissionManagerEx* permissions = nullptr;
+    // The lyrics renderer was handed the song of the turn.
     bool rendererHasSong = false;
 };
 
@@ -31,23 +44,68 @@ public:
     using Link::init;
     void init(CHostLinkHelp* channel);
 
-    // Stage events.
+    // ---- stage events, in slot order ----
     virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CGuiSong* guiSong,
                                 Av::IAv* av, CChat* chat, CGiftfx* giftfx, CPermissionManagerEx* permissions);
     virtual void eventMainQuit();
-    // The room's frame tick, and the answers to the message boxes the room
-    // passes on (the stage's own kinds among them); by default an answer
-    // closes the application's message box.
+    // The room's frame tick.
     virtual void eventMainUpdate(uint32_t elapsedMs) { (void)elapsedMs; }
+    // The singer-mic record of a turn (state 1 on the microphone, 0 not),
+    // for its purpose. Load, sing and off-mic come back from the game
+    // machine, raised by this machine's own start and end of a turn.
+    virtual void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic);
+    virtual void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo& mic) { (void)mic; }
+    virtual void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo& mic) { (void)mic; }
+    virtual void eventMainGetSingerMicState4Score(const Net::_tNetSingerMicInfo& mic,
+                                                  const Net::_tNetSingScore& score) {
+        (void)mic;
+        (void)score;
+    }
+    virtual void eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo& mic, int32_t value1,
+                                                   int32_t value2, const Net::_tNetSingScore& score);
+    virtual void eventMainSingerGone(const Net::_tNetSingerMicInfo& mic) { (void)mic; }
+    // A song data file the library has just fetched.
+    virtual void eventGuiSongOnRefresh(const std::string& dataPath) { (void)dataPath; }
+    // The singer-video window's buttons.
+    virtual void eventGuiVideoPlayerOnClickedUpMic() {}
+    virtual void eventGuiVideoPlayerOnClickedDownMic() {}
+    virtual void eventGuiVideoPlayerOnClickedMute() {}
+    virtual void eventGuiVideoPlayerOnClickedVideo() {}
+    virtual void eventGuiVideoPlayerOnClickedTakePic();
+    // The stage form's buttons.
+    virtual void eventGuiStageOnClickedOrigin() {}
+    virtual void eventGuiStageOnClicked3() {}
+    virtual void eventGuiStageOnClicked4() {}
+    virtual void eventGuiSetupOnChangeSingSetting();
+    // The answers to the message boxes the room passes on; by default an
+    // answer closes the application's message box.
     virtual void eventGuiMessageBoxOnClickBtnOK(int kind);
     virtual void eventGuiMessageBoxOnClickBtnCancel(int kind);
-    // What the room hands on of its A/V path: a new server list, a network
-    // statistics text with its classes, and the singing reports of the A/V
-    // module (their records pass through untouched: a user-data block and its
-    // length, a real-time grade with the room's constant third value, a
-    // sentence grade, the total score and grade); the stage form's seventh
-    // button. The states that play a song take up those they need.
-    virtual void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) { (void)servers; }
+    virtual void eventNetOnKickMicOrder(int32_t result, int32_t value, int32_t userId) {
+        (void)result;
+        (void)value;
+        (void)userId;
+    }
+    virtual void eventNetPlayerLeaveRoom(int32_t userId, const std::string& text1, const std::string& text2) {
+        (void)userId;
+        (void)text1;
+        (void)text2;
+    }
+    // The singer-mic-state transaction: started here, answered by the
+    // state's arrival.
+    virtual void eventNetPrepareGetMic();
+    // A turn starts (every state alike): the two values are not used.
+    virtual void eventNetOnGetMic(int32_t result, const std::string& text, const Net::_tNetSingerMicInfo& mic);
+    // A turn ends: the singer, the two values of the release, the score.
+    virtual void eventNetGiveupMic(int32_t singerIdx, int32_t value1, int32_t value2,
+                                   const Net::_tNetSingScore& score);
+    virtual void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic);
+    // What the room hands on of its A/V path: a network statistics text
+    // with its classes, a new server list, and the singing reports of the
+    // A/V module (their records pass through untouched: a user-data block
+    // and its length, a real-time grade with the room's constant third
+    // value, a sentence grade, the total score and grade); the capture
+    // state. The states that play a song take up those they need.
     virtual void eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
                                           const std::string& text) {
         (void)userIdx;
@@ -55,6 +113,7 @@ public:
         (void)downClass;
         (void)text;
     }
+    virtual void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) { (void)servers; }
     virtual void eventAvRecvUserData(intptr_t block, intptr_t length) {
         (void)block;
         (void)length;
@@ -69,17 +128,24 @@ public:
         (void)score;
         (void)record;
     }
+    virtual void eventAvAudioCaptureState(bool failed) { (void)failed; }
+    virtual void eventGuiConfirmDownMicDlgClickOkBtn() {}
+    virtual void eventGuiConfirmDownMicDlgClickCancelBtn() {}
+    virtual void eventNetOnSetOnMicTime(int32_t value1, int32_t value2) {
+        (void)value1;
+        (void)value2;
+    }
+    virtual void eventNetAddOnMicTime(int32_t seconds) { (void)seconds; }
+    // The stage form's seventh button.
     virtual void eventGuiStageOnClicked7(int a, int b, int c) {
         (void)a;
         (void)b;
         (void)c;
     }
-    // A user left the room (passed on by the room on every departure).
-    virtual void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) {
-        (void)userId;
-        (void)name;
-        (void)text;
-    }
+
+protected:
+    // The local user's id (0 without the network's data).
+    int32_t myUserId();
 };
 
 using StageMachine = StateMachine::Machine<CStateStage>;

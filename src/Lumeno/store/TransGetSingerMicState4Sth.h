@@ -1,8 +1,11 @@
 // Waits for the singer-microphone state and hands it to the game machine as
-// the event of its purpose.
+// the event of its purpose. The event's pack carries the address of the
+// raiser's singer-mic record (pointer-sized), valid while it is dispatched.
 #pragma once
 
 #include "store/TransCommon.h"
+
+#include "Netweave/INet.h"
 
 #include <cstdint>
 
@@ -14,9 +17,9 @@ public:
     void handle(CTransactionEvent* event) override;
 
     int purpose = kLoadSong;
-    int value1 = 0;
-    int value2 = 0;
-    uint8_t record[32] = {};
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    Net::_tNetSingScore score;
 
 private:
     [[maybe_unused]] int value_;

@@ -424,18 +424,22 @@ TEST_F(Transactions, SingerMicrophoneStateByPurpose) {
     auto* off = new CTransGetSingerMicState4Sth(0);
     off->purpose = CTransGetSingerMicState4Sth::kOffMic;
     add(off);
+    ::Net::_tNetSingerMicInfo mic;
+    mic.isOnMic = 4;
     {
         CTransactionEventEx e(TRANS_EVT_GET_SINGER_MIC_STATE);
-        e.data.writeInt(4);
+        e.data.writePointer(&mic);
     }
     EXPECT_EQ(machine.calls.lines, (Lines{"4OffMic 4"}));
 }
 
 TEST_F(Transactions, SingerMicrophoneStateAsTheStageCreatesIt) {
     add(new CTransGetSingerMicState4Sth(0));
+    ::Net::_tNetSingerMicInfo mic;
+    mic.isOnMic = 3;
     {
         CTransactionEventEx e(TRANS_EVT_GET_SINGER_MIC_STATE);
-        e.data.writeInt(3);
+        e.data.writePointer(&mic);
     }
     EXPECT_EQ(machine.calls.lines, (Lines{"4LoadSong 3"}));
 }

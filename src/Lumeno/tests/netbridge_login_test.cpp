@@ -99,13 +99,20 @@ struct WorldServers {
         loop::addRoomSession(s, world);
         return s;
     }
-    WorldServers() {
+    // `singer` sings in the rooms when they are entered.
+    explicit WorldServers(const loop::RoomMic& singer = loop::RoomMic()) : world(worldWith(singer)) {
         started = auth.start() && room.start();
         *world.roomPort = room.port();  // before the lobby names it
         started = started && lobby.start();
     }
 
-    loop::LoginWorld world = loop::formLoginWorld();
+    static loop::LoginWorld worldWith(const loop::RoomMic& singer) {
+        loop::LoginWorld w = loop::formLoginWorld();
+        w.singer = singer;
+        return w;
+    }
+
+    loop::LoginWorld world;
     loop::Server auth{loop::Role::Auth, LoginServers::authScenario(), LoginServers::key()};
     loop::Server room{loop::Role::Room, roomScenario(world), roomKey()};
     loop::Server lobby{loop::Role::Lobby, lobbyScenario(world), LoginServers::key()};
@@ -349,6 +356,65 @@ TEST(LoginRoad, MainJobGoesThroughBothRoomKindsAndQuits) {
     }
     EXPECT_EQ(log.find("CStatePrivateVj - entry()", log.find("eventNetOnLoginRoom() 2")), std::string::npos)
         << "a practice room has no private microphones";
+}
+
+std::string md5Of(const std::string& bytes) {
+    CMD5 md5;
+    md5.feed(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    return md5.hex();
+}
+
+// Another singer's turn in the running program: the room's singer at entry
+// is handed to the stage, which finds the song's data file missing, asks
+// the song-information service (nginx, from the network configuration's
+// address) and fetches the file it names into the song library, while the
+// stage goes on to singing.
+TEST(LoginRoad, AnotherSingersTurnFetchesItsDataFileAndReachesSinging) {
+    // The world's guest, whose record the lobby knows, sings.
+    WorldServers servers(loop::RoomMic{loop::formLoginWorld().guest.idx, 77, 0, 1, "sung now"});
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    const std::string www = tree.root + "/www";
+    loophttp::Nginx nginx(www);
+    std::string error;
+    ASSERT_TRUE(nginx.start(&error)) << error;
+    const std::string dat = "lyrics and pitch of song 77";
+    writeFile(www + "/d77.dat", dat);
+    const std::string reply = "[x=\xA1\xF1=sung now=\xA1\xF1=Someone," + std::to_string(dat.size()) + "," +
+                              nginx.url("/d77.dat") + "," + md5Of(dat) + "]";
+    writeFile(www + "/info.txt", reply);
+    std::string net = readFile(tree.config + "/netconfig.xml");
+    net.insert(net.find("</Config>"), "<Web><SongInfo Addr=\"" + nginx.url("/info.txt?from=room") + "\"/></Web>");
+    writeFile(tree.config + "/netconfig.xml", net);
+    std::string out;
+    int code = tree.run(std::string(kIntoLobby) +
+                            "expect frame = FrameLobby within 2000\n"
+                            "expect framebar.mode = 3\n"
+                            "expect framebar.lobby = 1\n"
+                            "act 8 onEnterRoom 501\n"
+                            "expect frame = FrameRoom within 2000\n"
+                            "frames 200\n"
+                            "quit\n"
+                            "frames 1000\n"
+                            "end\n",
+                        out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    const std::string path = tree.media + "/UserData/song/77=\xA1\xF1=x=\xA1\xF1=sung now=\xA1\xF1=Someone.dat";
+    EXPECT_EQ(readFile(path), dat);
+    const std::string log = tree.logText();
+    size_t at = 0;
+    for (const char* line : {"net         : onGetMic", "CStateStageLoad - entry()", "Download Song Dat ID: 77",
+                             "CStateStageSing - entry()"}) {
+        const size_t next = log.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " (in order)\n" << log;
+        if (next != std::string::npos)
+            at = next;
+    }
+    bool asked = false;
+    for (const std::string& l : nginx.accessLines())
+        asked = asked || l.find("GET /info.txt?from=room&SongId=77 ") == 0;
+    EXPECT_TRUE(asked);
 }
 
 // The room chat as the user sees it on entering the hundred-seat room, piece

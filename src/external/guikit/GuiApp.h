@@ -91,6 +91,11 @@ public:
     IGuiRoomNotice* getRoomNotice() override { return &roomNotice_; }
     IGuiFamilyPanel* getFamilyPanel() override { return &familyPanel_; }
     IGuiSpeakerSet* getSpeakerSet() override { return &speakerSet_; }
+    IGuiTip* getTip() override { return &tip_; }
+    IGuiSong* getSong() override { return &song_; }
+    IGuiResultListSource* getResultListSource() override { return &resultListSource_; }
+    // "lyricview" as 1 or 0.
+    void showLyricView(bool shown) override { screen_.set("lyricview", shown ? "1" : "0"); }
     // "logoutnotice" once the program announced a forced logout's notice.
     void beforeLogoutNotice(bool on) override { screen_.set("logoutnotice", on ? "1" : "0"); }
     // "switch.mode" and "switch.active" as 1 or 0.
@@ -159,6 +164,9 @@ private:
     RoomNoticeForm roomNotice_{screen_};
     FamilyPanelForm familyPanel_{screen_};
     SpeakerSetForm speakerSet_{screen_};
+    TipForm tip_{screen_};
+    SongForm song_{screen_};
+    ResultListSourceForm resultListSource_;
     GuiPoint cursor_{0, 0};
     GuiRect windowRect_{0, 0, 800, 600};
     bool quitRequested_ = false;

@@ -378,6 +378,11 @@ void Actions::addListenerOperations() {
     OP(29, IGuiSongSelect, onClicked5);
     OP(29, IGuiSongSelect, onDrag);
 
+    OP(30, IGuiSong, downloadSong);
+    OP(30, IGuiSong, cancelDownload);
+    OP(30, IGuiSong, deleteSong);
+    OP(30, IGuiSong, update);
+
     OP(31, IGuiSetSound, onVolumeChanged);
     OP(31, IGuiSetSound, onSave);
 

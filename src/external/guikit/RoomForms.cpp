@@ -1,5 +1,7 @@
 #include "RoomForms.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace guikit {
@@ -47,4 +49,62 @@ void CreateGreenRoomForm::setOwnerLine(const GuiRoomPlayerItem* line) {
         screen_.set("creategreenroom.line", std::to_string(rowId(line)));
 }
 
+void PlayerVideoForm::setSinger(const char* nickName, int userId) {
+    if (!nickName && userId == 0)
+        screen_.erase("singervideo.singer");
+    else
+        screen_.set("singervideo.singer", toUtf8(nickName ? nickName : "") + " (" + std::to_string(userId) + ")");
+}
+
+void PlayerVideoForm::setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {
+    std::string text;
+    for (int b : {b1, b2, b3, b4, b5, b6})
+        text += std::to_string(b);
+    screen_.set("singervideo.buttonstates", text);
+}
+
+void StageForm::clearStage() {
+    screen_.erase("stage.score");
+    screen_.erase("stage.resultlist");
+}
+
+void StageForm::showScore(const StageScoreRecord* r, bool mine) {
+    if (!r)
+        return;
+    std::string text = toUtf8(std::string(r->songName, strnlen(r->songName, sizeof r->songName)).c_str()) + " | " +
+                       toUtf8(std::string(r->nickName, strnlen(r->nickName, sizeof r->nickName)).c_str()) + " | " +
+                       std::to_string(r->total);
+    for (int32_t level : r->levels)
+        text += " " + std::to_string(level);
+    text += " | " + std::to_string(r->release1) + " " + std::to_string(r->release2) + " | " + flagText(mine);
+    screen_.set("stage.score", text);
+}
+
+void StageForm::showResultList(const void*, int count) { screen_.set("stage.resultlist", std::to_string(count)); }
+
+void TipForm::showTip(const char* target, const char* text, const char*, const float& seconds, int) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.1f", seconds);
+    screen_.set("tip", toUtf8(target ? target : "") + " | " + toUtf8(text ? text : "") + " | " + shown);
+}
+
+void SongForm::addSong(const SongListEntry* entry) {
+    if (!entry)
+        return;
+    ids_.emplace_back(entry->idText, strnlen(entry->idText, sizeof entry->idText));
+    show();
+}
+
+void SongForm::removeSong(const char* idText) {
+    const std::string id = idText ? idText : "";
+    ids_.erase(std::remove(ids_.begin(), ids_.end(), id), ids_.end());
+    show();
+}
+
+void SongForm::show() {
+    std::string text;
+    for (const std::string& id : ids_)
+        text += (text.empty() ? "" : " ") + id;
+    screen_.set("songs", text);
+}
 }  // namespace guikit

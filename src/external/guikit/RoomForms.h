@@ -10,6 +10,7 @@
 #include "guikit/Guikit.h"
 
 #include <string>
+#include <vector>
 
 namespace guikit {
 
@@ -67,19 +68,28 @@ private:
     VideoWindowState window_;
 };
 
+// "singervideo.singer" ("name (id)", gone for nobody), "singervideo.view"
+// (closed), "singervideo.buttonstates" (six digits).
 class PlayerVideoForm : public IGuiPlayerVideo {
 public:
-    explicit PlayerVideoForm(Screen& s) : window_(s, "singervideo") {}
+    explicit PlayerVideoForm(Screen& s) : screen_(s), window_(s, "singervideo") {}
     void reset() override { window_.layout("reset"); }
     void showPracticeLayout() override { window_.layout("practice"); }
+    void setSinger(const char* nickName, int userId) override;
+    void closeVideoView() override { screen_.set("singervideo.view", "closed"); }
+    void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) override;
 
 private:
+    Screen& screen_;
     VideoWindowState window_;
 };
 
 // "stage.inmicorder", "stage.avservers" ("flag | a.b.c.d ... | current"),
 // "stage.song" (cleared), "stage.buttons" (reset), "stage.roommode",
-// "stage.giftmsg" (the last gift line's markup, UTF-8).
+// "stage.micremain" (seconds), "stage.score" ("song | name | total
+// l5 l4 l3 l2 l1 | r1 r2 | mine"), "stage.resultlist" (its count); a cleared
+// stage shows neither score nor list; "stage.giftmsg" (the last gift line's
+// markup, UTF-8).
 class StageForm : public IGuiStage {
 public:
     explicit StageForm(Screen& s) : screen_(s) {}
@@ -89,10 +99,56 @@ public:
     void resetButtons() override { screen_.set("stage.buttons", "reset"); }
     void setRoomMode(bool on) override { screen_.set("stage.roommode", flagText(on)); }
     void selectAvServer(int index) override { screen_.set("stage.avserver", std::to_string(index)); }
+    void setMicRemainTime(int seconds) override { screen_.set("stage.micremain", std::to_string(seconds)); }
+    void clearStage() override;
+    void showScore(const StageScoreRecord* record, bool mine) override;
+    void showResultList(const void* records, int count) override;
     void showGiftMsg(const char* markup) override { screen_.set("stage.giftmsg", toUtf8(markup ? markup : "")); }
 
 private:
     Screen& screen_;
+};
+
+// "tip" ("target | text | seconds").
+class TipForm : public IGuiTip {
+public:
+    explicit TipForm(Screen& s) : screen_(s) {}
+    void showTip(const char* target, const char* text, const char* caption, const float& seconds,
+                 int flags) override;
+
+private:
+    Screen& screen_;
+};
+
+// "songs" (the id texts listed, in order), "songs.progress.<id>" (percent),
+// "songs.confirmed" (how many queue requests passed the file checks).
+class SongForm : public IGuiSong {
+public:
+    explicit SongForm(Screen& s) : screen_(s) {}
+    void confirmQueue() override { screen_.set("songs.confirmed", std::to_string(++confirmed_)); }
+    void setDownloadProgress(int songId, int percent) override {
+        screen_.set("songs.progress." + std::to_string(songId), std::to_string(percent));
+    }
+    void addSong(const SongListEntry* entry) override;
+    void removeSong(const char* idText) override;
+
+private:
+    void show();
+
+    Screen& screen_;
+    std::vector<std::string> ids_;
+    int confirmed_ = 0;
+};
+
+// The room's gift broadcasts the result list is made of: none in the
+// headless GUI, so a free-singing turn shows an empty list.
+class ResultListSourceForm : public IGuiResultListSource {
+public:
+    bool getResultList(void*, int* count) override {
+        if (count)
+            *count = 0;
+        return false;
+    }
 };
 
 // "roomheader" ("name (id) users/fourth"), "roomheader.member".

@@ -254,12 +254,21 @@ public:
     void eventMainUpdateVjWndBtnState(const ::Net::_tNetPlayerInfo& p) override {
         calls.add("updateVjWndBtnState " + std::to_string(p.playerIdx));
     }
-    void eventMainGetSingerMicState4GetMic(int v) override { calls.add("4GetMic " + std::to_string(v)); }
-    void eventMainGetSingerMicState4LoadSong(int v) override { calls.add("4LoadSong " + std::to_string(v)); }
-    void eventMainGetSingerMicState4Sing(int v) override { calls.add("4Sing " + std::to_string(v)); }
-    void eventMainGetSingerMicState4Score(int v) override { calls.add("4Score " + std::to_string(v)); }
-    void eventMainGetSingerMicState4OffMic(int v, int, int, const uint8_t*) override {
-        calls.add("4OffMic " + std::to_string(v));
+    void eventMainGetSingerMicState4GetMic(const ::Net::_tNetSingerMicInfo& m) override {
+        calls.add("4GetMic " + std::to_string(m.isOnMic));
+    }
+    void eventMainGetSingerMicState4LoadSong(const ::Net::_tNetSingerMicInfo& m) override {
+        calls.add("4LoadSong " + std::to_string(m.isOnMic));
+    }
+    void eventMainGetSingerMicState4Sing(const ::Net::_tNetSingerMicInfo& m) override {
+        calls.add("4Sing " + std::to_string(m.isOnMic));
+    }
+    void eventMainGetSingerMicState4Score(const ::Net::_tNetSingerMicInfo& m, const ::Net::_tNetSingScore&) override {
+        calls.add("4Score " + std::to_string(m.isOnMic));
+    }
+    void eventMainGetSingerMicState4OffMic(const ::Net::_tNetSingerMicInfo& m, int32_t, int32_t,
+                                           const ::Net::_tNetSingScore&) override {
+        calls.add("4OffMic " + std::to_string(m.isOnMic));
     }
 };
 

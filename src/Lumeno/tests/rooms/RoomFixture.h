@@ -140,6 +140,17 @@ struct Stage : IGuiStage {
     void resetButtons() override { note("stage.resetButtons"); }
     void setRoomMode(bool on) override { note("stage.setRoomMode " + flag(on)); }
     void selectAvServer(int index) override { note("stage.selectAvServer " + num(index)); }
+    void setMicRemainTime(int seconds) override { note("stage.setMicRemainTime " + num(seconds)); }
+    void clearStage() override { note("stage.clearStage"); }
+    void showScore(const StageScoreRecord* r, bool mine) override {
+        score = *r;
+        note("stage.showScore " + std::string(r->songName) + " | " + r->nickName + " | " + num(r->total) + " | " +
+             flag(mine));
+    }
+    void showResultList(const void* records, int count) override {
+        note("stage.showResultList " + std::string(records ? "list" : "null") + " " + num(count));
+    }
+    StageScoreRecord score{};
 };
 struct MasterVideo : IGuiMasterVideo {
     void reset() override { note("hostVideo.reset"); }
@@ -160,6 +171,51 @@ struct MasterVideo : IGuiMasterVideo {
 struct PlayerVideo : IGuiPlayerVideo {
     void reset() override { note("singerVideo.reset"); }
     void showPracticeLayout() override { note("singerVideo.showPracticeLayout"); }
+    void setSinger(const char* name, int id) override {
+        note("singerVideo.setSinger " + text(name) + " " + num(id));
+    }
+    void closeVideoView() override { note("singerVideo.closeVideoView"); }
+    void setButtonStates(int a, int b, int c, int d, int e, int f) override {
+        note("singerVideo.setButtonStates " + num(a) + num(b) + num(c) + num(d) + num(e) + num(f));
+    }
+};
+struct SongForm : IGuiSong {
+    void confirmQueue() override { note("song.confirmQueue"); }
+    void setDownloadProgress(int id, int percent) override {
+        note("song.setDownloadProgress " + num(id) + " " + num(percent));
+    }
+    void addSong(const SongListEntry* e) override {
+        note("song.addSong " + std::string(e->idText) + " " + e->songName + " " + e->extra);
+    }
+    void removeSong(const char* id) override { note("song.removeSong " + text(id)); }
+};
+struct TipForm : IGuiTip {
+    void showTip(const char* target, const char* t, const char* caption, const float& seconds,
+                 int flags) override {
+        char s[16];
+        std::snprintf(s, sizeof s, "%.1f", static_cast<double>(seconds));
+        note("tip.showTip " + text(target) + " " + text(t) + " [" + text(caption) + "] " + s + " " + num(flags));
+    }
+};
+// The gift broadcasts of the room as the result list: `entries` records,
+// each filled with its index + `fill`; `has` is the form's answer.
+struct ResultListSource : IGuiResultListSource {
+    bool getResultList(void* buffer, int* count) override {
+        if (!buffer) {
+            note("resultList.count " + num(*count));
+            *count = entries;
+            return has;
+        }
+        note("resultList.copy " + num(*count));
+        for (int i = 0; i < *count && i < entries; ++i)
+            std::memset(static_cast<uint8_t*>(buffer) + i * kStageResultEntrySize, i + fill,
+                        kStageResultEntrySize);
+        return true;
+    }
+    void clearResultList() override { note("resultList.clear"); }
+    int entries = 0;
+    int fill = 1;
+    bool has = false;
 };
 struct RoomHeader : IGuiRoomHeader {
     void setRoom(int users, int fourth, int id, const char* name) override {
@@ -325,6 +381,10 @@ struct RoomGui : topfakes::Gui {
     IGuiGreenRoomList* getGreenRoomList() override { return withForms ? &greenList : nullptr; }
     IGuiFamilyPanel* getFamilyPanel() override { return withForms ? &family : nullptr; }
     IGuiRoomManager* getRoomManager() override { return withForms ? &roomManager : nullptr; }
+    IGuiSong* getSong() override { return withForms ? &songForm : nullptr; }
+    IGuiTip* getTip() override { return withForms ? &tip : nullptr; }
+    IGuiResultListSource* getResultListSource() override { return withForms ? &resultList : nullptr; }
+    void showLyricView(bool on) override { note("gui.showLyricView " + flag(on)); }
     void setModeSwitch(bool) override {}
     void setActiveSwitch(bool) override {}
     void setUserInfo(const GuiUserInfo*) override {}
@@ -366,6 +426,9 @@ struct RoomGui : topfakes::Gui {
     GreenRoomListForm greenList;
     FamilyPanel family;
     RoomManagerForm roomManager;
+    SongForm songForm;
+    TipForm tip;
+    ResultListSource resultList;
 };
 
 // ---- the network --------------------------------------------------------------------
@@ -407,6 +470,7 @@ struct RoomNet : topfakes::Net {
     void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
     void getBagInfo(int32_t) override {}
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
+    void sendSongRemnantsTime(int32_t seconds) override { note("net.sendSongRemnantsTime " + num(seconds)); }
 };
 
 // My record and the rooms the plug-in knows.

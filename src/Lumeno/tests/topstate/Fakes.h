@@ -9,6 +9,7 @@
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
 #include "av/NullAv.h"
+#include "renderer/IRenderer.h"
 #include "chat/Speaker.h"
 #include "chat/GameMenu.h"
 #include "chat/Giftfx.h"
@@ -357,6 +358,25 @@ public:
     void use3rdPlayer(const char* name, int bytes, int use) override {
         note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
     }
+    // The stage's song: loaded with its paths, the player value, the range;
+    // the length the song reports (0: no decoder) and what loading gives.
+    bool loadSong(const std::string& data, const std::string& media, int player, int* length, bool loop,
+                  unsigned rangeStart, unsigned rangeEnd) override {
+        note("av.loadSong " + data + " | " + media + " | " + std::to_string(player) + " " + std::to_string(loop) +
+             " " + std::to_string(rangeStart) + " " + std::to_string(rangeEnd));
+        if (length)
+            *length = loadLength;
+        return loadAnswer;
+    }
+    ::SongInfo* getSongInfo() override { return &song; }
+    int enableFadeIO(bool on) override {
+        note("av.enableFadeIO " + std::to_string(on));
+        return 1;
+    }
+    void clickBtnSingerTakePic() override { note("av.clickBtnSingerTakePic"); }
+    bool loadAnswer = true;
+    int loadLength = 0;
+    ::SongInfo song{};
     // The first three words of a block (frame kind, width, height).
     static std::string block(const int32_t* words) {
         return words ? std::to_string(words[0]) + "/" + std::to_string(words[1]) + "x" + std::to_string(words[2])
@@ -376,6 +396,21 @@ public:
         return b;
     }
     ::Av::AvCameraList cameras;
+};
+
+// The lyrics renderer: each command as "renderer.<command> <length1> <length2>".
+class Renderer : public IRenderer {
+public:
+    void PostCommand(int32_t type, const void* data1, int32_t length1, const void*, int32_t length2) override {
+        note("renderer." + std::to_string(type) + " " + std::to_string(length1) + " " + std::to_string(length2));
+        if (type == RENDERER_CMD_SET_SONG_INFO)
+            songInfo = data1;
+    }
+    bool SendCommand(int32_t, const void*, int32_t, const void*, int32_t) override { return false; }
+    void PushRealtimeGrade(const RealtimeGradeInfo*) override {}
+    void PushSentenceGrade(const SentenceGradeInfo*) override {}
+    void PushValue(const int32_t*) override {}
+    const void* songInfo = nullptr;
 };
 
 class Shop : public CShop {

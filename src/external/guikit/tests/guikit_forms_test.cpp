@@ -268,6 +268,55 @@ TEST_F(GuikitFormsTest, LobbyScreensShowTheListSwitchesAndTheFrameBar) {
 
 }  // namespace
 
+TEST_F(GuikitFormsTest, StageSongAndTipFormsShowWhatTheStageSets) {
+    guikit::Screen& s = gui->screen();
+    StageScoreRecord score{};
+    std::strcpy(score.songName, "Song");
+    std::strcpy(score.nickName, "\xD5\xFD");
+    const int32_t levels[] = {5, 4, 3, 2, 1};
+    std::memcpy(score.levels, levels, sizeof levels);
+    score.total = 90;
+    score.release1 = 7;
+    score.release2 = 8;
+    gui->getStage()->setMicRemainTime(195);
+    gui->getStage()->showScore(&score, true);
+    gui->getStage()->showResultList(nullptr, 0);
+    EXPECT_EQ(s.get("stage.micremain"), "195");
+    EXPECT_EQ(s.get("stage.score"), "Song | \xE6\xAD\xA3 | 90 5 4 3 2 1 | 7 8 | 1");
+    EXPECT_EQ(s.get("stage.resultlist"), "0");
+    gui->getStage()->clearStage();
+    EXPECT_FALSE(s.has("stage.score"));
+    EXPECT_FALSE(s.has("stage.resultlist"));
+
+    gui->getPlayerVideo()->setSinger("Singer", 12);
+    gui->getPlayerVideo()->setButtonStates(0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(s.get("singervideo.singer"), "Singer (12)");
+    EXPECT_EQ(s.get("singervideo.buttonstates"), "001000");
+    gui->getPlayerVideo()->setSinger(nullptr, 0);
+    gui->getPlayerVideo()->closeVideoView();
+    EXPECT_FALSE(s.has("singervideo.singer"));
+    EXPECT_EQ(s.get("singervideo.view"), "closed");
+
+    SongListEntry a{}, b{};
+    std::strcpy(a.idText, "1");
+    std::strcpy(b.idText, "2");
+    gui->getSong()->addSong(&a);
+    gui->getSong()->addSong(&b);
+    gui->getSong()->setDownloadProgress(2, 40);
+    gui->getSong()->removeSong("1");
+    gui->getSong()->confirmQueue();
+    EXPECT_EQ(s.get("songs"), "2");
+    EXPECT_EQ(s.get("songs.progress.2"), "40");
+    EXPECT_EQ(s.get("songs.confirmed"), "1");
+    gui->getTip()->showTip("FormRoomManagerPanel", "busy", "", 1.5f, 0x100);
+    EXPECT_EQ(s.get("tip"), "FormRoomManagerPanel | busy | 1.5");
+    int count = 5;
+    EXPECT_FALSE(gui->getResultListSource()->getResultList(nullptr, &count));
+    EXPECT_EQ(count, 0);
+    gui->showLyricView(true);
+    EXPECT_EQ(s.get("lyricview"), "1");
+}
+
 TEST_F(GuikitFormsTest, RoomFormsShowWhatTheRoomStatesSet) {
     guikit::Screen& s = gui->screen();
     const int32_t servers[] = {0x0302010A, 0};  // 10.1.2.3, and an address that was not one

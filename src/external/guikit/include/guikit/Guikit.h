@@ -275,17 +275,17 @@ public:
     virtual void reserved52() {}
     virtual IGuiChatInput* getChatInput() { return nullptr; }  // 53
     virtual void reserved54() {}
-    virtual void reserved55() {}
+    virtual IGuiSong* getSong() { return nullptr; }           // 55
     virtual IGuiToolTip* getPlayerCard() { return nullptr; }  // 56
     virtual void reserved57() {}
     virtual void reserved58() {}
-    virtual IGuiTip* getTip() { return nullptr; }                        // 59
-    virtual IGuiRoomManager* getRoomManager() { return nullptr; }        // 60
-    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }  // 61
-    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }            // 62
-    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }    // 63
-    virtual IGuiRankingList* getRankingList() { return nullptr; }        // 64
-    virtual void reserved65() {}
+    virtual IGuiTip* getTip() { return nullptr; }                            // 59
+    virtual IGuiRoomManager* getRoomManager() { return nullptr; }            // 60
+    virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }      // 61
+    virtual IGuiGiftPanel* getGiftPanel() { return nullptr; }                // 62
+    virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }        // 63
+    virtual IGuiRankingList* getRankingList() { return nullptr; }            // 64
+    virtual IGuiResultListSource* getResultListSource() { return nullptr; }  // 65
     virtual void reserved66() {}
     virtual void reserved67() {}
     virtual void reserved68() {}
@@ -355,7 +355,8 @@ public:
     virtual void reserved105() {}
     virtual void reserved106() {}
     virtual void reserved107() {}
-    virtual void reserved108() {}
+    // The lyric view shown (a song handed to the lyrics renderer) or put away.
+    virtual void showLyricView(bool shown) { (void)shown; }  // 108
     virtual void reserved109() {}
     // False suppresses every loudspeaker line.
     virtual bool isSpeakerShown() { return true; }  // 110

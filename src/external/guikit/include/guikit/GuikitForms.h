@@ -59,6 +59,46 @@ constexpr int kSize = 556 + 2 * static_cast<int>(sizeof(void*));
 // room name (260 bytes each).
 constexpr int kGuiVideoSettingsSize = 264;
 
+// The stage's records. A turn's result as the stage form shows it
+// (552 bytes, zero-filled; texts cut to their field): the song, the queue
+// entry's owner, score values 3 to 7, score value 1, the two values of the
+// microphone's release.
+struct StageScoreRecord {
+    char songName[260];
+    char nickName[260];
+    int32_t levels[5];
+    int32_t total;
+    int32_t release1;
+    int32_t release2;
+};
+static_assert(sizeof(StageScoreRecord) == 552, "stage score record layout");
+// One entry of a free-singing turn's result list; its layout is the form's.
+constexpr int kStageResultEntrySize = 792;
+
+// One song of the local library as the song form lists it (780 bytes): the
+// id text, the song name and the extra text, each zero-terminated.
+struct SongListEntry {
+    char idText[260];
+    char songName[260];
+    char extra[260];
+};
+static_assert(sizeof(SongListEntry) == 780, "song list entry layout");
+
+// A library song the user queues: eight values, then the label (the file
+// name's part after the id and its separator), zero-terminated.
+struct SongQueueEntry {
+    int32_t musicSpeed;
+    int32_t songId;
+    int32_t fadeOff;
+    int32_t rangeStart;
+    int32_t rangeEnd;
+    int32_t playerParam;
+    int32_t mediaSize;
+    int32_t dataSize;
+    char label[260];
+};
+static_assert(sizeof(SongQueueEntry) == 292, "song queue entry layout");
+
 // The create-room form's record (528 bytes).
 struct GuiCreateRoomRecord {
     char name[260];
@@ -347,6 +387,71 @@ public:
         virtual int onClicked1(int ignored) = 0;
     };
     virtual ~IGuiTip() = default;
+    // A tip bubble on the window named `target` for `seconds`.
+    virtual void showTip(const char* target, const char* text, const char* caption, const float& seconds,
+                         int flags) {  // slot 1
+        (void)target;
+        (void)text;
+        (void)caption;
+        (void)seconds;
+        (void)flags;
+    }
+};
+
+// Form 30: the local song library. The form fills its list in two calls of
+// getSongList: first with a null buffer (the count), then with a buffer of
+// that many entries.
+class IGuiSong {
+public:
+    class IListener : public IGuiListener {
+    public:
+        // Null buffer: stores the number of entries, returns 1; a buffer:
+        // copies at most *count entries into it, stores how many, returns 0.
+        virtual int getSongList(SongListEntry* buffer, int* count) = 0;
+        // The user puts a library song in the microphone queue.
+        virtual void queueSong(const SongQueueEntry* entry) = 0;
+        virtual void downloadSong(int songId, const char* label, int mediaSize, const char* mediaUrl,
+                                  const char* mediaMd5, int dataSize, const char* dataUrl,
+                                  const char* dataMd5) = 0;
+        virtual void cancelDownload(int songId) = 0;
+        virtual void deleteSong(int songId, const char* label) = 0;
+        // Once per frame, from the game's frame step.
+        virtual void update(uint32_t elapsedMs) = 0;
+    };
+    virtual ~IGuiSong() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void showSelect(int a, int b) {  // slot 5
+        (void)a;
+        (void)b;
+    }
+    // The song the user queued passed the file checks.
+    virtual void confirmQueue() {}                               // slot 6
+    virtual void setDownloadProgress(int songId, int percent) {  // slot 7
+        (void)songId;
+        (void)percent;
+    }
+    virtual void addSong(const SongListEntry* entry) { (void)entry; }  // slot 8
+    // The entry whose id text is `idText` went.
+    virtual void removeSong(const char* idText) { (void)idText; }  // slot 9
+};
+
+// The form that collects the room's gift broadcasts, whose list a
+// free-singing turn shows as its result.
+class IGuiResultListSource {
+public:
+    virtual ~IGuiResultListSource() = default;
+    // Null buffer: stores its record count in *count, true when it has a
+    // list. A buffer: copies at most *count records (kStageResultEntrySize
+    // bytes each).
+    virtual bool getResultList(void* buffer, int* count) {  // slot 1
+        (void)buffer;
+        (void)count;
+        return false;
+    }
+    virtual void clearResultList() {}  // slot 2
 };
 
 // Form 16: the box whose kind selects the answer's meaning.
@@ -427,8 +532,23 @@ public:
     virtual void setRoomMode(bool on) { (void)on; }  // slot 5
     // Marks the A/V server in use in the list.
     virtual void selectAvServer(int index) { (void)index; }  // slot 6
+    // The microphone time left in whole seconds; the form counts it down.
+    virtual void setMicRemainTime(int seconds) { (void)seconds; }  // slot 7
+    // Puts away what the stage shows (a score, a result list, the song).
+    virtual void clearStage() {}  // slot 8
+    // A turn's result; mine: the local user sang it.
+    virtual void showScore(const StageScoreRecord* record, bool mine) {  // slot 9
+        (void)record;
+        (void)mine;
+    }
+    // The result list of a free-singing turn: `count` records of
+    // kStageResultEntrySize bytes (null and 0 for none).
+    virtual void showResultList(const void* records, int count) {  // slot 10
+        (void)records;
+        (void)count;
+    }
     // A special-effect gift line (chat markup) over the stage.
-    virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 26
+    virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 11
 };
 
 // Form 20: the system menu (title bar).
@@ -651,6 +771,21 @@ public:
     virtual ~IGuiPlayerVideo() = default;
     virtual void reset() {}               // slot 1
     virtual void showPracticeLayout() {}  // slot 2
+    // The singer the window shows (null and 0: nobody).
+    virtual void setSinger(const char* nickName, int userId) {  // slot 3
+        (void)nickName;
+        (void)userId;
+    }
+    virtual void closeVideoView() {}  // slot 4
+    // The window's six buttons (what each state means is the form's).
+    virtual void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {  // slot 5
+        (void)b1;
+        (void)b2;
+        (void)b3;
+        (void)b4;
+        (void)b5;
+        (void)b6;
+    }
 };
 
 // Form 29: song selection.
