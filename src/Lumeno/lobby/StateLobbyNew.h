@@ -79,12 +79,15 @@ public:
     void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
     void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
 
-    // ---- special-effect gifts (StateLobbyNew_GiftEffects.cpp) ----
+    // ---- gift effects (StateLobbyNew_GiftEffects.cpp) ----
     // Kind 1: the launcher's three catalogues in turn, with the room label
     // "name(number)". The texts arrive as the addresses of strings.
     void eventNetOnShowFacebook(intptr_t mode, intptr_t senderId, intptr_t receiverId, intptr_t giftId,
                                 intptr_t total, intptr_t time, intptr_t kind, intptr_t roomId,
                                 intptr_t roomName) override;
+    // A broadcast batch (the address of the flower list): the launcher's
+    // three catalogues in turn, with the chat's ShowGift switch.
+    void eventNetBroadcastSendFlower(intptr_t list) override;
 
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
