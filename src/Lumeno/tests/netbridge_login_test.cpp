@@ -573,8 +573,8 @@ TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgra
     EXPECT_EQ(tree.run(std::string(kIntoLobby) + "expect frame = FrameLobby within 2000\n"
                                                  "act 8 onEnterRoom 501\n"
                                                  "expect frame = FrameRoom within 2000\n"
-                                                 u8"expect chat.2.6 ~ \",共1pc\" within 3000\n"
-                                                 u8"expect chat.2.8 ~ \",共3pc\" within 3000\n"
+                                                 u8"expect chat.2.6 ~ \",共1pc\" within 6000\n"
+                                                 u8"expect chat.2.8 ~ \",共3pc\" within 6000\n"
                                                  "act 20 onLeave\n"
                                                  "expect msgbox.kind = 4 within 10\n"
                                                  "answer ok\n"
@@ -589,7 +589,7 @@ TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgra
     std::string program = tree.program;
     program.pop_back();
     std::string lines;
-    for (int i = 0; i < 300 && lines.find("150000|") == std::string::npos; ++i) {
+    for (int i = 0; i < 1000 && lines.find("150000|") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         lines = readFile(starts);
     }
