@@ -19,11 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     ring->publishWrite(c);
     static std::vector<uint8_t> out(8192), pcm(4096, 1);
-    for (int i = 0; i < 3; ++i) {
-        ring->AlignedRead(out.data(), 8192, t + i * 46);
+    // Times go on as the clock's do, wrapping at the end of the range.
+    auto at = [t](uint32_t step) { return static_cast<int32_t>(static_cast<uint32_t>(t) + step); };
+    for (uint32_t i = 0; i < 3; ++i) {
+        ring->AlignedRead(out.data(), 8192, at(i * 46));
         if (ring->scratchBytes() < 0 || static_cast<size_t>(ring->scratchBytes()) > ring->scratchCapacity())
             std::abort();
-        ring->WritePackage(pcm.data(), static_cast<int>(pcm.size()), t + i * 23);
+        ring->WritePackage(pcm.data(), static_cast<int>(pcm.size()), at(i * 23));
     }
     return 0;
 }

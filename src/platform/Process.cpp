@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 extern char** environ;
 
@@ -29,29 +30,40 @@ bool allDigits(const char* s) {
 }
 }  // namespace
 
-std::vector<std::string> runningProgramNames() {
-    std::vector<std::string> names;
+std::vector<RunningProgram> runningPrograms() {
+    std::vector<RunningProgram> programs;
     DIR* proc = ::opendir("/proc");
     if (!proc)
-        return names;
+        return programs;
     while (dirent* e = ::readdir(proc)) {
         if (!allDigits(e->d_name))
             continue;
+        RunningProgram program;
+        program.pid = std::atoi(e->d_name);
         std::string base = std::string("/proc/") + e->d_name;
         std::ifstream comm(base + "/comm");
-        std::string name;
-        if (std::getline(comm, name) && !name.empty())
-            names.push_back(name);
+        std::getline(comm, program.name);
         char buf[PATH_MAX];
         ssize_t n = ::readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
         if (n > 0) {
             std::string path(buf, static_cast<size_t>(n));
-            std::string file = path.substr(path.find_last_of('/') + 1);
-            if (file != name)
-                names.push_back(file);
+            program.fileName = path.substr(path.find_last_of('/') + 1);
         }
+        if (!program.name.empty() || !program.fileName.empty())
+            programs.push_back(std::move(program));
     }
     ::closedir(proc);
+    return programs;
+}
+
+std::vector<std::string> runningProgramNames() {
+    std::vector<std::string> names;
+    for (const RunningProgram& program : runningPrograms()) {
+        if (!program.name.empty())
+            names.push_back(program.name);
+        if (!program.fileName.empty() && program.fileName != program.name)
+            names.push_back(program.fileName);
+    }
     return names;
 }
 

@@ -7,8 +7,17 @@
 
 namespace plat {
 
-// For every running process: the program's name as the process list shows it
-// (/proc/<pid>/comm) and, where readable, the name of its program file.
+// A running process: its id, the program's name as the process list shows it
+// (/proc/<pid>/comm, at most 15 characters) and, where readable, the name of
+// its program file (empty otherwise).
+struct RunningProgram {
+    int pid = -1;
+    std::string name;
+    std::string fileName;
+};
+std::vector<RunningProgram> runningPrograms();
+// For every running process: its name and, where it differs, its program
+// file's name.
 std::vector<std::string> runningProgramNames();
 
 // The file names (no folder) of the files mapped into process `pid`, each

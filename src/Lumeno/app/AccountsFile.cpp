@@ -181,19 +181,23 @@ void parseAccounts(const char* xml, SavedAccount& out) {
     readDocument(doc, out);
 }
 
+bool readAccountsFile(const std::string& path, SavedAccount& out) {
+    TiXmlDocument doc;
+    std::string text;
+    if (!plat::readWholeFile(path, text) || !parseText(std::move(text), doc)) {
+        clearAll(out);
+        return false;
+    }
+    return readDocument(doc, out);
+}
+
 void loadAccountsFile(const std::string& path, SavedAccount& out, std::string* commandId,
                       std::string* commandPassword) {
     if (FILE* probe = std::fopen(path.c_str(), "rb"))
         std::fclose(probe);
     else
         saveAccountsFile(path, "", "", 0, 0);
-    TiXmlDocument doc;
-    std::string text;
-    if (!plat::readWholeFile(path, text) || !parseText(std::move(text), doc)) {
-        clearAll(out);
-        return;
-    }
-    if (!readDocument(doc, out))
+    if (!readAccountsFile(path, out))
         return;
     if (commandId && commandPassword && !commandId->empty() && !commandPassword->empty()) {
         out.account = *commandId;

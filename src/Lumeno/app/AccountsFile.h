@@ -33,6 +33,9 @@ std::string unscrambleAccountPassword(const std::string& hex);
 // scrambled password only for the statuses 2 and 3. Failures go unnoticed.
 void saveAccountsFile(const std::string& path, const std::string& account, const std::string& password,
                       int32_t status, int32_t line);
+// The same reading without creating the file and without the command line:
+// true when all four values were read.
+bool readAccountsFile(const std::string& path, SavedAccount& out);
 // Reads the file into `out` (creating an empty one when it cannot be
 // opened). A broken file gives an empty account; a password that does not
 // unscramble empties the account and the status and leaves `out.line` as it

@@ -47,4 +47,7 @@ public:
     std::string loginPassword;
     // The command line _parseCommandLine reads (empty: the process's own).
     std::string commandLine;
+    // The newest recording of the stage: a file name in the user's record
+    // folder (empty before the first one).
+    std::string lastRecordingFile;
 };

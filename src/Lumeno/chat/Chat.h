@@ -12,6 +12,7 @@
 
 #include "Netweave/INet.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>

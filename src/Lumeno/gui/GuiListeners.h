@@ -319,8 +319,8 @@ public:
 
 class CGuiFormGameSeaBet : public IGuiFormGameSeaBet::IListener {
 public:
-    int onSendGameHandle(int a, int b, int c) override {
-        return guibridge::fire(&GameEv::eventGuiSendGameHandle, a, b, c);
+    int onSendGameHandle(int gameId, const char16_t* json, int length) override {
+        return guibridge::fire(&GameEv::eventGuiSendGameHandle, gameId, json, length);
     }
     int onClose(int32_t* result) override {
         return guibridge::fire(&GameEv::eventGuiFormGameSeaBetOnClicked2, result);

@@ -168,19 +168,19 @@ public:
         return guibridge::fire(&GameEv::eventGuiSetupOnClicked17, guibridge::TextRef{o}, guibridge::TextRef{n});
     }
     int onChangeNickname(const char* nickname) override {
-        std::string s = guibridge::text(nickname);
-        return guibridge::fire(&GameEv::eventGuiSetupOnChangeNickname, guibridge::TextRef{s});
+        return guibridge::fire(&GameEv::eventGuiSetupOnChangeNickname, guibridge::text(nickname));
     }
-    int onSetDefaultHide(int value) override { return guibridge::fire(&GameEv::eventGuiSetupOnClicked19, value); }
+    int onSetDefaultHide(int value) override {
+        return guibridge::fire(&GameEv::eventGuiSetupOnSetDefaultHidden, value);
+    }
     int onChangeAvatar(const char* path) override {
-        std::string s = guibridge::text(path);
-        return guibridge::fire(&GameEv::eventGuiSetupOnChangeAvatar, guibridge::TextRef{s});
+        return guibridge::fire(&GameEv::eventGuiSetupOnChangeAvatar, guibridge::text(path));
     }
     int onChangeSingSetting() override { return guibridge::fire(&GameEv::eventGuiSetupOnChangeSingSetting); }
     int onSetDisableStage(bool disable) override {
-        return guibridge::fire(&GameEv::eventGuiSetupOnClicked22, disable);
+        return guibridge::fire(&GameEv::eventGuiSetupOnSetDisableStage, disable);
     }
-    int onRequestDisableStage() override { return guibridge::fire(&GameEv::eventGuiSetupOnClicked23); }
+    int onRequestDisableStage() override { return guibridge::fire(&GameEv::eventGuiSetupOnQueryDisableStage); }
     int onSetStageMicVolume(float v) override { return guibridge::fire(&GameEv::eventGuiStageOnSetMicVolume, v); }
     int onSetStageMasterVolume(float v) override {
         return guibridge::fire(&GameEv::eventGuiStageOnSetMasterVolume, v);
@@ -196,10 +196,10 @@ public:
 class CGuiSongSelect : public IGuiSongSelect::IListener {
 public:
     int onRequestList(int a, int b, int c) override {
-        return guibridge::fire(&GameEv::eventGuiSongSelectOnRequestList, a, b, c);
+        return guibridge::fire(&GameEv::eventGuiSongSelectOnRequestList, a, static_cast<int16_t>(b), c != 0);
     }
     int onQueueSong(int a, int b, int c) override {
-        return guibridge::fire(&GameEv::eventGuiSongSelectOnQueueSong, a, b, c);
+        return guibridge::fire(&GameEv::eventGuiSongSelectOnQueueSong, a, b, c != 0);
     }
     int onBeginDrag() override;
     int onEndDrag() override {
@@ -256,8 +256,8 @@ public:
     }
     bool isStageDisabled() override { return stageDisabledSetting(); }
     int onConvertRecording(const char* name, int value) override {
-        std::string s = guibridge::text(name);
-        return guibridge::fire(&GameEv::eventGuiStageOnConvertRecording, guibridge::TextRef{s}, value);
+        return guibridge::fire(&GameEv::eventGuiStageOnConvertRecording, guibridge::text(name),
+                               static_cast<uint32_t>(value));
     }
     int onAvServItemClicked(int value) override {
         return guibridge::fire(&GameEv::eventGuiOnAvServItemClicked, value);

@@ -1,7 +1,8 @@
 // Flat records with fixed-size text fields that the GUI library takes by
 // value: the level block, the friend, black-list, microphone-queue, room-player
 // and family rows, the user-information record, the room-manager form's
-// settings page and audit entry, and the setup form's audio and camera pages.
+// settings page and audit entry, the setup form's audio and camera pages, the
+// share-log line, the singer's card, the dice form's throws and a recording.
 // Offsets and sizes are fixed (checked below); text fields are narrow
 // code-page text, a field of N characters carrying at most N - 1 and its
 // terminating zero.
@@ -199,6 +200,39 @@ struct GuiVideoSettings {
     uint8_t formValue[4];  // not read here
 };
 
+// A line of the room's share log on the room-manager form (268 bytes): its
+// position in the answer from 0, the entry's value and its text.
+struct RoomShareLogRow {
+    int32_t index;
+    int32_t value;
+    char text[260];
+};
+
+// The singer's card on the stage form: the name, and the flag a fresh card
+// carries.
+struct GuiStageCard {
+    char name[260];
+    uint8_t shown;
+    uint8_t pad0[3];
+};
+
+// A user's throws as the dice form takes them (12 bytes).
+struct GuiDiceTimes {
+    uint8_t mine;
+    uint8_t pad0[3];
+    int32_t userId;
+    int32_t times;
+};
+
+// A recorded song (784 bytes): the song's text, the singer's nickname, the
+// time of the recording ("hh-mm-ss") and the score.
+struct RecordingInfo {
+    char songName[260];
+    char singerName[260];
+    char timeText[260];
+    uint32_t score;
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(GuiLevelInfo) == 1816);
@@ -225,6 +259,11 @@ static_assert(offsetof(GuiUserInfo, dataInt5) == 7804 && offsetof(GuiUserInfo, i
 static_assert(sizeof(GuiUserInfo) == 7824);
 
 static_assert(sizeof(RoomPanelSettings) == 527);
+static_assert(sizeof(RoomShareLogRow) == 268 && offsetof(RoomShareLogRow, text) == 8);
+static_assert(sizeof(GuiStageCard) == 264 && offsetof(GuiStageCard, shown) == 260);
+static_assert(sizeof(GuiDiceTimes) == 12 && offsetof(GuiDiceTimes, times) == 8);
+static_assert(sizeof(RecordingInfo) == 784 && offsetof(RecordingInfo, timeText) == 520 &&
+              offsetof(RecordingInfo, score) == 780);
 static_assert(sizeof(RoomAuditEntry) == 264);
 // Widening of the two addresses: 0 on a 32-bit build.
 constexpr size_t kAudioSettingsWidening = 2 * (sizeof(void*) - 4);

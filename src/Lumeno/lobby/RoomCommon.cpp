@@ -1,11 +1,16 @@
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 
 #include "app/AppContext.h"
+#include "chat/Chat.h"
 #include "gui/GuiRootActions.h"
+#include "net/LinkOpener.h"
 #include "store/GameInfo.h"
 
 #include "base/Utility.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -61,6 +66,28 @@ void sendZeroScore(Net::INet* net) {
     net->sendRoomScore(&zero);
 }
 
+void bothPrompts(const GameBox* b, const std::string& text, int lineCode) {
+    codedRoomPrompt(b, lineCode, text);
+    lobbyPrompt(b, text);
+}
+
+std::string formatText(size_t limit, const char* format, ...) {
+    std::vector<char> text(limit > 0 ? limit : 1, '\0');
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    return text.data();
+}
+
+std::string mediaFolder(std::u16string CFrameMedia::*field) {
+    CAppContext* app = CAppContext::existing();
+    std::string folder;
+    if (app)
+        CUtility::wc2mbc((app->media.*field).c_str(), folder);
+    return folder;
+}
+
 std::string urlEncoded(const std::string& text) {
     if (text.empty())
         return text;
@@ -68,6 +95,14 @@ std::string urlEncoded(const std::string& text) {
     const int n =
         CUtility::urlEncode(text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
     return std::string(out.data(), n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+bool openWebLink(const std::string& link) { return openLink(link); }
+
+void minimiseMainWindow(const GameBox* b) {
+    IGuiApplication* gui = appGui(b);
+    if (gui)
+        gui->postSysCommand(ownerWindow(gui), GUI_SC_MINIMIZE, 0);
 }
 
 }  // namespace rooms

@@ -10,8 +10,12 @@
 #include "Netweave/INet.h"
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
+
+class CFrameMedia;
 
 class IGuiActions;
 
@@ -29,6 +33,15 @@ namespace rooms {
 constexpr int32_t kHundredSeatRoom = 0;
 constexpr int32_t kPracticeRoom = 2;
 constexpr int32_t kNoRoomRole = 1005;
+// Gift and stamp ids: the shop's gifts, the two fireworks props, the stamp
+// entry of the gift list, the stamps.
+constexpr int32_t kFirstGift = 100001;
+constexpr int32_t kLastGift = 200000;
+constexpr int32_t kFireworks1 = 200001;
+constexpr int32_t kFireworks2 = 200002;
+constexpr int32_t kStampEntry = 200011;
+constexpr int32_t kFirstStamp = 300001;
+constexpr int32_t kLastStamp = 399999;
 // The kinds of the boxes the lobby and the rooms show (below 1000 a
 // message box, from 1000 a tip box).
 enum BoxKind : int {
@@ -80,6 +93,29 @@ bool iAmSinger(const GameBox* box);
 void sendZeroScore(Net::INet* net);
 // The text percent-encoded for a query value.
 std::string urlEncoded(const std::string& text);
+
+// System prompts in both chats (the room's first, with the line code); the
+// room's and the lobby's alone are RoomPeople.h's. A text is shown as it
+// stands, never read as a format.
+void bothPrompts(const GameBox* box, const std::string& text, int lineCode = 0);
+// printf-style formatting into a text of at most `limit` - 1 bytes.
+std::string formatText(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The local time now; tests put a fixed clock here.
+using LocalClock = std::function<std::tm()>;
+LocalClock& localClock();
+// A text made fit for a part of a file name: folder separators and control
+// characters become '_', leading dots go; double-byte characters stay whole.
+std::string fileNamePart(const std::string& text);
+
+// A folder of the media configuration in the program's code page (empty
+// without the application object).
+std::string mediaFolder(std::u16string CFrameMedia::*field);
+// Opens a web link in the desktop's browser; true when the opener started.
+// Links carry secrets: they are never logged.
+bool openWebLink(const std::string& link);
+// Minimises the main window (the application's window, else the root's).
+void minimiseMainWindow(const GameBox* box);
 
 // An event raised on a room's sub-machine: delivered only while the machine
 // has a current state and no pending transition, which then run. False when

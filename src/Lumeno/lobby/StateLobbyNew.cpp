@@ -275,8 +275,6 @@ void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {
         b->net->useBagItem(id);
 }
 
-void CStateLobbyNew::onOnlineMinute(int32_t, int32_t) {}
-
 // ---- leaving the lobby -------------------------------------------------------
 
 void CStateLobbyNew::eventGuiSystemMenuOnLeave() {

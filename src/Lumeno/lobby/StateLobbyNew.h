@@ -38,8 +38,6 @@ public:
     void eventMainUpdateMyInfo(const Net::_tNetPlayerInfo& player) override;
     // Uses the bag items, in order.
     void eventMainUseBagItem(const std::vector<int32_t>& itemIds) override;
-    // Once a minute online, with the minutes so far.
-    virtual void onOnlineMinute(int32_t minutes, int32_t value);
 
     // ---- leaving the lobby (StateLobbyNew.cpp) ----
     void eventGuiSystemMenuOnLeave() override;
@@ -71,6 +69,90 @@ public:
     // The room black-list question answered yes: the waiting transaction goes on.
     void eventGuiAddBlackDlgClickOkBtn() override;
 
+    // ---- goods, bag and coins (StateLobbyNew_Goods.cpp) ----
+    // Bought or presented goods go into the bag (message 7 tells of it); the
+    // bag's VIP cards not yet used are used at once; the VIP title follows
+    // my record and the bag.
+    virtual void addBoughtGoods(const std::vector<Net::_tNetBuyGoodsInfo>& goods);
+    virtual void useVipCards();
+    virtual void refreshVipTitle();
+    void eventNetOnBuyGoods(int32_t result, const std::string& text, int32_t gold, int32_t silver) override;
+    void eventNetOnBuyGoods2(const std::vector<Net::_tNetBuyGoodsInfo>& goods) override;
+    void eventNetOnPresentGoods(int32_t result, const std::string& text, int32_t gold, int32_t silver) override;
+    void eventNetOnPresentGoods2(int32_t senderId, const std::vector<Net::_tNetPresentGoodsInfo>& goods) override;
+    void eventNetAddBagInfo(int32_t received, int32_t total, const std::vector<Net::_tNetBagInfo>& items) override;
+    void eventNetUpdateBagInfo(int32_t, int32_t, const std::vector<Net::_tNetBagInfo>& items) override;
+    void eventNetExpiredBagItem(const std::vector<int32_t>&) override;
+    void eventNetDeleteBagInfo(int32_t, int32_t, const std::vector<int32_t>& itemIds) override;
+    void eventNetOnDeleteBagItem(int32_t result, const std::string& text, int32_t itemId) override;
+    void eventNetOnBagItem110() override;
+    void eventNetOnUseBagItem(int32_t result, const std::string& text, int32_t itemId) override;
+    void eventNetChangePower() override;
+    void eventNetChangeGift() override;
+    void eventNetChangeCoin(int32_t gold, int32_t silver) override;
+    void eventNetSetMissionReward(int32_t listKind, const std::vector<Net::_tNetRewardPair>& priorities) override;
+    // New balances: stored, then shown on every coin display.
+    void eventUpdateCoins(int32_t gold, int32_t silver) override;
+    void eventShopOnGiftList(const std::vector<_tShopGiftItem>& items) override;
+    void eventShopOnPropList(const std::vector<_tShopGiftItem>& items) override;
+    void eventShopOnLuxuryList(const std::vector<_tShopGiftItem>& items) override;
+    void eventShopOnStampList(const std::vector<_tShopStampItem>& items) override;
+
+    // ---- gifts and stamps (StateLobbyNew_Gifts.cpp) ----
+    void eventNetBroadcastSendFlower(const std::vector<Net::_tNetFlowerInfo>& gifts) override;
+    void eventNetBroadcastRaffleWinners(int32_t winnerId, const std::string& winnerName, int32_t propId,
+                                        int32_t multiple) override;
+    void eventNetBroadcastRemoveStamp(int32_t userId) override;
+    // The payment page with my signed login, in the browser.
+    void eventGuiGiveGiftsOnOpenWeb() override;
+
+    // ---- anti-addiction and forced offline (StateLobbyNew_Indulge.cpp) ----
+    // Once a minute online, with the minutes so far: the displays, then the
+    // reminders and notices that fall on this minute.
+    virtual void onOnlineMinute(int32_t minutes, int32_t value);
+    void eventIndulgeNotice() override;
+    void eventNetOnIndulgeTimeUp() override;
+    // The forced-offline box, of the kind `forcedLogoutKind` gives.
+    void eventIndulgeKickOffline() override;
+
+    // ---- system menu, song library and recordings (StateLobbyNew_SystemMenu.cpp) ----
+    void eventGuiSystemMenuOnOpenSongLibrary() override;
+    void eventGuiSystemMenuOnOpenSetup() override;
+    void eventGuiSystemMenuOnOpenReplay() override;
+    void eventGuiReplaySongOnPlay(int32_t row) override;
+    void eventGuiReplaySongOnDelete(int32_t row) override;
+    void eventGuiReplaySongOnOpenFolder(int32_t row) override;
+    void eventSongReplayOnConverted(const RecordingInfo& record) override;
+    // The host program's logout request: out of the lobby.
+    void eventIpcMessage5() override;
+
+    // ---- panel searches (StateLobbyNew_Panels.cpp) ----
+    // The search actions refill the forms' views from the search lists.
+    void eventGuiRoomControlOnClicked11() override;
+    void eventGuiRoomControlOnClicked12() override;
+    void eventGuiRoomManagerOnCommand24() override;
+    void eventGuiRoomManagerOnClearSearch() override;
+
+    // ---- account settings (StateLobbyNew_Account.cpp) ----
+    // A new nickname is checked before it is asked for; default-hidden is for
+    // VIP levels 500 and 600 only.
+    void eventGuiSetupOnChangeNickname(const std::string& nickname) override;
+    // The server's answer: my new name on the panels, and in a room on my
+    // rows, the queue, the singer's card and the video captions.
+    void eventNetOnFeedbackChangeNickname(int32_t result, const std::string& text,
+                                          const std::string& nickname) override;
+    void eventGuiSetupOnSetDefaultHidden(int32_t value) override;
+    void eventGuiSetupOnSetDisableStage(bool disable) override;
+    void eventGuiSetupOnQueryDisableStage() override;
+    void eventShopOnLoginResult(int32_t result, const std::string& message) override;
+    void eventShopOnChangePasswordResult(int32_t result, const std::string& message) override;
+    void eventGuiLobbyCtrlOnClicked1() override;
+    void eventGuiLobbyCtrlOnClicked2() override;
+    // The game centre's page with my account, in the browser.
+    void eventGuiLobbyCtrlOnOpenWeb() override;
+    // The saved account as the lobby reads it.
+    void eventGuiLoginOnLoadAccounts(std::string* account, std::string* password, int* flag, int*) override;
+
     // ---- the server's state messages (StateLobbyNew_StateInfo.cpp) ----
     // Flag 2: a system prompt in the lobby chat; then flag 1: a notice box.
     void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
@@ -79,15 +161,12 @@ public:
     void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
     void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
 
-    // ---- gift effects (StateLobbyNew_GiftEffects.cpp) ----
+    // ---- special-effect gifts (StateLobbyNew_GiftEffects.cpp) ----
     // Kind 1: the launcher's three catalogues in turn, with the room label
     // "name(number)". The texts arrive as the addresses of strings.
     void eventNetOnShowFacebook(intptr_t mode, intptr_t senderId, intptr_t receiverId, intptr_t giftId,
                                 intptr_t total, intptr_t time, intptr_t kind, intptr_t roomId,
                                 intptr_t roomName) override;
-    // A broadcast batch (the address of the flower list): the launcher's
-    // three catalogues in turn, with the chat's ShowGift switch.
-    void eventNetBroadcastSendFlower(intptr_t list) override;
 
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
@@ -99,6 +178,8 @@ protected:
     void loginToRoom(int32_t roomId, const Net::_tNetRoomInfo& room);
     // The password form for the room (nothing without the form).
     void askRoomPassword(const Net::_tNetRoomInfo& room);
+    // The kind of this state's forced-offline box (the room kinds' differ).
+    virtual int forcedLogoutKind() const;
     // A state message of the server, its prompt in the room chat or the
     // lobby chat.
     void showStateInfo(int32_t flags, const std::string& text, bool inRoom);

@@ -1,6 +1,6 @@
-// Gift effects in the lobby and both rooms: broadcast batches go to the
-// launcher's three catalogues, and special-effect notices start the chain of
-// each catalogue that knows the gift.
+// Special-effect gifts in the lobby and both rooms: the launcher starts the
+// chain of each catalogue that knows the gift (broadcast batches:
+// StateLobbyNew_Gifts.cpp).
 #include "lobby/StateLobbyNew.h"
 
 #include "chat/Giftfx.h"
@@ -34,15 +34,4 @@ void CStateLobbyNew::eventNetOnShowFacebook(intptr_t mode, intptr_t senderId, in
     b->giftfx->queueShowFacebook(id, when, m, sender, receiver, sum, label);
     b->giftfx->queueShowFacebook2(id, when, m, sender, receiver, sum, label);
     b->giftfx->queueShowFacebook3(id, when, m, sender, receiver, sum, label);
-}
-
-void CStateLobbyNew::eventNetBroadcastSendFlower(intptr_t list) {
-    GameBox* b = box();
-    if (!b || !b->giftfx || !list)
-        return;
-    const auto& gifts = *reinterpret_cast<const std::vector<Net::_tNetFlowerInfo>*>(list);
-    const bool show = !b->chatSet || b->chatSet->showGift();
-    b->giftfx->playGiftfx(gifts, show);
-    b->giftfx->playGiftfx2(gifts, show);
-    b->giftfx->playGiftfx3(gifts, show);
 }

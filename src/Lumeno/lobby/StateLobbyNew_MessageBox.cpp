@@ -11,10 +11,6 @@
 #include "store/TransLogoutGame.h"
 #include "store/TransactionEvent.h"
 
-#include "base/Utility.h"
-
-#include <vector>
-
 namespace {
 
 // The longest link the anti-addiction answer opens.

@@ -56,7 +56,7 @@ public:
     // The part of the server's room logout both rooms run first.
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
 
-    // ---- the chat's lines of users and dice (StateRoomBaseNew_Chat.cpp) ----
+    // ---- the chat's lines of users (StateRoomBaseNew_Chat.cpp) ----
     // A user came into the room: the arrival line, while the room announces
     // arrivals and the chat settings show them.
     void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
@@ -65,9 +65,7 @@ public:
     void eventNetPlayerLeaveRoom(int userId, const std::string& name, const std::string& text) override;
     // A user of the room hid (1) or showed himself (0): a forced departure or
     // arrival line.
-    void eventNetRoomEnterLeave(intptr_t userId, intptr_t hidden) override;
-    // A user's dice (user id, count, the address of the values).
-    void eventNetDiceResult(intptr_t userId, intptr_t count, intptr_t values) override;
+    void eventNetRoomEnterLeave(int32_t userId, int32_t hidden) override;
 
     // ---- A/V servers (StateRoomBaseNew_AvServers.cpp) ----
     // A loss sample (mine, or the singer's or the holder's relayed): kept in
@@ -136,6 +134,50 @@ public:
     void eventGuiVideoPlayerOnClickedTakePic() override;
     void eventGuiSetupOnChangeSingSetting() override;
 
+    // ---- mini-games and the user panel's notices (StateRoomBaseNew_Games.cpp) ----
+    // A bet goes out once per id and turn; the answers and the turn's result
+    // update my coins and the bets; the game form gets every text.
+    void eventGuiSendGameHandle(int32_t gameId, const char16_t* json, int32_t length) override;
+    void eventRecvGameInfo(int32_t gameId, const char* json, int32_t length) override;
+    void eventNetBroadcastRoomGameReward(int32_t gameKind, int32_t userId, const char* name, int32_t nameLength,
+                                         int32_t coins) override;
+    // The dice: 1 to 10 of them, one open per start; every user's dice and
+    // throws go to the host program and the dice form.
+    void eventGuiOnClickedSetDiceNum(int32_t count) override;
+    void eventGuiDicingViewOnStart() override;
+    void eventGuiDicingViewOnOpen() override;
+    void eventNetDiceState(int32_t count, const uint8_t* values) override;
+    void eventNetDiceResult(int32_t userId, int32_t count, const uint8_t* values) override;
+    void eventNetDiceView(int32_t userId, int32_t times) override;
+    void eventNetRoomGame169(int32_t a, int32_t b, const char* text, int32_t length) override;
+    void eventNetRoomGame171(int32_t count) override;
+
+    // ---- gifts and stamps alike in both room kinds (StateRoomBaseNew_Gifts.cpp) ----
+    void eventGuiStampOnSend(int32_t receiverId, int32_t stampId) override;
+    void eventGuiGiftsOnClicked2() override;
+    // The lobby's effects, then the current singer's gifts on the singer-gift form.
+    void eventNetBroadcastSendFlower(const std::vector<Net::_tNetFlowerInfo>& gifts) override;
+    // A stamp placed on a user: shown on the user's rows and kept.
+    void eventNetGetStampPlayerList(int32_t userId, int32_t stampId) override;
+    void eventNetBroadcastRemoveStamp(int32_t userId) override;
+
+    // ---- hidden state, song requests, recording conversion (StateRoomBaseNew_Requests.cpp) ----
+    void eventGuiRoomControlOnSetInvisible(bool invisible) override;
+    void eventNetOnChangeUserHideInfo(int32_t answer) override;
+    void eventNetOnChangeUserDefaultHideInfo(int32_t answer) override;
+    void eventGuiSongSelectOnRequestList(int32_t first, int16_t second, bool third) override;
+    void eventGuiSongSelectOnQueueSong(int32_t songId, int32_t second, bool third) override;
+    void eventGuiStageOnConvertRecording(const std::string& songName, uint32_t scoreTimesTen) override;
+
+    // ---- music players (StateRoomBaseNew_MusicPlayers.cpp) ----
+    // The known players' list; the choice of one arms the audio hook.
+    void eventGuiPlayerListOnClicked1() override;
+    void eventGuiPlayerListOnClicked2(int32_t key) override;
+    // The known players with where they are installed, afresh.
+    void refreshMusicPlayers();
+    const std::map<int32_t, std::string>& musicPlayers() const { return m_mapMusicPlayers; }
+    int32_t playerProcessId() const { return m_nPlayerProcessId; }
+
     StageMachine* stageMachine() const { return m_pStageMachine.get(); }
     HttpDownloader::IManager* downloadMgr() const { return m_pDownloadMgr; }
     const AvServerList& avServers() const { return m_vecAvServer; }
@@ -181,6 +223,12 @@ protected:
     void toLobbyByTheLogoutBox();
     void toLobbyAfterTheRoomLogout();
     void logoutUpTo(int lastStep);
+    // The stamp form for the receiver, with the stamp catalogue asked for.
+    void openStampBox(int32_t receiverId);
+    // Whether a stamp's picture is taken from the downloaded goods pictures.
+    virtual bool localStampPictures() const;
+    // A user's dice to the host program and the dice form.
+    void postDiceRecord(const Net::_tNetPlayerInfo& player, bool mine, int32_t count, const uint8_t* values);
     // A message-box answer handed on to the stage machine
     // (StateRoomBaseNew_MessageBox.cpp).
     void forwardBoxAnswer(int kind, bool ok);

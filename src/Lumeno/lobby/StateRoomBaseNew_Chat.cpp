@@ -1,4 +1,5 @@
-// The room's chat lines of users coming and going and of their dice.
+// The room's chat lines of users coming and going. A user's dice have
+// their line with the dice game (StateRoomBaseNew_Games.cpp).
 #include "lobby/StateRoomBaseNew.h"
 
 #include "chat/Chat.h"
@@ -49,11 +50,11 @@ void CStateRoomBaseNew::eventNetPlayerLeaveRoom(int userId, const std::string& n
     b->chat->showPlayerLeaveRoomInfo(player, text.empty() ? std::string(kLeaveText) : text, false);
 }
 
-void CStateRoomBaseNew::eventNetRoomEnterLeave(intptr_t userId, intptr_t hidden) {
+void CStateRoomBaseNew::eventNetRoomEnterLeave(int32_t userId, int32_t hidden) {
     const GameBox* b = box();
     if (!b || !b->chat || !b->gameInfo || !b->gameInfo->netGameInfo)
         return;
-    const int32_t id = static_cast<int32_t>(userId);
+    const int32_t id = userId;
     if (!b->gameInfo->netGameInfo->isPlayerInRoom(id))
         return;
     const Net::_tNetPlayerInfo player = playerOf(b, id);
@@ -61,16 +62,4 @@ void CStateRoomBaseNew::eventNetRoomEnterLeave(intptr_t userId, intptr_t hidden)
         b->chat->showPlayerLeaveRoomInfo(player, kLeaveText, true);
     else
         b->chat->showPlayerEnterRoomInfo(player, true);
-}
-
-void CStateRoomBaseNew::eventNetDiceResult(intptr_t userId, intptr_t count, intptr_t values) {
-    const GameBox* b = box();
-    if (!b || !b->chat || !values)
-        return;
-    const int32_t id = static_cast<int32_t>(userId);
-    const Net::_tNetPlayerInfo player = playerOf(b, id);
-    const Net::_tNetPlayerInfo* me =
-        b->gameInfo && b->gameInfo->netGameInfo ? b->gameInfo->netGameInfo->getMyPlayerInfo() : nullptr;
-    b->chat->showDiceResult(player, static_cast<int>(count), me && me->playerIdx == id,
-                            reinterpret_cast<const int8_t*>(values));
 }

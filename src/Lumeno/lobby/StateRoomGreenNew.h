@@ -32,6 +32,13 @@ public:
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
     void eventNetKickoutLobby(intptr_t value) override;
 
+    // ---- gifts (StateRoomGreenNew_Gifts.cpp) ----
+    // A gift goes out only after the room's checks.
+    void eventGuiGiftsOnSendGift(int32_t receiverId, int32_t giftId, int32_t, int32_t, int32_t,
+                                 int32_t count) override;
+    void eventNetOnUseGift(int32_t result, const std::string& text, int32_t giftId, int32_t count, int32_t,
+                           const std::string&, int32_t gold, int32_t silver) override;
+
     // ---- message-box answers (StateRoomGreenNew_MessageBox.cpp) ----
     void eventGuiMessageBoxOnClickBtnOK(int kind) override;
     void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
@@ -99,5 +106,8 @@ public:
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:
+    // ---- forced offline (StateRoomGreenNew_Indulge.cpp) ----
+    int forcedLogoutKind() const override;
+
     std::unique_ptr<VjMachine> m_pVjMachine;
 };

@@ -34,6 +34,29 @@ public:
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
     void eventNetKickoutLobby(intptr_t value) override;
 
+    // ---- gifts (StateRoomHundredNew_Gifts.cpp) ----
+    // A gift goes out only after the room's checks.
+    void eventGuiGiftsOnSendGift(int32_t receiverId, int32_t giftId, int32_t, int32_t, int32_t,
+                                 int32_t count) override;
+    void eventNetOnUseGift(int32_t result, const std::string& text, int32_t giftId, int32_t count, int32_t,
+                           const std::string&, int32_t gold, int32_t silver) override;
+    void eventGuiStampOnClicked2() override;
+    void eventGuiGiftStatOnRequestRecv() override;
+    void eventGuiGiftStatOnRequestSend() override;
+
+    // ---- the host program's and the control bar's leaving (StateRoomHundredNew_HostRequests.cpp) ----
+    // Out of the room, then the lobby.
+    void eventIpcMessage5() override;
+    // The get-back answer: out of the room.
+    void eventGuiLobbyCtrlOnClicked4() override;
+
+    // ---- the room's share of income (StateRoomHundredNew_Income.cpp) ----
+    void eventNetOnReceiveRoomShareLog(int32_t result, const std::string& text,
+                                       const std::vector<Net::_tNetRoomIncomeInfo>& entries,
+                                       int32_t amount) override;
+    void eventNetOnFeedbackGetRoomShare(int32_t result, const std::string& text) override;
+    void eventNetOnFeedbackGetRoomPassword(const std::string& password) override;
+
     // ---- message-box answers (StateRoomHundredNew_MessageBox.cpp) ----
     void eventGuiMessageBoxOnClickBtnOK(int kind) override;
     void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
@@ -124,6 +147,11 @@ public:
     bool privateMicFree() const { return m_bPrivateMicFree; }
 
 protected:
+    // ---- forced offline (StateRoomHundredNew_Indulge.cpp) ----
+    int forcedLogoutKind() const override;
+    // Stamps show the downloaded copy of their picture (StateRoomHundredNew_Gifts.cpp).
+    bool localStampPictures() const override;
+
     std::unique_ptr<VjMachine> m_pVjMachine;
     std::unique_ptr<PrivateVjMachine> m_pPrivateVjMachine;
     int32_t m_nSetRoleTargetId = 0;       // the user whose role change waits for the confirm box

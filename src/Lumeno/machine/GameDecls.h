@@ -39,6 +39,7 @@ class CVersionListener;
 class CSongReplay;
 class CGiftfx;
 class IGuiListener;
+struct RecordingInfo;
 struct _tShopGiftItem;
 struct _tShopStampItem;
 

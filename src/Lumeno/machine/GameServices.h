@@ -5,6 +5,7 @@
 
 #include "machine/GameDecls.h"
 #include "av/IAv.h"
+#include "gui/GuiRows.h"
 #include "guikit/Guikit.h"
 #include "net/DownloadUtil.h"
 #include "net/Shop.h"
@@ -14,6 +15,7 @@
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +51,16 @@ class CSongReplay {
 public:
     virtual ~CSongReplay() = default;
     virtual void update() = 0;
+    // Converts `wavName` in `folder` into an MP3 named from the record, in the
+    // background.
+    virtual void convertToMp3(const std::string& folder, const RecordingInfo& record,
+                              const std::string& wavName) = 0;
+    // The recordings of `folder` again, in the window's order. Rows are
+    // indices into that list; one outside it does nothing.
+    virtual void refreshList(const std::string& folder, std::vector<RecordingInfo>& out) = 0;
+    virtual void playRecording(const std::string& folder, int row) = 0;
+    virtual void deleteRecording(const std::string& folder, int row) = 0;
+    virtual void openFolder(const std::string& folder, int row) = 0;
 };
 
 class CFriendList {
@@ -62,10 +74,10 @@ class CChatSet {
 public:
     virtual ~CChatSet() = default;
     virtual void loadUserPartial(const std::string& path) = 0;
+    // The "ShowGift" switch: gift lines in the chat.
+    virtual bool showGift() const = 0;
     // The ShowInRoom switch: users coming and going are shown in the chat.
     virtual bool showInRoom() const { return true; }
-    // The ShowGift switch: gift lines count their gifts up in the chat.
-    virtual bool showGift() const { return true; }
 };
 
 class CSpeakerSet {

@@ -103,7 +103,7 @@ public:
     virtual const _tShopStamp* findStamp(int32_t id);
 
     // Sends the user's VIP line to the current state.
-    void notifyCurrentState();
+    virtual void notifyCurrentState();
 
     // List requests: each queues its task and returns; the list follows,
     // in queue order, from processFinishedTasks.

@@ -336,7 +336,8 @@ void CSongStorage::addSong(const std::string& mediaPath) {
 
 CGuiSong::CGuiSong(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat)
     : m_storage(std::make_unique<CSongStorage>(gui, net, gameInfo, chat, songLibraryFolder(),
-                                               CDownloadMgrBinding::instance())) {}
+                                               CDownloadMgrBinding::instance())),
+      m_gui(gui) {}
 
 CGuiSong::CGuiSong(std::unique_ptr<CSongStorage> storage) : m_storage(std::move(storage)) {}
 

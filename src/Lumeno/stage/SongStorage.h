@@ -179,11 +179,27 @@ public:
 
     CSongStorage* storage() const { return m_storage.get(); }
 
+    // The song-selection form's request (three values), kept for the next
+    // queue request from the library; the GUI root the library shows its
+    // forms on (null without one).
+    struct SelectRequest {
+        int32_t first = 0;
+        int16_t second = 0;
+        bool third = false;
+    };
+    virtual void setQueueRequest(int32_t first, int16_t second, bool third) {
+        m_selectRequest = {first, second, third};
+    }
+    const SelectRequest& selectRequest() const { return m_selectRequest; }
+    virtual IGuiApplication* guiRoot() const { return m_gui; }
+
 protected:
     CGuiSong() = default;
 
 private:
     std::unique_ptr<CSongStorage> m_storage;
+    IGuiApplication* m_gui = nullptr;
+    SelectRequest m_selectRequest;
 };
 
 // The library folder of the media configuration in code page 936 (empty

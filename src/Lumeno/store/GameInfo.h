@@ -172,8 +172,9 @@ public:
     int lossCount = 0;
     float lossRatio = 0.0f;
     bool lossStarted = false;
+    // My two balances, as the coin answers and pushes report them.
     int gold = 0;
-    int balance2 = 0;
+    int silver = 0;
     std::string webToken;
     std::string loginId;
     std::string loginPassword;

@@ -261,6 +261,8 @@ TEST_F(RoomStatesTest, HundredSeatRoomOpensAndClosesWithItsDifferences) {
                   "stage.setAvServerList -2 50462986 0 @0",
                   "friends.setFriendCounts 0 0",
                   "roomControl.setUserValues 2 0",
+                  "net.getGiftRecv 700001",
+                  "net.getGiftSend 700001",
                   "log game        : state change",
               }));
     auto* hundred = stateAs<CStateRoomHundredNew>();

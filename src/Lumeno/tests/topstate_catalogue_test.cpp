@@ -42,7 +42,7 @@ const std::vector<Entry>& catalogue() {
 
 TEST(EventCatalogue, HoldsEveryEventOnceInSlotOrder) {
     const auto& entries = catalogue();
-    ASSERT_EQ(entries.size(), 467u);
+    ASSERT_EQ(entries.size(), 468u);
     std::set<std::string> names;
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].slot, static_cast<int>(11 + i)) << entries[i].name;
@@ -93,7 +93,7 @@ TEST_F(EventDefaults, StubsDoNothingAndTheBoolEventsRefuse) {
     EXPECT_FALSE(s->eventGuiSpeakerOnSend(-1));
     EXPECT_FALSE(s->eventGuiChatOnCrownFaceSend(7));
     // Garbage arguments to stub events, by-value texts included.
-    s->eventNetOnUseGift(1, 2, 3, 4, 5, 6, 7, -1);
+    s->eventNetOnUseGift(1, std::string(1000, 'y'), 3, 4, 5, std::string(), 7, -1);
     s->eventGuiFriendListOnClicked9(std::string(1000, 'x'));
     s->eventNetGetSongInfo(1, std::string("song"), 2, 3);
     s->eventDownloadFinished(2, 1, std::string(), "done");

@@ -93,6 +93,7 @@ public:
     IGuiSpeakerSet* getSpeakerSet() override { return &speakerSet_; }
     IGuiTip* getTip() override { return &tip_; }
     IGuiSong* getSong() override { return &song_; }
+    IGuiSong* getSongLibrary() override { return &song_; }
     IGuiResultListSource* getResultListSource() override { return &resultListSource_; }
     // "lyricview" as 1 or 0.
     void showLyricView(bool shown) override { screen_.set("lyricview", shown ? "1" : "0"); }

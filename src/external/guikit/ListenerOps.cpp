@@ -8,6 +8,8 @@
 // operation's result is shown as act.result.
 #include "Forms.h"
 
+#include "platform/CodePage.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -95,6 +97,18 @@ struct Conv<uint8_t*> {
     uint8_t* get() { return null ? nullptr : &v; }
     bool null;
     uint8_t v;
+};
+
+// A UTF-16 text (the game forms' JSON), from the script's UTF-8.
+template <>
+struct Conv<const char16_t*> {
+    explicit Conv(const std::string& w) : null(isNull(w)) {
+        if (!null)
+            plat::toUtf16(w.data(), w.size(), plat::CodePage::Utf8, v);
+    }
+    const char16_t* get() { return null ? nullptr : v.c_str(); }
+    bool null;
+    std::u16string v;
 };
 
 template <>

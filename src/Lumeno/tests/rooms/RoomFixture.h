@@ -22,11 +22,13 @@
 #include "store/TransactionMgr.h"
 
 #include "hostlink/HostLinkHelp.h"
+#include "platform/CodePage.h"
 #include "platform/Library.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,19 +81,81 @@ using topfakes::Floating;
 using topfakes::FrameBar;
 using topfakes::Tabs;
 struct MyInfo : IGuiMyInfo {
-    void setCoins(int, int) override {}
+    void setCoins(int gold, int silver) override { note("myInfo.setCoins " + num(gold) + " " + num(silver)); }
     void updateUserInfo(const GuiUserInfo*) override {}
+    void setTopMusicScore(const char* name, int a, int b) override {
+        note("myInfo.setTopMusicScore " + text(name) + " " + num(a) + " " + num(b));
+    }
+    void setFlowerCount(int count) override { note("myInfo.setFlowerCount " + num(count)); }
+    void setOnlineMinutes(int minutes) override { note("myInfo.setOnlineMinutes " + num(minutes)); }
+    void setUserInfo(const GuiUserInfo* info, int gold) override {
+        note("myInfo.setUserInfo " + std::string(info->name) + " " + num(gold));
+    }
+};
+// The sea-adventure form keeps the texts in UTF-8 for the tests.
+struct SeaBetForm : IGuiFormGameSeaBet {
+    void setGameInfo(int id, const char16_t* json, int length) override {
+        std::string utf8;
+        plat::fromUtf16(json, static_cast<size_t>(length), plat::CodePage::Utf8, utf8);
+        note("seaBet.setGameInfo " + num(id) + " " + utf8);
+    }
+};
+struct DiceForm : IDicingView {
+    void setDiceRecord(const HostDice* r) override {
+        std::string line = "dice.setDiceRecord " + num(r->flag) + " " + num(r->userId) + " " + r->name + " " +
+                           num(r->count) + " [";
+        for (int i = 0; i < 16; ++i)
+            line += num(r->values[i]);
+        note(line + "]");
+    }
+    void setDiceTimes(const GuiDiceTimes* r) override {
+        note("dice.setDiceTimes " + num(r->mine) + " " + num(r->userId) + " " + num(r->times));
+    }
+};
+struct PlayerListForm : IGuiPlayerList {
+    void setPlayers(const int32_t* keys, int count) override {
+        std::string line = "playerList.setPlayers";
+        for (int i = 0; i < count; ++i)
+            line += " " + num(keys[i]);
+        note(line);
+    }
+};
+struct SongSelectForm : IGuiSongSelect {
+    void show(int a, int b) override { note("songSelect.show " + num(a) + " " + num(b)); }
+};
+struct SongLibraryForm : IGuiSong {
+    void open(int a, int b) override { note("songLibrary.open " + num(a) + " " + num(b)); }
+};
+struct ReplayForm : IGuiReplaySong {
+    bool show() override {
+        note("replay.show");
+        return shown;
+    }
+    void addRecording(const RecordingInfo* r) override { note("replay.addRecording " + std::string(r->songName)); }
+    bool shown = true;
+};
+struct UserInfoBar : IGuiUserInfoBar {
+    void setCoins(int gold, int silver) override { note("infoBar.setCoins " + num(gold) + " " + num(silver)); }
+    void setOnlineMinutes(int minutes) override { note("infoBar.setOnlineMinutes " + num(minutes)); }
+    void setUserInfo(const GuiUserInfo* info, int gold) override {
+        note("infoBar.setUserInfo " + std::string(info->name) + " " + num(gold));
+    }
 };
 struct Gifts : IGuiGifts {
     void updateUserInfo(const GuiUserInfo* info) override { note("gifts.setUserInfo " + num(info->userId)); }
     void setCoins(int gold, int silver) override { note("gifts.setCoins " + num(gold) + " " + num(silver)); }
     void reset() override { note("gifts.reset"); }
     void setOnlineMinutes(int minutes) override { note("gifts.setOnlineMinutes " + num(minutes)); }
+    const char* getReceiverName() override { return receiver.c_str(); }
+    void renameReceiver(int id, const char* name) override {
+        note("gifts.renameReceiver " + num(id) + " " + text(name));
+    }
+    std::string receiver;
 };
 struct RoomControl : IGuiRoomControl {
     // The player rows the form was handed last, by user id.
     void updatePlayer(int, const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
-    void fillPlayer(const GuiRoomPlayerItem*) override {}
+    void fillPlayer(const GuiRoomPlayerItem* row) override { note("roomControl.fillPlayer " + num(row->userId)); }
     void appendPlayer(const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
     void insertPlayer(int, const GuiRoomPlayerItem* row) override { players[row->userId] = *row; }
     void fillManager(const CRoomManageData*) override {}
@@ -127,6 +191,9 @@ struct RoomControl : IGuiRoomControl {
         note("roomControl.updateUserRow " + num(row->userId) + " " + num(row->roomRole));
     }
     std::map<int, GuiRoomPlayerItem> players;
+    void updateMicOrderUser(const GuiUserInfo* info) override {
+        note("roomControl.updateMicOrderUser " + std::string(info->name));
+    }
 };
 struct Stage : IGuiStage {
     void setInMicOrder(bool on) override { note("stage.setInMicOrder " + flag(on)); }
@@ -139,6 +206,9 @@ struct Stage : IGuiStage {
     void clearSong() override { note("stage.clearSong"); }
     void resetButtons() override { note("stage.resetButtons"); }
     void setRoomMode(bool on) override { note("stage.setRoomMode " + flag(on)); }
+    void setSingerCard(const GuiStageCard* card) override {
+        note("stage.setSingerCard " + std::string(card->name) + " " + num(card->shown));
+    }
     void selectAvServer(int index) override { note("stage.selectAvServer " + num(index)); }
     void setMicRemainTime(int seconds) override { note("stage.setMicRemainTime " + num(seconds)); }
     void clearStage() override { note("stage.clearStage"); }
@@ -177,6 +247,9 @@ struct PlayerVideo : IGuiPlayerVideo {
     void closeVideoView() override { note("singerVideo.closeVideoView"); }
     void setButtonStates(int a, int b, int c, int d, int e, int f) override {
         note("singerVideo.setButtonStates " + num(a) + num(b) + num(c) + num(d) + num(e) + num(f));
+    }
+    void setCaption(const char* name, int id) override {
+        note("singerVideo.setCaption " + text(name) + " " + num(id));
     }
 };
 struct SongForm : IGuiSong {
@@ -248,19 +321,41 @@ struct Setup : IGuiSetup {
     }
     void setVideoSettings(const GuiVideoSettings*, int) override {}
     void setSoftwareMix(int) override {}
+    void setDisableStage(bool on) override { note("setup.setDisableStage " + flag(on)); }
+    void setOffMic(bool on) override { note("setup.setOffMic " + flag(on)); }
+    void setOutOfAvRoom(bool on) override { note("setup.setOutOfAvRoom " + flag(on)); }
+    void open(int page, bool guest) override { note("setup.open " + num(page) + " " + flag(guest)); }
     std::string device;
 };
 struct StampBox : IGuiStampBox {
     void hide() override { note("stamps.hide"); }
+    void show() override { note("stamps.show"); }
+    void setTarget(int userId) override { note("stamps.setTarget " + num(userId)); }
+    void setStampList(const _tShopStampItem* first, int count) override {
+        note("stamps.setStampList " + std::string(first ? first->name : "null") + " " + num(count));
+    }
 };
 struct SingerGift : IGuiSingerGift {
     void clear() override { note("singerGift.clear"); }
     void hide() override { note("singerGift.hide"); }
     void resetLayout() override { note("singerGift.resetLayout"); }
+    void showGift(const char* picture, int giftId, int count, const char* sender, int senderId,
+                  const char* bigPicture) override {
+        note("singerGift.showGift " + text(picture) + " " + num(giftId) + " " + num(count) + " " + text(sender) +
+             " " + num(senderId) + " " + text(bigPicture));
+    }
 };
 struct GiveGifts : IGuiGiveGifts {
     void clearGoods() override { note("giveGifts.clearGoods"); }
     void hide() override { note("giveGifts.hide"); }
+    void setGoodsList(const _tShopGiftItem* first, int count, bool practice, int kind) override {
+        note("giveGifts.setGoodsList " + std::string(first ? first->name : "null") + " " + num(count) + " " +
+             flag(practice) + " " + num(kind));
+    }
+    void setCoins(int gold, int silver) override { note("giveGifts.setCoins " + num(gold) + " " + num(silver)); }
+    void setFreeGiftCount(int giftId, int count) override {
+        note("giveGifts.setFreeGiftCount " + num(giftId) + " " + num(count));
+    }
 };
 struct RoomNotice : IGuiRoomNotice {
     void showMarkup(const char* markup) override { note("notice.showMarkup " + text(markup)); }
@@ -304,6 +399,8 @@ struct RoomListForm : IGuiRoomList {
     void removeRoom(int) override {}
     void refreshRooms() override {}
     void showFamilyRooms(int id) override { note("roomList.showFamilyRooms " + num(id)); }
+    void resort() override { note("roomList.resort"); }
+    void lobbyCtrlAction1() override { note("roomList.lobbyCtrlAction1"); }
 };
 struct GreenRoomListForm : IGuiGreenRoomList {
     void setRoom(const CRoomData* row) override { note("greenList.setRoom " + num(row->id)); }
@@ -311,6 +408,7 @@ struct GreenRoomListForm : IGuiGreenRoomList {
         note("greenList.showNoMatch " + text(t));
     }
     void clearRooms() override { note("greenList.clearRooms"); }
+    void lobbyCtrlAction2() override { note("greenList.lobbyCtrlAction2"); }
     void removeRoom(int) override {}
 };
 struct FamilyPanel : IGuiFamilyPanel {
@@ -342,6 +440,12 @@ struct RoomManagerForm : IGuiRoomManager {
     void setMyRoomRole2(int) override {}
     void close() override { note("roomManager.close"); }
     void refreshMemberPage(bool on) override { note("roomManager.refreshMemberPage " + flag(on)); }
+    void addShareLogRow(const RoomShareLogRow* row) override {
+        note("roomManager.addShareLogRow " + num(row->index) + " " + num(row->value) + " " + row->text);
+    }
+    void clearShareLog() override { note("roomManager.clearShareLog"); }
+    void setShareAmount(int amount) override { note("roomManager.setShareAmount " + num(amount)); }
+    void setGetShareEnabled(bool on) override { note("roomManager.setGetShareEnabled " + flag(on)); }
     void setMemberCount(int n) override { note("roomManager.setMemberCount " + num(n)); }
     void setMemberRole(int id, int role) override {
         note("roomManager.setMemberRole " + num(id) + " " + num(role));
@@ -358,6 +462,14 @@ struct RoomGui : topfakes::Gui {
     IGuiFloatingForm* getFloatingForm() override { return withForms ? &floating : nullptr; }
     IGuiLobbyTabs* getLobbyTabs() override { return withForms ? &tabs : nullptr; }
     IGuiMyInfo* getMyInfo() override { return withForms ? &myInfo : nullptr; }
+    IGuiUserInfoBar* getUserInfoBar() override { return withForms ? &infoBar : nullptr; }
+    IGuiFormGameSeaBet* getFormGameSeaBet() override { return withForms ? &seaBet : nullptr; }
+    IDicingView* getDicingView() override { return withForms ? &dice : nullptr; }
+    IGuiPlayerList* getPlayerList() override { return withForms ? &playerList : nullptr; }
+    IGuiSongSelect* getSongSelect() override { return withForms ? &songSelect : nullptr; }
+    IGuiSong* getSongLibrary() override { return withForms ? &songLibrary : nullptr; }
+    IGuiReplaySong* getReplaySong() override { return withForms ? &replay : nullptr; }
+    void setCoins(int gold, int silver) override { note("gui.setCoins " + num(gold) + " " + num(silver)); }
     IGuiGifts* getGifts() override { return withForms ? &gifts : nullptr; }
     IGuiRoomControl* getRoomControl() override { return withForms ? &control : nullptr; }
     IGuiStage* getStage() override { return withForms ? &stage : nullptr; }
@@ -398,11 +510,26 @@ struct RoomGui : topfakes::Gui {
         return 0;
     }
     void beforeLogoutNotice(bool on) override { note("gui.beforeLogoutNotice " + flag(on)); }
+    int showTipBox(GuiWindow, const char* t, const char* caption, int icon, int kind) override {
+        note("gui.showTipBox " + text(t) + " | " + text(caption) + " | " + num(icon) + " " + num(kind));
+        return 0;
+    }
+    bool postSysCommand(GuiWindow, int command, intptr_t) override {
+        note("gui.postSysCommand " + num(command));
+        return true;
+    }
 
     FrameBar frameBar;
     Floating floating;
     Tabs tabs;
     MyInfo myInfo;
+    UserInfoBar infoBar;
+    SeaBetForm seaBet;
+    DiceForm dice;
+    PlayerListForm playerList;
+    SongSelectForm songSelect;
+    SongLibraryForm songLibrary;
+    ReplayForm replay;
     Gifts gifts;
     RoomControl control;
     Stage stage;
@@ -457,6 +584,29 @@ struct RoomNet : topfakes::Net {
         note("net.setRoomPlayerPermissions " + num(room) + " " + num(user) + " " + num(role));
     }
     void getPlayerInfo(int32_t id) override { note("net.getPlayerInfo " + num(id)); }
+    void getBagInfo(int32_t id) override { note("net.getBagInfo " + num(id)); }
+    void useBagItem(int32_t id) override { note("net.useBagItem " + num(id)); }
+    void sendGameHandle(int32_t id, const uint8_t* bytes, int32_t length) override {
+        note("net.sendGameHandle " + num(id) + " " + std::string(reinterpret_cast<const char*>(bytes), length));
+    }
+    void setDiceNum(int32_t count) override { note("net.setDiceNum " + num(count)); }
+    void diceStart() override { note("net.diceStart"); }
+    void diceOpen() override { note("net.diceOpen"); }
+    void sendFlower(int32_t id, int32_t count) override { note("net.sendFlower " + num(id) + " " + num(count)); }
+    void sendFireworks(int32_t id, int32_t count, int32_t to) override {
+        note("net.sendFireworks " + num(id) + " " + num(count) + " " + num(to));
+    }
+    void sendFreeFlower(int32_t id, int32_t count, int32_t to) override {
+        note("net.sendFreeFlower " + num(id) + " " + num(count) + " " + num(to));
+    }
+    void getGiftRecv(int32_t id) override { note("net.getGiftRecv " + num(id)); }
+    void getGiftSend(int32_t id) override { note("net.getGiftSend " + num(id)); }
+    void changeNickname(int32_t id, std::string name) override {
+        note("net.changeNickname " + num(id) + " " + name);
+    }
+    void changeUserDefaultHideInfo(uint8_t hidden) override {
+        note("net.changeUserDefaultHideInfo " + num(hidden));
+    }
     // The room's people.
     void applyRoomMember(int32_t user, int32_t room) override {
         note("net.applyRoomMember " + num(user) + " " + num(room));
@@ -468,9 +618,14 @@ struct RoomNet : topfakes::Net {
     void deleteRoomBlackListItem(int32_t id) override { note("net.deleteRoomBlackListItem " + num(id)); }
     void getRoomBlackList() override { note("net.getRoomBlackList"); }
     void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
-    void getBagInfo(int32_t) override {}
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
     void sendSongRemnantsTime(int32_t seconds) override { note("net.sendSongRemnantsTime " + num(seconds)); }
+    void changeUserHideInfo(uint8_t hidden) override { note("net.changeUserHideInfo " + num(hidden)); }
+    void getSongInfoList() override { note("net.getSongInfoList"); }
+    void getMicOrder(const ::Net::_tNetSongInfo& song) override {
+        note("net.getMicOrder " + num(song.songId) + " " + num(song.extra1) + " " + num(song.songType) + " " +
+             song.songName);
+    }
 };
 
 // My record and the rooms the plug-in knows.
@@ -489,12 +644,14 @@ struct NetData : ::Net::INetGameInfo {
     }
     void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>&) override {}
     uint8_t getMyFlag() override { return myFlag; }
+    bool isPlayerInRoom(int32_t id) override { return inRoom.count(id) != 0; }
 
     ::Net::_tNetPlayerInfo me;
     ::Net::_tNetPlayerInfo vj;
     ::Net::_tNetRoomInfo myRoom;
     std::map<int32_t, ::Net::_tNetRoomInfo> rooms;
     std::map<int32_t, ::Net::_tNetPlayerInfo> players;
+    std::set<int32_t> inRoom;
     uint8_t myFlag = 0xFE;  // -2 as the signed flag
 };
 
@@ -527,6 +684,12 @@ struct RoomGiftfx : CGiftfx {
                        int32_t receiver, int32_t total, const std::string& label) {
         note(std::string("giftfx.queueShowFacebook") + which + " " + num(id) + " " + time + " " + num(mode) + " " +
              num(sender) + " " + num(receiver) + " " + num(total) + " " + label);
+    }
+    void playGiftfx(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("1", g, show); }
+    void playGiftfx2(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("2", g, show); }
+    void playGiftfx3(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("3", g, show); }
+    static void play(const char* which, const std::vector<::Net::_tNetFlowerInfo>& g, bool show) {
+        note(std::string("giftfx.play") + which + " " + num(static_cast<int>(g.size())) + " " + flag(show));
     }
 };
 

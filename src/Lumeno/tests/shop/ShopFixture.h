@@ -48,26 +48,26 @@ public:
     void entry() override {}
     void exit() override {}
     void init() override {}
-    void eventShopOnGiftList(std::vector<_tShopGiftItem>& items) override { list("gifts", items); }
-    void eventShopOnLuxuryList(std::vector<_tShopGiftItem>& items) override { list("luxuries", items); }
-    void eventShopOnPropList(std::vector<_tShopGiftItem>& items) override { list("props", items); }
-    void eventShopOnStampList(std::vector<_tShopStampItem>& items) override {
+    void eventShopOnGiftList(const std::vector<_tShopGiftItem>& items) override { list("gifts", items); }
+    void eventShopOnLuxuryList(const std::vector<_tShopGiftItem>& items) override { list("luxuries", items); }
+    void eventShopOnPropList(const std::vector<_tShopGiftItem>& items) override { list("props", items); }
+    void eventShopOnStampList(const std::vector<_tShopStampItem>& items) override {
         std::string line = "stamps";
         for (const auto& i : items)
             line += " " + std::to_string(i.id);
         seen().events.push_back(line);
         seen().stampLists.push_back(items);
     }
-    void eventShopOnChangePasswordResult(int failed, std::string& text) override {
+    void eventShopOnChangePasswordResult(int32_t failed, const std::string& text) override {
         seen().events.push_back("password " + std::to_string(failed) + " " + text);
     }
-    void eventShopOnLoginResult(int failed, std::string& text) override {
+    void eventShopOnLoginResult(int32_t failed, const std::string& text) override {
         seen().events.push_back("login " + std::to_string(failed) + " " + text);
     }
-    void eventUpdateVipTitle(std::string& text) override { seen().events.push_back("vip " + text); }
+    void eventUpdateVipTitle(const std::string& text) override { seen().events.push_back("vip " + text); }
 
 private:
-    static void list(const char* kind, std::vector<_tShopGiftItem>& items) {
+    static void list(const char* kind, const std::vector<_tShopGiftItem>& items) {
         seen().events.push_back(std::string(kind) + " " + ids(items));
         seen().giftLists.push_back(items);
     }

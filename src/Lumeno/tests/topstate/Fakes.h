@@ -200,7 +200,7 @@ public:
         promptFlags.push_back(flag);
         va_list a;
         va_start(a, format);
-        char b[512];
+        char b[1024];
         std::vsnprintf(b, sizeof b, format, a);
         va_end(a);
         note(std::string("chat.showPromptInfo ") + b);
@@ -238,6 +238,22 @@ public:
         std::vsnprintf(b, sizeof b, format, a);
         va_end(a);
         note(std::string("chat.showRoomNotice ") + b);
+    }
+    void showLobbyPromptInfoWithLink(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showLobbyPromptInfoWithLink ") + b);
+    }
+    void showDiceResult(const ::Net::_tNetPlayerInfo& player, int count, bool mine,
+                        const int8_t* values) override {
+        std::string line = "chat.showDiceResult " + player.nickName + " " + std::to_string(count) + " " +
+                           std::to_string(mine) + " ";
+        for (int i = 0; i < count; ++i)
+            line += std::to_string(values[i]);
+        note(line);
     }
     // The room's people: arrival and departure lines.
     void showPlayerEnterRoomInfo(const ::Net::_tNetPlayerInfo& p, bool force) override {
@@ -427,6 +443,7 @@ public:
     void eventGuiShopOnGiftSearch() override { note("shop.eventGuiShopOnGiftSearch"); }
     void searchProps() override { note("shop.searchProps"); }
     void eventGuiShopOnLuxurySearch() override { note("shop.eventGuiShopOnLuxurySearch"); }
+    void notifyCurrentState() override { note("shop.notifyCurrentState"); }
     const _tShopGift* findGift(int32_t id) override { return find(gifts, id); }
     const _tShopProp* findProp(int32_t id) override { return find(props, id); }
     const _tShopStamp* findStamp(int32_t id) override { return find(stamps, id); }
@@ -478,6 +495,11 @@ public:
 struct GuiSong : CGuiSong {
     ~GuiSong() override = default;
     void update(uint32_t ms) override { note("guiSong.update " + std::to_string(ms)); }
+    void setQueueRequest(int32_t a, int16_t b, bool c) override {
+        note("guiSong.setQueueRequest " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+    IGuiApplication* guiRoot() const override { return root; }
+    IGuiApplication* root = nullptr;
 };
 struct Update : CUpdate {
     void processFinished() override { note("update.processFinished"); }
@@ -486,6 +508,24 @@ struct Update : CUpdate {
 struct SongReplay : CSongReplay {
     ~SongReplay() override { note("~songReplay"); }
     void update() override { note("songReplay.update"); }
+    void refreshList(const std::string& folder, std::vector<RecordingInfo>& out) override {
+        note("songReplay.refreshList " + folder);
+        out = recordings;
+    }
+    void playRecording(const std::string& f, int row) override {
+        note("songReplay.play " + f + " " + std::to_string(row));
+    }
+    void deleteRecording(const std::string& f, int row) override {
+        note("songReplay.delete " + f + " " + std::to_string(row));
+    }
+    void openFolder(const std::string& f, int row) override {
+        note("songReplay.openFolder " + f + " " + std::to_string(row));
+    }
+    std::vector<RecordingInfo> recordings;
+    void convertToMp3(const std::string& folder, const RecordingInfo& r, const std::string& wav) override {
+        note("songReplay.convertToMp3 " + folder + " " + wav + " [" + r.songName + "|" + r.singerName + "|" +
+             r.timeText + "|" + std::to_string(r.score) + "]");
+    }
 };
 struct UploadHttp : CUploadHttp {
     void processResult() override { note("upload.processResult"); }
@@ -504,6 +544,8 @@ struct FriendListService : CFriendList {
 struct ChatSet : CChatSet {
     ~ChatSet() override { note("~chatSet"); }
     void loadUserPartial(const std::string& p) override { note("chatSet.loadUserPartial " + p); }
+    bool showGift() const override { return gift; }
+    bool gift = true;
     bool showInRoom() const override { return inRoom; }
     bool inRoom = true;
 };

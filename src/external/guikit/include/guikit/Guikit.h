@@ -345,14 +345,22 @@ public:
     virtual IGuiFamilyPanel* getFamilyPanel() { return nullptr; }        // 96
     virtual IGuiSpeakerSet* getSpeakerSet() { return nullptr; }          // 97
     // Before the notice of a logout forced by the server.
-    virtual void beforeLogoutNotice(bool on) { (void)on; }  // 98
-    virtual void reserved99() {}
-    virtual void reserved100() {}
-    virtual void reserved101() {}
-    virtual void reserved102() {}
-    virtual void reserved103() {}
-    virtual void reserved104() {}
-    virtual void reserved105() {}
+    virtual void beforeLogoutNotice(bool on) { (void)on; }               // 98
+    virtual IGuiUserInfoBar* getUserInfoBar() { return nullptr; }        // 99
+    virtual IGuiSong* getSongLibrary() { return nullptr; }               // 100
+    virtual IGuiSongSelect* getSongSelect() { return nullptr; }          // 101
+    virtual IGuiFormGameSeaBet* getFormGameSeaBet() { return nullptr; }  // 102
+    virtual IDicingView* getDicingView() { return nullptr; }             // 103
+    // The private-microphone window of a user.
+    virtual IGuiPrivateVideo* getPrivateVideo(int userId) {  // 104
+        (void)userId;
+        return nullptr;
+    }
+    // The root's own coin display.
+    virtual void setCoins(int gold, int silver) {  // 105
+        (void)gold;
+        (void)silver;
+    }
     virtual void reserved106() {}
     virtual void reserved107() {}
     // The lyric view shown (a song handed to the lyrics renderer) or put away.

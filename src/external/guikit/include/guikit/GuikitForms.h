@@ -37,6 +37,13 @@ struct RoomPanelSettings;  // the room-manager form's settings page (527 bytes)
 struct RoomAuditEntry;     // one membership application (264 bytes)
 struct GuiAudioSettings;   // the setup form's audio page
 struct GuiVideoSettings;   // the setup form's camera page (264 bytes)
+struct _tShopGiftItem;     // a gift, prop or luxury of the shop's catalogues (580 bytes)
+struct _tShopStampItem;    // a stamp of the shop's catalogue, and the stamp on a user (540 bytes)
+struct RoomShareLogRow;    // a line of the room's share log (268 bytes)
+struct GuiStageCard;       // the singer's card on the stage
+struct RecordingInfo;      // a recorded song (784 bytes)
+struct HostDice;           // the dice of one throw (292 bytes)
+struct GuiDiceTimes;       // a user's throws (12 bytes)
 struct _tRoomSearchCondition;
 struct _tGreenRoomSearchCondition;
 namespace GuiRowField {
@@ -161,6 +168,35 @@ public:
     virtual ~IGuiMyInfo() = default;
     virtual void setCoins(int gold, int silver) = 0;           // slot 1
     virtual void updateUserInfo(const GuiUserInfo* info) = 0;  // slot 2
+    // My record with the gold I charged this month; the minutes online; the
+    // room's top score (song count and score in the order the server sends
+    // them, the top song's name); the flowers I received.
+    virtual void setUserInfo(const GuiUserInfo* info, int monthChargeGold) {  // slot 3
+        (void)info;
+        (void)monthChargeGold;
+    }
+    virtual void setOnlineMinutes(int minutes) { (void)minutes; }        // slot 4
+    virtual void setTopMusicScore(const char* songName, int a, int b) {  // slot 5
+        (void)songName;
+        (void)a;
+        (void)b;
+    }
+    virtual void setFlowerCount(int count) { (void)count; }  // slot 6
+};
+
+// The bar with my coins, my record and my minutes online.
+class IGuiUserInfoBar {
+public:
+    virtual ~IGuiUserInfoBar() = default;
+    virtual void setCoins(int gold, int silver) {  // slot 1
+        (void)gold;
+        (void)silver;
+    }
+    virtual void setUserInfo(const GuiUserInfo* info, int monthChargeGold) {  // slot 2
+        (void)info;
+        (void)monthChargeGold;
+    }
+    virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 3
 };
 
 // Form 5: the room's chat.
@@ -298,6 +334,10 @@ public:
     virtual void refreshRooms() = 0;          // slot 6
     // Only the rooms of the family.
     virtual void showFamilyRooms(int familyId) { (void)familyId; }  // slot 7
+    // The rooms sorted again after their priorities changed; the first
+    // button of the lobby's control bar.
+    virtual void resort() {}            // slot 8
+    virtual void lobbyCtrlAction1() {}  // slot 9
 };
 
 // Form 9: the recently entered rooms.
@@ -419,7 +459,11 @@ public:
         virtual void update(uint32_t elapsedMs) = 0;
     };
     virtual ~IGuiSong() = default;
-    virtual void reserved1() {}
+    // Opens the library (1, 0).
+    virtual void open(int a, int b) {  // slot 1
+        (void)a;
+        (void)b;
+    }
     virtual void reserved2() {}
     virtual void reserved3() {}
     virtual void reserved4() {}
@@ -547,8 +591,10 @@ public:
         (void)records;
         (void)count;
     }
+    // The singer's card (its name and shown flag).
+    virtual void setSingerCard(const GuiStageCard* card) { (void)card; }  // slot 11
     // A special-effect gift line (chat markup) over the stage.
-    virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 11
+    virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 12
 };
 
 // Form 20: the system menu (title bar).
@@ -664,6 +710,8 @@ public:
     }
     virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
     virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    // The name a queue row shows for the record's user.
+    virtual void updateMicOrderUser(const GuiUserInfo* info) { (void)info; }
 };
 
 // Form 24: the room-manager form.
@@ -721,6 +769,12 @@ public:
     virtual void setMyRoomRole2(int roleCode) = 0;
     virtual void close() {}
     virtual void refreshMemberPage(bool on) { (void)on; }
+    // The share of the room's income: its log's lines, the amount to
+    // collect, the collect button; the room's password.
+    virtual void addShareLogRow(const RoomShareLogRow* row) { (void)row; }
+    virtual void clearShareLog() {}
+    virtual void setShareAmount(int amount) { (void)amount; }
+    virtual void setGetShareEnabled(bool enabled) { (void)enabled; }
     // The room's people: member count and role, the second member
     // statistic, a refused black-list change, the icon upload's progress,
     // the room password of the settings page.
@@ -786,6 +840,11 @@ public:
         (void)b5;
         (void)b6;
     }
+    // The caption of the window (a name and a user id; "" and 0 clear it).
+    virtual void setCaption(const char* name, int userId) {  // slot 6
+        (void)name;
+        (void)userId;
+    }
 };
 
 // Form 29: song selection.
@@ -801,6 +860,10 @@ public:
         virtual void onDrag(int ignored) = 0;
     };
     virtual ~IGuiSongSelect() = default;
+    virtual void show(int a, int b) {  // slot 1
+        (void)a;
+        (void)b;
+    }
 };
 
 // Form 31: the small sound-setting form.
@@ -836,10 +899,17 @@ public:
     virtual void reset() {}                                        // slot 4
     virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 5
     // Which page of the form is showing: the gifts, or the luxuries.
-    virtual bool isGiftTab() { return false; }
-    virtual bool isLuxuryTab() { return false; }
+    virtual bool isGiftTab() { return false; }    // slot 6
+    virtual bool isLuxuryTab() { return false; }  // slot 7
+    // The receiver chosen on the panel (never null), and a new name for a
+    // receiver.
+    virtual const char* getReceiverName() { return ""; }         // slot 8
+    virtual void renameReceiver(int userId, const char* name) {  // slot 9
+        (void)userId;
+        (void)name;
+    }
     // The picture of item `id` is now the file at `path`.
-    virtual void setItemPicture(int id, const char* path) {
+    virtual void setItemPicture(int id, const char* path) {  // slot 10
         (void)id;
         (void)path;
     }
@@ -888,6 +958,22 @@ public:
     virtual ~IGuiGiveGifts() = default;
     virtual void clearGoods() {}  // slot 1
     virtual void hide() {}        // slot 2
+    // A catalogue: `count` records from `first` (null when empty), whether
+    // the room is a practice room, the kind (2 gifts, 3 props, 4 luxuries).
+    virtual void setGoodsList(const _tShopGiftItem* first, int count, bool practiceRoom, int kind) {  // slot 3
+        (void)first;
+        (void)count;
+        (void)practiceRoom;
+        (void)kind;
+    }
+    virtual void setFreeGiftCount(int giftId, int count) {  // slot 4
+        (void)giftId;
+        (void)count;
+    }
+    virtual void setCoins(int gold, int silver) {  // slot 5
+        (void)gold;
+        (void)silver;
+    }
 };
 
 // Form 38: a friend request.
@@ -959,6 +1045,8 @@ public:
                              const char* text) = 0;  // slot 2
     virtual void clearRooms() = 0;                   // slot 3
     virtual void removeRoom(int id) = 0;             // slot 4
+    // The second button of the lobby's control bar.
+    virtual void lobbyCtrlAction2() {}  // slot 5
 };
 
 // Form 50: creating a practice room.
@@ -1017,6 +1105,15 @@ public:
     virtual void getVideoSettings(GuiVideoSettings* settings) = 0;                  // slot 3
     virtual void setVideoSettings(const GuiVideoSettings* settings, int flag) = 0;  // slot 4
     virtual void setSoftwareMix(int on) = 0;                                        // slot 5
+    // The device pages' switches, the stage switch, and the form opened on
+    // its page (the system menu 0) for a guest or not.
+    virtual void setOffMic(bool on) { (void)on; }        // slot 6
+    virtual void setOutOfAvRoom(bool on) { (void)on; }   // slot 7
+    virtual void setDisableStage(bool on) { (void)on; }  // slot 8
+    virtual void open(int page, bool guest) {            // slot 9
+        (void)page;
+        (void)guest;
+    }
 };
 
 // Form 52: the stamps.
@@ -1029,8 +1126,15 @@ public:
     };
     virtual ~IGuiStampBox() = default;
     virtual void hide() {}  // slot 1
+    virtual void show() {}  // slot 2
+    // The user the stamp is for; the stamp catalogue (null when empty).
+    virtual void setTarget(int userId) { (void)userId; }                  // slot 3
+    virtual void setStampList(const _tShopStampItem* first, int count) {  // slot 4
+        (void)first;
+        (void)count;
+    }
     // The picture of stamp `id` is now the file at `path`.
-    virtual void setItemPicture(int id, const char* path) {
+    virtual void setItemPicture(int id, const char* path) {  // slot 5
         (void)id;
         (void)path;
     }
@@ -1109,6 +1213,10 @@ public:
         virtual int onMenu(int value) = 0;
     };
     virtual ~IGuiPrivateVideo() = default;
+    virtual void setCaption(const char* name, int userId) {  // slot 1
+        (void)name;
+        (void)userId;
+    }
 };
 
 // Form 68: private-microphone invitations.
@@ -1140,6 +1248,9 @@ public:
         virtual int onOpenFolder(int item) = 0;
     };
     virtual ~IGuiReplaySong() = default;
+    // True when the window is shown; one row per recording.
+    virtual bool show() { return false; }                                     // slot 1
+    virtual void addRecording(const RecordingInfo* record) { (void)record; }  // slot 2
 };
 
 // Form 70: the player list.
@@ -1151,6 +1262,11 @@ public:
         virtual int onAction2(int a) = 0;
     };
     virtual ~IGuiPlayerList() = default;
+    // The music players' keys; the form copies what it keeps.
+    virtual void setPlayers(const int32_t* keys, int count) {  // slot 1
+        (void)keys;
+        (void)count;
+    }
 };
 
 // Form 72: the room's information.
@@ -1168,10 +1284,18 @@ class IGuiFormGameSeaBet {
 public:
     class IListener : public IGuiListener {
     public:
-        virtual int onSendGameHandle(int a, int b, int c) = 0;
+        // A game action: the game, its JSON text (UTF-16) and the text's
+        // length in characters.
+        virtual int onSendGameHandle(int gameId, const char16_t* json, int length) = 0;
         virtual int onClose(int32_t* result) = 0;
     };
     virtual ~IGuiFormGameSeaBet() = default;
+    // The game's state as the server sent it (UTF-16, length in characters).
+    virtual void setGameInfo(int gameId, const char16_t* json, int length) {  // slot 1
+        (void)gameId;
+        (void)json;
+        (void)length;
+    }
 };
 
 // Form 75: the dice.
@@ -1184,6 +1308,10 @@ public:
         virtual int onClickedSetDiceNum(int number) = 0;
     };
     virtual ~IDicingView() = default;
+    // A user's dice (their number stays 0 when there were more than 16), and
+    // a user's throws.
+    virtual void setDiceRecord(const HostDice* record) { (void)record; }     // slot 1
+    virtual void setDiceTimes(const GuiDiceTimes* record) { (void)record; }  // slot 2
 };
 
 // The room's header: its users, fourth counter, id and name, and whether I
@@ -1211,6 +1339,17 @@ public:
     virtual void clear() = 0;        // slot 1
     virtual void hide() = 0;         // slot 2
     virtual void resetLayout() = 0;  // slot 3
+    // A gift the singer received: the gift's picture, id and count, its
+    // sender, and its big picture.
+    virtual void showGift(const char* picture, int giftId, int count, const char* senderName, int senderId,
+                          const char* bigPicture) {  // slot 4
+        (void)picture;
+        (void)giftId;
+        (void)count;
+        (void)senderName;
+        (void)senderId;
+        (void)bigPicture;
+    }
 };
 
 // The room notice as chat markup.

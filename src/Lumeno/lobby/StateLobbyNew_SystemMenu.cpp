@@ -1,0 +1,96 @@
+// The system menu (song library, setup, recorded songs), the recorded-song
+// window's buttons and its new rows, and the host program's logout request.
+#include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/StateLobbyNew.h"
+
+#include "app/FrameMedia.h"
+#include "chat/Chat.h"
+#include "machine/GameServices.h"
+#include "store/GameInfo.h"
+
+#include "av/IAv.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t kGuestRole = 1006;
+// The resource item the song list is refreshed from.
+constexpr int kSongListItem = 9;
+// The setup dialog's page from the system menu.
+constexpr int kSetupFromMenu = 0;
+
+std::string recordFolder() { return rooms::mediaFolder(&CFrameMedia::DirUserRecord); }
+
+}  // namespace
+
+void CStateLobbyNew::eventGuiSystemMenuOnOpenSongLibrary() {
+    GameBox* b = box();
+    if (rooms::myPlayer(b).roomRole == kGuestRole) {
+        rooms::roomPrompt(b, "游客不能打开歌库，请注册后重新进入游戏！");
+        return;
+    }
+    if (b && b->update)
+        b->update->requestUpdate(kSongListItem);
+    if (b && b->net)
+        b->net->getSongInfoList();
+    if (IGuiSong* library = rooms::form(b, &IGuiApplication::getSongLibrary))
+        library->open(1, 0);
+}
+
+// The device switches follow the stage button's rule: off the microphone
+// unless I sing or host, out of the A/V room unless the facade is in one.
+void CStateLobbyNew::eventGuiSystemMenuOnOpenSetup() {
+    const GameBox* b = box();
+    IGuiSetup* setup = rooms::form(b, &IGuiApplication::getSetup);
+    if (!setup)
+        return;
+    const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
+    Net::INetGameInfo* data = b && b->gameInfo ? b->gameInfo->netGameInfo : nullptr;
+    const Net::_tNetPlayerInfo* host = data ? data->getMicPlayerInfo() : nullptr;
+    const bool onMic = rooms::iAmSinger(b) || (host && me.playerIdx != 0 && host->playerIdx == me.playerIdx);
+    setup->setOffMic(!onMic);
+    setup->setOutOfAvRoom(!(b && b->av && b->av->isInRoom()));
+    setup->open(kSetupFromMenu, me.roomRole == kGuestRole);
+}
+
+void CStateLobbyNew::eventGuiSystemMenuOnOpenReplay() {
+    GameBox* b = box();
+    IGuiReplaySong* window = rooms::form(b, &IGuiApplication::getReplaySong);
+    if (!window || !window->show() || !b->songReplay)
+        return;
+    std::vector<RecordingInfo> recordings;
+    b->songReplay->refreshList(recordFolder(), recordings);
+    for (const RecordingInfo& record : recordings) {
+        window = rooms::form(b, &IGuiApplication::getReplaySong);
+        if (!window)
+            return;
+        window->addRecording(&record);
+    }
+}
+
+void CStateLobbyNew::eventGuiReplaySongOnPlay(int32_t row) {
+    if (GameBox* b = box(); b && b->songReplay)
+        b->songReplay->playRecording(recordFolder(), row);
+}
+
+void CStateLobbyNew::eventGuiReplaySongOnDelete(int32_t row) {
+    if (GameBox* b = box(); b && b->songReplay)
+        b->songReplay->deleteRecording(recordFolder(), row);
+}
+
+void CStateLobbyNew::eventGuiReplaySongOnOpenFolder(int32_t row) {
+    if (GameBox* b = box(); b && b->songReplay)
+        b->songReplay->openFolder(recordFolder(), row);
+}
+
+void CStateLobbyNew::eventSongReplayOnConverted(const RecordingInfo& record) {
+    if (IGuiReplaySong* window = rooms::form(box(), &IGuiApplication::getReplaySong))
+        window->addRecording(&record);
+}
+
+void CStateLobbyNew::eventIpcMessage5() {
+    if (GameBox* b = box(); b && b->net)
+        b->net->logoutLobby();
+}

@@ -1,0 +1,7 @@
+// The room's own kind of the forced-offline box: its Cancel answer leaves
+// the room, then the lobby.
+#include "lobby/StateRoomGreenNew.h"
+
+#include "lobby/RoomCommon.h"
+
+int CStateRoomGreenNew::forcedLogoutKind() const { return rooms::kTipForcedLogoutPracticeRoom; }
