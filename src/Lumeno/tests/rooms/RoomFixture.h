@@ -691,6 +691,25 @@ struct RoomGiftfx : CGiftfx {
     void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
     void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
     void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+    void enterRoom() override { note("giftfx.enterRoom"); }
+    void leaveRoom() override { note("giftfx.leaveRoom"); }
+    void queueShowFacebook(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,
+                           int32_t total, const std::string& label) override {
+        effect("1", id, time, mode, sender, receiver, total, label);
+    }
+    void queueShowFacebook2(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,
+                            int32_t total, const std::string& label) override {
+        effect("2", id, time, mode, sender, receiver, total, label);
+    }
+    void queueShowFacebook3(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,
+                            int32_t total, const std::string& label) override {
+        effect("3", id, time, mode, sender, receiver, total, label);
+    }
+    static void effect(const char* which, int32_t id, const std::string& time, int mode, int32_t sender,
+                       int32_t receiver, int32_t total, const std::string& label) {
+        note(std::string("giftfx.queueShowFacebook") + which + " " + num(id) + " " + time + " " + num(mode) + " " +
+             num(sender) + " " + num(receiver) + " " + num(total) + " " + label);
+    }
     void playGiftfx(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("1", g, show); }
     void playGiftfx2(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("2", g, show); }
     void playGiftfx3(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("3", g, show); }

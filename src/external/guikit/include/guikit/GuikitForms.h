@@ -594,8 +594,10 @@ public:
     }
     // The singer's card (its name and shown flag).
     virtual void setSingerCard(const GuiStageCard* card) { (void)card; }  // slot 11
+    // A special-effect gift line (chat markup) over the stage.
+    virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 12
     // Whether I wait for the microphone with a song of my own.
-    virtual void setWaitMicFlag(bool on) { (void)on; }
+    virtual void setWaitMicFlag(bool on) { (void)on; }  // slot 13
 };
 
 // Form 20: the system menu (title bar).
