@@ -41,6 +41,15 @@ void writeSwitch(TiXmlElement* element, bool value) {
     element->SetAttribute(kValue, text);
 }
 
+void dropDocumentNoise(TiXmlDocument& doc) {
+    for (TiXmlNode* node = doc.FirstChild(); node;) {
+        TiXmlNode* next = node->NextSibling();
+        if (node->ToDeclaration() || node->ToUnknown())
+            doc.RemoveChild(node);
+        node = next;
+    }
+}
+
 bool saveDocument(const std::string& path, TiXmlDocument& doc, bool keepBadFile) {
     if (path.empty()) {
         GAME_LOG(ERROR_GAME_TAG, "user_partial.xml: no path to save to");

@@ -41,6 +41,10 @@ template <class Fill>
 bool save(const std::string& path, Fill fill);
 
 bool saveDocument(const std::string& path, TiXmlDocument& doc, bool keepBadFile);
+// Drops the document-level declarations and unknown nodes that were read
+// (the parser takes some it writes back in a form it cannot read again);
+// the elements and comments stay.
+void dropDocumentNoise(TiXmlDocument& doc);
 
 }  // namespace userpartial
 
@@ -50,6 +54,7 @@ bool userpartial::save(const std::string& path, Fill fill) {
     const Loaded loaded = load(path, doc);
     if (loaded != Loaded::kParsed)
         doc.Clear();
+    dropDocumentNoise(doc);
     fill(*childOrAppend(&doc, kRoot));
     return saveDocument(path, doc, loaded == Loaded::kUnparsable);
 }
