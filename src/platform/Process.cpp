@@ -96,22 +96,46 @@ bool processModuleNames(int pid, std::vector<std::string>& names) {
     return true;
 }
 
-int startProcess(const std::vector<std::string>& argv) {
+int startProcess(const std::vector<std::string>& argv) { return startProcessIn(argv, std::string()); }
+
+int startProcessIn(const std::vector<std::string>& argv, const std::string& folder) {
     if (argv.empty() || argv[0].empty())
         return -1;
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    if (!folder.empty() && ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) != 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
     pid_t pid = -1;
     // Descriptors of the program are opened close-on-exec; posix_spawnp
     // passes the standard ones only.
     int rc = argv[0].find('/') == std::string::npos
-                 ? ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ)
-                 : ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+                 ? ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
+                 : ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return -1;
     return pid;
+}
+
+bool processEnded(int pid) {
+    if (pid <= 0)
+        return true;
+    int status = 0;
+    for (;;) {
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == 0)
+            return false;
+        if (r < 0 && errno == EINTR)
+            continue;
+        return true;
+    }
 }
 
 bool waitProcess(int pid) {

@@ -31,6 +31,11 @@ bool processModuleNames(int pid, std::vector<std::string>& names);
 // handle but the standard ones. Returns the process id, or -1 when it did not
 // start.
 int startProcess(const std::vector<std::string>& argv);
+// The same, the program starting in `folder` (empty: the caller's folder).
+int startProcessIn(const std::vector<std::string>& argv, const std::string& folder);
+// True once the child process has ended (it is reaped then) or when `pid`
+// is not a child of ours; never waits.
+bool processEnded(int pid);
 // Waits until the process has ended; false when it is not our child.
 bool waitProcess(int pid);
 

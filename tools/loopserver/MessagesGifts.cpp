@@ -4,7 +4,7 @@
 
 namespace loop {
 
-Body flowerNotice(int32_t sender, int32_t receiver, int32_t kind, int32_t number, int32_t left) {
+Body flowerNotice(int32_t sender, int32_t receiver, int32_t kind, int32_t number, int32_t left, int32_t step) {
     return Body()
         .u32(uint32_t(sender))
         .u32(uint32_t(receiver))
@@ -12,7 +12,7 @@ Body flowerNotice(int32_t sender, int32_t receiver, int32_t kind, int32_t number
         .u32(uint32_t(number))
         .u32(uint32_t(left))
         .u32(1)
-        .u32(1);
+        .u32(uint32_t(step));
 }
 
 Body privateMicOpenNotice(int32_t idx, uint16_t type) { return Body().u32(uint32_t(idx)).u16(type); }

@@ -24,8 +24,9 @@ struct GiftRoom {
 void addGifts(Scenario& s, const GiftRoom& room);
 
 // Notices the room pushes.
-Body flowerNotice(int32_t sender, int32_t receiver, int32_t kind, int32_t number, int32_t left);  // 1050
-Body privateMicOpenNotice(int32_t idx, uint16_t type);                                            // 1138
+// 1050; step: the gifts each line shows.
+Body flowerNotice(int32_t sender, int32_t receiver, int32_t kind, int32_t number, int32_t left, int32_t step = 1);
+Body privateMicOpenNotice(int32_t idx, uint16_t type);  // 1138
 Body avAddressNotice(const std::string& telcom, uint16_t telcomPort, const std::string& netcom,
                      uint16_t netcomPort);  // 1115
 

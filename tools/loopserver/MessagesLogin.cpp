@@ -1,5 +1,6 @@
 #include "MessagesLogin.h"
 
+#include "MessagesGifts.h"
 #include "MessagesRoomPlay.h"
 
 #include <sys/socket.h>
@@ -34,9 +35,17 @@ LoginWorld formLoginWorld() {
     w.account.password = "5ebe2294ecd0e0f08eab7690d2a6ee69";
     // Not hidden: the rooms announce my arrival.
     w.user.hidden = 0;
-    w.rooms = {
-        {501, 0, "Hall of Song", 700009, worldAvConfig(), "Welcome, sing with us", "Be kind <3 & sing", 1, true},
-        {601, 2, "Practice One", 700009, worldAvConfig(), "", "", 0, false}};
+    w.rooms = {{501,
+                0,
+                "Hall of Song",
+                700009,
+                worldAvConfig(),
+                "Welcome, sing with us",
+                "Be kind <3 & sing",
+                1,
+                true,
+                {}},
+               {601, 2, "Practice One", 700009, worldAvConfig(), "", "", 0, false, {}}};
     w.guest.idx = 700002;
     w.guest.nick = "Anna";
     w.guest.hidden = 0;
@@ -100,6 +109,8 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
         c.send(1092, m.seq, b.u8(1).u8(0));
         if (entered->guestArrives)
             c.send(1005, 0, playerEnterNotice(guest, 1));
+        for (const WorldRoom::Flower& f : entered->flowers)
+            c.send(1050, 0, flowerNotice(f.sender, f.receiver, f.gift, f.total, f.left, f.step));
     });
 }
 

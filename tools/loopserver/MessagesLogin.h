@@ -27,6 +27,12 @@ struct WorldRoom {
     std::string notice;
     uint8_t announcesArrivals = 0;
     bool guestArrives = false;  // the world's guest comes in right after me
+    // Flower notices the room sends right after the room information:
+    // sender, receiver, gift number, total, gifts to show, gifts per line.
+    struct Flower {
+        int32_t sender, receiver, gift, total, left, step;
+    };
+    std::vector<Flower> flowers;
 };
 
 struct LoginWorld {

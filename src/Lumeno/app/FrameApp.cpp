@@ -2,6 +2,7 @@
 
 #include "app/GameLog.h"
 #include "chat/Chat.h"
+#include "chat/Giftfx.h"
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
 #include "net/Update.h"
@@ -58,6 +59,7 @@ GameMachine* startGameMachine() {
     // and loudspeaker objects through these creators.
     installGuiBridgeFactories();
     installChatFactories();
+    installGiftfxFactory();
     installUpdateFactory();
     installShopFactory();
     gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info, CChat* chat) {

@@ -1,9 +1,6 @@
 #include "app/FrameConfig.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "chat/Giftfx.h"
 
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
@@ -83,6 +80,8 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
             c.frameLimit = configInt(v);
         if (const char* v = attr(app, "ChatPlayerWait", "Value"))
             c.chatPlayerWaitMs = configInt(v);
+        if (const char* v = attr(app, "GiftProgram", "Value"))
+            c.giftProgram = v;
         readSwitch(app, "FullScreen", "Value", c.fullScreen);
         readSwitch(app, "AutoLobby", "Value", c.autoLobby);
         readSwitch(app, "CreateFulldumpFile", "Value", c.createFulldumpFile);
@@ -114,19 +113,8 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
 std::string resolveHost(const std::string& host) {
     if (host.empty())
         return std::string();
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 || !list)
-        return std::string();
-    char text[INET_ADDRSTRLEN] = {};
-    auto* sin = reinterpret_cast<sockaddr_in*>(list->ai_addr);
-    std::string out;
-    if (::inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text))
-        out = text;
-    ::freeaddrinfo(list);
-    return out;
+    const std::vector<uint32_t> addresses = resolveHostAddresses(host.c_str());
+    return addresses.empty() ? std::string() : ipToString(addresses.front());
 }
 
 bool applyNetConfigFile(const std::string& path, FrameConfig& c, bool resolveNames) {

@@ -31,6 +31,9 @@ struct FrameConfig {
     // How long a chat line waits for its players' records before it is drawn
     // without them, in milliseconds.
     int32_t chatPlayerWaitMs = 3000;
+    // The gift effect program (<App><GiftProgram Value="..."/>): a path, a
+    // relative one taken from the program folder; empty: Giftfx there.
+    std::string giftProgram;
     std::string LoginPay;
     std::string LoginShop;
     std::string GetUserInfo;

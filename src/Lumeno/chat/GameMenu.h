@@ -25,4 +25,7 @@ public:
     virtual void showSingerVideoMenu(const Net::_tNetPlayerInfo& player) = 0;
     virtual void showPrivateVideoMenu(const Net::_tNetPlayerInfo& player) = 0;
     virtual void copyToClipboard(const std::string& text) = 0;
+    // The hundred-seat room's performance-mic button: the two private-mic
+    // modes. Nothing by default.
+    virtual void showRoomButtonMenu() {}
 };

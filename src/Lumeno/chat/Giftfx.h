@@ -1,66 +1,216 @@
-// The gift-effect launcher's operations that the gift transactions call.
+// The gift-effect launcher: starts the gift effect program at start-up and
+// for every broadcast gift it has an animation for, keeps the batches of
+// received gifts whose lines the hundred-seat room writes frame by frame,
+// starts the special-effect chains that end in a gift line once the players
+// are known, and writes those lines (chat/GiftfxLines.cpp). It also hosts
+// the small GUI-box and address helpers at the end of this header.
+//
+// One instance lives in the game box from the start-up state to the release
+// state. Main thread only: every operation runs inside the game machine's
+// handlers; the gift program is a process of its own that gets nothing but
+// its command line.
 #pragma once
 
+#include "guikit/Guikit.h"
 #include "Netweave/INet.h"
 
 #include <array>
 #include <cstdint>
+#include <list>
+#include <set>
 #include <string>
 #include <vector>
 
-// One gift as the launcher announces it.
+class CAppContext;
+class CChat;
+class CChatSet;
+class CGameInfo;
+class CShop;
+class IGuiApplication;
+
+// One gift of a broadcast batch, in the network layer's record order, or the
+// gift of a special effect (count 0, no names, pacing and step 0).
 struct GiftRecord {
     int32_t giftId = 0;
-    int32_t total = 0;
+    int32_t total = 0;  // what the running total reaches at the end of the batch
+    int32_t count = 0;  // gifts in this sending
     int32_t senderId = 0;
-    int32_t receiverId = 0;
-    int32_t count = 0;
     std::string senderName;
+    int32_t receiverId = 0;  // 0: the gift has no receiver
     std::string receiverName;
+    int32_t pacing = 0;
+    int8_t step = 0;  // gifts per line
 };
 
-using GiftTexts = std::array<std::string, 6>;
+// The network layer's flower record as a gift record.
+GiftRecord giftRecordOf(const Net::_tNetFlowerInfo& flower);
+
+// A queued batch: the record, the milliseconds it has been the current
+// batch, and the gifts not announced yet.
+struct PendingGift {
+    GiftRecord gift;
+    int32_t elapsedMs = 0;
+    int32_t notShown = 0;
+};
+
+// The six texts a special-effect step carries to its line.
+enum GiftText { kGiftName, kGiftUnit, kGiftPicture, kGiftPlace, kGiftTime, kGiftRoomLabel, kGiftTextCount };
+using GiftTexts = std::array<std::string, kGiftTextCount>;
+
+// The gift numbers of the gift configuration (root "config", each "gift"
+// element's "id"): true, with `ids` replaced, when the text parses and has
+// that root; `ids` is left alone otherwise.
+bool readGiftEffectIds(const char* xml, std::set<int32_t>& ids);
 
 class CGiftfx {
 public:
+    // Place-naming props: their lines name a place instead of a receiver.
     static constexpr int32_t kSpecialGift1 = 200001;
     static constexpr int32_t kSpecialGift2 = 200002;
+    static bool isPlaceNaming(int32_t giftId) { return giftId == kSpecialGift1 || giftId == kSpecialGift2; }
+    // Display modes of a special-effect line.
+    static constexpr int kOnStage = 0;
+    static constexpr int kInRoomChat = 1;
+    static constexpr int kInLobbyChat = 2;
+    // The room chat window's line tag of a special-effect line.
+    static constexpr int kEffectLineTag = 43;
+    // Gift processes running at once, and batches waiting, at most; more are
+    // dropped (and logged).
+    static constexpr size_t kMaxRunningPrograms = 4;
+    static constexpr size_t kMaxPendingGifts = 64;
+    // A batch line announces its gifts at this pace (ms per line).
+    static constexpr int32_t kLinePacingMs = 100;
+    // Nicknames and time texts are cut to this many bytes.
+    static constexpr size_t kTextLimit = 255;
+    static constexpr char kConfigFile[] = "giftfx_lm.xml";
+    static constexpr char kProgramName[] = "Giftfx";
+    // A stamp's unit.
+    static constexpr char kStampUnit[] = "枚";
 
-    virtual ~CGiftfx() = default;
+    // Where the launcher finds its program and configuration.
+    struct Setup {
+        std::string program;        // the gift program's path
+        std::string programFolder;  // the folder a gift's program starts in
+        std::string configFolder;   // the folder of giftfx_lm.xml
+        // An application's: the GiftProgram setting (a relative path from
+        // the program folder; empty: Giftfx there) and DirConfig; of the
+        // application object when there is one.
+        static Setup of(const CAppContext* app);
+        static Setup fromApplication();
+    };
 
+    // Starts the gift program with "0", then reads the gift configuration.
+    CGiftfx(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CChat* chat, CShop* shop, CChatSet* chatSet,
+            Setup setup = Setup::fromApplication());
+    virtual ~CGiftfx();
+    CGiftfx(const CGiftfx&) = delete;
+    CGiftfx& operator=(const CGiftfx&) = delete;
+
+    // Rebuilds the effect ids from the gift configuration (kept when the
+    // file is missing or has no "config" root).
+    void loadGiftConfig();
+
+    // ---- broadcast batches --------------------------------------------------------
+
+    // Gifts and luxury gifts: the program for every record with an effect,
+    // then the records of the gift ranges queued.
+    virtual void playGiftfx(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift);
+    // Props, then stamps: their records queued; no program.
+    virtual void playGiftfx2(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift);
+    virtual void playGiftfx3(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift);
+    // One frame of the batch lines (the hundred-seat room's frames).
+    virtual void processPendingGifts(uint32_t elapsedMs);
+    virtual void clearGiftQueue();
+    // A room is entered or left: the queue emptied, the first-gift flag set
+    // on entry and cleared on exit.
+    virtual void enterRoom();
+    virtual void leaveRoom();
+
+    // ---- special effects ----------------------------------------------------------
+
+    // A special-effect gift of the gift, prop or stamp catalogue: its chain
+    // of players' records and lines starts when the catalogue knows it.
+    virtual void queueShowFacebook(int32_t giftId, const std::string& time, int mode, int32_t senderId,
+                                   int32_t receiverId, int32_t total, const std::string& roomLabel);
+    virtual void queueShowFacebook2(int32_t giftId, const std::string& time, int mode, int32_t senderId,
+                                    int32_t receiverId, int32_t total, const std::string& roomLabel);
+    virtual void queueShowFacebook3(int32_t giftId, const std::string& time, int mode, int32_t senderId,
+                                    int32_t receiverId, int32_t total, const std::string& roomLabel);
+    // The chain's steps: each starts one line's wait for its players. The
+    // texts' place is empty, except in the ...ForCode steps (the room label).
+    virtual void queueGiftfxFirst(const GiftRecord& gift, const GiftTexts& texts);
+    virtual void queueGiftfxSecond(const GiftRecord& gift, const GiftTexts& texts);
+    virtual void queueGiftfxSingle(const GiftRecord& gift, const GiftTexts& texts);
+    virtual void queueGiftfxFirstForCode(const GiftRecord& gift, const GiftTexts& texts);
+    virtual void queueGiftfxSecondForCode(const GiftRecord& gift, const GiftTexts& texts);
+    virtual void queueGiftfxSingleForCode(const GiftRecord& gift, const GiftTexts& texts);
+    // Writes one special-effect line in its display mode.
     virtual void addUserInfoAddWealthAndSinger(const GiftRecord& gift, const Net::_tNetPlayerInfo& sender,
-                                               const Net::_tNetPlayerInfo& receiver, int value,
-                                               const GiftTexts& texts) = 0;
-    virtual void queueGiftfxFirst(const GiftRecord& gift, const GiftTexts& texts) = 0;
-    virtual void queueGiftfxSecond(const GiftRecord& gift, const GiftTexts& texts) = 0;
-    virtual void queueGiftfxSingle(const GiftRecord& gift, const GiftTexts& texts) = 0;
-    virtual void queueGiftfxFirstForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
-    virtual void queueGiftfxSecondForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
-    virtual void queueGiftfxSingleForCode(const GiftRecord& gift, const GiftTexts& texts) = 0;
+                                               const Net::_tNetPlayerInfo& receiver, int mode,
+                                               const GiftTexts& texts);
 
-    // The room's queue of gift lines: shown as the frames pass, emptied (its
-    // read position back at the start) when the room is left.
-    virtual void processPendingGifts(uint32_t elapsedMs) = 0;
-    virtual void clearGiftQueue() = 0;
+    // ---- pieces of the lines --------------------------------------------------------
 
-    // A flower broadcast: the effects and gift lines of the entries that
-    // belong to the gift, the second and the third catalogue (the lines only
-    // while the chat's gift switch is on).
-    virtual void playGiftfx(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) {
-        (void)gifts;
-        (void)showGift;
-    }
-    virtual void playGiftfx2(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) {
-        (void)gifts;
-        (void)showGift;
-    }
-    virtual void playGiftfx3(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) {
-        (void)gifts;
-        (void)showGift;
-    }
+    // The player's rank badge, wealth and singer images, then " ", the
+    // nickname and "(id)" in the rank colour.
+    bool appendUserInfo(std::string& out, const Net::_tNetPlayerInfo& player) const;
+    // The gift picture; false (nothing appended) without a name.
+    static bool appendGiftImage(const std::string& picture, std::string& out);
+    // The text, escaped, in white.
+    static void appendPlainText(std::string& out, const std::string& text);
 
-    // Set while the next effect in the room is the first one: it plays alone.
+    // ---- what the tests and the callers look at -----------------------------------------
+
+    const std::list<PendingGift>& pendingGifts() const { return mPendingGifts; }
+    const std::set<int32_t>& effectIds() const { return mEffectIds; }
+    size_t runningPrograms() const { return mRunning.size(); }
+
+    // True from entering a room until its first special-effect gift.
     bool mFirstGiftInRoom = false;
-    // Set while the user is in a room: gift effects may play.
-    bool m_bReady = false;
+
+protected:
+    // For stand-ins of the launcher: no services, no program started.
+    CGiftfx() = default;
+
+private:
+    // Queues the records whose numbers lie in [first, last] or [first2, last2].
+    void queueRange(const std::vector<Net::_tNetFlowerInfo>& gifts, int32_t first, int32_t last, int32_t first2,
+                    int32_t last2);
+    // Starts the gift program with one argument; in `folder` unless empty.
+    void startProgram(const std::string& argument, const std::string& folder);
+    void reapPrograms();
+    void startEffectChain(const GiftRecord& gift, const GiftTexts& texts, int mode);
+    void startEffectLine(const GiftRecord& gift, const GiftTexts& texts, int mode);
+    int nextTransactionNumber();
+    // One line of the current batch for each catalogue that knows the gift;
+    // false when a switch that is off ended the batch.
+    bool writeBatchLine(const PendingGift& pending, int left, int step, int32_t notShownBefore, int line);
+
+    Net::INet* net_ = nullptr;
+    IGuiApplication* gui_ = nullptr;
+    CGameInfo* gameInfo_ = nullptr;
+    CChat* chat_ = nullptr;
+    CShop* shop_ = nullptr;
+    CChatSet* chatSet_ = nullptr;
+    Setup setup_;
+    std::list<PendingGift> mPendingGifts;
+    bool mShowGift = true;
+    bool mShowProp = true;
+    bool mShowStamp = true;
+    std::list<PendingGift>::iterator mCurrentPending = mPendingGifts.end();
+    std::set<int32_t> mEffectIds;
+    std::vector<int> mRunning;  // process ids of the gift programs started
 };
+
+// The GUI root's message box and tip box with the caller's values; nothing
+// without a GUI root.
+int showGuiMessageBox(GuiWindow owner, const char* text, const char* caption, int style, int kind, int extra);
+int showGuiTipBox(GuiWindow owner, const char* text, const char* caption, int icon, int kind);
+// Dotted decimal text of an IPv4 address in host byte order.
+std::string ipToString(uint32_t address);
+// The host's IPv4 addresses in host byte order (null or empty: this host);
+// empty when the name cannot be resolved.
+std::vector<uint32_t> resolveHostAddresses(const char* host);
+
+// Installs the launcher's creator in the initial state's service factory.
+void installGiftfxFactory();

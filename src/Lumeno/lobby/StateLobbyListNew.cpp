@@ -5,6 +5,7 @@
 #include "gui/GuiRows.h"
 #include "lobby/StateLobbyNew.h"
 #include "machine/StateLoginNew.h"
+#include "store/PermissionManagerEx.h"
 
 #include <cstring>
 
@@ -94,6 +95,9 @@ void CStateLobbyListNew::eventNetOnLoginLobby(int result, const char* message, c
     if (result == 0) {
         if (b && b->shop)
             b->shop->setLoginData(std::to_string(player.playerIdx));
+        // The server's rights version, as the login state records it.
+        if (b && b->permissions)
+            b->permissions->setServerVersion(lobby.loginValue);
         setState<CStateLobbyNew>(lobby, player);
         return;
     }

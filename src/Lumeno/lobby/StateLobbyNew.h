@@ -161,6 +161,17 @@ public:
     void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
     void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
 
+    // ---- the singing microphone (StateLobbyNew_Mics.cpp; the room base inherits it) ----
+    // The singer's state answered: offered to the waiting transaction.
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
+
+    // ---- special-effect gifts (StateLobbyNew_GiftEffects.cpp) ----
+    // Kind 1: the launcher's three catalogues in turn, with the room label
+    // "name(number)". The texts arrive as the addresses of strings.
+    void eventNetOnShowFacebook(intptr_t mode, intptr_t senderId, intptr_t receiverId, intptr_t giftId,
+                                intptr_t total, intptr_t time, intptr_t kind, intptr_t roomId,
+                                intptr_t roomName) override;
+
     int32_t enterRoomId() const { return m_nEnterRoomId; }
     bool autoEnterPending() const { return m_bAutoEnterPending; }
     int32_t autoEnterElapsedMs() const { return m_nAutoEnterElapsedMs; }

@@ -1,6 +1,7 @@
 // The system menu (song library, setup, recorded songs), the recorded-song
 // window's buttons and its new rows, and the host program's logout request.
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomMics.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -41,19 +42,7 @@ void CStateLobbyNew::eventGuiSystemMenuOnOpenSongLibrary() {
 
 // The device switches follow the stage button's rule: off the microphone
 // unless I sing or host, out of the A/V room unless the facade is in one.
-void CStateLobbyNew::eventGuiSystemMenuOnOpenSetup() {
-    const GameBox* b = box();
-    IGuiSetup* setup = rooms::form(b, &IGuiApplication::getSetup);
-    if (!setup)
-        return;
-    const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
-    Net::INetGameInfo* data = b && b->gameInfo ? b->gameInfo->netGameInfo : nullptr;
-    const Net::_tNetPlayerInfo* host = data ? data->getMicPlayerInfo() : nullptr;
-    const bool onMic = rooms::iAmSinger(b) || (host && me.playerIdx != 0 && host->playerIdx == me.playerIdx);
-    setup->setOffMic(!onMic);
-    setup->setOutOfAvRoom(!(b && b->av && b->av->isInRoom()));
-    setup->open(kSetupFromMenu, me.roomRole == kGuestRole);
-}
+void CStateLobbyNew::eventGuiSystemMenuOnOpenSetup() { rooms::openSetup(box(), kSetupFromMenu); }
 
 void CStateLobbyNew::eventGuiSystemMenuOnOpenReplay() {
     GameBox* b = box();

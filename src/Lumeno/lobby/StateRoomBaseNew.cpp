@@ -63,7 +63,7 @@ void CStateRoomBaseNew::entry() {
     m_pStageMachine.reset();
     GameBox* b = box();
     if (b && b->giftfx)
-        b->giftfx->m_bReady = true;
+        b->giftfx->enterRoom();
     if (CAppContext* app = CAppContext::existing())
         app->rendererActive = true;
     m_pDownloadMgr = CDownloadMgrBinding::instance().create();
@@ -163,10 +163,8 @@ void CStateRoomBaseNew::exit() {
         b->gameSetting->onLeaveRoom();
     if (store)
         store->currentRoomId = 0;
-    if (b && b->giftfx) {
-        b->giftfx->clearGiftQueue();
-        b->giftfx->m_bReady = false;
-    }
+    if (b && b->giftfx)
+        b->giftfx->leaveRoom();
     if (b && b->gui)
         if (IGuiFloatingForm* floating = b->gui->getFloatingForm())
             floating->close();
@@ -230,9 +228,6 @@ void CStateRoomBaseNew::eventMainUpdate(uint32_t elapsedMs) {
 
 void CStateRoomBaseNew::roomTick(uint32_t elapsedMs) {
     CStateRoomBaseNew::eventMainUpdate(elapsedMs);
-    const GameBox* b = box();
-    if (b && b->giftfx)
-        b->giftfx->processPendingGifts(elapsedMs);
     rooms::forward(m_pStageMachine, [elapsedMs](CStateStage& s) { s.eventMainUpdate(elapsedMs); });
 }
 

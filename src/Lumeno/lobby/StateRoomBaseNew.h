@@ -134,19 +134,6 @@ public:
     void eventGuiVideoPlayerOnClickedTakePic() override;
     void eventGuiSetupOnChangeSingSetting() override;
 
-    // ---- the singer's buttons on the stage (StateRoomBaseNew_Singing.cpp) ----
-    // Handed on to the stage machine unchanged: the singer-video window's and
-    // the stage form's buttons, a kick from the mic queue, the down-mic
-    // confirmation.
-    void eventGuiVideoPlayerOnClickedDownMic() override;
-    void eventGuiVideoPlayerOnClickedMute() override;
-    void eventGuiVideoPlayerOnClickedVideo() override;
-    void eventGuiStageOnClickedOrigin() override;
-    void eventGuiStageOnClicked3() override;
-    void eventGuiStageOnClicked4() override;
-    void eventNetOnKickMicOrder(intptr_t result, intptr_t value, intptr_t userId) override;
-    void eventGuiConfirmDownMicDlgClickOkBtn() override;
-
     // ---- mini-games and the user panel's notices (StateRoomBaseNew_Games.cpp) ----
     // A bet goes out once per id and turn; the answers and the turn's result
     // update my coins and the bets; the game form gets every text.

@@ -103,6 +103,57 @@ public:
     // ---- settings (StateRoomGreenNew_Settings.cpp) ----
     void eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
 
+    // ---- microphones: the singing queue, the hand-over, the stage and
+    // video buttons, the host and private microphones (StateRoomGreenNew_Mics.cpp) ----
+    // Asks for a place in the singing queue after the host-mic check: the
+    // song selection opens, or with chooseSong false the free-singing song
+    // is queued; nothing while I am queued.
+    virtual void requestMicOrder(bool chooseSong);
+    void eventGuiRoomControlOnJoinMicOrder(int chooseSong) override;
+    void eventSongStorageOnWaitMic(const Net::_tNetSongInfo& song) override;
+    void eventGuiRoomControlOnLeaveMicOrder() override;
+    void eventNetUpdateMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) override;
+    void eventNetOnGetMicOrder(int result, const std::string& text) override;
+    void eventNetOnGiveupMicOrder(int result, const std::string& text) override;
+    void eventNetOnChangeMicOrder(int result, const std::string& text, int userId, int kind) override;
+    void eventNetOnKickMicOrder(int result, const std::string& text, int userId) override;
+    void eventGuiRoomControlOnMicOrderItem(intptr_t userId) override;
+    void eventGuiRoomControlOnPlayerMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnMicOrderMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnManagerMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnClicked3() override;
+    // The player search: the address of the searched text.
+    void eventGuiRoomControlOnClicked2(intptr_t text) override;
+    void eventNetOnGetMic(int32_t result, const std::string& text, const Net::_tNetSingerMicInfo& singer) override;
+    void eventNetGiveupMic(int32_t userId, int32_t ep, int32_t silver, const Net::_tNetSingScore& score) override;
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
+    void eventGuiConfirmDownMicDlgClickOkBtn() override;
+    void eventGuiStageOnClicked1() override;
+    void eventGuiStageOnClickedOrigin() override;
+    void eventGuiStageOnClicked3() override;
+    void eventGuiStageOnClicked4() override;
+    void eventGuiStageOnClicked5() override;
+    void eventGuiStageOnClicked6() override;
+    void eventGuiVideoPlayerOnClickedDownMic() override;
+    void eventGuiVideoPlayerOnClickedMute() override;
+    void eventGuiVideoPlayerOnClickedVideo() override;
+    void eventGuiVideoPlayerOnClicked6(intptr_t userId) override;
+    void eventGuiVideoPlayerOnMenu(intptr_t userId) override;
+    void eventNetOnGetVjMic(int failed, const std::string& text, int userId, const std::string& name) override;
+    void eventNetOnGiveupVjMic(int failed, const std::string& text, int userId) override;
+    void eventNetOnKickVjMic(int failed, const std::string& text, int userId) override;
+    void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& holder) override;
+    void eventNetOnFeedbackInviteToVJMic(int refused, const std::string& text, int userId, const std::string& name,
+                                         int second) override;
+    void eventGuiVideoVjOnClickedUpMic() override;
+    void eventGuiVideoVjOnClickedDownMic() override;
+    void eventGuiVideoVjOnClickedMute() override;
+    void eventGuiVideoVjOnClickedTakePic() override;
+    void eventGuiVideoVjOnClickedVideo() override;
+    void eventNetAddMicOrderListItem(const Net::_tNetRoomPanelMicOrderInfo& entry) override;
+    void eventNetDeleteMicOrderListItem(int userId) override;
+    void eventGuiRoomInfoOnQuitMember() override;
+
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
 
 protected:

@@ -6,6 +6,7 @@
 
 #include "app/HostExchange.h"
 #include "chat/Chat.h"
+#include "chat/Giftfx.h"
 #include "gui/GameSetting.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
@@ -134,4 +135,9 @@ void CStateRoomHundredNew::exit() {
     closeRoomKindForms();
 }
 
-void CStateRoomHundredNew::eventMainUpdate(uint32_t elapsedMs) { roomTick(elapsedMs); }
+void CStateRoomHundredNew::eventMainUpdate(uint32_t elapsedMs) {
+    roomTick(elapsedMs);
+    // Only this room kind counts its gift batches up line by line.
+    if (const GameBox* b = box(); b && b->giftfx)
+        b->giftfx->processPendingGifts(elapsedMs);
+}

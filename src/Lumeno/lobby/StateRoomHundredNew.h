@@ -76,12 +76,6 @@ public:
     void eventAvAudioCaptureState(bool failed) override;
     void eventGuiStageOnClicked7(int a, int b, int c) override;
     void eventNetAddAvServer(const std::string& text1, int32_t number, const std::string& text2) override;
-    // ---- the stage's mic time (StateRoomHundredNew_Singing.cpp) ----
-    // Handed on to the stage machine unchanged, in this room only.
-    void eventGuiConfirmDownMicDlgClickCancelBtn() override;
-    void eventNetOnSetOnMicTime(intptr_t value1, intptr_t value2) override;
-    void eventNetAddOnMicTime(intptr_t seconds) override;
-
     // ---- the room's users and departures (StateRoomHundredNew_Users.cpp) ----
     void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
     void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
@@ -147,6 +141,70 @@ public:
                                   const std::string& name) override;
     void eventNetForwardInviteJoinRoom(int inviterId, const std::string& name) override;
     void eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) override;
+
+    // ---- microphones: the singing queue, the hand-over, the stage and
+    // video buttons, the host and private microphones (StateRoomHundredNew_Mics.cpp) ----
+    // Asks for a place in the singing queue after the room's checks: the
+    // song selection opens (the song then chosen arrives as
+    // eventSongStorageOnWaitMic); nothing while I am queued.
+    virtual void requestMicOrder(bool chooseSong);
+    void eventGuiRoomControlOnJoinMicOrder(int chooseSong) override;
+    void eventSongStorageOnWaitMic(const Net::_tNetSongInfo& song) override;
+    void eventGuiRoomControlOnLeaveMicOrder() override;
+    void eventNetUpdateMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) override;
+    void eventNetOnGetMicOrder(int result, const std::string& text) override;
+    void eventNetOnGiveupMicOrder(int result, const std::string& text) override;
+    void eventNetOnChangeMicOrder(int result, const std::string& text, int userId, int kind) override;
+    void eventNetOnKickMicOrder(int result, const std::string& text, int userId) override;
+    void eventGuiRoomControlOnMicOrderItem(intptr_t userId) override;
+    void eventGuiRoomControlOnPlayerMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnMicOrderMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnManagerMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnClicked3() override;
+    // The player search: the address of the searched text.
+    void eventGuiRoomControlOnClicked2(intptr_t text) override;
+    void eventNetOnGetMic(int32_t result, const std::string& text, const Net::_tNetSingerMicInfo& singer) override;
+    void eventNetGiveupMic(int32_t userId, int32_t ep, int32_t silver, const Net::_tNetSingScore& score) override;
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
+    void eventGuiConfirmDownMicDlgClickOkBtn() override;
+    void eventGuiStageOnClicked1() override;
+    void eventGuiStageOnClickedOrigin() override;
+    void eventGuiStageOnClicked3() override;
+    void eventGuiStageOnClicked4() override;
+    void eventGuiStageOnClicked5() override;
+    void eventGuiStageOnClicked6() override;
+    void eventGuiVideoPlayerOnClickedDownMic() override;
+    void eventGuiVideoPlayerOnClickedMute() override;
+    void eventGuiVideoPlayerOnClickedVideo() override;
+    void eventGuiVideoPlayerOnClicked6(intptr_t userId) override;
+    void eventGuiVideoPlayerOnMenu(intptr_t userId) override;
+    void eventNetOnGetVjMic(int failed, const std::string& text, int userId, const std::string& name) override;
+    void eventNetOnGiveupVjMic(int failed, const std::string& text, int userId) override;
+    void eventNetOnKickVjMic(int failed, const std::string& text, int userId) override;
+    void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& holder) override;
+    void eventNetOnFeedbackInviteToVJMic(int refused, const std::string& text, int userId, const std::string& name,
+                                         int second) override;
+    void eventGuiVideoVjOnClickedUpMic() override;
+    void eventGuiVideoVjOnClickedDownMic() override;
+    void eventGuiVideoVjOnClickedMute() override;
+    void eventGuiVideoVjOnClickedTakePic() override;
+    void eventGuiVideoVjOnClickedVideo() override;
+    void eventGuiRoomControlOnPerformMicMenu() override;
+    void eventNetUpdateMicOrderListItem(const Net::_tNetRoomPanelMicOrderInfo& entry) override;
+    void eventNetAddMicOrderListItem(const Net::_tNetRoomPanelMicOrderInfo& entry) override;
+    void eventNetDeleteMicOrderListItem(int userId) override;
+    void eventGuiConfirmDownMicDlgClickCancelBtn() override;
+    void eventNetOnSetOnMicTime(int result, const std::string& text) override;
+    void eventNetAddOnMicTime(int value) override;
+    void eventGuiVideoPlayerOnClickedUpMic() override;
+    void eventNetOnRespondInviteToVJMic(int failed, const std::string& text, int inviterId,
+                                        const std::string& inviterName) override;
+    void eventGuiMsgBoxReInviteToVJMicOnClickBtn(intptr_t value, intptr_t answer) override;
+    void eventGuiVideoPrivateOnMenu(intptr_t userId) override;
+    // Every private-microphone event, passed on to its machine unchanged.
+#define PRIVATE_VJ_OVERRIDE(event, params, args) void event params override;
+    PRIVATE_VJ_FORWARDED_EVENTS(PRIVATE_VJ_OVERRIDE)
+#undef PRIVATE_VJ_OVERRIDE
 
     VjMachine* vjMachine() const { return m_pVjMachine.get(); }
     PrivateVjMachine* privateVjMachine() const { return m_pPrivateVjMachine.get(); }

@@ -326,7 +326,7 @@ void CStateLoginNew::eventNetOnLoginLobby(int result, const char*, const Net::_t
     if (b && b->shop)
         b->shop->setLoginData(std::to_string(player.playerIdx));
     if (b && b->permissions)
-        b->permissions->serverVersion = lobby.loginValue;
+        b->permissions->setServerVersion(lobby.loginValue);
     setState<CStateLobbyNew>(lobby, player);
 }
 

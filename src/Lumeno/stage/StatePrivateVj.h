@@ -17,6 +17,37 @@ struct PrivateVjBox {
     CPermissionManagerEx* permissions = nullptr;
 };
 
+// The private-microphone events the hundred-seat room passes on to the
+// machine unchanged, one row each: X(event, (parameters), (arguments)). The
+// room forwards every row; to pass one more on, add its row.
+#define PRIVATE_VJ_FORWARDED_EVENTS(X) \
+    X(eventGuiRoomControlOnPrivateMic, (), ()) \
+    X(eventGuiVideoPrivateOnClickedUpMic, (intptr_t v1), (v1)) \
+    X(eventGuiVideoPrivateOnClickedDownMic, (intptr_t v1), (v1)) \
+    X(eventGuiVideoPrivateOnClickedMute, (intptr_t v1), (v1)) \
+    X(eventGuiVideoPrivateOnClickedTakePic, (intptr_t v1), (v1)) \
+    X(eventGuiVideoPrivateOnClickedVideo, (int32_t v1), (v1)) \
+    X(eventGuiPrivateInviteOnAccept, (intptr_t v1), (v1)) \
+    X(eventGuiPrivateInviteOnRefuse, (intptr_t v1), (v1)) \
+    X(eventGuiChatOnPrivateMicWatch, (intptr_t v1), (v1)) \
+    X(eventGuiChatOnPrivateMicInvite, (intptr_t v1, intptr_t v2), (v1, v2)) \
+    X(eventGuiChatOnPrivateMicRequest, (intptr_t v1, intptr_t v2), (v1, v2)) \
+    X(eventNetAddPrivateVjMic, (intptr_t v1, intptr_t v2), (v1, v2)) \
+    X(eventNetUpdatePrivateVjMic, (intptr_t v1), (v1)) \
+    X(eventNetDeletePrivateVjMic, (intptr_t v1), (v1)) \
+    X(eventNetOnGetPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnGiveupPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnKickPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnLookonPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4), (v1, v2, v3, v4)) \
+    X(eventNetOnLookonMyPrivateVjMic, (intptr_t v1), (v1)) \
+    X(eventNetOnExitPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnInviteToMyPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
+    X(eventNetOnInviteToPrivateVjMic, (intptr_t v1), (v1))
+
+// The default events' way of taking their arguments without using them.
+template <class... T>
+inline void ignoreArgs(const T&...) {}
+
 class CStatePrivateVj : public StateMachine::Link<CStatePrivateVj, StateMachine::TopBase<CStatePrivateVj>> {
 public:
     static constexpr int kStateId = 1;
@@ -32,6 +63,12 @@ public:
     // has created the machine.
     virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, Av::IAv* av,
                                 CChat* chat, CGameMenu* gameMenu, CPermissionManagerEx* permissions);
+    // The private microphones' own events, which the room passes on as
+    // they come; the machine's states take up those they need.
+#define PRIVATE_VJ_DECLARE(event, params, args) \
+    virtual void event params { ignoreArgs args; }
+    PRIVATE_VJ_FORWARDED_EVENTS(PRIVATE_VJ_DECLARE)
+#undef PRIVATE_VJ_DECLARE
     // The room was left (the server's answer, passed on by the room).
     virtual void eventNetOnLogoutRoom(int result, const std::string& text) {
         (void)result;

@@ -32,6 +32,31 @@ public:
     // created the machine: the holder of the host microphone, then the services.
     virtual void eventMainStart(const Net::_tNetPlayerInfo& hostMicHolder, Net::INet* net, IGuiApplication* gui,
                                 CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions);
+    // The host microphone, passed on by the room: taken, given up, kicked
+    // (failed flag, text, user id, and the name when taken), the host-video
+    // window's buttons to refresh, and that window's five buttons.
+    virtual void eventNetOnGetVjMic(int failed, const std::string& text, int userId, const std::string& name) {
+        (void)failed;
+        (void)text;
+        (void)userId;
+        (void)name;
+    }
+    virtual void eventNetOnGiveupVjMic(int failed, const std::string& text, int userId) {
+        (void)failed;
+        (void)text;
+        (void)userId;
+    }
+    virtual void eventNetOnKickVjMic(int failed, const std::string& text, int userId) {
+        (void)failed;
+        (void)text;
+        (void)userId;
+    }
+    virtual void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& holder) { (void)holder; }
+    virtual void eventGuiVideoVjOnClickedUpMic() {}
+    virtual void eventGuiVideoVjOnClickedDownMic() {}
+    virtual void eventGuiVideoVjOnClickedMute() {}
+    virtual void eventGuiVideoVjOnClickedTakePic() {}
+    virtual void eventGuiVideoVjOnClickedVideo() {}
     // The room's new A/V server list.
     virtual void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) { (void)servers; }
 };

@@ -119,8 +119,10 @@ bool CPermissionManagerEx::loadFile(const std::string& path) {
             actorTargets[option] = m;
         }
     }
-    if (auto* v = root->first_node("version"))
+    if (auto* v = root->first_node("version")) {
         fileVersion = hasAttr(v, "property") ? attrInt(v, "property") : 0;
+        fileVersionKnown = true;
+    }
     return ok;
 }
 

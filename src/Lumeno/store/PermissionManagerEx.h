@@ -36,6 +36,17 @@ public:
     std::map<int, uint32_t> actorTargets[kOptionCount];
     int fileVersion = 0;
     int serverVersion = 0;
+    // Whether each version was ever read: from a rights file with a version
+    // element, from a lobby login's answer. One never read is unknown.
+    bool fileVersionKnown = false;
+    bool serverVersionKnown = false;
+    // The server's rights version, as a lobby login's answer gives it.
+    void setServerVersion(int version) {
+        serverVersion = version;
+        serverVersionKnown = true;
+    }
+    // Both versions known and different: the rights file needs replacing.
+    bool versionsDiffer() const { return fileVersionKnown && serverVersionKnown && fileVersion != serverVersion; }
 
 private:
     bool covers(int option, int actor, int target) const;

@@ -28,10 +28,17 @@ CTransGiftfx::CTransGiftfx(CGiftfx* giftfx, Net::INet* net, const GiftRecord& gi
         finish();
         return;
     }
+    const bool placeNaming = !texts_[kGiftPlace].empty();
+    if (placeNaming && receiverId_ != 0) {
+        // A line that names a place has no receiver: this one could never
+        // be written.
+        finish();
+        return;
+    }
     requestPlayer(net_, senderId_);
-    if (receiverId_ != 0 && mode_ == 0 && receiverId_ != senderId_)
+    if (receiverId_ != 0 && receiverId_ != senderId_)
         requestPlayer(net_, receiverId_);
-    else if (receiverId_ == 0 || mode_ != 0)
+    else if (receiverId_ == 0)
         receiverKnown_ = true;
 }
 

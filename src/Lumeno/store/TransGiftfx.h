@@ -7,7 +7,8 @@
 
 class CTransGiftfx : public CTransStep {
 public:
-    // mode: the launcher's display mode; only mode 0 asks for the receiver.
+    // mode: the launcher's display mode. The receiver is asked for unless
+    // the id is 0 (a line naming a place has none).
     CTransGiftfx(CGiftfx* giftfx, Net::INet* net, const GiftRecord& gift, const GiftTexts& texts, int mode,
                  int senderId, int receiverId);
     void setKey(int number);

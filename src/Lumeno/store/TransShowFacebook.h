@@ -1,5 +1,5 @@
-// Queues the effect of a gift announced with a special effect once the
-// players it names are known.
+// The special-effect chain of a gift: waits for the players it names, then
+// queues the effect's line steps on the launcher.
 #pragma once
 
 #include "chat/Giftfx.h"
@@ -7,20 +7,21 @@
 
 class CTransShowFacebook : public CTransStep {
 public:
-    // mode: 0 normal; 1 or 2 for the special gift codes.
-    CTransShowFacebook(CGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift, const GiftTexts& texts,
-                       int senderId, int receiverId);
+    // mode 0: both players are waited for; modes 1 and 2 (place-naming
+    // props only): the steps run at the first event. Any other mode, or a
+    // mode 1 or 2 chain of another gift, ends at once.
+    CTransShowFacebook(CGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift, const GiftTexts& texts);
     void setKey(int number);
     void handle(CTransactionEvent* event) override;
 
 private:
+    void queueSteps(bool placeNaming);
+
     CGiftfx* giftfx_;
     Net::INet* net_;
     int mode_;
     GiftRecord gift_;
     GiftTexts texts_;
-    int senderId_;
-    int receiverId_;
     bool senderKnown_ = false;
     bool receiverKnown_ = false;
 };

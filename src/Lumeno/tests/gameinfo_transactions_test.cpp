@@ -546,36 +546,40 @@ TEST_F(Transactions, StageNotice) {
 
 TEST_F(Transactions, GiftEffectQueueing) {
     fakes::Giftfx fx;
-    GiftRecord gift;
-    gift.giftId = 5;
     GiftTexts texts;
+    auto chain = [&](int mode, int32_t gift, int32_t sender, int32_t receiver) {
+        GiftRecord g;
+        g.giftId = gift;
+        g.senderId = sender;
+        g.receiverId = receiver;
+        g.senderName = std::to_string(gift);
+        auto* t = new CTransShowFacebook(&fx, &net, mode, g, texts);
+        t->setKey(1);
+        add(t);
+    };
     fx.mFirstGiftInRoom = true;
-    auto* a = new CTransShowFacebook(&fx, &net, 0, gift, texts, 140, 141);
-    a->setKey(1);
-    add(a);
+    chain(0, 5, 140, 141);
     reply(fakes::player(141));
     EXPECT_TRUE(fx.calls.lines.empty());
     reply(fakes::player(140));
-    auto* b = new CTransShowFacebook(&fx, &net, 0, gift, texts, 140, 140);
-    b->setKey(2);
-    add(b);
+    // Sender and receiver alike: one request, one reply.
+    chain(0, 6, 140, 140);
     reply(fakes::player(140));
-    EXPECT_EQ(fx.calls.lines, (Lines{"single ", "first ", "second "}));
+    EXPECT_EQ(fx.calls.lines, (Lines{"single 5", "first 6", "second 6"}));
     EXPECT_FALSE(fx.mFirstGiftInRoom);
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 140", "getPlayerInfo 141", "getPlayerInfo 140"}));
 
-    // Special codes: the sender's name, or "未知玩家" when the query failed.
+    // Place-naming props in modes 1 and 2: the first event of any name runs
+    // the steps, before the sender's reply; other gifts and modes end at once.
     fx.calls.lines.clear();
-    gift.giftId = CGiftfx::kSpecialGift1;
-    auto* c = new CTransShowFacebook(&fx, &net, 1, gift, texts, 142, 143);
-    c->setKey(3);
-    add(c);
-    replyFailed(142);
-    gift.giftId = 7;
-    auto* d = new CTransShowFacebook(&fx, &net, 2, gift, texts, 144, 0);
-    d->setKey(4);
-    add(d);
-    reply(fakes::player(144, "x"));
-    EXPECT_EQ(fx.calls.lines, (Lines{"firstCode 未知玩家", "secondCode 未知玩家"}));
+    net.calls.lines.clear();
+    chain(1, CGiftfx::kSpecialGift1, 142, 143);
+    chain(2, 7, 144, 0);
+    chain(3, CGiftfx::kSpecialGift2, 145, 0);
+    chain(0, 8, 0, 146);
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 142"}));
+    raise("any");
+    EXPECT_EQ(fx.calls.lines, (Lines{"firstCode 200001", "secondCode 200001"}));
     EXPECT_EQ(mgr.registeredCount(), 0u);
 }
 
@@ -598,18 +602,19 @@ TEST_F(Transactions, GiftEffectLine) {
     EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 150", "getPlayerInfo 151"}));
 }
 
-TEST_F(Transactions, GiftEffectLineWithAnUnaskedReceiverEndsAfterItsTimeOut) {
+TEST_F(Transactions, GiftEffectLineNamingAPlace) {
     fakes::Giftfx fx;
-    auto* t = new CTransGiftfx(&fx, &net, GiftRecord(), GiftTexts(), 1, 160, 161);
-    t->setKey(1);
-    add(t);
+    GiftRecord gift;
+    GiftTexts texts;
+    texts[kGiftPlace] = "Hall(7)";
+    // No receiver to ask for: the sender's reply writes the line.
+    add(new CTransGiftfx(&fx, &net, gift, texts, 1, 160, 0));
+    // With a receiver id the line could never match: it ends unasked.
+    add(new CTransGiftfx(&fx, &net, gift, texts, 1, 162, 161));
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 160"}));
     reply(fakes::player(160, "s"));
-    EXPECT_TRUE(fx.calls.lines.empty());
-    EXPECT_EQ(mgr.registeredCount(), 1u);
-    clock += CTransactionHandle::kReplyTimeoutMs;
-    raise("any");
+    EXPECT_EQ(fx.calls.lines, (Lines{"line s> 1"}));
     EXPECT_EQ(mgr.registeredCount(), 0u);
-    EXPECT_TRUE(fx.calls.lines.empty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -100,7 +101,8 @@ struct WorldServers {
         return s;
     }
     // `singer` sings in the rooms when they are entered.
-    explicit WorldServers(const loop::RoomMic& singer = loop::RoomMic()) : world(worldWith(singer)) {
+    explicit WorldServers(const loop::RoomMic& singer = loop::RoomMic()) : WorldServers(worldWith(singer)) {}
+    explicit WorldServers(loop::LoginWorld w) : world(std::move(w)) {
         started = auth.start() && room.start();
         *world.roomPort = room.port();  // before the lobby names it
         started = started && lobby.start();
@@ -541,6 +543,58 @@ TEST(LoginRoad, TheShopsCataloguesComeUpToDateAndTheGiftPageIsSearchedAgain) {
     const size_t reloaded = log.find("load gifts xml okay. count=2");
     const size_t sent = log.find("CShop room_gifts size is 2");
     EXPECT_TRUE(loaded < updated && updated < reloaded && reloaded < sent) << log;
+}
+
+// A flower notice in the hundred-seat room: the guest's three roses, shown
+// one per line as the room's frames pass, and one start of the gift
+// program (a recording script in its place) for the rose's animation.
+TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgram) {
+    loop::LoginWorld world = loop::formLoginWorld();
+    for (loop::WorldRoom& room : world.rooms)
+        if (room.id == 501)
+            room.flowers = {{world.guest.idx, world.user.idx, 150000, 3, 3, 1}};
+    WorldServers servers(world);
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    const std::string dist = GetExeFolder() + "../dist/";
+    for (const char* file : {"gui_chat.xml", "gui_speaker.xml", "chat_ani.cfg"})
+        writeFile(tree.config + "/" + file, readFile(dist + "Media/Karavo/Config/" + file));
+    writeFile(tree.config + "/shop_gift.xml",
+              "<shopgift><item><index>150000</index><type>1</type><itemname>Rose</itemname>"
+              "<unitname>pc</unitname><picname>rose.png</picname></item></shopgift>");
+    writeFile(tree.config + "/giftfx_lm.xml", "<config><gift id=\"150000\" name=\"rose\"/></config>");
+    const std::string starts = tree.root + "/starts.txt";
+    const std::string recorder = tree.root + "/record.sh";
+    writeFile(recorder, "#!/bin/sh\necho \"$*|$(pwd)\" >> '" + starts + "'\n");
+    chmod(recorder.c_str(), 0755);
+    writeFile(tree.config + "/config.xml",
+              "<Config><App><GiftProgram Value=\"" + recorder + "\"/></App></Config>");
+    std::string out;
+    EXPECT_EQ(tree.run(std::string(kIntoLobby) + "expect frame = FrameLobby within 2000\n"
+                                                 "act 8 onEnterRoom 501\n"
+                                                 "expect frame = FrameRoom within 2000\n"
+                                                 u8"expect chat.2.6 ~ \",共1pc\" within 6000\n"
+                                                 u8"expect chat.2.8 ~ \",共3pc\" within 6000\n"
+                                                 "act 20 onLeave\n"
+                                                 "expect msgbox.kind = 4 within 10\n"
+                                                 "answer ok\n"
+                                                 "expect frame = FrameLobby within 2000\n"
+                                                 "quit\n"
+                                                 "frames 1000\n"
+                                                 "end\n",
+                       out),
+              0)
+        << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    std::string program = tree.program;
+    program.pop_back();
+    std::string lines;
+    for (int i = 0; i < 1000 && lines.find("150000|") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lines = readFile(starts);
+    }
+    EXPECT_EQ(lines.substr(0, 2), "0|") << lines;
+    EXPECT_NE(lines.find("\n150000|" + program + "\n"), std::string::npos) << lines;
 }
 
 }  // namespace

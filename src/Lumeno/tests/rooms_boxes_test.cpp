@@ -96,7 +96,7 @@ TEST_F(RoomBoxesTest, KindsByLayer) {
         {6, true, {message}, {message}, {message, "net.setRoomPlayerPermissions 501 700001 1005"}},
         {7, true, {message}, {message}, {message, "net.getPlayerInfo 700020", "roomManager.setViewState 00010"}},
         {10, true, {message}, {message, "event evt_gui_addblack"}, {message, "event evt_gui_addblack"}},
-        {12, true, {message}, {message}, {message}},
+        {12, true, {message}, {message}, {message, "net.applyGetVjMic 700001 0"}},
         {13, true, {message, "event evt_ui_msgbox_update_song_ok"}, {message, "event evt_ui_msgbox_update_song_ok"},
                    {message, "event evt_ui_msgbox_update_song_ok"}},
         {13, false, {message, "event evt_ui_msgbox_update_song_cancel"},

@@ -73,7 +73,7 @@ protected:
 };
 
 const Trace kRoomBaseExit = {"av.leaveRoom",      "roomControl.setInMicOrder 0", "stage.setInMicOrder 0",
-                             "roomManager.close", "giftfx.clearGiftQueue",       "floating.close"};
+                             "roomManager.close", "giftfx.leaveRoom",           "floating.close"};
 
 TEST_F(RoomStatesTest, PracticeRoomOpensAndClosesInItsOrder) {
     toLobby();
@@ -82,8 +82,10 @@ TEST_F(RoomStatesTest, PracticeRoomOpensAndClosesInItsOrder) {
     EXPECT_EQ(calls(take()),
               (Trace{
                   "log game        : CStateRoomBaseNew -entry()",
+                  "giftfx.enterRoom",
                   "log game        : CStateRoomGreenNew -entry()",
                   "log game        : CStateRoomBaseNew -entry()",
+                  "giftfx.enterRoom",
                   "frameBar.setLobbyMode 0",
                   "frameBar.setRoomMode 1",
                   "frameBar.setRoomMode2 1",
@@ -190,8 +192,10 @@ TEST_F(RoomStatesTest, HundredSeatRoomOpensAndClosesWithItsDifferences) {
     EXPECT_EQ(calls(take()),
               (Trace{
                   "log game        : CStateRoomBaseNew -entry()",
+                  "giftfx.enterRoom",
                   "log game        : CStateRoomHundred -entry()",
                   "log game        : CStateRoomBaseNew -entry()",
+                  "giftfx.enterRoom",
                   "frameBar.setLobbyMode 0",
                   "frameBar.setRoomMode 1",
                   "frameBar.setRoomMode2 1",

@@ -303,9 +303,9 @@ TEST_F(SingTest, TheScoreStateShowsTheRecordOrTheResultList) {
               (Trace{"singerVideo.setButtonStates 000000", "stage.showScore Song | Voice | 10 | 0"}));
     EXPECT_EQ(gui.stage.score.levels[0], 12);
     EXPECT_EQ(gui.stage.score.levels[4], 16);
-    (*game)->eventNetOnKickMicOrder(1, 0, kOther);
+    (*game)->eventNetOnKickMicOrder(1, "", kOther);
     EXPECT_EQ(stageState(), "CStateStageScore") << "a failed kick is ignored";
-    (*game)->eventNetOnKickMicOrder(0, 0, kOther);
+    (*game)->eventNetOnKickMicOrder(0, "", kOther);
     EXPECT_EQ(stageState(), "CStateStageIdle");
     EXPECT_TRUE(has(take(), "av.singerCloseVideo " + num(kOther)));
 

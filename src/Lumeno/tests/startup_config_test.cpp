@@ -1,6 +1,8 @@
 // The application's settings: the three configuration files, the write-back,
 // version.dat and the command line.
 #include "app/FrameApp.h"
+#include "chat/Giftfx.h"
+#include "base/Utility.h"
 #include "platform/Path.h"
 #include "startup_support.h"
 
@@ -223,3 +225,22 @@ TEST(CommandLine, ValuesAreTakenOnlyWhenABlankFollows) {
 }
 
 }  // namespace
+
+// The gift program: Giftfx in the program folder, a relative path from
+// there, or an absolute one.
+TEST_F(ConfigTest, TheGiftProgramSettingNamesTheLaunchersProgram) {
+    const std::string folder = CUtility::GetExePath();
+    const struct {
+        const char* setting;
+        std::string program;
+    } cases[] = {{"", folder + "Giftfx"}, {"fx/Play", folder + "fx/Play"}, {"/opt/gifts/Play", "/opt/gifts/Play"}};
+    for (const auto& c : cases) {
+        writeFile(main(), std::string("<Config><App><GiftProgram Value=\"") + c.setting + "\"/></App></Config>");
+        CFrameApp app(tree.programWide());
+        app._loadConfig();
+        EXPECT_EQ(app.config.giftProgram, c.setting);
+        const CGiftfx::Setup setup = CGiftfx::Setup::of(&app);
+        EXPECT_EQ(setup.program, c.program) << c.setting;
+        EXPECT_EQ(setup.programFolder, folder) << c.setting;
+    }
+}

@@ -138,7 +138,8 @@ private:
 // "stage.song" (cleared), "stage.buttons" (reset), "stage.roommode",
 // "stage.micremain" (seconds), "stage.score" ("song | name | total
 // l5 l4 l3 l2 l1 | r1 r2 | mine"), "stage.resultlist" (its count); a cleared
-// stage shows neither score nor list.
+// stage shows neither score nor list; "stage.giftmsg" (the last gift line's
+// markup, UTF-8).
 class StageForm : public IGuiStage {
 public:
     explicit StageForm(Screen& s) : screen_(s) {}
@@ -152,6 +153,7 @@ public:
     void clearStage() override;
     void showScore(const StageScoreRecord* record, bool mine) override;
     void showResultList(const void* records, int count) override;
+    void showGiftMsg(const char* markup) override { screen_.set("stage.giftmsg", toUtf8(markup ? markup : "")); }
     // A turn: "stage.displaymode" ("layout free"), "stage.remaining"
     // ("mm:ss"), "stage.credits" ("song | singer"), "stage.info" ("song |
     // singer"), "stage.singermute", "stage.singermutemark", "stage.origin".

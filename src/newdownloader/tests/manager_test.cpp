@@ -112,8 +112,8 @@ TEST_F(ManagerTest, TaskLimitIsAtMostTen) {
 
 TEST_F(ManagerTest, MemoryBodyMustLeaveOneByteOfTheBuffer) {
     const std::string b1023 = dltest::pattern(1023), b1024 = dltest::pattern(1024);
-    server.on("/1023", [&](const Request&) { return reply(200, b1023); });
-    server.on("/1024", [&](const Request&) { return reply(200, b1024); });
+    server.on("/1023", [=](const Request&) { return reply(200, b1023); });
+    server.on("/1024", [=](const Request&) { return reply(200, b1024); });
     char small[1024] = {}, exact[1024] = {};
     auto m = make();
     ASSERT_TRUE(m->createTask(url("/1023"), small, 1024, 0));
@@ -259,8 +259,8 @@ TEST_F(ManagerTest, FinishedAndFailedAreReportedOnce) {
 
 TEST_F(ManagerTest, WaitingTasksStartInByteOrderOfTheirUrls) {
     const std::string body = dltest::pattern(2000);
-    server.on("/s1", [&](const Request&) { return halfThenStall(body, 1000); });
-    server.on("/s2", [&](const Request&) { return halfThenStall(body, 1000); });
+    server.on("/s1", [=](const Request&) { return halfThenStall(body, 1000); });
+    server.on("/s2", [=](const Request&) { return halfThenStall(body, 1000); });
     server.on("*", [](const Request& r) { return reply(200, r.path()); });
     char s1[4096] = {}, s2[4096] = {}, a[64] = {}, b[64] = {}, c[64] = {};
     auto m = make();
@@ -338,7 +338,7 @@ TEST_F(ManagerTest, HeadTaskStopsTheOlderTaskWhichResumesFromItsFile) {
 
 TEST_F(ManagerTest, IdleTimeOutOnTheInjectedClock) {
     const std::string body = dltest::pattern(1000);
-    server.on("/stall", [&](const Request&) { return halfThenStall(body, 10); });
+    server.on("/stall", [=](const Request&) { return halfThenStall(body, 10); });
     char buf[2048] = {};
     auto m = make();
     ASSERT_TRUE(m->createTask(url("/stall"), buf, 2048, 0));
@@ -362,7 +362,7 @@ TEST_F(ManagerTest, IdleTimeOutOnTheInjectedClock) {
 
 TEST_F(ManagerTest, NothingIsWrittenIntoTheBufferAfterCancel) {
     const std::string body = dltest::pattern(2000);
-    server.on("/c", [&](const Request&) { return halfThenStall(body, 1000); });
+    server.on("/c", [=](const Request&) { return halfThenStall(body, 1000); });
     char buf[4096] = {};
     auto m = make();
     ASSERT_TRUE(m->createTask(url("/c"), buf, 4096, 0));
@@ -622,7 +622,7 @@ TEST_F(ManagerTest, TargetStaysUntilItsReplacementIsRenamedOverIt) {
     const std::string target = dir / "sub/t.bin";
     plat::makeFolder(dir / "sub");
     dltest::writeFile(target, "old target");
-    server.on("/t", [&](const Request&) { return halfThenStall(body, 2000); });
+    server.on("/t", [=](const Request&) { return halfThenStall(body, 2000); });
     auto m = make();
     ASSERT_TRUE(m->createTask(url("/t"), target, md5, 0, false));
     ASSERT_TRUE(dltest::waitUntil([&] { return dltest::readFile(target + "." + md5).size() == 2000; }));
@@ -635,7 +635,7 @@ TEST_F(ManagerTest, TargetStaysUntilItsReplacementIsRenamedOverIt) {
 
 TEST_F(ManagerTest, UninitStopsAWorkerWithOpenTransfers) {
     const std::string body = dltest::pattern(2000);
-    server.on("*", [&](const Request&) { return halfThenStall(body, 1000); });
+    server.on("*", [=](const Request&) { return halfThenStall(body, 1000); });
     char a[4096] = {};
     auto m = make();
     ASSERT_TRUE(m->createTask(url("/u1"), a, 4096, 0));

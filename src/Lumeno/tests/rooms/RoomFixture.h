@@ -179,7 +179,27 @@ struct RoomControl : IGuiRoomControl {
     void setUserCount(int n) override { note("roomControl.setUserCount " + num(n)); }
     void removeMicOrderRow(int id, bool redraw) override {
         note("roomControl.removeMicOrderRow " + num(id) + " " + flag(redraw));
+        queue.erase(
+            std::remove_if(queue.begin(), queue.end(), [id](const GuiMicOrderItem& r) { return r.userId == id; }),
+            queue.end());
     }
+    // The queue view: its rows in order.
+    int getMicOrderRows(GuiMicOrderItem* rows, int capacity) override {
+        if (!rows)
+            return int(queue.size());
+        const int n = std::min(capacity, int(queue.size()));
+        std::copy(queue.begin(), queue.begin() + n, rows);
+        return n;
+    }
+    void addMicOrderRow(int id, const GuiMicOrderItem* row) override {
+        note("roomControl.addMicOrderRow " + num(id) + " " + row->name);
+        queue.push_back(*row);
+    }
+    void clearMicOrderRows() override {
+        note("roomControl.clearMicOrderRows");
+        queue.clear();
+    }
+    std::vector<GuiMicOrderItem> queue;
     void removeUserStamp(int id, int zero) override {
         note("roomControl.removeUserStamp " + num(id) + " " + num(zero));
     }
@@ -210,6 +230,7 @@ struct Stage : IGuiStage {
         note("stage.setSingerCard " + std::string(card->name) + " " + num(card->shown));
     }
     void selectAvServer(int index) override { note("stage.selectAvServer " + num(index)); }
+    void setWaitMicFlag(bool on) override { note("stage.setWaitMicFlag " + flag(on)); }
     void setMicRemainTime(int seconds) override { note("stage.setMicRemainTime " + num(seconds)); }
     void clearStage() override { note("stage.clearStage"); }
     void showScore(const StageScoreRecord* r, bool mine) override {
@@ -626,6 +647,9 @@ struct RoomNet : topfakes::Net {
     void getOffLineMsg() override { note("net.getOffLineMsg"); }
     void uploss(uint8_t rate) override { note("net.uploss " + num(static_cast<int8_t>(rate))); }
     void giveupMicOrder() override { note("net.giveupMicOrder"); }
+    void applyGetVjMic(int32_t value, int32_t answer) override {
+        note("net.applyGetVjMic " + num(value) + " " + num(answer));
+    }
     void replyInviteJoinRoom(int32_t inviter, int32_t answer) override {
         note("net.replyInviteJoinRoom " + num(inviter) + " " + num(answer));
     }
@@ -698,7 +722,7 @@ struct NetData : ::Net::INetGameInfo {
         auto it = players.find(id);
         return it == players.end() ? nullptr : &it->second;
     }
-    void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>&) override {}
+    void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>& out) override { out = staff; }
     uint8_t getMyFlag() override { return myFlag; }
     bool isPlayerInRoom(int32_t id) override { return inRoom.count(id) != 0; }
 
@@ -707,6 +731,7 @@ struct NetData : ::Net::INetGameInfo {
     ::Net::_tNetRoomInfo myRoom;
     std::map<int32_t, ::Net::_tNetRoomInfo> rooms;
     std::map<int32_t, ::Net::_tNetPlayerInfo> players;
+    std::vector<::Net::_tNetPlayerInfo> staff;  // the room's staff, as the rights checks ask for it
     std::set<int32_t> inRoom;
     uint8_t myFlag = 0xFE;  // -2 as the signed flag
 };
@@ -722,6 +747,25 @@ struct RoomGiftfx : CGiftfx {
     void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
     void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
     void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+    void enterRoom() override { note("giftfx.enterRoom"); }
+    void leaveRoom() override { note("giftfx.leaveRoom"); }
+    void queueShowFacebook(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,
+                           int32_t total, const std::string& label) override {
+        effect("1", id, time, mode, sender, receiver, total, label);
+    }
+    void queueShowFacebook2(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,
+                            int32_t total, const std::string& label) override {
+        effect("2", id, time, mode, sender, receiver, total, label);
+    }
+    void queueShowFacebook3(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,
+                            int32_t total, const std::string& label) override {
+        effect("3", id, time, mode, sender, receiver, total, label);
+    }
+    static void effect(const char* which, int32_t id, const std::string& time, int mode, int32_t sender,
+                       int32_t receiver, int32_t total, const std::string& label) {
+        note(std::string("giftfx.queueShowFacebook") + which + " " + num(id) + " " + time + " " + num(mode) + " " +
+             num(sender) + " " + num(receiver) + " " + num(total) + " " + label);
+    }
     void playGiftfx(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("1", g, show); }
     void playGiftfx2(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("2", g, show); }
     void playGiftfx3(const std::vector<::Net::_tNetFlowerInfo>& g, bool show) override { play("3", g, show); }

@@ -30,6 +30,7 @@ struct GuiFriendItem;      // friend row
 struct GuiBlackItem;       // black-list row of the friend-list form
 struct GuiFamilyItem;      // family row of the family panel
 struct GuiRoomPlayerItem;  // player row of the room-control form
+struct GuiMicOrderItem;    // queue row of the room-control form
 struct CRoomManageData;    // the same row, for the room's managers
 struct CRoomData;          // room row
 struct RoomMemberRow;      // member row of the room-manager form (532 bytes)
@@ -660,6 +661,10 @@ public:
     }
     // The singer's card (its name and shown flag).
     virtual void setSingerCard(const GuiStageCard* card) { (void)card; }  // slot 11
+    // A special-effect gift line (chat markup) over the stage.
+    virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 12
+    // Whether I wait for the microphone with a song of my own.
+    virtual void setWaitMicFlag(bool on) { (void)on; }  // slot 13
     // ---- a turn on the stage ----
     // The layout value (0, or the lyric layout: 1 game) and free singing.
     virtual void setDisplayMode(int layout, bool freeSinging) {
@@ -803,6 +808,19 @@ public:
     }
     virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
     virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    // The microphone queue's view: its rows in order (the count without a
+    // buffer; else at most `capacity` rows copied, and their number), a row
+    // appended under its user id, every row dropped.
+    virtual int getMicOrderRows(GuiMicOrderItem* rows, int capacity) {
+        (void)rows;
+        (void)capacity;
+        return 0;
+    }
+    virtual void addMicOrderRow(int userId, const GuiMicOrderItem* row) {
+        (void)userId;
+        (void)row;
+    }
+    virtual void clearMicOrderRows() {}
     // The name a queue row shows for the record's user.
     virtual void updateMicOrderUser(const GuiUserInfo* info) { (void)info; }
 };
