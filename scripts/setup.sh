@@ -23,6 +23,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libmp3lame-dev mpg123 lame
   libturbojpeg0-dev
+  duktape-dev
 )
 
 missing=()

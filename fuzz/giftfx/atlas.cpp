@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SpriteSheet sheet;
     sheet.addFramesFromDictionary(reader.data());
     for (const SpriteFrame& frame : sheet.frames()) {
-        volatile int sink = frame.rect.right() + frame.rect.width() + frame.sourceSize.width() + frame.offset.x();
+        // Summed wide: a frame's numbers may be anything the file says.
+        volatile int64_t sink =
+            int64_t{frame.rect.right()} + frame.rect.width() + frame.sourceSize.width() + frame.offset.x();
         (void)sink;
     }
     return 0;

@@ -120,8 +120,11 @@ struct RendererInitInfo {
 };
 
 // The record of RENDERER_CMD_SET_MODE.
+// The main window's handle is pointer-sized (4 bytes at 512 in the host's
+// 32-bit layout).
 struct RendererModeInfo {
-    char configFolder[516];  // code page 936, ends with a separator
+    char configFolder[512];  // code page 936, ends with a separator
+    void* mainWindow;        // not read by the renderer
     int32_t mode;            // 1: game mode; anything else: KTV mode
     uint8_t desktop;         // nonzero: the desktop variant of the layout
 };
@@ -209,7 +212,9 @@ static_assert(offsetof(RendererInitInfo, effectFolder) == 512 &&
                   offsetof(RendererInitInfo, desktop) == 1556 + renderer_layout::kPtr &&
                   sizeof(RendererInitInfo) == 1560 + renderer_layout::kPtr,
               "RendererInitInfo layout (1564 bytes with a 32-bit handle)");
-static_assert(sizeof(RendererModeInfo) == 524 && offsetof(RendererModeInfo, mode) == 516 &&
-                  offsetof(RendererModeInfo, desktop) == 520,
+static_assert(sizeof(RendererModeInfo) == renderer_layout::wide(524, 528) &&
+                  offsetof(RendererModeInfo, mainWindow) == 512 &&
+                  offsetof(RendererModeInfo, mode) == renderer_layout::wide(516, 520) &&
+                  offsetof(RendererModeInfo, desktop) == renderer_layout::wide(520, 524),
               "RendererModeInfo layout");
 static_assert(sizeof(RendererRect) == 16 && offsetof(RendererRect, height) == 12, "RendererRect layout");

@@ -141,6 +141,14 @@ void CStateLobbyNew::init() {
     if (!b->update)
         if (const auto& make = gameServiceFactory().update)
             b->update = make(b->permissions, gui, b->shop);
+    // The A/V listener, made once; its first initialisation loads the grade
+    // script.
+    if (!b->avListener)
+        b->avListener = new Av::CAvListener(gui, b->chat, b->hostHelp, store);
+    if (!b->avListener->initialised) {
+        b->avListener->initialised = true;
+        b->avListener->runComboScript();
+    }
     // The song library, made once; it stays in the box to the end.
     if (!b->guiSong)
         if (const auto& make = gameServiceFactory().guiSong)

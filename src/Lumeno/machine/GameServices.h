@@ -14,6 +14,7 @@
 #include "net/Shop.h"
 #include "net/Update.h"
 #include "net/UploadHttp.h"
+#include "stage/AvListener.h"
 #include "stage/SongStorage.h"
 #include "platform/Library.h"
 #include "verpatch/VersionUpdate.h"
@@ -22,20 +23,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace Av {
-
-// The listener handed to the facade. Its sentence-grade state: a started mark
-// and the three values kept for the next real-time grade.
-class CAvListener : public IAvListener {
-public:
-    bool sentenceStarted = false;
-    int32_t sentenceValue1 = 0;
-    float sentenceValue2 = 0.0f;
-    float sentenceValue3 = 0.0f;
-};
-
-}  // namespace Av
 
 // Owner of the GUI listener objects.
 class CGuiMgr {

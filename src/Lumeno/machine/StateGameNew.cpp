@@ -682,6 +682,12 @@ void CStateGameNew::eventNetUpdateSong() {
     const LastSong song = readLastSong(JoinPath(recordFolder, "update_song.ini"));
     if (song.name.empty())
         return;
+    // The upload record separates its fields with ';': a name holding one
+    // (or a line end) would shift them.
+    if (song.name.find_first_of(";\r\n") != std::string::npos) {
+        GAME_LOG(ERROR_GAME_TAG, "update song error: the song name holds a separator");
+        return;
+    }
     std::string record = songUploadRecord(kSongLogHost, myUserId(), recordFolder, song.name, song.score);
     if (startHelperProgram(mediaFolder(&CFrameMedia::ProgramFolder), kLogUploaderProgram, {record}) < 0)
         GAME_LOG(ERROR_GAME_TAG, "update song error:", errno);

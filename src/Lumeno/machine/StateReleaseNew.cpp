@@ -79,6 +79,7 @@ void releaseService(GameBox& b, Av::IAv*& field, const char* name, own) {
     field = nullptr;
     released(name);
     if (Av::CAvListener* listener = b.avListener) {
+        listener->initialised = false;
         if (listener->sentenceStarted) {
             listener->sentenceStarted = false;
             listener->sentenceValue1 = 0;
@@ -89,8 +90,13 @@ void releaseService(GameBox& b, Av::IAv*& field, const char* name, own) {
     }
 }
 
-// Released with the facade, just before; without a facade it stays.
-void releaseService(GameBox&, Av::CAvListener*&, const char*, own) {}
+// Released with the facade, just before; without a facade on its own.
+void releaseService(GameBox& b, Av::CAvListener*& field, const char* name, own) {
+    if (b.av || !field)
+        return;
+    field->initialised = false;
+    releaseService(b, field, name, owned{});
+}
 
 void releaseService(GameBox&, VersionUpdate*& field, const char* name, own) {
     if (!field)

@@ -66,17 +66,21 @@ void CStateStageIdle::init(const Net::_tNetSingerMicInfo& mic, int32_t value1, i
 
 void CStateStageIdle::readResultList() {
     StageBox* b = box();
-    IGuiResultListSource* source = b && b->gui ? b->gui->getResultListSource() : nullptr;
+    readResultList(b ? b->gui : nullptr, m_resultList);
+}
+
+void CStateStageIdle::readResultList(IGuiApplication* gui, std::vector<ResultEntry>& list) {
+    IGuiResultListSource* source = gui ? gui->getResultListSource() : nullptr;
     if (!source)
         return;
-    int count = static_cast<int>(m_resultList.size());
+    int count = static_cast<int>(list.size());
     if (source->getResultList(nullptr, &count)) {
         // Read afresh whenever the form has entries, also when their number
         // is the one read before: what they hold may have changed.
-        m_resultList.assign(count > 0 ? static_cast<size_t>(count) : 0, ResultEntry{});
+        list.assign(count > 0 ? static_cast<size_t>(count) : 0, ResultEntry{});
         if (count > 0) {
             int asked = count;
-            source->getResultList(m_resultList.data(), &asked);
+            source->getResultList(list.data(), &asked);
         }
     }
     source->clearResultList();

@@ -39,6 +39,9 @@ public:
     // How long the result on show has been shown (process-wide; from 0 with
     // each result).
     static uint32_t s_resultShownMs;
+    // Reads a free-singing turn's result list from the GUI's source into
+    // `list` and empties the source (also used by the score state).
+    static void readResultList(IGuiApplication* gui, std::vector<ResultEntry>& list);
 
 private:
     // The singer window cleared, the lyrics renderer stopped and hidden.

@@ -155,6 +155,9 @@ public:
     std::map<int32_t, UserStamp> userStamps;
     Net::_tNetRoomPanelMicOrderInfo singerMicOrder;
     bool hasSinger = false;
+    // The next mic-time extension may be asked for (the menus' extension
+    // items clear it, the singing state's extension answer sets it).
+    bool micTimeExtensionAllowed = true;
     std::list<Net::_tNetFriendInfo> pendingFriendRequests;
     std::map<int, Net::_tNetFriendInfo> friends;
     std::map<int, Net::_tNetBlackInfo> blackList;

@@ -105,8 +105,9 @@ TEST_F(StageTest, AnotherUsersTurnLooksForTheDataFileAndGoesOnToSinging) {
     const Trace t = take();
     EXPECT_TRUE(has(t, "log game        : Download Song Dat ID: 7"));
     EXPECT_EQ(library->stageSong.songId, 7);
-    // Another user's song: nothing of mine is loaded.
-    EXPECT_TRUE(only(t, {"av.loadSong", "net.sendSongRemnantsTime", "net.sendRoomScore"}).empty());
+    // Another user's song: nothing of mine is loaded or sent (the singing
+    // state loads the song's data for the lyrics only).
+    EXPECT_TRUE(only(t, {"net.sendSongRemnantsTime", "net.sendRoomScore"}).empty());
 
     // A new turn while one is on the stage leaves it at once.
     (*game)->eventNetOnGetMic(0, "", turnOf(kOther + 1, kOther + 1, 8));
@@ -121,14 +122,15 @@ TEST_F(StageTest, MyTurnIsLoadedAndSingingWithinTheOneEvent) {
     (*game)->eventNetOnGetMic(0, "", turnOf(kMe, kMe, kSongId));
     EXPECT_EQ(stageState(), "CStateStageSing");
     const Trace t = take();
-    EXPECT_EQ(only(t, {"log game        : CStateStage", "av.", "stage.setMicRemainTime", "net.send", "renderer.",
-                       "gui.showLyricView"}),
-              (Trace{"log game        : CStateStageIdle - exit()", "log game        : CStateStageLoad - entry()",
-                     "av.enableFadeIO 1", "av.loadSong " + dataPath + " | " + mediaPath + " | 3 0 10 20",
-                     "stage.setMicRemainTime 195", "net.sendSongRemnantsTime 200",
-                     "renderer.8 -1 10",  // "Song" in UTF-16 with its terminator
-                     "renderer.6 0 0", "gui.showLyricView 1", "log game        : CStateStageLoad - exit()",
-                     "log game        : CStateStageSing - entry()"}));
+    EXPECT_EQ(
+        only(t, {"log game        : CStateStage", "av.", "stage.setMicRemainTime", "net.send", "renderer.",
+                 "gui.showLyricView"}),
+        (Trace{"log game        : CStateStageIdle - exit()", "log game        : CStateStageLoad - entry()",
+               "av.enableFadeIO 1", "av.loadSong " + dataPath + " | " + mediaPath + " | 3 0 10 20",
+               "stage.setMicRemainTime 195", "net.sendSongRemnantsTime 200",
+               "renderer.8 -1 10",  // "Song" in UTF-16 with its terminator
+               "renderer.6 0 0", "gui.showLyricView 1", "log game        : CStateStageLoad - exit()",
+               "log game        : CStateStageSing - entry()", "av.singerPlaySong", "av.singerOpenVideo 700001"}));
     EXPECT_EQ(renderer.songInfo, &av->song);
     // The song file announced to the host: 0, then the data file's path.
     ASSERT_EQ(hostlink::posted().size(), 1u);
@@ -158,7 +160,7 @@ TEST_F(StageTest, MyFreeSingingTurnOnlyAnnouncesItsTime) {
     (*game)->eventNetOnGetMic(0, "", turnOf(kMe, kMe, 0));
     EXPECT_EQ(stageState(), "CStateStageSing");
     const Trace t = take();
-    EXPECT_EQ(only(t, {"av.", "net.send"}), (Trace{"net.sendSongRemnantsTime 300"}));
+    EXPECT_EQ(only(t, {"av.loadSong", "av.singerPlaySong", "net.send"}), (Trace{"net.sendSongRemnantsTime 300"}));
 }
 
 TEST_F(StageTest, LoadingFailuresEndInIdleWithAZeroScoreForMyEntryOnly) {
@@ -340,7 +342,7 @@ TEST_F(StageTest, TopStateDefaults) {
         EXPECT_EQ(stageState(), c.after) << c.name;
     }
     (*game)->eventMainGetSingerMicState4OffMic(turnOf(kOther, kOther, 7, 1), 0, 0, Net::_tNetSingScore());
-    EXPECT_EQ(stageState(), "CStateStageSing") << "off-mic in state 1";
+    EXPECT_EQ(stageState(), "CStateStageIdle") << "the singing state ends the turn on its off-mic";
 }
 
 }  // namespace

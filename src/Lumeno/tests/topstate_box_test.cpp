@@ -94,6 +94,7 @@ TEST_F(GameBoxTest, ReleaseEmptiesEveryFieldInItsOrder) {
             listener->sentenceStarted = true;
             listener->sentenceValue1 = 5;
             listener->sentenceValue2 = 1.5f;
+            delete b->avListener;  // the lobby's own
             b->avListener = listener;
             b->songReplay = new topfakes::SongReplay;
         }

@@ -301,6 +301,7 @@ TEST_F(TopDefaultsTest, LastSongUploadReadsUpdateSongIni) {
         {"[LASTSONG]\nSCORE=95\n", {}},
         {"[LASTSONG]\nNAME=abc\nSCORE=95\n",
          {{"/prog/Logship", "2;" + std::string(kSongLogHost) + ";19500;77;" + rec + ";Grade.wav;abc95;"}}},
+        {"[LASTSONG]\nNAME=a;b\nSCORE=95\n", {}},
         {"[LASTSONG]\nNAME=abc\nSCORE=loud\n",
          {{"/prog/Logship", "2;" + std::string(kSongLogHost) + ";19500;77;" + rec + ";Grade.wav;abc0;"}}},
     };

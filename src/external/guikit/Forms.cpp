@@ -285,6 +285,12 @@ void SetupForm::setAudioSettings(const GuiAudioSettings* settings) {
     screen_.set("setup.volumes", text);
 }
 
+void SetupForm::drawPreviewFrame(const void*, const GuiBitmapHeader* header) {
+    if (header)
+        screen_.set("setup.preview", std::to_string(header->width) + "x" + std::to_string(header->height) + ", " +
+                                         std::to_string(++previews_));
+}
+
 void SetupForm::getAudioSettings(GuiAudioSettings* settings) {
     if (!settings)
         return;

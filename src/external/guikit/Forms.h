@@ -373,11 +373,16 @@ public:
     void getVideoSettings(GuiVideoSettings* settings) override;
     void setVideoSettings(const GuiVideoSettings* settings, int flag) override;
     void setSoftwareMix(int on) override { screen_.set("setup.softwaremix", on ? "1" : "0"); }
+    // The microphone's level ("setup.micvalue") and the camera preview's
+    // frames ("setup.preview": "width x height, count").
+    void setMicValue(int value) override { screen_.set("setup.micvalue", std::to_string(value)); }
+    void drawPreviewFrame(const void* pixels, const GuiBitmapHeader* header) override;
 
 private:
     Screen& screen_;
     std::vector<char> audio_;
     std::vector<char> video_;
+    int previews_ = 0;
 };
 
 // "setsound" while shown.

@@ -97,6 +97,7 @@ public:
     IGuiMasterVideo* getMasterVideo() override { return &masterVideo_; }
     IGuiPlayerVideo* getPlayerVideo() override { return &playerVideo_; }
     IGuiStage* getStage() override { return &stage_; }
+    IGuiSongInfoView* getSongInfoView() override { return &songInfoView_; }
     IGuiStampBox* getStampBox() override { return &stampBox_; }
     IGuiGiftPanel* getGiftPanel() override { return &giftPanel_; }
     IGuiRankingList* getRankingList() override { return &rankingList_; }
@@ -183,6 +184,7 @@ private:
     MasterVideoForm masterVideo_{screen_};
     PlayerVideoForm playerVideo_{screen_};
     StageForm stage_{screen_};
+    SongInfoViewForm songInfoView_{screen_};
     StampBoxForm stampBox_{screen_};
     GiftPanelForm giftPanel_{screen_};
     RankingListForm rankingList_{screen_};

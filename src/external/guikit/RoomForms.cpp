@@ -75,10 +75,33 @@ void PlayerVideoForm::setSinger(const char* nickName, int userId) {
 }
 
 void PlayerVideoForm::setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {
+    screen_.set("singervideo.buttonstates", digits({b1, b2, b3, b4, b5, b6}));
+}
+
+std::string digits(std::initializer_list<int> values) {
     std::string text;
-    for (int b : {b1, b2, b3, b4, b5, b6})
-        text += std::to_string(b);
-    screen_.set("singervideo.buttonstates", text);
+    for (int v : values)
+        text += std::to_string(v);
+    return text;
+}
+
+std::string frameText(const GuiBitmapHeader* h, int count) {
+    return h ? std::to_string(h->width) + "x" + std::to_string(h->height) + ", " + std::to_string(count) : "";
+}
+
+std::string stageInfoText(const StageSongInfoRecord* r) {
+    if (!r)
+        return "";
+    return toUtf8(std::string(r->songName, strnlen(r->songName, sizeof r->songName)).c_str()) + " | " +
+           toUtf8(std::string(r->nickName, strnlen(r->nickName, sizeof r->nickName)).c_str());
+}
+
+void StageForm::setStageInfo(const StageSongInfoRecord* record) {
+    screen_.set("stage.info", stageInfoText(record));
+}
+
+void SongInfoViewForm::setStageInfo(const StageSongInfoRecord* record) {
+    screen_.set("songinfo", stageInfoText(record));
 }
 
 void StageForm::clearStage() {

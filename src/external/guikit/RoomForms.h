@@ -47,6 +47,12 @@ private:
     std::string buttons_ = "0000";
 };
 
+// The texts of a turn's frames and buttons.
+std::string digits(std::initializer_list<int> values);
+std::string frameText(const GuiBitmapHeader* header, int count);
+// A stage-info record's song and singer.
+std::string stageInfoText(const StageSongInfoRecord* record);
+
 class MasterVideoForm : public IGuiMasterVideo {
 public:
     explicit MasterVideoForm(Screen& s) : screen_(s), window_(s, "hostvideo") {}
@@ -62,10 +68,31 @@ public:
         screen_.set("hostvideo.netquality", std::to_string(userId) + " " + std::to_string(qualityClass) + " | " +
                                                 toUtf8(text ? text : ""));
     }
+    // A turn's video: "hostvideo.buttonstates" (six digits), ".mute",
+    // ".video" ("on force"), ".frame" ("width x height, count"), ".grade".
+    void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) override {
+        screen_.set("hostvideo.buttonstates", digits({b1, b2, b3, b4, b5, b6}));
+    }
+    void setMuteState(int state) override { screen_.set("hostvideo.mute", std::to_string(state)); }
+    void setVideoState(bool on, int force) override {
+        video_ = on;
+        screen_.set("hostvideo.video", std::string(flagText(on)) + " " + std::to_string(force));
+    }
+    bool isVideoOpen() override { return video_; }
+    void resetVideo() override {
+        screen_.erase("hostvideo.frame");
+        frames_ = 0;
+    }
+    void drawFrame(const void*, const GuiBitmapHeader* h, const int32_t*, int) override {
+        screen_.set("hostvideo.frame", frameText(h, ++frames_));
+    }
+    void showGradeValue(int value) override { screen_.set("hostvideo.grade", std::to_string(value)); }
 
 private:
     Screen& screen_;
     VideoWindowState window_;
+    bool video_ = false;
+    int frames_ = 0;
 };
 
 // "singervideo.singer" ("name (id)", gone for nobody), "singervideo.view"
@@ -78,10 +105,33 @@ public:
     void setSinger(const char* nickName, int userId) override;
     void closeVideoView() override { screen_.set("singervideo.view", "closed"); }
     void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) override;
+    // A turn's video as on the host window ("singervideo.mute", ".video",
+    // ".frame", ".grade") and the singer's network statistics
+    // ("singervideo.netstatistics": "kind | text").
+    void clearSinger() override { screen_.erase("singervideo.singer"); }
+    void showNetStatistics(int kind, const char* text) override {
+        screen_.set("singervideo.netstatistics", std::to_string(kind) + " | " + toUtf8(text ? text : ""));
+    }
+    void setMuteState(int state) override { screen_.set("singervideo.mute", std::to_string(state)); }
+    void setVideoState(bool on, int force) override {
+        video_ = on;
+        screen_.set("singervideo.video", std::string(flagText(on)) + " " + std::to_string(force));
+    }
+    bool isVideoOpen() override { return video_; }
+    void resetVideo() override {
+        screen_.erase("singervideo.frame");
+        frames_ = 0;
+    }
+    void drawFrame(const void*, const GuiBitmapHeader* h, const int32_t*, int) override {
+        screen_.set("singervideo.frame", frameText(h, ++frames_));
+    }
+    void showGradeValue(int value) override { screen_.set("singervideo.grade", std::to_string(value)); }
 
 private:
     Screen& screen_;
     VideoWindowState window_;
+    bool video_ = false;
+    int frames_ = 0;
 };
 
 // "stage.inmicorder", "stage.avservers" ("flag | a.b.c.d ... | current"),
@@ -111,6 +161,32 @@ public:
     void showScore(const StageScoreRecord* record, bool mine) override;
     void showResultList(const void* records, int count) override;
     void showGiftMsg(const char* markup) override { screen_.set("stage.giftmsg", toUtf8(markup ? markup : "")); }
+    // A turn: "stage.displaymode" ("layout free"), "stage.remaining"
+    // ("mm:ss"), "stage.credits" ("song | singer"), "stage.info" ("song |
+    // singer"), "stage.singermute", "stage.singermutemark", "stage.origin".
+    void setDisplayMode(int layout, bool freeSinging) override {
+        screen_.set("stage.displaymode", std::to_string(layout) + " " + std::string(flagText(freeSinging)));
+    }
+    void setRemainingTime(const char* text, int) override {
+        screen_.set("stage.remaining", toUtf8(text ? text : ""));
+    }
+    void setSongCredits(const char* song, const char* singer, const char*, const char*) override {
+        screen_.set("stage.credits", toUtf8(song ? song : "") + " | " + toUtf8(singer ? singer : ""));
+    }
+    void setStageInfo(const StageSongInfoRecord* record) override;
+    void setSingerMuteState(int state) override { screen_.set("stage.singermute", std::to_string(state)); }
+    void setSingerMuteMark(bool on) override { screen_.set("stage.singermutemark", flagText(on)); }
+    void setOriginState(int state) override { screen_.set("stage.origin", std::to_string(state)); }
+
+private:
+    Screen& screen_;
+};
+
+// "songinfo" ("song | singer" of the turn on the stage).
+class SongInfoViewForm : public IGuiSongInfoView {
+public:
+    explicit SongInfoViewForm(Screen& s) : screen_(s) {}
+    void setStageInfo(const StageSongInfoRecord* record) override;
 
 private:
     Screen& screen_;

@@ -70,6 +70,19 @@ void CHostLinkHelp::PostMessageA(int message, void* data) {
             std::memcpy(entry.list.data(), list, entry.list.size());
         }
     }
+    // A video record of kind 1 points to a copy of the frame's pixels:
+    // {.., int32 byte count at 76, pointer at 80}.
+    if (data && message == 0x66) {
+        int32_t kind = 0, count = 0;
+        const void* pixels = nullptr;
+        std::memcpy(&kind, entry.bytes.data() + 4, sizeof kind);
+        std::memcpy(&count, entry.bytes.data() + 76, sizeof count);
+        std::memcpy(&pixels, entry.bytes.data() + 80, sizeof pixels);
+        if (kind == 1 && pixels && count > 0) {
+            entry.list.resize(static_cast<size_t>(count));
+            std::memcpy(entry.list.data(), pixels, entry.list.size());
+        }
+    }
     std::lock_guard<std::mutex> hold(g_lock);
     g_posted.push_back(std::move(entry));
 }

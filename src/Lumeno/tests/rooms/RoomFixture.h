@@ -241,7 +241,25 @@ struct Stage : IGuiStage {
     void showResultList(const void* records, int count) override {
         note("stage.showResultList " + std::string(records ? "list" : "null") + " " + num(count));
     }
+    // A turn on the stage.
+    void setDisplayMode(int layout, bool freeSinging) override {
+        note("stage.setDisplayMode " + num(layout) + " " + flag(freeSinging));
+    }
+    void setRemainingTime(const char* t, int seconds) override {
+        note("stage.setRemainingTime " + text(t) + " " + num(seconds));
+    }
+    void setSongCredits(const char* song, const char* singer, const char* a, const char* b) override {
+        note("stage.setSongCredits " + text(song) + " " + text(singer) + " " + text(a) + " " + text(b));
+    }
+    void setStageInfo(const StageSongInfoRecord* r) override {
+        info = *r;
+        note("stage.setStageInfo");
+    }
+    void setSingerMuteState(int state) override { note("stage.setSingerMuteState " + num(state)); }
+    void setSingerMuteMark(bool on) override { note("stage.setSingerMuteMark " + flag(on)); }
+    void setOriginState(int state) override { note("stage.setOriginState " + num(state)); }
     StageScoreRecord score{};
+    StageSongInfoRecord info{};
 };
 struct MasterVideo : IGuiMasterVideo {
     void reset() override { note("hostVideo.reset"); }
@@ -258,6 +276,21 @@ struct MasterVideo : IGuiMasterVideo {
         note("hostVideo.setNetQuality " + num(userId) + " " + num(qualityClass) + " " + text(t));
     }
     void enableUpMic(bool on) override { note("hostVideo.enableUpMic " + flag(on)); }
+    void setMuteState(int state) override { note("hostVideo.setMuteState " + num(state)); }
+    void setVideoState(bool on, int force) override {
+        note("hostVideo.setVideoState " + flag(on) + " " + num(force));
+    }
+    bool isVideoOpen() override { return videoOpen; }
+    void resetVideo() override { note("hostVideo.resetVideo"); }
+    void drawFrame(const void*, const GuiBitmapHeader* h, const int32_t* overlay, int bytes) override {
+        note("hostVideo.drawFrame " + num(h->width) + "x" + num(h->height) + " " +
+             (overlay ? num(overlay[0]) : std::string("-")) + " " + num(bytes));
+    }
+    void showGradeValue(int v) override { note("hostVideo.showGradeValue " + num(v)); }
+    void setButtonStates(int a, int b, int c, int d, int e, int f) override {
+        note("hostVideo.setButtonStates " + num(a) + num(b) + num(c) + num(d) + num(e) + num(f));
+    }
+    bool videoOpen = false;
 };
 struct PlayerVideo : IGuiPlayerVideo {
     void reset() override { note("singerVideo.reset"); }
@@ -269,6 +302,22 @@ struct PlayerVideo : IGuiPlayerVideo {
     void setButtonStates(int a, int b, int c, int d, int e, int f) override {
         note("singerVideo.setButtonStates " + num(a) + num(b) + num(c) + num(d) + num(e) + num(f));
     }
+    void clearSinger() override { note("singerVideo.clearSinger"); }
+    void showNetStatistics(int kind, const char* t) override {
+        note("singerVideo.showNetStatistics " + num(kind) + " " + text(t));
+    }
+    void setMuteState(int state) override { note("singerVideo.setMuteState " + num(state)); }
+    void setVideoState(bool on, int force) override {
+        note("singerVideo.setVideoState " + flag(on) + " " + num(force));
+    }
+    bool isVideoOpen() override { return videoOpen; }
+    void resetVideo() override { note("singerVideo.resetVideo"); }
+    void drawFrame(const void*, const GuiBitmapHeader* h, const int32_t* overlay, int bytes) override {
+        note("singerVideo.drawFrame " + num(h->width) + "x" + num(h->height) + " " +
+             (overlay ? num(overlay[0]) : std::string("-")) + " " + num(bytes));
+    }
+    void showGradeValue(int v) override { note("singerVideo.showGradeValue " + num(v)); }
+    bool videoOpen = false;
     void setCaption(const char* name, int id) override {
         note("singerVideo.setCaption " + text(name) + " " + num(id));
     }
@@ -649,6 +698,13 @@ struct RoomNet : topfakes::Net {
     void getMicOrder(const ::Net::_tNetSongInfo& song) override {
         note("net.getMicOrder " + num(song.songId) + " " + num(song.extra1) + " " + num(song.songType) + " " +
              song.songName);
+    }
+    void kickMicOrder(int32_t user) override { note("net.kickMicOrder " + num(user)); }
+    void singerScores(int32_t song, const std::vector<int16_t>& scores) override {
+        std::string line = "net.singerScores " + num(song);
+        for (int16_t v : scores)
+            line += " " + num(v);
+        note(line);
     }
 };
 

@@ -10,6 +10,8 @@
 #include "machine/GameServices.h"
 #include "av/NullAv.h"
 #include "renderer/IRenderer.h"
+#include "sonmod/PartAvModule.h"
+#include "sonmod/SoundModule.h"
 #include "chat/Speaker.h"
 #include "chat/GameMenu.h"
 #include "chat/Giftfx.h"
@@ -215,6 +217,14 @@ public:
     }
     void openRoomChannel() override { note("chat.openRoomChannel"); }
     void resetChatForm() override { note("chat.resetChatForm"); }
+    void showSnapshotSavedInfo(const std::string& folder, int channel, const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note("chat.showSnapshotSavedInfo " + folder + " " + std::to_string(channel) + " " + b);
+    }
     void showPromptInfoWithLink(int channel, const char* format, ...) override {
         va_list a;
         va_start(a, format);
@@ -390,6 +400,38 @@ public:
         return 1;
     }
     void clickBtnSingerTakePic() override { note("av.clickBtnSingerTakePic"); }
+    // A turn on the stage: the song, the singer's video and buttons, the
+    // singer's user data.
+    bool singerPlaySong(int, int) override {
+        note("av.singerPlaySong");
+        return true;
+    }
+    void clearSongInfo() override { note("av.clearSongInfo"); }
+    bool isEnableSoftwareMix() override { return softwareMix; }
+    bool singerOpenVideo(int user) override { return noteUser("av.singerOpenVideo", user); }
+    bool singerCloseVideo(int user) override { return noteUser("av.singerCloseVideo", user); }
+    bool greenerOpenVideo(int user) override { return noteUser("av.greenerOpenVideo", user); }
+    bool greenerCloseVideo(int user) override { return noteUser("av.greenerCloseVideo", user); }
+    bool openVj1(int user) override { return noteUser("av.openVj1", user); }
+    bool closeVj1(int user) override { return noteUser("av.closeVj1", user); }
+    void setVideoListenerMode(int user) override { noteUser("av.setVideoListenerMode", user); }
+    void clickBtnSingerMute() override { note("av.clickBtnSingerMute"); }
+    void resetSingerMute() override { note("av.resetSingerMute"); }
+    void clickBtnSingerVideo() override { note("av.clickBtnSingerVideo"); }
+    void clickBtnSingerOrigin() override { note("av.clickBtnSingerOrigin"); }
+    void getUserDataValue(int* out) override { *out = userDataValue; }
+    void parseUserData(const int* block, unsigned length, bool* isDuration) override {
+        note("av.parseUserData " + std::to_string(length));
+        *isDuration = length >= 12 && block[1] == 1000;
+    }
+    ISoundModuleManager* getSoundModuleManager() override { return sound; }
+    bool noteUser(const char* what, int user) {
+        note(std::string(what) + " " + std::to_string(user));
+        return true;
+    }
+    bool softwareMix = true;
+    int userDataValue = 0;
+    ISoundModuleManager* sound = nullptr;
     bool loadAnswer = true;
     int loadLength = 0;
     ::SongInfo song{};
@@ -421,12 +463,91 @@ public:
         note("renderer." + std::to_string(type) + " " + std::to_string(length1) + " " + std::to_string(length2));
         if (type == RENDERER_CMD_SET_SONG_INFO)
             songInfo = data1;
+        if (type == RENDERER_CMD_SET_MODE && data1 && length1 > 0) {
+            const auto* p = static_cast<const uint8_t*>(data1);
+            modes.emplace_back(p, p + length1);
+        }
     }
     bool SendCommand(int32_t, const void*, int32_t, const void*, int32_t) override { return false; }
-    void PushRealtimeGrade(const RealtimeGradeInfo*) override {}
-    void PushSentenceGrade(const SentenceGradeInfo*) override {}
+    void PushRealtimeGrade(const RealtimeGradeInfo* r) override {
+        note("renderer.pushRealtimeGrade " + std::to_string(r->playTime));
+    }
+    void PushSentenceGrade(const SentenceGradeInfo* r) override {
+        note("renderer.pushSentenceGrade " + std::to_string(r->sentenceIndex));
+    }
     void PushValue(const int32_t*) override {}
     const void* songInfo = nullptr;
+    std::vector<std::vector<uint8_t>> modes;
+};
+
+// The sound module as the stage reaches it: its A/V part, whose outbound
+// user data is kept (every other operation does nothing).
+class PartAv : public IPartAvModule {
+public:
+    int SetOutboundData(int, const void* data, int length) override {
+        const auto* p = static_cast<const uint8_t*>(data);
+        outbound.assign(p, p + length);
+        ++sets;
+        return 0;
+    }
+    void SwitchServer(const void*) override {}
+    void SetParamA(int) override {}
+    void SetParamB(int) override {}
+    int GetNetRate() override { return 0; }
+    bool InstertInput() override { return false; }
+    bool SetWaveIn(int) override { return false; }
+    bool DeleteInput() override { return false; }
+    bool InstertOutput(int) override { return false; }
+    bool DeleteOutput(int) override { return false; }
+    void EnableInputVideo(int) override {}
+    void EnableInputAudio(int) override {}
+    void EnableOutputVideo(int, int) override {}
+    void EnableOutputAudio(int, int) override {}
+    void SetOption(uint8_t) override {}
+    IAvlink* CreateRoomTestObject(const void*) override { return nullptr; }
+    void DeleteRoomTestObject(IAvlink*) override {}
+    int GetRoomTestObjectNetRate(IAvlink*) override { return 0; }
+    int EnterRoom(const void*, const void*, const void*) override { return -1; }
+    void LeaveRoom() override {}
+    void CloseRoom() override {}
+    const void* GetRoomRecord() override { return nullptr; }
+    const void* GetVideoBlock() override { return nullptr; }
+    const void* GetAudioBlock() override { return nullptr; }
+    std::vector<uint8_t> outbound;
+    int sets = 0;
+};
+class SoundManager : public ISoundModuleManager {
+public:
+    IPartAvModule* GetPartAvModule() override { return &part; }
+    int init() override { return 0; }
+    int release() override { return 0; }
+    int InitByCodecType(int) override { return 0; }
+    IPartBaseFunc* GetPartBaseFunc() override { return nullptr; }
+    IPartAudio* GetPartAudio() override { return nullptr; }
+    IPartPlayerBase* GetPartPlayerBase() override { return nullptr; }
+    IPartPlayerAdv* GetPartPlayerAdv() override { return nullptr; }
+    int InitVideoSettingModule() override { return -1; }
+    void UnInitVideoSettingModule() override {}
+    IPartVideoSetting* GetPartVideoSetting() override { return nullptr; }
+    int InitVCSoundInputModule() override { return -1; }
+    void UnInitVCSoundInputModule() override {}
+    IPartVCSoundInput* GetPartVCSoundInput() override { return nullptr; }
+    int InitAvModule(IAvStatusListener*) override { return -1; }
+    void UnInitAvModule() override {}
+    int CreateAvModule(IPartAvModule**, IAvStatusListener*) override { return -1; }
+    void DestroyAvModule(IPartAvModule*) override {}
+    int SendOutboundData(int, const void*, int) override { return -1; }
+    int InitGradeModule(IAvGradeListener*, const char*) override { return -1; }
+    void UnInitGradeModule() override {}
+    IPartGrade* GetPartGrade() override { return nullptr; }
+    int InitSoftMixOutputModule() override { return -1; }
+    void UnInitSoftMixOutputModule() override {}
+    IPartSoftMixOutput* GetPartSoftMixOutput() override { return nullptr; }
+    int InitMixerModule() override { return -1; }
+    void UnInitMixerModule() override {}
+    IPartMixer* GetPartMixer() override { return nullptr; }
+    void OpenPlayerSharedMemory(const char*, int, int) override {}
+    PartAv part;
 };
 
 class Shop : public CShop {

@@ -359,3 +359,36 @@ TEST_F(GuikitFormsTest, RoomFormsShowWhatTheRoomStatesSet) {
     gui->getNoticeForm()->close();
     EXPECT_FALSE(s.has("notice.status"));
 }
+
+TEST_F(GuikitFormsTest, ATurnShowsOnTheStageTheVideoWindowsTheSetupAndTheSongInfo) {
+    guikit::Screen& s = gui->screen();
+    StageSongInfoRecord info{};
+    std::strcpy(info.songName, "Song");
+    std::strcpy(info.nickName, "\xD5\xFD");
+    gui->getStage()->setStageInfo(&info);
+    gui->getSongInfoView()->setStageInfo(&info);
+    gui->getStage()->setDisplayMode(1, true);
+    gui->getStage()->setRemainingTime("04:59", 299);
+    EXPECT_EQ(s.get("stage.info"), "Song | \xE6\xAD\xA3");
+    EXPECT_EQ(s.get("songinfo"), "Song | \xE6\xAD\xA3");
+    EXPECT_EQ(s.get("stage.displaymode"), "1 1");
+    EXPECT_EQ(s.get("stage.remaining"), "04:59");
+
+    GuiBitmapHeader h{};
+    h.width = 640;
+    h.height = 480;
+    gui->getMasterVideo()->setButtonStates(0, 1, 1, 1, 1, 1);
+    gui->getMasterVideo()->drawFrame(nullptr, &h, nullptr, 16);
+    gui->getMasterVideo()->drawFrame(nullptr, &h, nullptr, 16);
+    gui->getPlayerVideo()->setVideoState(true, 1);
+    gui->getPlayerVideo()->showNetStatistics(2, "up 3%");
+    gui->getSetup()->setMicValue(42);
+    gui->getSetup()->drawPreviewFrame(nullptr, &h);
+    EXPECT_EQ(s.get("hostvideo.buttonstates"), "011111");
+    EXPECT_EQ(s.get("hostvideo.frame"), "640x480, 2");
+    EXPECT_EQ(s.get("singervideo.video"), "1 1");
+    EXPECT_TRUE(gui->getPlayerVideo()->isVideoOpen());
+    EXPECT_EQ(s.get("singervideo.netstatistics"), "2 | up 3%");
+    EXPECT_EQ(s.get("setup.micvalue"), "42");
+    EXPECT_EQ(s.get("setup.preview"), "640x480, 1");
+}

@@ -361,7 +361,7 @@ public:
         (void)gold;
         (void)silver;
     }
-    virtual void reserved106() {}
+    virtual IGuiSongInfoView* getSongInfoView() { return nullptr; }  // 106
     virtual void reserved107() {}
     // The lyric view shown (a song handed to the lyrics renderer) or put away.
     virtual void showLyricView(bool shown) { (void)shown; }  // 108

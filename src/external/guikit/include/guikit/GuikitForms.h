@@ -10,6 +10,7 @@
 // that show nothing of them need not declare them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The user-information record (7,824 bytes) the program hands to forms; the
@@ -80,6 +81,46 @@ struct StageScoreRecord {
     int32_t release2;
 };
 static_assert(sizeof(StageScoreRecord) == 552, "stage score record layout");
+// The song and the singer of a turn as the stage and the song-info forms
+// show them (1340 bytes, zero-filled; texts code page 936, cut to their
+// field): the time text, four values the form keeps, the singer's nickname,
+// the player record's flag byte and the value after it, the song name.
+struct StageSongInfoRecord {
+    char timeText[260];
+    float value1;
+    float value2;
+    int32_t value3;
+    int32_t value4;
+    char nickName[260];
+    uint8_t playerFlag;
+    uint8_t reserved1[3];
+    int32_t playerValue;
+    char songName[260];
+    uint8_t reserved2[536];
+};
+static_assert(sizeof(StageSongInfoRecord) == 1340 && offsetof(StageSongInfoRecord, nickName) == 276 &&
+                  offsetof(StageSongInfoRecord, playerFlag) == 536 &&
+                  offsetof(StageSongInfoRecord, playerValue) == 540 &&
+                  offsetof(StageSongInfoRecord, songName) == 544,
+              "stage song info record layout");
+
+// The header of a video frame handed to a form: the 40-byte bitmap header
+// (uncompressed rows, bottom-up when the height is positive).
+struct GuiBitmapHeader {
+    uint32_t size;
+    int32_t width;
+    int32_t height;
+    uint16_t planes;
+    uint16_t bitCount;
+    uint32_t compression;
+    uint32_t sizeImage;
+    int32_t xPelsPerMeter;
+    int32_t yPelsPerMeter;
+    uint32_t clrUsed;
+    uint32_t clrImportant;
+};
+static_assert(sizeof(GuiBitmapHeader) == 40, "bitmap header layout");
+
 // One entry of a free-singing turn's result list; its layout is the form's.
 constexpr int kStageResultEntrySize = 792;
 
@@ -626,6 +667,32 @@ public:
     }
     // The room's people: the host microphone's up button, by my role.
     virtual void enableUpMic(bool on) { (void)on; }
+    // ---- video: what the A/V listener and the stage hand the window ----
+    virtual void setMuteState(int state) { (void)state; }
+    virtual void setVideoState(bool on, int force) {
+        (void)on;
+        (void)force;
+    }
+    virtual bool isVideoOpen() { return false; }
+    virtual void resetVideo() {}
+    // A frame: its pixels and header, valid during the call.
+    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
+                           int overlayBytes) {
+        (void)pixels;
+        (void)header;
+        (void)overlay;
+        (void)overlayBytes;
+    }
+    virtual void showGradeValue(int value) { (void)value; }
+    // The window's six buttons, the up-microphone button first.
+    virtual void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {
+        (void)b1;
+        (void)b2;
+        (void)b3;
+        (void)b4;
+        (void)b5;
+        (void)b6;
+    }
 };
 
 // Form 19: the stage panel.
@@ -680,8 +747,36 @@ public:
     virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 12
     // Whether I wait for the microphone with a song of my own.
     virtual void setWaitMicFlag(bool on) { (void)on; }  // slot 13
+    // ---- a turn on the stage ----
+    // The layout value (0, or the lyric layout: 1 game) and free singing.
+    virtual void setDisplayMode(int layout, bool freeSinging) {
+        (void)layout;
+        (void)freeSinging;
+    }
+    // The free-singing time left, "mm:ss" and in whole seconds.
+    virtual void setRemainingTime(const char* text, int seconds) {
+        (void)text;
+        (void)seconds;
+    }
+    virtual void setSongCredits(const char* song, const char* singer, const char* lyricist, const char* composer) {
+        (void)song;
+        (void)singer;
+        (void)lyricist;
+        (void)composer;
+    }
+    virtual void setStageInfo(const StageSongInfoRecord* record) { (void)record; }
+    virtual void setSingerMuteState(int state) { (void)state; }
+    virtual void setSingerMuteMark(bool on) { (void)on; }
+    virtual void setOriginState(int state) { (void)state; }
     // What the form still counts down (s).
     virtual int getMicRemainTime() { return 0; }
+};
+
+// The form beside the stage that shows the song and the singer of a turn.
+class IGuiSongInfoView {
+public:
+    virtual ~IGuiSongInfoView() = default;
+    virtual void setStageInfo(const StageSongInfoRecord* record) { (void)record; }
 };
 
 // Form 20: the system menu (title bar).
@@ -944,6 +1039,29 @@ public:
     virtual void setCaption(const char* name, int userId) {  // slot 6
         (void)name;
         (void)userId;
+    }
+    // ---- video: what the A/V listener and the stage hand the window ----
+    virtual void setMuteState(int state) { (void)state; }
+    virtual void setVideoState(bool on, int force) {
+        (void)on;
+        (void)force;
+    }
+    virtual bool isVideoOpen() { return false; }
+    virtual void resetVideo() {}
+    // A frame: its pixels and header, valid during the call.
+    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
+                           int overlayBytes) {
+        (void)pixels;
+        (void)header;
+        (void)overlay;
+        (void)overlayBytes;
+    }
+    virtual void showGradeValue(int value) { (void)value; }
+    virtual void clearSinger() {}
+    // The singer's network statistics: a class 0 to 3 and its text.
+    virtual void showNetStatistics(int kind, const char* text) {
+        (void)kind;
+        (void)text;
     }
 };
 
@@ -1221,6 +1339,12 @@ public:
         (void)page;
         (void)guest;
     }
+    // The microphone's level and the camera preview's frames.
+    virtual void setMicValue(int value) { (void)value; }
+    virtual void drawPreviewFrame(const void* pixels, const GuiBitmapHeader* header) {
+        (void)pixels;
+        (void)header;
+    }
 };
 
 // Form 52: the stamps.
@@ -1329,6 +1453,22 @@ public:
     virtual void setCaption(const char* name, int userId) {  // slot 1
         (void)name;
         (void)userId;
+    }
+    // ---- video: what the A/V listener and the stage hand the window ----
+    virtual void setMuteState(int state) { (void)state; }
+    virtual void setVideoState(bool on, int force) {
+        (void)on;
+        (void)force;
+    }
+    virtual bool isVideoOpen() { return false; }
+    virtual void resetVideo() {}
+    // A frame: its pixels and header, valid during the call.
+    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
+                           int overlayBytes) {
+        (void)pixels;
+        (void)header;
+        (void)overlay;
+        (void)overlayBytes;
     }
 };
 

@@ -45,7 +45,7 @@ struct Posted {
     int message;
     std::vector<uint8_t> bytes;  // the record as it was at the call
     bool hadData;
-    std::vector<uint8_t> list;  // 0x75: the entries the record points to
+    std::vector<uint8_t> list;  // 0x75: the entries the record points to; 0x66: the frame's pixels
 };
 // The size of one entry of the A/V server list (0x75).
 constexpr size_t kAvServerEntryBytes = 32;

@@ -1,0 +1,109 @@
+// The total grade of the song being sung: the lyrics put away, the score
+// sent by the client that owns the queue entry, which also records the song
+// in update_song.ini and, with the debug switch, names the recording and
+// appends it to RecordLog.log.
+#include "stage/StateStageSing.h"
+
+#include "stage/LocalClock.h"
+
+#include "app/AppContext.h"
+#include "app/RendererModule.h"
+#include "store/GameInfo.h"
+
+#include "platform/CodePage.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
+
+#include <cstdio>
+#include <fcntl.h>
+
+namespace {
+
+constexpr char kLastSongSection[] = "LASTSONG";
+constexpr char kRecording[] = "TaviMic.wav";
+constexpr char kRecordLog[] = "RecordLog.log";
+constexpr char kNotInFileNames[] = "\\/:*?\"<>|";
+
+std::string recordFolder() {
+    std::string out;
+    if (CAppContext* app = CAppContext::existing())
+        plat::fromUtf16(app->media.DirUserRecord.data(), app->media.DirUserRecord.size(), plat::CodePage::Cp936,
+                        out);
+    return out;
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+// The song name as a profile value: ';' would start a comment and a line end
+// a new line, so each becomes '_'.
+std::string profileValue(std::string name) {
+    for (char& c : name)
+        if (c == ';' || c == '\r' || c == '\n')
+            c = '_';
+    return name;
+}
+
+// Moves `from` to `to` unless `to` exists (the recording keeps its name then).
+void renameKeepingTarget(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        GAME_LOG(GAME_TAG, "the recording keeps its name: ", errno);
+}
+
+}  // namespace
+
+void CStateStageSing::eventAvTotalGrade(intptr_t scoreAddress, intptr_t sentenceScores) {
+    GAME_LOG(GAME_TAG, "CStateStageSing - eventAvTotalGrade()");
+    if (IRenderer* renderer = CRendererModule::instance()->renderer) {
+        renderer->PostCommand(RENDERER_CMD_DELETE_TIMER, nullptr, 0, nullptr, 0);
+        renderer->PostCommand(RENDERER_CMD_HIDE, nullptr, 0, nullptr, 0);
+    }
+    StageBox* b = box();
+    if (b && b->gui)
+        b->gui->showLyricView(false);
+    const auto* score = reinterpret_cast<const Net::_tNetSingScore*>(scoreAddress);
+    const int32_t me = myUserId();
+    if (!score || !b || !b->gameInfo || me == 0 || b->gameInfo->singerMicOrder.playerIdx != me)
+        return;
+    const Net::_tNetRoomPanelMicOrderInfo& entry = b->gameInfo->singerMicOrder;
+    if (b->net) {
+        b->net->sendRoomScore(score);
+        static const std::vector<int16_t> kNone;
+        const auto* list = reinterpret_cast<const std::vector<int16_t>*>(sentenceScores);
+        b->net->singerScores(entry.songId, list ? *list : kNone);
+    }
+
+    const std::string folder = recordFolder();
+    const int32_t total = score->values[0];
+    const std::string scoreText = std::to_string(total);
+    const std::string ini = inFolder(folder, "update_song.ini");
+    plat::writeProfileString(ini, kLastSongSection, "NAME", profileValue(entry.songName));
+    plat::writeProfileString(ini, kLastSongSection, "SCORE", scoreText);
+
+    CAppContext* app = CAppContext::existing();
+    if (!app || !app->config.openDebug)
+        return;
+    const std::tm now = stageclock::localNow();
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "_%02u-%02u-%02u", static_cast<unsigned>(now.tm_hour),
+                  static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec));
+    const std::string source = inFolder(folder, kRecording);
+    const std::string target = inFolder(folder, entry.songName + "_" + scoreText + clock + ".wav");
+    if (entry.songName.find_first_of(kNotInFileNames) == std::string::npos && plat::fileExists(source))
+        renameKeepingTarget(source, target);
+
+    // The line is written as bytes (code page 936, CR LF): no locale is
+    // involved, so nothing else of the process changes with it.
+    if (std::FILE* log = std::fopen(inFolder(folder, kRecordLog).c_str(), "ab")) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "[%02u:%02u:%02u] ", static_cast<unsigned>(now.tm_hour),
+                      static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec));
+        const std::string line = std::string(stamp) + "歌曲：" + entry.songName + " 得分：" + scoreText + "\r\n";
+        std::fwrite(line.data(), 1, line.size(), log);
+        std::fflush(log);
+        std::fclose(log);
+    }
+}
