@@ -209,7 +209,7 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         Reader r(m.fields);
         uint32_t idx = 0;
         r.u32(idx);
-        c.send(75, m.seq, Body().u32(idx).u32(3600).u32(7200));
+        c.send(75, m.seq, Body().u32(idx).u32(600).u32(1200));
     });
     s.on(68, [practice, roomPort](Conn& c, const Message& m) {
         Body b;

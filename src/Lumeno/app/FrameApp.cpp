@@ -8,7 +8,9 @@
 #include "net/Update.h"
 #include "net/Shop.h"
 #include "machine/StateInit.h"
+#include "stage/SongReplay.h"
 #include "stage/SongStorage.h"
+#include "gui/GuiEvents.h"
 #include "app/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -64,6 +66,14 @@ GameMachine* startGameMachine() {
     installShopFactory();
     gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info, CChat* chat) {
         return new CGuiSong(gui, net, info, chat);
+    };
+    gameServiceFactory().songReplay = [](const std::string& recordFolder) {
+        auto* replay = new CSongReplayFolder;
+        replay->loadRecordings(recordFolder);
+        replay->onConverted = [](const RecordingInfo& record) {
+            guibridge::raise(&CStateGameNew::eventSongReplayOnConverted, record);
+        };
+        return replay;
     };
     GameMachine* machine = createGameMachine();
     (*machine)->eventMainStart();

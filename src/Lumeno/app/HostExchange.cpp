@@ -24,6 +24,14 @@ HostLoginResult makeHostLoginResult(int32_t status) {
     return record;
 }
 
+HostRoomChat makeHostRoomChat(const std::string& text, int32_t senderId) {
+    HostRoomChat record{};
+    record.two = 2;
+    std::memcpy(record.text, text.data(), std::min(text.size(), sizeof record.text - 1));
+    record.senderId = senderId;
+    return record;
+}
+
 HostVideoWindow makeHostVideoSize(int32_t channel, int32_t width, int32_t height) {
     HostVideoWindow record;
     std::memset(&record, 0, sizeof record);

@@ -75,9 +75,13 @@ struct HostRoomChat {  // 0x68
     int32_t zero;
     int32_t two;
     uint8_t reserved[12];
-    char markup[1228];
+    char text[1024];  // the overlay text, zero-terminated
+    int32_t senderId;
+    uint8_t tail[200];
 };
-static_assert(sizeof(HostRoomChat) == 1248 && offsetof(HostRoomChat, markup) == 20, "room chat layout");
+static_assert(sizeof(HostRoomChat) == 1248 && offsetof(HostRoomChat, text) == 20 &&
+                  offsetof(HostRoomChat, senderId) == 1044,
+              "room chat layout");
 
 struct HostDice {  // 0x73
     int32_t zero;
@@ -144,6 +148,9 @@ HostAvServerEntry makeHostAvServerEntry(const std::string& address, uint16_t por
 // at most 50 characters.
 HostRoomInfo makeHostRoomInfo(int32_t value, const char* text, int32_t length, uint8_t flag);
 
+// A room chat line for the host's overlay: the overlay text (at most 1,023
+// bytes are kept) and its sender.
+HostRoomChat makeHostRoomChat(const std::string& text, int32_t senderId);
 // Posts when the channel object exists.
 void postHostMessage(CHostLinkHelp* channel, int message, void* data);
 

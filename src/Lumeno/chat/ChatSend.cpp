@@ -69,6 +69,16 @@ std::unique_ptr<_tChatMsgInfo> newRecord() {
 
 }  // namespace
 
+std::unique_ptr<_tChatMsgInfo> chatDraftOf(const ChatMessage& message) {
+    std::unique_ptr<_tChatMsgInfo> draft = newRecord();
+    draft->flag = 1;
+    draft->kind = message.kind;
+    draft->senderId = message.speakerId;
+    draft->receiverId = message.targetId;
+    copyName(draft->receiverName, sizeof draft->receiverName, message.targetName);
+    return draft;
+}
+
 // ---- sending ----------------------------------------------------------------------
 
 void CChat::maskText(char* text, size_t size) const {
@@ -174,13 +184,7 @@ void CChat::sendChat(const ChatMessage& message) {
     if (gameInfo_ && gameInfo_->netGameInfo)
         if (const Net::_tNetPlayerInfo* mine = gameInfo_->netGameInfo->getMyPlayerInfo())
             me = *mine;
-    std::unique_ptr<_tChatMsgInfo> draft = newRecord();
-    draft->flag = 1;
-    draft->kind = message.kind;
-    draft->senderId = message.speakerId;
-    draft->receiverId = message.targetId;
-    copyName(draft->receiverName, sizeof draft->receiverName, message.targetName);
-    sendChat(me, *draft);
+    sendChat(me, *chatDraftOf(message));
 }
 
 void CChat::setChatTarget(const std::string& name, const Net::_tNetPlayerInfo& player) {

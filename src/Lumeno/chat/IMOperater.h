@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <initializer_list>
 #include <string>
 
 class CGameInfo;
@@ -102,11 +103,20 @@ public:
 
     // ---- private-microphone offers ------------------------------------------------
 
-    // Lines of the private microphones, named after their owner; this
-    // operator draws none of them.
-    virtual void showWatchPrivateMic(const Net::_tNetPlayerInfo& player) { (void)player; }
-    virtual void showInvitePrivateMic(const Net::_tNetPlayerInfo& player) { (void)player; }
-    virtual void showRequestPrivateMic(const Net::_tNetPlayerInfo& player) { (void)player; }
+    // The lines of the private microphones in the private channel, each
+    // about one user (the owner, or the requester), written once that user's
+    // record has arrived: the watch line offers "watch:<id>", the invitation
+    // line "invite:Y:<id>" and "invite:N:<id>", the request line
+    // "request:Y:<id>" and "request:N:<id>". A user id of 0 writes nothing.
+    void queueWatchPrivateMic(int userId);
+    void queueInvitePrivateMic(int userId);
+    void queueRequestPrivateMic(int userId);
+    virtual void showWatchPrivateMic(const Net::_tNetPlayerInfo& player);
+    virtual void showInvitePrivateMic(const Net::_tNetPlayerInfo& player);
+    virtual void showRequestPrivateMic(const Net::_tNetPlayerInfo& player);
+    // The end-of-line flags of these lines: the watch line, the two with answers.
+    static constexpr int kWatchLineFlag = 0;
+    static constexpr int kAnswerLineFlag = 54;
 
     // ---- lines waiting for players ------------------------------------------------
 
@@ -132,6 +142,15 @@ public:
     class Sink;
 
 private:
+    void queuePrivateMicLine(int userId, int kind);
+    // A private-microphone line: the user's badges and nickname link, then
+    // the pieces (text when the link value is empty).
+    struct LinePiece {
+        std::string shown;
+        std::string link;
+    };
+    void writePrivateMicLine(const char* name, const Net::_tNetPlayerInfo& player,
+                             std::initializer_list<LinePiece> pieces, int flag);
     // The next transaction number of the game information (0 without it).
     int nextTransactionNumber();
     // The markup's pieces into a sink; on a parse error the failure line

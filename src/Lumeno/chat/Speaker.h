@@ -4,6 +4,8 @@
 // it in the game box. Main thread only.
 #pragma once
 
+#include "chat/Chat.h"
+
 #include "Netweave/INet.h"
 
 #include <memory>

@@ -41,6 +41,17 @@ struct GuiFriendItem {
     uint8_t isHidden;
 };
 
+// A row of the gift ranking: the gift, the entry's third and second values,
+// the gift's picture, the name and the period ("2012年05月").
+struct GuiGiftRankRow {
+    int32_t giftId;
+    int32_t value3;
+    int32_t value2;
+    char picture[1024];
+    char name[260];
+    char period[260];
+};
+
 struct GuiBlackItem {
     int32_t userId;
     char name[260];

@@ -23,8 +23,20 @@
 struct CRoomData {
     int32_t id;         // room id
     char name[260];     // room name
+    char picture[260];  // the local picture file; empty when none is known
     int32_t roomClass;  // 2: hundred-seat room, 4: any other kind
-    int32_t rankValue;  // the last of the room's four counters, sign-extended
+    int32_t userCount;  // the room's four counters, users first
+    int32_t counter2;
+    int32_t counter3;
+    int32_t rankValue;  // the last of the room's four counters
+    uint8_t modeFlagA;  // the two mode flags, the password, members-only and closed flags
+    uint8_t modeFlagB;
+    uint8_t hasPassword;
+    uint8_t membersOnly;
+    uint8_t closed;
+    int32_t maxUsers;  // three further values of the record, passed through
+    int32_t isKtv;
+    int32_t showGame;
 };
 
 // A row of the room-manager form's member list (532 bytes).

@@ -2,6 +2,8 @@
 #include "lobby/RoomPeople.h"
 
 #include "app/AppContext.h"
+#include "app/HostExchange.h"
+#include "av/IAv.h"
 #include "chat/Chat.h"
 #include "gui/GuiRootActions.h"
 #include "net/LinkOpener.h"
@@ -9,6 +11,7 @@
 
 #include "base/Utility.h"
 
+#include <cstring>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -19,6 +22,21 @@ bool g_bLeaveGreenRoomAfterMic = false;
 bool g_bPracticeRoom = false;
 
 namespace rooms {
+
+std::array<int32_t, 13> avBlock(const AvConfig& config) {
+    static_assert(sizeof(AvConfig) == Av::kAvBlockWords * sizeof(int32_t), "one word per setting");
+    static_assert(Av::kAvBlockWords == 13, "the block's size");
+    std::array<int32_t, 13> block;
+    std::memcpy(block.data(), &config, sizeof config);
+    return block;
+}
+
+void postVideoSizes(CHostLinkHelp* channel, const CGameInfo& store) {
+    HostVideoWindow vj = makeHostVideoSize(0, store.avc_vj.vw, store.avc_vj.vh);
+    postHostMessage(channel, HOST_MSG_VIDEO_WINDOW, &vj);
+    HostVideoWindow priv = makeHostVideoSize(1, store.avc_private.vw, store.avc_private.vh);
+    postHostMessage(channel, HOST_MSG_VIDEO_WINDOW, &priv);
+}
 
 IGuiApplication* appGui(const GameBox* b) {
     if (CAppContext* app = CAppContext::existing())

@@ -9,12 +9,16 @@
 
 #include "Netweave/INet.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 
+struct AvConfig;
+class CGameInfo;
+class CHostLinkHelp;
 class CFrameMedia;
 
 class IGuiActions;
@@ -94,6 +98,11 @@ void sendZeroScore(Net::INet* net);
 // The text percent-encoded for a query value.
 std::string urlEncoded(const std::string& text);
 
+// A stream's A/V settings as the facade's block of words.
+std::array<int32_t, 13> avBlock(const AvConfig& config);
+// The video sizes of a room's A/V settings to the host: the host
+// microphone's on channel 0, the private microphones' on channel 1.
+void postVideoSizes(CHostLinkHelp* channel, const CGameInfo& store);
 // System prompts in both chats (the room's first, with the line code); the
 // room's and the lobby's alone are RoomPeople.h's. A text is shown as it
 // stands, never read as a format.

@@ -154,6 +154,10 @@ void CStateLobbyNew::init() {
         if (const auto& make = gameServiceFactory().guiSong)
             if ((b->guiSong = make(gui, b->net, store, b->chat)) && gui)
                 gui->registerListener(GUI_FORM_SONG, b->guiSong);
+    // The recorded songs, listed once; they stay in the box to the end.
+    if (!b->songReplay)
+        if (const auto& make = gameServiceFactory().songReplay)
+            b->songReplay = make(rooms::mediaFolder(&CFrameMedia::DirUserRecord));
 
     if (gui && !rooms::appExiting())
         gui->showFrame("FrameLobby");

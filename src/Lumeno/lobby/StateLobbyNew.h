@@ -4,6 +4,8 @@
 #pragma once
 
 #include "machine/StateGameNew.h"
+#include "gui/GuiRows.h"
+#include "gui/ListRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -161,6 +163,107 @@ public:
     void eventNetOnKickPlayerByIp(int result, const std::string& text, int userId) override;
     void eventNetOnKickPlayerByIpByRoomMaster(int result, const std::string& text, int userId) override;
 
+    // ---- the lobby's data: room lists, families, players, friends, chat and
+    // loudspeakers (StateLobbyNew_Lists.cpp, _Families.cpp, _Players.cpp,
+    // _Friends.cpp, _Chat.cpp, _Speakers.cpp; the rooms inherit them) ----
+    void eventNetAddRoomGroup(int32_t groupId, const std::string& name, int32_t enabled,
+                              const std::vector<int32_t>& roomIds) override;
+    void eventNetUpdataRoomGroup(int32_t groupId, const std::string& name, int32_t enabled,
+                                 const std::vector<int32_t>& roomIds) override;
+    void eventNetDeleteRoomGroup(int32_t groupId) override;
+    void eventNetAddRoomListItem(const Net::_tNetRoomInfo& room) override;
+    void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+    void eventNetDeleteRoomListItem(int32_t roomId, int32_t kind) override;
+    void eventGuiRoomListOnClicked3() override;
+    void eventGuiRoomListOnClicked7(intptr_t a) override;
+    void eventGuiRoomListOnClicked8(intptr_t a, intptr_t b) override;
+    void eventGuiRoomListOnClicked9(intptr_t a) override;
+    // The room list's search and group filter: the addresses of the kind, the
+    // texts and the groups.
+    void eventLobbyUpdateRoomPictures(intptr_t kind, intptr_t texts, intptr_t groups) override;
+    void eventDownloadFinished(uint8_t status, uint8_t kind, const std::string& path,
+                               std::string message) override;
+    void eventNetUpdateOnlineTime(int32_t onlineSeconds, int32_t daySeconds) override;
+    void eventNetSystemAnnouncement(intptr_t kind, const std::string* text) override;
+    void eventNetLobby173(int32_t gold) override;
+    void eventNetAddFamilyListItem(const Net::_tNetFamilyInfo& family) override;
+    void eventNetUpdateFamilyListItem(const Net::_tNetFamilyInfo& family) override;
+    void eventNetDeleteFamilyListItem(int32_t familyId) override;
+    void eventNetUpdateFamilyPlayerNumber(int32_t familyId, int32_t playerNumber) override;
+    void eventGuiFamilyRoomListOnClicked4(intptr_t page) override;
+    void eventGuiPlayerCardOnRequestInfo(intptr_t userId) override;
+    void eventNetOnGetPlayerInfo(int32_t result, const std::string& errorText, int32_t userId,
+                                 const Net::_tNetPlayerInfo& player) override;
+    void eventNetOnGetRoomInfo(int32_t result, const std::string& errorText, int32_t roomId,
+                               const Net::_tNetRoomInfo& room) override;
+    void eventNetUpdatePlayerInfo(const Net::_tNetPlayerInfo& player) override;
+    void eventNetOnReceiveRankingListGiftInfo(int32_t value1, int32_t value2, const std::string& dateText,
+                                              const std::vector<Net::_tNetGiftRankInfo>& entries) override;
+    void eventGuiFriendListOnFriendMenu(intptr_t userId) override;
+    void eventGuiFriendListOnFriendMenu2(intptr_t userId) override;
+    void eventGuiFriendListOnClicked3(intptr_t userId) override;
+    void eventGuiFriendListOnClicked4(intptr_t userId) override;
+    void eventGuiFriendListOnClicked5(intptr_t userId) override;
+    void eventGuiFriendListOnClicked6(intptr_t userId) override;
+    void eventGuiFriendListOnAddFriend(intptr_t userId) override;
+    void eventGuiFriendListOnDeleteBlack(intptr_t userId) override;
+    void eventGuiFriendListOnClicked9(std::string text) override;
+    void eventLobbyRefreshFriendList() override;
+    void eventGuiAddFriendMsgOnReply(intptr_t answer, intptr_t userId) override;
+    // The lobby deletes the friend too, as the rooms do.
+    void eventGuiDeleteFriendMsgOnOK(intptr_t userId) override;
+    void eventGuiOffLineMsgOnClicked1() override;
+    void eventGuiOffLineMsgOnClicked2() override;
+    void eventNetAddFriendListItem(const Net::_tNetFriendInfo& item) override;
+    void eventNetUpdateFriendListItem(const Net::_tNetFriendInfo& item, int32_t change, int32_t reason) override;
+    void eventNetDeleteFriendListItem(int32_t userId) override;
+    void eventNetAddBlackListItem(const Net::_tNetBlackInfo& item) override;
+    void eventNetDeleteBlackListItem(int32_t userId) override;
+    void eventNetForwardAddFriend(const Net::_tNetFriendInfo& requester, const std::string& text) override;
+    void eventNetOnGetOffLineMsg(const std::vector<std::string>& messages) override;
+    void eventNetOnResponseAddFriend(int32_t result, const std::string& errorText,
+                                     const Net::_tNetFriendInfo& item, int32_t kind) override;
+    void eventNetOnReplyAddFriend(int32_t result, const std::string& errorText, const Net::_tNetFriendInfo& item,
+                                  int32_t answer) override;
+    void eventNetOnAddBlack(int32_t result, const std::string& errorText,
+                            const Net::_tNetBlackInfo& item) override;
+    void eventNetOnDeleteFriend(int32_t result, const std::string& errorText, int32_t userId) override;
+    void eventNetOnDeleteBlack(int32_t result, const std::string& errorText, int32_t userId) override;
+    // The chat: the typed line (the address of the form's record), the room
+    // link of a text (its address), the phrases, the notice button, and the
+    // lines that came in.
+    bool eventGuiChatOnSend(intptr_t message) override;
+    void eventGuiChatOnClicked6(intptr_t text) override;
+    void eventGuiChatOnClicked3() override;
+    void eventGuiPhraseOnSelect(intptr_t text, intptr_t forChat) override;
+    void eventGuiChatOnClicked10() override;
+    void eventNetOnSpeek2User(int32_t senderId, const std::string& name, const std::string& markup,
+                              const std::string& time) override;
+    void eventNetOnChat2User(int32_t senderId, const std::string& name, const std::string& markup,
+                             const std::string& time) override;
+    void eventNetOnChat2Club(int32_t senderId, const std::string& name, const std::string& markup,
+                             const std::string& time) override;
+    void eventNetOnChat2Room(int32_t failed, const std::string& errorText, int32_t senderId,
+                             const std::string& name, const std::string& message,
+                             const std::string& time) override;
+    // Loudspeakers: mine sent after the guest and coin checks (the address of
+    // the input's record; true when refused) and confirmed, others' shown.
+    bool eventGuiSpeakerOnSend(intptr_t message) override;
+    void eventGuiSpeakerSendOnClicked3() override;
+    void eventGuiFontColorOnSelect(intptr_t colour) override;
+    void eventGuiSpeakerSetOnSave(intptr_t soundOn) override;
+    void eventNetOnChat2All(int32_t failed, const std::string& errorText, int32_t gold, int32_t silver) override;
+    void eventNetOnChat2Lobby(int32_t failed, const std::string& errorText, int32_t gold, int32_t silver) override;
+    void eventNetSpeak2All(int32_t senderId, const std::string& name, const std::string& message,
+                           const std::string& time) override;
+    void eventNetSpeak2Lobby(int32_t senderId, const std::string& name, int32_t lobbyId, int32_t value,
+                             const std::string& message, const std::string& time) override;
+    void eventSpeakerShow(int32_t senderId, const std::string& name, int32_t lobbyId, int32_t value,
+                          const std::string& message) override;
+    void eventNetSystemSpeak(const std::string& text) override;
+    void eventNetSystemSpeak2(const std::string& senderName, int32_t senderId, int32_t roomId, int32_t giftId,
+                              int32_t multiple) override;
+
     // ---- the singing microphone (StateLobbyNew_Mics.cpp; the room base inherits it) ----
     // The singer's state answered: offered to the waiting transaction.
     void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
@@ -187,6 +290,15 @@ protected:
     // A state message of the server, its prompt in the room chat or the
     // lobby chat.
     void showStateInfo(int32_t flags, const std::string& text, bool inRoom);
+
+    // The lobby's data: a room's row on an update (the lobby's form of the
+    // handler, which the rooms run after their own steps); a family's row
+    // with its pictures found or fetched (the caller frees its room ids).
+    void updateRoomListRow(const Net::_tNetRoomInfo& room);
+    void makeFamilyRow(const Net::_tNetFamilyInfo& family, GuiFamilyItem& row);
+    // A friend's row into the friend list, and the form's counts.
+    void putFriendRow(const CFriendData& row);
+    void showFriendCounts();
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

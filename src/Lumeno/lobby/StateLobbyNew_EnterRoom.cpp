@@ -40,19 +40,6 @@ Net::_tNetRoomInfo roomRecord(CGameInfo* store, int32_t roomId) {
     return empty;
 }
 
-// A stream's A/V settings as the facade's block of words.
-std::array<int32_t, Av::kAvBlockWords> avBlock(const AvConfig& config) {
-    static_assert(sizeof(AvConfig) == Av::kAvBlockWords * sizeof(int32_t), "one word per setting");
-    std::array<int32_t, Av::kAvBlockWords> block;
-    std::memcpy(block.data(), &config, sizeof config);
-    return block;
-}
-
-void postVideoSize(CHostLinkHelp* channel, int32_t which, const AvConfig& config) {
-    HostVideoWindow record = makeHostVideoSize(which, config.vw, config.vh);
-    postHostMessage(channel, HOST_MSG_VIDEO_WINDOW, &record);
-}
-
 void postLoginResult(CHostLinkHelp* channel, int32_t status) {
     HostLoginResult record = makeHostLoginResult(status);
     postHostMessage(channel, HOST_MSG_LOGIN_RESULT, &record);
@@ -272,15 +259,14 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
     }
     if (store) {
         if (b->av) {
-            const auto player = avBlock(store->avc_player);
-            const auto vj = avBlock(store->avc_vj);
-            const auto priv = avBlock(store->avc_private);
+            const auto player = rooms::avBlock(store->avc_player);
+            const auto vj = rooms::avBlock(store->avc_vj);
+            const auto priv = rooms::avBlock(store->avc_private);
             b->av->initByCodecType(store->avc_player.at);
             b->av->setVideoSize(store->avMute, player.data(), vj.data(), priv.data());
             b->av->setAvOption(store->avFec ? 1 : 0);
         }
-        postVideoSize(channel, 0, store->avc_vj);
-        postVideoSize(channel, 1, store->avc_private);
+        rooms::postVideoSizes(channel, *store);
         CRoomData row{};
         if (b->roomSearch && b->roomSearch->getRecord(store->getMyRoomInfo().roomIdx, row) == 0 && b->gui)
             if (IGuiChat* chatForm = b->gui->getChat())
@@ -320,8 +306,8 @@ void CStateLobbyNew::eventGuiGreenRoomListOnClicked6(intptr_t familyId, intptr_t
     const Net::_tNetFamilyInfo family = b->gameInfo->getFamilyInfo(static_cast<int>(familyId));
     if (family.familyIdx == 0)
         return;
-    GuiFamilyItem row{};
-    b->gameInfo->makeGuiFamilyItem(family, row);
+    GuiFamilyItem row;
+    makeFamilyRow(family, row);
     if (b->gui) {
         if (IGuiFamilyPanel* panel = b->gui->getFamilyPanel())
             panel->showFamily(&row, static_cast<int>(flag));

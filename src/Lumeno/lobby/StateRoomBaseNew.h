@@ -184,7 +184,28 @@ public:
     int32_t currentAvServer() const { return m_nCurAvServer; }
     bool diceStarted() const { return m_bDiceStarted; }
 
+    // ---- the lobby's data in a room (StateRoomBaseNew_Lists.cpp) ----
+    // The row of my own room: its new A/V configuration, then the lobby's row.
+    void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+    // A friend's record: stored, and the friend's row shown at once.
+    void eventNetAddFriendListItem(const Net::_tNetFriendInfo& item) override;
+    // The room's chat: whether a link may be sent (the address of its text:
+    // true exactly for a trusted link), a room notice of a user, the room's
+    // message texts.
+    bool eventGuiChatOnCrownFaceSend(intptr_t link) override;
+    void eventNetOnRoomTmpMsg(int32_t userId, const std::string& name, const std::string& text) override;
+    void eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText,
+                              const Net::_tNetRoomInfo& room) override;
+
 protected:
+    // When the record is my room's: a changed A/V configuration gives up my
+    // song or microphone and sets the facade up again; then the
+    // error-correction flag in every case. True when it is my room.
+    // The crown faces of the input that asked (the chat form's, else the
+    // loudspeaker input's), by my rights; a refusal is told in the chat.
+    // False when refused.
+    bool switchCrownFaces(bool fromChat);
+    bool applyRoomAvChange(const Net::_tNetRoomInfo& room);
     // The room kinds' tick: this state's tick, the queued gift lines, the
     // stage machine's tick.
     void roomTick(uint32_t elapsedMs);

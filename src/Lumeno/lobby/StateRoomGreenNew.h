@@ -103,6 +103,10 @@ public:
     // ---- settings (StateRoomGreenNew_Settings.cpp) ----
     void eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
 
+    // ---- the lobby's data in the room (StateRoomGreenNew_Lists.cpp) ----
+    void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+    void eventGuiChatOnCrownFace(intptr_t fromChat) override;
+
     // ---- microphones: the singing queue, the hand-over, the stage and
     // video buttons, the host and private microphones (StateRoomGreenNew_Mics.cpp) ----
     // Asks for a place in the singing queue after the host-mic check: the

@@ -142,6 +142,12 @@ public:
     void eventNetForwardInviteJoinRoom(int inviterId, const std::string& name) override;
     void eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) override;
 
+    // ---- the lobby's data in the room (StateRoomHundredNew_Lists.cpp) ----
+    void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+    void eventGuiChatOnCrownFace(intptr_t fromChat) override;
+    // The room notice form shows the room notice after the room base's steps.
+    void eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText, const Net::_tNetRoomInfo& room) override;
+
     // ---- microphones: the singing queue, the hand-over, the stage and
     // video buttons, the host and private microphones (StateRoomHundredNew_Mics.cpp) ----
     // Asks for a place in the singing queue after the room's checks: the

@@ -35,6 +35,9 @@ struct GameServiceFactory {
     std::function<CUpdate*(CPermissionManagerEx*, IGuiApplication*, CShop*)> update;
     // The song library's listener the lobby state makes when the box holds none.
     std::function<CGuiSong*(IGuiApplication*, Net::INet*, CGameInfo*, CChat*)> guiSong;
+    // The recorded songs of the recording folder, made by the lobby state
+    // when the box holds none.
+    std::function<CSongReplay*(const std::string& recordFolder)> songReplay;
     // Told the name of every box field once the initial state has set it,
     // and once the release state has emptied it.
     std::function<void(const char* field, bool filled)> observer;

@@ -1,9 +1,19 @@
-// The private-microphone machine of a hundred-seat room: one state, its top state.
+// The private-microphone machine of a hundred-seat room: one state, its top
+// state. Every event runs on the main thread (the room forwards them);
+// nothing here locks.
 #pragma once
 
+#include "gui/ObjectSearch.h"
 #include "machine/GameBox.h"
 #include "machine/GameDecls.h"
 #include "machine/StateMachine.h"
+
+#include "Netweave/INet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 // Services borrowed from the game box; the invitation list, which the box
 // owns, joins them with the private microphones' own work.
@@ -15,6 +25,8 @@ struct PrivateVjBox {
     CChat* chat = nullptr;
     CGameMenu* gameMenu = nullptr;
     CPermissionManagerEx* permissions = nullptr;
+    // The room users I may invite (rows keyed by user id; condition: filter 0 to 4).
+    std::unique_ptr<CPrivateInviteSearch> invites;
 };
 
 // The private-microphone events the hundred-seat room passes on to the
@@ -44,16 +56,21 @@ struct PrivateVjBox {
     X(eventNetOnInviteToMyPrivateVjMic, (intptr_t v1, intptr_t v2, intptr_t v3), (v1, v2, v3)) \
     X(eventNetOnInviteToPrivateVjMic, (intptr_t v1), (v1))
 
-// The default events' way of taking their arguments without using them.
-template <class... T>
-inline void ignoreArgs(const T&...) {}
-
 class CStatePrivateVj : public StateMachine::Link<CStatePrivateVj, StateMachine::TopBase<CStatePrivateVj>> {
 public:
     static constexpr int kStateId = 1;
     static constexpr int kStateCount = 2;
     static constexpr char kStateName[] = "CStatePrivateVj";
     using Box = PrivateVjBox;
+
+    // Rights: close another user's private microphone; watch one.
+    static constexpr int kRightCloseOthers = 41;
+    static constexpr int kRightWatch = 42;
+    // Private microphone types: seen directly by those who may watch; viewers ask.
+    static constexpr int kMicTypeDirect = 1;
+    static constexpr int kMicTypeAsk = 2;
+    // The invitation list's filter that shows every row.
+    static constexpr int kInviteEveryRow = 4;
 
     void exit() override;
     void entry() override;
@@ -63,23 +80,62 @@ public:
     // has created the machine.
     virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, Av::IAv* av,
                                 CChat* chat, CGameMenu* gameMenu, CPermissionManagerEx* permissions);
-    // The private microphones' own events, which the room passes on as
-    // they come; the machine's states take up those they need.
-#define PRIVATE_VJ_DECLARE(event, params, args) \
-    virtual void event params { ignoreArgs args; }
+    // The private microphones' own events, which the room passes on as the
+    // game machine raised them: each is read into the typed event below.
+#define PRIVATE_VJ_DECLARE(event, params, args) virtual void event params;
     PRIVATE_VJ_FORWARDED_EVENTS(PRIVATE_VJ_DECLARE)
 #undef PRIVATE_VJ_DECLARE
     // The room was left (the server's answer, passed on by the room).
-    virtual void eventNetOnLogoutRoom(int result, const std::string& text) {
-        (void)result;
-        (void)text;
-    }
+    virtual void eventNetOnLogoutRoom(int result, const std::string& text);
     // The room's user list, passed on by the room as it changes (the
     // machine keeps its invitation list from it).
-    virtual void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) { (void)user; }
-    virtual void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) { (void)user; }
-    virtual void eventNetDeleteRoomUserListItem(int userId) { (void)userId; }
-    virtual void eventNetClearRoomUserListItem() {}
+    virtual void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user);
+    virtual void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user);
+    virtual void eventNetDeleteRoomUserListItem(int userId);
+    virtual void eventNetClearRoomUserListItem();
+
+    // ---- the private microphones: buttons and links --------------------------------
+    // Buttons 1 to 4 of a private-video window (the owner's id); button 5
+    // is the video's, above.
+    virtual void eventGuiVideoPrivateOnClickedKick(int userId);
+    virtual void eventGuiVideoPrivateOnClickedDownMic(int userId);
+    virtual void eventGuiVideoPrivateOnClickedMute(int userId);
+    virtual void eventGuiVideoPrivateOnClickedTakePic(int userId);
+    virtual void eventGuiPrivateInviteOnFilter(int filter);
+    virtual void eventGuiPrivateInviteOnInvite(const std::vector<int32_t>& userIds);
+    virtual void eventGuiChatOnPrivateMicWatch(int ownerId);
+    virtual void eventGuiChatOnPrivateMicRequestReply(int requesterId, bool agree);
+    virtual void eventGuiChatOnPrivateMicInviteReply(int ownerId, bool accept);
+
+    // ---- the private microphones: the server ----------------------------------------
+    virtual void eventNetAddPrivateVjMic(const Net::_tNetPrivateMicInfo& entry, bool directWatch);
+    virtual void eventNetUpdatePrivateVjMic(const Net::_tNetPrivateMicInfo& entry);
+    virtual void eventNetDeletePrivateVjMic(int userId);
+    virtual void eventNetOnGetPrivateVjMic(int result, const std::string& text,
+                                           const Net::_tNetPrivateMicInfo& entry);
+    virtual void eventNetOnGiveupPrivateVjMic(int result, const std::string& text, int userId);
+    virtual void eventNetOnKickPrivateVjMic(int result, const std::string& text, int userId);
+    virtual void eventNetOnLookonPrivateVjMic(int result, const std::string& text, int answer,
+                                              const Net::_tNetPrivateMicInfo& entry);
+    virtual void eventNetOnLookonMyPrivateVjMic(int requesterId);
+    virtual void eventNetOnExitPrivateVjMic(int result, const std::string& text, int userId);
+    virtual void eventNetOnInviteToMyPrivateVjMic(int result, const std::string& text, int value);
+    virtual void eventNetOnInviteToPrivateVjMic(int ownerId);
+
+private:
+    int myId();
+    bool listed(int userId);
+    bool watching(int userId);
+    bool mayWatch();
+    // The prompt without a player, its text as it stands; the prompt naming
+    // the entry's owner (format with its nickname and id).
+    void plainPrompt(const std::string& text);
+    void namedPrompt(const char* format, const Net::_tNetPrivateMicInfo& entry);
+    void namedPrompt(const char* format, int userId);
+    void mark(int userId);
+    void watchNow(int userId);
+    void tearDownMine();
+    void stopWatching(int userId);
 };
 
 using PrivateVjMachine = StateMachine::Machine<CStatePrivateVj>;

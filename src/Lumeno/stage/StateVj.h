@@ -1,9 +1,13 @@
-// The host-microphone machine of a room: one state, its top state.
+// The host-microphone machine of a room: one state, its top state. Every event
+// runs on the main thread (the room forwards them); nothing here locks.
 #pragma once
 
 #include "machine/GameBox.h"
 #include "machine/GameDecls.h"
 #include "machine/StateMachine.h"
+
+#include <string>
+#include <vector>
 
 // Services borrowed from the game box.
 struct VjBox {
@@ -23,6 +27,9 @@ public:
     static constexpr char kStateName[] = "CStateVj";
     using Box = VjBox;
 
+    // The right to take the host microphone.
+    static constexpr int kRightTakeHostMic = 5;
+
     void exit() override;
     void entry() override;
     using Link::init;
@@ -32,33 +39,31 @@ public:
     // created the machine: the holder of the host microphone, then the services.
     virtual void eventMainStart(const Net::_tNetPlayerInfo& hostMicHolder, Net::INet* net, IGuiApplication* gui,
                                 CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions);
-    // The host microphone, passed on by the room: taken, given up, kicked
-    // (failed flag, text, user id, and the name when taken), the host-video
-    // window's buttons to refresh, and that window's five buttons.
-    virtual void eventNetOnGetVjMic(int failed, const std::string& text, int userId, const std::string& name) {
-        (void)failed;
-        (void)text;
-        (void)userId;
-        (void)name;
-    }
-    virtual void eventNetOnGiveupVjMic(int failed, const std::string& text, int userId) {
-        (void)failed;
-        (void)text;
-        (void)userId;
-    }
-    virtual void eventNetOnKickVjMic(int failed, const std::string& text, int userId) {
-        (void)failed;
-        (void)text;
-        (void)userId;
-    }
-    virtual void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& holder) { (void)holder; }
-    virtual void eventGuiVideoVjOnClickedUpMic() {}
-    virtual void eventGuiVideoVjOnClickedDownMic() {}
-    virtual void eventGuiVideoVjOnClickedMute() {}
-    virtual void eventGuiVideoVjOnClickedTakePic() {}
-    virtual void eventGuiVideoVjOnClickedVideo() {}
     // The room's new A/V server list.
-    virtual void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) { (void)servers; }
+    virtual void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers);
+
+    // ---- the host microphone: buttons, answers ------------------------------------
+    // The host-video form's buttons for the holder's fresh record (an empty
+    // record when nobody holds it).
+    virtual void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& holder);
+    virtual void eventGuiVideoVjOnClickedUpMic();
+    virtual void eventGuiVideoVjOnClickedDownMic();
+    virtual void eventGuiVideoVjOnClickedMute();
+    virtual void eventGuiVideoVjOnClickedVideo();
+    virtual void eventGuiVideoVjOnClickedTakePic();
+    virtual void eventNetOnGetVjMic(int result, const std::string& text, int userId, const std::string& nickName);
+    virtual void eventNetOnGiveupVjMic(int result, const std::string& text, int userId);
+    virtual void eventNetOnKickVjMic(int result, const std::string& text, int userId);
+
+    // Whether the local user has switched the host's sound off; kept across
+    // holders.
+    bool hostMuted() const { return m_bHostMuted; }
+
+private:
+    // The video reset and the zero video record for the host exchange.
+    void resetHostVideo();
+    void clearCaption();
+    bool m_bHostMuted = false;
 };
 
 using VjMachine = StateMachine::Machine<CStateVj>;

@@ -386,6 +386,15 @@ void CGameInfo::removeLookonPrivateMic(int userId) {
         lookonPrivateMics.erase(it);
 }
 
+void CGameInfo::addLookonPrivateMic(int userId) {
+    if (!isLookingOnPrivateMic(userId))
+        lookonPrivateMics.push_back(userId);
+}
+
+void CGameInfo::clearPrivateVjMics() { privateMics.clear(); }
+
+void CGameInfo::clearLookonPrivateMics() { lookonPrivateMics.clear(); }
+
 bool CGameInfo::isLookingOnPrivateMic(int userId) const {
     return std::find(lookonPrivateMics.begin(), lookonPrivateMics.end(), userId) != lookonPrivateMics.end();
 }

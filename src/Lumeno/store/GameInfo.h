@@ -14,6 +14,8 @@
 
 #include <list>
 #include <map>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,9 @@ public:
     bool hasPrivateVjMic(int userId) const;
     void removeLookonPrivateMic(int userId);
     bool isLookingOnPrivateMic(int userId) const;
+    void addLookonPrivateMic(int userId);
+    void clearPrivateVjMics();
+    void clearLookonPrivateMics();
 
     // Level tables and catalogues.
     void loadLevelTables();
@@ -148,6 +153,9 @@ public:
     };
 
     std::map<int, std::string> roomPictures;
+    // The picture downloads under way, by kind and target file: the rooms or
+    // families each was started for.
+    std::map<std::pair<int, std::string>, std::set<int32_t>> pictureDownloads;
     Net::_tNetRoomInfo currentRoom;
     // I stand in the singing-microphone queue of my room.
     bool inMicOrder = false;
@@ -160,6 +168,12 @@ public:
     bool micTimeExtensionAllowed = true;
     std::list<Net::_tNetFriendInfo> pendingFriendRequests;
     std::map<int, Net::_tNetFriendInfo> friends;
+    // The online and offline notices shown in a row, by friend.
+    struct FriendNotices {
+        int32_t online = 0;
+        int32_t offline = 0;
+    };
+    std::map<int32_t, FriendNotices> friendNotices;
     std::map<int, Net::_tNetBlackInfo> blackList;
     std::map<int, BagItem> bag;
     std::map<int, CPlayer*> players;

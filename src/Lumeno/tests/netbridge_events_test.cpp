@@ -325,7 +325,7 @@ const Expected kExpected[] = {
     {"onGetGiftRecv", kSilent, "eventNetGiftStatList1", ""},
     {"onGetGiftSend", kSilent, "eventNetGiftStatList2", ""},
     {"addRoomGroup", kLogged, "eventNetAddRoomGroup", ""},
-    {"updataRoomGroup", kLogged, "eventNetUpdataRoomGroup", ""},
+    {"updataRoomGroup", kLogged, "eventNetUpdataRoomGroup", "1 ='' 3 =?"},
     {"deleteRoomGroup", kLogged, "eventNetDeleteRoomGroup", ""},
     {"addAvServer", kLogged, "eventNetAddAvServer", ""},
     // The plug-in announces 41 servers and delivers one: the count follows the list.

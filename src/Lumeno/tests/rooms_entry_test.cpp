@@ -187,22 +187,9 @@ TEST_F(RoomEntryTest, PasswordFormLogsInWithWhatTheFormReturned) {
 
 // ---- the room-login answer ----------------------------------------------------------
 
-std::string avConfig(const std::string& attrs) {
-    return "<cfg " + attrs +
-           "><v><t>1</t><w>320</w><h>240</h></v><vjv><w>160</w><h>120</h></vjv><pv><w>176</w><h>144</h></pv>"
-           "<a><t>2</t><s>22050</s><c>1</c><bs>16</bs><r>32000</r><b>3</b><bt>500</bt></a></cfg>";
-}
+std::string avConfig(const std::string& attrs) { return avConfigText(attrs); }
 
 // The records as the host receives them, worked out field by field.
-std::vector<uint8_t> videoSizeBytes(int32_t channel, int32_t width, int32_t height) {
-    std::vector<uint8_t> b(80 + sizeof(void*), 0);
-    b[8] = static_cast<uint8_t>(channel);
-    b[64] = static_cast<uint8_t>(width & 0xFF);
-    b[65] = static_cast<uint8_t>(width >> 8);
-    b[68] = static_cast<uint8_t>(height & 0xFF);
-    b[69] = static_cast<uint8_t>(height >> 8);
-    return b;
-}
 // 2 and "登录Lumeno房间成功", or -2 and "登录Lumeno房间失败", in code page 936.
 std::vector<uint8_t> roomLoginBytes(bool success) {
     std::vector<uint8_t> b(268, 0);

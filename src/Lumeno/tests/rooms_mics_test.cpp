@@ -204,7 +204,8 @@ TEST_F(RoomMicsTest, LeaveButtonByWhatIHold) {
         mine.playerIdx = kMe;
         store().addPrivateVjMic(mine);
         state()->eventGuiRoomControlOnLeaveMicOrder();
-        EXPECT_EQ(shown(take()), hundred ? Trace{} : question) << "private mic";
+        // The hundred-seat room leaves the private microphone through its machine.
+        EXPECT_EQ(shown(take()), hundred ? Trace{"net.closePrivateVjMic"} : question) << "private mic";
         store().privateMics.clear();
         store().singerMicOrder = entry(kMe, "Singer");
         state()->eventGuiStageOnClicked6();
@@ -497,7 +498,8 @@ TEST_F(RoomMicsTest, HostMicPromptsAndTheInvitation) {
                        "chat.showPromptInfo 用户Owner(700002) 现在停止主持"};
         if (!hundred)
             expected.push_back("chat.showPromptInfo 用户Owner(700002) 被管理员请下主持麦");
-        EXPECT_EQ(shown(take()), expected);
+        // The room's own prompts (the host-mic machine's work is its own test's).
+        EXPECT_EQ(only(take(), {"chat.showPromptInfo 用户"}), expected);
         state()->eventNetOnFeedbackInviteToVJMic(1, "", kOwner, "Owner", 0);
         state()->eventNetOnFeedbackInviteToVJMic(0, "", kOwner, "Owner", 0);
         state()->eventNetOnFeedbackInviteToVJMic(0, "", kOwner, "Owner", 1);

@@ -104,6 +104,8 @@ TEST_F(RoomStatesTest, PracticeRoomOpensAndClosesInItsOrder) {
                   "av.enterRoomWithAvIpAndPort 10.1.2.3:7000 10.1.2:7001 room 601 user 700001 video 0",
                   "log game        : CStateVj - entry()",
                   "log game        : CStateVj - init()",
+                  "hostVideo.resetVideo",
+                  "hostVideo.setCaption  0",
                   "gifts.reset",
                   "shop.refreshRoomGifts",
                   "shop.eventGuiShopOnGiftSearch",
@@ -217,6 +219,10 @@ TEST_F(RoomStatesTest, HundredSeatRoomOpensAndClosesWithItsDifferences) {
                   "av.enterRoomWithAvIpAndPort 10.1.2.3:7000 10.1.2:7001 room 501 user 700001 video 2",
                   "log game        : CStateVj - entry()",
                   "log game        : CStateVj - init()",
+                  "hostVideo.resetVideo",
+                  "av.openVj 700009",
+                  "net.getPlayerInfo 700009",
+                  "hostVideo.setCaption Owner 700009",
                   "log game        : CStatePrivateVj - entry()",
                   "log game        : CStatePrivateVj - init()",
                   "gifts.reset",
@@ -268,10 +274,12 @@ TEST_F(RoomStatesTest, HundredSeatRoomOpensAndClosesWithItsDifferences) {
     auto* hundred = stateAs<CStateRoomHundredNew>();
     ASSERT_NE(hundred, nullptr);
     EXPECT_TRUE(hundred->privateMicFree());
-    ASSERT_EQ(hostlink::posted().size(), 2u);
-    EXPECT_EQ(hostlink::posted()[0].message, 0x6a);
-    EXPECT_FALSE(hostlink::posted()[0].hadData);
-    EXPECT_EQ(hostlink::posted()[1].message, 0x75);
+    // The host microphone's zero video record, the stage mode, the servers.
+    ASSERT_EQ(hostlink::posted().size(), 3u);
+    EXPECT_EQ(hostlink::posted()[0].message, 0x66);
+    EXPECT_EQ(hostlink::posted()[1].message, 0x6a);
+    EXPECT_FALSE(hostlink::posted()[1].hadData);
+    EXPECT_EQ(hostlink::posted()[2].message, 0x75);
     hostlink::clearPosted();
 
     leave();
@@ -297,9 +305,11 @@ TEST_F(RoomStatesTest, HostVideoAndDeviceWithoutAHolderOrAMatchingDevice) {
     const Trace t = take();
     EXPECT_EQ(only(t, {"hostVideo.setCaption", "hostVideo.enable", "av.enterRoom", "stage.setRoomMode"}),
               (Trace{"av.enterRoomWithAvIpAndPort 10.1.2.3:7000 10.1.2:7001 room 501 user 700001 video 0",
-                     "hostVideo.setCaption  0", "hostVideo.enableDownMic 0", "hostVideo.enableButton3 0",
-                     "hostVideo.enableButton4 0", "hostVideo.enableButton5 0", "stage.setRoomMode 0"}));
-    EXPECT_EQ(hostlink::posted().size(), 1u);  // 0x75 only: the stage mode flag is set
+                     "hostVideo.setCaption  0", "hostVideo.setCaption  0", "hostVideo.enableDownMic 0",
+                     "hostVideo.enableButton3 0", "hostVideo.enableButton4 0", "hostVideo.enableButton5 0",
+                     "stage.setRoomMode 0"}));
+    // The host microphone's 0x66 and 0x75: the stage mode flag is set.
+    EXPECT_EQ(hostlink::posted().size(), 2u);
 }
 
 // ---- the room base's init -------------------------------------------------------------
@@ -350,8 +360,8 @@ TEST_F(RoomStatesTest, AvServersReachTheStageFormAndTheHost) {
         EXPECT_EQ(only(t, {"stage.setAvServerList"}), c.stageLine ? Trace{c.stageLine} : Trace{});
         EXPECT_EQ(only(t, {"av.enterRoom"}).size(), c.servers.empty() ? 0u : 1u);
         EXPECT_EQ(room()->currentAvServer(), c.index);
-        ASSERT_EQ(hostlink::posted().size(), 1u);
-        const AvServerListBytes record = read75(hostlink::posted()[0]);
+        ASSERT_EQ(hostlink::posted().size(), 2u);  // the host microphone's 0x66 first
+        const AvServerListBytes record = read75(hostlink::posted()[1]);
         EXPECT_EQ(record.zero, 0);
         EXPECT_EQ(record.count, static_cast<int32_t>(c.servers.size()));
         EXPECT_EQ(record.chosen, c.index);

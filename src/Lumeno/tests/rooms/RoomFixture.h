@@ -210,6 +210,10 @@ struct RoomControl : IGuiRoomControl {
     void updateUserRow(const GuiRoomPlayerItem* row) override {
         note("roomControl.updateUserRow " + num(row->userId) + " " + num(row->roomRole));
     }
+    void setPrivateMicState(bool on) override { note("roomControl.setPrivateMicState " + flag(on)); }
+    void setPlayerPrivateMic(int id, bool on, int type) override {
+        note("roomControl.setPlayerPrivateMic " + num(id) + " " + flag(on) + " " + num(type));
+    }
     std::map<int, GuiRoomPlayerItem> players;
     void updateMicOrderUser(const GuiUserInfo* info) override {
         note("roomControl.updateMicOrderUser " + std::string(info->name));
@@ -378,6 +382,27 @@ struct ChatForm : IGuiChat {
         note("chatForm.addAvServer " + text(a) + " " + num(n) + " " + text(b));
     }
     void removeUser(int id) override { note("chatForm.removeUser " + num(id)); }
+    void setNoticeFlag(bool on) override { note("chatForm.setNoticeFlag " + flag(on)); }
+    void setOffLineMsgFlag(bool on) override { note("chatForm.setOffLineMsgFlag " + flag(on)); }
+    void insertText(const char* t) override { note("chatForm.insertText " + text(t)); }
+    void setCrownFacesEnabled(bool on) override { note("chatForm.setCrownFacesEnabled " + flag(on)); }
+    void appendLink(int channel, const char*, const char*, const char*, const char*, const char*,
+                    const char* link) override {
+        note("chatForm.link " + num(channel) + " " + text(link));
+    }
+};
+// A private microphone's video window, and the invitation form.
+struct PrivateVideo : IGuiPrivateVideo {
+    void setCaption(const char* name, int id) override {
+        note("privateVideo.setCaption " + text(name) + " " + num(id));
+    }
+    void setKickEnabled(bool on) override { note("privateVideo.setKickEnabled " + flag(on)); }
+};
+struct PrivateInvite : IGuiPrivateInvite {
+    void close() override { note("invite.close"); }
+    void addUser(const GuiRoomPlayerItem* row) override { note("invite.add " + num(row->userId)); }
+    void updateUser(const GuiRoomPlayerItem* row) override { note("invite.update " + num(row->userId)); }
+    void removeUser(int id) override { note("invite.remove " + num(id)); }
 };
 struct SpeakerSetForm : IGuiSpeakerSet {
     void setVoice(bool on) override { note("speakerSet.setVoice " + flag(on)); }
@@ -435,6 +460,7 @@ struct RecentRooms : IGuiRecentEnterRoom {
     void setRoomName(int id, const char* name) override {
         note("recent.setRoomName " + num(id) + " " + text(name));
     }
+    void refresh() override { note("recent.refresh"); }
 };
 struct PasswordForm : IGuiRoomPswConfirm {
     void show(const char* host, int port, int id, const char* name) override {
@@ -460,20 +486,61 @@ struct FriendForm : topfakes::FriendList {
         note("friends.setFriendCounts " + num(online) + " " + num(total));
     }
     void addBlackRow(const GuiBlackItem* row) override { note("friends.addBlackRow " + num(row->userId)); }
+    void removeFriend(int id) override { note("friends.remove " + num(id)); }
+    void removeBlackRow(int id) override { note("friends.removeBlackRow " + num(id)); }
 };
+// The rows a list form shows, by room id.
+inline std::string familyNote(const char* op, const GuiFamilyItem* row) {
+    return std::string(op) + " " + num(row->familyId) + " " + text(row->name) + " [" + text(row->text2) + "] [" +
+           text(row->text3) + "] " + num(row->value5) + " rooms " + num(row->roomCount);
+}
 struct RoomListForm : IGuiRoomList {
-    void updateRoom(const CRoomData*) override {}
-    void insertRoom(const CRoomData*, int) override {}
-    void showNoMatch(const _tRoomSearchCondition*, const char* const*, int) override {}
-    void clearRooms() override { note("roomList.clearRooms"); }
-    void removeRoom(int) override {}
+    void updateRoom(const CRoomData* row) override { rows[row->id] = *row; }
+    void insertRoom(const CRoomData* row, int) override { rows[row->id] = *row; }
+    void showNoMatch(const _tRoomSearchCondition*, const char* const*, int) override {
+        note("roomList.showNoMatch");
+    }
+    void clearRooms() override {
+        rows.clear();
+        note("roomList.clearRooms");
+    }
+    void removeRoom(int id) override { rows.erase(id); }
     void refreshRooms() override {}
     void showFamilyRooms(int id) override { note("roomList.showFamilyRooms " + num(id)); }
+    void addRoomGroup(int id, const char* name, int enabled, const int32_t* ids, int count) override {
+        note("roomList.addRoomGroup " + num(id) + " " + text(name) + " " + num(enabled) + groupIds(ids, count));
+    }
+    void updateRoomGroup(int id, const char* name, int enabled, const int32_t* ids, int count) override {
+        note("roomList.updateRoomGroup " + num(id) + " " + text(name) + " " + num(enabled) + groupIds(ids, count));
+    }
+    void deleteRoomGroup(int id) override { note("roomList.deleteRoomGroup " + num(id)); }
+    void prepareRefresh() override { note("roomList.prepareRefresh"); }
+    void updateFamily(const GuiFamilyItem* row) override { note(familyNote("roomList.updateFamily", row)); }
+    void updateFamilyPlayerNumber(const GuiFamilyItem* row) override {
+        note(familyNote("roomList.updateFamilyPlayerNumber", row));
+    }
+    void deleteFamily(int id) override { note("roomList.deleteFamily " + num(id)); }
+    static std::string groupIds(const int32_t* ids, int count) {
+        std::string out = ids ? " [" : " null [";
+        for (int i = 0; ids && i < count; ++i)
+            out += (i ? "," : "") + num(ids[i]);
+        return out + "] " + num(count);
+    }
+    std::map<int, CRoomData> rows;
     void resort() override { note("roomList.resort"); }
     void lobbyCtrlAction1() override { note("roomList.lobbyCtrlAction1"); }
 };
 struct GreenRoomListForm : IGuiGreenRoomList {
-    void setRoom(const CRoomData* row) override { note("greenList.setRoom " + num(row->id)); }
+    void setRoom(const CRoomData* row) override {
+        rows[row->id] = *row;
+        note("greenList.setRoom " + num(row->id));
+    }
+    void updateFamily(const GuiFamilyItem* row) override { note(familyNote("greenList.updateFamily", row)); }
+    void updateFamilyPlayerNumber(const GuiFamilyItem* row) override {
+        note(familyNote("greenList.updateFamilyPlayerNumber", row));
+    }
+    void deleteFamily(int id) override { note("greenList.deleteFamily " + num(id)); }
+    std::map<int, CRoomData> rows;
     void showNoMatch(const _tGreenRoomSearchCondition*, const char* t) override {
         note("greenList.showNoMatch " + text(t));
     }
@@ -486,6 +553,43 @@ struct FamilyPanel : IGuiFamilyPanel {
         note("family.showFamily " + num(row->familyId) + " " + text(row->name) + " " + num(f) + " rooms " +
              num(row->roomCount));
     }
+    void roomListClicked7(int a) override { note("family.roomListClicked7 " + num(a)); }
+    void roomListClicked8(int a, int b) override { note("family.roomListClicked8 " + num(a) + " " + num(b)); }
+    void roomListClicked9(int a) override { note("family.roomListClicked9 " + num(a)); }
+};
+struct OffLineForm : IGuiOffLine {
+    void show(const char* t) override { note("offline.show " + text(t)); }
+    void close() override { note("offline.close"); }
+};
+struct AddFriendForm : IGuiAddFriendMsg {
+    void show(int id, const char* name, const char* t) override {
+        note("addFriend.show " + num(id) + " " + text(name) + " [" + text(t) + "]");
+    }
+};
+struct DeleteFriendForm : IGuiDeleteFriendMsg {
+    void show(int id, const char* name, const char* t) override {
+        note("deleteFriend.show " + num(id) + " " + text(name) + " [" + text(t) + "]");
+    }
+};
+struct RankingForm : IGuiRankingList {
+    int onRequest() { return 0; }
+    void addGiftEntry(const GuiGiftRankRow* row) override {
+        note("ranking.addGiftEntry " + num(row->giftId) + " " + num(row->value3) + " " + num(row->value2) + " [" +
+             text(row->picture) + "] " + text(row->name) + " " + text(row->period));
+    }
+};
+struct PhraseForm : IGuiPhrase {
+    void open(int id, bool forChat, bool third) override {
+        note("phrase.open " + num(id) + " " + flag(forChat) + " " + flag(third));
+    }
+};
+struct SpeakerSendForm : IGuiSpeakerSend {
+    void insertFace(const char* a, const char* b, const char* c) override {
+        note("speakerSend.insertFace " + text(a) + " " + text(b) + " " + text(c));
+    }
+    void insertText(const char* t) override { note("speakerSend.insertText " + text(t)); }
+    void setFontColour(const char* c) override { note("speakerSend.setFontColour " + text(c)); }
+    void setCrownFacesEnabled(bool on) override { note("speakerSend.setCrownFacesEnabled " + flag(on)); }
 };
 struct RoomManagerForm : IGuiRoomManager {
     void updateUserInfo(const GuiUserInfo*) override {}
@@ -567,6 +671,12 @@ struct RoomGui : topfakes::Gui {
     IGuiTip* getTip() override { return withForms ? &tip : nullptr; }
     IGuiResultListSource* getResultListSource() override { return withForms ? &resultList : nullptr; }
     void showLyricView(bool on) override { note("gui.showLyricView " + flag(on)); }
+    IGuiOffLine* getOffLine() override { return withForms ? &offline : nullptr; }
+    IGuiAddFriendMsg* getAddFriendMsg() override { return withForms ? &addFriend : nullptr; }
+    IGuiDeleteFriendMsg* getDeleteFriendMsg() override { return withForms ? &deleteFriend : nullptr; }
+    IGuiRankingList* getRankingList() override { return withForms ? &ranking : nullptr; }
+    IGuiPhrase* getPhrase() override { return withForms ? &phrase : nullptr; }
+    IGuiSpeakerSend* getSpeakerSend() override { return withForms ? &speakerSend : nullptr; }
     void setModeSwitch(bool) override {}
     void setActiveSwitch(bool) override {}
     void setUserInfo(const GuiUserInfo*) override {}
@@ -580,6 +690,13 @@ struct RoomGui : topfakes::Gui {
         return 0;
     }
     void beforeLogoutNotice(bool on) override { note("gui.beforeLogoutNotice " + flag(on)); }
+    IGuiPrivateInvite* getPrivateInvite() override { return withForms ? &privateInvite : nullptr; }
+    IGuiPrivateVideo* openPrivateVideo(int id) override {
+        note("gui.openPrivateVideo " + num(id));
+        return withForms ? &privateVideo : nullptr;
+    }
+    void closePrivateVideo(int id) override { note("gui.closePrivateVideo " + num(id)); }
+    void closeAllPrivateVideos() override { note("gui.closeAllPrivateVideos"); }
     int showTipBox(GuiWindow, const char* t, const char* caption, int icon, int kind) override {
         note("gui.showTipBox " + text(t) + " | " + text(caption) + " | " + num(icon) + " " + num(kind));
         return 0;
@@ -623,9 +740,17 @@ struct RoomGui : topfakes::Gui {
     GreenRoomListForm greenList;
     FamilyPanel family;
     RoomManagerForm roomManager;
+    PrivateVideo privateVideo;
+    PrivateInvite privateInvite;
     SongForm songForm;
     TipForm tip;
     ResultListSource resultList;
+    OffLineForm offline;
+    AddFriendForm addFriend;
+    DeleteFriendForm deleteFriend;
+    RankingForm ranking;
+    PhraseForm phrase;
+    SpeakerSendForm speakerSend;
 };
 
 // ---- the network --------------------------------------------------------------------
@@ -692,7 +817,34 @@ struct RoomNet : topfakes::Net {
     void getRoomBlackList() override { note("net.getRoomBlackList"); }
     void getRoomPanelInfo() override { note("net.getRoomPanelInfo"); }
     void sendPcData(const std::string& t) override { note("net.sendPcData " + t); }
+    // The host and private microphones.
+    void getVjMic() override { note("net.getVjMic"); }
+    void kickPrivateVjMic(int32_t id) override { note("net.kickPrivateVjMic " + num(id)); }
+    void closePrivateVjMic() override { note("net.closePrivateVjMic"); }
+    void lookonPrivateVjMic(int32_t id) override { note("net.lookonPrivateVjMic " + num(id)); }
+    void replyLookonPrivateVjMic(int32_t id, int32_t answer) override {
+        note("net.replyLookonPrivateVjMic " + num(id) + " " + num(answer));
+    }
+    void exitPrivateVjMic(int32_t id) override { note("net.exitPrivateVjMic " + num(id)); }
+    void inviteToPrivateVjMic(const std::vector<int32_t>& ids) override {
+        std::string line = "net.inviteToPrivateVjMic";
+        for (int32_t id : ids)
+            line += " " + num(id);
+        note(line);
+    }
+    void replyInviteToPrivateVjMic(int32_t id, int32_t answer) override {
+        note("net.replyInviteToPrivateVjMic " + num(id) + " " + num(answer));
+    }
+    void giveupVjMic() override { note("net.giveupVjMic"); }
+    void kickVjMic() override { note("net.kickVjMic"); }
     void sendSongRemnantsTime(int32_t seconds) override { note("net.sendSongRemnantsTime " + num(seconds)); }
+    // The lobby's data.
+    void addFriend(int32_t id, int32_t v) override { note("net.addFriend " + num(id) + " " + num(v)); }
+    void replyAddFriend(int32_t id, int32_t code) override {
+        note("net.replyAddFriend " + num(id) + " " + num(code));
+    }
+    void deleteFriend(int32_t id) override { note("net.deleteFriend " + num(id)); }
+    void deleteBlack(int32_t id) override { note("net.deleteBlack " + num(id)); }
     void changeUserHideInfo(uint8_t hidden) override { note("net.changeUserHideInfo " + num(hidden)); }
     void getSongInfoList() override { note("net.getSongInfoList"); }
     void getMicOrder(const ::Net::_tNetSongInfo& song) override {
@@ -724,6 +876,8 @@ struct NetData : ::Net::INetGameInfo {
     }
     void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>& out) override { out = staff; }
     uint8_t getMyFlag() override { return myFlag; }
+    ::Net::_tNetLobbyInfo* getLobbyInfo() override { return &lobby; }
+    ::Net::_tNetLobbyInfo lobby;
     bool isPlayerInRoom(int32_t id) override { return inRoom.count(id) != 0; }
 
     ::Net::_tNetPlayerInfo me;
@@ -792,6 +946,24 @@ struct FakeFetchkit {
     }
     plat::Library library;
 };
+
+// A room's A/V configuration with the root's attributes and the host
+// microphone's video width.
+inline std::string avConfigText(const std::string& attrs, int vjWidth = 160) {
+    return "<cfg " + attrs + "><v><t>1</t><w>320</w><h>240</h></v><vjv><w>" + std::to_string(vjWidth) +
+           "</w><h>120</h></vjv><pv><w>176</w><h>144</h></pv>"
+           "<a><t>2</t><s>22050</s><c>1</c><bs>16</bs><r>32000</r><b>3</b><bt>500</bt></a></cfg>";
+}
+// The video-size record (0x66) of a channel as the host receives it.
+inline std::vector<uint8_t> videoSizeBytes(int32_t channel, int32_t width, int32_t height) {
+    std::vector<uint8_t> b(80 + sizeof(void*), 0);
+    b[8] = static_cast<uint8_t>(channel);
+    b[64] = static_cast<uint8_t>(width & 0xFF);
+    b[65] = static_cast<uint8_t>(width >> 8);
+    b[68] = static_cast<uint8_t>(height & 0xFF);
+    b[69] = static_cast<uint8_t>(height >> 8);
+    return b;
+}
 
 constexpr int32_t kMe = 700001;
 constexpr int32_t kHost = 700009;

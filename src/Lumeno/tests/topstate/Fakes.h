@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ struct FrameBar : IGuiFrameBar {
     void setNetQuality(int qualityClass, const char* text) override {
         note("frameBar.setNetQuality " + std::to_string(qualityClass) + " " + text);
     }
+    void showAnnouncement(const char* text) override { note(std::string("frameBar.showAnnouncement ") + text); }
 };
 struct Floating : IGuiFloatingForm {
     void close() override { note("floating.close"); }
@@ -196,10 +198,14 @@ public:
 
 class Chat : public CChat {
 public:
-    Chat() : CChat(nullptr, nullptr, nullptr) {}
+    // With the services, its chat operator draws lines too.
+    explicit Chat(IGuiApplication* gui = nullptr, ::Net::INet* net = nullptr, CGameInfo* gameInfo = nullptr)
+        : CChat(gui, net, gameInfo) {}
     ~Chat() override { note("~chat"); }
-    void showPromptInfo(int flag, int, int, const char* format, ...) override {
+    void showPromptInfo(int flag, int user, int, const char* format, ...) override {
         promptFlags.push_back(flag);
+        promptUsers.push_back(user);
+        promptPlayers.push_back(user);
         va_list a;
         va_start(a, format);
         char b[1024];
@@ -273,8 +279,31 @@ public:
         note("chat.leave " + std::to_string(p.playerIdx) + " " + p.nickName + " " + text +
              (force ? " forced" : ""));
     }
-    // The line codes of the prompts, in order.
+    void showChatNotice(const char* format, ...) override {
+        va_list a;
+        va_start(a, format);
+        char b[1024];
+        std::vsnprintf(b, sizeof b, format, a);
+        va_end(a);
+        note(std::string("chat.showChatNotice ") + b);
+    }
+    // The lobby's data: lines sent and lines that came in.
+    void sendChat(const ChatMessage& m) override {
+        note("chat.sendChat " + std::to_string(m.targetId) + " " + m.text);
+    }
+    void onChat2Room(const ::Net::_tNetPlayerInfo& me, CChatSet*, int sender, const std::string& name,
+                     const std::string& markup, const std::string&) override {
+        note("chat.onChat2Room " + std::to_string(me.playerIdx) + " " + std::to_string(sender) + " " + name + " " +
+             markup);
+    }
+    void onChat2User(const ::Net::_tNetPlayerInfo&, CChatSet*, int sender, const std::string& name,
+                     const std::string& markup, const std::string&) override {
+        note("chat.onChat2User " + std::to_string(sender) + " " + name + " " + markup);
+    }
+    // The line codes of the prompts and the users they name, in order.
     std::vector<int> promptFlags;
+    std::vector<int> promptUsers;
+    std::vector<int> promptPlayers;  // the same, for the private-mic tests
 };
 
 class Av : public ::Av::NullAv {
@@ -384,6 +413,37 @@ public:
     void use3rdPlayer(const char* name, int bytes, int use) override {
         note(std::string("av.use3rdPlayer ") + name + " " + std::to_string(bytes) + " " + std::to_string(use));
     }
+    // The host and private microphones.
+    bool openVj(int user) override {
+        note("av.openVj " + std::to_string(user));
+        return true;
+    }
+    bool closeVj(int user) override {
+        note("av.closeVj " + std::to_string(user));
+        return true;
+    }
+    void clickBtnVjMute() override { note("av.clickBtnVjMute"); }
+    void clickBtnVjVideo() override { note("av.clickBtnVjVideo"); }
+    void clickBtnVjTakePic() override { note("av.clickBtnVjTakePic"); }
+    void addPrivateVj(int user, int position) override {
+        note("av.addPrivateVj " + std::to_string(user) + " " + std::to_string(position));
+        privateVjs.insert(user);
+    }
+    void deletePrivateVj(int user) override {
+        note("av.deletePrivateVj " + std::to_string(user));
+        privateVjs.erase(user);
+    }
+    bool isPrivateVj(int user) override { return privateVjs.count(user) != 0; }
+    void clearPrivateVj() override {
+        note("av.clearPrivateVj");
+        privateVjs.clear();
+    }
+    void clickBtnPrivateVjMute(int user) override { note("av.clickBtnPrivateVjMute " + std::to_string(user)); }
+    void clickBtnPrivateVjVideo(int user) override { note("av.clickBtnPrivateVjVideo " + std::to_string(user)); }
+    void clickBtnPrivateVjTakePic(int user) override {
+        note("av.clickBtnPrivateVjTakePic " + std::to_string(user));
+    }
+    std::set<int> privateVjs;
     // The stage's song: loaded with its paths, the player value, the range;
     // the length the song reports (0: no decoder) and what loading gives.
     bool loadSong(const std::string& data, const std::string& media, int player, int* length, bool loop,
@@ -690,10 +750,30 @@ struct GameMenu : CGameMenu {
     void showSingerVideoMenu(const ::Net::_tNetPlayerInfo&) override {}
     void showPrivateVideoMenu(const ::Net::_tNetPlayerInfo&) override {}
     void copyToClipboard(const std::string&) override {}
+    void showPrivateMicMenu(const ::Net::_tNetPlayerInfo& me) override {
+        note("menu.showPrivateMicMenu " + std::to_string(me.playerIdx));
+    }
 };
 struct Speaker : CSpeaker {
     Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     ~Speaker() override { note("~speaker"); }
+    int sendSpeaker(int lobby, const _tChatMsgInfo& draft) override {
+        note("speaker.sendSpeaker " + std::to_string(lobby) + " " + std::to_string(draft.kind));
+        return sendAnswer;
+    }
+    void onChat2All(int sender, const std::string& name, const std::string& m, CSpeakerSet*) override {
+        note("speaker.onChat2All " + std::to_string(sender) + " " + name + " " + m);
+    }
+    void onChat2Lobby(int sender, const std::string& name, int value, const std::string& m,
+                      CSpeakerSet*) override {
+        note("speaker.onChat2Lobby " + std::to_string(sender) + " " + std::to_string(value) + " " + m + " " +
+             name);
+    }
+    void showSystemSpeaker(const std::string& t, CSpeakerSet*) override { note("speaker.showSystemSpeaker " + t); }
+    void onSystemSpeakLuck(const std::string& t, const ::Net::_tNetPlayerInfo&) override {
+        note("speaker.onSystemSpeakLuck " + t);
+    }
+    int sendAnswer = 0;
 };
 
 }  // namespace topfakes

@@ -124,6 +124,8 @@ public:
         (void)qualityClass;
         (void)text;
     }
+    // The system announcement.
+    virtual void showAnnouncement(const char* text) { (void)text; }
 };
 
 // A small window floating over the main frame.
@@ -286,11 +288,17 @@ public:
     virtual IGuiGreenRoomList* getGreenRoomList() { return nullptr; }        // 63
     virtual IGuiRankingList* getRankingList() { return nullptr; }            // 64
     virtual IGuiResultListSource* getResultListSource() { return nullptr; }  // 65
-    virtual void reserved66() {}
-    virtual void reserved67() {}
+    // The private microphones' video windows: opens the window of a user's
+    // private microphone and returns it (or null), closing one, closing all
+    // (slot 70).
+    virtual IGuiPrivateVideo* openPrivateVideo(int userId) {  // 66
+        (void)userId;
+        return nullptr;
+    }
+    virtual void closePrivateVideo(int userId) { (void)userId; }  // 67
     virtual void reserved68() {}
     virtual IGuiLoginFrame* getLoginFrame() = 0;  // 69
-    virtual void reserved70() {}
+    virtual void closeAllPrivateVideos() {}       // 70
     virtual void reserved71() {}
     virtual void reserved72() {}
     virtual void reserved73() {}
@@ -378,6 +386,7 @@ public:
         (void)caption;
         (void)style;
     }
+    virtual IGuiAddFriendMsg* getAddFriendMsg() { return nullptr; }  // 113
 };
 
 // Form ids the root knows listeners by.

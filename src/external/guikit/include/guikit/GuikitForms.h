@@ -39,6 +39,7 @@ struct RoomPanelSettings;  // the room-manager form's settings page (527 bytes)
 struct RoomAuditEntry;     // one membership application (264 bytes)
 struct GuiAudioSettings;   // the setup form's audio page
 struct GuiVideoSettings;   // the setup form's camera page (264 bytes)
+struct GuiGiftRankRow;     // a row of the gift ranking
 struct _tShopGiftItem;     // a gift, prop or luxury of the shop's catalogues (580 bytes)
 struct _tShopStampItem;    // a stamp of the shop's catalogue, and the stamp on a user (540 bytes)
 struct RoomShareLogRow;    // a line of the room's share log (268 bytes)
@@ -204,6 +205,8 @@ public:
         (void)total;
     }
     virtual void addBlackRow(const GuiBlackItem* row) { (void)row; }  // slot 9
+    // The lobby's lists: a row of the black-list page goes.
+    virtual void removeBlackRow(int userId) { (void)userId; }
 };
 
 // Form 4: the user's own panel.
@@ -362,6 +365,12 @@ public:
     virtual void reset() {}  // slot 30
     // The room's people: a departed user leaves the chat's user choice.
     virtual void removeUser(int userId) { (void)userId; }
+    // The lobby's data: the notice button (friend requests wait), the offline
+    // messages' flag, a phrase into the input, the crown faces' switch.
+    virtual void setNoticeFlag(bool on) { (void)on; }
+    virtual void setOffLineMsgFlag(bool on) { (void)on; }
+    virtual void insertText(const char* text) { (void)text; }
+    virtual void setCrownFacesEnabled(bool on) { (void)on; }
 };
 
 // The lobby's chat window: one stream of lines, pieces as in the room chat
@@ -434,6 +443,27 @@ public:
     virtual void refreshRooms() = 0;          // slot 6
     // Only the rooms of the family.
     virtual void showFamilyRooms(int familyId) { (void)familyId; }  // slot 7
+    // The lobby's data: room groups (`count` room ids at `roomIds`, none when
+    // null), a refresh about to come, the families' page.
+    virtual void addRoomGroup(int groupId, const char* name, int enabled, const int32_t* roomIds, int count) {
+        (void)groupId;
+        (void)name;
+        (void)enabled;
+        (void)roomIds;
+        (void)count;
+    }
+    virtual void updateRoomGroup(int groupId, const char* name, int enabled, const int32_t* roomIds, int count) {
+        (void)groupId;
+        (void)name;
+        (void)enabled;
+        (void)roomIds;
+        (void)count;
+    }
+    virtual void deleteRoomGroup(int groupId) { (void)groupId; }
+    virtual void prepareRefresh() {}
+    virtual void updateFamily(const GuiFamilyItem* row) { (void)row; }
+    virtual void updateFamilyPlayerNumber(const GuiFamilyItem* row) { (void)row; }
+    virtual void deleteFamily(int familyId) { (void)familyId; }
     // The rooms sorted again after their priorities changed; the first
     // button of the lobby's control bar.
     virtual void resort() {}            // slot 8
@@ -457,6 +487,8 @@ public:
         (void)roomId;
         (void)name;
     }
+    // Reads the recent rooms again.
+    virtual void refresh() {}
 };
 
 // Form 10: the family's rooms.
@@ -541,6 +573,10 @@ public:
             *size = 0;
     }
     virtual void setText(const char* text) { (void)text; }  // slot 8
+    // A phrase, the font colour and the crown faces' switch.
+    virtual void insertText(const char* text) { (void)text; }
+    virtual void setFontColour(const char* colour) { (void)colour; }
+    virtual void setCrownFacesEnabled(bool on) { (void)on; }
 };
 
 // Form 15: the tip.
@@ -892,6 +928,14 @@ public:
     }
     virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
     virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    // The private microphones: the button shows that I hold one; a user's
+    // mark in the player list (on, with the microphone's type).
+    virtual void setPrivateMicState(bool on) { (void)on; }
+    virtual void setPlayerPrivateMic(int userId, bool on, int micType) {
+        (void)userId;
+        (void)on;
+        (void)micType;
+    }
     // The microphone queue's view: its rows in order (the count without a
     // buffer; else at most `capacity` rows copied, and their number), a row
     // appended under its user id, every row dropped.
@@ -1163,6 +1207,13 @@ public:
         virtual int onSelect(const char* text, int b) = 0;
     };
     virtual ~IGuiPhrase() = default;
+    // Opens the phrases of the user for the chat input (true) or the
+    // loudspeaker input.
+    virtual void open(int userId, bool forChat, bool third) {
+        (void)userId;
+        (void)forChat;
+        (void)third;
+    }
 };
 
 // Form 37: the gift window of a player.
@@ -1202,6 +1253,11 @@ public:
         virtual int onReply(int a, int b) = 0;
     };
     virtual ~IGuiAddFriendMsg() = default;
+    virtual void show(int userId, const char* name, const char* text) {
+        (void)userId;
+        (void)name;
+        (void)text;
+    }
 };
 
 // Form 39: a removed friend.
@@ -1270,6 +1326,10 @@ public:
                              const char* text) = 0;  // slot 2
     virtual void clearRooms() = 0;                   // slot 3
     virtual void removeRoom(int id) = 0;             // slot 4
+    // The families' page.
+    virtual void updateFamily(const GuiFamilyItem* row) { (void)row; }
+    virtual void updateFamilyPlayerNumber(const GuiFamilyItem* row) { (void)row; }
+    virtual void deleteFamily(int familyId) { (void)familyId; }
     // The second button of the lobby's control bar.
     virtual void lobbyCtrlAction2() {}  // slot 5
 };
@@ -1380,6 +1440,7 @@ public:
         virtual int onRequest2(const char* a, const char* b, int c) = 0;
     };
     virtual ~IGuiRankingList() = default;
+    virtual void addGiftEntry(const GuiGiftRankRow* row) { (void)row; }
     // The picture of gift `id` is now the file at `path`.
     virtual void setItemPicture(int id, const char* path) {
         (void)id;
@@ -1424,6 +1485,8 @@ public:
         virtual int onClose() = 0;
     };
     virtual ~IGuiOffLine() = default;
+    virtual void show(const char* text) { (void)text; }
+    virtual void close() {}
 };
 
 // Form 65: an invitation into a room.
@@ -1454,6 +1517,8 @@ public:
         (void)name;
         (void)userId;
     }
+    // Whether its close (kick) button, button 1, works.
+    virtual void setKickEnabled(bool on) { (void)on; }
     // ---- video: what the A/V listener and the stage hand the window ----
     virtual void setMuteState(int state) { (void)state; }
     virtual void setVideoState(bool on, int force) {
@@ -1616,4 +1681,11 @@ class IGuiFamilyPanel {
 public:
     virtual ~IGuiFamilyPanel() = default;
     virtual void showFamily(const GuiFamilyItem* row, int flag) = 0;  // slot 1
+    // The room list form's actions 7, 8 and 9, passed on.
+    virtual void roomListClicked7(int a) { (void)a; }
+    virtual void roomListClicked8(int a, int b) {
+        (void)a;
+        (void)b;
+    }
+    virtual void roomListClicked9(int a) { (void)a; }
 };

@@ -1,0 +1,24 @@
+// The chat of a hundred-seat room: the crown faces and the room notice form.
+#include "lobby/RoomCommon.h"
+#include "lobby/StateRoomHundredNew.h"
+
+#include "app/GameLog.h"
+#include "chat/Chat.h"
+
+void CStateRoomHundredNew::eventGuiChatOnCrownFace(intptr_t fromChat) {
+    if (!switchCrownFaces(fromChat != 0))
+        GAME_LOG(GAME_TAG, "房间使用皇冠表情失败，vip等级", rooms::myPlayer(box()).vipLevel);
+}
+
+void CStateRoomHundredNew::eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText,
+                                                const Net::_tNetRoomInfo& room) {
+    CStateRoomBaseNew::eventNetOnSetRoomMsg(failed, errorText, room);
+    if (room.content.empty())
+        return;
+    std::string markup;
+    CChat::beginMsg(markup);
+    CChat::appendTxt(markup, "1", "ff545454", room.content);
+    markup += "</msg>\n";
+    if (IGuiRoomNotice* notice = rooms::form(box(), &IGuiApplication::getRoomNotice))
+        notice->showMarkup(markup.c_str());
+}
