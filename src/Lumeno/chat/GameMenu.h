@@ -55,6 +55,7 @@ public:
     virtual void initCaptions();
     // The friend list the select action asks (null until the lobby sets it).
     void setFriendList(IBaseSeatch* friends) { friends_ = friends; }
+    IBaseSeatch* friendList() const { return friends_; }
 
     // ---- menus (each from the player's fresh record) ------------------------------
     virtual void showFriendMenu(const Net::_tNetPlayerInfo& player);

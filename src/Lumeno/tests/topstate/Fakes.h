@@ -300,6 +300,9 @@ public:
                      const std::string& markup, const std::string&) override {
         note("chat.onChat2User " + std::to_string(sender) + " " + name + " " + markup);
     }
+    void openChatLink(const std::string& link, const ::Net::_tNetPlayerInfo& me) override {
+        note("chat.openChatLink " + link + " " + std::to_string(me.playerIdx));
+    }
     // The line codes of the prompts and the users they name, in order.
     std::vector<int> promptFlags;
     std::vector<int> promptUsers;
@@ -729,6 +732,12 @@ struct ChatSet : CChatSet {
     bool gift = true;
     bool showInRoom() const override { return inRoom; }
     bool inRoom = true;
+    int saveUserPartial(bool showPublic, bool showPrivate, bool showInRoom, bool showGift, bool autoReply,
+                        const std::string& content) override {
+        note("chatSet.saveUserPartial " + std::to_string(showPublic) + std::to_string(showPrivate) +
+             std::to_string(showInRoom) + std::to_string(showGift) + std::to_string(autoReply) + " " + content);
+        return 0;
+    }
 };
 struct SpeakerSet : CSpeakerSet {
     ~SpeakerSet() override { note("~speakerSet"); }
@@ -736,7 +745,9 @@ struct SpeakerSet : CSpeakerSet {
     bool voiceOn() const override { return voice; }
     bool voice = true;
 };
+// The real face operation, into the GUI's loudspeaker input.
 struct SpeakerSend : CSpeakerSend {
+    explicit SpeakerSend(IGuiApplication* gui = nullptr) : CSpeakerSend(gui) {}
     ~SpeakerSend() override { note("~speakerSend"); }
 };
 // A game menu whose menus show nothing.
@@ -770,6 +781,10 @@ struct Speaker : CSpeaker {
              name);
     }
     void showSystemSpeaker(const std::string& t, CSpeakerSet*) override { note("speaker.showSystemSpeaker " + t); }
+    int openSpeakerLink(const std::string& link, const ::Net::_tNetPlayerInfo& me) override {
+        note("speaker.openSpeakerLink " + link + " " + std::to_string(me.playerIdx));
+        return 0;
+    }
     void onSystemSpeakLuck(const std::string& t, const ::Net::_tNetPlayerInfo&) override {
         note("speaker.onSystemSpeakLuck " + t);
     }
