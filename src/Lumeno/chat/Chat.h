@@ -35,8 +35,8 @@ struct ChatMessage {
 };
 
 // The draft record that the senders take for a line the input handed over:
-// flag 1, its kind, speaker, target and target name (the senders fetch the
-// text from their windows).
+// flag 1, its kind, speaker, target, target name and text (the senders send
+// what their windows hold).
 std::unique_ptr<_tChatMsgInfo> chatDraftOf(const ChatMessage& message);
 
 #define CHAT_PRINTF(format_index) __attribute__((format(printf, format_index, format_index + 1)))

@@ -76,6 +76,7 @@ std::unique_ptr<_tChatMsgInfo> chatDraftOf(const ChatMessage& message) {
     draft->senderId = message.speakerId;
     draft->receiverId = message.targetId;
     copyName(draft->receiverName, sizeof draft->receiverName, message.targetName);
+    copyText(*draft, message.text, kChatTextSize - 1);
     return draft;
 }
 

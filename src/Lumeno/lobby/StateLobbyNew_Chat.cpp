@@ -39,11 +39,9 @@ bool CStateLobbyNew::eventGuiChatOnSend(intptr_t messageAddress) {
         return false;
     const ChatMessage& message = *reinterpret_cast<const ChatMessage*>(messageAddress);
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
-    if (message.targetId == IGuiChat::kWholeRoom) {
-        if (b->chat)
-            b->chat->sendChat(message);
-        return false;
-    }
+    // A line to the whole room is sent at once; the input keeps a refused one.
+    if (message.targetId == IGuiChat::kWholeRoom)
+        return b->chat && b->chat->sendChat(me, *chatDraftOf(message)) != 0;
     CFriendData row{};
     const bool isFriend = b->friendSearch && b->friendSearch->getRecord(message.targetId, row) == 0;
     if (isFriend && row.lobbyId == 0) {

@@ -110,6 +110,9 @@ TEST_F(ChatTest, LinesSentRefusedOrCheckedFirst) {
                "net.getPlayerInfo 32", "net.getPlayerInfo 33"}));
     EXPECT_EQ(chat()->promptFlags, (std::vector<int>{48}));
     EXPECT_EQ(chat()->promptUsers, (std::vector<int>{31}));
+    // The chat's refusal of a room line goes back to the input.
+    chat()->sendAnswer = 1;
+    EXPECT_TRUE(send(3, IGuiChat::kWholeRoom));
 }
 
 TEST_F(ChatTest, TheRoomLinkThePhrasesAndTheNoticeButton) {

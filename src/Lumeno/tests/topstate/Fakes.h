@@ -291,6 +291,11 @@ public:
     void sendChat(const ChatMessage& m) override {
         note("chat.sendChat " + std::to_string(m.targetId) + " " + m.text);
     }
+    int sendChat(const ::Net::_tNetPlayerInfo&, const _tChatMsgInfo& draft) override {
+        note("chat.sendChat " + std::to_string(draft.receiverId) + " " + draft.text);
+        return sendAnswer;
+    }
+    int sendAnswer = 0;
     void onChat2Room(const ::Net::_tNetPlayerInfo& me, CChatSet*, int sender, const std::string& name,
                      const std::string& markup, const std::string&) override {
         note("chat.onChat2Room " + std::to_string(me.playerIdx) + " " + std::to_string(sender) + " " + name + " " +
