@@ -97,7 +97,9 @@ bool CChat::targetBlackListed(const _tChatMsgInfo& draft) {
     if (!blackListed(draft.receiverId))
         return false;
     char text[kBlackListTextSize];
-    std::snprintf(text, sizeof text, kBlackListed, draft.receiverName, draft.receiverId);
+    // A long name is cut here, then on a whole character below.
+    if (std::snprintf(text, sizeof text, kBlackListed, draft.receiverName, draft.receiverId) < 0)
+        text[0] = '\0';
     text[chatmarkup::wholePrefix(text, std::strlen(text), sizeof text - 1)] = '\0';
     showPromptInfo(kBlackListFlag, 0, CIMOperater::kRoomChannel, "%s", text);
     return true;

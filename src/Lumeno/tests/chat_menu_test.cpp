@@ -254,7 +254,7 @@ TEST_F(Menus, ForwardingItemsSendTheirRequests) {
         w.anna.roleRoomIdx = 0;
         w.netInfo.queue = {5, kAnna, 7};
         w.menu.showHundredListMenu(w.anna);
-        if (row.item >= 7 && row.item <= 10 || row.item == 20)
+        if ((row.item >= 7 && row.item <= 10) || row.item == 20)
             w.menu.showHundredPlayerMenu(w.anna);
         w.menu.onClickedMenuItem(row.item);
         EXPECT_EQ(w.sent(), row.calls) << "item " << row.item;

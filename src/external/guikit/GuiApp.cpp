@@ -28,8 +28,7 @@ GuiApp::GuiApp(std::FILE* out)
       privateInvite_(screen_),
       roomManager_(screen_),
       setup_(screen_),
-      setSound_(screen_),
-      clipboard_(screen_) {
+      setSound_(screen_) {
     plat::setClipboard(&clipboard_);
 }
 

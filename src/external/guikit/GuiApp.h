@@ -169,7 +169,7 @@ private:
     MenuForm menu_{screen_};
     DeleteFriendMsgForm deleteFriend_{screen_};
     SpeakerSendForm speakerSend_{screen_};
-    ScreenClipboard clipboard_;
+    ScreenClipboard clipboard_{screen_};
     bool speakerShown_ = true;
     FrameBarForm frameBar_;
     FloatingForm floating_;
