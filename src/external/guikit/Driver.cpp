@@ -11,7 +11,7 @@ namespace {
 constexpr int kDefaultWithin = 300;
 
 bool isCommand(const std::string& w) {
-    static const char* const names[] = {"frames", "expect", "act",   "answer", "activate", "quit",   "end",
+    static const char* const names[] = {"frames", "expect", "act",   "answer", "activate", "quit",    "end",
                                         "fast",   "pace",   "print", "cursor", "window",   "gifttab", "type"};
     for (const char* n : names)
         if (w == n)

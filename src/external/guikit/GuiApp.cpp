@@ -253,7 +253,7 @@ bool GuiApp::pressSend(int formId, std::string& error) {
     screen_.note(filled ? "send " + std::to_string(record->kind) : "send: the input is empty");
     const GuiChatSendRecord* sent = filled ? record.get() : nullptr;
     IGuiListener* l = listener(formId);
-    const bool reached = formId == GUI_FORM_CHAT    ? sendTo<IGuiChat::IListener>(l, sent, screen_)
+    const bool reached = formId == GUI_FORM_CHAT      ? sendTo<IGuiChat::IListener>(l, sent, screen_)
                          : formId == GUI_FORM_SPEAKER ? sendTo<IGuiSpeaker::IListener>(l, sent, screen_)
                                                       : sendTo<IGuiSpeakerSend::IListener>(l, sent, screen_);
     if (!reached)

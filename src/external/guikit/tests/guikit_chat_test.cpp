@@ -73,19 +73,21 @@ TEST_F(GuikitChatTest, TheSendButtonsHandWhatTheInputsHold) {
     gui->registerListener(GUI_FORM_SPEAKER_SEND, &input);
     gui->registerListener(GUI_FORM_SPEAKER, &window);
     sends.answer = 1;
-    ASSERT_TRUE(playText("act 5 onSend \"not a record\"\n"
-                         "act 13 onSend 4\n"
-                         "type chat \"a<b {QQFace3}\"\n"
-                         "act 5 onSend\n"
-                         "expect act.result = 1\n"
-                         "type big \"loud {a}\"\n"
-                         "act 13 onSend 4\n"
-                         "type small \"\xE4\xBD\xA0\xE5\xA5\xBD\"\n"  // UTF-8, as scripts are
-                         "act 11 onSend\n"
-                         "end\n"));
-    const std::string markup = "<msg version=\"2.0.2\" type=\"0\"><txt type=\"txt\" fontid=\"1\" "
-                               "colour=\"FFFFFFFF\" fontsize=\"\">a&lt;b </txt><img type=\"img\" "
-                               "set=\"chat_imageset\" image=\"QQFace3\" src=\"\" /></msg>\n";
+    ASSERT_TRUE(
+        playText("act 5 onSend \"not a record\"\n"
+                 "act 13 onSend 4\n"
+                 "type chat \"a<b {QQFace3}\"\n"
+                 "act 5 onSend\n"
+                 "expect act.result = 1\n"
+                 "type big \"loud {a}\"\n"
+                 "act 13 onSend 4\n"
+                 "type small \"\xE4\xBD\xA0\xE5\xA5\xBD\"\n"  // UTF-8, as scripts are
+                 "act 11 onSend\n"
+                 "end\n"));
+    const std::string markup =
+        "<msg version=\"2.0.2\" type=\"0\"><txt type=\"txt\" fontid=\"1\" "
+        "colour=\"FFFFFFFF\" fontsize=\"\">a&lt;b </txt><img type=\"img\" "
+        "set=\"chat_imageset\" image=\"QQFace3\" src=\"\" /></msg>\n";
     EXPECT_EQ(sends.list, (std::vector<std::string>{"chat 3 -2 |" + markup, "input 4 0 |loud {a}",
                                                     "window 5 0 |\xC4\xE3\xBA\xC3"}));
     EXPECT_EQ(gui->screen().get("speakersend.kind"), "5");
@@ -103,9 +105,9 @@ TEST_F(GuikitChatTest, TheSendButtonsHandWhatTheInputsHold) {
     form->reset();
     gui->chatWindow().selectTab(2);
     ASSERT_TRUE(playText("type chat x\nact 5 onSend\nend\n"));
-    EXPECT_EQ(sends.list, (std::vector<std::string>{"chat 1 12 Anna|{smile} hi",
-                                                    "chat 2 -2 |" + markup.substr(0, markup.find("a&lt;")) +
-                                                        "x</txt></msg>\n"}));
+    EXPECT_EQ(sends.list, (std::vector<std::string>{
+                              "chat 1 12 Anna|{smile} hi",
+                              "chat 2 -2 |" + markup.substr(0, markup.find("a&lt;")) + "x</txt></msg>\n"}));
 
     // The record's text is cut on a whole character within its field.
     sends.list.clear();

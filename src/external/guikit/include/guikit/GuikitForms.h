@@ -307,9 +307,10 @@ struct GuiChatSendRecord {
     int32_t roomId;
 };
 static_assert(offsetof(GuiChatSendRecord, senderId) == 4 && offsetof(GuiChatSendRecord, receiverId) == 8 &&
-                  offsetof(GuiChatSendRecord, senderName) == 12 && offsetof(GuiChatSendRecord, receiverName) == 272 &&
-                  offsetof(GuiChatSendRecord, text) == 532 && offsetof(GuiChatSendRecord, kind) == 66068 &&
-                  offsetof(GuiChatSendRecord, roomId) == 66072 && sizeof(GuiChatSendRecord) == 66076,
+                  offsetof(GuiChatSendRecord, senderName) == 12 &&
+                  offsetof(GuiChatSendRecord, receiverName) == 272 && offsetof(GuiChatSendRecord, text) == 532 &&
+                  offsetof(GuiChatSendRecord, kind) == 66068 && offsetof(GuiChatSendRecord, roomId) == 66072 &&
+                  sizeof(GuiChatSendRecord) == 66076,
               "layout of the 32-bit client");
 
 class IGuiChat {
