@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -190,11 +191,19 @@ void Server::stop() {
     changed_.notify_all();
 }
 
-void Server::post(const std::function<void(Conn&)>& fn) {
+void Server::post(const std::function<void(Conn&)>& fn) { enqueue(fn, false); }
+
+void Server::postEach(const std::function<void(Conn&)>& fn) { enqueue(fn, true); }
+
+void Server::after(int ms, std::function<void()> fn) {
+    timers_.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), std::move(fn));
+}
+
+void Server::enqueue(const std::function<void(Conn&)>& fn, bool each) {
     std::unique_lock<std::mutex> g(lock_);
     if (!running_)
         return;
-    posted_.push_back(fn);
+    posted_.push_back({fn, each});
     uint64_t ticket = ++postedCount_;
     uint64_t one = 1;
     if (write(wakeFd_, &one, sizeof one) < 0) {
@@ -233,24 +242,38 @@ void Server::run() {
         for (auto& c : conns_)
             if (c->open())
                 fds.push_back({c->fd(), POLLIN, 0});
-        if (poll(fds.data(), fds.size(), 1000) < 0)
+        int waitMs = 1000;
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& t : timers_)
+            waitMs = std::min<int>(
+                waitMs, int(std::max<long>(
+                            0, std::chrono::duration_cast<std::chrono::milliseconds>(t.first - now).count())));
+        if (poll(fds.data(), fds.size(), waitMs) < 0)
             continue;
+        runTimers();
         if (fds[1].revents) {
             uint64_t n;
             if (read(wakeFd_, &n, sizeof n) < 0) {
             }
-            std::vector<std::function<void(Conn&)>> todo;
+            std::vector<Posted> todo;
             {
                 std::lock_guard<std::mutex> g(lock_);
                 todo.swap(posted_);
             }
-            Conn* newest = nullptr;
-            for (auto& c : conns_)
-                if (c->open())
-                    newest = c.get();
-            for (auto& fn : todo)
+            for (auto& p : todo) {
+                Conn* newest = nullptr;
+                for (size_t i = 0; i < conns_.size(); ++i) {
+                    Conn& c = *conns_[i];
+                    if (!c.open())
+                        continue;
+                    if (p.each)
+                        p.fn(c);
+                    else
+                        newest = &c;
+                }
                 if (newest)
-                    fn(*newest);
+                    p.fn(*newest);
+            }
             {
                 std::lock_guard<std::mutex> g(lock_);
                 postedDone_ += todo.size();
@@ -282,11 +305,28 @@ void Server::run() {
     }
 }
 
+void Server::runTimers() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::function<void()>> due;
+    for (size_t i = 0; i < timers_.size();) {
+        if (timers_[i].first <= now) {
+            due.push_back(std::move(timers_[i].second));
+            timers_.erase(timers_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    for (auto& fn : due)
+        fn();
+}
+
 void Server::handleBytes(Conn& c) {
     uint8_t buf[16384];
     ssize_t n = recv(c.fd(), buf, sizeof buf, 0);
     if (n <= 0) {
         c.drop();
+        if (scenario_.onClose)
+            scenario_.onClose(c);
         return;
     }
     c.rx_.insert(c.rx_.end(), buf, buf + n);
