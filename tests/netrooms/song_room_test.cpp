@@ -5,14 +5,13 @@
 // what its listener heard, one line at a time, through a pipe.
 #include "Fixture.h"
 #include "RecordingListener.h"
+#include "RoomSession.h"
 
 #include "DataManage.h"
 #include "GameApp.h"
-#include "HandlerTable.h"
 #include "LoopServer.h"
 #include "MessagesLogin.h"
 #include "MessagesSongRoom.h"
-#include "RoomObjects.h"
 #include "UI/LogicNet.h"
 #include "Wirekit/RequestBase.h"
 #include "platform/Sync.h"
@@ -80,16 +79,6 @@ public:
     using ListenerCall = nwtest::ListenerCall;
 };
 
-// Stands in for the tunnel-event handler where the plug-in's own is not
-// linked in: the room tunnel is up once its connection is made.
-void roomTunnelUp(CBaseTransaction& v, CParamManage*) {
-    CParamManage* p = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t state = p ? p->ReadInt() : 0;
-    CTransactionStore::GetInstance().roomUp = state == 0;
-    if (state != 0)
-        v.SetResult(10000);
-}
-
 // The ports of the world's servers.
 struct Ports {
     uint16_t auth, lobby, room;
@@ -108,10 +97,7 @@ public:
         if (!mkdtemp(folder) || !CGameApp::GetInstance().Init(folder))
             return false;
         nwtest::ResetPlugin();
-        RegisterRoomObjects();
-        ClearRoomObjects();
-        if (!GetHandler(HandlerId::OnConnectRoom))
-            SetHandler(HandlerId::OnConnectRoom, &roomTunnelUp);
+        nwrooms::prepareRoom();
         SetListener(&listener);
         // The account the plug-in authenticates with once its tunnel is up.
         CMngData& d = CMngData::GetInstance();
@@ -145,17 +131,7 @@ public:
         CGameApp::GetInstance().Shutdown();
     }
 
-    // Real updates until `done` holds.
-    static bool waitFor(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            CLogicNet::GetInstance().update(10);
-            if (done())
-                return true;
-            plat::sleepMs(5);
-        }
-        return done();
-    }
+    static bool waitFor(const std::function<bool()>& done) { return nwrooms::waitFor(done, kWaitSeconds); }
     // Waits for a call whose line starts with `start`; the first such line,
     // or "" after the wait.
     std::string waitLine(const std::string& start) {
