@@ -88,6 +88,7 @@ struct Ports {
 class Client {
 public:
     SongListener listener;
+    std::string failure;  // the step of start() that failed
 
     bool start(const loop::Account& account, int32_t idx, const Ports& ports) {
         nwtest::QuietLog();
@@ -95,7 +96,7 @@ public:
             logSetOutputs(logInstance(), LOG_TO_CONSOLE);
         char folder[] = "/tmp/nwsongXXXXXX";
         if (!mkdtemp(folder) || !CGameApp::GetInstance().Init(folder))
-            return false;
+            return failure = " (no plug-in)", false;
         nwtest::ResetPlugin();
         nwrooms::prepareRoom();
         SetListener(&listener);
@@ -104,12 +105,14 @@ public:
         std::strncpy(d.account, account.id.c_str(), sizeof d.account - 1);
         std::strncpy(d.password, account.password.c_str(), sizeof d.password - 1);
         RequestBase& r = GetRequestInstance();
-        if (r.ConnectAuth("127.0.0.1", static_cast<short>(ports.auth), 5) != 0 ||
-            !waitFor([&] { return r.GetTokenlen() > 0; }) ||
-            r.ConnectLobby("127.0.0.1", static_cast<short>(ports.lobby), 5) != 0 ||
+        if (r.ConnectAuth("127.0.0.1", static_cast<short>(ports.auth), 5) != 0)
+            return failure = " (no authentication)", false;
+        if (!waitFor([&] { return r.GetTokenlen() > 0; }))
+            return failure = " (no token)", false;
+        if (r.ConnectLobby("127.0.0.1", static_cast<short>(ports.lobby), 5) != 0 ||
             !waitFor([&] { return r.IsConnectLobby(); }) || r.LoginLobby("song room") != 0 ||
             !waitFor([&] { return r.IsTokenLoginLobby(); }))
-            return false;
+            return failure = " (no lobby)", false;
         CTransactionStore::GetInstance().lobbyUp = true;
         d.myUserId = idx;
         d.lobbyId = 11;
@@ -170,7 +173,7 @@ int listenerSession(const loop::LoginWorld& world, const Ports& ports, int out) 
     Client client;
     const loop::LoginWorld::Member& me = world.members.at(0);
     if (!client.start(me.account, me.user.idx, ports))
-        return say("missing login"), 1;
+        return say("missing login" + client.failure), 1;
     CLogicNet& net = CLogicNet::GetInstance();
     net.loginRoom("", 0, loop::kSongRoom, "");
     const std::string singer = std::to_string(loop::kSingerIdx);
@@ -275,23 +278,32 @@ TEST(SongRoom, TheListenerSeesTheSingerEnterQueueTakeTheMicrophoneAndScoreThenBo
     setup.avAddress = "127.0.0.1";
     setup.avPort = 7123;
     loop::addSongRoom(room, setup);
+    // The child is made while this process has no other thread; it learns
+    // the servers' ports once they listen.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    Child child;
+    child.pid = fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+        close(toChild[1]);
+        close(fromChild[0]);
+        Ports ports{};
+        if (read(toChild[0], &ports, sizeof ports) != ssize_t(sizeof ports))
+            _exit(2);
+        _exit(listenerSession(world, ports, fromChild[1]));
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
     loop::Server authServer(loop::Role::Auth, auth, lobbyKey), lobbyServer(loop::Role::Lobby, lobby, lobbyKey),
         roomServer(loop::Role::Room, room, roomKey);
     ASSERT_TRUE(authServer.start() && lobbyServer.start() && roomServer.start());
     *world.roomPort = roomServer.port();
     const Ports ports{authServer.port(), lobbyServer.port(), roomServer.port()};
-
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    Child child;
-    child.pid = fork();
-    ASSERT_GE(child.pid, 0);
-    if (child.pid == 0) {
-        close(pipeFds[0]);
-        _exit(listenerSession(world, ports, pipeFds[1]));
-    }
-    close(pipeFds[1]);
-    PeerLines peer(pipeFds[0]);
+    ASSERT_EQ(write(toChild[1], &ports, sizeof ports), ssize_t(sizeof ports));
+    close(toChild[1]);
+    PeerLines peer(fromChild[0]);
     const std::string singer = std::to_string(loop::kSingerIdx);
     const std::string song = std::to_string(loop::kSongId);
     const std::string listener = std::to_string(loop::kListenerIdx);
@@ -339,7 +351,7 @@ TEST(SongRoom, TheListenerSeesTheSingerEnterQueueTakeTheMicrophoneAndScoreThenBo
     EXPECT_EQ(count(roomServer, 1003), 2u);
     EXPECT_EQ(count(lobbyServer, 1), 2u) << "two lobby logins";
     me.stop();
-    close(pipeFds[0]);
+    close(fromChild[0]);
 }
 
 }  // namespace
