@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace ac;
 using ::testing::EndsWith;
@@ -163,9 +164,12 @@ public:
     }
 };
 
-// The listener's side, in the child: each line it waits for is written to
-// `out` as it comes, "missing <what>" and the calls heard when it does not.
-int listenerSession(const loop::LoginWorld& world, const Ports& ports, int out) {
+// The listener's side, in the child: it enters the room and waits for a
+// call starting with each of `expected` in turn (leaving the room before
+// "onLogoutRoom"); each line is written to `out` as it comes, "missing
+// <what>" and the calls heard when it does not.
+int listenerSession(const loop::LoginWorld& world, const Ports& ports, int out,
+                    const std::vector<std::string>& expected) {
     auto say = [out](const std::string& line) {
         const std::string l = line + "\n";
         return write(out, l.data(), l.size()) == ssize_t(l.size());
@@ -176,28 +180,18 @@ int listenerSession(const loop::LoginWorld& world, const Ports& ports, int out) 
         return say("missing login" + client.failure), 1;
     CLogicNet& net = CLogicNet::GetInstance();
     net.loginRoom("", 0, loop::kSongRoom, "");
-    const std::string singer = std::to_string(loop::kSingerIdx);
-    const std::string expected[] = {
-        "onLoginRoom 0",
-        "playerEnterRoom player:" + singer,
-        "updateMicOrderList " + singer + ":" + std::to_string(loop::kSongId),
-        "onGetMic 0 " + singer + " " + std::to_string(loop::kSongId) + " on",
-        "giveupMic " + singer,
-        "playerLeaveRoom " + singer,
-        "onLogoutRoom 0",
-    };
     for (const std::string& e : expected) {
-        if (e == "onLogoutRoom 0")
+        if (e.compare(0, 12, "onLogoutRoom") == 0)
             net.logoutRoom();
         const std::string line = client.waitLine(e);
         if (line.empty())
             return say("missing " + e + client.trace()), 1;
         say(line);
     }
-    // The queue was the listener's before the microphone was given.
-    if (client.indexOf(expected[2]) > client.indexOf(expected[3]))
+    // A queue awaited was the listener's before the microphone was given.
+    const std::string queue = "updateMicOrderList " + std::to_string(loop::kSingerIdx) + ":";
+    if (client.indexOf(queue) > client.indexOf("onGetMic 0 " + std::to_string(loop::kSingerIdx)))
         return say("missing the queue before the microphone" + client.trace()), 1;
-    say("the queue before the microphone");
     client.stop();
     return 0;
 }
@@ -206,6 +200,7 @@ int listenerSession(const loop::LoginWorld& world, const Ports& ports, int out) 
 class PeerLines {
 public:
     explicit PeerLines(int fd) : fd_(fd) {}
+    ~PeerLines() { close(fd_); }
     // The next line; a failure report whole, with the calls the child heard.
     std::string next() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds + 5);
@@ -264,94 +259,150 @@ size_t count(loop::Server& server, uint16_t command) {
     return n;
 }
 
-TEST(SongRoom, TheListenerSeesTheSingerEnterQueueTakeTheMicrophoneAndScoreThenBothLeave) {
-    setenv("WIREKIT_LOBBY_KEY", kLobbyKey, 1);
-    setenv("WIREKIT_ROOM_KEY", kRoomKey, 1);
-    uint8_t lobbyKey[16], roomKey[16];
-    loop::keyBytes(kLobbyKey, lobbyKey);
-    loop::keyBytes(kRoomKey, roomKey);
-    loop::LoginWorld world = loop::songWorld();
-    loop::Scenario auth, lobby, room;
-    loop::addAuth(auth, {world.account, world.members.at(0).account});
-    loop::addLobbySession(lobby, world);
-    loop::SongRoomSetup setup = loop::songRoomSetup(world);
-    setup.avAddress = "127.0.0.1";
-    setup.avPort = 7123;
-    loop::addSongRoom(room, setup);
-    // The child is made while this process has no other thread; it learns
-    // the servers' ports once they listen.
-    int toChild[2], fromChild[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(fromChild), 0);
-    Child child;
-    child.pid = fork();
-    ASSERT_GE(child.pid, 0);
-    if (child.pid == 0) {
+// The song world's servers on 127.0.0.1 and the listener in its child
+// process; this process is the singer.
+class SongRoom : public ::testing::Test {
+protected:
+    // Starts the world and the listener, which awaits `expected`.
+    void start(const std::vector<std::string>& expected) {
+        setenv("WIREKIT_LOBBY_KEY", kLobbyKey, 1);
+        setenv("WIREKIT_ROOM_KEY", kRoomKey, 1);
+        uint8_t lobbyKey[16], roomKey[16];
+        loop::keyBytes(kLobbyKey, lobbyKey);
+        loop::keyBytes(kRoomKey, roomKey);
+        loop::Scenario auth, lobby, room;
+        loop::addAuth(auth, {world_.account, world_.members.at(0).account});
+        loop::addLobbySession(lobby, world_);
+        loop::SongRoomSetup setup = loop::songRoomSetup(world_);
+        setup.avAddress = "127.0.0.1";
+        setup.avPort = 7123;
+        loop::addSongRoom(room, setup);
+        // The child is made while this process has no other thread; it
+        // learns the servers' ports once they listen.
+        int toChild[2], fromChild[2];
+        ASSERT_EQ(pipe(toChild), 0);
+        ASSERT_EQ(pipe(fromChild), 0);
+        child_.pid = fork();
+        ASSERT_GE(child_.pid, 0);
+        if (child_.pid == 0) {
+            close(toChild[1]);
+            close(fromChild[0]);
+            Ports ports{};
+            if (read(toChild[0], &ports, sizeof ports) != ssize_t(sizeof ports))
+                _exit(2);
+            _exit(listenerSession(world_, ports, fromChild[1], expected));
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        peer_.reset(new PeerLines(fromChild[0]));
+        auth_.reset(new loop::Server(loop::Role::Auth, auth, lobbyKey));
+        lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, lobbyKey));
+        room_.reset(new loop::Server(loop::Role::Room, room, roomKey));
+        ASSERT_TRUE(auth_->start() && lobby_->start() && room_->start());
+        *world_.roomPort = room_->port();
+        ports_ = {auth_->port(), lobby_->port(), room_->port()};
+        ASSERT_EQ(write(toChild[1], &ports_, sizeof ports_), ssize_t(sizeof ports_));
         close(toChild[1]);
-        close(fromChild[0]);
-        Ports ports{};
-        if (read(toChild[0], &ports, sizeof ports) != ssize_t(sizeof ports))
-            _exit(2);
-        _exit(listenerSession(world, ports, fromChild[1]));
     }
-    close(toChild[0]);
-    close(fromChild[1]);
-    loop::Server authServer(loop::Role::Auth, auth, lobbyKey), lobbyServer(loop::Role::Lobby, lobby, lobbyKey),
-        roomServer(loop::Role::Room, room, roomKey);
-    ASSERT_TRUE(authServer.start() && lobbyServer.start() && roomServer.start());
-    *world.roomPort = roomServer.port();
-    const Ports ports{authServer.port(), lobbyServer.port(), roomServer.port()};
-    ASSERT_EQ(write(toChild[1], &ports, sizeof ports), ssize_t(sizeof ports));
-    close(toChild[1]);
-    PeerLines peer(fromChild[0]);
-    const std::string singer = std::to_string(loop::kSingerIdx);
-    const std::string song = std::to_string(loop::kSongId);
-    const std::string listener = std::to_string(loop::kListenerIdx);
 
+    // The singer in the room once the listener is in.
+    void enter() {
+        EXPECT_THAT(peer_->next(), StartsWith("onLoginRoom 0"));
+        ASSERT_TRUE(me_.start(world_.account, loop::kSingerIdx, ports_));
+        CLogicNet::GetInstance().loginRoom("", 0, loop::kSongRoom, "");
+        EXPECT_THAT(me_.waitLine("onLoginRoom 0"), EndsWith(" av:127.0.0.1:7123")) << me_.trace();
+        EXPECT_EQ(peer_->next(), "playerEnterRoom player:" + singer_);
+    }
+
+    // The singer queued with the song and granted the microphone.
+    void takeTheMicrophone() {
+        Net::_tNetSongInfo mine;
+        mine.songId = loop::kSongId;
+        mine.level = 1;
+        mine.songName = "demo";
+        CLogicNet::GetInstance().getMicOrder(mine);
+        EXPECT_NE(me_.waitLine("updateMicOrderList " + singer_ + ":" + song_), "") << me_.trace();
+        EXPECT_EQ(me_.waitLine("onGetMic 0 " + singer_), "onGetMic 0 " + singer_ + " " + song_ + " on")
+            << me_.trace();
+    }
+
+    // The listener's end: every line given, then a clean exit.
+    void listenerEnds() {
+        ASSERT_TRUE(child_.exited(kWaitSeconds));
+        EXPECT_TRUE(WIFEXITED(child_.status) && WEXITSTATUS(child_.status) == 0)
+            << child_.status << " " << peer_->next();
+    }
+
+    // The plug-in starts once per process (ctest runs each test in its own).
+    void SetUp() override {
+        static bool used = false;
+        if (used)
+            GTEST_SKIP() << "the network plug-in already ran in this process";
+        used = true;
+    }
+    void TearDown() override { me_.stop(); }
+
+    loop::LoginWorld world_ = loop::songWorld();
+    const std::string singer_ = std::to_string(loop::kSingerIdx);
+    const std::string song_ = std::to_string(loop::kSongId);
+    const std::string listener_ = std::to_string(loop::kListenerIdx);
+    Child child_;
+    std::unique_ptr<PeerLines> peer_;
+    std::unique_ptr<loop::Server> auth_, lobby_, room_;
+    Ports ports_{};
+    Client me_;
+};
+
+TEST_F(SongRoom, TheListenerSeesTheSingerEnterQueueTakeTheMicrophoneAndScoreThenBothLeave) {
+    const std::string turn = "onGetMic 0 " + singer_ + " " + song_ + " on";
+    const int32_t grades[7] = {87, 1, 90, 85, 80, 75, 70};
+    const std::string ended = "giveupMic " + singer_ + " 10 0 " + scoreText(grades);
+    start({"onLoginRoom 0", "playerEnterRoom player:" + singer_, "updateMicOrderList " + singer_ + ":" + song_,
+           turn, ended, "playerLeaveRoom " + singer_, "onLogoutRoom 0"});
     // The listener is in first; the singer finds it in the room, and the
     // room's A/V server is the relay.
-    EXPECT_THAT(peer.next(), StartsWith("onLoginRoom 0"));
-    Client me;
-    ASSERT_TRUE(me.start(world.account, loop::kSingerIdx, ports));
-    CLogicNet& net = CLogicNet::GetInstance();
-    net.loginRoom("", 0, loop::kSongRoom, "");
-    EXPECT_THAT(me.waitLine("onLoginRoom 0"), EndsWith(" av:127.0.0.1:7123")) << me.trace();
-    EXPECT_TRUE(!me.waitLine("addRoomUserListItem user:" + listener).empty()) << me.trace();
-    EXPECT_EQ(me.listener.Count("addRoomUserListItem"), 2u) << me.trace();
-    EXPECT_EQ(peer.next(), "playerEnterRoom player:" + singer);
+    enter();
+    EXPECT_NE(me_.waitLine("addRoomUserListItem user:" + listener_), "") << me_.trace();
+    EXPECT_EQ(me_.listener.Count("addRoomUserListItem"), 2u) << me_.trace();
 
     // The queue, then the microphone with the song, reach both.
-    Net::_tNetSongInfo mine;
-    mine.songId = loop::kSongId;
-    mine.level = 1;
-    mine.songName = "demo";
-    net.getMicOrder(mine);
-    EXPECT_NE(me.waitLine("updateMicOrderList " + singer + ":" + song), "") << me.trace();
-    EXPECT_EQ(me.waitLine("onGetMic 0 " + singer), "onGetMic 0 " + singer + " " + song + " on") << me.trace();
-    EXPECT_EQ(peer.next(), "updateMicOrderList " + singer + ":" + song);
-    EXPECT_EQ(peer.next(), "onGetMic 0 " + singer + " " + song + " on");
+    takeTheMicrophone();
+    EXPECT_EQ(peer_->next(), "updateMicOrderList " + singer_ + ":" + song_);
+    EXPECT_EQ(peer_->next(), turn);
 
     // The singer's score ends the turn in both clients with the same grades.
     Net::_tNetSingScore score;
-    const int32_t grades[7] = {87, 1, 90, 85, 80, 75, 70};
     std::memcpy(score.values, grades, sizeof grades);
-    net.sendRoomScore(&score);
-    const std::string ended = "giveupMic " + singer + " 10 0 " + scoreText(grades);
-    EXPECT_EQ(me.waitLine("giveupMic"), ended) << me.trace();
-    EXPECT_EQ(peer.next(), ended);
+    CLogicNet::GetInstance().sendRoomScore(&score);
+    EXPECT_EQ(me_.waitLine("giveupMic"), ended) << me_.trace();
+    EXPECT_EQ(peer_->next(), ended);
 
     // Both leave: the singer first, whose leave the listener hears.
-    net.logoutRoom();
-    EXPECT_NE(me.waitLine("onLogoutRoom 0"), "") << me.trace();
-    EXPECT_THAT(peer.next(), StartsWith("playerLeaveRoom " + singer));
-    EXPECT_THAT(peer.next(), StartsWith("onLogoutRoom 0"));
-    EXPECT_EQ(peer.next(), "the queue before the microphone");
-    ASSERT_TRUE(child.exited(kWaitSeconds));
-    EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
-    EXPECT_EQ(count(roomServer, 1003), 2u);
-    EXPECT_EQ(count(lobbyServer, 1), 2u) << "two lobby logins";
-    me.stop();
-    close(fromChild[0]);
+    CLogicNet::GetInstance().logoutRoom();
+    EXPECT_NE(me_.waitLine("onLogoutRoom 0"), "") << me_.trace();
+    EXPECT_THAT(peer_->next(), StartsWith("playerLeaveRoom " + singer_));
+    EXPECT_THAT(peer_->next(), StartsWith("onLogoutRoom 0"));
+    listenerEnds();
+    EXPECT_EQ(count(*room_, 1003), 2u);
+    EXPECT_EQ(count(*lobby_, 1), 2u) << "two lobby logins";
+}
+
+// The singer's room connection is lost while singing: the room tells the
+// listener, for whom the turn ends without a score and the singer is gone.
+TEST_F(SongRoom, ASingerLostWhileSingingFreesTheMicrophoneForTheListener) {
+    const std::string turn = "onGetMic 0 " + singer_ + " " + song_ + " on";
+    const std::string freed = "giveupMic " + singer_ + " 0 0 0,0,0,0,0,0,0";
+    start({"onLoginRoom 0", "playerEnterRoom player:" + singer_, turn, freed, "playerLeaveRoom " + singer_,
+           "onLogoutRoom 0"});
+    enter();
+    takeTheMicrophone();
+    EXPECT_EQ(peer_->next(), turn);
+    GetRequestInstance().DisConnectRoom();
+    EXPECT_EQ(peer_->next(), freed);
+    EXPECT_THAT(peer_->next(), StartsWith("playerLeaveRoom " + singer_));
+    EXPECT_THAT(peer_->next(), StartsWith("onLogoutRoom 0"));
+    listenerEnds();
+    EXPECT_EQ(count(*room_, 1003), 1u) << "the listener's leave only";
 }
 
 }  // namespace
