@@ -301,7 +301,9 @@ protected:
         ASSERT_TRUE(auth_->start() && lobby_->start() && room_->start());
         *world_.roomPort = room_->port();
         ports_ = {auth_->port(), lobby_->port(), room_->port()};
-        ASSERT_EQ(write(toChild[1], &ports_, sizeof ports_), ssize_t(sizeof ports_));
+        char bytes[sizeof(Ports)];
+        std::memcpy(bytes, &ports_, sizeof bytes);
+        ASSERT_EQ(write(toChild[1], bytes, sizeof bytes), ssize_t(sizeof bytes));
         close(toChild[1]);
     }
 

@@ -9,9 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -191,19 +191,15 @@ void Server::stop() {
     changed_.notify_all();
 }
 
-void Server::post(const std::function<void(Conn&)>& fn) { enqueue(fn, false); }
-
-void Server::postEach(const std::function<void(Conn&)>& fn) { enqueue(fn, true); }
-
 void Server::after(int ms, std::function<void()> fn) {
     timers_.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), std::move(fn));
 }
 
-void Server::enqueue(const std::function<void(Conn&)>& fn, bool each) {
+void Server::post(const std::function<void(Conn&)>& fn) {
     std::unique_lock<std::mutex> g(lock_);
     if (!running_)
         return;
-    posted_.push_back({fn, each});
+    posted_.push_back(fn);
     uint64_t ticket = ++postedCount_;
     uint64_t one = 1;
     if (write(wakeFd_, &one, sizeof one) < 0) {
@@ -242,38 +238,32 @@ void Server::run() {
         for (auto& c : conns_)
             if (c->open())
                 fds.push_back({c->fd(), POLLIN, 0});
-        int waitMs = 1000;
-        const auto now = std::chrono::steady_clock::now();
-        for (const auto& t : timers_)
-            waitMs = std::min<int>(
-                waitMs, int(std::max<long>(
-                            0, std::chrono::duration_cast<std::chrono::milliseconds>(t.first - now).count())));
-        if (poll(fds.data(), fds.size(), waitMs) < 0)
+        // Until the next timer is due, at most a second.
+        long long waitMs = 1000;
+        for (const auto& t : timers_) {
+            const auto left = t.first - std::chrono::steady_clock::now();
+            const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+            waitMs = std::max(0LL, std::min(waitMs, ms));
+        }
+        if (poll(fds.data(), fds.size(), int(waitMs)) < 0)
             continue;
         runTimers();
         if (fds[1].revents) {
             uint64_t n;
             if (read(wakeFd_, &n, sizeof n) < 0) {
             }
-            std::vector<Posted> todo;
+            std::vector<std::function<void(Conn&)>> todo;
             {
                 std::lock_guard<std::mutex> g(lock_);
                 todo.swap(posted_);
             }
-            for (auto& p : todo) {
-                Conn* newest = nullptr;
-                for (size_t i = 0; i < conns_.size(); ++i) {
-                    Conn& c = *conns_[i];
-                    if (!c.open())
-                        continue;
-                    if (p.each)
-                        p.fn(c);
-                    else
-                        newest = &c;
-                }
+            Conn* newest = nullptr;
+            for (auto& c : conns_)
+                if (c->open())
+                    newest = c.get();
+            for (auto& fn : todo)
                 if (newest)
-                    p.fn(*newest);
-            }
+                    fn(*newest);
             {
                 std::lock_guard<std::mutex> g(lock_);
                 postedDone_ += todo.size();

@@ -118,8 +118,6 @@ public:
     // Runs fn on the server's thread with the newest open connection (skipped
     // when there is none) and waits for it.
     void post(const std::function<void(Conn&)>& fn);
-    // The same with every open connection in turn.
-    void postEach(const std::function<void(Conn&)>& fn);
     // Server thread: runs fn on the server's thread `ms` from now (unless
     // the server stops first).
     void after(int ms, std::function<void()> fn);
@@ -133,7 +131,6 @@ public:
 
 private:
     void run();
-    void enqueue(const std::function<void(Conn&)>& fn, bool each);
     void runTimers();
     void handleBytes(Conn& c);
     Message parse(Conn& c, const uint8_t* frame, size_t len);
@@ -152,11 +149,7 @@ private:
     std::condition_variable changed_;
     std::vector<Message> received_;
     size_t accepted_ = 0;
-    struct Posted {
-        std::function<void(Conn&)> fn;
-        bool each;
-    };
-    std::vector<Posted> posted_;
+    std::vector<std::function<void(Conn&)>> posted_;
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> timers_;  // server thread
     uint64_t postedDone_ = 0, postedCount_ = 0;
 };
