@@ -20,9 +20,11 @@
 // them in the room information (1007), whose A/V servers are the relay of
 // --relay; a queue join (1008) is announced to the room (1010), and while
 // the microphone is free the first of the queue is granted it with the
-// song (1022, to the room); the singer's score (1025) goes to the room as
-// the end of the turn (1026) and the next in the queue is granted the
-// microphone; a leave (1003) or a closed connection is announced (1006).
+// song 300 ms later (1022, to the room); the singer's score (1025) goes to
+// the room as the end of the turn (1026, the score's bytes as sent) and the
+// next in the queue is granted the microphone; a leave (1003) or a closed
+// connection is announced (1006). The singer's remaining song time (1135)
+// and sentence scores (1154) are taken in silence: no client reads them.
 // Lines on standard input, for the newest lobby connection:
 //   chat <from> <text>   a private chat line from user <from>
 //   elsewhere            "logged in elsewhere", then the lobby closes
