@@ -80,9 +80,9 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     room.current = w.singer;
     addRoom(s, w.account.token, w.roomSessionKey, room);
     addRoomPlay(s, w.user.idx);
-    // The settings panel of the room last entered (the entry's first field
-    // is the room id): a practice room's in the short form its connection
-    // reads.
+    // The information and settings panel of the room last entered (the
+    // entry's first field is the room id): a practice room's in the short
+    // form its connection reads.
     auto entered = std::make_shared<WorldRoom>();
     const Handler entry = s.handlers[1002];
     const std::vector<WorldRoom> rooms = w.rooms;
@@ -95,6 +95,9 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
                 *entered = r;
         if (entry)
             entry(c, m);
+    });
+    s.on(1007, [room, entered](Conn& c, const Message& m) {
+        c.send(1007, m.seq, roomInformation(room, entered->kind == 2));
     });
     const int32_t guest = w.guest.idx;
     s.on(1092, [entered, guest](Conn& c, const Message& m) {
