@@ -101,11 +101,23 @@ inline std::string logPath() {
     return dir + "/Media/Karavo/UserData/log/" + name;
 }
 
-// The log lines that contain `needle` (the lines of other test processes
-// name other ports).
+// Where this test's lines begin in today's log: earlier runs of the day
+// wrote theirs before, and may have used the same ports.
+inline std::streamoff& logMark() {
+    static std::streamoff mark = 0;
+    return mark;
+}
+inline void markLog() {
+    std::ifstream in(logPath(), std::ios::binary | std::ios::ate);
+    logMark() = in ? std::streamoff(in.tellg()) : 0;
+}
+
+// The log lines since markLog that contain `needle` (the lines of other
+// test processes name other ports).
 inline std::vector<std::string> logLines(const std::string& needle) {
     std::vector<std::string> lines;
-    std::ifstream in(logPath());
+    std::ifstream in(logPath(), std::ios::binary);
+    in.seekg(logMark());
     for (std::string line; std::getline(in, line);)
         if (line.find(needle) != std::string::npos)
             lines.push_back(line);

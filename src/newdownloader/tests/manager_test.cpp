@@ -49,7 +49,10 @@ loophttp::RawServer::Handler ranged(const std::string& body) {
 
 class ManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.start()); }
+    void SetUp() override {
+        dltest::markLog();
+        ASSERT_TRUE(server.start());
+    }
 
     std::unique_ptr<CManagerImpl> make(bool start = true) {
         return std::make_unique<CManagerImpl>([this] { return clock.load(); }, start);
