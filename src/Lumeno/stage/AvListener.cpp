@@ -675,8 +675,9 @@ void CAvListener::saveSnapshot(const uint8_t* pixels, const BitmapInfoHeader& he
     }
     const std::tm now = stageclock::localNow();
     char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "%04d%02d%02d_%02d%02d%02d_", now.tm_year + 1900, now.tm_mon + 1,
-                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    if (std::snprintf(prefix, sizeof prefix, "%04d%02d%02d_%02d%02d%02d_", now.tm_year + 1900, now.tm_mon + 1,
+                      now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec) < 0)
+        prefix[0] = '\0';
     if (m_snapshotPrefix != prefix) {
         m_snapshotPrefix = prefix;
         s_counter = 1;

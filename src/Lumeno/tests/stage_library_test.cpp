@@ -267,8 +267,8 @@ TEST(SongInfoReply, FourFieldsBetweenTheBrackets) {
     struct Case {
         std::string reply;
         bool parses;
-        std::string label, url, md5, songName;
-        int32_t size;
+        std::string label = "", url = "", md5 = "", songName = "";
+        int32_t size = 0;
     };
     const Case cases[] = {
         {"[" + label + ",12,http://h/d.dat,abc]", true, label, "http://h/d.dat", "abc", "Song", 12},

@@ -161,8 +161,9 @@ TEST_F(PrivateMic, ANewMicrophoneIsWatchedAtOnceOrOffered) {
             want.push_back("net.getPlayerInfo " + id);
         EXPECT_EQ(t, want) << c.name;
         EXPECT_EQ(chat.promptPlayers.back(), owner) << c.name;
-        if (outcome == "line")
+        if (outcome == "line") {
             EXPECT_EQ(answer(owner), Trace{"watch:" + id}) << c.name;
+        }
     }
 }
 
@@ -273,8 +274,9 @@ TEST_F(PrivateMic, RequestsToWatchMineByRoleRankAndType) {
         if (outcome == "line")
             want.push_back("net.getPlayerInfo " + id);
         EXPECT_EQ(calls(take()), want) << c.name;
-        if (outcome == "line")
+        if (outcome == "line") {
             EXPECT_EQ(answer(requester), (Trace{"request:Y:" + id, "request:N:" + id})) << c.name;
+        }
     }
     pv().eventGuiChatOnPrivateMicRequestReply(requester, true);
     pv().eventGuiChatOnPrivateMicRequestReply(requester, false);
