@@ -103,6 +103,16 @@ void StageForm::showScore(const StageScoreRecord* r, bool mine) {
     screen_.set("stage.score", text);
 }
 
+void StageForm::showLyricLine(int sentence, const char* text) {
+    screen_.set("stage.lyric", std::to_string(sentence) + " | " + toUtf8(text ? text : ""));
+}
+
+void StageForm::showSentenceGrade(int sentence, int grade, float score, float lyricScore) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d | grade %d | score %.1f | lyric %.1f", sentence, grade, score, lyricScore);
+    screen_.set("stage.sentence", text);
+}
+
 void StageForm::showResultList(const void*, int count) { screen_.set("stage.resultlist", std::to_string(count)); }
 
 void TipForm::showTip(const char* target, const char* text, const char*, const float& seconds, int) {

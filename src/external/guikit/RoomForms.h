@@ -170,6 +170,10 @@ public:
     void setSingerMuteState(int state) override { screen_.set("stage.singermute", std::to_string(state)); }
     void setSingerMuteMark(bool on) override { screen_.set("stage.singermutemark", flagText(on)); }
     void setOriginState(int state) override { screen_.set("stage.origin", std::to_string(state)); }
+    // "stage.lyric" ("index | text") and "stage.sentence" ("index | grade g
+    // | score s | lyric l").
+    void showLyricLine(int sentence, const char* text) override;
+    void showSentenceGrade(int sentence, int grade, float score, float lyricScore) override;
 
 private:
     Screen& screen_;

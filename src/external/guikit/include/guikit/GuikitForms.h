@@ -727,6 +727,20 @@ public:
     virtual void setSingerMuteState(int state) { (void)state; }
     virtual void setSingerMuteMark(bool on) { (void)on; }
     virtual void setOriginState(int state) { (void)state; }
+    // What the lyrics renderer is told as a turn goes on: the lyric line it
+    // draws now (its index from 0, code page 936), and a finished line's
+    // grades (the sentence grade 1 to 5, its score, its lyric score, -1 for
+    // none).
+    virtual void showLyricLine(int sentence, const char* text) {
+        (void)sentence;
+        (void)text;
+    }
+    virtual void showSentenceGrade(int sentence, int grade, float score, float lyricScore) {
+        (void)sentence;
+        (void)grade;
+        (void)score;
+        (void)lyricScore;
+    }
 };
 
 // The form beside the stage that shows the song and the singer of a turn.
