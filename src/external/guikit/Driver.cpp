@@ -2,6 +2,8 @@
 
 #include "Forms.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +56,25 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
     return true;
 }
 
+// Replaces each ${NAME} in `word` by the environment's value; false (with
+// the name) when one is not set.
+bool expandSettings(std::string& word, std::string& missing) {
+    for (size_t at = word.find("${"); at != std::string::npos; at = word.find("${", at)) {
+        const size_t end = word.find('}', at + 2);
+        if (end == std::string::npos)
+            return true;
+        const std::string name = word.substr(at + 2, end - at - 2);
+        const char* value = std::getenv(name.c_str());
+        if (!value) {
+            missing = name;
+            return false;
+        }
+        word.replace(at, end + 1 - at, value);
+        at += std::strlen(value);
+    }
+    return true;
+}
+
 bool Driver::loadFile(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -82,6 +103,13 @@ bool Driver::loadText(const std::string& text, std::string& error) {
         }
         if (c.words.empty() || c.words[0][0] == '#')
             continue;
+        for (std::string& word : c.words) {
+            std::string missing;
+            if (!expandSettings(word, missing)) {
+                error = "line " + std::to_string(number) + ": the setting " + missing + " is not set";
+                return false;
+            }
+        }
         if (!isCommand(c.words[0])) {
             error = "line " + std::to_string(number) + ": unknown command " + c.words[0];
             return false;

@@ -21,6 +21,8 @@
 //   end                      the main loop ends at once
 //   fast | pace N            frames as fast as possible | N frames a second
 //   print                    write every shown item to the console
+// ${NAME} in a word is the value of the environment setting NAME (a script
+// naming one that is not set does not load).
 // A failed expectation or action writes a "FAIL" line and ends the loop.
 #pragma once
 
