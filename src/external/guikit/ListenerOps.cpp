@@ -205,7 +205,7 @@ struct Conv<const SongQueueEntry*> {
     explicit Conv(const std::string& w) : null(isNull(w)), v{} {
         std::vector<std::string> f = split(w, '|');
         f.resize(9);
-        int32_t* values[] = {&v.musicSpeed, &v.songId,     &v.fadeOff,   &v.rangeStart,
+        int32_t* values[] = {&v.musicSpeed, &v.songId,      &v.fadeOff,   &v.rangeStart,
                              &v.rangeEnd,   &v.playerParam, &v.mediaSize, &v.dataSize};
         for (size_t i = 0; i < 8; ++i)
             *values[i] = toInt(f[i]);

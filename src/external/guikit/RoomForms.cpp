@@ -109,7 +109,8 @@ void StageForm::showLyricLine(int sentence, const char* text) {
 
 void StageForm::showSentenceGrade(int sentence, int grade, float score, float lyricScore) {
     char text[96];
-    std::snprintf(text, sizeof text, "%d | grade %d | score %.1f | lyric %.1f", sentence, grade, score, lyricScore);
+    std::snprintf(text, sizeof text, "%d | grade %d | score %.1f | lyric %.1f", sentence, grade, score,
+                  lyricScore);
     screen_.set("stage.sentence", text);
 }
 

@@ -161,7 +161,9 @@ TEST_F(GuikitFormsTest, ASongIsQueuedFromItsFieldsAndSettingsFillScriptWords) {
     gui->registerListener(30, &songs);
     ::setenv("GUIKIT_TEST_MEDIA_BYTES", "123456", 1);
     ::setenv("GUIKIT_TEST_DATA_BYTES", "789", 1);
-    play("act 30 queueSong \"0|880001|0|0|0|0|${GUIKIT_TEST_MEDIA_BYTES}|${GUIKIT_TEST_DATA_BYTES}|demo=\xE2\x97\x8F=Song\"\n");
+    play(
+        "act 30 queueSong "
+        "\"0|880001|0|0|0|0|${GUIKIT_TEST_MEDIA_BYTES}|${GUIKIT_TEST_DATA_BYTES}|demo=\xE2\x97\x8F=Song\"\n");
     EXPECT_FALSE(gui->scriptFailed());
     EXPECT_EQ(calls.list, (std::vector<std::string>{"queue 0 880001 0000 123456 789 demo=\xA1\xF1=Song"}));
 

@@ -1616,4 +1616,3 @@ public:
     }
     virtual void roomListClicked9(int a) { (void)a; }
 };
-
