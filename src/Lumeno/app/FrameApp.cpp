@@ -315,6 +315,9 @@ void CFrameApp::_loadConfig() {
     GAME_LOG(GAME_TAG, kLine);
     if (config.replayName.empty())
         config.replayName = "mix.wav";
+    // The recording a conversion takes: the sound module's WAV of that name
+    // in the recording folder.
+    lastRecordingFile = config.replayName;
 }
 
 void CFrameApp::_loadNetConfig() {
