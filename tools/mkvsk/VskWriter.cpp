@@ -47,6 +47,10 @@ struct MemoryOut {
 
 // Interleaved 16-bit PCM of one stream at the song's rate and channels.
 bool loadSamples(const StreamSource& src, const SongSpec& spec, std::vector<int16_t>* out, std::string* error) {
+    if (!src.samples.empty()) {
+        *out = src.samples;
+        return true;
+    }
     if (src.wavPath.empty()) {
         const size_t frames = static_cast<size_t>(spec.seconds * spec.sampleRate);
         out->resize(frames * static_cast<size_t>(spec.channels));

@@ -12,10 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <string>
 
 namespace roomtest {
 namespace {
@@ -54,19 +52,15 @@ TEST(MusicPlayers, PathsFromTheUninstallEntries) {
 }
 
 TEST(MusicPlayers, ProcessNamesCompareWholeIgnoringCase) {
-    // A name of this test's own: other tests run players of their own at
-    // the same time.
-    const std::string name = "Player" + std::to_string(::getpid()) + ".exe";
-    std::string other = name;
-    for (char& c : other)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c);
+    // A name of this test's own (the room test below runs a player at the
+    // same time), short enough for the kernel's process names.
     startup_test::TempDir dir;
-    NamedProcess longer(dir.path, name + "2");
+    NamedProcess longer(dir.path, "TuneBox.exe2");
     ASSERT_GT(longer.pid, 0);
-    EXPECT_EQ(musicplayers::findProcess(name), -1);
-    NamedProcess player(dir.path, name);
+    EXPECT_EQ(musicplayers::findProcess("TuneBox.exe"), -1);
+    NamedProcess player(dir.path, "TuneBox.exe");
     ASSERT_GT(player.pid, 0);
-    EXPECT_EQ(musicplayers::findProcess(other), player.pid);
+    EXPECT_EQ(musicplayers::findProcess("tunebOX.EXE"), player.pid);
     EXPECT_EQ(musicplayers::findProcess(""), -1);
     EXPECT_EQ(musicplayers::findProcess(std::string(260, 'q')), -1);
 }

@@ -53,8 +53,9 @@ TEST_F(ShopPictures, TheFileNameIsTheAddressAfterItsLastSlashOrTheId) {
         std::string pictureUrl;
         std::string url;   // the download's, decoded
         std::string file;  // under the picture folder
-    } cases[] = {{"plain", "http://h/p/rose.png", "http://h/p/rose.png", "rose.png"},
-                 {"escaped", "http://h/p/a%20b.png", "http://h/p/a b.png", "a%20b.png"},
+    } cases[] = {// A closed loopback port: the downloads end at once, with no name to look up.
+                 {"plain", "http://127.0.0.1:9/p/rose.png", "http://127.0.0.1:9/p/rose.png", "rose.png"},
+                 {"escaped", "http://127.0.0.1:9/p/a%20b.png", "http://127.0.0.1:9/p/a b.png", "a%20b.png"},
                  {"no slash", "rose.png", "rose.png", "7.png"}};
     for (const Case& c : cases) {
         shop->requestPicture(7, c.pictureUrl, "", ShopRouteGifts);

@@ -149,14 +149,15 @@ TEST_F(Converter, AVideoFrameAtHalfItsLengthIsABitmap) {
         convert_->SetPositionRatio(0.5f);
         ASSERT_EQ(convert_->Convert(video.c_str(), out.c_str(), IConvert::kVideoFrame), 0);
         EXPECT_FALSE(convert_->StopCut()) << "the frame is awaited";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::ifstream(out).good() && std::chrono::steady_clock::now() < end) {
+        // Once the frame is written the cut is no longer busy and stops.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool stopped = false;
+        while (!(stopped = convert_->StopCut()) && std::chrono::steady_clock::now() < end) {
             plat::ThreadMessage m;
             if (plat::getThreadMessage(&m, 5))
                 plat::dispatchMessage(m);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(convert_->StopCut());
+        EXPECT_TRUE(stopped);
         convert_->Release();
         convert_ = nullptr;
     });

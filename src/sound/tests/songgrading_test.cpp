@@ -10,37 +10,26 @@
 //
 // Its own program: the player library takes the sound settings (the file
 // device at four times real time) once per process.
-#include "Config.h"
-#include "PartAvModule.h"
-#include "SoundFixture.h"
-#include "SoundProcess.h"
-#include "SoundProcessThread.h"
+#include "SungSong.h"
 #include "SungTake.h"
-#include "ThreadMessages.h"
 #include "VskWriter.h"
-#include "sonmod/PartGrade.h"
-#include "sonmod/PartPlayer.h"
-#include "platform/ThreadMessage.h"
 
 #include <gtest/gtest.h>
 #include <samplerate.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kFrameFrames = 2048;  // one module frame at 44100 Hz
-constexpr double kFrameMs = kFrameFrames * 1000.0 / 44100.0;
+using soundtest::Sung;
+constexpr int kFrameFrames = soundtest::kSungFrameFrames;
 constexpr double kSongSeconds = 9.0;
 
 // The song: 你好朋友 and 我们唱歌, one note each, the sentences ending
@@ -121,64 +110,13 @@ std::vector<std::vector<uint8_t>> takeFrames(const lyrictake::TakeOptions& optio
     return frames;
 }
 
-class Grades final : public IAvGradeListener {
-public:
-    std::mutex m;
-    std::vector<GradeRecord> records;
-    std::vector<GradeTotalRecord> totals;
-    void OnRealtimeGrade(const GradeRecord* r) override {
-        std::lock_guard<std::mutex> g(m);
-        records.push_back(*r);
-    }
-    void OnTotalGrade(const float* t) override {
-        GradeTotalRecord r;
-        std::memcpy(&r, t, sizeof r);
-        std::lock_guard<std::mutex> g(m);
-        totals.push_back(r);
-    }
-    void OnGradeValue(int) override {}
-    void OnGradePair(int, int) override {}
-    void PushGradeValue(int) override {}
-    void PushGradePair(int, int) override {}
-    // The records of the frames on which a sentence ended.
-    std::vector<P2PGradeWords> sentenceEnds() {
-        std::lock_guard<std::mutex> g(m);
-        std::vector<P2PGradeWords> ends;
-        for (const GradeRecord& r : records)
-            if (r.words.sentenceScore >= 0.0f)
-                ends.push_back(r.words);
-        return ends;
-    }
-    bool ended() {
-        std::lock_guard<std::mutex> g(m);
-        return !totals.empty();
-    }
-};
-
-struct Sung {
-    std::vector<P2PGradeWords> sentences;
-    std::vector<GradeTotalRecord> totals;
-    int gradedRecordsSent = 0;  // sent records that carry a sentence's score
-};
-
 class SungSong : public ::testing::Test {
 protected:
     void SetUp() override {
         char t[] = "/tmp/sonmod_sung_XXXXXX";
         ASSERT_NE(mkdtemp(t), nullptr);
         dir_ = t;
-        ::setenv("LUMENO_AUDIO", "file", 1);
-        ::setenv("LUMENO_AUDIO_OUT", (dir_ + "/out.wav").c_str(), 1);
-        // The lyric engine keeps up with four times the song's pace, but not
-        // under the sanitizer on a loaded machine.
-#if defined(__SANITIZE_ADDRESS__)
-        ::setenv("LUMENO_AUDIO_PACE", "1.5", 1);
-#else
-        ::setenv("LUMENO_AUDIO_PACE", "4", 1);
-#endif
-        sonmod::soundConfig().setMode441(true);
-        sonmod::soundConfig().usePlayerSharedMemory = false;
-        sonmod::soundConfig().softwareMix = true;
+        soundtest::useFileDevicesAtSongPace(dir_ + "/out.wav");
         mkvsk::SongSpec spec;
         spec.seconds = kSongSeconds;
         spec.form = mkvsk::Form::Asf;
@@ -196,76 +134,11 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-    // Sings the take through the module on a thread of its own, which
-    // initialises the players (and so receives the end of play).
     Sung sing(const std::vector<std::vector<uint8_t>>& take) {
-        Sung result;
-        Grades grades;
-        soundtest::recorder().reset();
-        std::thread owner([&] {
-            sonmod::PartMakers makers = sonmod::defaultPartMakers();
-            auto* host = new soundtest::FakeHost;
-            makers.vstHost = [host] { return host; };
-            auto* manager = new sonmod::CSoundProcess(std::move(makers));
-            singOn(manager, host, take, grades);
-            manager->release();
-            delete host;
-        });
-        owner.join();
-        result.sentences = grades.sentenceEnds();
-        result.totals = grades.totals;
-        for (const AvlinkSent& s : soundtest::recorder().sentFrames()) {
-            P2PDataStruct r;
-            if (s.record.size() == sizeof r) {
-                std::memcpy(&r, s.record.data(), sizeof r);
-                result.gradedRecordsSent += r.grade.sentenceScore >= 0.0f;
-            }
-        }
-        return result;
-    }
-
-    void singOn(sonmod::CSoundProcess* manager, soundtest::FakeHost* host,
-                const std::vector<std::vector<uint8_t>>& take, Grades& grades) {
-        ASSERT_EQ(manager->init(), 0);
-        ASSERT_EQ(manager->InitGradeModule(&grades, sonmod::programFolder().c_str()), 0);
-        ASSERT_EQ(manager->InitAvModule(&status_), 0);
-        const auto room = soundtest::roomRecord(), video = std::vector<uint8_t>(32, 0),
-                   audio = soundtest::audioBlock(44100);
-        ASSERT_EQ(manager->GetPartAvModule()->EnterRoom(room.data(), video.data(), audio.data()), 0);
-        ASSERT_TRUE(manager->GetPartAvModule()->InstertInput());
-
-        SongInfo* info = nullptr;
-        ASSERT_EQ(manager->GetPartGrade()->LoadLyricAndFto(data_.c_str(), &info), 0);
-        ASSERT_NE(info, nullptr);
-        ASSERT_EQ(info->count, 2);
-        IPartPlayerBase* base = manager->GetPartPlayerBase();
-        ASSERT_NE(base, nullptr);
-        ASSERT_EQ(base->PreparePlaySong(song_.c_str(), 0, false, 0.0f, 0.0f), 0);
-        ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
-        ASSERT_NE(host->recorder.load(), nullptr);
-        ASSERT_EQ(base->Play(), 0);
-
-        // Frame k is captured once the player has played past its end, so
-        // that its capture position is the song time of the take's audio.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        size_t k = 0;
-        while (!grades.ended() && std::chrono::steady_clock::now() < deadline) {
-            const double playedMs = base->GetCurPos() * 1000.0;
-            for (; k < take.size() && (static_cast<double>(k) + 1) * kFrameMs <= playedMs; ++k)
-                host->recorder.load()->OnOriginalMicData(take[k].data(), static_cast<int>(take[k].size()));
-            plat::ThreadMessage m;
-            while (plat::getThreadMessage(&m, 0))
-                plat::dispatchMessage(m);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_TRUE(grades.ended()) << "the end of play reports the total";
-        EXPECT_GT(k, static_cast<size_t>(7.5 * 1000 / kFrameMs)) << "the take was captured past its last note";
-        manager->StopInput();
-        sonmod::CSoundProcessThread::instance().PostAndWait(sonmod::MSG_SYNC);
+        return soundtest::SungSong(song_, data_, 2, 7.5).sing(take);
     }
 
     std::string dir_, song_, data_;
-    sonmod::CAVStatus status_;
 };
 
 TEST_F(SungSong, ATakeOnTheWordsAndNotesScoresEachSentenceAndTheTotal) {
