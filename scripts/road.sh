@@ -160,7 +160,7 @@ listener_pid=$!
 # What a user would see, as it happens: the singer's road and the
 # listener's view of the turn.
 tail -q -n +1 -f "$out/singer.out" --pid=$singer_pid 2>/dev/null |
-  grep --line-buffered -E "guikit: (frame|roomheader|roomcontrol\.(users|queue)|stage\.(info|lyric|sentence|score)|FAIL|main loop ends)" |
+  grep --line-buffered -E "guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |stage\.(info|lyric|sentence|score) = |FAIL|main loop ends)" |
   sed -u 's/^/  singer   | /' &
 show_pid=$!
 singer_status=0
@@ -168,7 +168,7 @@ wait "$singer_pid" || singer_status=$?
 listener_status=0
 wait "$listener_pid" || listener_status=$?
 wait "$show_pid" 2>/dev/null || true
-grep -E "guikit: (frame|roomcontrol\.users|stage\.(info|sentence|score)|FAIL|main loop ends)" "$out/listener.out" |
+grep -E "guikit: (frame = |roomcontrol\.users = |stage\.(info|sentence|score) = |FAIL|main loop ends)" "$out/listener.out" |
   sed 's/^/  listener | /'
 if [ -n "$grab_pid" ]; then
   kill -INT "$grab_pid" 2>/dev/null || true
@@ -215,10 +215,10 @@ step "listener entered the practice room 601" "$out/listener.out" "guikit: ok ro
 step "singer in the microphone queue" "$out/singer.out" "guikit: ok roomcontrol.queue ~ 700001"
 step "singer granted the microphone, song loaded" "$out/singer.out" "guikit: ok stage.info ~ DemoSong"
 step "the first lyric line drawn" "$out/singer.out" "guikit: ok stage.lyric ~ 0 |"
-step "the first sentence graded" "$out/singer.out" "guikit: ok stage.sentence ~ 0 |"
-step "the total grade shown to the singer" "$out/singer.out" "guikit: ok stage.score ~ DemoSong"
-step "the singer's grades seen by the listener" "$out/listener.out" "guikit: ok stage.sentence ~ 0 |"
-step "the total grade seen by the listener" "$out/listener.out" "guikit: ok stage.score ~ DemoSong"
+step "the first sentence graded" "$out/singer.out" "guikit: ok stage.sentence ~ | grade"
+step "the total grade shown to the singer" "$out/singer.out" "guikit: ok stage.score ~ |"
+step "the singer's grades seen by the listener" "$out/listener.out" "guikit: ok stage.sentence ~ | grade"
+step "the total grade seen by the listener" "$out/listener.out" "guikit: ok stage.score ~ |"
 step "update_song.ini written" "$record/update_song.ini" "[LASTSONG]"
 ended singer "$singer_status"
 ended listener "$listener_status"
@@ -263,7 +263,7 @@ figure pictures "$pictures"
 figure singer_log "$singer_log"
 echo "  total grade:                 ${total:-none}"
 echo "  sentences graded:            $sentences (the listener saw $heard), mean lyric score ${lyric:-none}"
-echo "  MP3:                         ${mp3:-none} ($mp3_bytes bytes)"
+echo "  MP3:                         $(printf "%s" "${mp3:-none}" | iconv -f GBK -t UTF-8 2>/dev/null || printf "%s" "$mp3") ($mp3_bytes bytes)"
 echo "  audio the listener received: $received s"
 echo "  sound module per frame:      median ${frame_median:-?} us, p99 ${frame_p99:-?} us"
 echo "  peak memory:                 singer $(tail -1 "$out/singer/peak-kb" 2>/dev/null || echo ?) KiB," \

@@ -160,7 +160,7 @@ void CStateLobbyNew::init() {
             if ((b->guiSong = make(gui, b->net, store, b->chat)) && gui)
                 gui->registerListener(GUI_FORM_SONG, b->guiSong);
     delete b->gameSetting;
-    b->gameSetting = new CGameSetting(dynamic_cast<Av::IAvSetup*>(b->av), gui, store);
+    b->gameSetting = new CGameSetting(Av::makeAvSetup(b->av), gui, store);
     if (gui)
         gui->registerListener(GUI_FORM_SET_SOUND, b->gameSetting);
     // The recorded songs, listed once; they stay in the box to the end.

@@ -84,6 +84,7 @@ void CStateStageSing::entry() {
 void CStateStageSing::init(const Net::_tNetSingerMicInfo& mic) {
     m_mic = mic;
     m_lyricLine = -1;
+    m_linesGraded = 0;
     const int32_t me = myUserId();
     m_iAmSinger = me != 0 && mic.player.playerIdx == me;
     m_freeSinging = mic.micOrder.songId == 0;
@@ -614,7 +615,7 @@ void CStateStageSing::eventAvSentenceGrade(intptr_t record) {
         renderer->PushSentenceGrade(grade);
     StageBox* b = box();
     if (IGuiStage* stage = b && b->gui ? b->gui->getStage() : nullptr)
-        stage->showSentenceGrade(grade->sentenceIndex, grade->grade, grade->score,
+        stage->showSentenceGrade(++m_linesGraded, grade->grade, grade->score,
                                  grade->evaluationValue < 0.0f ? -1.0f : grade->evaluationValue / 10.0f);
 }
 

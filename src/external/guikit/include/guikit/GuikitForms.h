@@ -728,9 +728,9 @@ public:
     virtual void setSingerMuteMark(bool on) { (void)on; }
     virtual void setOriginState(int state) { (void)state; }
     // What the lyrics renderer is told as a turn goes on: the lyric line it
-    // draws now (its index from 0, code page 936), and a finished line's
-    // grades (the sentence grade 1 to 5, its score, its lyric score, -1 for
-    // none).
+    // draws now (its index from 0, code page 936), and the grades of the
+    // turn's n-th graded line (from 1: the sentence grade 1 to 5, its score,
+    // its lyric score, -1 for none).
     virtual void showLyricLine(int sentence, const char* text) {
         (void)sentence;
         (void)text;
