@@ -109,7 +109,7 @@ void pipeline(benchmark::State& state) {
         raisePlayerInfoEvent(&anna, 0, anna.playerIdx);
         benchmark::DoNotOptimize(gui.chat.pieces.data());
     }
-    if (gui.chat.lines != state.iterations())
+    if (gui.chat.lines != static_cast<size_t>(state.iterations()))
         state.SkipWithError("a line was not drawn");
     state.counters["pieces"] = static_cast<double>(gui.chat.pieces.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * markup.size()));

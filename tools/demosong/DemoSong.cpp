@@ -78,6 +78,14 @@ constexpr double kMelodyLevel = 0.10;
 constexpr double kFadeSeconds = 0.01;  // at each tone's ends, so that nothing clicks
 constexpr int kPadOctave = 12;         // the chord one octave above its root
 constexpr int kMelodyOctave = 12;      // the melody an octave above the sung notes
+// Each tone's second and third harmonics (of its fundamental's level), and
+// how fast the plucked voices die away (per second).
+constexpr double kSecondHarmonic = 0.3;
+constexpr double kThirdHarmonic = 0.1;
+constexpr double kBassDecay = 3.0;
+constexpr double kMelodyDecay = 1.0;
+constexpr double kHeld = 0.0;
+constexpr double kShortestBeat = 0.05;  // a bass beat shorter than this is left out
 constexpr size_t kXmlPadding = 64;
 
 int ms(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
@@ -94,7 +102,7 @@ int fileHz(int midi) {
 
 // Adds a tone of `hz` from `from` to `to` seconds to both channels: its
 // fundamental and softer second and third harmonics, decaying by `decay`
-// per second (0: held), with short fades.
+// per second, with short fades.
 void addTone(std::vector<double>& mix, double hz, double from, double to, double level, double decay) {
     const size_t frames = mix.size() / kChannels;
     const size_t first = static_cast<size_t>(std::max(0.0, from) * kRate);
@@ -103,7 +111,7 @@ void addTone(std::vector<double>& mix, double hz, double from, double to, double
     for (size_t i = first; i < last; ++i) {
         const double t = static_cast<double>(i - first) / kRate;
         const double w = 2 * kPi * hz * t;
-        double v = std::sin(w) + 0.3 * std::sin(2 * w) + 0.1 * std::sin(3 * w);
+        double v = std::sin(w) + kSecondHarmonic * std::sin(2 * w) + kThirdHarmonic * std::sin(3 * w);
         v *= level * std::exp(-decay * t);
         v *= std::min({1.0, static_cast<double>(i - first) / fade, static_cast<double>(last - i) / fade});
         mix[i * kChannels] += v;
@@ -210,12 +218,12 @@ std::vector<int16_t> accompaniment(const Song& song) {
             k + 1 < song.sentences.size() ? song.sentences[k + 1].notes.front().sung.start : song.seconds;
         const Chord& c = kChords[k % kLyricSentences];
         for (int step : {0, c.minor ? 3 : 4, 7})
-            addTone(mix, lyrictake::MidiToHz(c.root + kPadOctave + step), from, to, kPadLevel, 0.0);
-        for (double beat = from; beat + 0.05 < to; beat += kBeat)
-            addTone(mix, lyrictake::MidiToHz(c.root), beat, std::min(to, beat + kBeat), kBassLevel, 3.0);
+            addTone(mix, lyrictake::MidiToHz(c.root + kPadOctave + step), from, to, kPadLevel, kHeld);
+        for (double beat = from; beat + kShortestBeat < to; beat += kBeat)
+            addTone(mix, lyrictake::MidiToHz(c.root), beat, std::min(to, beat + kBeat), kBassLevel, kBassDecay);
         for (const Note& n : s.notes)
             addTone(mix, lyrictake::MidiToHz(n.sung.midi + kMelodyOctave), n.sung.start, n.sung.end, kMelodyLevel,
-                    1.0);
+                    kMelodyDecay);
     }
     std::vector<int16_t> out(mix.size());
     for (size_t i = 0; i < mix.size(); ++i)
@@ -299,7 +307,7 @@ bool install(const std::string& mediaTree, const Song& song, Installed* out, std
     if (asf.empty())
         return false;
     const std::vector<uint8_t> container = mkvsk::wrap(asf, spec);
-    const std::string base = folder + "/" + std::to_string(kSongId) + "=\xA1\xF1=" + kLabel;
+    const std::string base = folder + "/" + std::to_string(kSongId) + kSeparator + kLabel;
     Installed done;
     done.mediaPath = base + ".vsk";
     done.dataPath = base + ".dat";
@@ -326,7 +334,7 @@ bool writeTake(const Song& song, Take take, const std::string& path, std::string
     if (!wav.open(path, format, error))
         return false;
     const std::vector<int16_t> lead(static_cast<size_t>(std::max(0.0, leadSeconds) * kRate) * kChannels, 0);
-    if (!wav.write(lead.data(), lead.size() * sizeof(int16_t)) ||
+    if ((!lead.empty() && !wav.write(lead.data(), lead.size() * sizeof(int16_t))) ||
         !wav.write(samples.data(), samples.size() * sizeof(int16_t)) || !wav.close()) {
         *error = path + ": cannot be written";
         return false;

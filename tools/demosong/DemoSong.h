@@ -26,8 +26,10 @@ namespace demosong {
 
 constexpr int32_t kSongId = 880001;
 constexpr char kSongName[] = "DemoSong";
-// The label of the song's files: its parts joined by the library's
-// separator (=●= in code page 936); the second part is the song's name.
+// The song library's separator of the parts of a file name (=●= in code
+// page 936), and the label of the song's files: its parts so joined, the
+// second the song's name. The files are "<id><separator><label>.vsk/.dat".
+constexpr char kSeparator[] = "=\xA1\xF1=";
 constexpr char kLabel[] = "demo=\xA1\xF1=DemoSong=\xA1\xF1=Lumeno";
 constexpr double kDefaultSeconds = 20.0;
 // Shorter songs hold no whole sentence; longer ones are refused.

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--seconds" && v && number(v, &seconds)) {
             ++i;
-        } else if (a == "--lead" && v && number(v, &lead) && lead >= 0) {
+        } else if (a == "--lead" && v && number(v, &lead) && lead >= 0 && lead <= demosong::kMaxSeconds) {
             ++i;
         } else if (!a.empty() && a[0] != '-' && out.empty()) {
             out = a;

@@ -1,6 +1,10 @@
 #include "chat/Chat.h"
 
 #include "chat/ChatMarkup.h"
+#include "chat/ChatSet.h"
+#include "chat/GameMenu.h"
+#include "chat/SpeakerSend.h"
+#include "chat/SpeakerSet.h"
 #include "chat/IMOperater.h"
 #include "chat/Speaker.h"
 #include "app/AppContext.h"
@@ -123,6 +127,30 @@ void CChat::convertPlainTextToMsg(const char* plainText, char* out) {
     copyGuiText(out, kChatTextSize, markup.c_str());
 }
 
+void CChat::appendPlayerWordElements(std::string& out, const Net::_tNetPlayerInfo& player,
+                                     const std::string& text) const {
+    std::string head;
+    std::string tail = text;
+    const size_t at = chatmarkup::findWhole(text, kUserWord);
+    if (at != std::string::npos) {
+        head = text.substr(0, at + std::char_traits<char>::length(kUserWord));
+        tail = text.substr(head.size());
+    }
+    appendStyled(out, promptContent_, head);
+    std::string rank;
+    std::string colour = kWhite;
+    CIMOperater::getRankImage(player, rank, colour);
+    GuiRoomPlayerItem block{};
+    if (gameInfo_)
+        gameInfo_->makeGuiPlayerLine(player, block);
+    for (const char* image : {rank.c_str(), static_cast<const char*>(block.wealth.image),
+                              static_cast<const char*>(block.singer.image)})
+        if (*image)
+            appendImg(out, chatmarkup::kImageSet, escaped(image));
+    appendStyled(out, promptContent_, " ");
+    appendStyled(out, promptContent_, tail);
+}
+
 void CChat::appendStyled(std::string& out, const ChatStyle& style, const std::string& text) const {
     appendTxt(out, style.fontId, style.colour, text);
 }
@@ -167,29 +195,10 @@ void CChat::showPromptInfoWithPlayerInfo(const Net::_tNetPlayerInfo& player, con
 
 std::string CChat::promptWithPlayer(const Net::_tNetPlayerInfo& player, const std::string& text) const {
     GAME_LOG(GAME_TAG, "CChat::showPromptInfoWithPlayerInfo start");
-    std::string head;
-    std::string tail = text;
-    const size_t at = chatmarkup::findWhole(text, kUserWord);
-    if (at != std::string::npos) {
-        head = text.substr(0, at + std::char_traits<char>::length(kUserWord));
-        tail = text.substr(head.size());
-    }
     std::string msg;
     beginMsg(msg);
     appendStyled(msg, promptHead_, kPromptHead);
-    appendStyled(msg, promptContent_, head);
-    std::string rank;
-    std::string colour = kWhite;
-    CIMOperater::getRankImage(player, rank, colour);
-    GuiRoomPlayerItem block{};
-    if (gameInfo_)
-        gameInfo_->makeGuiPlayerLine(player, block);
-    for (const char* image : {rank.c_str(), static_cast<const char*>(block.wealth.image),
-                              static_cast<const char*>(block.singer.image)})
-        if (*image)
-            appendImg(msg, chatmarkup::kImageSet, escaped(image));
-    appendStyled(msg, promptContent_, " ");
-    appendStyled(msg, promptContent_, tail);
+    appendPlayerWordElements(msg, player, text);
     chatmarkup::endMsg(msg);
     GAME_LOG(GAME_TAG, "CChat::showPromptInfoWithPlayerInfo end");
     return msg;
@@ -422,4 +431,11 @@ void installChatFactories() {
     };
     f.loadSpeaker = [](CSpeaker* speaker, const std::string& folder, const std::string& styleFile,
                        const std::string& aniFile) { speaker->loadSoundConfig(folder, styleFile, aniFile); };
+    f.speakerSet = [](IGuiApplication* gui) -> CSpeakerSet* { return new CSpeakerSet(gui); };
+    f.speakerSend = [](IGuiApplication* gui) -> CSpeakerSend* { return new CSpeakerSend(gui); };
+    f.chatSet = [](IGuiApplication* gui) -> CChatSet* { return new CChatSet(gui); };
+    f.gameMenu = [](IGuiApplication* gui, CGameInfo* gameInfo, CChat* chat, CPermissionManagerEx* permissions,
+                    CShop* shop, Net::INet* net) -> CGameMenu* {
+        return new CGameMenu(gui, shop, net, gameInfo, chat, permissions);
+    };
 }

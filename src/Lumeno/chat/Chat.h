@@ -14,21 +14,30 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class CChatSet;
 class CGameInfo;
 class CIMOperater;
+class CWordFilter;
 class IGuiApplication;
 
-// The block that the chat's send event passes.
+// A line to send as the transactions keep it: the channel's kind, the
+// chosen target (-2 the whole room or family) and its name.
 struct ChatMessage {
     uint8_t kind = 1;
     int32_t speakerId = 0;
     int32_t targetId = 0;
     std::string text;
+    std::string targetName;
 };
+
+// The draft record that the senders take for a line the input handed over:
+// flag 1, its kind, speaker, target, target name and text (the senders send
+// what their windows hold).
+std::unique_ptr<_tChatMsgInfo> chatDraftOf(const ChatMessage& message);
 
 #define CHAT_PRINTF(format_index) __attribute__((format(printf, format_index, format_index + 1)))
 
@@ -99,37 +108,66 @@ public:
     // Empties the chat windows, then draws the kept system loudspeaker line.
     virtual void resetChatForm();
 
-    // ---- sending -----------------------------------------------------------------
+    // ---- sending and receiving (ChatSend.cpp) ------------------------------------
 
-    // The typed line and the private-chat target; this chat object sends
-    // nothing and keeps no target.
-    virtual void sendChat(const ChatMessage& message) { (void)message; }
-    virtual void setChatTarget(const std::string& name, const Net::_tNetPlayerInfo& player) {
-        (void)name;
-        (void)player;
-    }
+    // Line flags of the refusals.
+    static constexpr int kUnknownImageFlag = 44;
+    static constexpr int kBlackListFlag = 45;
+    static constexpr int kPrivateToRoomFlag = 46;
+    static constexpr int kNoFamilyFlag = 47;
+    // The typed text and the window's markup are fetched into this many bytes.
+    static constexpr int kInputSize = 1048576;
+    // Received messages and automatic replies keep at most this many bytes.
+    static constexpr size_t kReceivedTextLimit = 8192;
+    static constexpr size_t kAutoReplyLimit = 4095;
 
-    // ---- receiving ---------------------------------------------------------------
+    // Sends what the room chat window holds for the draft's channel (kind)
+    // and target (receiver id, -2 the whole room or family): 0 when a
+    // request went out, 1 when it was refused or not sent.
+    virtual int sendChat(const Net::_tNetPlayerInfo& me, const _tChatMsgInfo& draft);
+    // The same for a line a transaction kept, with my record from the store.
+    virtual void sendChat(const ChatMessage& message);
+    // The user becomes the chat window's current target.
+    virtual void setChatTarget(const std::string& name, const Net::_tNetPlayerInfo& player);
+    // A link clicked in the room chat window: "user:" links choose the user
+    // and report the click; "link:" links open web addresses and the user
+    // photo folder; anything else does nothing.
+    virtual void openChatLink(const std::string& link, const Net::_tNetPlayerInfo& me);
 
-    // Lines that came in: private (whispered and chatted), family and room
-    // lines, with my record and the chat switches where they decide; and a
-    // clicked link. This chat object draws none of them and opens nothing.
-    virtual void onSpeek2User(CChatSet* settings, int senderId, const std::string& name, const std::string& time,
-                              const std::string& markup, const Net::_tNetPlayerInfo& me) {
-        (void)settings, (void)senderId, (void)name, (void)time, (void)markup, (void)me;
-    }
-    virtual void onChat2User(CChatSet* settings, int senderId, const std::string& name, const std::string& time,
-                             const std::string& markup, const Net::_tNetPlayerInfo& me) {
-        (void)settings, (void)senderId, (void)name, (void)time, (void)markup, (void)me;
-    }
-    virtual void onChat2Club(int senderId, const std::string& name, const std::string& time,
-                             const std::string& markup) {
-        (void)senderId, (void)name, (void)time, (void)markup;
-    }
+    // The server's lines (markup, or old plain text), drawn with the time
+    // text appended. settings may be null (every switch on, no reply).
+    virtual void onSpeek2User(const Net::_tNetPlayerInfo& me, CChatSet* settings, int otherId,
+                              const std::string& otherName, const std::string& timeText,
+                              const std::string& markup);
+    virtual void onChat2User(const Net::_tNetPlayerInfo& me, CChatSet* settings, int senderId,
+                             const std::string& senderName, const std::string& markup,
+                             const std::string& timeText);
+    virtual void onChat2Club(const std::string& senderName, int senderId, const std::string& markup,
+                             const std::string& timeText);
     virtual void onChat2Room(const Net::_tNetPlayerInfo& me, CChatSet* settings, int senderId,
-                             const std::string& name, const std::string& time, const std::string& markup) {
-        (void)me, (void)settings, (void)senderId, (void)name, (void)time, (void)markup;
-    }
+                             const std::string& senderName, const std::string& markup,
+                             const std::string& timeText);
+    // The automatic reply to a received private message (never to a reply).
+    virtual void sendAutoReply(CChatSet* settings, const _tChatMsgInfo& received);
+
+    // The markup with the time text inserted before its last "</msg>" in the
+    // timestamp colour (unchanged without "</msg>"), cut to whole characters
+    // of at most kReceivedTextLimit bytes.
+    std::string withTimeStamp(const std::string& markup, const std::string& timeText) const;
+
+    // The repeat guard's clock (milliseconds, wrapping at 2^32), the word
+    // filter (null: the program's) and the folder that snapshot links may
+    // open (empty: the media configuration's user photo folder).
+    void setTickSource(std::function<uint32_t()> tick) { tick_ = std::move(tick); }
+    void setWordFilter(const CWordFilter* filter) { filter_ = filter; }
+    void setPhotoFolder(const std::string& folder) { photoFolder_ = folder; }
+
+    // The elements of a line naming a player after the word 用户: the text up
+    // to and including 用户, the player's rank, wealth and singer images, a
+    // blank and the rest, the texts in the prompt-content style (without
+    // 用户 the images come first and the whole text after them).
+    void appendPlayerWordElements(std::string& out, const Net::_tNetPlayerInfo& player,
+                                  const std::string& text) const;
 
     // Lines that wait for players and whose wait ran out are drawn; once a
     // frame.
@@ -162,6 +200,15 @@ private:
     void showEnterOrLeave(const Net::_tNetPlayerInfo& player, const std::string* leaveText, bool force);
     void appendStyled(std::string& out, const ChatStyle& style, const std::string& text) const;
     std::string antiAddictionAddress() const;
+    // Sending: false (the refusal shown) when the target is on my black list.
+    bool targetBlackListed(const _tChatMsgInfo& draft);
+    // Receiving: drawn through the pipeline.
+    void showReceived(int kind, int senderId, const std::string& senderName, int receiverId,
+                      const std::string& receiverName, const std::string& markup, const std::string& timeText,
+                      _tChatMsgInfo& record);
+    bool blackListed(int userId) const;
+    void maskText(char* text, size_t size) const;
+    std::string photoFolder() const;
 
     IGuiApplication* gui_;
     Net::INet* net_;
@@ -179,6 +226,9 @@ private:
     ChatStyle roomNoticeContent_;
     ChatStyle systemNoticeContent_;
     std::string timestampColour_;
+    std::function<uint32_t()> tick_;
+    const CWordFilter* filter_ = nullptr;
+    std::string photoFolder_;
 };
 
 // Installs the creators of the chat and loudspeaker objects, with their

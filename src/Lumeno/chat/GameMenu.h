@@ -1,33 +1,154 @@
-// The context menus on players that the transactions open, and the clipboard.
+// The context menus on players (friend lists, the rooms' player lists, the
+// singer and private-mic video windows) and on two room buttons: which items
+// the user may see on that player, the rows handed to the menu form (form 14,
+// whose listener this object is), and what the picked item does. The lobby
+// state's initialisation creates it; each build replaces the items, so a
+// click always refers to the menu built last. Main thread only.
+//
+// To add an item: a caption row in kMenuCaptions (GameMenu.cpp), a handler
+// member below, and its place in the builder of each menu that offers it.
 #pragma once
 
+#include "base/DataPack.h"
 #include "Netweave/INet.h"
 
-#include <string>
+#include "guikit/Guikit.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CChat;
+class CGameInfo;
+class CPermissionManagerEx;
+class CShop;
+class IBaseSeatch;
+class IGuiActions;
 class IGuiListener;
 
-class CGameMenu {
+class CGameMenu : public IGuiMenu::IListener {
 public:
-    virtual ~CGameMenu() = default;
+    using Handler = void (CGameMenu::*)(CDataPack&);
+    struct _tMenuItem {
+        int id;
+        Handler handler;
+        bool flag;
+        CDataPack argument;
+    };
 
-    // What the GUI root keeps as form 14's listener (none: nothing is kept).
-    virtual IGuiListener* guiListener() { return nullptr; }
-    // Fills the menu items' captions.
-    virtual void initCaptions() {}
+    // Limits of the menus' actions.
+    static constexpr int kMaxMicSeconds = 36000;
+    static constexpr size_t kMaxPrivateMics = 6;
+    static constexpr int kGuestRole = 1006;
+    static constexpr int kNoRole = 1005;
+    static constexpr int kCaptionCount = 42;
 
-    virtual void showFriendMenu(const Net::_tNetPlayerInfo& player) = 0;
-    virtual void showFriendMenu2(const Net::_tNetPlayerInfo& player) = 0;
-    virtual void showHundredPlayerMenu(const Net::_tNetPlayerInfo& player) = 0;
-    virtual void showHundredListMenu(const Net::_tNetPlayerInfo& player) = 0;
-    virtual void showGreenPlayerMenu(const Net::_tNetPlayerInfo& player) = 0;
-    virtual void showGreenListMenu(const Net::_tNetPlayerInfo& player) = 0;
-    virtual void showSingerVideoMenu(const Net::_tNetPlayerInfo& player) = 0;
-    virtual void showPrivateVideoMenu(const Net::_tNetPlayerInfo& player) = 0;
-    virtual void copyToClipboard(const std::string& text) = 0;
-    // The menu of my own private microphone.
-    virtual void showPrivateMicMenu(const Net::_tNetPlayerInfo& me) { (void)me; }
-    // The hundred-seat room's performance-mic button: the two private-mic
-    // modes. Nothing by default.
-    virtual void showRoomButtonMenu() {}
+    CGameMenu(IGuiApplication* gui = nullptr, CShop* shop = nullptr, Net::INet* net = nullptr,
+              CGameInfo* gameInfo = nullptr, CChat* chat = nullptr, CPermissionManagerEx* permissions = nullptr);
+    ~CGameMenu() override;
+
+    // What the GUI root keeps as form 14's listener.
+    virtual IGuiListener* guiListener() { return this; }
+    // Fills the caption table (42 entries).
+    virtual void initCaptions();
+    // The friend list the select action asks (null until the lobby sets it).
+    void setFriendList(IBaseSeatch* friends) { friends_ = friends; }
+    IBaseSeatch* friendList() const { return friends_; }
+
+    // ---- menus (each from the player's fresh record) ------------------------------
+    virtual void showFriendMenu(const Net::_tNetPlayerInfo& player);
+    virtual void showFriendMenu2(const Net::_tNetPlayerInfo& player);
+    virtual void showHundredPlayerMenu(const Net::_tNetPlayerInfo& player);
+    virtual void showHundredListMenu(const Net::_tNetPlayerInfo& player);
+    virtual void showGreenPlayerMenu(const Net::_tNetPlayerInfo& player);
+    virtual void showGreenListMenu(const Net::_tNetPlayerInfo& player);
+    virtual void showSingerVideoMenu(const Net::_tNetPlayerInfo& player);
+    virtual void showPrivateVideoMenu(const Net::_tNetPlayerInfo& player);
+    virtual void showRoomButtonMenu();
+    virtual void showPrivateMicMenu(const Net::_tNetPlayerInfo& me);
+
+    // ---- the menu form's calls --------------------------------------------------------
+    int onClickedMenuItem(int captionId) override;
+    int onSelectPlayer(int userId) override;
+
+    // Puts the text on the desktop's clipboard as plain text.
+    virtual void copyToClipboard(const std::string& text);
+
+    // ---- item handlers -----------------------------------------------------------------
+    void onAddFriend(CDataPack& pack);
+    void onCopyNickname(CDataPack& pack);
+    void onCopyNumber(CDataPack& pack);
+    void onSelectUser(CDataPack& pack);
+    void onAddBlack(CDataPack& pack);
+    void onDeleteBlack(CDataPack& pack);
+    void onMicOrderTop(CDataPack& pack);
+    void onMicOrderBottom(CDataPack& pack);
+    void onMicOrderUp(CDataPack& pack);
+    void onMicOrderDown(CDataPack& pack);
+    void onKickout(CDataPack& pack);
+    void onCrownKickout(CDataPack& pack);
+    void onKickoutDenied(CDataPack& pack);
+    void onKickoutAndBlack(CDataPack& pack);
+    void onForbidChat(CDataPack& pack);
+    void onDeleteFriend(CDataPack& pack);
+    void onGiveupMicOrder(CDataPack& pack);
+    void onKickMicOrder(CDataPack& pack);
+    void onInviteToVjMic(CDataPack& pack);
+    void onLeavePerformMic(CDataPack& pack);
+    void onStamp(CDataPack& pack);
+    void onInviteJoinRoom(CDataPack& pack);
+    void onFreeMic(CDataPack& pack);
+    void onRestrictMic(CDataPack& pack);
+    void onKickByMac(CDataPack& pack);
+    void onKickByIp(CDataPack& pack);
+    void onExtendMicTime300(CDataPack& pack);
+    void onExtendMicTime1800(CDataPack& pack);
+    void onExtendMicTime3600(CDataPack& pack);
+    void onOpenPrivateMicVip(CDataPack& pack);
+    void onOpenPrivateMicConfirm(CDataPack& pack);
+    void onInviteUsers(CDataPack& pack);
+    void onClosePrivateMic(CDataPack& pack);
+    void onInviteToWatch(CDataPack& pack);
+    void onPrivateMicMode(CDataPack& pack);
+    void onKickByIpByRoomMaster(CDataPack& pack);
+    void onUploadSong(CDataPack& pack);
+
+    const std::vector<_tMenuItem>& items() const { return items_; }
+    const std::map<int, std::string>& captions() const { return captions_; }
+
+private:
+    // The terms the builders test.
+    struct Sides;
+    Sides sides(const Net::_tNetPlayerInfo& target) const;
+    bool right(int option, const Sides& s, bool onTarget, int* grantKind = nullptr) const;
+
+    void begin(int userId);
+    void add(int id, Handler handler);
+    void popupMenu(int code);
+    void popupButtonMenu();
+    void popupVideoMenu(int userId);
+    std::vector<_tGuiMenuRow> rows() const;
+    void showPlayerCardMenu(const Net::_tNetPlayerInfo& player, bool videoMenu);
+
+    void prompt(const char* text);
+    void extendMicTime(CDataPack& pack, int seconds);
+    void openPrivateMic(int micType);
+    void select(int userId);
+    int performerId() const;
+    int myId() const;
+    Net::INetGameInfo* netInfo() const;
+
+    IGuiApplication* gui_;
+    CShop* shop_;
+    Net::INet* net_;
+    CGameInfo* gameInfo_;
+    CChat* chat_;
+    std::map<int, std::string> captions_;
+    std::vector<_tMenuItem> items_;
+    CPermissionManagerEx* permissions_;
+    IBaseSeatch* friends_ = nullptr;
+    CDataPack pack_;
+    std::unique_ptr<IGuiActions> actions_;
 };

@@ -119,6 +119,7 @@ void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlay
                     if (IGuiListener* listener = b->gameMenu->guiListener())
                         b->gui->registerListener(GUI_FORM_GAME_MENU, listener);
                 b->gameMenu->initCaptions();
+                b->gameMenu->setFriendList(b->friendSearch);
             }
         }
     }

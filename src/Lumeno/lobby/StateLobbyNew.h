@@ -264,6 +264,19 @@ public:
     void eventNetSystemSpeak2(const std::string& senderName, int32_t senderId, int32_t roomId, int32_t giftId,
                               int32_t multiple) override;
 
+    // ---- the chat between users (StateLobbyNew_ChatUsers.cpp) ----
+    // Links clicked in the room chat and loudspeaker windows (the addresses
+    // of their texts), the chat settings saved (five switches and the
+    // address of the automatic reply's text), and the face picker bound to
+    // the input that opened it last.
+    void eventGuiChatOnClickedLink(intptr_t link) override;
+    void eventGuiSpeakerOnClickedLink(intptr_t link) override;
+    void eventGuiChatSetOnSave(intptr_t showPublic, intptr_t showPrivate, intptr_t showInRoom, intptr_t showGift,
+                               intptr_t autoReply, intptr_t content) override;
+    void eventGuiChatOnOpenFaces() override;
+    void eventGuiSpeakerSendOnOpenFaces() override;
+    void eventGuiFacesOnSelect(intptr_t first, intptr_t second, intptr_t third) override;
+
     // ---- the singing microphone (StateLobbyNew_Mics.cpp; the room base inherits it) ----
     // The singer's state answered: offered to the waiting transaction.
     void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;

@@ -39,11 +39,9 @@ bool CStateLobbyNew::eventGuiChatOnSend(intptr_t messageAddress) {
         return false;
     const ChatMessage& message = *reinterpret_cast<const ChatMessage*>(messageAddress);
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
-    if (message.targetId == IGuiChat::kWholeRoom) {
-        if (b->chat)
-            b->chat->sendChat(message);
-        return false;
-    }
+    // A line to the whole room is sent at once; the input keeps a refused one.
+    if (message.targetId == IGuiChat::kWholeRoom)
+        return b->chat && b->chat->sendChat(me, *chatDraftOf(message)) != 0;
     CFriendData row{};
     const bool isFriend = b->friendSearch && b->friendSearch->getRecord(message.targetId, row) == 0;
     if (isFriend && row.lobbyId == 0) {
@@ -118,7 +116,7 @@ void CStateLobbyNew::eventNetOnSpeek2User(int32_t senderId, const std::string& n
         b->chat->showChatNotice("eventNetOnSpeek2User 用户私聊信息为空 发送者：%d", senderId);
         return;
     }
-    b->chat->onSpeek2User(b->chatSet, senderId, senderName(senderId, name), time, markup, rooms::myPlayer(b));
+    b->chat->onSpeek2User(rooms::myPlayer(b), b->chatSet, senderId, senderName(senderId, name), time, markup);
 }
 
 void CStateLobbyNew::eventNetOnChat2User(int32_t senderId, const std::string& name, const std::string& markup,
@@ -130,7 +128,7 @@ void CStateLobbyNew::eventNetOnChat2User(int32_t senderId, const std::string& na
         b->chat->showChatNotice("eventNetOnChat2User 用户私聊信息为空 发送者：%d", senderId);
         return;
     }
-    b->chat->onChat2User(b->chatSet, senderId, senderName(senderId, name), time, markup, rooms::myPlayer(b));
+    b->chat->onChat2User(rooms::myPlayer(b), b->chatSet, senderId, senderName(senderId, name), markup, time);
 }
 
 void CStateLobbyNew::eventNetOnChat2Club(int32_t senderId, const std::string& name, const std::string& markup,
@@ -142,7 +140,7 @@ void CStateLobbyNew::eventNetOnChat2Club(int32_t senderId, const std::string& na
         b->chat->showChatNotice("eventNetOnChat2Club 俱乐部聊天信息为空 发送者:%d", senderId);
         return;
     }
-    b->chat->onChat2Club(senderId, senderName(senderId, name), time, markup);
+    b->chat->onChat2Club(senderName(senderId, name), senderId, markup, time);
 }
 
 void CStateLobbyNew::eventNetOnChat2Room(int32_t failed, const std::string& errorText, int32_t senderId,
@@ -169,7 +167,7 @@ void CStateLobbyNew::eventNetOnChat2Room(int32_t failed, const std::string& erro
     }
     if (message.find('\n') == std::string::npos)
         markup += "\n";
-    b->chat->onChat2Room(rooms::myPlayer(b), b->chatSet, senderId, senderName(senderId, name), time, markup);
+    b->chat->onChat2Room(rooms::myPlayer(b), b->chatSet, senderId, senderName(senderId, name), markup, time);
     const std::string overlay = roomdata::roomChatOverlay(markup);
     if (!overlay.empty() && b->hostHelp) {
         HostRoomChat record = makeHostRoomChat(overlay, senderId);

@@ -148,6 +148,9 @@ void CStateLobbyNew::eventLobbyRefreshFriendList() {
     } else {
         b->friendSearch->fillView(rooms::form(b, &IGuiApplication::getFriendList));
     }
+    // The menus' select action asks this list whether a user is a friend.
+    if (b->gameMenu)
+        b->gameMenu->setFriendList(b->friendSearch);
     showFriendCounts();
 }
 

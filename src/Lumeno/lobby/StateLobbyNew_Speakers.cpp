@@ -86,7 +86,7 @@ bool CStateLobbyNew::eventGuiSpeakerOnSend(intptr_t messageAddress) {
         return true;
     }
     const Net::_tNetLobbyInfo* lobby = store && store->netGameInfo ? store->netGameInfo->getLobbyInfo() : nullptr;
-    if (b->speaker && b->speaker->sendSpeaker(lobby ? lobby->lobbyIdx : 0, message) == 1)
+    if (b->speaker && b->speaker->sendSpeaker(lobby ? lobby->lobbyIdx : 0, *chatDraftOf(message)) == 1)
         prompt(b, kPromptUnknownPicture, "您发送的喇叭信息中有未知图片，发送喇叭失败。");
     return false;
 }
@@ -156,9 +156,9 @@ void CStateLobbyNew::eventSpeakerShow(int32_t senderId, const std::string& name,
     if (!b || !b->speaker)
         return;
     if (lobbyId == 0)
-        b->speaker->onChat2All(b->speakerSet, senderId, name, message);
+        b->speaker->onChat2All(senderId, name, message, b->speakerSet);
     else
-        b->speaker->onChat2Lobby(b->speakerSet, senderId, value, message, name);
+        b->speaker->onChat2Lobby(senderId, name, value, message, b->speakerSet);
 }
 
 void CStateLobbyNew::eventNetSystemSpeak(const std::string& text) {

@@ -30,6 +30,7 @@
     X(CShop, shop, owned) \
     X(CGameMenu, gameMenu, owned) \
     X(CFriendList, friendList, owned) \
+    X(CFaces, faces, owned) \
     X(CSpeakerSend, speakerSend, owned) \
     X(CSpeakerSet, speakerSet, owned) \
     X(CSpeaker, speaker, owned) \

@@ -24,6 +24,7 @@ class CChatSet;
 class CSpeaker;
 class CSpeakerSet;
 class CSpeakerSend;
+class CFaces;
 class CFriendList;
 class CShop;
 class CGameMenu;

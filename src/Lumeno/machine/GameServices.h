@@ -4,6 +4,9 @@
 #pragma once
 
 #include "machine/GameDecls.h"
+#include "chat/ChatSet.h"
+#include "chat/SpeakerSend.h"
+#include "chat/SpeakerSet.h"
 #include "av/IAv.h"
 #include "gui/GuiRows.h"
 #include "guikit/Guikit.h"
@@ -55,31 +58,6 @@ public:
     virtual ~CFriendList() = default;
     // What the GUI root keeps as form 3's listener.
     virtual IGuiListener* guiListener() = 0;
-};
-
-class CChatSet {
-public:
-    virtual ~CChatSet() = default;
-    virtual void loadUserPartial(const std::string& path) = 0;
-    // The "ShowGift" switch: gift lines in the chat.
-    virtual bool showGift() const = 0;
-    // The ShowInRoom switch: users coming and going are shown in the chat.
-    virtual bool showInRoom() const { return true; }
-};
-
-class CSpeakerSet {
-public:
-    virtual ~CSpeakerSet() = default;
-    virtual void loadUserPartial(const std::string& path) = 0;
-    // The loudspeakers' sound switch.
-    virtual bool voiceOn() const = 0;
-    // The sound switch written to the user's settings (nothing here).
-    virtual void saveUserPartial(bool soundOn) { (void)soundOn; }
-};
-
-class CSpeakerSend {
-public:
-    virtual ~CSpeakerSend() = default;
 };
 
 // The archive library's unpack export, looked up once.

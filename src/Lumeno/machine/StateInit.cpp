@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "store/GameInfo.h"
 #include "machine/GameServices.h"
+#include "chat/Speaker.h"
 #include "app/HostExchange.h"
 #include "store/MsgCenter.h"
 #include "net/DownloadMgrBinding.h"
@@ -172,9 +173,13 @@ void CStateInit::init() {
         b->speakerSet->loadUserPartial(userPartial);
         filled(&GameBox::speakerSet);
     }
+    if (b->speaker)
+        b->speaker->bind(b->chat, b->speakerSet);
     b->speakerSend = create<CSpeakerSend>(f.speakerSend, b->gui);
     if (b->speakerSend)
         filled(&GameBox::speakerSend);
+    b->faces = new CFaces();
+    filled(&GameBox::faces);
     b->chatSet = create<CChatSet>(f.chatSet, b->gui);
     if (b->chatSet) {
         b->chatSet->loadUserPartial(userPartial);

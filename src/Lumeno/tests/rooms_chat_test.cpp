@@ -6,6 +6,7 @@
 
 #include "app/HostExchange.h"
 #include "chat/Chat.h"
+#include "chat/GameMenu.h"
 #include "lobby/RoomData.h"
 #include "store/PermissionManagerEx.h"
 
@@ -109,6 +110,9 @@ TEST_F(ChatTest, LinesSentRefusedOrCheckedFirst) {
                "net.getPlayerInfo 32", "net.getPlayerInfo 33"}));
     EXPECT_EQ(chat()->promptFlags, (std::vector<int>{48}));
     EXPECT_EQ(chat()->promptUsers, (std::vector<int>{31}));
+    // The chat's refusal of a room line goes back to the input.
+    chat()->sendAnswer = 1;
+    EXPECT_TRUE(send(3, IGuiChat::kWholeRoom));
 }
 
 TEST_F(ChatTest, TheRoomLinkThePhrasesAndTheNoticeButton) {
@@ -274,6 +278,47 @@ TEST_F(ChatTest, LoudspeakersAfterTheGuestAndCoinChecks) {
                "speaker.onChat2All 3 Al big", "speaker.onChat2All 4 Be small", "speaker.onChat2Lobby 5 9 small Cy",
                "chat.showChatNotice eventNetSpeak2Lobby 小喇叭信息为空 发送者:6",
                "speaker.showSystemSpeaker sys"}));
+}
+
+TEST_F(ChatTest, LinksSettingsAndTheFacePickerReachTheChatObjectsInTheRooms) {
+    toRoom(kRoom, rooms::kHundredSeatRoom);
+    const auto at = [](const std::string& s) { return reinterpret_cast<intptr_t>(&s); };
+    const std::string user = "user:(12345)Anna", web = "link:https://example.org/", reply = "away <now>";
+    (*game)->eventGuiChatOnClickedLink(at(user));
+    (*game)->eventGuiSpeakerOnClickedLink(at(web));
+    (*game)->eventGuiChatSetOnSave(1, 0, 1, 0, 1, at(reply));
+    (*game)->eventGuiChatSetOnSave(0, 1, 0, 1, 0, 0);
+    EXPECT_EQ(only(take(), {"chat.openChatLink", "speaker.openSpeakerLink", "chatSet."}),
+              (Trace{"chat.openChatLink user:(12345)Anna 700001",
+                     "speaker.openSpeakerLink link:https://example.org/ 700001",
+                     "chatSet.saveUserPartial 10101 away <now>", "chatSet.saveUserPartial 01010 "}));
+
+    // The picked face goes to the input that opened the picker last; the chat
+    // input puts its faces in itself.
+    const std::string a = "{QQFace3}", b = "smile", c = "3";
+    const auto pick = [&] { (*game)->eventGuiFacesOnSelect(at(a), at(b), at(c)); };
+    pick();
+    (*game)->eventGuiSpeakerSendOnOpenFaces();
+    pick();
+    (*game)->eventGuiChatOnOpenFaces();
+    pick();
+    (*game)->eventGuiSpeakerSendOnOpenFaces();
+    pick();
+    EXPECT_EQ(only(take(), {"speakerSend.insertFace"}),
+              (Trace{"speakerSend.insertFace {QQFace3} smile 3", "speakerSend.insertFace {QQFace3} smile 3"}));
+}
+
+TEST_F(ChatTest, TheMenusSelectActionAsksTheLobbysFriendList) {
+    gameServiceFactory().gameMenu = [](IGuiApplication*, CGameInfo*, CChat*, CPermissionManagerEx*, CShop*,
+                                       ::Net::INet*) -> CGameMenu* { return new topfakes::GameMenu; };
+    toLobby();
+    CGameMenu* menu = box()->gameMenu;
+    ASSERT_NE(menu, nullptr);
+    IBaseSeatch* friends = box()->friendSearch;
+    EXPECT_EQ(menu->friendList(), friends);
+    menu->setFriendList(nullptr);
+    (*game)->eventLobbyRefreshFriendList();
+    EXPECT_EQ(menu->friendList(), friends);
 }
 
 TEST_F(ChatTest, TheLuckyGiftLineIsEscapedAndItsCounterTurnsToZero) {

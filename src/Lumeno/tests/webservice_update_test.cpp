@@ -280,7 +280,8 @@ TEST_F(UpdateTest, TheShopsSearchFollowsThePageTheGiftFormShows) {
     ASSERT_TRUE(idleAfter(10, 1));
     int version = 1;
     for (const Case& c : cases) {
-        versions.set(10, ++version, package(10, version));
+        ++version;
+        versions.set(10, version, package(10, version));
         update->requestUpdate(10);
         ASSERT_TRUE(finishedAre({10})) << c.name;
         gui.withGifts = c.form;

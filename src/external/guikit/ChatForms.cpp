@@ -2,6 +2,9 @@
 
 #include "Forms.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace guikit {
 
 namespace {
@@ -178,6 +181,100 @@ void ChatWindowForm::reset() { screen_.set("chat.resets", std::to_string(++reset
 void ChatWindowForm::setRoomRow(const CRoomData* row) {
     if (row)
         screen_.set("chat.room", rowName(row) + " (" + std::to_string(rowId(row)) + ")");
+}
+
+void ChatWindowForm::setInputFont(const _tChatFontInfo* font) {
+    if (!font)
+        return;
+    inputColour_ = font->colour;
+    screen_.set("chat.font", utf8(font->sizeLabel) + "|" + utf8(font->fontName) + "|" + utf8(font->colour));
+}
+
+void ChatWindowForm::selectChatTarget(int id, const char* nickname) {
+    screen_.set("chat.selected", std::to_string(id) + " " + utf8(nickname));
+}
+
+bool ChatWindowForm::getInputMessage(char* buffer, int* size) {
+    std::string markup = "<msg version=\"2.0.2\" type=\"0\">";
+    std::string run;
+    auto flush = [&] {
+        if (run.empty())
+            return;
+        std::string escaped;
+        for (char c : run) {
+            switch (c) {
+                case '&': escaped += "&amp;"; break;
+                case '<': escaped += "&lt;"; break;
+                case '>': escaped += "&gt;"; break;
+                case '"': escaped += "&quot;"; break;
+                default: escaped += c;
+            }
+        }
+        markup +=
+            "<txt type=\"txt\" fontid=\"1\" colour=\"" + inputColour_ + "\" fontsize=\"\">" + escaped + "</txt>";
+        run.clear();
+    };
+    for (size_t i = 0; i < input_.size(); ++i) {
+        const size_t close = input_[i] == '{' ? input_.find('}', i) : std::string::npos;
+        if (close == std::string::npos) {
+            run += input_[i];
+            continue;
+        }
+        const std::string name = input_.substr(i + 1, close - i - 1);
+        if (name.compare(0, 6, "QQFace") != 0)
+            return false;
+        flush();
+        markup += "<img type=\"img\" set=\"chat_imageset\" image=\"" + name + "\" src=\"\" />";
+        i = close;
+    }
+    flush();
+    markup += "</msg>\n";
+    copyOut(markup, buffer, size);
+    return true;
+}
+
+void ChatWindowForm::getInputText(char* buffer, int* size) { copyOut(input_, buffer, size); }
+
+void ChatWindowForm::setInputText(const char* text) {
+    input_ = text ? text : "";
+    screen_.set("chat.input", utf8(input_.c_str()));
+}
+
+void ChatWindowForm::notifyRepeatedLine(bool on) {
+    if (on)
+        screen_.set("chat.repeated", std::to_string(++repeated_));
+}
+
+void ChatSetForm::show(const char* name, const bool* on) {
+    if (on)
+        screen_.set(std::string("chatset.") + name, *on ? "1" : "0");
+}
+
+void ChatSetForm::setAutoReplyText(const char* text) { screen_.set("chatset.text", utf8(text)); }
+
+void SpeakerSendForm::insertFace(const char* a, const char* b, const char* c) {
+    screen_.set("speakersend.face." + std::to_string(++faces_), utf8(a) + "|" + utf8(b) + "|" + utf8(c));
+}
+
+bool SpeakerSendForm::checkText(const char* text, int* size) {
+    (void)size;
+    return !text || std::string(text).find("{?}") == std::string::npos;
+}
+
+void SpeakerSendForm::getText(char* buffer, int* size) { copyOut(text_, buffer, size); }
+
+void SpeakerSendForm::setText(const char* text) {
+    text_ = text ? text : "";
+    screen_.set("speakersend.text", utf8(text_.c_str()));
+}
+
+void copyOut(const std::string& text, char* buffer, int* size) {
+    if (!buffer || !size || *size <= 0)
+        return;
+    const size_t n = std::min(text.size(), static_cast<size_t>(*size) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    *size = static_cast<int>(n);
 }
 
 void ChatWindowForm::selectTab(int tab) {

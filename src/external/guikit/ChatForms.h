@@ -90,8 +90,25 @@ public:
     void setPracticeRoomMode(bool on) override { screen_.set("chat.practice", on ? "1" : "0"); }
     void setRoomRow(const CRoomData* row) override;
 
+    // The input: "chat.font" (size label, font and colour of the last
+    // setInputFont), "chat.input" (what the input holds), "chat.selected"
+    // (id and name of the chosen target), "chat.repeated" (how many times a
+    // line was refused as a repeat). Its markup holds the typed text as one
+    // text piece in the input colour, each "{name}" as a face of the image
+    // set; a face whose name does not start with QQFace is unknown.
+    void setInputFont(const _tChatFontInfo* font) override;
+    const char* getInputColour() override { return inputColour_.c_str(); }
+    void selectChatTarget(int id, const char* nickname) override;
+    bool getInputMessage(char* buffer, int* size) override;
+    void getInputText(char* buffer, int* size) override;
+    void setInputText(const char* text) override;
+    void notifyRepeatedLine(bool on) override;
+
     // The user picks a tab (0 the room, 1 private, 2 family).
     void selectTab(int tab);
+    // The user types (code page 936).
+    void typeInput(const std::string& text) { setInputText(text.c_str()); }
+    const std::string& input() const { return input_; }
     // The lines of a channel; an unknown channel has none.
     const std::vector<ChatLine>& lines(int channel) const;
 
@@ -101,7 +118,49 @@ private:
     std::vector<ChatLines> channels_;
     int tab_ = 0;
     int resets_ = 0;
+    std::string input_;
+    std::string inputColour_ = "FFFFFFFF";
+    int repeated_ = 0;
 };
+
+// "chatset.public", "chatset.private", "chatset.inroom", "chatset.gift",
+// "chatset.auto" (1 or 0) and "chatset.text" as the program shows them.
+class ChatSetForm : public IGuiChatSet {
+public:
+    explicit ChatSetForm(Screen& s) : screen_(s) {}
+    void setShowPublic(const bool* on) override { show("public", on); }
+    void setShowPrivate(const bool* on) override { show("private", on); }
+    void setShowInRoom(const bool* on) override { show("inroom", on); }
+    void setShowGift(const bool* on) override { show("gift", on); }
+    void setAutoReply(const bool* on) override { show("auto", on); }
+    void setAutoReplyText(const char* text) override;
+
+private:
+    void show(const char* name, const bool* on);
+    Screen& screen_;
+};
+
+// The loudspeaker input: "speakersend.text" (what it holds) and
+// "speakersend.face.<n>" (the faces inserted, "a|b|c"). Its check refuses a
+// text holding "{?}", an image it cannot send.
+class SpeakerSendForm : public IGuiSpeakerSend {
+public:
+    explicit SpeakerSendForm(Screen& s) : screen_(s) {}
+    void insertFace(const char* a, const char* b, const char* c) override;
+    bool checkText(const char* text, int* size) override;
+    void getText(char* buffer, int* size) override;
+    void setText(const char* text) override;
+    const std::string& text() const { return text_; }
+
+private:
+    Screen& screen_;
+    std::string text_;
+    int faces_ = 0;
+};
+
+// Copies text into buffer (*size the capacity in, the length out), cut to
+// the capacity less the terminator.
+void copyOut(const std::string& text, char* buffer, int* size);
 
 // "lobbychat"; its state as "lobbychat.state".
 class LobbyChatForm : public IGuiLobbyChat {

@@ -163,6 +163,11 @@ void FriendListForm::insertFriend(int beforeId, const GuiFriendItem* row) {
         rows_.placeRow(row, beforeId);
 }
 
+bool FriendListForm::isInBlackList(int userId) {
+    const std::vector<int32_t> ids = blacks_.ids();
+    return std::find(ids.begin(), ids.end(), userId) != ids.end();
+}
+
 void FriendListForm::setFriendCounts(int online, int total) {
     screen_.set("friendlist.online", std::to_string(online));
     screen_.set("friendlist.total", std::to_string(total));

@@ -101,6 +101,7 @@ public:
     // "blacklist.<id>".
     void setFriendCounts(int online, int total) override;
     void addBlackRow(const GuiBlackItem* row) override { blacks_.setRow(row); }
+    bool isInBlackList(int userId) override;
     const RowList& rows() const { return rows_; }
 
 private:
@@ -148,13 +149,17 @@ private:
 // "privateinvite.<id>", in the order the rows came.
 class PrivateInviteForm : public IGuiPrivateInvite {
 public:
-    explicit PrivateInviteForm(Screen& s) : rows_(s, "privateinvite") {}
+    explicit PrivateInviteForm(Screen& s) : screen_(s), rows_(s, "privateinvite") {}
+    // "privateinvite.open": 1 while shown.
+    void open() override { screen_.set("privateinvite.open", "1"); }
+    void close() override { screen_.set("privateinvite.open", "0"); }
     void addUser(const GuiRoomPlayerItem* row) override;
     void updateUser(const GuiRoomPlayerItem* row) override;
     void removeUser(int id) override { rows_.remove(id); }
     const RowList& rows() const { return rows_; }
 
 private:
+    Screen& screen_;
     RowList rows_;
 };
 

@@ -28,9 +28,31 @@ GuiApp::GuiApp(std::FILE* out)
       privateInvite_(screen_),
       roomManager_(screen_),
       setup_(screen_),
-      setSound_(screen_) {}
+      setSound_(screen_) {
+    plat::setClipboard(&clipboard_);
+}
 
-GuiApp::~GuiApp() = default;
+GuiApp::~GuiApp() {
+    if (plat::clipboard() == &clipboard_)
+        plat::setClipboard(nullptr);
+}
+
+bool ScreenClipboard::open() {
+    if (busy_)
+        return false;
+    opened_ = true;
+    return true;
+}
+
+void ScreenClipboard::empty() {
+    if (opened_)
+        screen_.set("clipboard", "");
+}
+
+void ScreenClipboard::setText(const std::string& text) {
+    if (opened_)
+        screen_.set("clipboard", toUtf8(text.c_str()));
+}
 
 void GuiApp::setSpeakerShown(bool shown) {
     speakerShown_ = shown;

@@ -7,12 +7,30 @@
 #include "RoomForms.h"
 #include "Screen.h"
 #include "guikit/Guikit.h"
+#include "platform/Clipboard.h"
 
 #include <map>
 #include <memory>
 #include <string>
 
 namespace guikit {
+
+// The desktop's clipboard as the headless GUI keeps it: "clipboard" holds
+// the text copied last (UTF-8). A test can make it busy (open fails).
+class ScreenClipboard : public plat::IClipboard {
+public:
+    explicit ScreenClipboard(Screen& s) : screen_(s) {}
+    bool open() override;
+    void empty() override;
+    void setText(const std::string& text) override;
+    void close() override { opened_ = false; }
+    void setBusy(bool busy) { busy_ = busy; }
+
+private:
+    Screen& screen_;
+    bool opened_ = false;
+    bool busy_ = false;
+};
 
 class GuiApp : public IGuiApplication, private DriverHost {
 public:
@@ -92,6 +110,13 @@ public:
     IGuiRoomNotice* getRoomNotice() override { return &roomNotice_; }
     IGuiFamilyPanel* getFamilyPanel() override { return &familyPanel_; }
     IGuiSpeakerSet* getSpeakerSet() override { return &speakerSet_; }
+    IGuiChatSet* getChatSet() override { return &chatSet_; }
+    IGuiMenu* getMenu() override { return &menu_; }
+    IGuiDeleteFriendMsg* getDeleteFriendMsg() override { return &deleteFriend_; }
+    MenuForm& menuWindow() { return menu_; }
+    ScreenClipboard& clipboard() { return clipboard_; }
+    IGuiSpeakerSend* getSpeakerSend() override { return &speakerSend_; }
+    SpeakerSendForm& speakerSendWindow() { return speakerSend_; }
     IGuiTip* getTip() override { return &tip_; }
     IGuiSong* getSong() override { return &song_; }
     IGuiSong* getSongLibrary() override { return &song_; }
@@ -140,6 +165,11 @@ private:
     SpeakerForm speaker_;
     ChatWindowForm chat_{screen_};
     LobbyChatForm lobbyChat_{screen_};
+    ChatSetForm chatSet_{screen_};
+    MenuForm menu_{screen_};
+    DeleteFriendMsgForm deleteFriend_{screen_};
+    SpeakerSendForm speakerSend_{screen_};
+    ScreenClipboard clipboard_{screen_};
     bool speakerShown_ = true;
     FrameBarForm frameBar_;
     FloatingForm floating_;

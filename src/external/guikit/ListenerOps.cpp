@@ -299,6 +299,9 @@ void Actions::addListenerOperations() {
     OP(13, IGuiSpeakerSend, onOpenPhrase);
     OP(13, IGuiSpeakerSend, onCrownFace);
 
+    OP(14, IGuiMenu, onClickedMenuItem);
+    OP(14, IGuiMenu, onSelectPlayer);
+
     OP(15, IGuiTip, onClicked1);
 
     OP(16, IGuiMsgBox, onClickBtnOK);

@@ -6,6 +6,24 @@
 
 namespace guikit {
 
+void MenuForm::show(const char* kind, const _tGuiMenuRow* rows, int count, int code) {
+    std::string text;
+    ids_.clear();
+    for (int i = 0; rows && i < count; ++i) {
+        ids_.push_back(rows[i].id);
+        text += (i ? "; " : "") + std::to_string(rows[i].id) + " " + toUtf8(rows[i].text);
+    }
+    screen_.set("menu.kind", kind);
+    screen_.set("menu.code", std::to_string(code));
+    screen_.set("menu.rows", text);
+    screen_.set("menu.count", std::to_string(count));
+}
+
+void DeleteFriendMsgForm::show(int userId, const char* nickname, const char* text) {
+    (void)text;
+    screen_.set("deletefriend", std::to_string(userId) + " " + toUtf8(nickname ? nickname : ""));
+}
+
 void VideoWindowState::caption(const char* name, int userId) {
     const std::string text = toUtf8(name ? name : "");
     screen_.set(name_ + ".caption", userId == 0 && text.empty() ? "" : text + " (" + std::to_string(userId) + ")");

@@ -141,6 +141,8 @@ private:
 // stage shows neither score nor list; "stage.giftmsg" (the last gift line's
 // markup, UTF-8).
 class StageForm : public IGuiStage {
+    int micRemain_ = 0;
+
 public:
     explicit StageForm(Screen& s) : screen_(s) {}
     void setInMicOrder(bool on) override { screen_.set("stage.inmicorder", flagText(on)); }
@@ -149,7 +151,12 @@ public:
     void resetButtons() override { screen_.set("stage.buttons", "reset"); }
     void setRoomMode(bool on) override { screen_.set("stage.roommode", flagText(on)); }
     void selectAvServer(int index) override { screen_.set("stage.avserver", std::to_string(index)); }
-    void setMicRemainTime(int seconds) override { screen_.set("stage.micremain", std::to_string(seconds)); }
+    // A script or a test sets what the form counts down.
+    void setMicRemainTime(int seconds) override {
+        micRemain_ = seconds;
+        screen_.set("stage.micremain", std::to_string(seconds));
+    }
+    int getMicRemainTime() override { return micRemain_; }
     void clearStage() override;
     void showScore(const StageScoreRecord* record, bool mine) override;
     void showResultList(const void* records, int count) override;
@@ -340,10 +347,41 @@ private:
 };
 
 // The gift panel: "giftpanel.picture.<id>" = the file.
+// The context menu: "menu.kind" (list, button or video), "menu.code" (the
+// display code or the video's user id), "menu.rows" ("id caption" joined by
+// "; ", UTF-8) and "menu.count". A click goes to form 14's listener.
+class MenuForm : public IGuiMenu {
+public:
+    explicit MenuForm(Screen& s) : screen_(s) {}
+    void showMenu(const _tGuiMenuRow* rows, int count, int code) override { show("list", rows, count, code); }
+    void showButtonMenu(const _tGuiMenuRow* rows, int count) override { show("button", rows, count, 0); }
+    void showVideoMenu(const _tGuiMenuRow* rows, int count, int userId) override {
+        show("video", rows, count, userId);
+    }
+    const std::vector<int>& ids() const { return ids_; }
+
+private:
+    void show(const char* kind, const _tGuiMenuRow* rows, int count, int code);
+    Screen& screen_;
+    std::vector<int> ids_;
+};
+
+// "deletefriend": "id nickname" of the friend asked about.
+class DeleteFriendMsgForm : public IGuiDeleteFriendMsg {
+public:
+    explicit DeleteFriendMsgForm(Screen& s) : screen_(s) {}
+    void show(int userId, const char* nickname, const char* text) override;
+
+private:
+    Screen& screen_;
+};
+
 class GiftPanelForm : public IGuiGiftPanel {
 public:
     explicit GiftPanelForm(Screen& s) : screen_(s) {}
     void setItemPicture(int id, const char* path) override { showItemPicture(screen_, "giftpanel", id, path); }
+    // "giftpanel.receiver"
+    void setReceiver(int userId) override { screen_.set("giftpanel.receiver", std::to_string(userId)); }
 
 private:
     Screen& screen_;

@@ -95,10 +95,6 @@ struct ClockScope {
     ~ClockScope() { setPlayerClock(nullptr); }
 };
 
-std::vector<int16_t> prefixOf(const std::vector<int16_t>& v, size_t n) {
-    return std::vector<int16_t>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
-}
-
 TEST(Player, AnAudioFilePlaysOntoTheFileDeviceAsFFmpegDecodesIt) {
     TempDir dir;
     const std::string song = testing::makeSong(dir, "song.wma", mkvsk::Form::Asf, 1.5);

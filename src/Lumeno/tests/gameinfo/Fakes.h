@@ -69,6 +69,57 @@ public:
     void getRoomIncome() override {}
     void updateSong(int32_t v) override { calls.add("updateSong " + std::to_string(v)); }
     void getKtvRoomInfo(int32_t) override {}
+    void chat2User(int32_t id, const std::string& t) override {
+        calls.add("chat2User " + std::to_string(id) + " " + t);
+    }
+    void chat2Club(const std::string& t) override { calls.add("chat2Club " + t); }
+    void chat2Room(const std::string& t) override { calls.add("chat2Room " + t); }
+    void speak2All(const std::string& t) override { calls.add("speak2All " + t); }
+    void addFriend(int32_t id, int32_t) override { calls.add("addFriend " + std::to_string(id)); }
+    void deleteBlack(int32_t id) override { calls.add("deleteBlack " + std::to_string(id)); }
+    void changeMicOrder(int32_t id, int32_t kind) override {
+        calls.add("changeMicOrder " + std::to_string(id) + " " + std::to_string(kind));
+    }
+    void kickoutRoom(int32_t id) override { calls.add("kickoutRoom " + std::to_string(id)); }
+    void crownKickout(int32_t id) override { calls.add("crownKickout " + std::to_string(id)); }
+    void forbidRoomChat(int32_t id) override { calls.add("forbidRoomChat " + std::to_string(id)); }
+    void giveupMicOrder() override { calls.add("giveupMicOrder"); }
+    void kickMicOrder(int32_t id) override { calls.add("kickMicOrder " + std::to_string(id)); }
+    void inviteJoinRoom(int32_t id) override { calls.add("inviteJoinRoom " + std::to_string(id)); }
+    void kickPlayerByMac(int32_t id) override { calls.add("kickPlayerByMac " + std::to_string(id)); }
+    void kickPlayerByIp(int32_t id) override { calls.add("kickPlayerByIp " + std::to_string(id)); }
+    void kickPlayerByIpByRoomMaster(int32_t id) override {
+        calls.add("kickPlayerByIpByRoomMaster " + std::to_string(id));
+    }
+    void inviteToVjMic(int32_t id) override { calls.add("inviteToVjMic " + std::to_string(id)); }
+    void sendRoomScore(const ::Net::_tNetSingScore* score) override {
+        std::string t = "sendRoomScore";
+        for (int32_t v : score->values)
+            t += " " + std::to_string(v);
+        calls.add(t);
+    }
+    void setRoomInfo(int32_t room, const std::string& name, uint8_t hasPassword, const std::string& password,
+                     uint8_t getMic, uint8_t onMic, uint8_t inOut, uint8_t close, uint8_t state, uint8_t chat,
+                     uint8_t privateMic) override {
+        calls.add("setRoomInfo " + std::to_string(room) + " " + name + " " + std::to_string(hasPassword) + " " +
+                  password + " " + std::to_string(getMic) + std::to_string(onMic) + std::to_string(inOut) +
+                  std::to_string(close) + std::to_string(state) + std::to_string(chat) +
+                  std::to_string(privateMic));
+    }
+    void setOnMicTime(int32_t seconds, int32_t id) override {
+        calls.add("setOnMicTime " + std::to_string(seconds) + " " + std::to_string(id));
+    }
+    void openPrivateVjMic(int32_t type) override { calls.add("openPrivateVjMic " + std::to_string(type)); }
+    void closePrivateVjMic() override { calls.add("closePrivateVjMic"); }
+    void inviteToPrivateVjMic(const std::vector<int32_t>& ids) override {
+        std::string t = "inviteToPrivateVjMic";
+        for (int32_t id : ids)
+            t += " " + std::to_string(id);
+        calls.add(t);
+    }
+    void speak2Lobby(int32_t lobby, const std::string& t) override {
+        calls.add("speak2Lobby " + std::to_string(lobby) + " " + t);
+    }
 };
 
 class NetGameInfo : public ::Net::INetGameInfo {
@@ -100,7 +151,23 @@ public:
         playerCache = me;
         return &playerCache;
     }
-    ::Net::_tNetPlayerInfo* getMicPlayerInfo() override { return nullptr; }
+    // The host-mic holder (id 0: nobody), the queue's user ids in order and
+    // the records the plug-in keeps of other users.
+    ::Net::_tNetPlayerInfo host;
+    std::vector<int32_t> queue;
+    std::map<int, ::Net::_tNetPlayerInfo> players;
+    ::Net::_tNetPlayerInfo* getMicPlayerInfo() override { return host.playerIdx ? &host : nullptr; }
+    int32_t getTableCount() override { return static_cast<int32_t>(queue.size()); }
+    int32_t getIndexOf(int32_t id) override {
+        for (size_t i = 0; i < queue.size(); ++i)
+            if (queue[i] == id)
+                return static_cast<int32_t>(i);
+        return static_cast<int32_t>(queue.size());
+    }
+    ::Net::_tNetPlayerInfo* getPlayerInfo(int32_t id) override {
+        auto it = players.find(id);
+        return it == players.end() ? nullptr : &it->second;
+    }
     void getRoomStaffList(std::vector<::Net::_tNetPlayerInfo>& out) override { out = staff; }
 };
 

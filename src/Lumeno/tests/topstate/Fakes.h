@@ -291,14 +291,22 @@ public:
     void sendChat(const ChatMessage& m) override {
         note("chat.sendChat " + std::to_string(m.targetId) + " " + m.text);
     }
+    int sendChat(const ::Net::_tNetPlayerInfo&, const _tChatMsgInfo& draft) override {
+        note("chat.sendChat " + std::to_string(draft.receiverId) + " " + draft.text);
+        return sendAnswer;
+    }
+    int sendAnswer = 0;
     void onChat2Room(const ::Net::_tNetPlayerInfo& me, CChatSet*, int sender, const std::string& name,
-                     const std::string&, const std::string& markup) override {
+                     const std::string& markup, const std::string&) override {
         note("chat.onChat2Room " + std::to_string(me.playerIdx) + " " + std::to_string(sender) + " " + name + " " +
              markup);
     }
-    void onChat2User(CChatSet*, int sender, const std::string& name, const std::string&, const std::string& markup,
-                     const ::Net::_tNetPlayerInfo&) override {
+    void onChat2User(const ::Net::_tNetPlayerInfo&, CChatSet*, int sender, const std::string& name,
+                     const std::string& markup, const std::string&) override {
         note("chat.onChat2User " + std::to_string(sender) + " " + name + " " + markup);
+    }
+    void openChatLink(const std::string& link, const ::Net::_tNetPlayerInfo& me) override {
+        note("chat.openChatLink " + link + " " + std::to_string(me.playerIdx));
     }
     // The line codes of the prompts and the users they name, in order.
     std::vector<int> promptFlags;
@@ -729,6 +737,12 @@ struct ChatSet : CChatSet {
     bool gift = true;
     bool showInRoom() const override { return inRoom; }
     bool inRoom = true;
+    int saveUserPartial(bool showPublic, bool showPrivate, bool showInRoom, bool showGift, bool autoReply,
+                        const std::string& content) override {
+        note("chatSet.saveUserPartial " + std::to_string(showPublic) + std::to_string(showPrivate) +
+             std::to_string(showInRoom) + std::to_string(showGift) + std::to_string(autoReply) + " " + content);
+        return 0;
+    }
 };
 struct SpeakerSet : CSpeakerSet {
     ~SpeakerSet() override { note("~speakerSet"); }
@@ -736,7 +750,9 @@ struct SpeakerSet : CSpeakerSet {
     bool voiceOn() const override { return voice; }
     bool voice = true;
 };
+// The real face operation, into the GUI's loudspeaker input.
 struct SpeakerSend : CSpeakerSend {
+    explicit SpeakerSend(IGuiApplication* gui = nullptr) : CSpeakerSend(gui) {}
     ~SpeakerSend() override { note("~speakerSend"); }
 };
 // A game menu whose menus show nothing.
@@ -757,19 +773,23 @@ struct GameMenu : CGameMenu {
 struct Speaker : CSpeaker {
     Speaker() : CSpeaker(nullptr, nullptr, nullptr) {}
     ~Speaker() override { note("~speaker"); }
-    int sendSpeaker(int32_t lobby, const ChatMessage& m) override {
-        note("speaker.sendSpeaker " + std::to_string(lobby) + " " + std::to_string(m.kind));
+    int sendSpeaker(int lobby, const _tChatMsgInfo& draft) override {
+        note("speaker.sendSpeaker " + std::to_string(lobby) + " " + std::to_string(draft.kind));
         return sendAnswer;
     }
-    void onChat2All(CSpeakerSet*, int sender, const std::string& name, const std::string& m) override {
+    void onChat2All(int sender, const std::string& name, const std::string& m, CSpeakerSet*) override {
         note("speaker.onChat2All " + std::to_string(sender) + " " + name + " " + m);
     }
-    void onChat2Lobby(CSpeakerSet*, int sender, int value, const std::string& m,
-                      const std::string& name) override {
+    void onChat2Lobby(int sender, const std::string& name, int value, const std::string& m,
+                      CSpeakerSet*) override {
         note("speaker.onChat2Lobby " + std::to_string(sender) + " " + std::to_string(value) + " " + m + " " +
              name);
     }
     void showSystemSpeaker(const std::string& t, CSpeakerSet*) override { note("speaker.showSystemSpeaker " + t); }
+    int openSpeakerLink(const std::string& link, const ::Net::_tNetPlayerInfo& me) override {
+        note("speaker.openSpeakerLink " + link + " " + std::to_string(me.playerIdx));
+        return 0;
+    }
     void onSystemSpeakLuck(const std::string& t, const ::Net::_tNetPlayerInfo&) override {
         note("speaker.onSystemSpeakLuck " + t);
     }

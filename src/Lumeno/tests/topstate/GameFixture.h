@@ -37,7 +37,7 @@ protected:
             note("speaker.load " + xml);
         };
         f.speakerSet = [](IGuiApplication*) { return new SpeakerSet; };
-        f.speakerSend = [](IGuiApplication*) { return new SpeakerSend; };
+        f.speakerSend = [](IGuiApplication* gui) { return new SpeakerSend(gui); };
         f.chatSet = [](IGuiApplication*) { return new ChatSet; };
     }
 

@@ -260,8 +260,8 @@ public:
     virtual IGuiFloatingForm* getFloatingForm() { return nullptr; }        // 35
     virtual IGuiLobbyTabs* getLobbyTabs() { return nullptr; }              // 36
     virtual IGuiLobbyChat* getLobbyChat() { return nullptr; }              // 37
-    virtual void reserved38() {}
-    virtual void reserved39() {}
+    virtual IGuiMenu* getMenu() { return nullptr; }                        // 38
+    virtual IGuiDeleteFriendMsg* getDeleteFriendMsg() { return nullptr; }  // 39
     virtual void reserved40() {}
     virtual IGuiMsgBoxConfirm* getMsgBoxConfirm() = 0;             // 41
     virtual IGuiOffLine* getOffLine() { return nullptr; }          // 42
@@ -277,10 +277,10 @@ public:
     virtual void reserved52() {}
     virtual IGuiChatInput* getChatInput() { return nullptr; }  // 53
     virtual void reserved54() {}
-    virtual IGuiSong* getSong() { return nullptr; }           // 55
-    virtual IGuiToolTip* getPlayerCard() { return nullptr; }  // 56
-    virtual void reserved57() {}
-    virtual void reserved58() {}
+    virtual IGuiSong* getSong() { return nullptr; }                          // 55
+    virtual IGuiToolTip* getPlayerCard() { return nullptr; }                 // 56
+    virtual IGuiSpeakerSend* getSpeakerSend() { return nullptr; }            // 57
+    virtual IGuiChatSet* getChatSet() { return nullptr; }                    // 58
     virtual IGuiTip* getTip() { return nullptr; }                            // 59
     virtual IGuiRoomManager* getRoomManager() { return nullptr; }            // 60
     virtual IGuiMyInfoCounters* getMyInfoCounters() { return nullptr; }      // 61
@@ -386,9 +386,7 @@ public:
         (void)caption;
         (void)style;
     }
-    virtual IGuiAddFriendMsg* getAddFriendMsg() { return nullptr; }        // 113
-    virtual IGuiDeleteFriendMsg* getDeleteFriendMsg() { return nullptr; }  // 114
-    virtual IGuiSpeakerSend* getSpeakerSend() { return nullptr; }          // 115
+    virtual IGuiAddFriendMsg* getAddFriendMsg() { return nullptr; }  // 113
 };
 
 // Form ids the root knows listeners by.

@@ -193,7 +193,11 @@ public:
     // Places the row before the row of beforeId; 0 refreshes the row in place.
     virtual void insertFriend(int beforeId, const GuiFriendItem* row) = 0;  // slot 4
     virtual void reserved5() {}
-    virtual void reserved6() {}
+    // The user is on the local user's black list.
+    virtual bool isInBlackList(int userId) {  // slot 6
+        (void)userId;
+        return false;
+    }
     virtual void reset() = 0;  // slot 7: back to the empty list of the login screen
     // The friends online and in all; a row of the black-list page.
     virtual void setFriendCounts(int online, int total) {  // slot 8
@@ -245,6 +249,40 @@ public:
 };
 
 // Form 5: the room's chat.
+// One row of a context menu: its caption id, caption text (code page 936,
+// zero-terminated) and flag; the rows are one contiguous array.
+struct _tGuiMenuRow {
+    int32_t id;
+    char text[260];
+    uint8_t flag;
+};
+static_assert(sizeof(_tGuiMenuRow) == 268, "layout of the 32-bit client");
+
+// Form 14: the context menus on players and the room's buttons.
+class IGuiMenu {
+public:
+    class IListener : public IGuiListener {
+    public:
+        virtual int onClickedMenuItem(int captionId) = 0;  // slot 1
+        virtual int onSelectPlayer(int userId) = 0;        // slot 2
+    };
+    virtual ~IGuiMenu() = default;
+    // code: 0 the list menus, 8 the singer video window.
+    virtual void showMenu(const _tGuiMenuRow* rows, int count, int code) = 0;         // slot 1
+    virtual void showButtonMenu(const _tGuiMenuRow* rows, int count) = 0;             // slot 2
+    virtual void showVideoMenu(const _tGuiMenuRow* rows, int count, int userId) = 0;  // slot 3
+};
+
+// The chat input's font: its id, size label, font name and colour
+// (AARRGGBB), each text zero-terminated in code page 936.
+struct _tChatFontInfo {
+    int32_t id;
+    char sizeLabel[260];
+    char fontName[260];
+    char colour[260];
+};
+static_assert(sizeof(_tChatFontInfo) == 784, "layout of the 32-bit client");
+
 class IGuiChat {
 public:
     class IListener : public IGuiListener {
@@ -294,22 +332,33 @@ public:
         (void)number;
         (void)text2;
     }
-    virtual void reserved12() {}
-    virtual void reserved13() {}
+    virtual void setInputFont(const _tChatFontInfo* /*font*/) {}  // slot 12
+    // The input box's colour text.
+    virtual const char* getInputColour() { return ""; }  // slot 13
     virtual void reserved14() {}
     virtual void addChatTarget(const int* /*id*/, const char* /*nickname*/) {}  // slot 15
     virtual void reserved16() {}
     virtual void reserved17() {}
     virtual void enableChatTarget(const int* /*id*/, const bool* /*on*/) {}  // slot 18
-    virtual void reserved19() {}
+    virtual void selectChatTarget(int /*id*/, const char* /*nickname*/) {}   // slot 19
     virtual void reserved20() {}
     virtual void reserved21() {}
     virtual void reserved22() {}
     virtual void reserved23() {}
-    virtual void reserved24() {}
-    virtual void reserved25() {}
-    virtual void reserved26() {}
-    virtual void reserved27() {}
+    // The chat markup of the input into buffer (*size its capacity in, the
+    // length out); false when the input holds an image the window does not
+    // know.
+    virtual bool getInputMessage(char* /*buffer*/, int* /*size*/) { return false; }  // slot 24
+    // The input's text (*size the capacity in, the length out).
+    virtual void getInputText(char* buffer, int* size) {  // slot 25
+        if (buffer && size && *size > 0)
+            buffer[0] = '\0';
+        if (size)
+            *size = 0;
+    }
+    virtual void setInputText(const char* /*text*/) {}  // slot 26
+    // True when the same line was sent again within the repeat interval.
+    virtual void notifyRepeatedLine(bool /*on*/) {}  // slot 27
     virtual void reserved28() {}
     virtual void reserved29() {}
     // Called once after channels 0 to 3 were cleared.
@@ -352,6 +401,15 @@ public:
         virtual int onSave(int a, int b, int c, int d, int e, const char* text) = 0;
     };
     virtual ~IGuiChatSet() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    // The switches as the window shows them.
+    virtual void setShowPublic(const bool* on) { (void)on; }         // slot 3
+    virtual void setShowPrivate(const bool* on) { (void)on; }        // slot 4
+    virtual void setShowInRoom(const bool* on) { (void)on; }         // slot 5
+    virtual void setShowGift(const bool* on) { (void)on; }           // slot 6
+    virtual void setAutoReply(const bool* on) { (void)on; }          // slot 7
+    virtual void setAutoReplyText(const char* text) { (void)text; }  // slot 8
 };
 
 // Form 8: the room list.
@@ -491,12 +549,31 @@ public:
         virtual int onCrownFace() = 0;
     };
     virtual ~IGuiSpeakerSend() = default;
-    // A face's three texts, a phrase, the font colour, the crown faces' switch.
-    virtual void insertFace(const char* a, const char* b, const char* c) {
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    // A face picked in the face picker (its three texts).
+    virtual void insertFace(const char* a, const char* b, const char* c) {  // slot 3
         (void)a;
         (void)b;
         (void)c;
     }
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    // False when the text holds an image that cannot be sent.
+    virtual bool checkText(const char* text, int* size) {  // slot 6
+        (void)text;
+        (void)size;
+        return true;
+    }
+    // The typed markup into buffer (*size the capacity in, the length out).
+    virtual void getText(char* buffer, int* size) {  // slot 7
+        if (buffer && size && *size > 0)
+            buffer[0] = '\0';
+        if (size)
+            *size = 0;
+    }
+    virtual void setText(const char* text) { (void)text; }  // slot 8
+    // A phrase, the font colour and the crown faces' switch.
     virtual void insertText(const char* text) { (void)text; }
     virtual void setFontColour(const char* colour) { (void)colour; }
     virtual void setCrownFacesEnabled(bool on) { (void)on; }
@@ -727,6 +804,8 @@ public:
     virtual void setSingerMuteState(int state) { (void)state; }
     virtual void setSingerMuteMark(bool on) { (void)on; }
     virtual void setOriginState(int state) { (void)state; }
+    // What the form still counts down (s).
+    virtual int getMicRemainTime() { return 0; }
     // What the lyrics renderer is told as a turn goes on: the lyric line it
     // draws now (its index from 0, code page 936), and the grades of the
     // turn's n-th graded line (from 1: the sentence grade 1 to 5, its score,
@@ -1203,9 +1282,11 @@ public:
         virtual int onOK(int a) = 0;
     };
     virtual ~IGuiDeleteFriendMsg() = default;
-    virtual void show(int userId, const char* name, const char* text) {
+    virtual void reserved1() {}
+    // Asks whether the friend is to be deleted; OK reports the id.
+    virtual void show(int userId, const char* nickname, const char* text) {  // slot 2
         (void)userId;
-        (void)name;
+        (void)nickname;
         (void)text;
     }
 };
@@ -1390,6 +1471,12 @@ public:
         (void)id;
         (void)path;
     }
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    // The user who receives the gifts sent from the panel.
+    virtual void setReceiver(int userId) { (void)userId; }  // slot 6
 };
 
 // Form 54: the gift statistics.
