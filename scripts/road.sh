@@ -160,7 +160,7 @@ listener_pid=$!
 # What a user would see, as it happens: the singer's road and the
 # listener's view of the turn.
 tail -q -n +1 -f "$out/singer.out" --pid=$singer_pid 2>/dev/null |
-  grep --line-buffered -E "guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |stage\.(info|lyric|sentence|score) = |FAIL|main loop ends)" |
+  grep --line-buffered -E "guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |stage\.(info|lyric|sentence|score) = |chat\.[0-9]+\.[0-9]+ = \[|FAIL|main loop ends)" |
   sed -u 's/^/  singer   | /' &
 show_pid=$!
 singer_status=0
@@ -168,7 +168,7 @@ wait "$singer_pid" || singer_status=$?
 listener_status=0
 wait "$listener_pid" || listener_status=$?
 wait "$show_pid" 2>/dev/null || true
-grep -E "guikit: (frame = |roomcontrol\.users = |stage\.(info|sentence|score) = |FAIL|main loop ends)" "$out/listener.out" |
+grep -E "guikit: (frame = |roomcontrol\.users = |stage\.(info|sentence|score) = |chat\.[0-9]+\.[0-9]+ = \[|FAIL|main loop ends)" "$out/listener.out" |
   sed 's/^/  listener | /'
 if [ -n "$grab_pid" ]; then
   kill -INT "$grab_pid" 2>/dev/null || true
