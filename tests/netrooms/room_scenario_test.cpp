@@ -3,6 +3,7 @@
 // going, the microphone queue, singing, settings, kicks and leaving.
 #include "Fixture.h"
 #include "RecordingListener.h"
+#include "RoomSession.h"
 
 #include "DataManage.h"
 #include "GameApp.h"
@@ -33,16 +34,6 @@ constexpr int32_t kRoom = 501;
 uint8_t g_lobbyKey[16], g_roomKey[16];
 
 std::string T(int code) { return RoomText(code); }
-
-// Stands in for the tunnel-event handler where the plug-in's own is not
-// linked in: the room tunnel is up once its connection is made.
-void roomTunnelUp(CBaseTransaction& v, CParamManage*) {
-    CParamManage* p = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t state = p ? p->ReadInt() : 0;
-    CTransactionStore::GetInstance().roomUp = state == 0;
-    if (state != 0)
-        v.SetResult(10000);
-}
 
 void storeUser(int32_t id, const char* name) {
     UserRecord u;
@@ -104,10 +95,7 @@ protected:
 
     void SetUp() override {
         nwtest::ResetPlugin();
-        RegisterRoomObjects();
-        ClearRoomObjects();
-        if (!GetHandler(HandlerId::OnConnectRoom))
-            SetHandler(HandlerId::OnConnectRoom, &roomTunnelUp);
+        nwrooms::prepareRoom();
         SetListener(&listener_);
         CMngData& d = CMngData::GetInstance();
         CTransactionStore::GetInstance().lobbyUp = true;
@@ -155,17 +143,7 @@ protected:
         CMngData::GetInstance().SetRoom(rec);
     }
 
-    // Real updates until `done` holds (at most 30 s of a loaded machine).
-    static bool waitFor(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            CLogicNet::GetInstance().update(10);
-            if (done())
-                return true;
-            plat::sleepMs(5);
-        }
-        return done();
-    }
+    static bool waitFor(const std::function<bool()>& done) { return nwrooms::waitFor(done); }
     bool waitCall(const std::string& name, size_t n = 1) {
         return waitFor([&] { return listener_.Count(name) >= n; });
     }

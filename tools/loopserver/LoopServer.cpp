@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -190,6 +191,10 @@ void Server::stop() {
     changed_.notify_all();
 }
 
+void Server::after(int ms, std::function<void()> fn) {
+    timers_.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), std::move(fn));
+}
+
 void Server::post(const std::function<void(Conn&)>& fn) {
     std::unique_lock<std::mutex> g(lock_);
     if (!running_)
@@ -233,8 +238,16 @@ void Server::run() {
         for (auto& c : conns_)
             if (c->open())
                 fds.push_back({c->fd(), POLLIN, 0});
-        if (poll(fds.data(), fds.size(), 1000) < 0)
+        // Until the next timer is due, at most a second.
+        long long waitMs = 1000;
+        for (const auto& t : timers_) {
+            const auto left = t.first - std::chrono::steady_clock::now();
+            const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+            waitMs = std::max(0LL, std::min(waitMs, ms));
+        }
+        if (poll(fds.data(), fds.size(), int(waitMs)) < 0)
             continue;
+        runTimers();
         if (fds[1].revents) {
             uint64_t n;
             if (read(wakeFd_, &n, sizeof n) < 0) {
@@ -282,11 +295,28 @@ void Server::run() {
     }
 }
 
+void Server::runTimers() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::function<void()>> due;
+    for (size_t i = 0; i < timers_.size();) {
+        if (timers_[i].first <= now) {
+            due.push_back(std::move(timers_[i].second));
+            timers_.erase(timers_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    for (auto& fn : due)
+        fn();
+}
+
 void Server::handleBytes(Conn& c) {
     uint8_t buf[16384];
     ssize_t n = recv(c.fd(), buf, sizeof buf, 0);
     if (n <= 0) {
         c.drop();
+        if (scenario_.onClose)
+            scenario_.onClose(c);
         return;
     }
     c.rx_.insert(c.rx_.end(), buf, buf + n);

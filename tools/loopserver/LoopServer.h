@@ -4,6 +4,7 @@
 // run on it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <condition_variable>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace loop {
@@ -67,11 +69,16 @@ public:
     const uint8_t* sessionKey() const { return key_; }
     int fd() const { return fd_; }
     bool open() const { return fd_ >= 0; }
+    Server& server() { return server_; }
+    // The user a scenario has told this connection belongs to (0: none yet).
+    void setUser(int32_t idx) { user_ = idx; }
+    int32_t user() const { return user_; }
 
 private:
     friend class Server;
     Server& server_;
     int fd_;
+    int32_t user_ = 0;
     uint8_t key_[16] = {};
     bool hasKey_ = false;
     std::vector<uint8_t> rx_;
@@ -80,10 +87,12 @@ private:
 using Handler = std::function<void(Conn&, const Message&)>;
 
 // Which replies to send for which command. A command without a handler is
-// only recorded (the server stays silent).
+// only recorded (the server stays silent). onClose runs when the client has
+// closed its connection (not when a handler drops it).
 struct Scenario {
     std::map<uint16_t, Handler> handlers;
     std::function<void(Conn&)> onAccept;
+    std::function<void(Conn&)> onClose;
     Scenario& on(uint16_t command, Handler h) {
         handlers[command] = std::move(h);
         return *this;
@@ -109,6 +118,9 @@ public:
     // Runs fn on the server's thread with the newest open connection (skipped
     // when there is none) and waits for it.
     void post(const std::function<void(Conn&)>& fn);
+    // Server thread: runs fn on the server's thread `ms` from now (unless
+    // the server stops first).
+    void after(int ms, std::function<void()> fn);
 
     // Messages received so far, and a wait for at least n of them.
     std::vector<Message> received();
@@ -119,6 +131,7 @@ public:
 
 private:
     void run();
+    void runTimers();
     void handleBytes(Conn& c);
     Message parse(Conn& c, const uint8_t* frame, size_t len);
 
@@ -137,6 +150,7 @@ private:
     std::vector<Message> received_;
     size_t accepted_ = 0;
     std::vector<std::function<void(Conn&)>> posted_;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> timers_;  // server thread
     uint64_t postedDone_ = 0, postedCount_ = 0;
 };
 

@@ -35,41 +35,56 @@ bool Reader::str(std::string& s) {
     return true;
 }
 
-void addAuth(Scenario& s, const Account& account) {
-    auto reply = [account](Conn& c, const Message& m, bool known, bool passwordOk) {
+void addAuth(Scenario& s, const Account& account) { addAuth(s, std::vector<Account>{account}); }
+
+void addAuth(Scenario& s, const std::vector<Account>& accounts) {
+    // A known account answers with its token; ret -1 for a wrong password,
+    // -2 for nobody of that id.
+    auto reply = [](Conn& c, const Message& m, const Account* account, const std::string& password) {
         Body b;
-        if (!known)
+        if (!account)
             b.u32(uint32_t(-2));
-        else if (!passwordOk)
+        else if (password != account->password)
             b.u32(uint32_t(-1));
         else
-            b.u32(0).str(account.token);
+            b.u32(0).str(account->token);
         c.sendAuth(m.command, m.seq, b);
     };
-    s.on(1, [account, reply](Conn& c, const Message& m) {
+    s.on(1, [accounts, reply](Conn& c, const Message& m) {
         Reader r(m.fields);
         std::string id, password;
         r.str(id);
         r.str(password);
-        reply(c, m, id == account.id, password == account.password);
+        const Account* known = nullptr;
+        for (const Account& a : accounts)
+            if (a.id == id)
+                known = &a;
+        reply(c, m, known, password);
     });
-    s.on(2, [account, reply](Conn& c, const Message& m) {
+    s.on(2, [accounts, reply](Conn& c, const Message& m) {
         Reader r(m.fields);
         uint32_t idx = 0;
         std::string password;
         r.u32(idx);
         r.str(password);
-        reply(c, m, idx == account.idx, password == account.password);
+        const Account* known = nullptr;
+        for (const Account& a : accounts)
+            if (a.idx == idx)
+                known = &a;
+        reply(c, m, known, password);
     });
-    s.on(9, [reply](Conn& c, const Message& m) { reply(c, m, true, true); });
-    s.on(8, [account](Conn& c, const Message& m) {
+    const Account first = accounts.empty() ? Account() : accounts.front();
+    s.on(9, [first, reply](Conn& c, const Message& m) { reply(c, m, &first, first.password); });
+    s.on(8, [accounts](Conn& c, const Message& m) {
         Reader r(m.fields);
         std::string token;
         r.str(token);
-        if (token == account.token)
-            c.sendAuth(8, m.seq, Body().u32(0).str(account.newestToken));
-        else
-            c.sendAuth(8, m.seq, Body().u32(1));
+        for (const Account& a : accounts)
+            if (token == a.token) {
+                c.sendAuth(8, m.seq, Body().u32(0).str(a.newestToken));
+                return;
+            }
+        c.sendAuth(8, m.seq, Body().u32(1));
     });
 }
 
@@ -90,14 +105,24 @@ Body userBlock(const LobbyUser& u) {
 
 void addLobby(Scenario& s, const std::string& token, const std::string& sessionKey, const LobbyUser& user,
               const std::vector<Channel>& channels) {
-    s.on(1, [token, sessionKey, user](Conn& c, const Message& m) {
+    addLobby(s, {LobbyLogin{token, user}}, sessionKey, channels);
+}
+
+void addLobby(Scenario& s, const std::vector<LobbyLogin>& logins, const std::string& sessionKey,
+              const std::vector<Channel>& channels) {
+    s.on(1, [logins, sessionKey](Conn& c, const Message& m) {
         Reader r(m.fields);
         std::string got;
         r.str(got);
-        if (got != token) {
+        const LobbyLogin* login = nullptr;
+        for (const LobbyLogin& l : logins)
+            if (l.token == got)
+                login = &l;
+        if (!login) {
             c.sendFixed(1, m.seq, Body().u32(uint32_t(-2)));
             return;
         }
+        const LobbyUser& user = login->user;
         Body b;
         b.u32(0).str(sessionKey);
         Body block = userBlock(user);
@@ -110,6 +135,7 @@ void addLobby(Scenario& s, const std::string& token, const std::string& sessionK
         b.u32(uint32_t(user.wealthExp)).u32(42).u32(uint32_t(user.flowers));
         c.sendFixed(1, m.seq, b);
         c.setSessionKey(sessionKey);
+        c.setUser(user.idx);
     });
     s.on(37, [channels](Conn& c, const Message& m) {
         Body b;
@@ -132,7 +158,7 @@ void addChannelList(Scenario& s, const std::vector<std::pair<int32_t, int32_t>>&
     });
 }
 
-Body roomInformation(const Room& room) {
+Body roomInformation(const Room& room, bool shortForm) {
     Body b;
     b.u16(uint16_t(room.users.size()));
     for (int32_t u : room.users)
@@ -142,14 +168,18 @@ Body roomInformation(const Room& room) {
         b.u32(uint32_t(mic.idx)).u32(uint32_t(mic.musicid)).u16(mic.bk).u32(0).u32(0).u16(0).u8(mic.level);
         b.str(mic.name).u8(0);
     }
-    b.u32(uint32_t(room.vj));
+    if (!shortForm)
+        b.u32(uint32_t(room.vj));
     const RoomMic& cur = room.current;
     b.u32(uint32_t(cur.idx)).u32(uint32_t(cur.musicid)).u16(cur.bk).u8(2).u32(0).u32(0).u16(0).u8(0).u8(0);
     b.str(cur.name).u8(3);
-    b.u16(uint16_t(room.managers.size()));
-    for (const auto& mg : room.managers)
-        b.u32(uint32_t(mg.first)).u8(mg.second);
-    b.str(room.text).str(room.telcom).u16(room.telcomPort).str(room.netcom).u16(room.netcomPort);
+    if (!shortForm) {
+        b.u16(uint16_t(room.managers.size()));
+        for (const auto& mg : room.managers)
+            b.u32(uint32_t(mg.first)).u8(mg.second);
+        b.str(room.text);
+    }
+    b.str(room.telcom).u16(room.telcomPort).str(room.netcom).u16(room.netcomPort);
     return b;
 }
 

@@ -38,6 +38,8 @@ struct Account {
     std::string newestToken = "token-0002";
 };
 void addAuth(Scenario& s, const Account& account);
+// The same for several accounts, each known by its id and its idx.
+void addAuth(Scenario& s, const std::vector<Account>& accounts);
 
 // The user record block of the lobby's login and user-info replies.
 struct LobbyUser {
@@ -67,6 +69,14 @@ struct Channel {
 // the token matches, ret -2 otherwise; the connection then uses the key) and
 // command 37 (the channel list).
 void addLobby(Scenario& s, const std::string& token, const std::string& sessionKey, const LobbyUser& user,
+              const std::vector<Channel>& channels);
+// A token login for each of several users: the token tells the user, who is
+// then the connection's user.
+struct LobbyLogin {
+    std::string token;
+    LobbyUser user;
+};
+void addLobby(Scenario& s, const std::vector<LobbyLogin>& logins, const std::string& sessionKey,
               const std::vector<Channel>& channels);
 
 // Channel-list service: command 1001 (lobby, number online) pairs.
@@ -98,6 +108,8 @@ struct Room {
 // key, ret -1 for another token), 1002 (entry: ret 1 and the identity), 1007
 // (room information) and 1136 (microphone queue).
 void addRoom(Scenario& s, const std::string& token, const std::string& sessionKey, const Room& room);
-Body roomInformation(const Room& room);
+// A practice room's connection reads the short form: no VJ, managers or
+// room text.
+Body roomInformation(const Room& room, bool shortForm = false);
 
 }  // namespace loop

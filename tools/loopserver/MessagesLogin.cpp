@@ -80,9 +80,9 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     room.current = w.singer;
     addRoom(s, w.account.token, w.roomSessionKey, room);
     addRoomPlay(s, w.user.idx);
-    // The settings panel of the room last entered (the entry's first field
-    // is the room id): a practice room's in the short form its connection
-    // reads.
+    // The information and settings panel of the room last entered (the
+    // entry's first field is the room id): a practice room's in the short
+    // form its connection reads.
     auto entered = std::make_shared<WorldRoom>();
     const Handler entry = s.handlers[1002];
     const std::vector<WorldRoom> rooms = w.rooms;
@@ -95,6 +95,9 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
                 *entered = r;
         if (entry)
             entry(c, m);
+    });
+    s.on(1007, [room, entered](Conn& c, const Message& m) {
+        c.send(1007, m.seq, roomInformation(room, entered->kind == 2));
     });
     const int32_t guest = w.guest.idx;
     s.on(1092, [entered, guest](Conn& c, const Message& m) {
@@ -114,21 +117,57 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     });
 }
 
+namespace {
+
+// Everyone who logs in to the world, then the guest.
+std::vector<LobbyUser> worldPeople(const LoginWorld& w) {
+    std::vector<LobbyUser> people{w.user};
+    for (const LoginWorld::Member& m : w.members)
+        people.push_back(m.user);
+    people.push_back(w.guest);
+    return people;
+}
+
+const LobbyUser* personOf(const std::vector<LobbyUser>& people, int32_t idx) {
+    for (const LobbyUser& u : people)
+        if (u.idx == idx)
+            return &u;
+    return nullptr;
+}
+
+}  // namespace
+
 void addLobbySession(Scenario& s, const LoginWorld& w) {
-    addLobby(s, w.account.token, w.sessionKey, w.user, w.channels);
-    const LobbyUser user = w.user;
-    s.on(47, [user](Conn& c, const Message& m) {
+    std::vector<LobbyLogin> logins{{w.account.token, w.user}};
+    for (const LoginWorld::Member& m : w.members)
+        logins.push_back({m.account.token, m.user});
+    addLobby(s, logins, w.sessionKey, w.channels);
+    const std::vector<LobbyUser> people = worldPeople(w);
+    // The connection's user; the world's first before a login.
+    auto userOf = [people](const Conn& c) {
+        const LobbyUser* u = personOf(people, c.user());
+        return u ? *u : people.front();
+    };
+    s.on(47, [userOf](Conn& c, const Message& m) {
         Reader r(m.fields);
         uint32_t idx = 0;
         r.u32(idx);
         Body b;
-        b.u32(0).u32(idx).u32(idx).u8(1).u16(20).str("Province").str("City").str(user.nick).u8(3);
+        b.u32(0).u32(idx).u32(idx).u8(1).u16(20).str("Province").str("City").str(userOf(c).nick).u8(3);
         b.u32(100).u32(200).u32(0);
         c.send(47, m.seq, b);
     });
     // User records (5: one reply for each user asked for) and hidden flags
-    // (10015): the guest's; any other user is unknown.
+    // (10015): the guest's, and those of the world's users other than the
+    // one asking; any other user is unknown.
     const LobbyUser guest = w.guest;
+    auto other = [people, guest](const Conn& c, uint32_t id) -> const LobbyUser* {
+        if (int32_t(id) == guest.idx)
+            return &people.back();
+        const LobbyUser* u = personOf(people, int32_t(id));
+        const int32_t asking = c.user() ? c.user() : people.front().idx;
+        return u && u->idx != asking ? u : nullptr;
+    };
     auto ids = [](const Message& m) {
         Reader r(m.fields);
         uint32_t count = 0;
@@ -138,27 +177,26 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
             r.u32(id);
         return out;
     };
-    s.on(5, [guest, ids](Conn& c, const Message& m) {
+    s.on(5, [other, ids](Conn& c, const Message& m) {
         for (uint32_t id : ids(m)) {
             Body b;
-            if (int32_t(id) == guest.idx) {
-                Body block = userBlock(guest);
-                b.u32(0)
-                    .raw(block.bytes().data(), block.bytes().size())
-                    .u16(guest.singerlevel)
-                    .u16(guest.wealthlevel);
+            if (const LobbyUser* u = other(c, id)) {
+                Body block = userBlock(*u);
+                b.u32(0).raw(block.bytes().data(), block.bytes().size()).u16(u->singerlevel).u16(u->wealthlevel);
             } else {
                 b.u32(uint32_t(-2)).u32(id);
             }
             c.send(5, m.seq, b);
         }
     });
-    s.on(10015, [guest, ids](Conn& c, const Message& m) {
+    s.on(10015, [other, ids](Conn& c, const Message& m) {
         const std::vector<uint32_t> list = ids(m);
         Body b;
         b.u32(uint32_t(list.size()));
-        for (uint32_t id : list)
-            b.u32(id).u8(int32_t(id) == guest.idx ? guest.hidden : 0);
+        for (uint32_t id : list) {
+            const LobbyUser* u = other(c, id);
+            b.u32(id).u8(u ? u->hidden : 0);
+        }
         c.send(10015, m.seq, b);
     });
     s.on(91, [](Conn& c, const Message& m) { c.send(91, m.seq, Body().u16(1).u16(1).str("Hall").u16(0)); });
@@ -244,19 +282,19 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         r.str(text);
         sendChat(c, int32_t(to), "echo:" + std::string(text.c_str()), 0);
     });
-    s.on(8, [user](Conn& c, const Message& m) {
+    s.on(8, [userOf](Conn& c, const Message& m) {
         Reader r(m.fields);
         std::string content;
         r.str(content);
-        c.send(8, 0, Body().u32(uint32_t(user.idx)).u32(0).str(content));
+        c.send(8, 0, Body().u32(uint32_t(userOf(c).idx)).u32(0).str(content));
     });
     const int32_t gold = w.gold, silver = w.silver;
-    s.on(39, [user, gold, silver](Conn& c, const Message& m) {
+    s.on(39, [userOf, gold, silver](Conn& c, const Message& m) {
         Reader r(m.fields);
         std::string content;
         r.str(content);
         c.send(39, m.seq, Body().u32(0).u32(uint32_t(gold)).u32(uint32_t(silver)));
-        c.send(44, 0, Body().u32(uint32_t(user.idx)).str(content));
+        c.send(44, 0, Body().u32(uint32_t(userOf(c).idx)).str(content));
     });
     s.on(40, [gold, silver](Conn& c, const Message& m) {
         c.send(40, m.seq, Body().u32(0).u32(uint32_t(gold)).u32(uint32_t(silver)));

@@ -38,6 +38,13 @@ struct WorldRoom {
 struct LoginWorld {
     Account account;
     LobbyUser user;
+    // Further users who log in to the same world, each with an account of
+    // its own; the lobby and the room tell them apart by their tokens.
+    struct Member {
+        Account account;
+        LobbyUser user;
+    };
+    std::vector<Member> members;
     // Another user, whose record the lobby hands out on request.
     LobbyUser guest;
     std::vector<Channel> channels = {Channel{}};
@@ -66,7 +73,9 @@ std::string worldAvConfig();
 // and its settings panel.
 void addRoomSession(Scenario& s, const LoginWorld& world);
 
-// Lobby commands answered: 1 and 37 (addLobby), 47 (my part information), 91
+// Lobby commands answered for the connection's user (any account of the
+// world): 1 and 37 (addLobby), 47 (my part information), 5 and 10015 (the
+// records and hidden flags of the guest and of the world's other users), 91
 // (room groups: one), 92 (rooms of a group: none), 52 and 69 (simple room
 // information: the world's hundred-seat and practice rooms), 36 (a room's
 // information, the world's rooms), 84 (system broadcast: none), 104

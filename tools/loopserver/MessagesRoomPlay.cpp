@@ -12,7 +12,9 @@ void addRoomEntry(Scenario& s, uint8_t ret, uint8_t identity) {
     });
 }
 
-void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet) {
+void addRoomPlay(Scenario& s, int32_t fixedMe, int32_t settingRet) {
+    // Me: the user given, else the connection's.
+    auto me = [fixedMe](const Conn& c) { return uint32_t(fixedMe ? fixedMe : c.user()); };
     s.on(1008, [me](Conn& c, const Message& m) {
         Reader r(m.fields);
         uint32_t song = 0;
@@ -24,13 +26,13 @@ void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet) {
         r.u8(level);
         r.str(name);
         r.u8(type);
-        c.send(1010, 0, Body().u32(uint32_t(me)).u32(song).u16(bk).u8(level).str(name).u8(type));
+        c.send(1010, 0, Body().u32(me(c)).u32(song).u16(bk).u8(level).str(name).u8(type));
     });
     s.on(1009, [me](Conn& c, const Message& m) {
         Reader r(m.fields);
         uint32_t idx = 0;
         r.u32(idx);
-        c.send(1011, 0, Body().u32(uint32_t(me)).u32(idx));
+        c.send(1011, 0, Body().u32(me(c)).u32(idx));
     });
     for (uint16_t cmd : {uint16_t(1016), uint16_t(1018)}) {
         s.on(cmd, [cmd](Conn& c, const Message& m) {
@@ -53,18 +55,18 @@ void addRoomPlay(Scenario& s, int32_t me, int32_t settingRet) {
         Reader r(m.fields);
         uint32_t idx = 0;
         r.u32(idx);
-        c.send(1028, 0, Body().u32(idx).u32(uint32_t(me)));
+        c.send(1028, 0, Body().u32(idx).u32(me(c)));
         c.send(1006, 0, playerLeaveNotice(int32_t(idx)));
     });
-    s.on(1038, [me](Conn& c, const Message&) { c.send(1039, 0, Body().u32(uint32_t(me))); });
-    s.on(1040, [me](Conn& c, const Message&) { c.send(1041, 0, Body().u32(uint32_t(me))); });
+    s.on(1038, [me](Conn& c, const Message&) { c.send(1039, 0, Body().u32(me(c))); });
+    s.on(1040, [me](Conn& c, const Message&) { c.send(1041, 0, Body().u32(me(c))); });
     s.on(1044, [](Conn& c, const Message& m) {
         Reader r(m.fields);
         uint32_t idx = 0;
         r.u32(idx);
         c.send(1041, 0, Body().u32(idx));
     });
-    s.on(1003, [me](Conn& c, const Message&) { c.send(1006, 0, playerLeaveNotice(me)); });
+    s.on(1003, [me](Conn& c, const Message&) { c.send(1006, 0, playerLeaveNotice(int32_t(me(c)))); });
     for (uint16_t cmd :
          {uint16_t(1069), uint16_t(1071), uint16_t(1073), uint16_t(1075), uint16_t(1126), uint16_t(1079)}) {
         s.on(cmd, [cmd, settingRet](Conn& c, const Message& m) {

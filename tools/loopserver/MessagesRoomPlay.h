@@ -16,7 +16,7 @@ namespace loop {
 // refuses (the client reports 3002 + ret).
 void addRoomEntry(Scenario& s, uint8_t ret, uint8_t identity = 5);
 
-// The room's answers to the user `me`: 1008 (queue join: notice 1010 with
+// The room's answers to the user `me` (0: the connection's user): 1008 (queue join: notice 1010 with
 // the song), 1009 (queue leave: notice 1011), 1016 and 1018 (moves: notices
 // 1017 and 1019), 1045 (singer off: notice 1046), 1027 (kick: notice 1028
 // and the leave notice 1006 of the kicked user), 1003 (leave: notice 1006

@@ -3,7 +3,8 @@
 // lobby, room and channel-list servers. The fixed keys come from
 // WIREKIT_LOBBY_KEY and WIREKIT_ROOM_KEY (the client must use the same).
 //
-//   loopsession [--scenario login|form] [--auth P] [--lobby P] [--room P] [--channel P]
+//   loopsession [--scenario login|form|song] [--auth P] [--lobby P] [--room P] [--channel P]
+//               [--relay HOST:PORT]
 //
 // Scenario "login": account "singer01", password "secret" (idx 700001, token
 // "token-0001"); the lobby list holds lobby 11 "Lobby One" at 127.0.0.1 and
@@ -11,8 +12,20 @@
 // loudspeakers. Scenario "form": the same for the main program's login form,
 // which sends the password as its MD5 digest, with a lobby that lists the
 // hundred-seat room 501 and the practice room 601 on the room server, which
-// lets the user in and out again. Lines on standard input, for
-// the newest lobby connection:
+// lets the user in and out again. Scenario "song": two users of the form
+// login, the singer "singer01" (700001) and the listener "listener02"
+// (700003), both with the password "secret"; lobby 11 lists the practice
+// room 601 alone. Its room server keeps one room for all its connections:
+// each user who comes in is announced to those already in (1005) and finds
+// them in the room information (1007), whose A/V servers are the relay of
+// --relay; a queue join (1008) is announced to the room (1010), and while
+// the microphone is free the first of the queue is granted it with the
+// song 300 ms later (1022, to the room); the singer's score (1025) goes to
+// the room as the end of the turn (1026, the score's bytes as sent) and the
+// next in the queue is granted the microphone; a leave (1003) or a closed
+// connection is announced (1006). The singer's remaining song time (1135)
+// and sentence scores (1154) are taken in silence: no client reads them.
+// Lines on standard input, for the newest lobby connection:
 //   chat <from> <text>   a private chat line from user <from>
 //   elsewhere            "logged in elsewhere", then the lobby closes
 //   reset                the lobby connection is reset (the client reconnects)
@@ -21,24 +34,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "LoopServer.h"
 #include "MessagesLogin.h"
+#include "MessagesSongRoom.h"
 
 int main(int argc, char** argv) {
     uint16_t ports[4] = {0, 0, 0, 0};
     const char* names[4] = {"--auth", "--lobby", "--room", "--channel"};
-    std::string scenario = "login";
+    std::string scenario = "login", relay;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--scenario") == 0)
             scenario = argv[i + 1];
+        if (std::strcmp(argv[i], "--relay") == 0)
+            relay = argv[i + 1];
         for (int k = 0; k < 4; ++k)
             if (std::strcmp(argv[i], names[k]) == 0)
                 ports[k] = uint16_t(std::atoi(argv[i + 1]));
     }
-    if (scenario != "login" && scenario != "form") {
-        std::fprintf(stderr, "unknown scenario %s (known: login, form)\n", scenario.c_str());
+    if (scenario != "login" && scenario != "form" && scenario != "song") {
+        std::fprintf(stderr, "unknown scenario %s (known: login, form, song)\n", scenario.c_str());
         return 2;
+    }
+    std::string relayHost;
+    int relayPort = 0;
+    if (!relay.empty()) {
+        const size_t colon = relay.rfind(':');
+        char* end = nullptr;
+        if (colon != std::string::npos && colon > 0)
+            relayPort = int(std::strtol(relay.c_str() + colon + 1, &end, 10));
+        if (colon == std::string::npos || colon == 0 || !end || *end || relayPort <= 0 || relayPort > 65535) {
+            std::fprintf(stderr, "--relay wants HOST:PORT, not %s\n", relay.c_str());
+            return 2;
+        }
+        relayHost = relay.substr(0, colon);
     }
     const char* lk = std::getenv("WIREKIT_LOBBY_KEY");
     const char* rk = std::getenv("WIREKIT_ROOM_KEY");
@@ -46,14 +76,26 @@ int main(int argc, char** argv) {
     loop::keyBytes(lk ? lk : "", lobbyKey);
     loop::keyBytes(rk ? rk : "", roomKey);
 
-    loop::LoginWorld world = scenario == "form" ? loop::formLoginWorld() : loop::LoginWorld();
+    loop::LoginWorld world = scenario == "form"   ? loop::formLoginWorld()
+                             : scenario == "song" ? loop::songWorld()
+                                                  : loop::LoginWorld();
     world.channels[0].ip1 = "127.0.0.1";
     if (ports[1])
         world.channels[0].port1 = ports[1];
     loop::Scenario auth, lobby, room, channel;
-    loop::addAuth(auth, world.account);
+    std::vector<loop::Account> accounts{world.account};
+    for (const loop::LoginWorld::Member& m : world.members)
+        accounts.push_back(m.account);
+    loop::addAuth(auth, accounts);
     loop::addLobbySession(lobby, world);
-    loop::addRoomSession(room, world);
+    if (scenario == "song") {
+        loop::SongRoomSetup setup = loop::songRoomSetup(world);
+        setup.avAddress = relayHost;
+        setup.avPort = uint16_t(relayPort);
+        loop::addSongRoom(room, setup);
+    } else {
+        loop::addRoomSession(room, world);
+    }
     loop::addChannelList(channel, {{11, 120}});
     loop::Server servers[4] = {{loop::Role::Auth, auth, lobbyKey},
                                {loop::Role::Lobby, lobby, lobbyKey},
