@@ -56,14 +56,20 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
     return true;
 }
 
+constexpr char kShownPrefix[] = "shown:";
+
 // Replaces each ${NAME} in `word` by the environment's value; false (with
-// the name) when one is not set.
+// the name) when one is not set. ${shown:KEY} is left for the act.
 bool expandSettings(std::string& word, std::string& missing) {
     for (size_t at = word.find("${"); at != std::string::npos; at = word.find("${", at)) {
         const size_t end = word.find('}', at + 2);
         if (end == std::string::npos)
             return true;
         const std::string name = word.substr(at + 2, end - at - 2);
+        if (name.rfind(kShownPrefix, 0) == 0) {
+            at = end + 1;
+            continue;
+        }
         const char* value = std::getenv(name.c_str());
         if (!value) {
             missing = name;
@@ -198,6 +204,21 @@ bool Driver::run(const Command& c, DriverHost& host) {
         }
         int form = toInt(w[1]);
         Args args(w.begin() + 3, w.end());
+        // ${shown:KEY}: what the item shows now.
+        for (std::string& a : args)
+            for (size_t at = a.find("${shown:"); at != std::string::npos; at = a.find("${shown:", at)) {
+                const size_t end = a.find('}', at);
+                if (end == std::string::npos)
+                    break;
+                const std::string key = a.substr(at + 8, end - at - 8);
+                if (!screen_.has(key)) {
+                    fail(c, key + " is not shown", host);
+                    return true;
+                }
+                const std::string value = screen_.get(key);
+                a.replace(at, end + 1 - at, value);
+                at += value.size();
+            }
         screen_.note("> act " + w[1] + " " + w[2]);
         std::string error;
         if (!Actions::table().perform(form, w[2], host.listener(form), args, screen_, error))

@@ -137,7 +137,8 @@ private:
 // "stage.inmicorder", "stage.avservers" ("flag | a.b.c.d ... | current"),
 // "stage.song" (cleared), "stage.buttons" (reset), "stage.roommode",
 // "stage.micremain" (seconds), "stage.score" ("song | name | total
-// l5 l4 l3 l2 l1 | r1 r2 | mine"), "stage.resultlist" (its count); a cleared
+// l5 l4 l3 l2 l1 | r1 r2 | mine", its total also as "stage.total"),
+// "stage.resultlist" (its count); a cleared
 // stage shows neither score nor list; "stage.giftmsg" (the last gift line's
 // markup, UTF-8).
 class StageForm : public IGuiStage {

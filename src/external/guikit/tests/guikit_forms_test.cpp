@@ -167,6 +167,21 @@ TEST_F(GuikitFormsTest, ASongIsQueuedFromItsFieldsAndSettingsFillScriptWords) {
     EXPECT_FALSE(gui->scriptFailed());
     EXPECT_EQ(calls.list, (std::vector<std::string>{"queue 0 880001 0000 123456 789 demo=\xA1\xF1=Song"}));
 
+    // What an item shows when the act runs: the stage's total, and an item
+    // not shown fails the act.
+    calls.list.clear();
+    Stage stage(&calls);
+    gui->registerListener(19, &stage);
+    StageScoreRecord score{};
+    score.total = 87;
+    gui->getStage()->showScore(&score, true);
+    play("act 19 onConvertRecording Song ${shown:stage.total}0\n");
+    EXPECT_FALSE(gui->scriptFailed());
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"convert Song 870"}));
+    gui->getStage()->clearStage();
+    play("act 19 onConvertRecording Song ${shown:stage.total}0\n");
+    EXPECT_TRUE(gui->scriptFailed()) << "stage.total is not shown";
+
     ::unsetenv("GUIKIT_NOT_SET_HERE");
     guikit::GuiApp fresh(out);
     std::string error;
