@@ -85,7 +85,7 @@ mkfifo "$out/servers.in"
 "$bin/loopsession" --scenario song --relay "$relay" <"$out/servers.in" >"$out/servers.out" 2>&1 &
 servers_pid=$!
 exec 7>"$out/servers.in"
-wait_line "$out/servers.out" lobby || fail "the loopback servers did not start: $(cat "$out/servers.out")"
+wait_line "$out/servers.out" channel || fail "the loopback servers did not start: $(cat "$out/servers.out")"
 auth_port=$(awk '$1 == "auth" { print $2 }' "$out/servers.out")
 lobby_port=$(awk '$1 == "lobby" { print $2 }' "$out/servers.out")
 echo "== loopback servers: auth $auth_port, lobby $lobby_port; A/V relay $relay"
