@@ -33,8 +33,9 @@ void resetConnection(Conn& c) {
 LoginWorld formLoginWorld() {
     LoginWorld w;
     w.account.password = "5ebe2294ecd0e0f08eab7690d2a6ee69";
-    // Not hidden: the rooms announce my arrival.
+    // Not hidden: the rooms announce my arrival. Coins for a big loudspeaker.
     w.user.hidden = 0;
+    w.startGold = 30000;
     w.rooms = {{501,
                 0,
                 "Hall of Song",
@@ -99,6 +100,14 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     s.on(1007, [room, entered](Conn& c, const Message& m) {
         c.send(1007, m.seq, roomInformation(room, entered->kind == 2));
     });
+    // A room line (1037) comes back to its sender, from the sender.
+    const int32_t first = w.user.idx;
+    s.on(1037, [first](Conn& c, const Message& m) {
+        std::string text;
+        Reader(m.fields).str(text);
+        const int32_t sender = c.user() ? c.user() : first;
+        c.send(1037, 0, Body().u32(1).u32(uint32_t(sender)).str(text).u32(0));
+    });
     const int32_t guest = w.guest.idx;
     s.on(1092, [entered, guest](Conn& c, const Message& m) {
         Body b;
@@ -148,13 +157,14 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         const LobbyUser* u = personOf(people, c.user());
         return u ? *u : people.front();
     };
-    s.on(47, [userOf](Conn& c, const Message& m) {
+    const int32_t startGold = w.startGold, startSilver = w.startSilver;
+    s.on(47, [userOf, startGold, startSilver](Conn& c, const Message& m) {
         Reader r(m.fields);
         uint32_t idx = 0;
         r.u32(idx);
         Body b;
         b.u32(0).u32(idx).u32(idx).u8(1).u16(20).str("Province").str("City").str(userOf(c).nick).u8(3);
-        b.u32(100).u32(200).u32(0);
+        b.u32(uint32_t(startGold)).u32(uint32_t(startSilver)).u32(0);
         c.send(47, m.seq, b);
     });
     // User records (5: one reply for each user asked for) and hidden flags

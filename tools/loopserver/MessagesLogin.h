@@ -49,7 +49,8 @@ struct LoginWorld {
     LobbyUser guest;
     std::vector<Channel> channels = {Channel{}};
     std::string sessionKey = "lobby-session-01";
-    int32_t gold = 500, silver = 800;  // my coins after a loudspeaker
+    int32_t gold = 500, silver = 800;            // my coins after a loudspeaker
+    int32_t startGold = 100, startSilver = 200;  // and before, in my part information
     std::vector<WorldRoom> rooms;
     // The room server's port, set once it listens (the lobby names it).
     std::shared_ptr<uint16_t> roomPort = std::make_shared<uint16_t>(0);
@@ -62,15 +63,15 @@ struct LoginWorld {
 // with the password "secret", which the form sends as its MD5 digest; its
 // lobby lists the hundred-seat room 501 (with a greeting, a notice and its
 // arrivals announced; the guest Anna, 700002, rank 150, comes in right after
-// me) and the practice room 601.
+// me) and the practice room 601; I have 30000 gold coins.
 LoginWorld formLoginWorld();
 
 // The A/V configuration of the world's rooms.
 std::string worldAvConfig();
 
 // The room server of the world: token confirmation, entry, room
-// information, the queue, the room's answers to `me` (leaving among them)
-// and its settings panel.
+// information, the queue, the room's answers to `me` (leaving among them),
+// its settings panel, and a room line (1037) sent back to its sender.
 void addRoomSession(Scenario& s, const LoginWorld& world);
 
 // Lobby commands answered for the connection's user (any account of the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -15,7 +16,12 @@ namespace {
 // A byte that is not a digit means nothing in particular: 0.
 int hexByte(char c) { return hexDigit(c) < 0 ? 0 : hexDigit(c); }
 
+// Only a regular file is read: a word file without a name is the
+// configuration folder itself, which the stream would open and then throw on.
 bool readFile(const std::string& path, std::string& content) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;

@@ -20,6 +20,7 @@
 
 class CChatSet;
 class CGameInfo;
+struct GuiChatSendRecord;
 class CIMOperater;
 class CWordFilter;
 class IGuiApplication;
@@ -38,6 +39,10 @@ struct ChatMessage {
 // flag 1, its kind, speaker, target, target name and text (the senders send
 // what their windows hold).
 std::unique_ptr<_tChatMsgInfo> chatDraftOf(const ChatMessage& message);
+// The line a chat or loudspeaker input's send record holds: its kind (one
+// beyond a byte is none, 0), sender, target, target name and text, each
+// text read within its field.
+ChatMessage chatMessageOf(const GuiChatSendRecord& record);
 
 #define CHAT_PRINTF(format_index) __attribute__((format(printf, format_index, format_index + 1)))
 

@@ -80,6 +80,25 @@ std::unique_ptr<_tChatMsgInfo> chatDraftOf(const ChatMessage& message) {
     return draft;
 }
 
+namespace {
+
+template <size_t N>
+std::string fieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+}  // namespace
+
+ChatMessage chatMessageOf(const GuiChatSendRecord& record) {
+    ChatMessage message;
+    message.kind = record.kind >= 0 && record.kind <= UINT8_MAX ? static_cast<uint8_t>(record.kind) : 0;
+    message.speakerId = record.senderId;
+    message.targetId = record.receiverId;
+    message.targetName = fieldText(record.receiverName);
+    message.text = fieldText(record.text);
+    return message;
+}
+
 // ---- sending ----------------------------------------------------------------------
 
 void CChat::maskText(char* text, size_t size) const {

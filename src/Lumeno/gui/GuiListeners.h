@@ -50,7 +50,7 @@ private:
 
 class CGuiChat : public IGuiChat::IListener {
 public:
-    int onSend(const void* message) override {
+    int onSend(const GuiChatSendRecord* message) override {
         return guibridge::raise(&GameEv::eventGuiChatOnSend, reinterpret_cast<intptr_t>(message)) ? 1 : 0;
     }
     int onOpenFaces() override { return guibridge::fire(&GameEv::eventGuiChatOnOpenFaces); }

@@ -222,7 +222,9 @@ public:
         std::string s = guibridge::text(link);
         return guibridge::fire(&GameEv::eventGuiSpeakerOnClickedLink, guibridge::TextRef{s});
     }
-    int onSend(int value) override { return guibridge::fire(&GameEv::eventGuiSpeakerOnSend, value); }
+    int onSend(const GuiChatSendRecord* message) override {
+        return guibridge::fire(&GameEv::eventGuiSpeakerOnSend, reinterpret_cast<intptr_t>(message));
+    }
     void onMessage(int id, CDataPack* data) override;
 
 private:
@@ -231,7 +233,9 @@ private:
 
 class CGuiSpeakerSend : public IGuiSpeakerSend::IListener {
 public:
-    int onSend(int value) override { return guibridge::fire(&GameEv::eventGuiSpeakerOnSend, value); }
+    int onSend(const GuiChatSendRecord* message) override {
+        return guibridge::fire(&GameEv::eventGuiSpeakerOnSend, reinterpret_cast<intptr_t>(message));
+    }
     int onOpenFaces() override { return guibridge::fire(&GameEv::eventGuiSpeakerSendOnOpenFaces); }
     int onOpenPhrase() override { return guibridge::fire(&GameEv::eventGuiSpeakerSendOnClicked3); }
     int onCrownFace() override { return guibridge::fire(&GameEv::eventGuiChatOnCrownFace, 0); }

@@ -229,9 +229,9 @@ public:
                             const Net::_tNetBlackInfo& item) override;
     void eventNetOnDeleteFriend(int32_t result, const std::string& errorText, int32_t userId) override;
     void eventNetOnDeleteBlack(int32_t result, const std::string& errorText, int32_t userId) override;
-    // The chat: the typed line (the address of the form's record), the room
-    // link of a text (its address), the phrases, the notice button, and the
-    // lines that came in.
+    // The chat: the typed line (the address of the input's
+    // GuiChatSendRecord), the room link of a text (its address), the phrases,
+    // the notice button, and the lines that came in.
     bool eventGuiChatOnSend(intptr_t message) override;
     void eventGuiChatOnClicked6(intptr_t text) override;
     void eventGuiChatOnClicked3() override;
@@ -247,7 +247,8 @@ public:
                              const std::string& name, const std::string& message,
                              const std::string& time) override;
     // Loudspeakers: mine sent after the guest and coin checks (the address of
-    // the input's record; true when refused) and confirmed, others' shown.
+    // the input's GuiChatSendRecord; true when refused) and confirmed,
+    // others' shown.
     bool eventGuiSpeakerOnSend(intptr_t message) override;
     void eventGuiSpeakerSendOnClicked3() override;
     void eventGuiFontColorOnSelect(intptr_t colour) override;

@@ -33,11 +33,11 @@ std::string senderName(int32_t senderId, const std::string& name) {
 
 }  // namespace
 
-bool CStateLobbyNew::eventGuiChatOnSend(intptr_t messageAddress) {
+bool CStateLobbyNew::eventGuiChatOnSend(intptr_t recordAddress) {
     const GameBox* b = box();
-    if (!messageAddress || !b)
+    if (!recordAddress || !b)
         return false;
-    const ChatMessage& message = *reinterpret_cast<const ChatMessage*>(messageAddress);
+    const ChatMessage message = chatMessageOf(*reinterpret_cast<const GuiChatSendRecord*>(recordAddress));
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
     // A line to the whole room is sent at once; the input keeps a refused one.
     if (message.targetId == IGuiChat::kWholeRoom)

@@ -63,11 +63,11 @@ void coinRefusal(const GameBox* b, int code, const char* promptFormat, const cha
 
 }  // namespace
 
-bool CStateLobbyNew::eventGuiSpeakerOnSend(intptr_t messageAddress) {
+bool CStateLobbyNew::eventGuiSpeakerOnSend(intptr_t recordAddress) {
     const GameBox* b = box();
-    if (!messageAddress || !b)
+    if (!recordAddress || !b)
         return false;
-    const ChatMessage& message = *reinterpret_cast<const ChatMessage*>(messageAddress);
+    const ChatMessage message = chatMessageOf(*reinterpret_cast<const GuiChatSendRecord*>(recordAddress));
     CGameInfo* store = b->gameInfo;
     if (store && store->getPlayerRoomRole(store->getMyRoomInfo().roomIdx, rooms::myPlayer(b)) == kGuestRole) {
         prompt(b, kPromptGuest, "游客不能发送喇叭！");

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ protected:
 TEST_F(ListenerTest, OperationsRaiseTheirEventsWithTheirArguments) {
     CGuiFormRegistry r(nullptr);
     CFriendListListener friends(nullptr);
+    // The loudspeaker's send hands the event the record's address.
+    const auto record = std::make_unique<GuiChatSendRecord>();
+    const GuiChatSendRecord* at = record.get();
+    const std::string sentAt = std::to_string(reinterpret_cast<intptr_t>(at));
     struct Case {
         const char* what;
         std::function<int()> act;
@@ -138,7 +143,8 @@ TEST_F(ListenerTest, OperationsRaiseTheirEventsWithTheirArguments) {
         {"gifts", [&] { return r.gifts->onSendGift(1, 2, 3, 4, 5, 6); }, 0, "eventGuiGiftsOnSendGift", {"1", "2", "3", "4", "5", "6"}},
         {"chat crown", [&] { return r.chat->onCrownFace(); }, 0, "eventGuiChatOnCrownFace", {"1"}},
         {"speaker crown", [&] { return r.speakerSend->onCrownFace(); }, 0, "eventGuiChatOnCrownFace", {"0"}},
-        {"speaker send", [&] { return r.speakerSend->onSend(4); }, 0, "eventGuiSpeakerOnSend", {"4"}},
+        {"speaker send", [&] { return r.speakerSend->onSend(at); }, 0, "eventGuiSpeakerOnSend", {sentAt}},
+        {"speaker window send", [&] { return r.speaker->onSend(at); }, 0, "eventGuiSpeakerOnSend", {sentAt}},
         {"chat 11", [&] { return r.chat->onClicked11(1, 2); }, 0, nullptr, {}},
         {"room control watch", [&] { return r.roomControl->onPrivateMicWatch(8); }, 0, "eventGuiChatOnPrivateMicWatch", {"8"}},
         {"room control 7", [&] { return r.roomControl->onClicked7(8); }, 0, nullptr, {}},

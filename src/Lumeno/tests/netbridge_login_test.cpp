@@ -422,7 +422,10 @@ TEST(LoginRoad, AnotherSingersTurnFetchesItsDataFileAndReachesSinging) {
 // The room chat as the user sees it on entering the hundred-seat room, piece
 // by piece: the owner's greeting in the room, private and family channels,
 // the room notice (its markup characters shown as they are), my own
-// arrival and a newcomer's after me, in the installation's chat styles.
+// arrival and a newcomer's after me, in the installation's chat styles;
+// then the send buttons: nothing while the inputs are empty, a typed line
+// back from the room in the input's colour, a big loudspeaker round the
+// server and a small one refused for the coins it left.
 TEST(LoginRoad, EnteringARoomDrawsTheGreetingTheNoticeAndTheArrivals) {
     WorldServers servers;
     ASSERT_TRUE(servers.started);
@@ -441,6 +444,8 @@ TEST(LoginRoad, EnteringARoomDrawsTheGreetingTheNoticeAndTheArrivals) {
           u8"guikit: ok chat.2.3.2 = text|simhei_chat|ffffff66|Be kind <3 & sing",
           u8"guikit: ok chat.2.4.3 = text|simhei_chat|ffffffff|Singer(700001)",
           u8"guikit: ok chat.2.4.flag = 41,41", u8"guikit: ok chat.2.5.4 = text|simhei_chat|ffff0000|Anna(700002)",
+          u8"guikit: send: the input is empty", u8"guikit: ok chat.2.6.3 = text|simhei_chat|FFFFFFFF|Hello all &",
+          u8"guikit: ok speaker.1 ~ Big one", u8"guikit: ok chat.2.8 = [系统提示]您的金币余额（500）不足2000",
           u8"guikit: ok chat.2.count = 0"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
 }

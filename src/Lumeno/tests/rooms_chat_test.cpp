@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 using namespace roomtest;
 
@@ -72,17 +73,18 @@ TEST(RoomChatOverlay, TheHostRecordHoldsTheTextAndTheSender) {
 
 class ChatTest : public RoomFixture {
 protected:
+    // The inputs' send records, as the GUI hands them.
     bool send(int kind, int target) {
-        ChatMessage m;
-        m.kind = static_cast<uint8_t>(kind);
-        m.targetId = target;
-        m.text = "hi";
-        return (*game)->eventGuiChatOnSend(reinterpret_cast<intptr_t>(&m));
+        auto r = std::make_unique<GuiChatSendRecord>();
+        r->kind = kind;
+        r->receiverId = target;
+        std::strcpy(r->text, "hi");
+        return (*game)->eventGuiChatOnSend(reinterpret_cast<intptr_t>(r.get()));
     }
     bool speak(int kind) {
-        ChatMessage m;
-        m.kind = static_cast<uint8_t>(kind);
-        return (*game)->eventGuiSpeakerOnSend(reinterpret_cast<intptr_t>(&m));
+        auto r = std::make_unique<GuiChatSendRecord>();
+        r->kind = kind;
+        return (*game)->eventGuiSpeakerOnSend(reinterpret_cast<intptr_t>(r.get()));
     }
     topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat); }
     topfakes::Speaker* speaker() { return static_cast<topfakes::Speaker*>(box()->speaker); }

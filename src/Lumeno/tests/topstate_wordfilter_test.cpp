@@ -102,6 +102,12 @@ TEST_F(WordFilterTest, MissingFirstFileTurnsMaskingOffButNotTheSecondList) {
     EXPECT_FALSE(filter.containsWord("bad"));
     EXPECT_TRUE(filter.containsWord2("a bad name"));
     EXPECT_FALSE(filter.containsWord2("good"));
+    // A word file named by a folder (a file name missing from the
+    // configuration) reads as missing.
+    std::filesystem::create_directories(missing());
+    CWordFilter folders(missing(), missing());
+    EXPECT_FALSE(folders.enabled());
+    EXPECT_FALSE(folders.containsWord2("bad"));
 }
 
 TEST_F(WordFilterTest, NicknameChecksSearchBytewise) {

@@ -11,6 +11,29 @@ namespace {
 
 std::string utf8(const char* text) { return text ? toUtf8(text) : std::string(); }
 
+// Copies text into a record's field, cut on a whole code page 936 character
+// to leave room for the terminator.
+template <size_t N>
+void copyField(char (&field)[N], const std::string& text) {
+    size_t n = 0;
+    while (n < text.size()) {
+        const size_t width = static_cast<unsigned char>(text[n]) >= 0x81 && n + 1 < text.size() ? 2 : 1;
+        if (n + width > N - 1)
+            break;
+        n += width;
+    }
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// Zero-fills a send record and sets what every input puts in it.
+void startSendRecord(GuiChatSendRecord& record, int kind, int receiverId) {
+    std::memset(&record, 0, sizeof record);
+    record.flag = 1;
+    record.kind = kind;
+    record.receiverId = receiverId;
+}
+
 }  // namespace
 
 ChatPiece textPiece(const char* font, const char* colour, const char* text) {
@@ -176,7 +199,11 @@ void ChatWindowForm::enableChatTarget(const int* id, const bool* on) {
         screen_.set("chat.target." + std::to_string(*id) + ".on", *on ? "1" : "0");
 }
 
-void ChatWindowForm::reset() { screen_.set("chat.resets", std::to_string(++resets_)); }
+void ChatWindowForm::reset() {
+    targetId_ = kWholeRoom;
+    targetName_.clear();
+    screen_.set("chat.resets", std::to_string(++resets_));
+}
 
 void ChatWindowForm::setRoomRow(const CRoomData* row) {
     if (row)
@@ -191,7 +218,26 @@ void ChatWindowForm::setInputFont(const _tChatFontInfo* font) {
 }
 
 void ChatWindowForm::selectChatTarget(int id, const char* nickname) {
+    targetId_ = id;
+    targetName_ = nickname ? nickname : "";
     screen_.set("chat.selected", std::to_string(id) + " " + utf8(nickname));
+}
+
+bool ChatWindowForm::fillSendRecord(GuiChatSendRecord& record) {
+    if (input_.empty())
+        return false;
+    // Tabs 0 to 2 are the room, private and family lines.
+    static constexpr int kKindOfTab[] = {3, 1, 2};
+    startSendRecord(record, tab_ >= 1 && tab_ <= 2 ? kKindOfTab[tab_] : kKindOfTab[0], targetId_);
+    copyField(record.receiverName, targetName_);
+    std::string markup(GuiChatSendRecord::kTextSize, '\0');
+    int size = static_cast<int>(markup.size());
+    if (getInputMessage(markup.data(), &size))
+        markup.resize(static_cast<size_t>(size));
+    else
+        markup = input_;
+    copyField(record.text, markup);
+    return true;
 }
 
 bool ChatWindowForm::getInputMessage(char* buffer, int* size) {
@@ -266,6 +312,20 @@ void SpeakerSendForm::getText(char* buffer, int* size) { copyOut(text_, buffer, 
 void SpeakerSendForm::setText(const char* text) {
     text_ = text ? text : "";
     screen_.set("speakersend.text", utf8(text_.c_str()));
+}
+
+void SpeakerSendForm::typeInput(const std::string& text, int kind) {
+    kind_ = kind;
+    screen_.set("speakersend.kind", std::to_string(kind));
+    setText(text.c_str());
+}
+
+bool SpeakerSendForm::fillSendRecord(GuiChatSendRecord& record) const {
+    if (text_.empty())
+        return false;
+    startSendRecord(record, kind_, 0);
+    copyField(record.text, text_);
+    return true;
 }
 
 void copyOut(const std::string& text, char* buffer, int* size) {

@@ -109,6 +109,10 @@ public:
     // The user types (code page 936).
     void typeInput(const std::string& text) { setInputText(text.c_str()); }
     const std::string& input() const { return input_; }
+    // The send record of what the input holds: the tab's kind, the chosen
+    // target (the whole room until one is chosen, again after a reset), the
+    // input's markup; false, with nothing filled, while the input is empty.
+    bool fillSendRecord(GuiChatSendRecord& record);
     // The lines of a channel; an unknown channel has none.
     const std::vector<ChatLine>& lines(int channel) const;
 
@@ -121,6 +125,8 @@ private:
     std::string input_;
     std::string inputColour_ = "FFFFFFFF";
     int repeated_ = 0;
+    int targetId_ = kWholeRoom;
+    std::string targetName_;
 };
 
 // "chatset.public", "chatset.private", "chatset.inroom", "chatset.gift",
@@ -140,21 +146,30 @@ private:
     Screen& screen_;
 };
 
-// The loudspeaker input: "speakersend.text" (what it holds) and
+// The loudspeaker input: "speakersend.text" (what it holds),
+// "speakersend.kind" (4 big, 5 small: what the user types for) and
 // "speakersend.face.<n>" (the faces inserted, "a|b|c"). Its check refuses a
 // text holding "{?}", an image it cannot send.
 class SpeakerSendForm : public IGuiSpeakerSend {
 public:
+    static constexpr int kBig = 4;
+    static constexpr int kSmall = 5;
     explicit SpeakerSendForm(Screen& s) : screen_(s) {}
     void insertFace(const char* a, const char* b, const char* c) override;
     bool checkText(const char* text, int* size) override;
     void getText(char* buffer, int* size) override;
     void setText(const char* text) override;
     const std::string& text() const { return text_; }
+    // The user types text (code page 936) for a big or a small loudspeaker.
+    void typeInput(const std::string& text, int kind);
+    // The send record of what the input holds (its kind, its text); false,
+    // with nothing filled, while it is empty.
+    bool fillSendRecord(GuiChatSendRecord& record) const;
 
 private:
     Screen& screen_;
     std::string text_;
+    int kind_ = kSmall;
     int faces_ = 0;
 };
 

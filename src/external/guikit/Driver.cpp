@@ -13,8 +13,8 @@ namespace {
 constexpr int kDefaultWithin = 300;
 
 bool isCommand(const std::string& w) {
-    static const char* const names[] = {"frames", "expect", "act",   "answer", "activate", "quit",   "end",
-                                        "fast",   "pace",   "print", "cursor", "window",   "gifttab"};
+    static const char* const names[] = {"frames", "expect", "act",   "answer", "activate", "quit",    "end",
+                                        "fast",   "pace",   "print", "cursor", "window",   "gifttab", "type"};
     for (const char* n : names)
         if (w == n)
             return true;
@@ -221,6 +221,11 @@ bool Driver::run(const Command& c, DriverHost& host) {
             }
         screen_.note("> act " + w[1] + " " + w[2]);
         std::string error;
+        if (w[2] == "onSend" && (host.pressSend(form, error) || !error.empty())) {
+            if (!error.empty())
+                fail(c, error, host);
+            return true;
+        }
         if (!Actions::table().perform(form, w[2], host.listener(form), args, screen_, error))
             fail(c, error, host);
         return true;
@@ -272,6 +277,11 @@ bool Driver::run(const Command& c, DriverHost& host) {
     if (cmd == "gifttab") {
         if (w.size() != 2 || !host.showGiftTab(w[1]))
             fail(c, "gifttab needs gift, luxury or other", host);
+        return true;
+    }
+    if (cmd == "type") {
+        if (w.size() != 3 || !host.typeInput(w[1], fromUtf8(w[2])))
+            fail(c, "type needs chat, big or small and a TEXT", host);
         return true;
     }
     if (cmd == "end") {

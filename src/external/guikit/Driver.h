@@ -10,7 +10,15 @@
 //     (each expect may end with "within N": at most N frames, default 300)
 //   act FORM OP ARGS...      call operation OP of form FORM's listener
 //                            (any listener operation, by its name; its
-//                            result shows as act.result)
+//                            result shows as act.result); onSend of the
+//                            chat input (5) and the loudspeaker window and
+//                            input (11, 13) is the send button: the form
+//                            hands its send record, nothing while its
+//                            input is empty, and takes no words (any given
+//                            are not read)
+//   type chat|big|small TEXT the user types TEXT into the chat input, or
+//                            into the loudspeaker input for a big or a
+//                            small loudspeaker (replacing what it held)
 //   cursor X Y               the mouse cursor moves to (X, Y)
 //   window L T R B           the main window is placed at that rectangle
 //   gifttab gift|luxury|other  the user turns the gift form to that page
@@ -47,6 +55,11 @@ public:
     virtual void setWindowRect(const GuiRect& rect) = 0;
     // False for a page the gift form does not have.
     virtual bool showGiftTab(const std::string& tab) = 0;
+    // False for an input that is not "chat", "big" or "small".
+    virtual bool typeInput(const std::string& input, const std::string& text) = 0;
+    // The send button of form formId: false when the form has none (error
+    // empty) or no listener (error set); true once pressed.
+    virtual bool pressSend(int formId, std::string& error) = 0;
 };
 
 class Driver {

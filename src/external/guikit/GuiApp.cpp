@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 namespace guikit {
@@ -214,6 +215,50 @@ bool GuiApp::showGiftTab(const std::string& tab) {
             return true;
         }
     return false;
+}
+
+bool GuiApp::typeInput(const std::string& input, const std::string& text) {
+    if (input == "chat")
+        chat_.typeInput(text);
+    else if (input == "big" || input == "small")
+        speakerSend_.typeInput(text, input == "big" ? SpeakerSendForm::kBig : SpeakerSendForm::kSmall);
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+// Hands the record to the send of listener L, with its result as
+// act.result; false when the form has no listener of that kind.
+template <class L>
+bool sendTo(IGuiListener* listener, const GuiChatSendRecord* record, Screen& screen) {
+    auto* l = dynamic_cast<L*>(listener);
+    if (!l)
+        return false;
+    if (record)
+        screen.set("act.result", std::to_string(l->onSend(record)));
+    return true;
+}
+
+}  // namespace
+
+bool GuiApp::pressSend(int formId, std::string& error) {
+    if (formId != GUI_FORM_CHAT && formId != GUI_FORM_SPEAKER && formId != GUI_FORM_SPEAKER_SEND)
+        return false;
+    // The record is large; the input is empty when it holds nothing to send.
+    auto record = std::make_unique<GuiChatSendRecord>();
+    const bool filled =
+        formId == GUI_FORM_CHAT ? chat_.fillSendRecord(*record) : speakerSend_.fillSendRecord(*record);
+    screen_.note(filled ? "send " + std::to_string(record->kind) : "send: the input is empty");
+    const GuiChatSendRecord* sent = filled ? record.get() : nullptr;
+    IGuiListener* l = listener(formId);
+    const bool reached = formId == GUI_FORM_CHAT      ? sendTo<IGuiChat::IListener>(l, sent, screen_)
+                         : formId == GUI_FORM_SPEAKER ? sendTo<IGuiSpeaker::IListener>(l, sent, screen_)
+                                                      : sendTo<IGuiSpeakerSend::IListener>(l, sent, screen_);
+    if (!reached)
+        error = "no listener of form " + std::to_string(formId);
+    return reached;
 }
 
 IGuiListener* GuiApp::listener(int formId) {

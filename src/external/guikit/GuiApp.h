@@ -148,6 +148,8 @@ public:
 private:
     void endLoop() override { quit(); }
     bool showGiftTab(const std::string& tab) override;
+    bool typeInput(const std::string& input, const std::string& text) override;
+    bool pressSend(int formId, std::string& error) override;
 
     Screen screen_;
     Driver driver_;

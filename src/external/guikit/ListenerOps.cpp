@@ -70,14 +70,6 @@ struct Conv<const char*> {
 };
 
 template <>
-struct Conv<const void*> {
-    explicit Conv(const std::string& w) : null(isNull(w)), v(fromUtf8(w)) {}
-    const void* get() { return null ? nullptr : v.c_str(); }
-    bool null;
-    std::string v;
-};
-
-template <>
 struct Conv<int&> {
     explicit Conv(const std::string& w) : v(toInt(w)) {}
     int& get() { return v; }
@@ -251,7 +243,7 @@ void Actions::addListenerOperations() {
     OP(3, IGuiFriendList, onDeleteBlack);
     OP(3, IGuiFriendList, onSearch);
 
-    OP(5, IGuiChat, onSend);
+    // onSend of forms 5, 11 and 13 is the input's send button (GuiApp::pressSend).
     OP(5, IGuiChat, onOpenFaces);
     OP(5, IGuiChat, onOpenPhrase);
     OP(5, IGuiChat, onClicked4);
@@ -289,12 +281,10 @@ void Actions::addListenerOperations() {
     OP(10, IGuiFamilyRoomList, onSelect);
 
     OP(11, IGuiSpeaker, onClickedLink);
-    OP(11, IGuiSpeaker, onSend);
 
     OP(12, IGuiSpeakerSet, onChange);
     OP(12, IGuiSpeakerSet, onSave);
 
-    OP(13, IGuiSpeakerSend, onSend);
     OP(13, IGuiSpeakerSend, onOpenFaces);
     OP(13, IGuiSpeakerSend, onOpenPhrase);
     OP(13, IGuiSpeakerSend, onCrownFace);

@@ -1,9 +1,121 @@
 // The chat windows keep their lines piece by piece and show them.
 #include "HeadlessGui.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class GuikitChatTest : public HeadlessGuiTest {};
+
+// What a send record held, as "kind receiver name|text", or "null".
+std::string describe(const GuiChatSendRecord* r) {
+    if (!r)
+        return "null";
+    EXPECT_EQ(r->flag, 1);
+    EXPECT_EQ(r->senderId, 0);
+    return std::to_string(r->kind) + " " + std::to_string(r->receiverId) + " " + r->receiverName + "|" + r->text;
+}
+
+struct Sends {
+    std::vector<std::string> list;
+    int answer = 0;
+    int send(const char* who, const GuiChatSendRecord* r) {
+        list.push_back(std::string(who) + " " + describe(r));
+        return answer;
+    }
+};
+
+struct ChatInput : IGuiChat::IListener {
+    explicit ChatInput(Sends& s) : sends(s) {}
+    int onSend(const GuiChatSendRecord* r) override { return sends.send("chat", r); }
+    int onOpenFaces() override { return 0; }
+    int onOpenPhrase() override { return 0; }
+    int onClicked4(int) override { return 0; }
+    int onClickedLink(const char*) override { return 0; }
+    int onSelectChannel(const char*) override { return 0; }
+    int onPrivateMicWatch(int) override { return 0; }
+    int onPrivateMicRequest(int, int) override { return 0; }
+    int onPrivateMicInvite(int, int) override { return 0; }
+    int onShowHistory() override { return 0; }
+    int onClicked11(int, int) override { return 0; }
+    int onClicked12() override { return 0; }
+    int onCrownFace() override { return 0; }
+    int onCrownFaceSend(const char*) override { return 0; }
+    Sends& sends;
+};
+
+struct SpeakerInput : IGuiSpeakerSend::IListener {
+    explicit SpeakerInput(Sends& s) : sends(s) {}
+    int onSend(const GuiChatSendRecord* r) override { return sends.send("input", r); }
+    int onOpenFaces() override { return 0; }
+    int onOpenPhrase() override { return 0; }
+    int onCrownFace() override { return 0; }
+    Sends& sends;
+};
+
+struct SpeakerWindow : IGuiSpeaker::IListener {
+    explicit SpeakerWindow(Sends& s) : sends(s) {}
+    int onClickedLink(const char*) override { return 0; }
+    int onSend(const GuiChatSendRecord* r) override { return sends.send("window", r); }
+    Sends& sends;
+};
+
+// The send buttons hand the listeners the inputs' records, filled from what
+// the inputs hold; words after onSend are not read, and an empty input sends
+// nothing.
+TEST_F(GuikitChatTest, TheSendButtonsHandWhatTheInputsHold) {
+    Sends sends;
+    ChatInput chat(sends);
+    SpeakerInput input(sends);
+    SpeakerWindow window(sends);
+    gui->registerListener(GUI_FORM_CHAT, &chat);
+    gui->registerListener(GUI_FORM_SPEAKER_SEND, &input);
+    gui->registerListener(GUI_FORM_SPEAKER, &window);
+    sends.answer = 1;
+    ASSERT_TRUE(
+        playText("act 5 onSend \"not a record\"\n"
+                 "act 13 onSend 4\n"
+                 "type chat \"a<b {QQFace3}\"\n"
+                 "act 5 onSend\n"
+                 "expect act.result = 1\n"
+                 "type big \"loud {a}\"\n"
+                 "act 13 onSend 4\n"
+                 "type small \"\xE4\xBD\xA0\xE5\xA5\xBD\"\n"  // UTF-8, as scripts are
+                 "act 11 onSend\n"
+                 "end\n"));
+    const std::string markup =
+        "<msg version=\"2.0.2\" type=\"0\"><txt type=\"txt\" fontid=\"1\" "
+        "colour=\"FFFFFFFF\" fontsize=\"\">a&lt;b </txt><img type=\"img\" "
+        "set=\"chat_imageset\" image=\"QQFace3\" src=\"\" /></msg>\n";
+    EXPECT_EQ(sends.list, (std::vector<std::string>{"chat 3 -2 |" + markup, "input 4 0 |loud {a}",
+                                                    "window 5 0 |\xC4\xE3\xBA\xC3"}));
+    EXPECT_EQ(gui->screen().get("speakersend.kind"), "5");
+
+    // The program's target and the user's tab; a face the input cannot send
+    // goes as typed; a reset brings the whole room back.
+    sends.list.clear();
+    IGuiChat* form = gui->getChat();
+    form->selectChatTarget(12, "Anna");
+    gui->chatWindow().selectTab(1);
+    gui->chatWindow().typeInput("{smile} hi");
+    std::string error;
+    ASSERT_TRUE(gui->loadScriptText("act 5 onSend\nend\n", error)) << error;
+    gui->run();
+    form->reset();
+    gui->chatWindow().selectTab(2);
+    ASSERT_TRUE(playText("type chat x\nact 5 onSend\nend\n"));
+    EXPECT_EQ(sends.list, (std::vector<std::string>{
+                              "chat 1 12 Anna|{smile} hi",
+                              "chat 2 -2 |" + markup.substr(0, markup.find("a&lt;")) + "x</txt></msg>\n"}));
+
+    // The record's text is cut on a whole character within its field.
+    sends.list.clear();
+    gui->speakerSendWindow().typeInput("a" + std::string(GuiChatSendRecord::kTextSize, '\xC4'), 5);
+    ASSERT_TRUE(playText("act 13 onSend\nend\n"));
+    ASSERT_EQ(sends.list.size(), 1u);
+    EXPECT_EQ(sends.list[0].size(), std::string("input 5 0 |").size() + 1 + 65534);
+}
 
 TEST_F(GuikitChatTest, LinesAndPiecesAreShown) {
     IGuiChat* chat = gui->getChat();

@@ -202,6 +202,8 @@ TEST_F(GuikitFormsTest, EveryFormOfTheProgramHasItsOperations) {
         {"act 75 onClickedSetDiceNum 6\n", "no listener of form 75"},
         {"act 23 onSetInvisible\n", "onSetInvisible takes 1 arguments"},
         {"cursor 1\n", "cursor needs X Y"},
+        {"act 13 onSend 4\n", "no listener of form 13"},
+        {"type speaker x\n", "type needs chat, big or small and a TEXT"},
     };
     for (const Case& c : cases) {
         guikit::GuiApp fresh(out);

@@ -283,12 +283,42 @@ struct _tChatFontInfo {
 };
 static_assert(sizeof(_tChatFontInfo) == 784, "layout of the 32-bit client");
 
+// The send record of the chat input and the loudspeaker input: what the
+// input holds when the user presses its send button, filled by the form from
+// its own state and handed to its listener's onSend (valid for the call;
+// zero-filled; texts zero-terminated in code page 936, cut to their field).
+// The flag is 1. The kind is the input's: 1 private, 2 family, 3 room (by the
+// chat window's tab), 4 big and 5 small loudspeaker. The receiver is the
+// chosen target (IGuiChat::kWholeRoom for the whole room or family, 0 on the
+// loudspeaker), the text the input's markup (its fonts and colours in it) or,
+// when the input cannot give markup, the text as typed. No field holds an
+// address. The sender and the room are the program's to fill (0 here).
+struct GuiChatSendRecord {
+    static constexpr int kNameSize = 260;
+    static constexpr int kTextSize = 65536;
+    uint8_t flag;
+    uint8_t pad0[3];
+    int32_t senderId;
+    int32_t receiverId;
+    char senderName[kNameSize];
+    char receiverName[kNameSize];
+    char text[kTextSize];
+    int32_t kind;
+    int32_t roomId;
+};
+static_assert(offsetof(GuiChatSendRecord, senderId) == 4 && offsetof(GuiChatSendRecord, receiverId) == 8 &&
+                  offsetof(GuiChatSendRecord, senderName) == 12 &&
+                  offsetof(GuiChatSendRecord, receiverName) == 272 && offsetof(GuiChatSendRecord, text) == 532 &&
+                  offsetof(GuiChatSendRecord, kind) == 66068 && offsetof(GuiChatSendRecord, roomId) == 66072 &&
+                  sizeof(GuiChatSendRecord) == 66076,
+              "layout of the 32-bit client");
+
 class IGuiChat {
 public:
     class IListener : public IGuiListener {
     public:
-        // `message` is the form's chat message record; the result is the event's.
-        virtual int onSend(const void* message) = 0;
+        // The input's send record; the result is the event's.
+        virtual int onSend(const GuiChatSendRecord* message) = 0;
         virtual int onOpenFaces() = 0;
         virtual int onOpenPhrase() = 0;
         virtual int onClicked4(int a) = 0;
@@ -510,7 +540,8 @@ public:
     class IListener : public IGuiListener {
     public:
         virtual int onClickedLink(const char* link) = 0;
-        virtual int onSend(int value) = 0;
+        // The loudspeaker input's send record (as IGuiSpeakerSend's).
+        virtual int onSend(const GuiChatSendRecord* message) = 0;
     };
     virtual ~IGuiSpeaker() = default;
     virtual void reserved1() {}
@@ -543,7 +574,8 @@ class IGuiSpeakerSend {
 public:
     class IListener : public IGuiListener {
     public:
-        virtual int onSend(int value) = 0;
+        // The input's send record (kind 4 or 5).
+        virtual int onSend(const GuiChatSendRecord* message) = 0;
         virtual int onOpenFaces() = 0;
         virtual int onOpenPhrase() = 0;
         virtual int onCrownFace() = 0;
