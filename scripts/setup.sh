@@ -23,7 +23,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libmp3lame-dev mpg123 lame
   libturbojpeg0-dev
-  duktape-dev
+  duktape-dev time
 )
 
 missing=()

@@ -141,6 +141,11 @@ void CAvImpl::update(int value) {
     int level = 0;
     if (micValueListener_ && micValueListener_->takeNewest(&level))
         listener_->onMicValue(level);
+    // A microphone that failed to open or start is told to the program, which
+    // tells the singer.
+    int captureFailed = 0;
+    if (recordingMuteListener_ && recordingMuteListener_->takeChange(&captureFailed))
+        listener_->onAudioCaptureState(captureFailed);
     if (!inRoom_ || !mainVideo_ || !vjVideo_ || !privateVjVideo_ || !gradeListener_)
         return;
     drainVideo(*mainVideo_);

@@ -263,6 +263,14 @@ public:
         state_.store(static_cast<uint8_t>(state));
         changed_.store(1);
     }
+    // The state when it changed since the last call (the changed mark is
+    // cleared); false otherwise. Main thread.
+    bool takeChange(int* state) {
+        if (!changed_.exchange(0))
+            return false;
+        *state = state_.load();
+        return true;
+    }
 
 private:
     std::atomic<uint8_t> state_{0};

@@ -106,6 +106,13 @@ void CSoundProcessThread::softMix(bool timed) {
 void CSoundProcessThread::processRemixData(uintptr_t wparam, uintptr_t lparam) {
     if (!initialised_.load() || !manager_)
         return;
+    // Every frame taken from the microphone counts, however far it gets.
+    struct Timed {
+        FrameTimes& times;
+        SoundClock& clock;
+        int64_t started;
+        ~Timed() { times.add(clock.counterUs() - started); }
+    } timed{frameTimes_, soundClock(), soundClock().counterUs()};
     ensureFrameBuffers();
     const SoundConfig& config = soundConfig();
     const bool sharedMemory = config.usePlayerSharedMemory.load();

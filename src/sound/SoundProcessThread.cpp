@@ -152,6 +152,11 @@ void CSoundProcessThread::processInit(CSoundProcess* manager) {
 }
 
 void CSoundProcessThread::uninit() {
+    if (frameTimes_.frames() > 0)
+        SONLOG(LOG_INFO, "Sonmod.dll frame processing: %llu frames, median %d us, p99 %d us",
+               static_cast<unsigned long long>(frameTimes_.frames()), frameTimes_.percentileUs(0.5),
+               frameTimes_.percentileUs(0.99));
+    frameTimes_.reset();
     initialised_.store(false, std::memory_order_release);
     manager_ = nullptr;  // it is about to go; the next message 1 brings the next
     pacer_.reset();

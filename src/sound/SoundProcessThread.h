@@ -11,6 +11,7 @@
 // the lyric timer and the shared-memory reader.
 #pragma once
 
+#include "FrameTimes.h"
 #include "PartFxline.h"
 #include "PlayerSharedMemory.h"
 #include "RecordPool.h"
@@ -119,6 +120,8 @@ private:
     std::atomic<bool> initialised_{false};
     bool noMusic_ = true;
     int recordCounter_ = -1;
+    // The time each sent frame took, logged when the module ends.
+    sonmod::FrameTimes frameTimes_;
     int playPositionMs_ = 0;
     double playPositionS_ = 0.0;
     double offsetPositionS_ = 0.0;

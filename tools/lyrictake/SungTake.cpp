@@ -73,6 +73,8 @@ std::vector<int> pitchMarks(const std::vector<float>& x, int period) {
         int(std::max_element(x.begin(), x.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
             x.begin());
     auto refine = [&](int m) {
+        if (m < 0 || m >= n)
+            return m;  // past the signal: the caller stops there
         const int r = period / 5;
         int best = m;
         for (int i = std::max(0, m - r); i <= std::min(n - 1, m + r); ++i)

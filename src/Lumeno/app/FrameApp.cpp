@@ -17,6 +17,7 @@
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
+#include "platform/ThreadMessage.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -271,7 +272,19 @@ void CFrameApp::updateMachine(uint32_t ms) {
         (*machine)->eventMainUpdate(ms);
 }
 
+// The main thread's message windows (the players' end of play and their
+// timers among them) get what was posted to them, as a window message loop
+// would hand it over; a message for the thread itself stays for its owner.
+static void dispatchWindowMessages() {
+    plat::ThreadMessage message;
+    while (plat::peekThreadMessage(&message, false) && message.window != 0) {
+        plat::peekThreadMessage(&message, true);
+        plat::dispatchMessage(message);
+    }
+}
+
 void CFrameApp::onFrame() {
+    dispatchWindowMessages();
     uint64_t now = systemTime();
     if (lastFrameTime == 0) {
         lastFrameTime = now;
@@ -315,6 +328,9 @@ void CFrameApp::_loadConfig() {
     GAME_LOG(GAME_TAG, kLine);
     if (config.replayName.empty())
         config.replayName = "mix.wav";
+    // The recording a conversion takes: the sound module's WAV of that name
+    // in the recording folder.
+    lastRecordingFile = config.replayName;
 }
 
 void CFrameApp::_loadNetConfig() {

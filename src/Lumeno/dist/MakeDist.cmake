@@ -9,8 +9,13 @@ file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui ${DIST}/Media
 # missing one.
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${BIN}/lm_wav2mp3 ${program_dir}/)
 foreach(lib platform_state Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
-            Mixkit Gradex Micfx Soundport Feedsrc Vidset Scorepane Hevdec Vicodec downloader)
+            Mixkit Gradex Micfx Soundport Feedsrc Vidset Scorepane Hevdec Hevenc Vicodec downloader Avlink Fxline
+            Songdata Tonejudge Vcamlink Audiotap Archkit)
   file(CREATE_LINK ${BIN}/lib${lib}.so ${program_dir}/lib${lib}.so SYMBOLIC)
+endforeach()
+# The lyric engine's models and the grade overlay's images, beside the program.
+foreach(folder Mod GradeViewRes)
+  file(CREATE_LINK ${BIN}/${folder} ${program_dir}/${folder} SYMBOLIC)
 endforeach()
 
 # The player's codec folder: its configuration and the filter library it names.

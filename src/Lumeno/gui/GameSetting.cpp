@@ -1,5 +1,7 @@
 #include "gui/GameSetting.h"
 
+#include "av/IAv.h"
+
 #include "app/AppContext.h"
 #include "app/FrameMedia.h"
 #include "app/GameLog.h"
@@ -172,6 +174,43 @@ GameSettingContext GameSettingContext::fromApplication() {
 
 CGameSetting::CGameSetting(Av::IAvSetup* avFacade, IGuiApplication* root, CGameInfo* store)
     : av(avFacade), gui(root), gameInfo(store), context_(GameSettingContext::fromApplication()) {}
+
+CGameSetting::CGameSetting(std::unique_ptr<Av::IAvSetup> avFacade, IGuiApplication* root, CGameInfo* store)
+    : CGameSetting(avFacade.get(), root, store) {
+    ownedAv_ = std::move(avFacade);
+}
+
+namespace {
+
+class AvSetupOfFacade final : public Av::IAvSetup {
+public:
+    explicit AvSetupOfFacade(Av::IAv* facade) : av_(facade) {}
+    void setMicCurrentVolume(float volume) override { av_->setMicCurrentVolume(volume); }
+    void setMusicCurrentVolume(float volume) override { av_->setMusicCurrentVolume(volume); }
+    void setMasterCurrentVolume(float volume) override { av_->setMasterCurrentVolume(volume); }
+    // The facade has no fourth volume: the operation does nothing.
+    void setFourthVolume(float) override {}
+    void enableMicMonitor(bool on) override { av_->enableMicMonitor(on); }
+    void enableMicEffect(bool on) override { av_->enableMicEffect(on); }
+    void enableSoftwareMix(bool on) override { av_->enableSoftwareMix(on); }
+    void setAudioDevice(const std::string& input, const std::string& output) override {
+        av_->setAudioDevice(input.c_str(), output.c_str());
+    }
+    void setReverb(const std::string& preset, int dryVolume, int reverbVolume) override {
+        av_->setReverb(preset.c_str(), dryVolume, reverbVolume);
+    }
+    void saveSingerSound(const std::string& folder) override { av_->saveSingerSound(folder.c_str()); }
+    void setGradeInterval(int interval) override { av_->setGradeInterval(interval); }
+
+private:
+    Av::IAv* av_;
+};
+
+}  // namespace
+
+std::unique_ptr<Av::IAvSetup> Av::makeAvSetup(IAv* facade) {
+    return facade ? std::make_unique<AvSetupOfFacade>(facade) : nullptr;
+}
 
 void CGameSetting::setFirstLoadOfRun(bool first) { g_firstLoadOfRun = first; }
 

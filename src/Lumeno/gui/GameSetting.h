@@ -11,14 +11,16 @@
 #include "guikit/Guikit.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CGameInfo;
 class IGuiApplication;
 
 namespace Av {
-// The A/V facade's operations that the setup applies; the facade implements
-// them.
+class IAv;
+// The A/V facade's operations that the setup applies (makeAvSetup puts them
+// on the facade).
 class IAvSetup {
 public:
     virtual ~IAvSetup() = default;
@@ -34,6 +36,8 @@ public:
     virtual void saveSingerSound(const std::string& folder) = 0;
     virtual void setGradeInterval(int interval) = 0;
 };
+// The setup's operations on `facade` (borrowed; it outlives the result).
+std::unique_ptr<IAvSetup> makeAvSetup(IAv* facade);
 }  // namespace Av
 
 // Where the setup lives and what it reads of the application.
@@ -68,7 +72,10 @@ struct LineEffectSettings {
 class CGameSetting : public IGuiSetSound::IListener {
 public:
     CGameSetting(Av::IAvSetup* av, IGuiApplication* gui, CGameInfo* gameInfo);
+    // The same over operations it keeps (null: no facade).
+    CGameSetting(std::unique_ptr<Av::IAvSetup> av, IGuiApplication* gui, CGameInfo* gameInfo);
     ~CGameSetting() override = default;
+    CGameSetting(CGameSetting&&) = default;
 
     // The sound-setting form.
     int onVolumeChanged(const float values[4]) override;
@@ -116,6 +123,7 @@ private:
     IGuiSetSound* setSoundForm() const { return gui ? gui->getSetSound() : nullptr; }
 
     GameSettingContext context_;
+    std::unique_ptr<Av::IAvSetup> ownedAv_;
 };
 
 // Takes the values that the A/V setup file's text holds into the records;

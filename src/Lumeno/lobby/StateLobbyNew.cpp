@@ -134,10 +134,6 @@ void CStateLobbyNew::init() {
     IGuiApplication* gui = b->gui;
     CGameInfo* store = b->gameInfo;
 
-    delete b->gameSetting;
-    b->gameSetting = new CGameSetting(dynamic_cast<Av::IAvSetup*>(b->av), gui, store);
-    if (gui)
-        gui->registerListener(GUI_FORM_SET_SOUND, b->gameSetting);
     // The resource updater, made once; it lives as long as the process.
     if (!b->update)
         if (const auto& make = gameServiceFactory().update)
@@ -150,11 +146,24 @@ void CStateLobbyNew::init() {
         b->avListener->initialised = true;
         b->avListener->runComboScript();
     }
+    // The A/V facade, made once with the listener (the program installs its
+    // maker; without one, or when it fails, the rooms go on without sound).
+    if (!b->av)
+        if (const auto& make = gameServiceFactory().av) {
+            if ((b->av = make(b->avListener)))
+                b->av->setListenerOption(1);
+            else
+                GAME_LOG(ERROR_GAME_TAG, "CStateLobby - the A/V facade could not be made");
+        }
     // The song library, made once; it stays in the box to the end.
     if (!b->guiSong)
         if (const auto& make = gameServiceFactory().guiSong)
             if ((b->guiSong = make(gui, b->net, store, b->chat)) && gui)
                 gui->registerListener(GUI_FORM_SONG, b->guiSong);
+    delete b->gameSetting;
+    b->gameSetting = new CGameSetting(Av::makeAvSetup(b->av), gui, store);
+    if (gui)
+        gui->registerListener(GUI_FORM_SET_SOUND, b->gameSetting);
     // The recorded songs, listed once; they stay in the box to the end.
     if (!b->songReplay)
         if (const auto& make = gameServiceFactory().songReplay)
@@ -184,6 +193,8 @@ void CStateLobbyNew::init() {
     if (mine) {
         me = *mine;
         store->updatePlayer(me);
+        if (b->av)
+            b->av->setMyIdx(me.playerIdx);
         GuiUserInfo info;
         if (userInfoOf(store, me, info) && gui)
             gui->setUserInfo(&info);

@@ -8,6 +8,10 @@
 #include <string>
 
 class CSpeaker;
+namespace Av {
+class IAv;
+class IAvListener;
+}  // namespace Av
 
 // How the initial state creates the services whose classes live with the
 // GUI bridge, the chat and the shop. A hook left empty leaves its box field
@@ -38,6 +42,11 @@ struct GameServiceFactory {
     // The recorded songs of the recording folder, made by the lobby state
     // when the box holds none.
     std::function<CSongReplay*(const std::string& recordFolder)> songReplay;
+    // The A/V facade the lobby state makes when the box holds none, and its
+    // end at release (the facade library's own pair, which the program
+    // installs; without an end the facade is deleted).
+    std::function<Av::IAv*(Av::IAvListener*)> av;
+    std::function<void(Av::IAv*)> endAv;
     // Told the name of every box field once the initial state has set it,
     // and once the release state has emptied it.
     std::function<void(const char* field, bool filled)> observer;

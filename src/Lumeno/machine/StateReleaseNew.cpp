@@ -75,7 +75,10 @@ void releaseService(GameBox& b, CGuiMgr*& field, const char* name, own) {
 void releaseService(GameBox& b, Av::IAv*& field, const char* name, own) {
     if (!field)
         return;
-    Av::destroyAv(field);
+    if (const auto& end = gameServiceFactory().endAv)
+        end(field);
+    else
+        delete field;
     field = nullptr;
     released(name);
     if (Av::CAvListener* listener = b.avListener) {

@@ -83,6 +83,8 @@ void CStateStageSing::entry() {
 
 void CStateStageSing::init(const Net::_tNetSingerMicInfo& mic) {
     m_mic = mic;
+    m_lyricLine = -1;
+    m_linesGraded = 0;
     const int32_t me = myUserId();
     m_iAmSinger = me != 0 && mic.player.playerIdx == me;
     m_freeSinging = mic.micOrder.songId == 0;
@@ -585,15 +587,36 @@ void CStateStageSing::eventAvRealtimeGrade(intptr_t, intptr_t record, int) {
     StageBox* b = box();
     if (!record || !b || !b->rendererHasSong)
         return;
+    const auto* grade = reinterpret_cast<const RealtimeGradeInfo*>(record);
     if (IRenderer* renderer = CRendererModule::instance()->renderer)
-        renderer->PushRealtimeGrade(reinterpret_cast<const RealtimeGradeInfo*>(record));
+        renderer->PushRealtimeGrade(grade);
+    // A record of a new sentence moves the renderer to that lyric line.
+    const SongInfo* song = b->av ? b->av->getSongInfo() : nullptr;
+    const int32_t line = grade->sentenceIndex;
+    if (line == m_lyricLine || !song || !song->sentences || line < 0 || line >= song->count)
+        return;
+    m_lyricLine = line;
+    std::u16string wide;
+    const SongSentence& sentence = song->sentences[line];
+    for (int32_t i = 0; sentence.words && i < sentence.wordCount; ++i)
+        if (sentence.words[i].text && sentence.words[i].textLength > 0)
+            wide.append(sentence.words[i].text, static_cast<size_t>(sentence.words[i].textLength));
+    std::string text;
+    plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Cp936, text);
+    if (IGuiStage* stage = b->gui ? b->gui->getStage() : nullptr)
+        stage->showLyricLine(line, text.c_str());
 }
 
 void CStateStageSing::eventAvSentenceGrade(intptr_t record) {
     if (!record)
         return;
+    const auto* grade = reinterpret_cast<const SentenceGradeInfo*>(record);
     if (IRenderer* renderer = CRendererModule::instance()->renderer)
-        renderer->PushSentenceGrade(reinterpret_cast<const SentenceGradeInfo*>(record));
+        renderer->PushSentenceGrade(grade);
+    StageBox* b = box();
+    if (IGuiStage* stage = b && b->gui ? b->gui->getStage() : nullptr)
+        stage->showSentenceGrade(++m_linesGraded, grade->grade, grade->score,
+                                 grade->evaluationValue < 0.0f ? -1.0f : grade->evaluationValue / 10.0f);
 }
 
 void CStateStageSing::eventAvAudioCaptureState(bool failed) {

@@ -99,4 +99,8 @@ private:
     bool m_muteReapplied = false;
     bool m_interpolation = false;
     std::u16string m_rendererName;
+    // The lyric line the renderer was last told to draw (-1: none yet).
+    int32_t m_lyricLine = -1;
+    // The lines graded so far in this turn.
+    int32_t m_linesGraded = 0;
 };

@@ -27,12 +27,22 @@ namespace {
 using namespace roomtest;
 
 // The calls of a transition without the framework's own lines and the stage
-// machine's idle state.
+// machine's idle state; the user's audio setup that the room's start applies
+// (its own tests check it; its effect switch depends on an earlier load in
+// the process).
+bool isSetupLine(const std::string& line) {
+    for (const char* part : {"Load setting xml is error:", "av.setMicCurrentVolume", "av.setMusicCurrentVolume",
+                             "av.enableMicMonitor", "av.enableMicEffect", "av.enableSoftwareMix"})
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
 Trace calls(const Trace& t) {
     Trace out;
     for (const std::string& line : t)
         if (line.find("_MachineBase::rattleOn") == std::string::npos &&
-            line.find("CStateStageIdle") == std::string::npos)
+            line.find("CStateStageIdle") == std::string::npos && !isSetupLine(line))
             out.push_back(line);
     return out;
 }
@@ -72,8 +82,9 @@ protected:
     void alignSecondBeat() { tick(1000); }
 };
 
-const Trace kRoomBaseExit = {"av.leaveRoom",      "roomControl.setInMicOrder 0", "stage.setInMicOrder 0",
-                             "roomManager.close", "giftfx.leaveRoom",           "floating.close"};
+const Trace kRoomBaseExit = {"av.leaveRoom",          "roomControl.setInMicOrder 0",
+                             "stage.setInMicOrder 0", "roomManager.close",
+                             "giftfx.leaveRoom",      "floating.close"};
 
 TEST_F(RoomStatesTest, PracticeRoomOpensAndClosesInItsOrder) {
     toLobby();
@@ -166,7 +177,7 @@ TEST_F(RoomStatesTest, PracticeRoomOpensAndClosesInItsOrder) {
                     "log game        : CStateRoomBaseNew -exit()"},
                    kRoomBaseExit,
                    {"floating.close", "log game        : CStateLobby - exit()", "frameBar.setRoomMode 0",
-                    "frameBar.setRoomMode2 0"}}));
+                    "frameBar.setRoomMode2 0", "av.setMyIdx 700001"}}));
     EXPECT_EQ(box()->gameInfo->currentRoomId, 0);
 }
 

@@ -290,6 +290,36 @@ TEST_F(ResultTest, WithoutTheDebugSwitchOnlyTheIniAndAListenerWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(records + "update_song.ini"));
 }
 
+// As the grades come: the lyric line the renderer is told to draw, once per
+// line the records move to, and each graded line of the turn in order.
+TEST_F(SingTest, TheStageShowsEachLyricLineOnceAndTheGradedLinesInTurn) {
+    grant(turnOf(kOther, 7));
+    stage()->box()->rendererHasSong = true;
+    static const char16_t kNi[] = u"你好", kPeng[] = u"朋友", kChang[] = u"唱歌";
+    SongWord first[] = {{0, 500, kNi, 2}, {500, 1000, kPeng, 2}}, second[] = {{1000, 2000, kChang, 2}};
+    SongSentence sentences[] = {{0, 1000, first, 2, nullptr, 0}, {1000, 2000, second, 1, nullptr, 0}};
+    av->song.sentences = sentences;
+    av->song.count = 2;
+    take();
+    for (int32_t line : {0, 0, 1, 7, -1, 1}) {
+        RealtimeGradeInfo record{};
+        record.sentenceIndex = line;
+        (*game)->eventAvRealtimeGrade(0, reinterpret_cast<intptr_t>(&record));
+    }
+    SentenceGradeInfo grade{};
+    grade.grade = 4;
+    grade.score = 87.5f;
+    grade.evaluationValue = 905.0f;
+    (*game)->eventAvSentenceGrade(reinterpret_cast<intptr_t>(&grade));
+    grade.evaluationValue = -1.0f;  // no lyric score
+    (*game)->eventAvSentenceGrade(reinterpret_cast<intptr_t>(&grade));
+    EXPECT_EQ(only(take(), {"stage.showLyricLine", "stage.showSentenceGrade"}),
+              (Trace{"stage.showLyricLine 0 你好朋友", "stage.showLyricLine 1 唱歌",
+                     "stage.showSentenceGrade 1 4 87.5 90.5", "stage.showSentenceGrade 2 4 87.5 -1.0"}));
+    av->song.sentences = nullptr;
+    av->song.count = 0;
+}
+
 TEST_F(SingTest, TheScoreStateShowsTheRecordOrTheResultList) {
     Net::_tNetSingerMicInfo mic = turnOf(kOther, 7);
     for (int i = 0; i < 7; ++i)

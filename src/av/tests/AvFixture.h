@@ -65,6 +65,7 @@ public:
         note("onPeerGradePair " + std::to_string(p[0]) + " " + std::to_string(p[1]));
     }
     void onMicValue(int l) override { note("onMicValue " + std::to_string(l)); }
+    void onAudioCaptureState(int s) override { note("onAudioCaptureState " + std::to_string(s)); }
     void onLoadSong() override { note("onLoadSong"); }
     void onSingerPlayTime(int s) override { note("onSingerPlayTime " + std::to_string(s)); }
     void onSingerMute() override { note("onSingerMute"); }

@@ -7,7 +7,9 @@
 #include "sonmod/PartGrade.h"
 #include "sonmod/PartPlayer.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -103,6 +105,35 @@ TEST_F(Song, PlayingAndStoppingTheSingersSong) {
     EXPECT_TRUE(log.has("Play Song error."));
     EXPECT_EQ(events.take(), (Lines{"onPlaySongError 歌曲文件异常！"}));
     EXPECT_TRUE(av->singerStopSong()) << "marked as playing all the same";
+}
+
+// A microphone that cannot be opened is told to the program once, at the
+// next frame after the song starts; the song plays on.
+TEST_F(Song, AMicrophoneThatCannotOpenIsToldToTheProgram) {
+    av.reset();
+    ::setenv("LUMENO_AUDIO", "file", 1);
+    ::setenv("LUMENO_AUDIO_IN", dir.file("no-microphone.wav").c_str(), 1);
+    ::setenv("LUMENO_AUDIO_OUT", dir.file("out.wav").c_str(), 1);
+    make();
+    enter(7, 1);
+    ASSERT_TRUE(av->loadSong(data(45), music, 0, nullptr, false, 0, 0));
+    events.take();
+    EXPECT_TRUE(av->singerPlaySong(0, 0));
+    Lines seen;
+    for (int i = 0; i < 200 && seen.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        av->update(0);
+        for (const std::string& e : events.take())
+            if (e.rfind("onAudioCaptureState", 0) == 0)
+                seen.push_back(e);
+    }
+    EXPECT_EQ(seen, (Lines{"onAudioCaptureState 1"}));
+    av->update(0);
+    for (const std::string& e : events.take())
+        EXPECT_NE(e.rfind("onAudioCaptureState", 0), 0u) << "told once";
+    EXPECT_TRUE(av->singerStopSong());
+    ::unsetenv("LUMENO_AUDIO_IN");
+    ::unsetenv("LUMENO_AUDIO_OUT");
 }
 
 TEST_F(Song, FadingAlreadyOnIsNotSwitchedAgain) {

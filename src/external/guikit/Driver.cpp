@@ -2,6 +2,8 @@
 
 #include "Forms.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +56,31 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
     return true;
 }
 
+constexpr char kShownPrefix[] = "shown:";
+
+// Replaces each ${NAME} in `word` by the environment's value; false (with
+// the name) when one is not set. ${shown:KEY} is left for the act.
+bool expandSettings(std::string& word, std::string& missing) {
+    for (size_t at = word.find("${"); at != std::string::npos; at = word.find("${", at)) {
+        const size_t end = word.find('}', at + 2);
+        if (end == std::string::npos)
+            return true;
+        const std::string name = word.substr(at + 2, end - at - 2);
+        if (name.rfind(kShownPrefix, 0) == 0) {
+            at = end + 1;
+            continue;
+        }
+        const char* value = std::getenv(name.c_str());
+        if (!value) {
+            missing = name;
+            return false;
+        }
+        word.replace(at, end + 1 - at, value);
+        at += std::strlen(value);
+    }
+    return true;
+}
+
 bool Driver::loadFile(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -82,6 +109,13 @@ bool Driver::loadText(const std::string& text, std::string& error) {
         }
         if (c.words.empty() || c.words[0][0] == '#')
             continue;
+        for (std::string& word : c.words) {
+            std::string missing;
+            if (!expandSettings(word, missing)) {
+                error = "line " + std::to_string(number) + ": the setting " + missing + " is not set";
+                return false;
+            }
+        }
         if (!isCommand(c.words[0])) {
             error = "line " + std::to_string(number) + ": unknown command " + c.words[0];
             return false;
@@ -170,6 +204,21 @@ bool Driver::run(const Command& c, DriverHost& host) {
         }
         int form = toInt(w[1]);
         Args args(w.begin() + 3, w.end());
+        // ${shown:KEY}: what the item shows now.
+        for (std::string& a : args)
+            for (size_t at = a.find("${shown:"); at != std::string::npos; at = a.find("${shown:", at)) {
+                const size_t end = a.find('}', at);
+                if (end == std::string::npos)
+                    break;
+                const std::string key = a.substr(at + 8, end - at - 8);
+                if (!screen_.has(key)) {
+                    fail(c, key + " is not shown", host);
+                    return true;
+                }
+                const std::string value = screen_.get(key);
+                a.replace(at, end + 1 - at, value);
+                at += value.size();
+            }
         screen_.note("> act " + w[1] + " " + w[2]);
         std::string error;
         if (w[2] == "onSend" && (host.pressSend(form, error) || !error.empty())) {

@@ -29,6 +29,10 @@
 //   end                      the main loop ends at once
 //   fast | pace N            frames as fast as possible | N frames a second
 //   print                    write every shown item to the console
+// ${NAME} in a word is the value of the environment setting NAME (a script
+// naming one that is not set does not load); ${shown:KEY} in an act's
+// argument is what the item KEY shows when the act runs (the act fails
+// while it is not shown).
 // A failed expectation or action writes a "FAIL" line and ends the loop.
 #pragma once
 

@@ -238,6 +238,29 @@ void RoomControlForm::refreshUser(const GuiRoomPlayerItem* row) {
     managers_.refreshRow(row);
 }
 
+void RoomControlForm::addMicOrderRow(int userId, const GuiMicOrderItem*) {
+    if (std::find(queue_.begin(), queue_.end(), userId) == queue_.end())
+        queue_.push_back(userId);
+    showQueue();
+}
+
+void RoomControlForm::removeMicOrderRow(int userId, bool) {
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), userId), queue_.end());
+    showQueue();
+}
+
+void RoomControlForm::clearMicOrderRows() {
+    queue_.clear();
+    showQueue();
+}
+
+void RoomControlForm::showQueue() {
+    std::string text;
+    for (int id : queue_)
+        text += (text.empty() ? "" : " ") + std::to_string(id);
+    screen_.set("roomcontrol.queue", text.empty() ? "empty" : text);
+}
+
 void RoomControlForm::update(int which, const GuiUserInfo* info) {
     showUserInfo(screen_, "roomcontrol", info);
     screen_.set("roomcontrol.update", std::to_string(which));

@@ -308,14 +308,20 @@ public:
         screen_.set("roomcontrol.uservalues", std::to_string(vipLevel) + "," + std::to_string(hidden));
     }
     void setUserCount(int count) override { screen_.set("roomcontrol.users", std::to_string(count)); }
+    // The microphone queue: "roomcontrol.queue" (its users' ids in order).
+    void addMicOrderRow(int userId, const GuiMicOrderItem* row) override;
+    void removeMicOrderRow(int userId, bool redraw) override;
+    void clearMicOrderRows() override;
     const RowList& players() const { return players_; }
     const RowList& managers() const { return managers_; }
 
 private:
     void update(int which, const GuiUserInfo* info);
+    void showQueue();
     Screen& screen_;
     RowList players_;
     RowList managers_;
+    std::vector<int> queue_;
 };
 
 // "roommanager" while shown, the room's settings, messages and rights, and

@@ -10,6 +10,7 @@
 
 #include "platform/CodePage.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -188,6 +189,23 @@ struct Conv<const GuiCreateRoomRecord*> {
     const GuiCreateRoomRecord* get() { return null ? nullptr : &v; }
     bool null;
     GuiCreateRoomRecord v;
+};
+
+// A library song to queue: "speed|id|fade|start|end|param|mediaBytes|dataBytes|label".
+template <>
+struct Conv<const SongQueueEntry*> {
+    explicit Conv(const std::string& w) : null(isNull(w)), v{} {
+        std::vector<std::string> f = split(w, '|');
+        f.resize(9);
+        int32_t* values[] = {&v.musicSpeed, &v.songId,      &v.fadeOff,   &v.rangeStart,
+                             &v.rangeEnd,   &v.playerParam, &v.mediaSize, &v.dataSize};
+        for (size_t i = 0; i < 8; ++i)
+            *values[i] = toInt(f[i]);
+        std::snprintf(v.label, sizeof v.label, "%s", fromUtf8(f[8]).c_str());
+    }
+    const SongQueueEntry* get() { return null ? nullptr : &v; }
+    bool null;
+    SongQueueEntry v;
 };
 
 template <class L, class R, class... P, size_t... I>
@@ -385,6 +403,7 @@ void Actions::addListenerOperations() {
     OP(29, IGuiSongSelect, onClicked5);
     OP(29, IGuiSongSelect, onDrag);
 
+    OP(30, IGuiSong, queueSong);
     OP(30, IGuiSong, downloadSong);
     OP(30, IGuiSong, cancelDownload);
     OP(30, IGuiSong, deleteSong);

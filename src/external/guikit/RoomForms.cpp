@@ -106,6 +106,7 @@ void SongInfoViewForm::setStageInfo(const StageSongInfoRecord* record) {
 
 void StageForm::clearStage() {
     screen_.erase("stage.score");
+    screen_.erase("stage.total");
     screen_.erase("stage.resultlist");
 }
 
@@ -119,6 +120,18 @@ void StageForm::showScore(const StageScoreRecord* r, bool mine) {
         text += " " + std::to_string(level);
     text += " | " + std::to_string(r->release1) + " " + std::to_string(r->release2) + " | " + flagText(mine);
     screen_.set("stage.score", text);
+    screen_.set("stage.total", std::to_string(r->total));
+}
+
+void StageForm::showLyricLine(int sentence, const char* text) {
+    screen_.set("stage.lyric", std::to_string(sentence) + " | " + toUtf8(text ? text : ""));
+}
+
+void StageForm::showSentenceGrade(int sentence, int grade, float score, float lyricScore) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d | grade %d | score %.1f | lyric %.1f", sentence, grade, score,
+                  lyricScore);
+    screen_.set("stage.sentence", text);
 }
 
 void StageForm::showResultList(const void*, int count) { screen_.set("stage.resultlist", std::to_string(count)); }

@@ -137,7 +137,8 @@ private:
 // "stage.inmicorder", "stage.avservers" ("flag | a.b.c.d ... | current"),
 // "stage.song" (cleared), "stage.buttons" (reset), "stage.roommode",
 // "stage.micremain" (seconds), "stage.score" ("song | name | total
-// l5 l4 l3 l2 l1 | r1 r2 | mine"), "stage.resultlist" (its count); a cleared
+// l5 l4 l3 l2 l1 | r1 r2 | mine", its total also as "stage.total"),
+// "stage.resultlist" (its count); a cleared
 // stage shows neither score nor list; "stage.giftmsg" (the last gift line's
 // markup, UTF-8).
 class StageForm : public IGuiStage {
@@ -177,6 +178,10 @@ public:
     void setSingerMuteState(int state) override { screen_.set("stage.singermute", std::to_string(state)); }
     void setSingerMuteMark(bool on) override { screen_.set("stage.singermutemark", flagText(on)); }
     void setOriginState(int state) override { screen_.set("stage.origin", std::to_string(state)); }
+    // "stage.lyric" ("index | text") and "stage.sentence" ("index | grade g
+    // | score s | lyric l").
+    void showLyricLine(int sentence, const char* text) override;
+    void showSentenceGrade(int sentence, int grade, float score, float lyricScore) override;
 
 private:
     Screen& screen_;

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,14 @@ struct Stage : IGuiStage {
     void setWaitMicFlag(bool on) override { note("stage.setWaitMicFlag " + flag(on)); }
     void setMicRemainTime(int seconds) override { note("stage.setMicRemainTime " + num(seconds)); }
     void clearStage() override { note("stage.clearStage"); }
+    void showLyricLine(int line, const char* text) override {
+        note("stage.showLyricLine " + num(line) + " " + text);
+    }
+    void showSentenceGrade(int line, int grade, float score, float lyric) override {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d %d %.1f %.1f", line, grade, score, lyric);
+        note(std::string("stage.showSentenceGrade ") + text);
+    }
     void showScore(const StageScoreRecord* r, bool mine) override {
         score = *r;
         note("stage.showScore " + std::string(r->songName) + " | " + r->nickName + " | " + num(r->total) + " | " +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +100,22 @@ struct Stage : IGuiStage::IListener {
     int onAvServItemClicked(int) override { return 0; }
 };
 
+struct Songs : IGuiSong::IListener {
+    Calls* c;
+    explicit Songs(Calls* calls) : c(calls) {}
+    int getSongList(SongListEntry*, int*) override { return 1; }
+    void queueSong(const SongQueueEntry* e) override {
+        c->note("queue " + std::to_string(e->musicSpeed) + " " + std::to_string(e->songId) + " " +
+                std::to_string(e->fadeOff) + std::to_string(e->rangeStart) + std::to_string(e->rangeEnd) +
+                std::to_string(e->playerParam) + " " + std::to_string(e->mediaSize) + " " +
+                std::to_string(e->dataSize) + " " + e->label);
+    }
+    void downloadSong(int, const char*, int, const char*, const char*, int, const char*, const char*) override {}
+    void cancelDownload(int) override {}
+    void deleteSong(int, const char*) override {}
+    void update(uint32_t) override {}
+};
+
 class GuikitFormsTest : public HeadlessGuiTest {
 protected:
     void play(const std::string& script) { playText(script + "end\n"); }
@@ -135,6 +152,41 @@ TEST_F(GuikitFormsTest, ScriptsCallAnyListenerOperationWithTypedArguments) {
     EXPECT_EQ(calls.list, (std::vector<std::string>{"btn 3", "btn 1", "close", "refuse 5,6 2", "refuse null 0",
                                                     "pictures 9 a b 1=10,11 2=null", "create room pw 10 42",
                                                     "create null", "seven 123", "convert (null) 4"}));
+}
+
+// A library song is queued from its record's fields, which a script may
+// take from the environment (the sizes of files made for the run).
+TEST_F(GuikitFormsTest, ASongIsQueuedFromItsFieldsAndSettingsFillScriptWords) {
+    Songs songs(&calls);
+    gui->registerListener(30, &songs);
+    ::setenv("GUIKIT_TEST_MEDIA_BYTES", "123456", 1);
+    ::setenv("GUIKIT_TEST_DATA_BYTES", "789", 1);
+    play(
+        "act 30 queueSong "
+        "\"0|880001|0|0|0|0|${GUIKIT_TEST_MEDIA_BYTES}|${GUIKIT_TEST_DATA_BYTES}|demo=\xE2\x97\x8F=Song\"\n");
+    EXPECT_FALSE(gui->scriptFailed());
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"queue 0 880001 0000 123456 789 demo=\xA1\xF1=Song"}));
+
+    // What an item shows when the act runs: the stage's total, and an item
+    // not shown fails the act.
+    calls.list.clear();
+    Stage stage(&calls);
+    gui->registerListener(19, &stage);
+    StageScoreRecord score{};
+    score.total = 87;
+    gui->getStage()->showScore(&score, true);
+    play("act 19 onConvertRecording Song ${shown:stage.total}0\n");
+    EXPECT_FALSE(gui->scriptFailed());
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"convert Song 870"}));
+    gui->getStage()->clearStage();
+    play("act 19 onConvertRecording Song ${shown:stage.total}0\n");
+    EXPECT_TRUE(gui->scriptFailed()) << "stage.total is not shown";
+
+    ::unsetenv("GUIKIT_NOT_SET_HERE");
+    guikit::GuiApp fresh(out);
+    std::string error;
+    EXPECT_FALSE(fresh.loadScriptText("frames 1\nact 30 queueSong \"0|${GUIKIT_NOT_SET_HERE}\"\n", error));
+    EXPECT_EQ(error, "line 2: the setting GUIKIT_NOT_SET_HERE is not set");
 }
 
 TEST_F(GuikitFormsTest, EveryFormOfTheProgramHasItsOperations) {
@@ -289,6 +341,20 @@ TEST_F(GuikitFormsTest, StageSongAndTipFormsShowWhatTheStageSets) {
     gui->getStage()->clearStage();
     EXPECT_FALSE(s.has("stage.score"));
     EXPECT_FALSE(s.has("stage.resultlist"));
+    // A turn as the renderer is told of it, and the queue in its order.
+    gui->getStage()->showLyricLine(1, "\xD5\xFD");
+    gui->getStage()->showSentenceGrade(1, 4, 87.25f, -1.0f);
+    EXPECT_EQ(s.get("stage.lyric"), "1 | \xE6\xAD\xA3");
+    EXPECT_EQ(s.get("stage.sentence"), "1 | grade 4 | score 87.2 | lyric -1.0");
+    IGuiRoomControl* room = gui->getRoomControl();
+    room->addMicOrderRow(7, nullptr);
+    room->addMicOrderRow(9, nullptr);
+    room->addMicOrderRow(7, nullptr);
+    EXPECT_EQ(s.get("roomcontrol.queue"), "7 9");
+    room->removeMicOrderRow(7, true);
+    EXPECT_EQ(s.get("roomcontrol.queue"), "9");
+    room->clearMicOrderRows();
+    EXPECT_EQ(s.get("roomcontrol.queue"), "empty");
 
     gui->getPlayerVideo()->setSinger("Singer", 12);
     gui->getPlayerVideo()->setButtonStates(0, 0, 1, 0, 0, 0);

@@ -838,6 +838,20 @@ public:
     virtual void setOriginState(int state) { (void)state; }
     // What the form still counts down (s).
     virtual int getMicRemainTime() { return 0; }
+    // What the lyrics renderer is told as a turn goes on: the lyric line it
+    // draws now (its index from 0, code page 936), and the grades of the
+    // turn's n-th graded line (from 1: the sentence grade 1 to 5, its score,
+    // its lyric score, -1 for none).
+    virtual void showLyricLine(int sentence, const char* text) {
+        (void)sentence;
+        (void)text;
+    }
+    virtual void showSentenceGrade(int sentence, int grade, float score, float lyricScore) {
+        (void)sentence;
+        (void)grade;
+        (void)score;
+        (void)lyricScore;
+    }
 };
 
 // The form beside the stage that shows the song and the singer of a turn.

@@ -1,0 +1,281 @@
+#!/usr/bin/env bash
+# The road of one song through the whole community on one machine, headless,
+# from a build that is already there: the loopback servers of the song world
+# (tools/loopsession, scenario "song") with the A/V relay (tools/avrelay) as
+# the room's A/V server, the demo song (tools/demosong) installed into two
+# installation trees copied from the build's, and two Lumeno instances at
+# once, each from its own tree (its own user folder; several instances
+# allowed by Config/App/MultRun), under the GUI scripts Gui/singer.gui and
+# Gui/listener.gui. The singer's microphone is a take of the song (a WAV
+# file through the file capture device), each instance's sound output a WAV
+# file. With DISPLAY set (an X server), the renderer's window is pictured
+# every ROAD_FRAMES_EVERY seconds into the singer's log folder.
+#
+# Settings: ROAD_BUILD (build folder, default build/default), ROAD_OUT (the
+# run's folder, made afresh; default a temporary one), ROAD_SECONDS (the
+# song's length, 20), ROAD_TAKE (good or bad), ROAD_LIMIT (seconds either
+# instance may take, 150), ROAD_FRAMES_EVERY (3).
+#
+# It prints what happened, step by step, and the figures, and writes them
+# as KEY=VALUE lines to $ROAD_OUT/summary; it fails, naming the reasons,
+# when a step was not reached.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+build="${ROAD_BUILD:-build/default}"
+bin="$build/bin"
+dist="$build/dist"
+out="${ROAD_OUT:-$(mktemp -d)}"
+seconds="${ROAD_SECONDS:-20}"
+take="${ROAD_TAKE:-good}"
+limit="${ROAD_LIMIT:-150}"
+every="${ROAD_FRAMES_EVERY:-3}"
+rm -rf "$out"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+
+pids=()
+servers_pid=""
+cleanup() {
+  for p in "${pids[@]}"; do
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+  if [ -n "$servers_pid" ]; then
+    exec 7>&- || true
+    wait "$servers_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+summary="$out/summary"
+: >"$summary"
+figure() { # figure <key> <value>: one line of the summary file
+  printf '%s=%s\n' "$1" "$2" >>"$summary"
+}
+fail() {
+  echo "road: $*" >&2
+  figure failure "$*"
+  exit 1
+}
+
+# Waits up to 5 s for a line of `file` whose first word is `word`.
+wait_line() {
+  for _ in $(seq 100); do
+    grep -q "^$2 " "$1" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+for tool in loopsession avrelay demosong; do
+  [ -x "$bin/$tool" ] || fail "$bin/$tool is not built"
+done
+[ -x "$dist/Program/Bin/Lumeno" ] || fail "$dist/Program/Bin/Lumeno is not built"
+
+# The A/V relay, then the servers, which name it as the room's A/V server.
+"$bin/avrelay" --address 127.0.0.1 >"$out/relay.out" 2>&1 &
+pids+=($!)
+wait_line "$out/relay.out" avrelay || fail "the A/V relay did not start: $(cat "$out/relay.out")"
+relay=$(awk '$1 == "avrelay" { print $2 }' "$out/relay.out")
+
+export WIREKIT_LOBBY_KEY="${WIREKIT_LOBBY_KEY:-run-lobby-key-01}"
+export WIREKIT_ROOM_KEY="${WIREKIT_ROOM_KEY:-run-room-key-001}"
+mkfifo "$out/servers.in"
+"$bin/loopsession" --scenario song --relay "$relay" <"$out/servers.in" >"$out/servers.out" 2>&1 &
+servers_pid=$!
+exec 7>"$out/servers.in"
+wait_line "$out/servers.out" channel || fail "the loopback servers did not start: $(cat "$out/servers.out")"
+auth_port=$(awk '$1 == "auth" { print $2 }' "$out/servers.out")
+lobby_port=$(awk '$1 == "lobby" { print $2 }' "$out/servers.out")
+echo "== loopback servers: auth $auth_port, lobby $lobby_port; A/V relay $relay"
+
+# Each instance's own installation tree: the program folder linked file by
+# file (nothing there is written in place), the media tree copied.
+make_tree() { # make_tree <role>
+  local tree="$out/$1"
+  mkdir -p "$tree/Program" "$tree/run"
+  cp -al "$dist/Program/Bin" "$tree/Program/Bin"
+  # What the program writes beside itself is its own (logs, settings).
+  rm -rf "$tree/Program/Bin/Log" "$tree/Program/Bin/LyricLog" "$tree/Program/Bin/config" \
+    "$tree/Program/Bin/Replay" "$tree/Program/Bin/version.dat"
+  [ -f "$dist/Program/Bin/version.dat" ] && cp "$dist/Program/Bin/version.dat" "$tree/Program/Bin/"
+  cp -a "$dist/Media" "$dist/Gui" "$tree/"
+  rm -rf "$tree/Media/Karavo/UserData"
+  local config="$tree/Media/Karavo/Config"
+  sed -i -E \
+    -e "s|<Auth Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Auth Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
+    -e "s|<AuthBak Ip=\"[^\"]*\" Port=\"[0-9]*\"|<AuthBak Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
+    -e "s|<Lobbylist Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Lobbylist Ip=\"127.0.0.1\" Port=\"$lobby_port\"|" \
+    "$config/netconfig.xml"
+  sed -i -e 's|<MultRun Value="[^"]*"/>|<MultRun Value="1"/>|' "$config/config.xml"
+  "$bin/demosong" --media "$tree/Media" --seconds "$seconds" >"$tree/song.out" 2>&1 ||
+    fail "the demo song was not installed for the $1: $(cat "$tree/song.out")"
+}
+make_tree singer
+make_tree listener
+# The singer's sound module keeps the mixed recording (Mix.wav) in the
+# recording folder the program gives it.
+mkdir -p "$out/singer/Program/Bin/config"
+printf '[General]\r\nWRITE_MIX_BUFF=1\r\n' >"$out/singer/Program/Bin/config/Sonmod.ini"
+media_bytes=$(awk '$1 == "media" { print $3 }' "$out/singer/song.out")
+data_bytes=$(awk '$1 == "data" { print $3 }' "$out/singer/song.out")
+echo "== demo song: $seconds s, media $media_bytes bytes, data $data_bytes bytes"
+
+# The microphones: the singer's take, and a moment of silence for the
+# listener (its capture device then gives silence).
+"$bin/demosong" --take "$take" --seconds "$seconds" "$out/take.wav" >"$out/take.out" 2>&1 ||
+  fail "the $take take was not made: $(cat "$out/take.out")"
+sox -q -n -r 44100 -c 2 -b 16 "$out/silence.wav" trim 0 0.1 || fail "sox did not make the listener's silence"
+
+# The renderer's window, pictured every few seconds while the instances run.
+log_folder="$out/singer/Media/Karavo/UserData/log"
+frames_folder="$log_folder/frames"
+grab_pid=""
+if [ -n "${DISPLAY:-}" ]; then
+  mkdir -p "$frames_folder"
+  ffmpeg -loglevel error -f x11grab -framerate "1/$every" -i "$DISPLAY" "$frames_folder/frame-%03d.png" \
+    </dev/null >"$out/grab.out" 2>&1 &
+  grab_pid=$!
+  pids+=("$grab_pid")
+fi
+
+run_instance() { # run_instance <role> <script> <microphone>
+  local tree="$out/$1"
+  (
+    cd "$tree" || exit 1
+    export LUMENO_AUDIO=file LUMENO_AUDIO_IN="$3" LUMENO_AUDIO_OUT="$tree/out.wav"
+    export LUMENO_SONG_MEDIA_BYTES="$media_bytes" LUMENO_SONG_DATA_BYTES="$data_bytes"
+    export GUIKIT_SCRIPT="$tree/Gui/$2" XDG_RUNTIME_DIR="$tree/run"
+    exec /usr/bin/time -f %M -o "$tree/peak-kb" timeout -k 5 "$limit" "$tree/Program/Bin/Lumeno"
+  ) >"$out/$1.out" 2>"$out/$1.err" &
+}
+: >"$out/singer.out"
+: >"$out/listener.out"
+echo "== Lumeno: the singer ($take take) and the listener, at most $limit s each"
+run_instance singer singer.gui "$out/take.wav"
+singer_pid=$!
+run_instance listener listener.gui "$out/silence.wav"
+listener_pid=$!
+# What a user would see, as it happens: the singer's road and the
+# listener's view of the turn.
+tail -q -n +1 -f "$out/singer.out" --pid=$singer_pid 2>/dev/null |
+  grep --line-buffered -E "guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |stage\.(info|lyric|sentence|score) = |chat\.[0-9]+\.[0-9]+ = \[|FAIL|main loop ends)" |
+  sed -u 's/^/  singer   | /' &
+show_pid=$!
+singer_status=0
+wait "$singer_pid" || singer_status=$?
+listener_status=0
+wait "$listener_pid" || listener_status=$?
+wait "$show_pid" 2>/dev/null || true
+grep -E "guikit: (frame = |roomcontrol\.users = |stage\.(info|sentence|score) = |chat\.[0-9]+\.[0-9]+ = \[|FAIL|main loop ends)" "$out/listener.out" |
+  sed 's/^/  listener | /'
+if [ -n "$grab_pid" ]; then
+  kill -INT "$grab_pid" 2>/dev/null || true
+  wait "$grab_pid" 2>/dev/null || true
+fi
+
+# What happened, step by step.
+missing=0
+reasons=()
+step() { # step <what> <file> <fixed text the file shows once the step is reached>
+  if grep -qF -- "$3" "$2" 2>/dev/null; then
+    printf '  %-52s reached\n' "$1"
+  else
+    printf '  %-52s NOT reached\n' "$1"
+    missing=$((missing + 1))
+    reasons+=("$1")
+  fi
+}
+ended() { # ended <role> <status>: the instance played its script to its end
+  local role="$1" status="$2" why=""
+  if grep -q "^guikit: FAIL" "$out/$role.out"; then
+    why="$(grep -m1 "^guikit: FAIL" "$out/$role.out" | sed 's/^guikit: //')"
+  elif [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    why="stopped after $limit s"
+  elif ! grep -q "guikit: main loop ends" "$out/$role.out"; then
+    why="it ended (status $status) without playing its script; first lines: $(head -c 300 "$out/$role.err" | tr '\n' ' ')"
+  elif [ "$status" -ne 0 ]; then
+    why="exit status $status"
+  fi
+  if [ -z "$why" ]; then
+    printf '  %-52s reached\n' "the $role's script played to its end"
+  else
+    printf '  %-52s NOT reached (%s)\n' "the $role's script played to its end" "$why"
+    missing=$((missing + 1))
+    reasons+=("the $role: $why")
+  fi
+}
+singer_log="$(ls -t "$log_folder"/lumeno*.log 2>/dev/null | head -1)"
+record="$out/singer/Media/Karavo/UserData/record"
+echo "== summary ($out)"
+step "singer logged in, lobby list shown" "$out/singer.out" "guikit: ok frame = FrameLobbySelect"
+step "singer entered the practice room 601" "$out/singer.out" "guikit: ok roomheader ~ Practice One (601)"
+step "listener entered the practice room 601" "$out/listener.out" "guikit: ok roomheader ~ Practice One (601)"
+step "singer in the microphone queue" "$out/singer.out" "guikit: ok roomcontrol.queue ~ 700001"
+step "singer granted the microphone, song loaded" "$out/singer.out" "guikit: ok stage.info ~ DemoSong"
+step "the first lyric line drawn" "$out/singer.out" "guikit: ok stage.lyric ~ 0 |"
+step "the first sentence graded" "$out/singer.out" "guikit: ok stage.sentence ~ | grade"
+step "the total grade shown to the singer" "$out/singer.out" "guikit: ok stage.score ~ |"
+step "the singer's grades seen by the listener" "$out/listener.out" "guikit: ok stage.sentence ~ | grade"
+step "the total grade seen by the listener" "$out/listener.out" "guikit: ok stage.score ~ |"
+step "update_song.ini written" "$record/update_song.ini" "[LASTSONG]"
+ended singer "$singer_status"
+ended listener "$listener_status"
+
+# The figures.
+score_line="$(grep "^guikit: stage.score = " "$out/singer.out" | tail -1)"
+total="$(printf '%s' "$score_line" | awk -F' \\| ' '{ split($3, f, " "); print f[1] }')"
+sentences=$(grep -c "^guikit: stage.sentence = " "$out/singer.out" || true)
+heard=$(grep -c "^guikit: stage.sentence = " "$out/listener.out" || true)
+lyric="$(grep "^guikit: stage.sentence = " "$out/singer.out" |
+  awk -F'lyric ' '$2 >= 0 { s += $2; n++ } END { if (n) printf "%.1f", s / n }')"
+mp3="$(ls -t "$record"/*.mp3 2>/dev/null | head -1)"
+mp3_bytes=0
+[ -n "$mp3" ] && mp3_bytes=$(stat -c %s "$mp3")
+received=0
+if [ -s "$out/listener/out.wav" ]; then
+  # The seconds of sound, the listener's silences taken out.
+  received=$(sox "$out/listener/out.wav" -n silence 1 0.05 0.5% -1 0.05 0.5% stat 2>&1 |
+    awk '/^Length \(seconds\)/ { printf "%.1f", $3 }')
+fi
+sonmod_log="$(ls -t "$out/singer/Program/Bin/Log"/Sonmod*.log 2>/dev/null | head -1)"
+frames_line="$(grep -h "frame processing:" "$sonmod_log" 2>/dev/null | tail -1)"
+frame_median=$(printf '%s' "$frames_line" | sed -n 's/.*median \([0-9]*\) us.*/\1/p')
+frame_p99=$(printf '%s' "$frames_line" | sed -n 's/.*p99 \([0-9]*\) us.*/\1/p')
+pictures=$(ls "$frames_folder"/*.png 2>/dev/null | wc -l)
+figure take "$take"
+figure total "${total:-}"
+figure sentences "$sentences"
+figure listener_sentences "$heard"
+figure lyric "${lyric:-}"
+figure mp3 "$mp3"
+figure mp3_bytes "$mp3_bytes"
+figure recording "$record/Mix.wav"
+figure sent "$out/take.wav"
+figure received_wav "$out/listener/out.wav"
+figure received_seconds "$received"
+figure frame_median_us "${frame_median:-}"
+figure frame_p99_us "${frame_p99:-}"
+figure singer_peak_kb "$(cat "$out/singer/peak-kb" 2>/dev/null | tail -1)"
+figure listener_peak_kb "$(cat "$out/listener/peak-kb" 2>/dev/null | tail -1)"
+figure pictures "$pictures"
+figure singer_log "$singer_log"
+echo "  total grade:                 ${total:-none}"
+echo "  sentences graded:            $sentences (the listener saw $heard), mean lyric score ${lyric:-none}"
+echo "  MP3:                         $(printf "%s" "${mp3:-none}" | iconv -f GBK -t UTF-8 2>/dev/null || printf "%s" "$mp3") ($mp3_bytes bytes)"
+echo "  audio the listener received: $received s"
+echo "  sound module per frame:      median ${frame_median:-?} us, p99 ${frame_p99:-?} us"
+echo "  peak memory:                 singer $(tail -1 "$out/singer/peak-kb" 2>/dev/null || echo ?) KiB," \
+  "listener $(tail -1 "$out/listener/peak-kb" 2>/dev/null || echo ?) KiB"
+[ -n "$grab_pid" ] && echo "  renderer pictures:           $pictures in $frames_folder"
+echo "  logs:                        $log_folder, $out/listener/Media/Karavo/UserData/log"
+if [ "$missing" -ne 0 ]; then
+  figure failure "$(
+    IFS=';'
+    echo "${reasons[*]}"
+  )"
+  echo "road: $missing step(s) not reached" >&2
+  exit 1
+fi
+echo "road: every step reached"
