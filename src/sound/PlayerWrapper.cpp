@@ -125,7 +125,7 @@ int CPlayer::Init(const WaveFormatEx& format, bool audio, bool status, bool vide
     }
     player::PlayerAudioFormat f;
     static_assert(sizeof f == sizeof format, "one 18-byte format record");
-    std::memcpy(&f, &format, sizeof f);
+    std::memcpy(static_cast<void*>(&f), &format, sizeof f);
     player_->SetAudioFormat(f);
     return 0;
 }
