@@ -578,8 +578,7 @@ TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgra
     EXPECT_EQ(tree.run(std::string(kIntoLobby) + "expect frame = FrameLobby within 2000\n"
                                                  "act 8 onEnterRoom 501\n"
                                                  "expect frame = FrameRoom within 2000\n"
-                                                 u8"expect chat.2.6 ~ \",共1pc\" within 6000\n"
-                                                 u8"expect chat.2.8 ~ \",共3pc\" within 6000\n"
+                                                 "expect chat.2.count = 8 within 6000\n"
                                                  "act 20 onLeave\n"
                                                  "expect msgbox.kind = 4 within 10\n"
                                                  "answer ok\n"
@@ -591,6 +590,16 @@ TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgra
               0)
         << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    // The newcomer's arrival line waits for her record, so the gift lines
+    // may come before it; among themselves they count up.
+    size_t at = 0;
+    for (const char* count : {u8",共1pc", u8",共2pc", u8",共3pc"}) {
+        const size_t next = out.find(count, at);
+        EXPECT_NE(next, std::string::npos) << count << " (in order)\n" << out;
+        if (next != std::string::npos)
+            at = next + 1;
+    }
+    EXPECT_TRUE(contains(out, u8"Anna(700002)进入房间")) << out;
     std::string program = tree.program;
     program.pop_back();
     std::string lines;

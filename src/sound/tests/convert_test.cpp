@@ -148,8 +148,9 @@ TEST_F(Converter, AVideoFrameAtHalfItsLengthIsABitmap) {
     std::thread owner([&] {  // the frame-grab player's window thread
         convert_->SetPositionRatio(0.5f);
         ASSERT_EQ(convert_->Convert(video.c_str(), out.c_str(), IConvert::kVideoFrame), 0);
-        EXPECT_FALSE(convert_->StopCut()) << "the frame is awaited";
-        // Once the frame is written the cut is no longer busy and stops.
+        // While the frame is awaited the cut refuses to stop (the player's
+        // thread may deliver it at any moment, so the refusal is not asked
+        // for once); once the frame is written it stops.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool stopped = false;
         while (!(stopped = convert_->StopCut()) && std::chrono::steady_clock::now() < end) {
