@@ -4,6 +4,7 @@
 #include "chat/Giftfx.h"
 
 #include "app/AppContext.h"
+#include "app/FrameConfig.h"
 #include "app/FrameMedia.h"
 #include "app/GameLog.h"
 #include "machine/GameServices.h"
@@ -72,8 +73,7 @@ GiftRecord giftRecordOf(const Net::_tNetFlowerInfo& flower) {
 
 bool readGiftEffectIds(const char* xml, std::set<int32_t>& ids) {
     TiXmlDocument doc;
-    doc.Parse(xml ? xml : "");
-    if (doc.Error())
+    if (!parseXmlText(doc, xml ? xml : ""))
         return false;
     const TiXmlElement* root = doc.RootElement();
     if (!root || std::strcmp(root->Value(), "config") != 0)

@@ -1,5 +1,6 @@
 #include "net/ShopCatalogues.h"
 
+#include "app/FrameConfig.h"
 #include "app/HexDigit.h"
 #include "base/Utility.h"
 
@@ -86,12 +87,7 @@ void forEachItem(const TiXmlNode* parent, Each each) {
 
 }  // namespace
 
-bool parseText(TiXmlDocument& doc, const std::string& text) {
-    // Zero-padded: on a malformed multibyte character the parser reads a
-    // few bytes past where the text ends.
-    doc.Parse((text + std::string(kParsePadding, '\0')).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return !doc.Error();
-}
+bool parseText(TiXmlDocument& doc, const std::string& text) { return parseXmlText(doc, text, true); }
 
 int32_t number(const char* text) {
     if (!text)

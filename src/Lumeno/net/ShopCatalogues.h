@@ -118,7 +118,6 @@ namespace shopxml {
 
 // An XML text (UTF-8) into `doc`; false when it is no XML.
 bool parseText(TiXmlDocument& doc, const std::string& text);
-constexpr size_t kParsePadding = 64;
 
 // How reading a catalogue text ended.
 enum class Read { Ok, NotXml, NoTopNode };

@@ -1,5 +1,6 @@
 #include "net/VersionQuery.h"
 
+#include "app/FrameConfig.h"
 #include "net/GenericHTTPClient.h"
 
 #include <tinyxml.h>
@@ -61,9 +62,7 @@ int CVersionQuery::check(std::string& url, std::string& md5, const std::string& 
 
 bool CVersionQuery::parseReply(const std::string& text, Reply& out) {
     TiXmlDocument doc;
-    // Zero-padded: the parser may look a few bytes past the end of a malformed reply.
-    doc.Parse((text + std::string(8, '\0')).c_str());
-    if (doc.Error())
+    if (!parseXmlText(doc, text))
         return false;
     const TiXmlElement* root = doc.FirstChildElement("root");
     const TiXmlElement* item = root ? root->FirstChildElement() : nullptr;

@@ -1,6 +1,7 @@
 // The room's A/V configuration text and the loss counter of the singer's stream.
 #include "store/GameInfo.h"
 
+#include "app/FrameConfig.h"
 #include "app/GameLog.h"
 
 #include <tinyxml.h>
@@ -99,9 +100,7 @@ std::string describe(const AvConfig& c) {
 
 int CGameInfo::ChangeAvCfgFromNetChar(const std::string& text) {
     TiXmlDocument doc;
-    // Zero-padded: the parser may look a few bytes past the end of a malformed text.
-    doc.Parse((text + std::string(8, '\0')).c_str());
-    if (doc.Error()) {
+    if (!parseXmlText(doc, text)) {
         GAME_LOG(ERROR_GAME_TAG, "CGameInfo::ChangeAvCfgFromNetChar - Parse av config error:", text);
         return -1;
     }
