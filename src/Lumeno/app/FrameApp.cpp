@@ -17,6 +17,7 @@
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
+#include "platform/Sync.h"
 #include "platform/ThreadMessage.h"
 
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include <ctime>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -272,15 +274,21 @@ void CFrameApp::updateMachine(uint32_t ms) {
         (*machine)->eventMainUpdate(ms);
 }
 
-// The main thread's message windows (the players' end of play and their
-// timers among them) get what was posted to them, as a window message loop
-// would hand it over; a message for the thread itself stays for its owner.
-static void dispatchWindowMessages() {
+void dispatchWindowMessages() {
+    // Thread messages taken out on the way, put back in their order (the
+    // main thread's only; kept between frames so that no frame allocates).
+    static std::vector<plat::ThreadMessage> kept;
+    kept.clear();
     plat::ThreadMessage message;
-    while (plat::peekThreadMessage(&message, false) && message.window != 0) {
-        plat::peekThreadMessage(&message, true);
-        plat::dispatchMessage(message);
+    while (plat::peekThreadMessage(&message, true)) {
+        if (message.window != 0)
+            plat::dispatchMessage(message);
+        else
+            kept.push_back(message);
     }
+    const uint32_t self = plat::currentThreadId();
+    for (const plat::ThreadMessage& m : kept)
+        plat::postThreadMessage(self, m.message, m.wparam, m.lparam);
 }
 
 void CFrameApp::onFrame() {

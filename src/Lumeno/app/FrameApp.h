@@ -75,6 +75,13 @@ private:
 // Creates a folder and its missing parents; failures are ignored.
 void makeDirectoryTree(const std::string& path);
 
+// Called each frame on the main thread: its message windows (the players'
+// end of play and their timers among them) get what was posted to them, as a
+// window message loop would hand it over; messages for the thread itself
+// stay queued, in their order, for whoever takes them there (the mixer's
+// change notices).
+void dispatchWindowMessages();
+
 // The elapsed whole milliseconds between two frames and the new stored time:
 // the stored time advances by whole milliseconds only, and more than 1000 is
 // sent as 1000.

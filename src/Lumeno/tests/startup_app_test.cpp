@@ -5,6 +5,8 @@
 #include "app/RendererModule.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
+#include "platform/ThreadMessage.h"
+#include "platform/Sync.h"
 #include "startup_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace startup_test;
@@ -269,6 +272,34 @@ TEST(RendererInit, FolderTooLongForItsFieldIsLeftEmpty) {
     RendererInitInfo info = makeRendererInitInfo(deep, nullptr, false);
     EXPECT_EQ(info.baseFolder[0], 0);
     EXPECT_EQ(info.effectFolder[0], 0);
+}
+
+// A frame hands the message windows their messages, also those queued behind
+// a message for the thread, which stays queued in its order.
+TEST(FrameMessages, WindowMessagesPassThreadMessagesThatStayInOrder) {
+    std::vector<uintptr_t> dispatched, left;
+    std::thread main([&] {
+        plat::ensureThreadQueue();
+        const uint32_t window = plat::createMessageWindow(
+            [](void* context, uint32_t, uint32_t, uintptr_t wparam, intptr_t) -> intptr_t {
+                static_cast<std::vector<uintptr_t>*>(context)->push_back(wparam);
+                return 0;
+            },
+            &dispatched);
+        const uint32_t self = plat::currentThreadId();
+        plat::postThreadMessage(self, plat::kUserMessage, 10);
+        plat::postWindowMessage(window, plat::kUserMessage, 1);
+        plat::postThreadMessage(self, plat::kUserMessage, 20);
+        plat::postWindowMessage(window, plat::kUserMessage, 2);
+        dispatchWindowMessages();
+        plat::ThreadMessage m;
+        while (plat::peekThreadMessage(&m, true))
+            left.push_back(m.window == 0 ? m.wparam : 99);
+        plat::destroyMessageWindow(window);
+    });
+    main.join();
+    EXPECT_EQ(dispatched, (std::vector<uintptr_t>{1, 2}));
+    EXPECT_EQ(left, (std::vector<uintptr_t>{10, 20}));
 }
 
 }  // namespace
