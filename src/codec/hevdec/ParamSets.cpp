@@ -151,7 +151,8 @@ int32_t parseShortTermRps(SyntaxReader& r, const ShortTermRps* sets, uint32_t id
         uint32_t deltaIdxMinus1 = 0;
         if (idx == count)
             deltaIdxMinus1 = r.ue("delta_idx_minus1");
-        if (deltaIdxMinus1 + 1 > idx)
+        // Compared without adding: a huge value would wrap to an index past the sets.
+        if (deltaIdxMinus1 >= idx)
             return streamError(DEC_ERR_BAD_RPS);
         const ShortTermRps& ref = sets[idx - (deltaIdxMinus1 + 1)];
         uint32_t sign = r.u(1, "delta_rps_sign");
