@@ -36,6 +36,10 @@ bool parseXmlText(TiXmlDocument& doc, const std::string& text, bool utf8) {
 }
 
 bool loadXmlFile(TiXmlDocument& doc, const std::string& path) {
+    // As TinyXML's own file loading: the document is emptied and named
+    // after the file, so that a later save without a name writes it back.
+    doc.Clear();
+    doc.SetValue(path);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;

@@ -1,5 +1,6 @@
 #include "chat/ChatStyles.h"
 
+#include "app/FrameConfig.h"
 #include "base/Utility.h"
 
 #include <tinyxml.h>
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <fstream>
 
-bool loadChatStyleFile(const std::string& path, TiXmlDocument& doc) { return doc.LoadFile(path.c_str()); }
+bool loadChatStyleFile(const std::string& path, TiXmlDocument& doc) { return loadXmlFile(doc, path); }
 
 const TiXmlElement* chatChild(const TiXmlElement* parent, const char* name) {
     return parent ? parent->FirstChildElement(name) : nullptr;

@@ -1,5 +1,6 @@
 #include "chat/UserPartial.h"
 
+#include "app/FrameConfig.h"
 #include "app/GameLog.h"
 
 #include <cerrno>
@@ -15,7 +16,7 @@ Loaded load(const std::string& path, TiXmlDocument& doc) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec))
         return Loaded::kMissing;
-    return doc.LoadFile(path.c_str()) ? Loaded::kParsed : Loaded::kUnparsable;
+    return loadXmlFile(doc, path) ? Loaded::kParsed : Loaded::kUnparsable;
 }
 
 const TiXmlElement* child(const TiXmlNode* parent, const char* name) {

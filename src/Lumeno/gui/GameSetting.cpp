@@ -3,6 +3,7 @@
 #include "av/IAv.h"
 
 #include "app/AppContext.h"
+#include "app/FrameConfig.h"
 #include "app/FrameMedia.h"
 #include "app/GameLog.h"
 #include "base/Utility.h"
@@ -402,8 +403,8 @@ void CGameSetting::saveSettings(int user) {
 }
 
 void CGameSetting::saveDisableStage() const {
-    TiXmlDocument doc(context_.configFile.c_str());
-    if (!doc.LoadFile()) {
+    TiXmlDocument doc;
+    if (!loadXmlFile(doc, context_.configFile)) {
         GAME_LOG(ERROR_GAME_TAG, "CFrameApp::_loadConfig() failed");
         return;
     }

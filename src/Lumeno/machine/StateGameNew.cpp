@@ -1,17 +1,18 @@
 #include "machine/StateGameNew.h"
 
-#include "chat/Chat.h"
-#include "chat/Speaker.h"
 #include "app/AppContext.h"
-#include "store/GameInfo.h"
-#include "machine/GameMachineLink.h"
-#include "machine/GameServices.h"
-#include "gui/GameSetting.h"
+#include "app/FrameConfig.h"
 #include "app/HostExchange.h"
 #include "app/ProgramLaunch.h"
+#include "chat/Chat.h"
+#include "chat/Speaker.h"
+#include "gui/GameSetting.h"
+#include "machine/GameMachineLink.h"
+#include "machine/GameServices.h"
 #include "machine/StateInit.h"
 #include "machine/StateLoginNew.h"
 #include "machine/StateReleaseNew.h"
+#include "store/GameInfo.h"
 #include "store/TransactionEvent.h"
 
 #include "base/Utility.h"
@@ -610,8 +611,8 @@ bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const 
                       int count) {
     if (!lobbyListHost || !authHosts || count <= 0 || entrySize <= 0)
         return false;
-    TiXmlDocument doc(path.c_str());
-    if (!doc.LoadFile()) {
+    TiXmlDocument doc;
+    if (!loadXmlFile(doc, path)) {
         GAME_LOG(ERROR_GAME_TAG, "CFrameApp::_loadNetConfig() failed");
         return false;
     }

@@ -2,6 +2,8 @@
 // folder.
 #include "store/GameInfo.h"
 
+#include "app/FrameConfig.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -31,7 +33,7 @@ void readText(const TiXmlElement* e, const char* name, char* field, size_t width
 bool openDocument(TiXmlDocument& doc, const std::string& folder, const char* name) {
     if (folder.empty())
         return false;
-    return doc.LoadFile((folder + "/" + name).c_str());
+    return loadXmlFile(doc, folder + "/" + name);
 }
 
 // Reads one level section: from the first child named `first` on, every
