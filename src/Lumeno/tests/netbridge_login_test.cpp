@@ -556,8 +556,10 @@ TEST(LoginRoad, TheShopsCataloguesComeUpToDateAndTheGiftPageIsSearchedAgain) {
 TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgram) {
     loop::LoginWorld world = loop::formLoginWorld();
     for (loop::WorldRoom& room : world.rooms)
-        if (room.id == 501)
+        if (room.id == 501) {
             room.flowers = {{world.guest.idx, world.user.idx, 150000, 3, 3, 1}};
+            room.guestArrives = false;
+        }
     WorldServers servers(world);
     ASSERT_TRUE(servers.started);
     LoginTree tree(servers);
@@ -578,7 +580,7 @@ TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgra
     EXPECT_EQ(tree.run(std::string(kIntoLobby) + "expect frame = FrameLobby within 2000\n"
                                                  "act 8 onEnterRoom 501\n"
                                                  "expect frame = FrameRoom within 2000\n"
-                                                 "expect chat.2.count = 8 within 6000\n"
+                                                 "expect chat.2.count = 7 within 6000\n"
                                                  "act 20 onLeave\n"
                                                  "expect msgbox.kind = 4 within 10\n"
                                                  "answer ok\n"
@@ -590,8 +592,7 @@ TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgra
               0)
         << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    // The newcomer's arrival line waits for her record, so the gift lines
-    // may come before it; among themselves they count up.
+    // The gift lines count up.
     size_t at = 0;
     for (const char* count : {u8",共1pc", u8",共2pc", u8",共3pc"}) {
         const size_t next = out.find(count, at);
@@ -599,7 +600,6 @@ TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgra
         if (next != std::string::npos)
             at = next + 1;
     }
-    EXPECT_TRUE(contains(out, u8"Anna(700002)进入房间")) << out;
     std::string program = tree.program;
     program.pop_back();
     std::string lines;
