@@ -81,7 +81,19 @@ std::string nameText(const char* text, size_t length) {
     return out;
 }
 
-std::string fieldText(const char (&field)[260]) { return nameText(field, strnlen(field, sizeof field)); }
+// A field of a name never holds the separator nor ends in its beginning, so
+// that the name splits back into the same fields.
+std::string fieldText(const char (&field)[260]) {
+    std::string text = nameText(field, strnlen(field, sizeof field));
+    for (size_t at; (at = text.find(kSeparator)) != std::string::npos;)
+        text.erase(at, kSeparatorLength);
+    for (size_t n = kSeparatorLength - 1; n > 0; --n)
+        if (text.size() >= n && text.compare(text.size() - n, n, kSeparator, n) == 0) {
+            text.erase(text.size() - n);
+            n = kSeparatorLength;  // what is left may end in it again
+        }
+    return text;
+}
 
 }  // namespace
 
