@@ -110,6 +110,12 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
     });
     const int32_t guest = w.guest.idx;
     s.on(1092, [entered, guest](Conn& c, const Message& m) {
+        auto sendFlowers = [&] {
+            for (const WorldRoom::Flower& f : entered->flowers)
+                c.send(1050, 0, flowerNotice(f.sender, f.receiver, f.gift, f.total, f.left, f.step));
+        };
+        if (entered->flowersFirst)
+            sendFlowers();
         Body b;
         if (entered->kind == 2) {
             b.u32(0).u8(0).u8(1).u8(0).u8(1).str(entered->name).str("");
@@ -121,8 +127,8 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
         c.send(1092, m.seq, b.u8(1).u8(0));
         if (entered->guestArrives)
             c.send(1005, 0, playerEnterNotice(guest, 1));
-        for (const WorldRoom::Flower& f : entered->flowers)
-            c.send(1050, 0, flowerNotice(f.sender, f.receiver, f.gift, f.total, f.left, f.step));
+        if (!entered->flowersFirst)
+            sendFlowers();
     });
 }
 

@@ -27,12 +27,15 @@ struct WorldRoom {
     std::string notice;
     uint8_t announcesArrivals = 0;
     bool guestArrives = false;  // the world's guest comes in right after me
-    // Flower notices the room sends right after the room information:
-    // sender, receiver, gift number, total, gifts to show, gifts per line.
+    // Flower notices the room sends right after the room information (or,
+    // with flowersFirst, right before it, while my room login is still
+    // going on): sender, receiver, gift number, total, gifts to show, gifts
+    // per line.
     struct Flower {
         int32_t sender, receiver, gift, total, left, step;
     };
     std::vector<Flower> flowers;
+    bool flowersFirst = false;
 };
 
 struct LoginWorld {

@@ -197,10 +197,9 @@ void CGiftfx::clearGiftQueue() {
     mCurrentPending = mPendingGifts.end();
 }
 
-void CGiftfx::enterRoom() {
-    clearGiftQueue();
-    mFirstGiftInRoom = true;
-}
+// Batches that arrived while the room login was finishing stay queued: the
+// room's first frames show them.
+void CGiftfx::enterRoom() { mFirstGiftInRoom = true; }
 
 void CGiftfx::leaveRoom() {
     clearGiftQueue();

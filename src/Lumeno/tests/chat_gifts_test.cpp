@@ -291,21 +291,23 @@ TEST_F(Gifts, StepsFramesTurnsAndVerbs) {
     EXPECT_EQ(read(2).back(), u8" <me(1)>赠送给{ImageRed} <Anna(12345)>一枚Seal{seal},共7枚");
 }
 
-TEST_F(Gifts, TheQueueIsBoundedAndEmptiedOnEnteringARoom) {
+TEST_F(Gifts, TheQueueIsBoundedKeptOnEnteringARoomAndEmptiedOnLeavingIt) {
     setup.program.clear();
     auto fx = make();
     const std::vector<Net::_tNetFlowerInfo> batch(70, flower(150000, 1, 1, 1));
     fx->playGiftfx(batch, true);
     EXPECT_EQ(fx->pendingGifts().size(), CGiftfx::kMaxPendingGifts);
+    // Gifts that came in while the room login finished are still shown.
     fx->enterRoom();
-    EXPECT_TRUE(fx->pendingGifts().empty());
+    EXPECT_EQ(fx->pendingGifts().size(), CGiftfx::kMaxPendingGifts);
     EXPECT_TRUE(fx->mFirstGiftInRoom);
-    fx->playGiftfx(batch, true);
+    frames(*fx, 100);
+    EXPECT_EQ(read(2).size(), 1u);
     fx->leaveRoom();
     EXPECT_TRUE(fx->pendingGifts().empty());
     EXPECT_FALSE(fx->mFirstGiftInRoom);
     frames(*fx, 100);
-    EXPECT_TRUE(read(2).empty());
+    EXPECT_EQ(read(2).size(), 1u);
 }
 
 // ---- special effects ------------------------------------------------------------------------

@@ -552,63 +552,70 @@ TEST(LoginRoad, TheShopsCataloguesComeUpToDateAndTheGiftPageIsSearchedAgain) {
 
 // A flower notice in the hundred-seat room: the guest's three roses, shown
 // one per line as the room's frames pass, and one start of the gift
-// program (a recording script in its place) for the rose's animation.
+// program (a recording script in its place) for the rose's animation. The
+// notice comes after the room information, or before it, while the room
+// login is still finishing: no gift is lost either way.
 TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgram) {
-    loop::LoginWorld world = loop::formLoginWorld();
-    for (loop::WorldRoom& room : world.rooms)
-        if (room.id == 501) {
-            room.flowers = {{world.guest.idx, world.user.idx, 150000, 3, 3, 1}};
-            room.guestArrives = false;
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first ? "flowers before the room information" : "flowers after the room information");
+        loop::LoginWorld world = loop::formLoginWorld();
+        for (loop::WorldRoom& room : world.rooms)
+            if (room.id == 501) {
+                room.flowers = {{world.guest.idx, world.user.idx, 150000, 3, 3, 1}};
+                room.flowersFirst = first;
+            }
+        WorldServers servers(world);
+        ASSERT_TRUE(servers.started);
+        LoginTree tree(servers);
+        const std::string dist = GetExeFolder() + "../dist/";
+        for (const char* file : {"gui_chat.xml", "gui_speaker.xml", "chat_ani.cfg"})
+            writeFile(tree.config + "/" + file, readFile(dist + "Media/Karavo/Config/" + file));
+        writeFile(tree.config + "/shop_gift.xml",
+                  "<shopgift><item><index>150000</index><type>1</type><itemname>Rose</itemname>"
+                  "<unitname>pc</unitname><picname>rose.png</picname></item></shopgift>");
+        writeFile(tree.config + "/giftfx_lm.xml", "<config><gift id=\"150000\" name=\"rose\"/></config>");
+        const std::string starts = tree.root + "/starts.txt";
+        const std::string recorder = tree.root + "/record.sh";
+        writeFile(recorder, "#!/bin/sh\necho \"$*|$(pwd)\" >> '" + starts + "'\n");
+        chmod(recorder.c_str(), 0755);
+        writeFile(tree.config + "/config.xml",
+                  "<Config><App><GiftProgram Value=\"" + recorder + "\"/></App></Config>");
+        std::string out;
+        EXPECT_EQ(tree.run(std::string(kIntoLobby) + "expect frame = FrameLobby within 2000\n"
+                                                     "act 8 onEnterRoom 501\n"
+                                                     "expect frame = FrameRoom within 2000\n"
+                                                     "expect chat.2.count = 8 within 6000\n"
+                                                     "act 20 onLeave\n"
+                                                     "expect msgbox.kind = 4 within 10\n"
+                                                     "answer ok\n"
+                                                     "expect frame = FrameLobby within 2000\n"
+                                                     "quit\n"
+                                                     "frames 1000\n"
+                                                     "end\n",
+                           out),
+                  0)
+            << out;
+        EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+        // The newcomer's arrival line waits for her record, so the gift lines
+        // may come before it; among themselves they count up.
+        size_t at = 0;
+        for (const char* count : {u8",共1pc", u8",共2pc", u8",共3pc"}) {
+            const size_t next = out.find(count, at);
+            EXPECT_NE(next, std::string::npos) << count << " (in order)\n" << out;
+            if (next != std::string::npos)
+                at = next + 1;
         }
-    WorldServers servers(world);
-    ASSERT_TRUE(servers.started);
-    LoginTree tree(servers);
-    const std::string dist = GetExeFolder() + "../dist/";
-    for (const char* file : {"gui_chat.xml", "gui_speaker.xml", "chat_ani.cfg"})
-        writeFile(tree.config + "/" + file, readFile(dist + "Media/Karavo/Config/" + file));
-    writeFile(tree.config + "/shop_gift.xml",
-              "<shopgift><item><index>150000</index><type>1</type><itemname>Rose</itemname>"
-              "<unitname>pc</unitname><picname>rose.png</picname></item></shopgift>");
-    writeFile(tree.config + "/giftfx_lm.xml", "<config><gift id=\"150000\" name=\"rose\"/></config>");
-    const std::string starts = tree.root + "/starts.txt";
-    const std::string recorder = tree.root + "/record.sh";
-    writeFile(recorder, "#!/bin/sh\necho \"$*|$(pwd)\" >> '" + starts + "'\n");
-    chmod(recorder.c_str(), 0755);
-    writeFile(tree.config + "/config.xml",
-              "<Config><App><GiftProgram Value=\"" + recorder + "\"/></App></Config>");
-    std::string out;
-    EXPECT_EQ(tree.run(std::string(kIntoLobby) + "expect frame = FrameLobby within 2000\n"
-                                                 "act 8 onEnterRoom 501\n"
-                                                 "expect frame = FrameRoom within 2000\n"
-                                                 "expect chat.2.count = 7 within 6000\n"
-                                                 "act 20 onLeave\n"
-                                                 "expect msgbox.kind = 4 within 10\n"
-                                                 "answer ok\n"
-                                                 "expect frame = FrameLobby within 2000\n"
-                                                 "quit\n"
-                                                 "frames 1000\n"
-                                                 "end\n",
-                       out),
-              0)
-        << out;
-    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    // The gift lines count up.
-    size_t at = 0;
-    for (const char* count : {u8",共1pc", u8",共2pc", u8",共3pc"}) {
-        const size_t next = out.find(count, at);
-        EXPECT_NE(next, std::string::npos) << count << " (in order)\n" << out;
-        if (next != std::string::npos)
-            at = next + 1;
+        EXPECT_TRUE(contains(out, u8"Anna(700002)进入房间")) << out;
+        std::string program = tree.program;
+        program.pop_back();
+        std::string lines;
+        for (int i = 0; i < 1000 && lines.find("150000|") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            lines = readFile(starts);
+        }
+        EXPECT_EQ(lines.substr(0, 2), "0|") << lines;
+        EXPECT_NE(lines.find("\n150000|" + program + "\n"), std::string::npos) << lines;
     }
-    std::string program = tree.program;
-    program.pop_back();
-    std::string lines;
-    for (int i = 0; i < 1000 && lines.find("150000|") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        lines = readFile(starts);
-    }
-    EXPECT_EQ(lines.substr(0, 2), "0|") << lines;
-    EXPECT_NE(lines.find("\n150000|" + program + "\n"), std::string::npos) << lines;
 }
 
 }  // namespace
