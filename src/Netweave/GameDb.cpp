@@ -90,18 +90,32 @@ std::string CMngGameDb::PathOf(const std::string& folder) {
     return base + "/UserData/config/ServerData.xml";
 }
 
+namespace {
+
+// Reads the file a document is named after, as TinyXML's own loader would
+// but from a zero-padded text (see plat::parserText).
+bool loadNamedFile(TiXmlDocument& doc) {
+    std::string text;
+    if (!plat::readParserText(doc.Value(), text))
+        return false;
+    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !doc.Error();
+}
+
+}  // namespace
+
 void CMngGameDb::Load(const std::string& folder) {
     path_ = PathOf(folder);
     const std::string config = path_.substr(0, path_.rfind('/'));
     plat::makeFolder(config.substr(0, config.rfind('/')));
     plat::makeFolder(config);
     doc_.reset(new TiXmlDocument(path_.c_str()));
-    if (!doc_->LoadFile() || !doc_->RootElement() || std::strcmp(doc_->RootElement()->Value(), kRoot) != 0) {
+    if (!loadNamedFile(*doc_) || !doc_->RootElement() || std::strcmp(doc_->RootElement()->Value(), kRoot) != 0) {
         doc_.reset(new TiXmlDocument(path_.c_str()));
         doc_->InsertEndChild(TiXmlElement(kRoot));
         doc_->SaveFile();
         doc_.reset(new TiXmlDocument(path_.c_str()));
-        if (!doc_->LoadFile()) {
+        if (!loadNamedFile(*doc_)) {
             // Not writable: keep working on the document in memory.
             doc_.reset(new TiXmlDocument(path_.c_str()));
             doc_->InsertEndChild(TiXmlElement(kRoot));

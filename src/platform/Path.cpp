@@ -57,6 +57,33 @@ bool readWholeFile(const std::string& path, std::string& out) {
     return ok;
 }
 
+std::string parserText(const std::string& text) {
+    constexpr size_t kPadding = 64;
+    std::string out;
+    out.reserve(text.size() + kPadding);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    out.append(kPadding, '\0');
+    return out;
+}
+
+bool readParserText(const std::string& path, std::string& out) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        out.clear();
+        return false;
+    }
+    out = parserText(text);
+    return true;
+}
+
 void listFolder(const std::string& folder, const std::string& pattern, std::vector<std::string>& names) {
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d)

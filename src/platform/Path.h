@@ -24,6 +24,13 @@ bool removeFile(const std::string& path);
 // The whole content of the file at `path` into `out` (emptied first); false
 // when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& out);
+// `text` as an XML parser is handed a file: line ends made "\n" (as TinyXML's
+// own file loader does) and a run of zero bytes behind it, since TinyXML may
+// look a few bytes past the end of a malformed text (a UTF-8 lead byte
+// there steps over a single terminating zero).
+std::string parserText(const std::string& text);
+// The file at `path` as parserText gives it; false when it cannot be read.
+bool readParserText(const std::string& path, std::string& out);
 
 // Appends to `names` the bare name of every entry of `folder` that matches
 // the shell-style `pattern` ('*' and '?'), "." and ".." excluded, in the order

@@ -109,17 +109,23 @@ CConfigMgr::~CConfigMgr() = default;
 bool CConfigMgr::Init() {
     doc_ = std::make_unique<TiXmlDocument>();
     const std::string path = codecFolder() + "/PlayerCfg.xml";
-    loaded_ = doc_->LoadFile(path.c_str(), TIXML_ENCODING_UTF8) && doc_->RootElement();
+    std::string text;
+    int error = TiXmlBase::TIXML_ERROR_OPENING_FILE;
+    const bool read = plat::readParserText(path, text);
+    if (read) {
+        doc_->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        error = doc_->ErrorId();
+    }
+    loaded_ = read && !doc_->Error() && doc_->RootElement();
     if (!loaded_)
         PLAYER_LOG(LOG_ERROR, "Play.dll CConfigMgr::Init  m_pXmlDomDoc->load failed.ErrorCode:[%x]",
-                   static_cast<unsigned>(doc_->ErrorId()));
+                   static_cast<unsigned>(error));
     return loaded_;
 }
 
 bool CConfigMgr::InitFromText(const std::string& text) {
     doc_ = std::make_unique<TiXmlDocument>();
-    // Zero-padded: the parser may look a few bytes past the end of a malformed text.
-    doc_->Parse((text + std::string(8, '\0')).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    doc_->Parse(plat::parserText(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
     loaded_ = !doc_->Error() && doc_->RootElement();
     return loaded_;
 }

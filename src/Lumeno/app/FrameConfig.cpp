@@ -1,6 +1,7 @@
 #include "app/FrameConfig.h"
 
 #include "chat/Giftfx.h"
+#include "platform/Path.h"
 
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
@@ -19,19 +20,7 @@ int32_t configInt(const char* text) { return text ? static_cast<int32_t>(std::st
 float configFloat(const char* text) { return text ? std::strtof(text, nullptr) : 0.0f; }
 
 bool parseXmlText(TiXmlDocument& doc, const std::string& text, bool utf8) {
-    std::vector<char> buffer;
-    buffer.reserve(text.size() + 64);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            buffer.push_back('\n');
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            buffer.push_back(text[i]);
-        }
-    }
-    buffer.resize(buffer.size() + 64, 0);
-    doc.Parse(buffer.data(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
+    doc.Parse(plat::parserText(text).c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
     return !doc.Error();
 }
 
@@ -40,12 +29,8 @@ bool loadXmlFile(TiXmlDocument& doc, const std::string& path) {
     // after the file, so that a later save without a name writes it back.
     doc.Clear();
     doc.SetValue(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseXmlText(doc, text.str());
+    std::string text;
+    return plat::readWholeFile(path, text) && parseXmlText(doc, text);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "lobby/MusicPlayers.h"
 
+#include "platform/Path.h"
 #include "platform/Process.h"
 
 #include <tinyxml.h>
@@ -13,8 +14,12 @@ constexpr size_t kLongestName = 260;
 }
 
 std::string uninstallValue(const std::string& file, const std::string& entryName, const char* valueName) {
-    TiXmlDocument doc(file.c_str());
-    if (!doc.LoadFile(TIXML_ENCODING_LEGACY))
+    std::string text;
+    if (!plat::readParserText(file, text))
+        return std::string();
+    TiXmlDocument doc;
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    if (doc.Error())
         return std::string();
     const TiXmlElement* root = doc.RootElement();
     for (const TiXmlElement* e = root ? root->FirstChildElement("Key") : nullptr; e;

@@ -134,6 +134,18 @@ TEST(Path, ExePathAndListing) {
     EXPECT_EQ(plat::toNativePath("a\\b\\c"), "a/b/c");
 }
 
+// A parser's text has the line ends TinyXML's file loader makes and zero
+// bytes behind it, so that a lead byte at the very end still meets a zero.
+TEST(Path, ParserTextEndsLinesWithNewlinesAndIsZeroPadded) {
+    const std::string text = plat::parserText("a\r\nb\rc\n\xE4");
+    ASSERT_GE(text.size(), 7u + 8u);
+    EXPECT_EQ(text.substr(0, 7), "a\nb\nc\n\xE4");
+    EXPECT_EQ(text.substr(7).find_first_not_of('\0'), std::string::npos);
+    std::string out = "x";
+    EXPECT_FALSE(plat::readParserText("/no-such-folder/file.xml", out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(Library, MissingLibraryReportsError) {
     plat::Library lib;
     EXPECT_FALSE(lib.open("NoSuchLibrary"));
