@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <vector>
 
 bool configSwitch(const char* text) { return text && configInt(text) == 1; }
