@@ -154,16 +154,21 @@ int CChat::sendChat(const Net::_tNetPlayerInfo& me, const _tChatMsgInfo& draft) 
     }
 
     const int32_t target = draft.receiverId;
+    // A line to one user; false (nothing sent) when she is on my black list.
+    auto toUser = [&] {
+        if (targetBlackListed(draft))
+            return false;
+        if (net_)
+            net_->chat2User(target, markup);
+        return true;
+    };
     switch (draft.kind) {
         case kChatMsgRoom:
-            if (target == kWholeRoom) {
-                if (net_)
-                    net_->chat2Room(markup);
-            } else {
-                if (targetBlackListed(draft))
+            if (target != kWholeRoom) {
+                if (!toUser())
                     return 1;
-                if (net_)
-                    net_->chat2User(target, markup);
+            } else if (net_) {
+                net_->chat2Room(markup);
             }
             break;
         case kChatMsgPrivate:
@@ -171,10 +176,8 @@ int CChat::sendChat(const Net::_tNetPlayerInfo& me, const _tChatMsgInfo& draft) 
                 showPromptInfo(kPrivateToRoomFlag, 0, CIMOperater::kPrivateChannel, "%s", kPrivateToRoom);
                 return 1;
             }
-            if (targetBlackListed(draft))
+            if (!toUser())
                 return 1;
-            if (net_)
-                net_->chat2User(target, markup);
             break;
         case kChatMsgFamily: {
             const int32_t room = gameInfo_ ? gameInfo_->getMyRoomInfo().roomIdx : 0;
@@ -182,14 +185,11 @@ int CChat::sendChat(const Net::_tNetPlayerInfo& me, const _tChatMsgInfo& draft) 
                 showPromptInfo(kNoFamilyFlag, 0, CIMOperater::kFamilyChannel, "%s", kNoFamily);
                 return 1;
             }
-            if (target == kWholeRoom) {
-                if (net_)
-                    net_->chat2Club(markup);
-            } else {
-                if (targetBlackListed(draft))
+            if (target != kWholeRoom) {
+                if (!toUser())
                     return 1;
-                if (net_)
-                    net_->chat2User(target, markup);
+            } else if (net_) {
+                net_->chat2Club(markup);
             }
             break;
         }

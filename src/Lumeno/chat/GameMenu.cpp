@@ -310,26 +310,18 @@ void CGameMenu::showHundredListMenu(const Net::_tNetPlayerInfo& player) {
     popupMenu(kListCode);
 }
 
-void CGameMenu::showGreenPlayerMenu(const Net::_tNetPlayerInfo& player) {
-    const Sides s = sides(player);
-    begin(player.playerIdx);
-    add(kCopyNickname, &CGameMenu::onCopyNickname);
-    add(kCopyNumber, &CGameMenu::onCopyNumber);
-    add(kSelectUser, &CGameMenu::onSelectUser);
-    if (!s.isMe && s.noGuest) {
-        add(kAddFriend, &CGameMenu::onAddFriend);
-        add(kAddBlack, &CGameMenu::onAddBlack);
-    }
-    popupMenu(kListCode);
-}
+void CGameMenu::showGreenPlayerMenu(const Net::_tNetPlayerInfo& player) { showGreenMenu(player, false); }
 
-void CGameMenu::showGreenListMenu(const Net::_tNetPlayerInfo& player) {
+void CGameMenu::showGreenListMenu(const Net::_tNetPlayerInfo& player) { showGreenMenu(player, true); }
+
+void CGameMenu::showGreenMenu(const Net::_tNetPlayerInfo& player, bool withStamp) {
     const Sides s = sides(player);
     begin(player.playerIdx);
     add(kCopyNickname, &CGameMenu::onCopyNickname);
     add(kCopyNumber, &CGameMenu::onCopyNumber);
     add(kSelectUser, &CGameMenu::onSelectUser);
-    add(kStamp, &CGameMenu::onStamp);
+    if (withStamp)
+        add(kStamp, &CGameMenu::onStamp);
     if (!s.isMe && s.noGuest) {
         add(kAddFriend, &CGameMenu::onAddFriend);
         add(kAddBlack, &CGameMenu::onAddBlack);

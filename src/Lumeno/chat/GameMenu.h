@@ -131,6 +131,8 @@ private:
     void popupVideoMenu(int userId);
     std::vector<_tGuiMenuRow> rows() const;
     void showPlayerCardMenu(const Net::_tNetPlayerInfo& player, bool videoMenu);
+    // A practice room's menu of a user: the list's adds the stamp.
+    void showGreenMenu(const Net::_tNetPlayerInfo& player, bool withStamp);
 
     void prompt(const char* text);
     void extendMicTime(CDataPack& pack, int seconds);

@@ -215,21 +215,21 @@ void CStatePrivateVj::eventGuiVideoPrivateOnClickedDownMic(int userId) {
 }
 
 void CStatePrivateVj::eventGuiVideoPrivateOnClickedMute(int userId) {
-    PrivateVjBox* b = box();
-    if (b && b->av && userId > 0 && listed(userId))
-        b->av->clickBtnPrivateVjMute(userId);
+    clickListed(userId, &Av::IAv::clickBtnPrivateVjMute);
 }
 
 void CStatePrivateVj::eventGuiVideoPrivateOnClickedTakePic(int userId) {
-    PrivateVjBox* b = box();
-    if (b && b->av && userId > 0 && listed(userId))
-        b->av->clickBtnPrivateVjTakePic(userId);
+    clickListed(userId, &Av::IAv::clickBtnPrivateVjTakePic);
 }
 
 void CStatePrivateVj::eventGuiVideoPrivateOnClickedVideo(int32_t userId) {
+    clickListed(userId, &Av::IAv::clickBtnPrivateVjVideo);
+}
+
+void CStatePrivateVj::clickListed(int userId, void (Av::IAv::*click)(int)) {
     PrivateVjBox* b = box();
     if (b && b->av && userId > 0 && listed(userId))
-        b->av->clickBtnPrivateVjVideo(userId);
+        (b->av->*click)(userId);
 }
 
 void CStatePrivateVj::eventGuiPrivateInviteOnFilter(int filter) {

@@ -126,6 +126,8 @@ private:
     int myId();
     bool listed(int userId);
     bool watching(int userId);
+    // A button of a listed user's window: its A/V call.
+    void clickListed(int userId, void (Av::IAv::*click)(int));
     bool mayWatch();
     // The prompt without a player, its text as it stands; the prompt naming
     // the entry's owner (format with its nickname and id).

@@ -2,6 +2,7 @@
 // to another user and to me, the defaults of the top state, the singer-mic
 // state transaction, the loading state's failures and the idle state's
 // result with its display time. The library is real, on a temporary folder.
+#include "rooms/QueuedSong.h"
 #include "rooms/RoomFixture.h"
 
 #include "app/HostExchange.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -62,21 +62,7 @@ protected:
     }
     // My queued song with both files in the library folder.
     void queueMySong() {
-        std::filesystem::create_directories(library->folder());
-        std::string media, data;
-        ASSERT_TRUE(library->songPath(kSongId, kLabel, ".vsk", media));
-        ASSERT_TRUE(library->songPath(kSongId, kLabel, ".dat", data));
-        std::ofstream(media) << "media";
-        std::ofstream(data) << "dat";
-        SongQueueEntry entry{};
-        entry.songId = kSongId;
-        entry.playerParam = 3;
-        entry.mediaSize = 5;
-        entry.dataSize = 3;
-        std::strcpy(entry.label, kLabel.c_str());
-        ASSERT_EQ(library->queueSong(entry), 0);
-        mediaPath = media;
-        dataPath = data;
+        ASSERT_NO_FATAL_FAILURE(queueSongWithFiles(*library, kSongId, kLabel, 3, &mediaPath, &dataPath));
         take();
     }
     // Idle entered at the end of a turn with its result.

@@ -2,6 +2,7 @@
 // free-singing clock with its user data, extensions, the music speed, the
 // mute kept across rooms, the lyric layout's mode records, the singer
 // leaving, the total grade's result files and the score state.
+#include "rooms/QueuedSong.h"
 #include "rooms/RoomFixture.h"
 
 #include "app/RendererModule.h"
@@ -75,18 +76,7 @@ protected:
         ASSERT_EQ(stageState(), "CStateStageSing");
     }
     void queueMySong() {
-        std::filesystem::create_directories(library->folder());
-        std::string media, data;
-        ASSERT_TRUE(library->songPath(kSongId, kLabel, ".vsk", media));
-        ASSERT_TRUE(library->songPath(kSongId, kLabel, ".dat", data));
-        std::ofstream(media) << "media";
-        std::ofstream(data) << "dat";
-        SongQueueEntry entry{};
-        entry.songId = kSongId;
-        entry.mediaSize = 5;
-        entry.dataSize = 3;
-        std::strcpy(entry.label, kLabel.c_str());
-        ASSERT_EQ(library->queueSong(entry), 0);
+        ASSERT_NO_FATAL_FAILURE(queueSongWithFiles(*library, kSongId, kLabel, 0));
         av->song.value = 200;
         av->loadLength = 195;
     }
