@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -85,21 +86,25 @@ TEST_F(ShopTasks, BothReplyTablesAndAFailedExchange) {
         {"login no XML", false, "<html>busy", "login 1 网络异常，请重试！"},
         {"login no exchange", false, nullptr, "login 1 网络异常，请重试！"},
     };
-    // Both services answer with the case's reply.
-    std::mutex lock;
-    const char* current = nullptr;
-    server.on("*", [&](const loophttp::Request&) {
-        std::lock_guard<std::mutex> g(lock);
+    // Both services answer with the case's reply. The handler keeps its
+    // own share of the reply: it may still run after this test's body.
+    struct Current {
+        std::mutex lock;
+        const char* body = nullptr;
+    };
+    const auto current = std::make_shared<Current>();
+    server.on("*", [current](const loophttp::Request&) {
+        std::lock_guard<std::mutex> g(current->lock);
         loophttp::Script s;
-        if (current)
-            s.send(loophttp::Script::response(200, current[0] == '<' ? current : answer(current)));
+        if (const char* body = current->body)
+            s.send(loophttp::Script::response(200, body[0] == '<' ? body : answer(body)));
         return s;
     });
     make();
     for (const Case& c : cases) {
         {
-            std::lock_guard<std::mutex> g(lock);
-            current = c.body;
+            std::lock_guard<std::mutex> g(current->lock);
+            current->body = c.body;
         }
         if (c.password)
             shop->changePassword("a", "b");

@@ -355,9 +355,11 @@ protected:
 TEST_F(DownloadTest, ASongJoinsTheLibraryOnlyWhenBothFilesAreDone) {
     const std::string media(3000, 'm');
     const std::string mediaUrl = serve("song.vsk", media);
-    // The data file arrives only once the server lets it go.
+    // The data file arrives only once the server lets it go. Handlers keep
+    // copies of their bodies: a stalled one may answer after the test's
+    // body, when TearDown lets the server go.
     const std::string dat = "lyrics and pitch";
-    raw.on("/song.dat", [&](const loophttp::Request&) {
+    raw.on("/song.dat", [dat](const loophttp::Request&) {
         return loophttp::Script().stall().send(loophttp::Script::response(200, dat));
     });
     library->startDownload(3, label, 3000, mediaUrl, websupport::md5Hex(media), int32_t(dat.size()),
@@ -378,7 +380,7 @@ TEST_F(DownloadTest, ASongJoinsTheLibraryOnlyWhenBothFilesAreDone) {
 
 TEST_F(DownloadTest, ProgressReachesTheFormInStepsOfTwoPercent) {
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
-    raw.on("/slow.vsk", [&](const loophttp::Request&) {
+    raw.on("/slow.vsk", [head](const loophttp::Request&) {
         return loophttp::Script().send(head + std::string(10, 'a')).pause(400).send(std::string(20, 'b')).stall();
     });
     library->startDownload(4, label, 1000, raw.url("/slow.vsk"), "", 0, "", "");
@@ -467,7 +469,7 @@ TEST_F(DownloadTest, TheStagesMissingDataFileIsAskedForFetchedAndAnnounced) {
     // data file the stage fetches.
     raw.on("/stall.vsk", [](const loophttp::Request&) { return loophttp::Script().stall(); });
     const std::string slowDat = "slow";
-    raw.on("/slow.dat", [&](const loophttp::Request&) {
+    raw.on("/slow.dat", [slowDat](const loophttp::Request&) {
         return loophttp::Script().stall().send(loophttp::Script::response(200, slowDat));
     });
     CSongStorageDownload::DataTask stageTask;
