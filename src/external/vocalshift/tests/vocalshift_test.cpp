@@ -366,8 +366,9 @@ TEST(Vocalshift, TheShiftedSoundLagsByTheEngineDelayAndTheReserve) {
         chain.send(in);
         const PitchShifter* s = chain.object()->shifter();
         const int64_t delay = s->delayFrames();
-        if (reserveMs >= kDefaultReserveMs)
+        if (reserveMs >= kDefaultReserveMs) {
             EXPECT_EQ(s->shortFrames(), 0) << reserveMs;
+        }
         EXPECT_GE(delay, reserveMs * kRate / 1000) << reserveMs;
         // The best lag over the second half.
         const auto& out = chain.ends->received;
