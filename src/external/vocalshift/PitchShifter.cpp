@@ -87,13 +87,12 @@ void PitchShifter::start() {
     float* in[2] = {planar_[0].data(), channels_ > 1 ? planar_[1].data() : nullptr};
     for (int c = 0; c < channels_; ++c)
         std::fill(planar_[c].begin(), planar_[c].end(), 0.0f);
+    ringHead_ = ringSize_ = 0;
+    drop_ = engine_->startDelay();  // counted from the lead-in's first frame
     for (int pad = engine_->startPad(); pad > 0; pad -= kMaxChunk) {
         engine_->process(in, std::min(pad, kMaxChunk));
         pull();
     }
-    drop_ = engine_->startDelay();
-    ringHead_ = ringSize_ = 0;
-    pull();  // what the lead-in gave, dropped
     waiting_ = true;
     settle_ = framesOf(kSettleMs, rate_);
     fadePos_ = 0;

@@ -14,6 +14,8 @@
 // every block is copied.
 #pragma once
 
+#include "vocalshift/Vocalshift.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -52,9 +54,9 @@ std::unique_ptr<ShiftEngine> makeRubberBandEngine(int rate, int channels, int ma
 // streaming thread at each block.
 struct ShiftControls {
     std::atomic<bool> on{false};
-    std::atomic<float> semitones{0.0f};
-    std::atomic<int32_t> fadeMs{40};
-    std::atomic<int32_t> reserveMs{15};
+    std::atomic<float> semitones{kDefaultSemitones};
+    std::atomic<int32_t> fadeMs{kDefaultFadeMs};
+    std::atomic<int32_t> reserveMs{kDefaultReserveMs};
 };
 
 // Thread contract: made and destroyed on one thread while nothing processes;

@@ -40,11 +40,7 @@ const char* refusal(const mg::MediaType& mt) {
 
 }  // namespace
 
-CVocalshift::CVocalshift() : TransformFilter(CLSID_Vocalshift, "In", "Out") {
-    controls_.semitones.store(kDefaultSemitones);
-    controls_.fadeMs.store(kDefaultFadeMs);
-    controls_.reserveMs.store(kDefaultReserveMs);
-}
+CVocalshift::CVocalshift() : TransformFilter(CLSID_Vocalshift, "In", "Out") {}
 
 HRESULT CVocalshift::queryOther(const mg::Guid& iid, void** out) {
     if (iid != IID_IVocalTransform)
