@@ -11,66 +11,6 @@ using mg::HRESULT;
 using mg::S_FALSE;
 using mg::S_OK;
 
-// The chain's two ends around the filter: the pin that hands it the buffer
-// before the effects, and the pin that takes its output back for the reverb.
-class VocalLink::Ends final : public mg::BaseFilter {
-public:
-    explicit Ends(mg::MediaType type) : BaseFilter(mg::GUID_NULL), type_(std::move(type)), out_(this), in_(this) {}
-
-    class Out final : public mg::BasePin {
-    public:
-        explicit Out(Ends* e) : BasePin(e, "Original", mg::PinDirection::Output), ends_(e) {}
-
-    protected:
-        HRESULT checkMediaType(const mg::MediaType& t) override {
-            return t.majortype == ends_->type_.majortype && t.subtype == ends_->type_.subtype ? S_OK : S_FALSE;
-        }
-        HRESULT getMediaType(int position, mg::MediaType* t) override {
-            if (position > 0)
-                return mg::VFW_S_NO_MORE_ITEMS;
-            *t = ends_->type_;
-            return S_OK;
-        }
-
-    private:
-        Ends* ends_;
-    };
-
-    class In final : public mg::BaseInputPin {
-    public:
-        explicit In(Ends* e) : BaseInputPin(e, "Effect"), ends_(e) {}
-        // The filter's output, on the streaming thread inside process.
-        HRESULT Receive(mg::IMediaSample* s) override {
-            uint8_t* p = nullptr;
-            if (!ends_->target_ || s->GetPointer(&p) != S_OK)
-                return S_OK;
-            const int32_t n = std::min(s->GetActualDataLength(), ends_->targetBytes_);
-            std::memcpy(ends_->target_, p, static_cast<size_t>(n));
-            return S_OK;
-        }
-
-    protected:
-        HRESULT checkMediaType(const mg::MediaType& t) override {
-            return t.majortype == ends_->type_.majortype && t.subtype == ends_->type_.subtype ? S_OK : S_FALSE;
-        }
-
-    private:
-        Ends* ends_;
-    };
-
-    const mg::MediaType type_;
-    Out out_;
-    In in_;
-    uint8_t* target_ = nullptr;  // where the filter's output goes, during process
-    int32_t targetBytes_ = 0;
-
-protected:
-    int pinCount() override { return 2; }
-    mg::BasePin* pin(int index) override {
-        return index == 0 ? static_cast<mg::BasePin*>(&out_) : static_cast<mg::BasePin*>(&in_);
-    }
-};
-
 namespace {
 
 mg::ComPtr<mg::IPin> pinOf(mg::IBaseFilter* f, int index) {
@@ -120,17 +60,22 @@ bool VocalLink::connect(const plat::audio::PcmFormat& format, int32_t bufferByte
     const mg::MediaType type =
         mg::pcmMediaType(mg::pcmFormat(static_cast<uint32_t>(format.rate), static_cast<uint16_t>(format.channels),
                                        static_cast<uint16_t>(format.bits)));
-    ends_ = mg::ComPtr<Ends>(new Ends(type));
+    // The chain's two ends: the buffer before the effects goes in, the
+    // filter's output comes back over it for the reverb.
+    ends_ = mg::ComPtr<mg::ChainEnds>(new mg::ChainEnds(type, [this](const uint8_t* data, int32_t bytes) {
+        if (target_)
+            std::memcpy(target_, data, static_cast<size_t>(std::min(bytes, targetBytes_)));
+    }));
     bytesPerSecond_ = format.bytesPerSecond();
-    const bool in = filter_ && ends_->out_.Connect(pinOf(filter_.get(), 0).get(), &type) == S_OK;
+    const bool in = filter_ && ends_->source()->Connect(pinOf(filter_.get(), 0).get(), &type) == S_OK;
     if (!in)
         plat::debugOutput("ConnectFilters m_pGrabberOriginal, m_pVocalTransBaseFilter FAILED! \n");
-    const bool out = in && pinOf(filter_.get(), 1)->Connect(&ends_->in_, nullptr) == S_OK;
+    const bool out = in && pinOf(filter_.get(), 1)->Connect(ends_->sink(), nullptr) == S_OK;
     if (!out)
         plat::debugOutput("ConnectFilters m_pVocalTransBaseFilter, m_pDMOWrapper FAILED! \n");
     connected_ = in && out;
     if (!connected_ && in) {
-        ends_->out_.Disconnect();
+        ends_->source()->Disconnect();
         pinOf(filter_.get(), 0)->Disconnect();
     }
     if (connected_)
@@ -158,10 +103,10 @@ void VocalLink::process(uint8_t* data, int32_t bytes) {
     const mg::RefTime end = next_ + static_cast<mg::RefTime>(bytes) * mg::kUnitsPerSecond / bytesPerSecond_;
     sample_->SetTime(&next_, &end);
     next_ = end;
-    ends_->target_ = data;
-    ends_->targetBytes_ = bytes;
-    ends_->out_.peer()->Receive(sample_.get());
-    ends_->target_ = nullptr;
+    target_ = data;
+    targetBytes_ = bytes;
+    ends_->push(sample_.get());
+    target_ = nullptr;
 }
 
 void VocalLink::release() {
@@ -169,9 +114,9 @@ void VocalLink::release() {
         filter_->Stop();
         if (connected_) {
             pinOf(filter_.get(), 1)->Disconnect();
-            ends_->in_.Disconnect();
+            ends_->sink()->Disconnect();
             pinOf(filter_.get(), 0)->Disconnect();
-            ends_->out_.Disconnect();
+            ends_->source()->Disconnect();
         }
     }
     connected_ = false;

@@ -47,15 +47,15 @@ public:
     void release();
 
 private:
-    class Ends;
-
-    mg::ComPtr<Ends> ends_;
+    mg::ComPtr<mg::ChainEnds> ends_;
     mg::ComPtr<mg::IBaseFilter> filter_;
     mg::ComPtr<vocalshift::IVocalTransform> control_;
     mg::ComPtr<mg::MediaSample> sample_;
     bool connected_ = false;
     mg::RefTime next_ = 0;
     int bytesPerSecond_ = 0;
+    uint8_t* target_ = nullptr;  // where the filter's output goes, during process
+    int32_t targetBytes_ = 0;
 };
 
 }  // namespace micfx

@@ -1,7 +1,6 @@
-// The filter in a graph of its own: a source pin that offers a format and
-// sends buffers, the filter from its class factory, and a sink pin that keeps
-// what comes out; its lines through the debugger output's tap; the pitch it
-// gives measured by the pitch engine.
+// The filter in a graph of its own: the ends of a chain offering a format,
+// the filter from its class factory between them, what comes out kept; its lines through the debugger output's
+// tap; the pitch it gives measured by the pitch engine.
 #include "ShiftMeasure.h"
 #include "VocalFilter.h"
 #include "platform/DebugOutput.h"
@@ -56,60 +55,6 @@ mg::MediaType pcmType(uint32_t rate, uint16_t channels, uint16_t bits) {
     return mg::pcmMediaType(mg::pcmFormat(rate, channels, bits));
 }
 
-// The two ends of the filter's chain: a source pin offering one type and a
-// sink pin keeping every byte.
-class Ends final : public mg::BaseFilter {
-public:
-    explicit Ends(mg::MediaType type) : BaseFilter(mg::GUID_NULL), type_(std::move(type)), out_(this), in_(this) {}
-
-    class Out final : public mg::BasePin {
-    public:
-        explicit Out(Ends* e) : BasePin(e, "Source", mg::PinDirection::Output), ends_(e) {}
-
-    protected:
-        HRESULT checkMediaType(const mg::MediaType& t) override {
-            return t.majortype == ends_->type_.majortype ? S_OK : S_FALSE;
-        }
-        HRESULT getMediaType(int position, mg::MediaType* t) override {
-            if (position > 0)
-                return mg::VFW_S_NO_MORE_ITEMS;
-            *t = ends_->type_;
-            return S_OK;
-        }
-
-    private:
-        Ends* ends_;
-    };
-    class In final : public mg::BaseInputPin {
-    public:
-        explicit In(Ends* e) : BaseInputPin(e, "Sink"), ends_(e) {}
-        HRESULT Receive(mg::IMediaSample* s) override {
-            uint8_t* p = nullptr;
-            s->GetPointer(&p);
-            const auto* v = reinterpret_cast<const int16_t*>(p);
-            ends_->received.insert(ends_->received.end(), v, v + s->GetActualDataLength() / 2);
-            return S_OK;
-        }
-
-    protected:
-        HRESULT checkMediaType(const mg::MediaType&) override { return S_OK; }
-
-    private:
-        Ends* ends_;
-    };
-
-    std::vector<int16_t> received;
-    const mg::MediaType type_;
-    Out out_;
-    In in_;
-
-protected:
-    int pinCount() override { return 2; }
-    mg::BasePin* pin(int index) override {
-        return index == 0 ? static_cast<mg::BasePin*>(&out_) : static_cast<mg::BasePin*>(&in_);
-    }
-};
-
 ComPtr<mg::IPin> pinOf(mg::IBaseFilter* f, int index) {
     ComPtr<mg::IPin> p;
     f->GetPin(index, p.put());
@@ -118,7 +63,8 @@ ComPtr<mg::IPin> pinOf(mg::IBaseFilter* f, int index) {
 
 // The filter between the two ends, as its class factory makes it.
 struct Chain {
-    ComPtr<Ends> ends;
+    ComPtr<mg::ChainEnds> ends;
+    std::vector<int16_t> received;
     ComPtr<mg::IBaseFilter> filter;
     ComPtr<IVocalTransform> control;
     HRESULT in = mg::E_FAIL, out = mg::E_FAIL;
@@ -128,14 +74,17 @@ struct Chain {
     explicit Chain(mg::MediaType type = pcmType(kRate, 2, 16)) {
         const auto* wf = type.formatAs<mg::WaveFormatEx>();
         channels = wf ? wf->channels : 2;
-        ends = ComPtr<Ends>(new Ends(type));
+        ends = ComPtr<mg::ChainEnds>(new mg::ChainEnds(type, [this](const uint8_t* data, int32_t bytes) {
+            const auto* v = reinterpret_cast<const int16_t*>(data);
+            received.insert(received.end(), v, v + bytes / 2);
+        }));
         ComPtr<mg::IClassFactory> factory;
         EXPECT_EQ(getClassObject(CLSID_Vocalshift, mg::IID_IClassFactory, factory.putVoid()), S_OK);
         EXPECT_EQ(factory->CreateInstance(nullptr, mg::IID_IBaseFilter, filter.putVoid()), S_OK);
         control = filter.as<IVocalTransform>(IID_IVocalTransform);
-        in = ends->out_.Connect(pinOf(filter.get(), 0).get(), nullptr);
+        in = ends->source()->Connect(pinOf(filter.get(), 0).get(), nullptr);
         if (in == S_OK)
-            out = pinOf(filter.get(), 1)->Connect(&ends->in_, nullptr);
+            out = pinOf(filter.get(), 1)->Connect(ends->sink(), nullptr);
         filter->Run(0);
     }
     ~Chain() {
@@ -158,7 +107,7 @@ struct Chain {
             mg::RefTime end = next + static_cast<mg::RefTime>(n) * mg::kUnitsPerSecond / kRate;
             s->SetTime(&next, &end);
             next = end;
-            ASSERT_EQ(ends->out_.peer()->Receive(s.get()), S_OK);
+            ASSERT_EQ(ends->push(s.get()), S_OK);
         }
     }
 };
@@ -263,16 +212,16 @@ TEST(Vocalshift, OffGivesTheInputBackBitForBitAlsoAfterItWasOn) {
     // Off for the first third, on for the second, off again for the last;
     // buffers of an uneven size.
     chain.send(in, 1500, [&](size_t frame) { chain.control->Enable(frame >= third && frame < 2 * third); });
-    ASSERT_EQ(chain.ends->received.size(), in.size());
-    EXPECT_TRUE(std::equal(in.begin(), in.begin() + static_cast<long>(third * 2), chain.ends->received.begin()))
+    ASSERT_EQ(chain.received.size(), in.size());
+    EXPECT_TRUE(std::equal(in.begin(), in.begin() + static_cast<long>(third * 2), chain.received.begin()))
         << "before it was switched on";
     const size_t back = 2 * third + kRate / 10;  // switched off, faded out
     EXPECT_FALSE(chain.object()->shifter()->running());
     EXPECT_TRUE(std::equal(in.begin() + static_cast<long>(back * 2), in.end(),
-                           chain.ends->received.begin() + static_cast<long>(back * 2)))
+                           chain.received.begin() + static_cast<long>(back * 2)))
         << "once faded out";
     EXPECT_FALSE(std::equal(in.begin() + static_cast<long>(third * 2), in.begin() + static_cast<long>(back * 2),
-                            chain.ends->received.begin() + static_cast<long>(third * 2)))
+                            chain.received.begin() + static_cast<long>(third * 2)))
         << "while on";
 }
 
@@ -285,8 +234,8 @@ TEST(Vocalshift, TheShiftIsTheValueWithinATenthOfASemitoneAndTheLengthStays) {
         ASSERT_EQ(chain.control->SetValue(semitones), S_OK);
         ASSERT_EQ(chain.control->Enable(1), S_OK);
         chain.send(in);
-        ASSERT_EQ(chain.ends->received.size(), in.size()) << semitones;
-        EXPECT_NEAR(medianPitch(chain.ends->received) - midiOf(hz), semitones, 0.1) << semitones;
+        ASSERT_EQ(chain.received.size(), in.size()) << semitones;
+        EXPECT_NEAR(medianPitch(chain.received) - midiOf(hz), semitones, 0.1) << semitones;
         EXPECT_EQ(chain.object()->shifter()->shortFrames(), 0) << semitones;
     }
 }
@@ -320,7 +269,7 @@ TEST(Vocalshift, ValuesOutsideTheirRangesAreClampedUsedAndLoggedOnce) {
     const std::vector<int16_t> in = harmonicTone(hz, 2.0);
     c->Enable(1);
     chain.send(in);
-    EXPECT_NEAR(medianPitch(chain.ends->received) - midiOf(hz), 8.0, 0.1);
+    EXPECT_NEAR(medianPitch(chain.received) - midiOf(hz), 8.0, 0.1);
 }
 
 TEST(Vocalshift, NothingClicksWhenItIsSwitchedOnAndOff) {
@@ -337,7 +286,7 @@ TEST(Vocalshift, NothingClicksWhenItIsSwitchedOnAndOff) {
         chain.control->SetValue(3.0f);
         chain.control->SetFadeMs(fadeMs);
         chain.send(in, kBlock, [&](size_t frame) { chain.control->Enable(frame >= kRate && frame < 2 * kRate); });
-        const auto& out = chain.ends->received;
+        const auto& out = chain.received;
         double worst = 0;
         size_t at = 0;
         for (size_t i = 2; i < out.size(); i += 2)
@@ -371,7 +320,7 @@ TEST(Vocalshift, TheShiftedSoundLagsByTheEngineDelayAndTheReserve) {
         }
         EXPECT_GE(delay, reserveMs * kRate / 1000) << reserveMs;
         // The best lag over the second half.
-        const auto& out = chain.ends->received;
+        const auto& out = chain.received;
         const size_t from = in.size() / 4, to = in.size() / 2 - 8000;
         double bestCorr = -1;
         int64_t bestLag = -1;
