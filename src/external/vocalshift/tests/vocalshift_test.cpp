@@ -240,6 +240,65 @@ TEST(Vocalshift, TheShiftIsTheValueWithinATenthOfASemitoneAndTheLengthStays) {
     }
 }
 
+// A voice's vowel: a pulse train at `hz` through one resonance at `formantHz`.
+std::vector<int16_t> vowel(double hz, double formantHz, double seconds) {
+    const size_t frames = static_cast<size_t>(seconds * kRate);
+    const double r = 0.995, theta = 2 * M_PI * formantHz / kRate;
+    const double a1 = 2 * r * std::cos(theta), a2 = -r * r;
+    double y1 = 0, y2 = 0, phase = 0;
+    std::vector<int16_t> pcm(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        phase += hz / kRate;
+        const double x = phase >= 1.0 ? 1.0 : 0.0;
+        phase -= std::floor(phase);
+        const double y = x + a1 * y1 + a2 * y2;
+        y2 = y1;
+        y1 = y;
+        pcm[2 * i] = pcm[2 * i + 1] = static_cast<int16_t>(std::clamp(y * 400.0, -32000.0, 32000.0));
+    }
+    return pcm;
+}
+
+// The power-weighted mean frequency (Hz) of 100 to 4000 Hz over frames of
+// the first channel after the first second.
+double spectralCentroid(const std::vector<int16_t>& pcm) {
+    constexpr int kWindow = 4096;
+    double weighted = 0, total = 0;
+    for (size_t at = kRate; at + kWindow <= pcm.size() / 2; at += kRate / 4) {
+        for (double f = 100; f <= 4000; f += 10) {
+            // Goertzel over a Hann window.
+            const double w = 2 * M_PI * f / kRate, k = 2 * std::cos(w);
+            double s1 = 0, s2 = 0;
+            for (int n = 0; n < kWindow; ++n) {
+                const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * n / (kWindow - 1));
+                const double s = hann * pcm[2 * (at + static_cast<size_t>(n))] + k * s1 - s2;
+                s2 = s1;
+                s1 = s;
+            }
+            const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+            weighted += f * power;
+            total += power;
+        }
+    }
+    return total > 0 ? weighted / total : 0;
+}
+
+TEST(Vocalshift, TheVoicesFormantStaysWhereItWasWhileItsPitchMoves) {
+    // A vowel at 150 Hz with its formant at 1000 Hz, five semitones up: the
+    // pitch moves by a third; the sound's centre of mass stays within a
+    // tenth or so (a shift that moves the formant with the pitch moves it
+    // by the same third).
+    const std::vector<int16_t> in = vowel(150.0, 1000.0, 3.0);
+    Chain chain;
+    chain.control->SetValue(5.0f);
+    chain.control->Enable(1);
+    chain.send(in);
+    EXPECT_NEAR(medianPitch(chain.received) - midiOf(150.0), 5.0, 0.1);
+    const double before = spectralCentroid(in), after = spectralCentroid(chain.received);
+    EXPECT_GT(after / before, 0.9) << before << " Hz before, " << after << " Hz after";
+    EXPECT_LT(after / before, 1.15) << before << " Hz before, " << after << " Hz after";
+}
+
 TEST(Vocalshift, ValuesOutsideTheirRangesAreClampedUsedAndLoggedOnce) {
     Lines lines;
     Chain chain;
