@@ -41,6 +41,14 @@ std::vector<RunningProgram> runningPrograms() {
         RunningProgram program;
         program.pid = std::atoi(e->d_name);
         std::string base = std::string("/proc/") + e->d_name;
+        // A process that has ended but was not waited for yet (a zombie,
+        // state Z after the name in parentheses) runs no more.
+        std::ifstream stat(base + "/stat");
+        std::string statLine;
+        std::getline(stat, statLine);
+        const size_t nameEnd = statLine.rfind(')');
+        if (nameEnd != std::string::npos && nameEnd + 2 < statLine.size() && statLine[nameEnd + 2] == 'Z')
+            continue;
         std::ifstream comm(base + "/comm");
         std::getline(comm, program.name);
         char buf[PATH_MAX];
