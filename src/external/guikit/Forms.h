@@ -111,39 +111,78 @@ private:
     int resets_ = 0;
 };
 
-// "roomlist.<id>"; a search without result shows its words as
-// "roomlist.nomatch", a refresh counts as "roomlist.refreshed".
+// The pictures of a room list's rows ("<prefix>.picture.<id>": the row's
+// picture file, shown while the row is) and its families' rows
+// ("<prefix>.family.<id>": "name | logo | poster").
+class RowPictures {
+public:
+    RowPictures(Screen& s, std::string prefix) : screen_(s), prefix_(std::move(prefix)) {}
+    void showRoom(const void* row);
+    void forgetRoom(int32_t id);
+    void forgetRooms();
+    void showFamily(const void* row);
+    void forgetFamily(int32_t id);
+
+private:
+    Screen& screen_;
+    std::string prefix_;
+    std::vector<int32_t> rooms_;
+};
+
+// "roomlist.<id>" with the row's picture; a search without result shows its
+// words as "roomlist.nomatch", a refresh counts as "roomlist.refreshed".
 class RoomListForm : public IGuiRoomList {
 public:
-    explicit RoomListForm(Screen& s) : screen_(s), rows_(s, "roomlist") {}
+    explicit RoomListForm(Screen& s) : screen_(s), rows_(s, "roomlist"), pictures_(s, "roomlist") {}
     void updateRoom(const CRoomData* row) override;
     void insertRoom(const CRoomData* row, int beforeId) override;
     void showNoMatch(const _tRoomSearchCondition* condition, const char* const* words, int count) override;
-    void clearRooms() override { rows_.clear(); }
-    void removeRoom(int id) override { rows_.remove(id); }
+    void clearRooms() override {
+        rows_.clear();
+        pictures_.forgetRooms();
+    }
+    void removeRoom(int id) override {
+        rows_.remove(id);
+        pictures_.forgetRoom(id);
+    }
     void refreshRooms() override { screen_.set("roomlist.refreshed", std::to_string(++refreshes_)); }
     void showFamilyRooms(int familyId) override { screen_.set("roomlist.family", std::to_string(familyId)); }
+    void updateFamily(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
+    void updateFamilyPlayerNumber(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
+    void deleteFamily(int familyId) override { pictures_.forgetFamily(familyId); }
     const RowList& rows() const { return rows_; }
 
 private:
     Screen& screen_;
     RowList rows_;
+    RowPictures pictures_;
     int refreshes_ = 0;
 };
 
-// "greenroomlist.<id>", in the order the rows came.
+// "greenroomlist.<id>", in the order the rows came, with the rows' pictures
+// and the families as on the room list.
 class GreenRoomListForm : public IGuiGreenRoomList {
 public:
-    explicit GreenRoomListForm(Screen& s) : screen_(s), rows_(s, "greenroomlist") {}
+    explicit GreenRoomListForm(Screen& s) : screen_(s), rows_(s, "greenroomlist"), pictures_(s, "greenroomlist") {}
     void setRoom(const CRoomData* row) override;
     void showNoMatch(const _tGreenRoomSearchCondition* condition, const char* text) override;
-    void clearRooms() override { rows_.clear(); }
-    void removeRoom(int id) override { rows_.remove(id); }
+    void clearRooms() override {
+        rows_.clear();
+        pictures_.forgetRooms();
+    }
+    void removeRoom(int id) override {
+        rows_.remove(id);
+        pictures_.forgetRoom(id);
+    }
+    void updateFamily(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
+    void updateFamilyPlayerNumber(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
+    void deleteFamily(int familyId) override { pictures_.forgetFamily(familyId); }
     const RowList& rows() const { return rows_; }
 
 private:
     Screen& screen_;
     RowList rows_;
+    RowPictures pictures_;
 };
 
 // "privateinvite.<id>", in the order the rows came.
