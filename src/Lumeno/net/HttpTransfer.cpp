@@ -1,6 +1,9 @@
 #include "net/HttpTransfer.h"
 
+#include "app/GameLog.h"
+
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -11,6 +14,19 @@ std::mutex g_settingsLock;
 HttpSettings& stored() {
     static HttpSettings settings;
     return settings;
+}
+
+// Reports a server's refused certificate, once for each host and port in
+// the process (a service asked again and again would repeat it).
+void reportRefusedCertificate(const std::string& server, const char* detail) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (!reported.insert(server).second)
+            return;
+    }
+    GAME_LOG(ERROR_GAME_TAG, "https: the certificate of ", server, " refused (", detail, ")");
 }
 
 void globalInit() {
@@ -45,6 +61,7 @@ Transfer::Transfer(const HttpSettings& settings) : stallLimit_(settings.stallTim
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caFile.empty())
@@ -74,6 +91,7 @@ bool Transfer::aim(bool tls, const std::string& host, int port, const std::strin
     std::string path = target.substr(0, target.find('?'));
     if (path.empty() || path[0] != '/')
         path.insert(path.begin(), '/');
+    server_ = host + ":" + std::to_string(port);
     if (curl_url_set(url_, CURLUPART_SCHEME, tls ? "https" : "http", 0) != CURLUE_OK ||
         curl_url_set(url_, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
         curl_url_set(url_, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
@@ -101,7 +119,10 @@ CURLcode Transfer::perform() {
     moved_ = 0;
     lastMove_ = Clock::now();
     stalled_ = false;
+    error_[0] = '\0';
     const CURLcode result = curl_easy_perform(easy_);
+    if (result == CURLE_PEER_FAILED_VERIFICATION)
+        reportRefusedCertificate(server_, error_[0] ? error_ : curl_easy_strerror(result));
     return stalled_ ? CURLE_OPERATION_TIMEDOUT : result;
 }
 
