@@ -242,12 +242,13 @@ TEST_F(GradePart, AGradeIntervalOfThreeGradesEveryThirdFrame) {
         EXPECT_EQ(w.sentenceScore, -1.0f) << k;
         if (k % 3 == 0) {
             EXPECT_EQ(w.realtimeScore, 80.0f) << k;
-            EXPECT_EQ(w.currentPitch, 60.0f) << k;
+            EXPECT_NEAR(w.currentPitch, 48.3536f, 0.0005f)
+                << "the grader's 60 semitones (middle C) on the song's scale, " << k;
             EXPECT_EQ(w.sentenceSwitchResult, 0) << k;
         } else {
             EXPECT_EQ(w.realtimeScore, -1.0f) << k;
             EXPECT_EQ(w.sentenceSwitchResult, 6) << k;
-            EXPECT_EQ(w.currentPitch, 60.0f) << "not cleared on a frame that is not graded, " << k;
+            EXPECT_NEAR(w.currentPitch, 48.3536f, 0.0005f) << "not cleared on a frame that is not graded, " << k;
         }
     }
     part->SetGradeInterval(0);
