@@ -179,6 +179,39 @@ TEST_F(Server, TheWindowFollowsTheCommands) {
     r.destroy();
 }
 
+// The renderer's X server goes away while frames are drawn: the render
+// thread ends and the program goes on without its window (Xlib's own
+// handling of a lost connection ends the process); destroying the renderer
+// then sends nothing more.
+TEST_F(Server, ALostXServerEndsTheRenderThreadNotTheProgram) {
+    glimmer_test::XvfbServer doomed;
+    ASSERT_FALSE(doomed.display().empty()) << doomed.error();
+    Renderer r;
+    const std::string saved = std::getenv("DISPLAY");
+    ::setenv("DISPLAY", doomed.display().c_str(), 1);
+    IRenderer* renderer = r.create(nullptr);
+    ::setenv("DISPLAY", saved.c_str(), 1);
+    ASSERT_NE(renderer, nullptr);
+    RendererInitInfo info = initInfo(1);
+    ASSERT_TRUE(renderer->SendCommand(RENDERER_CMD_INIT, &info, sizeof info, nullptr, 0));
+    renderer->PostCommand(RENDERER_CMD_SHOW, nullptr, 0, nullptr, 0);
+    renderer->PostCommand(RENDERER_CMD_ENABLE, reinterpret_cast<const void*>(intptr_t{1}), -1, nullptr, 0);
+    ASSERT_TRUE(renderer->SendCommand(RENDERER_CMD_CREATE_TIMER, nullptr, 0, nullptr, 0));
+
+    doomed.kill();
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = !renderer->SendCommand(RENDERER_CMD_NONE_3, nullptr, 0, nullptr, 0);
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended) << "the render thread did not end within 10 s of its server's end";
+    renderer->PostCommand(RENDERER_CMD_HIDE, nullptr, 0, nullptr, 0);  // queued, never run
+    r.destroy();
+    // This server's clients are untouched.
+    EXPECT_NE(XSync(display, False), 0);
+}
+
 TEST_F(Server, ASongPlaysThroughTheLibraryAndEndsCleanly) {
     Renderer r;
     IRenderer* renderer = r.create(nullptr);
