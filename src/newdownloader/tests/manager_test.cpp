@@ -382,6 +382,13 @@ TEST_F(ManagerTest, NothingIsWrittenIntoTheBufferAfterCancel) {
     EXPECT_EQ(seen.substr(0, 1000), body.substr(0, 1000));
 }
 
+// A 200 response to `body` whose header, its closing blank line included,
+// is `headerBytes` long.
+Script paddedHeader(const std::string& body, size_t headerBytes) {
+    const size_t bare = Script::response(200, body, {{"X-Pad", ""}}).size() - body.size();
+    return reply(200, body, {{"X-Pad", std::string(headerBytes - bare, 'p')}});
+}
+
 TEST_F(ManagerTest, ResponsesOfEveryShape) {
     const std::string body = dltest::pattern(300);
     const std::string pad(5000, 'p');
@@ -392,6 +399,7 @@ TEST_F(ManagerTest, ResponsesOfEveryShape) {
         int total;
     } cases[] = {
         {"header over 4096 bytes", reply(200, body, {{"X-Pad", pad}}), body, 300},
+        {"header of 65536 bytes, the longest there may be", paddedHeader(body, 65536), body, 300},
         {"one-byte segments", Script().sendSegments(Script::response(200, body), 1, 200), body, 300},
         {"odd header spelling",
          Script().send("HTTP/1.1 200 OK\r\nX-Length: 3\r\ncontent-LENGTH:   300  \r\n\r\n" + body), body, 300},
@@ -424,6 +432,15 @@ TEST_F(ManagerTest, ResponsesOfEveryShape) {
         EXPECT_EQ(requestsTo(path), 1u) << c.name;
         ++i;
     }
+}
+
+TEST_F(ManagerTest, AHeaderLongerThan65536BytesIsNeverComplete) {
+    server.on("/long", [](const Request&) { return paddedHeader("body", 65537); });
+    char buf[64] = {};
+    auto m = make();
+    ASSERT_TRUE(m->createTask(url("/long"), buf, 64, 0));
+    EXPECT_EQ(dltest::waitOutcome(m.get(), url("/long")).state, TS_FAILDOWN);
+    EXPECT_EQ(requestsTo("/long"), 4u) << "every attempt fills the receive buffer";
 }
 
 TEST_F(ManagerTest, ResponsesWithoutABodyToStore) {
@@ -487,13 +504,13 @@ TEST_F(ManagerTest, FileTasks) {
          TS_FINISHDOWN,
          {"bytes=1000-"},
          [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
-        {"complete temporary file",
+        {"complete temporary file: dropped before the first request",
          "t.bin",
          md5,
          [&](const std::string& t) { dltest::writeFile(t + "." + md5, body); },
          ranged(body),
          TS_FINISHDOWN,
-         {"bytes=5000-", ""},
+         {""},
          [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
         {"whole file sent to a Range request",
          "w.bin",
