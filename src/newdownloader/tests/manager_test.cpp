@@ -10,6 +10,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace HttpDownloader;
 using loophttp::Request;
@@ -666,6 +670,67 @@ TEST_F(ManagerTest, UninitStopsAWorkerWithOpenTransfers) {
     TaskInfo info{};
     EXPECT_FALSE(m->getTaskInfo(url("/u1"), &info));
     m.reset();
+}
+
+// A task whose socket's descriptor lies above 1024, beyond what select()
+// could watch: the other descriptors are taken first.
+TEST_F(ManagerTest, ATaskOnADescriptorAbove1024Downloads) {
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max < 1200)
+        GTEST_SKIP() << "at most " << saved.rlim_max << " descriptors";
+    struct rlimit more = saved;
+    more.rlim_cur = std::max<rlim_t>(saved.rlim_cur, 1200);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &more), 0);
+    std::vector<int> taken;
+    for (int fd = dup(0); fd >= 0 && fd < 1100; fd = dup(0))
+        taken.push_back(fd);
+    const std::string body = dltest::pattern(2000);
+    server.on("/high", [=](const Request&) { return reply(200, body); });
+    std::vector<char> buf(4096);
+    auto m = make();
+    ASSERT_TRUE(m->createTask(url("/high"), buf.data(), 4096, 0));
+    const TaskInfo info = dltest::waitOutcome(m.get(), url("/high"));
+    m.reset();
+    for (int fd : taken)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(info.state, TS_FINISHDOWN);
+    EXPECT_EQ(std::string(buf.data(), body.size()), body);
+}
+
+// A worker that ended on its own (its poll failed: here more descriptors to
+// watch than the process may hold) leaves uninit nothing to wait for.
+TEST_F(ManagerTest, UninitAfterTheWorkerEndedReturns) {
+    const std::string body = dltest::pattern(2000);
+    server.on("/w", [=](const Request&) { return halfThenStall(body, 1000); });
+    char buf[4096] = {};
+    auto m = make();
+    ASSERT_TRUE(m->createTask(url("/w"), buf, 4096, 0));
+    TaskInfo info{};
+    ASSERT_TRUE(dltest::waitUntil([&] { return m->getTaskInfo(url("/w"), &info) && info.receivedBytes == 1000; }));
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit one = saved;
+    one.rlim_cur = 1;  // the worker polls two: its wake-up and the task's socket
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &one), 0);
+    m->wake();
+    const bool ended = dltest::waitUntil([&] { return m->workerEnded(); });
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(ended) << "the worker's poll did not fail";
+    std::atomic<bool> returned{false};
+    std::thread uninit([&] {
+        m->uninit();
+        returned = true;
+    });
+    const bool done = dltest::waitUntil([&] { return returned.load(); });
+    if (!done) {
+        ADD_FAILURE() << "uninit still waits 10 s after the worker ended";
+        std::_Exit(1);
+    }
+    uninit.join();
+    EXPECT_FALSE(m->getTaskInfo(url("/w"), &info)) << "the task went with uninit";
+    server.release();
 }
 
 }  // namespace
