@@ -910,6 +910,7 @@ struct RoomGiftfx : CGiftfx {
     void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
     void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
     void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+    void beginRoomLogin() override { note("giftfx.beginRoomLogin"); }
     void enterRoom() override { note("giftfx.enterRoom"); }
     void leaveRoom() override { note("giftfx.leaveRoom"); }
     void queueShowFacebook(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,
