@@ -15,8 +15,8 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
