@@ -31,8 +31,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
+// What the replaced operator new took from malloc goes back to free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -811,6 +811,9 @@ struct RoomNet : topfakes::Net {
     void changeNickname(int32_t id, std::string name) override {
         note("net.changeNickname " + num(id) + " " + name);
     }
+    void changeAvatar(int32_t id, const std::string& path) override {
+        note("net.changeAvatar " + num(id) + " " + path);
+    }
     void changeUserDefaultHideInfo(uint8_t hidden) override {
         note("net.changeUserDefaultHideInfo " + num(hidden));
     }
