@@ -58,11 +58,12 @@ public:
         std::unique_lock<std::mutex> g(m);
         return cv.wait_for(g, limit, done);
     }
-    bool hasStatus(int user, int audio, int video) {
+    bool hasStatus(int user, int audio, int video) { return countStatus(user, audio, video) > 0; }
+    int countStatus(int user, int audio, int video) {
+        int n = 0;
         for (const StatusCall& s : statuses)
-            if (s.user == user && s.audio == audio && s.video == video)
-                return true;
-        return false;
+            n += s.user == user && s.audio == audio && s.video == video;
+        return n;
     }
 
     std::mutex m;
@@ -127,12 +128,13 @@ TEST_F(Transport, MembersOfARoomSeeEachOtherAndTheirState) {
     ASSERT_TRUE(join(a, ra, 1, 7));
     ASSERT_TRUE(awaitMembers(7, 1));
     ASSERT_TRUE(join(b, rb, 2, 7));
-    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 1, 1); })) << "b learns of a";
-    ASSERT_TRUE(ra.await([&] { return ra.hasStatus(2, 1, 1); })) << "a learns of b";
-    b->EnableInputVideo(0);
-    EXPECT_TRUE(ra.await([&] { return ra.hasStatus(2, 1, 0); })) << "b's camera went off";
+    // Voices on; no pictures go out (nobody sends, and the rooms carry no video).
+    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 1, 0); })) << "b learns of a";
+    ASSERT_TRUE(ra.await([&] { return ra.hasStatus(2, 1, 0); })) << "a learns of b";
+    b->EnableInputAudio(0);
+    EXPECT_TRUE(ra.await([&] { return ra.hasStatus(2, 0, 0); })) << "b's voice went off";
     b->Close();
-    EXPECT_TRUE(ra.await([&] { return ra.hasStatus(2, 0, 0); })) << "b left";
+    EXPECT_TRUE(ra.await([&] { return ra.countStatus(2, 0, 0) == 2; })) << "b left";
     EXPECT_EQ(relay.members(7), (std::vector<int32_t>{1}));
 }
 
@@ -183,7 +185,7 @@ TEST_F(Transport, WhileTheOwnVoiceIsOffOnlyTheRecordsGo) {
     ASSERT_TRUE(b->InstertOutput(1));
     ASSERT_TRUE(a->InstertInput());
     a->EnableInputAudio(0);
-    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 0, 1); }));
+    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 0, 0); }));
     std::vector<int16_t> pcm(2048 * 2, 1000);
     std::vector<uint8_t> record(196, 5);
     ASSERT_TRUE(a->SendAudio(pcm.data(), 8192, record.data(), 196));
