@@ -266,23 +266,26 @@ void Link::onDatagram(const uint8_t* data, size_t length, int64_t now) {
             const avwire::Status& s = msg.status;
             if (s.user == ownIndex_.load())
                 return;
-            if (!s.present || !s.videoOn) {
-                // Whatever of the user's pictures was under way is gone; its
-                // video starts again at a key frame.
-                bool had = false;
-                {
-                    std::lock_guard<std::mutex> g(m_);
-                    auto it = outputs_.find(s.user);
-                    if (it != outputs_.end() && it->second.video) {
-                        it->second.video->reset();
-                        it->second.waitKey = true;
-                        had = true;
-                    }
+            bool watched = false, forget = false;
+            {
+                std::lock_guard<std::mutex> g(m_);
+                if (!s.present)
+                    members_.erase(s.user);
+                else if (members_.size() < kMaxMembers || members_.count(s.user))
+                    members_[s.user] = s;
+                auto it = outputs_.find(s.user);
+                watched = it != outputs_.end();
+                if (watched && it->second.video && (!s.present || !s.videoOn)) {
+                    // Whatever of the user's pictures was under way is gone;
+                    // its video starts again at a key frame.
+                    it->second.video->reset();
+                    it->second.waitKey = true;
+                    forget = true;
                 }
-                if (had && decoders_)
-                    decoders_->forget(s.user);
             }
-            if (listener_)
+            if (forget && decoders_)
+                decoders_->forget(s.user);
+            if (watched && listener_)
                 listener_->OnUserStatus(s.user, s.present && s.audioOn, s.present && s.videoOn);
             return;
         }
@@ -522,18 +525,27 @@ void Link::feedCameraFrame(const uint8_t* bitmap, int64_t captureUs) {
 bool Link::InstertOutput(int userIndex) {
     if (closed_.load() || userIndex == ownIndex_.load())
         return false;
-    std::lock_guard<std::mutex> g(m_);
-    if (outputs_.count(userIndex))
-        return true;
-    Subscription sub;
-    sub.voice = playout_.addVoice();
-    if (!sub.voice)
-        return false;
-    if (video_.carriesVideo()) {
-        sub.video.reset(new Reassembler(video_.maxPictureBytes()));
-        sub.counts = std::make_shared<UserVideoCounts>();
+    avwire::Status known;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (outputs_.count(userIndex))
+            return true;
+        Subscription sub;
+        sub.voice = playout_.addVoice();
+        if (!sub.voice)
+            return false;
+        if (video_.carriesVideo()) {
+            sub.video.reset(new Reassembler(video_.maxPictureBytes()));
+            sub.counts = std::make_shared<UserVideoCounts>();
+        }
+        outputs_[userIndex] = std::move(sub);
+        auto m = members_.find(userIndex);
+        if (m != members_.end())
+            known = m->second;
     }
-    outputs_[userIndex] = std::move(sub);
+    // The state of a member already there, as it would have been reported.
+    if (known.present && listener_)
+        listener_->OnUserStatus(userIndex, known.audioOn, known.videoOn);
     return true;
 }
 

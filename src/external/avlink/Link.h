@@ -7,8 +7,10 @@
 // also sends the own camera's pictures while its input is inserted and its
 // own video is on (shown back through OnVideoData), and hands the pictures
 // of the users it subscribed to, decoded and at the block's size, to
-// OnVideoFrame; a user's video state (OnUserStatus) is on while that user's
-// pictures go out.
+// OnVideoFrame. The state of the users it subscribed to (OnUserStatus: in
+// the room, voice on, pictures going out) is reported as it changes, and
+// once when the subscription begins; a user who is in several of the
+// process's rooms is reported by the objects that watch that user only.
 //
 // Thread contract: the room slots come from one thread at a time (the
 // facade's, or a speed-test worker for its own probe); SendAudio and
@@ -165,6 +167,8 @@ private:
     // Subscriptions and the measurements, between the I/O thread and the room slots.
     std::mutex m_;
     std::map<int, Subscription> outputs_;
+    std::map<int, avwire::Status> members_;  // the room's other members as last told
+    static constexpr size_t kMaxMembers = 8192;
     avwire::LossCounter down_;
     uint8_t upLoss_ = 0;
     uint32_t roundTripMs_ = 0;  // smoothed; 0 until the first echo

@@ -422,8 +422,9 @@ TEST(RoundTrip, StartedAgainTheEncoderMakesAKeyFrameAtWhichTheDecoderResumesAfte
     ASSERT_EQ(enc->Start(), 0);
     std::vector<std::vector<uint8_t>> frames;
     for (int t = 0; t < 14; ++t) {
-        if (t == 12)
+        if (t == 12) {
             ASSERT_EQ(enc->Start(), 0) << "asked for a key frame";
+        }
         std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 3 + vicodec::kFrameOverhead);
         const int32_t n = enc->Encode(picture(kW, kH, t).data(), out.data());
         ASSERT_GT(n, static_cast<int32_t>(vicodec::kFrameOverhead)) << "frame " << t;

@@ -122,20 +122,29 @@ protected:
     avlink::Playout quiet{false};  // voices filled, nothing played
 };
 
-TEST_F(Transport, MembersOfARoomSeeEachOtherAndTheirState) {
+TEST_F(Transport, TheStateOfTheMembersOneWatchesIsReported) {
     Reports ra, rb;
-    LinkPtr a(quiet), b(quiet);
+    LinkPtr a(quiet), b(quiet), c(quiet);
     ASSERT_TRUE(join(a, ra, 1, 7));
     ASSERT_TRUE(awaitMembers(7, 1));
     ASSERT_TRUE(join(b, rb, 2, 7));
+    ASSERT_TRUE(awaitMembers(7, 2));
+    ASSERT_TRUE(a->InstertOutput(2));  // a watches b as b joins
     // Voices on; no pictures go out (nobody sends, and the rooms carry no video).
-    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 1, 0); })) << "b learns of a";
     ASSERT_TRUE(ra.await([&] { return ra.hasStatus(2, 1, 0); })) << "a learns of b";
+    ASSERT_TRUE(b->InstertOutput(1));  // b has been told of a already, or is about to be
+    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 1, 0); })) << "b learns of a";
+    Reports rc;
+    ASSERT_TRUE(join(c, rc, 3, 7));
+    ASSERT_TRUE(awaitMembers(7, 3));
     b->EnableInputAudio(0);
     EXPECT_TRUE(ra.await([&] { return ra.hasStatus(2, 0, 0); })) << "b's voice went off";
     b->Close();
     EXPECT_TRUE(ra.await([&] { return ra.countStatus(2, 0, 0) == 2; })) << "b left";
-    EXPECT_EQ(relay.members(7), (std::vector<int32_t>{1}));
+    EXPECT_EQ(relay.members(7), (std::vector<int32_t>{1, 3}));
+    std::lock_guard<std::mutex> g(ra.m);
+    for (const StatusCall& s : ra.statuses)
+        EXPECT_NE(s.user, 3) << "nobody watches c";
 }
 
 TEST_F(Transport, TheSendersFramesReachWhoeverSubscribedWithTheirRecords) {
