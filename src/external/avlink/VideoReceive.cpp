@@ -11,6 +11,7 @@ namespace avlink {
 namespace {
 
 constexpr uint32_t kMaxCountedGap = 10000;
+constexpr size_t kMaxDelaySamples = 100000;  // over two hours at 15 a second
 
 int64_t steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -170,7 +171,7 @@ void VideoDecoders::stop() {
         thread_.join();
     const int64_t now = steadyMs();
     for (auto& kv : users_)
-        summarise(kv.first, kv.second, now, "at the end");
+        summarise(kv.first, kv.second, now, true);
     users_.clear();
     jobs_.clear();
 }
@@ -195,7 +196,7 @@ void VideoDecoders::run() {
             auto it = users_.find(user);
             if (it == users_.end())
                 continue;
-            summarise(user, it->second, now, "at the end");
+            summarise(user, it->second, now, true);
             users_.erase(it);
         }
         if (job.counts)
@@ -210,7 +211,7 @@ void VideoDecoders::decode(Job& job) {
     User& u = users_[job.user];
     if (!u.counts) {
         u.counts = job.counts;
-        u.sinceMs = steadyMs();
+        u.sinceMs = u.firstMs = steadyMs();
     }
     if (!u.decoder || u.width != job.width || u.height != job.height) {
         u.decoder = codecs_.decoder();
@@ -220,6 +221,7 @@ void VideoDecoders::decode(Job& job) {
             u.decoder.reset();
             ++counters_.decodeFailures;
             ++u.failed;
+            ++u.allFailed;
             return;
         }
         u.i420.assign(i420Bytes(job.width, job.height), 0);
@@ -232,6 +234,7 @@ void VideoDecoders::decode(Job& job) {
                                  window_.height)) {
         ++counters_.decodeFailures;
         ++u.failed;
+        ++u.allFailed;
         if (hooks_.failed)
             hooks_.failed(job.user);
         return;
@@ -247,30 +250,47 @@ void VideoDecoders::decode(Job& job) {
     }
     ++counters_.picturesDecoded;
     ++u.decoded;
+    ++u.allDecoded;
     // The capture time is the sender's clock: a delay is read only where it
     // is the same clock (one machine), else it makes no sense and is left out.
     const uint32_t delay = static_cast<uint32_t>(steadyMs()) - job.captureMs;
-    if (delay < 60000)
+    if (delay < 60000) {
         u.delaysMs.push_back(static_cast<int>(delay));
+        if (u.allDelaysMs.size() < kMaxDelaySamples)
+            u.allDelaysMs.push_back(static_cast<int>(delay));
+    }
     const int64_t now = steadyMs();
     if (now - u.sinceMs >= kSummaryMs)
-        summarise(job.user, u, now, "so far");
+        summarise(job.user, u, now, false);
 }
 
-void VideoDecoders::summarise(int user, User& u, int64_t nowMs, const char* when) {
+void VideoDecoders::summarise(int user, User& u, int64_t nowMs, bool end) {
     if (!u.counts)
         return;
+    const UserVideoCounts& c = *u.counts;
+    if (end) {
+        const double seconds = std::max<int64_t>(nowMs - u.firstMs, 1) / 1000.0;
+        const uint32_t whole = c.whole.load();
+        std::sort(u.allDelaysMs.begin(), u.allDelaysMs.end());
+        logLine(
+            "video of user %d in all: %u pictures whole, %u decoded in %.1f s (%.1f and %.1f a second), "
+            "%u failed, %u lost, %u skipped, %u key frames asked for; capture to hand-over median %d ms, "
+            "p95 %d ms",
+            user, whole, u.allDecoded, seconds, whole / seconds, u.allDecoded / seconds, u.allFailed,
+            c.lost.load(), c.skipped.load(), c.keyRequests.load(), percentile(u.allDelaysMs, 0.5),
+            percentile(u.allDelaysMs, 0.95));
+        return;
+    }
     const double seconds = std::max<int64_t>(nowMs - u.sinceMs, 1) / 1000.0;
-    const uint32_t whole = u.counts->whole.load() - u.wholeAtSince;
+    const uint32_t whole = c.whole.load() - u.wholeAtSince;
     std::sort(u.delaysMs.begin(), u.delaysMs.end());
     logLine(
-        "video of user %d %s: %u pictures whole, %u decoded in %.1f s (%.1f and %.1f a second), %u failed; "
-        "%u lost, %u skipped, %u key frames asked for in all; capture to hand-over median %d ms, p95 %d ms",
-        user, when, whole, u.decoded, seconds, whole / seconds, u.decoded / seconds, u.failed,
-        u.counts->lost.load(), u.counts->skipped.load(), u.counts->keyRequests.load(), percentile(u.delaysMs, 0.5),
-        percentile(u.delaysMs, 0.95));
+        "video of user %d so far: %u pictures whole, %u decoded in %.1f s (%.1f and %.1f a second), %u failed; "
+        "capture to hand-over median %d ms, p95 %d ms",
+        user, whole, u.decoded, seconds, whole / seconds, u.decoded / seconds, u.failed,
+        percentile(u.delaysMs, 0.5), percentile(u.delaysMs, 0.95));
     u.sinceMs = nowMs;
-    u.wholeAtSince = u.counts->whole.load();
+    u.wholeAtSince = c.whole.load();
     u.decoded = u.failed = 0;
     u.delaysMs.clear();
 }

@@ -120,15 +120,20 @@ private:
         std::vector<uint8_t> i420, bitmap;
         PictureConverter toWindow;
         std::shared_ptr<UserVideoCounts> counts;
-        uint32_t decoded = 0, failed = 0;
-        int64_t sinceMs = 0;  // of the summary's window
+        uint32_t decoded = 0, failed = 0;  // in the summary's window
+        int64_t sinceMs = 0;               // its start
         uint32_t wholeAtSince = 0;
         std::vector<int> delaysMs;  // capture to hand-over, in the window
+        // Since the user was first decoded here.
+        int64_t firstMs = 0;
+        uint32_t allDecoded = 0, allFailed = 0;
+        std::vector<int> allDelaysMs;
     };
 
     void run();
     void decode(Job& job);
-    void summarise(int user, User& u, int64_t nowMs, const char* when);
+    // The window's line, then a new window; at the end the line of it all.
+    void summarise(int user, User& u, int64_t nowMs, bool end);
 
     const VideoBlock window_;
     const Hooks hooks_;
