@@ -16,6 +16,7 @@
 // 127.0.0.1, with the real objects at both ends (320 x 240 as the song
 // room has it, and 640 x 480).
 #include "Link.h"
+#include "QuietListener.h"
 #include "Relay.h"
 #include "codec/hevdec/DecoderApi.h"
 #include "codec/hevdec/Hevdec.h"
@@ -293,20 +294,13 @@ void BM_TransportStream_Libde265(benchmark::State& state) {
 BENCHMARK(BM_TransportStream_Libde265)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The watcher's end: it counts the pictures handed on.
-class Watcher final : public IAvStatusListener {
+class Watcher final : public avlink::QuietListener {
 public:
-    void OnUserStatus(int, int, int) override {}
-    void OnVideoData(const void*, int) override {}
     void OnVideoFrame(int, const void*, int) override {
         std::lock_guard<std::mutex> g(m);
         ++frames;
         cv.notify_all();
     }
-    void OnGradeValue(int, int) override {}
-    void OnOutOfBandData(int, int, int, int, const void*, int, int, int) override {}
-    void OnReserved(int, int) override {}
-    void setMode(int) override {}
-
     bool await(uint64_t n) {
         std::unique_lock<std::mutex> g(m);
         return cv.wait_for(g, std::chrono::seconds(5), [&] { return frames >= n; });
@@ -314,17 +308,6 @@ public:
     std::mutex m;
     std::condition_variable cv;
     uint64_t frames = 0;
-};
-
-class Quiet final : public IAvStatusListener {
-public:
-    void OnUserStatus(int, int, int) override {}
-    void OnVideoData(const void*, int) override {}
-    void OnVideoFrame(int, const void*, int) override {}
-    void OnGradeValue(int, int) override {}
-    void OnOutOfBandData(int, int, int, int, const void*, int, int, int) override {}
-    void OnReserved(int, int) override {}
-    void setMode(int) override {}
 };
 
 void BM_CaptureToWatcherOverTheRelay(benchmark::State& state) {
@@ -336,7 +319,7 @@ void BM_CaptureToWatcherOverTheRelay(benchmark::State& state) {
     }
     avlink::Playout quiet(false);
     avlink::Camera noCamera("/nonexistent");  // the benchmark feeds the frames
-    Quiet sender;
+    avlink::QuietListener sender;
     Watcher watcher;
     auto* a = new avlink::Link(quiet, noCamera);
     auto* b = new avlink::Link(quiet, noCamera);

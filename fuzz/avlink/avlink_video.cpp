@@ -4,6 +4,7 @@
 // also put back together by a reassembler of its own, whose pictures must
 // agree with their parts.
 #include "Link.h"
+#include "QuietListener.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,19 +12,13 @@
 
 namespace {
 
-class Quiet final : public IAvStatusListener {
+class Quiet final : public avlink::QuietListener {
 public:
-    void OnUserStatus(int, int, int) override {}
-    void OnVideoData(const void*, int) override {}
     void OnVideoFrame(int, const void* data, int length) override {
         if (length != 176 * 144 * 3)
             std::abort();
         sum_ += static_cast<const uint8_t*>(data)[length - 1];
     }
-    void OnGradeValue(int, int) override {}
-    void OnOutOfBandData(int, int, int, int, const void*, int, int, int) override {}
-    void OnReserved(int, int) override {}
-    void setMode(int) override {}
 
 private:
     unsigned sum_ = 0;

@@ -104,6 +104,17 @@ VideoDecoders::VideoDecoders(const VideoBlock& window, Hooks hooks, VideoCounter
 
 VideoDecoders::~VideoDecoders() { stop(); }
 
+void VideoDecoders::dropJobsOf(int user) {
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        if (it->user == user) {
+            spare_.push_back(std::move(it->bytes));
+            it = jobs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 int VideoDecoders::push(int user, const Reassembler& whole, std::shared_ptr<UserVideoCounts> counts) {
     int pushedOut = 0;
     {
@@ -116,14 +127,7 @@ int VideoDecoders::push(int user, const Reassembler& whole, std::shared_ptr<User
             // The oldest goes, and with it the rest of its user's chain of
             // pictures, which cannot be decoded without it.
             pushedOut = jobs_.front().user;
-            for (auto it = jobs_.begin(); it != jobs_.end();) {
-                if (it->user == pushedOut) {
-                    spare_.push_back(std::move(it->bytes));
-                    it = jobs_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+            dropJobsOf(pushedOut);
             if (pushedOut == user && !whole.key())
                 return pushedOut;
         }
@@ -149,14 +153,7 @@ void VideoDecoders::forget(int user) {
     std::lock_guard<std::mutex> d(deliverLock_);
     std::lock_guard<std::mutex> g(m_);
     ++epochs_[user];
-    for (auto it = jobs_.begin(); it != jobs_.end();) {
-        if (it->user == user) {
-            spare_.push_back(std::move(it->bytes));
-            it = jobs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropJobsOf(user);
     forgotten_.push_back(user);
     cv_.notify_one();
 }

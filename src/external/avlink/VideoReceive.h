@@ -131,6 +131,8 @@ private:
     };
 
     void run();
+    // Under m_: the user's waiting pictures go, their buffers kept.
+    void dropJobsOf(int user);
     void decode(Job& job);
     // The window's line, then a new window; at the end the line of it all.
     void summarise(int user, User& u, int64_t nowMs, bool end);

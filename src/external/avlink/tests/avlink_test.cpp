@@ -2,6 +2,7 @@
 // sender's frames reach the users subscribed to it with their records, the
 // voice plays what came, probes measure the relay; and against a relay the
 // test plays itself, the net rate's packing.
+#include "LinkTestKit.h"
 #include "Link.h"
 #include "Relay.h"
 
@@ -26,75 +27,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct StatusCall {
-    int user, audio, video;
-};
+using namespace linktest;
+
 struct OutOfBand {
     int user, delayMs;
     std::vector<uint8_t> record;
 };
 
 // The status listener the test hands to a link: what the link reported.
-class Reports final : public IAvStatusListener {
+class Reports final : public StatusReports {
 public:
-    void OnUserStatus(int user, int audio, int video) override {
-        std::lock_guard<std::mutex> g(m);
-        statuses.push_back({user, audio, video});
-        cv.notify_all();
-    }
-    void OnVideoData(const void*, int) override {}
-    void OnVideoFrame(int, const void*, int) override {}
-    void OnGradeValue(int, int) override {}
     void OnOutOfBandData(int user, int, int, int delayMs, const void* data, int length, int, int) override {
         std::lock_guard<std::mutex> g(m);
         const auto* b = static_cast<const uint8_t*>(data);
         records.push_back({user, delayMs, std::vector<uint8_t>(b, b + length)});
         cv.notify_all();
     }
-    void OnReserved(int, int) override {}
-    void setMode(int) override {}
-
     bool await(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
-        std::unique_lock<std::mutex> g(m);
-        return cv.wait_for(g, limit, done);
-    }
-    bool hasStatus(int user, int audio, int video) { return countStatus(user, audio, video) > 0; }
-    int countStatus(int user, int audio, int video) {
-        int n = 0;
-        for (const StatusCall& s : statuses)
-            n += s.user == user && s.audio == audio && s.video == video;
-        return n;
+        return StatusReports::await(done, limit);
     }
 
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<StatusCall> statuses;
     std::vector<OutOfBand> records;
-};
-
-std::vector<uint8_t> roomRecord(const std::string& address, int port, int own, uint32_t room,
-                                const char* code = "") {
-    std::vector<uint8_t> r(avlink::kRoomRecordBytes, 0);
-    std::memcpy(r.data(), address.data(), std::min<size_t>(address.size(), 99));
-    std::memcpy(&r[100], &port, 4);
-    std::memcpy(&r[104], &own, 4);
-    std::memcpy(&r[108], &room, 4);
-    std::memcpy(&r[112], code, std::strlen(code));
-    return r;
-}
-
-std::vector<uint8_t> audioBlock(int32_t rate) {
-    std::vector<uint8_t> a(avlink::kAudioBlockBytes, 0);
-    std::memcpy(&a[avlink::kAudioBlockRateOffset], &rate, 4);
-    return a;
-}
-
-// A link that the test releases at the end.
-struct LinkPtr {
-    explicit LinkPtr(avlink::Playout& p) : link(new avlink::Link(p)) {}
-    ~LinkPtr() { link->Release(); }
-    avlink::Link* operator->() { return link; }
-    avlink::Link* link;
 };
 
 class Transport : public ::testing::Test {

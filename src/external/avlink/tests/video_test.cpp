@@ -7,6 +7,7 @@
 // through feedCameraFrame) but in the last test, the camera library's test
 // pattern.
 #include "Link.h"
+#include "LinkTestKit.h"
 #include "Log.h"
 #include "Relay.h"
 
@@ -30,7 +31,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace linktest;
 using Bitmap = std::vector<uint8_t>;
 
 constexpr int kW = avlink::kCameraWidth, kH = avlink::kCameraHeight;
@@ -85,19 +86,10 @@ double psnr(const Bitmap& a, const Bitmap& b) {
     return se == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / se);
 }
 
-struct StatusCall {
-    int user, audio, video;
-};
-
 // What a link reported: statuses, the own window's frames, others' frames
 // (the code each carries) and records.
-class Reports final : public IAvStatusListener {
+class Reports final : public StatusReports {
 public:
-    void OnUserStatus(int user, int audio, int video) override {
-        std::lock_guard<std::mutex> g(m);
-        statuses.push_back({user, audio, video});
-        cv.notify_all();
-    }
     void OnVideoData(const void* data, int length) override {
         std::lock_guard<std::mutex> g(m);
         const auto* b = static_cast<const uint8_t*>(data);
@@ -118,25 +110,12 @@ public:
         codes[user].push_back(codeOf(b, width, height));
         cv.notify_all();
     }
-    void OnGradeValue(int, int) override {}
     void OnOutOfBandData(int user, int, int, int, const void*, int, int, int) override {
         std::lock_guard<std::mutex> g(m);
         ++records[user];
         cv.notify_all();
     }
-    void OnReserved(int, int) override {}
-    void setMode(int) override {}
 
-    bool await(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-        std::unique_lock<std::mutex> g(m);
-        return cv.wait_for(g, limit, done);
-    }
-    bool hasStatus(int user, int audio, int video) {
-        for (const StatusCall& s : statuses)
-            if (s.user == user && s.audio == audio && s.video == video)
-                return true;
-        return false;
-    }
     size_t frames(int user) { return codes[user].size(); }
     void release() {
         std::lock_guard<std::mutex> g(m);
@@ -147,24 +126,12 @@ public:
     int width = kW, height = kH;  // of the frames handed on
     std::atomic<bool> hold{false};
     bool held = false;
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<StatusCall> statuses;
     Bitmap own;
     int ownFrames = 0;
     std::map<int, Bitmap> last;
     std::map<int, std::vector<int>> codes;
     std::map<int, int> records;
 };
-
-std::vector<uint8_t> roomRecord(int port, int own, uint32_t room) {
-    std::vector<uint8_t> r(avlink::kRoomRecordBytes, 0);
-    std::memcpy(r.data(), "127.0.0.1", 9);
-    std::memcpy(&r[100], &port, 4);
-    std::memcpy(&r[104], &own, 4);
-    std::memcpy(&r[108], &room, 4);
-    return r;
-}
 
 // A video block of the facade's layout: the size at 4 and 8, the frame rate
 // at 12, 24 bits per pixel at 16, the bit rate in tens of kbit/s at 20.
@@ -173,12 +140,6 @@ std::vector<uint8_t> videoBlock(int w, int h, int fps, int rateTens) {
     const int32_t words[8] = {0, w, h, fps, 24, rateTens, 0, 0};
     std::memcpy(v.data(), words, sizeof words);
     return v;
-}
-
-std::vector<uint8_t> audioBlock(int32_t rate) {
-    std::vector<uint8_t> a(avlink::kAudioBlockBytes, 0);
-    std::memcpy(&a[avlink::kAudioBlockRateOffset], &rate, 4);
-    return a;
 }
 
 // Waits up to `limit` for `done`, which reads what other threads change.
@@ -209,18 +170,6 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-struct LinkPtr {
-    LinkPtr(avlink::Playout& p, avlink::Camera& c) : link(new avlink::Link(p, c)) {}
-    ~LinkPtr() { release(); }
-    void release() {
-        if (link)
-            link->Release();
-        link = nullptr;
-    }
-    avlink::Link* operator->() { return link; }
-    avlink::Link* link;
-};
-
 class Video : public ::testing::Test {
 protected:
     void SetUp() override { start(avrelay::RelayServer::Options()); }
@@ -230,9 +179,14 @@ protected:
         ASSERT_TRUE(relay.start(options, &error)) << error;
     }
     bool join(LinkPtr& link, Reports& reports, int own, const std::vector<uint8_t>& video) {
-        const auto r = roomRecord(relay.port(), own, 7);
+        const auto r = roomRecord("127.0.0.1", relay.port(), own, 7);
         const auto a = audioBlock(16000);
         return link->Init(&reports, r.data(), video.data(), a.data());
+    }
+    // a (user 1) sends, b (user 2) watches a.
+    bool enter(LinkPtr& a, Reports& ra, LinkPtr& b, Reports& rb, const std::vector<uint8_t>& video) {
+        return join(a, ra, 1, video) && join(b, rb, 2, video) && awaitMembers(2) && b->InstertOutput(1) &&
+               a->InstertInput();
     }
     bool awaitMembers(size_t n) {
         return waitFor([&] { return relay.members(7).size() == n; });
@@ -255,11 +209,7 @@ TEST_F(Video, APictureArrivesAsItWasSentWithinTheCodecsLoss) {
     // 320 x 240 at 15 a second and 1 Mbit/s: close to one bit a pixel, at
     // which the encoder keeps a still picture well above 35 dB.
     const auto video = videoBlock(kW, kH, 15, 100);
-    ASSERT_TRUE(join(a, ra, 1, video));
-    ASSERT_TRUE(join(b, rb, 2, video));
-    ASSERT_TRUE(awaitMembers(2));
-    ASSERT_TRUE(b->InstertOutput(1));
-    ASSERT_TRUE(a->InstertInput());
+    ASSERT_TRUE(enter(a, ra, b, rb, video));
     const Bitmap still = picture(5);
     for (int k = 0; k < 8; ++k) {
         const uint64_t before = a->videoStats().picturesSent;
@@ -285,11 +235,7 @@ TEST_F(Video, UnderFivePercentLossThePicturesRecoverWithinAKeyFrameInterval) {
     Reports ra, rb;
     LinkPtr a(quiet, noCamera), b(quiet, noCamera);
     const auto video = videoBlock(kW, kH, 15, 9);  // the song room's settings
-    ASSERT_TRUE(join(a, ra, 1, video));
-    ASSERT_TRUE(join(b, rb, 2, video));
-    ASSERT_TRUE(awaitMembers(2));
-    ASSERT_TRUE(b->InstertOutput(1));
-    ASSERT_TRUE(a->InstertInput());
+    ASSERT_TRUE(enter(a, ra, b, rb, video));
     constexpr int kFrames = 200;
     const int interval = 24;  // the codec factory's key-frame interval at 15 frames a second
     for (int k = 0; k < kFrames; ++k) {
@@ -384,11 +330,7 @@ TEST_F(Video, AudioKeepsGoingWhileTheVideoIsHeldUp) {
     Reports ra, rb;
     LinkPtr a(quiet, noCamera), b(quiet, noCamera);
     const auto video = videoBlock(kW, kH, 15, 0);
-    ASSERT_TRUE(join(a, ra, 1, video));
-    ASSERT_TRUE(join(b, rb, 2, video));
-    ASSERT_TRUE(awaitMembers(2));
-    ASSERT_TRUE(b->InstertOutput(1));
-    ASSERT_TRUE(a->InstertInput());
+    ASSERT_TRUE(enter(a, ra, b, rb, video));
     rb.hold = true;  // b's listener keeps the first picture it is given
     for (int k = 0; k < 6; ++k)
         ASSERT_TRUE(send(a, k));
@@ -410,11 +352,7 @@ TEST_F(Video, LeavingInTheMiddleOfAPictureLeavesNothingBehind) {
     Reports ra, rb;
     LinkPtr a(quiet, noCamera), b(quiet, noCamera);
     const auto video = videoBlock(kW, kH, 15, 200);  // big pictures: many parts each
-    ASSERT_TRUE(join(a, ra, 1, video));
-    ASSERT_TRUE(join(b, rb, 2, video));
-    ASSERT_TRUE(awaitMembers(2));
-    ASSERT_TRUE(b->InstertOutput(1));
-    ASSERT_TRUE(a->InstertInput());
+    ASSERT_TRUE(enter(a, ra, b, rb, video));
     std::atomic<bool> stop{false};
     std::thread camera([&] {
         for (int k = 0; !stop; ++k) {
@@ -548,11 +486,7 @@ TEST_F(Video, TheCamerasTestPatternReachesTheWatcherAndTheOwnWindow) {
     Reports ra, rb;
     LinkPtr a(quiet, camera), b(quiet, noCamera);
     const auto video = videoBlock(kW, kH, 15, 100);
-    ASSERT_TRUE(join(a, ra, 1, video));
-    ASSERT_TRUE(join(b, rb, 2, video));
-    ASSERT_TRUE(awaitMembers(2));
-    ASSERT_TRUE(b->InstertOutput(1));
-    ASSERT_TRUE(a->InstertInput());
+    ASSERT_TRUE(enter(a, ra, b, rb, video));
     ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 1, 1); })) << "the camera runs";
     ASSERT_TRUE(rb.await([&] { return rb.frames(1) >= 10; })) << "b saw " << rb.frames(1);
     a->DeleteInput();
