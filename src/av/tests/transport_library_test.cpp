@@ -245,13 +245,16 @@ TEST_F(Peers, TwoClientsInARoomHearEachOther) {
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
 
     // B saw A: about 15 pictures a second for most of A's 3.4 s, the test
-    // pattern's eight colour bars in them; A's video state went on (after
-    // an off as A came in, before its camera ran) and off when A left.
+    // pattern's eight colour bars in them; A's video state went on once
+    // (after an off as A came in, before its camera ran) and off when A
+    // took its camera out and left (one state or two, as they came).
     EXPECT_GE(pictures, 25);
-    ASSERT_GE(videoStates.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(videoStates.end() - 2, videoStates.end()),
-              (std::vector<std::string>{"onSingerVideoState 1 0", "onSingerVideoState 0 0"}));
+    const auto on = std::find(videoStates.begin(), videoStates.end(), "onSingerVideoState 1 0");
+    ASSERT_NE(on, videoStates.end());
     EXPECT_EQ(std::count(videoStates.begin(), videoStates.end(), "onSingerVideoState 1 0"), 1);
+    EXPECT_NE(on + 1, videoStates.end()) << "and off again";
+    EXPECT_TRUE(std::all_of(on + 1, videoStates.end(),
+                            [](const std::string& l) { return l == "onSingerVideoState 0 0"; }));
     const std::vector<uint8_t>& frame = events.lastFrame["onSingerVideoFrame"];
     ASSERT_EQ(frame.size(), 176u * 144 * 3);
     const uint8_t bars[8][3] = {{255, 255, 255}, {0, 255, 255}, {255, 255, 0}, {0, 255, 0},

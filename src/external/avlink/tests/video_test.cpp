@@ -29,6 +29,12 @@
 #include <thread>
 #include <vector>
 
+// libx265 3.5 (under the codec factory that codes the senders' pictures)
+// keeps some of what x265_encoder_open allocates past x265_encoder_close:
+// its leaks, which the leak checker is not to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace {
 
 using namespace linktest;
@@ -212,11 +218,9 @@ TEST_F(Video, APictureArrivesAsItWasSentWithinTheCodecsLoss) {
     ASSERT_TRUE(enter(a, ra, b, rb, video));
     const Bitmap still = picture(5);
     for (int k = 0; k < 8; ++k) {
-        const uint64_t before = a->videoStats().picturesSent;
         a->feedCameraFrame(still.data(), int64_t{k} * 1000000 / 15);
-        ASSERT_TRUE(waitFor([&] { return a->videoStats().picturesSent > before; })) << "frame " << k;
+        ASSERT_TRUE(rb.await([&] { return rb.frames(1) == static_cast<size_t>(k) + 1; })) << "frame " << k;
     }
-    ASSERT_TRUE(rb.await([&] { return rb.frames(1) >= 8; })) << "b saw " << rb.frames(1) << " of 8";
     std::lock_guard<std::mutex> g(rb.m);
     ASSERT_EQ(rb.last[1].size(), still.size());
     EXPECT_GT(psnr(still, rb.last[1]), 35.0);
