@@ -243,9 +243,9 @@ void VideoDecoders::decode(Job& job) {
             if (stop_ || epochs_[job.user] != job.epoch)
                 return;  // forgotten meanwhile
         }
+        ++counters_.picturesDecoded;  // counted before the listener sees it
         hooks_.deliver(job.user, u.bitmap.data(), static_cast<int>(u.bitmap.size()));
     }
-    ++counters_.picturesDecoded;
     ++u.decoded;
     ++u.allDecoded;
     // The capture time is the sender's clock: a delay is read only where it

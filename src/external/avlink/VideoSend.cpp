@@ -133,8 +133,16 @@ void VideoSender::run() {
             fresh_ = false;
             captureUs = latestUs_;
         }
-        if (keyWanted_.exchange(false) && encoder_->Start() == 0)
-            ++counters_.keyFramesMade;
+        // Asked for a key frame: one at most every kMinKeySpacingMs, so that
+        // askers (one that keeps asking, or many at once) cannot make every
+        // picture one; a request that comes sooner waits.
+        if (keyWanted_.load() && (!madeKey_ || captureUs - keyMadeUs_ >= kMinKeySpacingMs * 1000)) {
+            keyWanted_.store(false);
+            madeKey_ = true;
+            keyMadeUs_ = captureUs;
+            if (encoder_->Start() == 0)
+                ++counters_.keyFramesMade;
+        }
         const int w = block_.width, h = block_.height;
         if (!toCodec_.bitmapToI420(frame_.data(), kCameraWidth, kCameraHeight, i420_.data(), w, h))
             continue;

@@ -45,14 +45,17 @@ struct VideoBlock {
 
 // The own pictures: the newest camera frame (the ones between dropped), at
 // most the block's rate, converted to the room's size, shown in the own
-// window, coded (a key frame at the encoder's interval and whenever one was
-// asked for), split into parts and sent.
+// window, coded (a key frame at the encoder's interval and when one was
+// asked for, at most one such every kMinKeySpacingMs), split into parts and
+// sent.
 //
 // Thread contract: start and stop from the owner's thread; onCameraFrame
 // from the camera's capture thread or the owner's; the work, and the hooks,
 // on the sender's own worker thread.
 class VideoSender final : public CameraSink {
 public:
+    static constexpr int kMinKeySpacingMs = 250;  // between key frames made on request
+
     struct Hooks {
         std::function<avwire::Header()> header;                      // the next datagram's, its seq counted
         std::function<void(const uint8_t*, size_t)> send;            // one datagram
@@ -92,6 +95,8 @@ private:
     PictureConverter toCodec_, toWindow_;
     std::vector<uint8_t> frame_, i420_, window_, coded_;
     uint32_t picture_ = 0;
+    bool madeKey_ = false;
+    int64_t keyMadeUs_ = 0;  // capture time of the last key frame made on request
     uint8_t datagram_[avwire::kMaxVideoDatagram];
 };
 

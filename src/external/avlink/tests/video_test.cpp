@@ -11,7 +11,10 @@
 #include "Log.h"
 #include "Relay.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -328,6 +331,41 @@ TEST_F(Video, ALateJoinerAsksForAKeyFrameAndGetsPicturesAtOnce) {
     EXPECT_LT(rb.codes[1].front(), 48) << "before the key frame the interval brings";
     EXPECT_GE(a->videoStats().keyFramesMade, 1u) << "made on request";
     EXPECT_GE(b->videoStats().keyRequestsSent, 1u);
+}
+
+TEST_F(Video, AMemberThatKeepsAskingForKeyFramesGetsOneEveryQuarterSecondAtMost) {
+    Reports ra, rb;
+    LinkPtr a(quiet, noCamera), b(quiet, noCamera);
+    ASSERT_TRUE(enter(a, ra, b, rb, videoBlock(kW, kH, 15, 0)));
+    // User 3, a socket of the test's own in the room, asks before every picture.
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(relay.port());
+    uint8_t buf[64];
+    avwire::Header h;
+    h.room = 7;
+    h.user = 3;
+    auto say = [&](size_t n) { ::sendto(fd, buf, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to); };
+    h.seq = 1;
+    say(avwire::writeHello(buf, sizeof buf, h, avwire::Hello()));
+    ASSERT_TRUE(awaitMembers(3));
+    avwire::KeyRequest k;
+    k.user = 1;
+    constexpr int kFrames = 30;  // two seconds of pictures
+    for (int f = 0; f < kFrames; ++f) {
+        h.seq = static_cast<uint32_t>(f + 2);
+        say(avwire::writeKeyRequest(buf, sizeof buf, h, k));
+        const uint64_t asked = a->videoStats().keyRequestsTaken;
+        waitFor([&] { return a->videoStats().keyRequestsTaken > asked; }, 1000ms);
+        ASSERT_TRUE(send(a, f));
+    }
+    ::close(fd);
+    const uint64_t made = a->videoStats().keyFramesMade;
+    EXPECT_GE(a->videoStats().keyRequestsTaken, static_cast<uint64_t>(kFrames) - 1);
+    EXPECT_LE(made, 2000u / avlink::VideoSender::kMinKeySpacingMs + 1);
+    EXPECT_GE(made, 2000u / avlink::VideoSender::kMinKeySpacingMs - 1);
 }
 
 TEST_F(Video, AudioKeepsGoingWhileTheVideoIsHeldUp) {
