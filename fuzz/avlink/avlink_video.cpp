@@ -2,12 +2,14 @@
 // length before each), read by a link of room 7 (user 1) with a 176 x 144
 // video block that watches users 2 and 3; every video part among them is
 // also put back together by a reassembler of its own, whose pictures must
-// agree with their parts.
+// agree with their parts. The link decodes with the codec factory beside
+// the fuzz target.
 #include "Link.h"
 #include "QuietListener.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -46,7 +48,22 @@ avlink::Link* link() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The decoder library reports stream errors on standard output.
+    FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One decoder object stays open so that the decoder library stays loaded
+    // (the link's decoders load and let it go with each user they decode).
+    static avlink::DecoderPtr keeper = [] {
+        avlink::DecoderPtr d = avlink::Codecs::shared().decoder();
+        if (d)
+            d->Open(176, 144);
+        return d;
+    }();
     static int64_t now = 1000000;
     avlink::Reassembler whole(avwire::kMaxVideoPictureBytes);
     while (size >= 2) {
