@@ -8,6 +8,8 @@
 #include "QuietListener.h"
 
 #include <cstddef>
+#include "QuietOutput.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,9 +51,7 @@ avlink::Link* link() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The decoder library reports stream errors on standard output.
-    FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
+    fuzzfiles::quietStandardOutput();
     return 0;
 }
 
