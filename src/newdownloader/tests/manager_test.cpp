@@ -702,6 +702,9 @@ TEST_F(ManagerTest, ATaskOnADescriptorAbove1024Downloads) {
 // A worker that ended on its own (its poll failed: here more descriptors to
 // watch than the process may hold) leaves uninit nothing to wait for.
 TEST_F(ManagerTest, UninitAfterTheWorkerEndedReturns) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own while the limit holds";
+#endif
     const std::string body = dltest::pattern(2000);
     server.on("/w", [=](const Request&) { return halfThenStall(body, 1000); });
     char buf[4096] = {};

@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <unistd.h>
 
 namespace hevtest {
@@ -132,28 +131,43 @@ TEST_F(OpsTest, CropsTheBottomOf1088Lines) {
     EXPECT_EQ(pictureMd5(copyPicture(pic, info).picture), pictureMd5(s.pictures[0]));
 }
 
+// The frame log's folder: the process works in a fresh folder with a Log
+// folder in it while this lives.
+class LogFolder {
+public:
+    LogFolder() {
+        if (!getcwd(old_, sizeof old_) || chdir(dir_.path().c_str()) != 0)
+            ADD_FAILURE() << "cannot work in " << dir_.path();
+        runCommand("mkdir -p Log");
+    }
+    ~LogFolder() {
+        if (chdir(old_) != 0)
+            ADD_FAILURE() << "cannot go back to " << old_;
+    }
+    std::string text() const {
+        std::ifstream f("Log/H265DecLog.txt");
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    TempDir dir_;
+    char old_[4096] = "";
+};
+
 TEST(FrameLogTest, CreateDecodeDestroyAreLogged) {
     HevdecLibrary lib;
     ASSERT_TRUE(lib.loaded());
-    TempDir dir;
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    runCommand("mkdir -p Log");
+    LogFolder folder;
     HevdecHandlePtr h = nullptr;
     ASSERT_EQ(lib.ops().Create(&h), 0);
     DecodedPicture pic{};
     DecodeInfo info{};
     EXPECT_EQ(lib.ops().Decode(h, &pic, &info), static_cast<int32_t>(DEC_ERR_NEED_DATA));
     lib.ops().Destroy(h);
-    std::ifstream f("Log/H265DecLog.txt");
-    std::stringstream text;
-    text << f.rdbuf();
-    ASSERT_EQ(chdir(old), 0);
-    EXPECT_NE(text.str().find("Dec Version No.1\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("p_h265dec_front->left_buf_len = 0, used_len = 0, ret = -2112880635\n"),
-              std::string::npos)
-        << text.str();
+    const std::string text = folder.text();
+    EXPECT_NE(text.find("Dec Version No.1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("p_h265dec_front->left_buf_len = 0, used_len = 0, ret = -2112880635\n"), std::string::npos)
+        << text;
 }
 
 // Two handles of one process: each keeps its own error state (a damaged
@@ -176,11 +190,7 @@ TEST(FrameLogTest, TwoHandlesShareTheLogButNotTheirErrors) {
 
     HevdecLibrary lib;
     ASSERT_TRUE(lib.loaded());
-    TempDir dir;
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    runCommand("mkdir -p Log");
+    LogFolder folder;
     HevdecHandlePtr first = nullptr, second = nullptr;
     ASSERT_EQ(lib.ops().Create(&first), 0);
     ASSERT_EQ(lib.ops().Create(&second), 0);
@@ -191,9 +201,7 @@ TEST(FrameLogTest, TwoHandlesShareTheLogButNotTheirErrors) {
     lib.ops().Destroy(first);
     lib.ops().Decode(second, &pic, &info);  // after the other handle's end
     lib.ops().Destroy(second);
-    std::ifstream f("Log/H265DecLog.txt");
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(chdir(old), 0);
+    const std::string text = folder.text();
     size_t decodes = 0, versions = 0;
     for (size_t at = text.find("left_buf_len"); at != std::string::npos; at = text.find("left_buf_len", at + 1))
         ++decodes;

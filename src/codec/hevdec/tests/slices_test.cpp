@@ -64,32 +64,30 @@ struct EntryCase {
     bool tolerated = false;  // decodes on, whatever the damaged row gives
 };
 
+// 1280 x 720 in 64 x 64 CTUs (12 CTU rows), coded with wavefronts.
+void wavefront720(StreamConfig& c) {
+    c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1;
+    c.splitPercent = 0;
+}
+
 TEST(SliceTest, EntryPointsTable) {
     const EntryCase cases[] = {
-        {"1280 x 720 wavefronts with 11 entry points",
-         [](StreamConfig& c) {
-             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1,
-             c.splitPercent = 0;
-         },
-         DEC_OK},
+        {"1280 x 720 wavefronts with 11 entry points", wavefront720, DEC_OK},
         {"1280 x 720 wavefronts with 12 entry points, one per CTU row",
          [](StreamConfig& c) {
-             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1,
-             c.splitPercent = 0;
+             wavefront720(c);
              c.extraEntryPoints = 1;
          },
          DEC_OK},
         {"1280 x 720 wavefronts with 13 entry points",
          [](StreamConfig& c) {
-             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1,
-             c.splitPercent = 0;
+             wavefront720(c);
              c.extraEntryPoints = 2;
          },
          DEC_ERR_BAD_ENTRY_POINTS},
         {"1280 x 720 wavefronts with 10 entry points",
          [](StreamConfig& c) {
-             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1,
-             c.splitPercent = 0;
+             wavefront720(c);
              c.dropEntryPoints = 1;
          },
          DEC_ERR_BAD_ENTRY_POINTS},
