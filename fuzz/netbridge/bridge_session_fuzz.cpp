@@ -13,10 +13,10 @@
 
 #include "GuiApp.h"
 #include "app/FrameApp.h"
-#include "app/ProgramLaunch.h"
+#include "common/ProgramLaunch.h"
 #include "gui/GuiMgr.h"
 #include "machine/StateGameNew.h"
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 #include "net/NetMgr.h"
 #include "platform/Library.h"
 

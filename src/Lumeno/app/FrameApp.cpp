@@ -1,6 +1,6 @@
 #include "app/FrameApp.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "gui/GuiMgr.h"
@@ -11,7 +11,7 @@
 #include "stage/SongReplay.h"
 #include "stage/SongStorage.h"
 #include "gui/GuiEvents.h"
-#include "app/RendererModule.h"
+#include "common/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
 #include "platform/Path.h"

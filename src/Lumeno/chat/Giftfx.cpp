@@ -3,16 +3,16 @@
 // written in chat/GiftfxLines.cpp.
 #include "chat/Giftfx.h"
 
-#include "app/AppContext.h"
-#include "app/FrameConfig.h"
-#include "app/FrameMedia.h"
-#include "app/GameLog.h"
+#include "common/AppContext.h"
+#include "common/FrameConfig.h"
+#include "common/FrameMedia.h"
+#include "common/GameLog.h"
 #include "machine/GameServices.h"
 #include "machine/StateInit.h"
 #include "store/GameInfo.h"
-#include "store/TransGiftfx.h"
-#include "store/TransShowFacebook.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransGiftfx.h"
+#include "actions/TransShowFacebook.h"
+#include "machine/TransactionMgr.h"
 
 #include "base/Utility.h"
 #include "platform/Process.h"

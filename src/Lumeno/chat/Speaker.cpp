@@ -7,8 +7,8 @@
 #include "chat/ChatStyles.h"
 #include "chat/IMOperater.h"
 #include "chat/SpeakerSet.h"
-#include "app/GameLog.h"
-#include "app/WordFilter.h"
+#include "common/GameLog.h"
+#include "common/WordFilter.h"
 #include "gui/GuiEvents.h"
 
 #include "guikit/Guikit.h"

@@ -7,7 +7,7 @@
 // sound-setting form. Main thread only.
 #pragma once
 
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "guikit/Guikit.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "gui/GuiMgr.h"
 
 #include "gui/FriendList.h"
-#include "store/MsgCenter.h"
+#include "common/MsgCenter.h"
 #include "machine/StateInit.h"
 
 CGuiFormRegistry::CGuiFormRegistry(IGuiApplication* gui)

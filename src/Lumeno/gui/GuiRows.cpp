@@ -1,7 +1,7 @@
 // Conversions of the network records into the GUI's rows.
 #include "store/GameInfo.h"
-#include "gui/GuiRows.h"
-#include "gui/ListRecords.h"
+#include "store/GuiRows.h"
+#include "store/ListRecords.h"
 
 #include "guikit/Guikit.h"
 

@@ -9,8 +9,8 @@
 // when there is none. Main thread only.
 #pragma once
 
-#include "gui/ListRecords.h"
-#include "store/MsgHandler.h"
+#include "store/ListRecords.h"
+#include "common/MsgHandler.h"
 #include "guikit/Guikit.h"
 
 #include <cstdint>

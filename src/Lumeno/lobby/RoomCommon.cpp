@@ -1,12 +1,12 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
 #include "gui/GuiRootActions.h"
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 #include "store/GameInfo.h"
 
 #include "base/Utility.h"

@@ -2,10 +2,10 @@
 // the host overlay of room chat messages.
 #include "lobby/RoomData.h"
 
-#include "app/AppContext.h"
-#include "app/FrameMedia.h"
+#include "common/AppContext.h"
+#include "common/FrameMedia.h"
 #include "base/Utility.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "net/DownloadUtil.h"
 #include "net/Shop.h"
 #include "store/GameInfo.h"

@@ -5,7 +5,7 @@
 // any thread (no state).
 #pragma once
 
-#include "gui/ListRecords.h"
+#include "store/ListRecords.h"
 
 #include "Netweave/INet.h"
 

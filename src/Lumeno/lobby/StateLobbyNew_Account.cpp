@@ -7,12 +7,12 @@
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/AccountsFile.h"
-#include "app/AppContext.h"
-#include "app/WordFilter.h"
-#include "gui/GuiRows.h"
-#include "gui/ObjectSearch.h"
-#include "machine/StateLoginNew.h"
+#include "common/AccountsFile.h"
+#include "common/AppContext.h"
+#include "common/WordFilter.h"
+#include "store/GuiRows.h"
+#include "store/ObjectSearch.h"
+#include "lobby/StateLoginNew.h"
 #include "store/GameInfo.h"
 
 #include <algorithm>

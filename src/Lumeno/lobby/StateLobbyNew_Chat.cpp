@@ -7,13 +7,13 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "chat/ChatMsgInfo.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
-#include "store/TransIsOnLine.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransIsOnLine.h"
+#include "machine/TransactionMgr.h"
 
 #include <cstdlib>
 #include <memory>

@@ -9,10 +9,10 @@
 #include "lobby/StateRoomGreenNew.h"
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
-#include "gui/GuiRows.h"
-#include "machine/StateLoginNew.h"
+#include "store/GuiRows.h"
+#include "lobby/StateLoginNew.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
 

@@ -6,7 +6,7 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "store/GameInfo.h"
 
 using namespace roomdata;

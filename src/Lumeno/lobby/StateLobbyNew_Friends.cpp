@@ -9,11 +9,11 @@
 #include "chat/Chat.h"
 #include "chat/GameMenu.h"
 #include "store/GameInfo.h"
-#include "store/TransAddBlack.h"
-#include "store/TransCopyNickName.h"
-#include "store/TransSelectPlayer.h"
-#include "store/TransShowMenu.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransAddBlack.h"
+#include "actions/TransCopyNickName.h"
+#include "actions/TransSelectPlayer.h"
+#include "actions/TransShowMenu.h"
+#include "machine/TransactionMgr.h"
 
 #include <string>
 

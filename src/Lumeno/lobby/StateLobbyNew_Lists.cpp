@@ -7,7 +7,7 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "net/DownloadUtil.h"
 #include "store/GameInfo.h"

@@ -4,12 +4,12 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/AppContext.h"
-#include "app/ProgramLaunch.h"
-#include "machine/StateLoginNew.h"
+#include "common/AppContext.h"
+#include "common/ProgramLaunch.h"
+#include "lobby/StateLoginNew.h"
 #include "store/GameInfo.h"
-#include "store/TransLogoutGame.h"
-#include "store/TransactionEvent.h"
+#include "actions/TransLogoutGame.h"
+#include "machine/TransactionEvent.h"
 
 namespace {
 

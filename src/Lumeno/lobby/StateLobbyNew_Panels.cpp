@@ -4,7 +4,7 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "lobby/RoomData.h"
 #include "net/Shop.h"
 #include "store/GameInfo.h"
-#include "store/TransCommon.h"
-#include "store/TransShowPlayerCard.h"
-#include "store/TransactionEvent.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "actions/TransShowPlayerCard.h"
+#include "machine/TransactionEvent.h"
+#include "machine/TransactionMgr.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/XmlEscape.h"
+#include "common/XmlEscape.h"
 #include "chat/Chat.h"
 #include "chat/Speaker.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
-#include "store/TransSystemSpeakLuck.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransSystemSpeakLuck.h"
+#include "machine/TransactionMgr.h"
 
 #include <cstdio>
 

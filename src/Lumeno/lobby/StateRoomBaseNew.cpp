@@ -5,16 +5,16 @@
 
 #include "lobby/RoomCommon.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
-#include "app/XmlEscape.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
+#include "common/XmlEscape.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "gui/GameSetting.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "gui/RoomManager.h"
 #include "machine/GameServices.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
 
 #include "audiotap/Audiotap.h"

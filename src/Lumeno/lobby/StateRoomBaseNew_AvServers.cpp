@@ -4,8 +4,8 @@
 // and the network statistics report.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "lobby/RoomCommon.h"
 #include "machine/GameServices.h"

@@ -7,8 +7,8 @@
 #include "lobby/RoomPeople.h"
 #include "lobby/SeaGameText.h"
 
-#include "app/GameLog.h"
-#include "app/HostExchange.h"
+#include "common/GameLog.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
 

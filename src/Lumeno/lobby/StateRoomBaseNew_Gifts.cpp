@@ -7,7 +7,7 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "chat/Giftfx.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"

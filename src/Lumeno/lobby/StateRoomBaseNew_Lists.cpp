@@ -3,7 +3,7 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateRoomBaseNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
 

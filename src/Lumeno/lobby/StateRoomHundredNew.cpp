@@ -4,7 +4,7 @@
 
 #include "lobby/RoomCommon.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "gui/GameSetting.h"

@@ -3,7 +3,7 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 
 namespace {

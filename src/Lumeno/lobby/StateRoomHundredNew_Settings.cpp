@@ -7,8 +7,8 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
 #include "gui/RoomManager.h"
 #include "net/UploadHttp.h"
 #include "platform/Path.h"

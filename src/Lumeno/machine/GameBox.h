@@ -4,7 +4,7 @@
 #pragma once
 
 #include "machine/GameDecls.h"
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
 
 #include <cstdint>
 #include <type_traits>

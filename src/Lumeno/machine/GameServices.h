@@ -8,7 +8,7 @@
 #include "chat/SpeakerSend.h"
 #include "chat/SpeakerSet.h"
 #include "av/IAv.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "guikit/Guikit.h"
 #include "net/DownloadUtil.h"
 #include "net/Shop.h"

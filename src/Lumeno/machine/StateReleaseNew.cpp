@@ -5,13 +5,13 @@
 #include "chat/GameMenu.h"
 #include "machine/GameServices.h"
 #include "chat/Giftfx.h"
-#include "store/MsgCenter.h"
+#include "common/MsgCenter.h"
 #include "store/PermissionManagerEx.h"
 #include "gui/RoomManager.h"
 #include "gui/GameSetting.h"
 #include "chat/Speaker.h"
 #include "machine/StateInit.h"
-#include "store/TransactionMgr.h"
+#include "machine/TransactionMgr.h"
 
 #include "hostlink/HostLinkHelp.h"
 

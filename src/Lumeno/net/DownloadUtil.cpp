@@ -1,6 +1,6 @@
 #include "net/DownloadUtil.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "machine/StateGameNew.h"
 
 #include "newdownloader/IManager.h"

@@ -4,8 +4,8 @@
 // eventDownloadFinished once.
 #pragma once
 
-#include "app/Singleton.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/Singleton.h"
+#include "common/DownloadMgrBinding.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "net/ShopCatalogues.h"
 
-#include "app/FrameConfig.h"
-#include "app/HexDigit.h"
+#include "common/FrameConfig.h"
+#include "common/HexDigit.h"
 #include "base/Utility.h"
 
 #include <tinyxml.h>

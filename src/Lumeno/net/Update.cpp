@@ -1,7 +1,7 @@
 #include "net/Update.h"
 
-#include "app/AppContext.h"
-#include "app/GameLog.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
 #include "machine/GameServices.h"
 #include "machine/StateInit.h"
 #include "net/Unzipper.h"

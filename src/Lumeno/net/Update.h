@@ -9,7 +9,7 @@
 // and its reload a case in CUpdate::processFinished.
 #pragma once
 
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 #include "net/HttpSettings.h"
 #include "net/UpdateFiles.h"
 

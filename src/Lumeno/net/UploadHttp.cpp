@@ -1,6 +1,6 @@
 #include "net/UploadHttp.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "machine/StateGameNew.h"
 #include "net/GenericHTTPClient.h"
 #include "net/HttpTransfer.h"

@@ -3,7 +3,7 @@
 // the result to the current game state.
 #pragma once
 
-#include "app/Singleton.h"
+#include "common/Singleton.h"
 #include "net/HttpSettings.h"
 
 #include <atomic>

@@ -3,9 +3,9 @@
 #include "stage/LocalClock.h"
 #include "stage/StageText.h"
 
-#include "app/AppContext.h"
-#include "app/GameLog.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "lobby/RoomCommon.h"
 #include "machine/StateGameNew.h"

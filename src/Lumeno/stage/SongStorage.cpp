@@ -3,11 +3,11 @@
 #include "stage/StageText.h"
 
 #include "app/FrameApp.h"
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "base/Utility.h"
 #include "chat/Chat.h"
 #include "machine/StateGameNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
 
 #include <algorithm>

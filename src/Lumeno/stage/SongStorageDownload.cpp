@@ -3,9 +3,9 @@
 #include "stage/SongStorage.h"
 
 #include "app/FrameApp.h"
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "machine/StateGameNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 
 #include "newdownloader/IManager.h"
 

@@ -1,14 +1,14 @@
 #include "stage/StatePrivateVj.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "chat/GameMenu.h"
 #include "chat/IMOperater.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransCommon.h"
+#include "actions/TransCommon.h"
 
 namespace {
 

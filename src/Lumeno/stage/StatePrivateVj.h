@@ -3,7 +3,7 @@
 // nothing here locks.
 #pragma once
 
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
 #include "machine/GameBox.h"
 #include "machine/GameDecls.h"
 #include "machine/StateMachine.h"

@@ -4,13 +4,13 @@
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageLoad.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
 #include "machine/StateGameNew.h"
 #include "store/GameInfo.h"
-#include "store/TransGetSingerMicState4Sth.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransGetSingerMicState4Sth.h"
+#include "machine/TransactionMgr.h"
 
 #include "guikit/Guikit.h"
 

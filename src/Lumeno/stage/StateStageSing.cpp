@@ -4,9 +4,9 @@
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageScore.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
-#include "app/RendererModule.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
+#include "common/RendererModule.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
 #include "lobby/RoomCommon.h"

@@ -1,15 +1,15 @@
 #include "stage/StateVj.h"
 
-#include "app/GameLog.h"
-#include "app/HostExchange.h"
+#include "common/GameLog.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransCommon.h"
-#include "store/TransOffVjMic.h"
-#include "store/TransUpdateVjWndBtnState.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "actions/TransOffVjMic.h"
+#include "actions/TransUpdateVjWndBtnState.h"
+#include "machine/TransactionMgr.h"
 
 #include "Netweave/INet.h"
 

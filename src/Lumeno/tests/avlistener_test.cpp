@@ -4,7 +4,7 @@
 // the totals and the grade script.
 #include "rooms/RoomFixture.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "stage/AvListener.h"
 #include "stage/LocalClock.h"
 

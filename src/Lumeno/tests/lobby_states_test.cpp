@@ -6,7 +6,7 @@
 #include "gui/GameSetting.h"
 #include "lobby/StateLobbyListNew.h"
 #include "lobby/StateLobbyNew.h"
-#include "machine/StateLoginNew.h"
+#include "lobby/StateLoginNew.h"
 #include "lobby/StateRoomGreenNew.h"
 
 #include "topstate/GameFixture.h"

@@ -6,9 +6,9 @@
 
 #include "startup_support.h"
 
-#include "app/AccountsFile.h"
-#include "app/AppContext.h"
-#include "net/LinkOpener.h"
+#include "common/AccountsFile.h"
+#include "common/AppContext.h"
+#include "common/LinkOpener.h"
 
 #include "base/MD5.h"
 

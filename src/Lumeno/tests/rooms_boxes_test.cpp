@@ -4,9 +4,9 @@
 // and hands every kind to its stage machine (which closes the message box).
 #include "rooms/RoomFixture.h"
 
-#include "app/ProgramLaunch.h"
-#include "store/TransactionEvent.h"
-#include "store/TransactionHandle.h"
+#include "common/ProgramLaunch.h"
+#include "machine/TransactionEvent.h"
+#include "machine/TransactionHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the lucky-gift broadcast.
 #include "rooms/RoomFixture.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "chat/GameMenu.h"
 #include "lobby/RoomData.h"

@@ -5,11 +5,11 @@
 // where the room matters.
 #include "rooms/RoomFixture.h"
 
-#include "gui/ListRecords.h"
-#include "net/LinkOpener.h"
-#include "store/MsgCenter.h"
-#include "store/TransactionHandle.h"
-#include "store/TransactionMgr.h"
+#include "store/ListRecords.h"
+#include "common/LinkOpener.h"
+#include "common/MsgCenter.h"
+#include "machine/TransactionHandle.h"
+#include "machine/TransactionMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "lobby/RoomMics.h"
 #include "lobby/RoomPeople.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransactionEvent.h"
-#include "store/TransactionHandle.h"
+#include "machine/TransactionEvent.h"
+#include "machine/TransactionHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "rooms/RoomFixture.h"
 
 #include "gui/RoomManager.h"
-#include "store/TransactionEvent.h"
-#include "store/TransactionHandle.h"
+#include "machine/TransactionEvent.h"
+#include "machine/TransactionHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -472,7 +472,7 @@ TEST_F(RoomKicksTest, ChatBansAndTheBlackList) {
 
 }  // namespace
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "hostlink/HostLinkHelp.h"
 #include "net/UploadHttp.h"
 #include "webservice/Support.h"

@@ -5,7 +5,7 @@
 
 #include "startup_support.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 
 #include <gtest/gtest.h>
 

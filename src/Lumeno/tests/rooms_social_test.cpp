@@ -3,7 +3,7 @@
 // ranking, friend notices, the friend forms and the answers to my requests.
 #include "rooms/RoomFixture.h"
 
-#include "store/TransCommon.h"
+#include "actions/TransCommon.h"
 
 #include <gtest/gtest.h>
 

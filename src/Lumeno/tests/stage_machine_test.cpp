@@ -5,8 +5,8 @@
 #include "rooms/QueuedSong.h"
 #include "rooms/RoomFixture.h"
 
-#include "app/HostExchange.h"
-#include "app/RendererModule.h"
+#include "common/HostExchange.h"
+#include "common/RendererModule.h"
 #include "stage/SongStorage.h"
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageLoad.h"

@@ -5,8 +5,8 @@
 
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransCommon.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "machine/TransactionMgr.h"
 
 #include "gameinfo/Fakes.h"
 #include "rooms/RoomFixture.h"

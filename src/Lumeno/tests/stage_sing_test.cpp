@@ -5,7 +5,7 @@
 #include "rooms/QueuedSong.h"
 #include "rooms/RoomFixture.h"
 
-#include "app/RendererModule.h"
+#include "common/RendererModule.h"
 #include "platform/Profile.h"
 #include "stage/LocalClock.h"
 #include "stage/SongStorage.h"

@@ -4,7 +4,7 @@
 #include "machine/StateInit.h"
 #include "lobby/StateLobbyListNew.h"
 #include "lobby/StateLobbyNew.h"
-#include "machine/StateLoginNew.h"
+#include "lobby/StateLoginNew.h"
 #include "machine/StateMachine.h"
 #include "stage/StatePrivateVj.h"
 #include "machine/StateReleaseNew.h"
@@ -17,7 +17,7 @@
 #include "stage/StateStageScore.h"
 #include "stage/StateStageSing.h"
 #include "stage/StateVj.h"
-#include "store/TransactionMgr.h"
+#include "machine/TransactionMgr.h"
 
 #include "Netweave/INet.h"
 #include "topstate/Fakes.h"

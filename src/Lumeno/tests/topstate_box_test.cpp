@@ -2,7 +2,7 @@
 // the release state in its order; the per-frame tick's order; the quit event.
 #include "store/GameInfo.h"
 #include "gui/GameSetting.h"
-#include "store/MsgCenter.h"
+#include "common/MsgCenter.h"
 #include "lobby/StateLobbyListNew.h"
 #include "machine/StateReleaseNew.h"
 

@@ -2,7 +2,7 @@
 // the ranking list, notices, the gift statistics, the log uploads and the
 // network configuration rewrite.
 #include "store/GameInfo.h"
-#include "app/ProgramLaunch.h"
+#include "common/ProgramLaunch.h"
 #include "machine/StateGameNew.h"
 #include "lobby/StateLobbyListNew.h"
 

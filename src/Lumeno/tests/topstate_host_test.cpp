@@ -1,6 +1,6 @@
 // The host-exchange channel: the records posted byte by byte, and the host's
 // commands turned into game events.
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 
 #include "topstate/GameFixture.h"
 

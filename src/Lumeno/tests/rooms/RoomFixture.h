@@ -8,7 +8,7 @@
 
 #include "topstate/GameFixture.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Giftfx.h"
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyListNew.h"
@@ -16,10 +16,10 @@
 #include "lobby/StateRoomBaseNew.h"
 #include "lobby/StateRoomGreenNew.h"
 #include "lobby/StateRoomHundredNew.h"
-#include "machine/StateLoginNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "lobby/StateLoginNew.h"
+#include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
-#include "store/TransactionMgr.h"
+#include "machine/TransactionMgr.h"
 
 #include "hostlink/HostLinkHelp.h"
 #include "platform/CodePage.h"
