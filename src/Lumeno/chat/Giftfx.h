@@ -2,8 +2,7 @@
 // for every broadcast gift it has an animation for, keeps the batches of
 // received gifts whose lines the hundred-seat room writes frame by frame,
 // starts the special-effect chains that end in a gift line once the players
-// are known, and writes those lines (chat/GiftfxLines.cpp). It also hosts
-// the small GUI-box and address helpers at the end of this header.
+// are known, and writes those lines (chat/GiftfxLines.cpp).
 //
 // One instance lives in the game box from the start-up state to the release
 // state. Main thread only: every operation runs inside the game machine's
@@ -201,16 +200,6 @@ private:
     std::set<int32_t> mEffectIds;
     std::vector<int> mRunning;  // process ids of the gift programs started
 };
-
-// The GUI root's message box and tip box with the caller's values; nothing
-// without a GUI root.
-int showGuiMessageBox(GuiWindow owner, const char* text, const char* caption, int style, int kind, int extra);
-int showGuiTipBox(GuiWindow owner, const char* text, const char* caption, int icon, int kind);
-// Dotted decimal text of an IPv4 address in host byte order.
-std::string ipToString(uint32_t address);
-// The host's IPv4 addresses in host byte order (null or empty: this host);
-// empty when the name cannot be resolved.
-std::vector<uint32_t> resolveHostAddresses(const char* host);
 
 // Installs the launcher's creator in the initial state's service factory.
 void installGiftfxFactory();

@@ -10,10 +10,19 @@
 #include "common/FrameConfig.h"
 #include "common/FrameMedia.h"
 #include "guikit/Guikit.h"
-#include "machine/GameDecls.h"
 
 #include <cstdint>
 #include <string>
+
+class CStateGameNew;
+namespace StateMachine {
+template <class T>
+class Machine;
+}  // namespace StateMachine
+namespace Net {
+class CNetMgr;
+class INet;
+}  // namespace Net
 
 class CAppContext {
 public:
@@ -30,7 +39,7 @@ public:
     // Reads the installed version from version.dat into `version`.
     virtual void _loadVersion() = 0;
 
-    GameMachine* machine = nullptr;
+    StateMachine::Machine<CStateGameNew>* machine = nullptr;
     CFrameMedia media;
     FrameConfig config;
     Net::CNetMgr* netMgr = nullptr;

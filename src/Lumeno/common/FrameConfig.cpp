@@ -1,6 +1,6 @@
 #include "common/FrameConfig.h"
 
-#include "chat/Giftfx.h"
+#include "common/AddressResolver.h"
 #include "platform/Path.h"
 
 #include <rapidxml/rapidxml.hpp>

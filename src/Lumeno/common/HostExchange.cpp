@@ -1,8 +1,5 @@
 #include "common/HostExchange.h"
 
-#include "common/GameLog.h"
-#include "machine/StateGameNew.h"
-
 #include "hostlink/HostLinkHelp.h"
 
 #include <algorithm>
@@ -65,50 +62,4 @@ HostRoomInfo makeHostRoomInfo(int32_t value, const char* text, int32_t length, u
 void postHostMessage(CHostLinkHelp* channel, int message, void* data) {
     if (channel)
         channel->PostMessageA(message, data);
-}
-
-namespace {
-
-bool readValue(int message, const void* data, int32_t& value) {
-    if (!data) {
-        GAME_LOG(ERROR_GAME_TAG, "host message without its value: ", message);
-        return false;
-    }
-    std::memcpy(&value, data, sizeof value);
-    return true;
-}
-
-}  // namespace
-
-void onHostMessage(int message, void* data) {
-    if (message < 2 || message > 10)
-        return;
-    GameMachine* machine = currentGameMachine();
-    if (!machine)
-        return;
-    int32_t value = 0;
-    switch (message) {
-        case 2:
-            if (readValue(message, data, value))
-                (*machine)->eventGuiRoomListOnEnterRoom(value);
-            break;
-        case 3: (*machine)->eventGuiLobbyCtrlOnClicked4(); break;
-        case 4: (*machine)->eventIpcOpenPrivateVideo(); break;
-        case 5: (*machine)->eventIpcMessage5(); break;
-        case 6:
-            if (readValue(message, data, value))
-                (*machine)->eventIpcGetKtvRoomInfo(value);
-            break;
-        case 7: (*machine)->eventGuiDicingViewOnStart(); break;
-        case 8: (*machine)->eventGuiDicingViewOnOpen(); break;
-        case 9:
-            if (readValue(message, data, value))
-                (*machine)->eventGuiOnClickedSetDiceNum(value);
-            break;
-        case 10:
-            if (readValue(message, data, value))
-                (*machine)->eventGuiOnAvServItemClicked(value);
-            break;
-        default: break;
-    }
 }

@@ -153,9 +153,3 @@ HostRoomInfo makeHostRoomInfo(int32_t value, const char* text, int32_t length, u
 HostRoomChat makeHostRoomChat(const std::string& text, int32_t senderId);
 // Posts when the channel object exists.
 void postHostMessage(CHostLinkHelp* channel, int message, void* data);
-
-// The receive callback registered with the channel: messages 2 to 10 become
-// game events of the application's game machine; others are ignored, and so
-// is a message whose value is missing (null data). Thread contract: main
-// thread only, like every other source of game events (it takes no lock).
-void onHostMessage(int message, void* data);

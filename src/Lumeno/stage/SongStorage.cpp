@@ -2,7 +2,7 @@
 
 #include "stage/StageText.h"
 
-#include "app/FrameApp.h"
+#include "common/AppContext.h"
 #include "common/GameLog.h"
 #include "base/Utility.h"
 #include "chat/Chat.h"
@@ -135,7 +135,7 @@ bool parseInfoReply(const std::string& reply, InfoReply& out) {
 }  // namespace songname
 
 std::string songLibraryFolder() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     std::string folder;
     if (app)
         CUtility::wc2mbc(app->media.DirUserSong.c_str(), folder);
