@@ -23,7 +23,7 @@ void makeRoomRow(const Net::_tNetRoomInfo& room, CRoomData& row) {
     row = CRoomData{};
     row.id = room.roomIdx;
     copyGuiText(row.name, room.roomName.c_str());
-    row.roomClass = room.roomType == 0 ? kOrdinaryRoomCode : kOtherRoomCode;
+    row.roomClass = room.roomType == Net::kHundredSeatRoom ? kOrdinaryRoomCode : kOtherRoomCode;
     row.userCount = room.userCount;
     row.counter2 = room.counter2;
     row.counter3 = room.counter3;

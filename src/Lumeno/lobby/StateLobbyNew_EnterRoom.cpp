@@ -272,11 +272,11 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
             if (IGuiChat* chatForm = b->gui->getChat())
                 chatForm->setRoomRow(&row);
     }
-    if (room.roomType == rooms::kHundredSeatRoom) {
+    if (room.roomType == Net::kHundredSeatRoom) {
         GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLoginRoom() 1");
         setState<CStateRoomHundredNew>(room, hostMicHolder);
         g_bPracticeRoom = false;
-    } else if (room.roomType == rooms::kPracticeRoom) {
+    } else if (room.roomType == Net::kPracticeRoom) {
         GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLoginRoom() 2");
         setState<CStateRoomGreenNew>(room, hostMicHolder);
         g_bPracticeRoom = true;

@@ -7,7 +7,6 @@
 #include "common/GameLog.h"
 #include "common/HostExchange.h"
 #include "chat/Chat.h"
-#include "lobby/RoomCommon.h"
 #include "machine/StateGameNew.h"
 #include "store/GameInfo.h"
 
@@ -190,7 +189,7 @@ void CAvListener::onOpenVj() {
 }
 
 void CAvListener::onOpenVj1() {
-    if (roomKind() == rooms::kHundredSeatRoom) {
+    if (roomKind() == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
             form->resetVideo();
         const Net::_tNetRoomPanelMicOrderInfo* s = singer();
@@ -214,7 +213,7 @@ void CAvListener::onCloseVj() {
 }
 
 void CAvListener::onCloseVj1() {
-    if (roomKind() == rooms::kHundredSeatRoom) {
+    if (roomKind() == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
             form->resetVideo();
         postNotice(kVariantSecond, "");
@@ -277,10 +276,10 @@ void CAvListener::onVjVideoState(bool on, bool force) {
 void CAvListener::onSingerMuteState(bool muted) {
     const int state = muted ? 1 : 0;
     const int32_t kind = roomKind();
-    if (kind == rooms::kHundredSeatRoom) {
+    if (kind == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
             form->setMuteState(state);
-    } else if (kind == rooms::kPracticeRoom) {
+    } else if (kind == Net::kPracticeRoom) {
         if (IGuiMasterVideo* form = m_gui ? m_gui->getMasterVideo() : nullptr)
             form->setMuteState(state);
     }
@@ -297,7 +296,7 @@ void CAvListener::onSingerMuteState(bool muted) {
 }
 
 void CAvListener::onSingerVideoState(bool on, bool force) {
-    if (roomKind() == rooms::kHundredSeatRoom) {
+    if (roomKind() == Net::kHundredSeatRoom) {
         IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr;
         if (!force && (!form || !form->isVideoOpen()))
             return;
@@ -328,7 +327,7 @@ void CAvListener::onOriginState(bool on) {
 // ---- frames -------------------------------------------------------------------------
 
 void CAvListener::onVjVideoFrame(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != rooms::kHundredSeatRoom || !initialised || !hostWindowOpen)
+    if (roomKind() != Net::kHundredSeatRoom || !initialised || !hostWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -340,7 +339,7 @@ void CAvListener::onVjVideoFrame(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onSingerVideoFrame(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != rooms::kHundredSeatRoom || !initialised || !singerWindowOpen)
+    if (roomKind() != Net::kHundredSeatRoom || !initialised || !singerWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -352,7 +351,7 @@ void CAvListener::onSingerVideoFrame(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onSingerVideoFrameEx(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != rooms::kPracticeRoom || !initialised || !practiceWindowOpen)
+    if (roomKind() != Net::kPracticeRoom || !initialised || !practiceWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -364,7 +363,7 @@ void CAvListener::onSingerVideoFrameEx(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onPrivateVjVideoFrame(int user, const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != rooms::kHundredSeatRoom || !initialised)
+    if (roomKind() != Net::kHundredSeatRoom || !initialised)
         return;
     IGuiPrivateVideo* form = m_gui ? m_gui->getPrivateVideo(user) : nullptr;
     if (!form)
@@ -432,7 +431,7 @@ void CAvListener::showGradeValue(int32_t user, int value, bool withSecond) {
             form->showGradeValue(value);
     if (!isSinger(user, withSecond))
         return;
-    if (roomKind() == rooms::kHundredSeatRoom) {
+    if (roomKind() == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* form = m_gui->getPlayerVideo())
             form->showGradeValue(value);
     } else if (IGuiMasterVideo* form = m_gui->getMasterVideo()) {

@@ -48,7 +48,7 @@ class AvListenerTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
-        toRoom(501, rooms::kHundredSeatRoom);
+        toRoom(501, Net::kHundredSeatRoom);
         data.vj.playerIdx = kHost;
         data.vj.nickName = "Host";
         box()->gameInfo->singerMicOrder.playerIdx = kSinger;

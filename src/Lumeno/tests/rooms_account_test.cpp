@@ -194,7 +194,7 @@ TEST_F(AccountTest, NicknameAnswerRenamesMeOnThePanelsAndInTheRoom) {
 class NicknameRoomTest : public RoomFixture {};
 
 TEST_F(NicknameRoomTest, AsTheSingerInTheQueueMyCardAndCaptionsFollow) {
-    toRoom(602, rooms::kHundredSeatRoom);
+    toRoom(602, Net::kHundredSeatRoom);
     box()->gameInfo->inMicOrder = true;
     box()->gameInfo->singerMicOrder.playerIdx = kMe;
     gui.gifts.receiver = "Singer";

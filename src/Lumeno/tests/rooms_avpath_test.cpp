@@ -21,7 +21,7 @@ class RoomAvPathTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
-        toRoom(501, rooms::kHundredSeatRoom);
+        toRoom(501, Net::kHundredSeatRoom);
         store()->singerMicOrder.playerIdx = kSinger;
         data.vj.playerIdx = kHolder;
     }

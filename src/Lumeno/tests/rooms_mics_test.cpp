@@ -39,9 +39,9 @@ class RoomMicsTest : public RoomFixture {
 protected:
     void enter(bool hundred) {
         if (hundred)
-            toRoom(501, rooms::kHundredSeatRoom);
+            toRoom(501, Net::kHundredSeatRoom);
         else
-            toRoom(601, rooms::kPracticeRoom);
+            toRoom(601, Net::kPracticeRoom);
         // The room's owner holds right 45, so the room has its management.
         grant(45, rooms::kRoleOwner);
         ::Net::_tNetPlayerInfo owner;
@@ -384,7 +384,7 @@ TEST_F(RoomMicsTest, MyMicGivenUpEndsMySongAndMakesThePendingExit) {
 // song has ended: the room is left, and the lobby goes on to the other one.
 TEST_F(RoomMicsTest, ARoomAskedForWhileSingingIsEnteredAfterTheSong) {
     enter(false);
-    data.rooms[501] = roomOf(501, rooms::kHundredSeatRoom);
+    data.rooms[501] = roomOf(501, Net::kHundredSeatRoom);
     store().singerMicOrder = entry(kMe, "Singer");
     state()->eventGuiRoomListOnEnterRoom(501);
     EXPECT_EQ(only(take(), {"net."}), Trace{"net.sendRoomScore 0 0 0 0 0 0 0"});

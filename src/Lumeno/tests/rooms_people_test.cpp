@@ -38,9 +38,9 @@ class RoomPeopleTest : public RoomFixture {
 protected:
     void enter(bool hundred) {
         if (hundred)
-            toRoom(501, rooms::kHundredSeatRoom);
+            toRoom(501, Net::kHundredSeatRoom);
         else
-            toRoom(601, rooms::kPracticeRoom);
+            toRoom(601, Net::kPracticeRoom);
     }
     Trace counts(const Trace& t) { return only(t, {"roomControl.setUserCount", "header.setUserCount"}); }
     topfakes::Chat& chat() { return *static_cast<topfakes::Chat*>(box()->chat); }

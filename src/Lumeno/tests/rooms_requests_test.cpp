@@ -18,7 +18,7 @@ class RequestsTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
-        toRoom(601, rooms::kPracticeRoom);
+        toRoom(601, Net::kPracticeRoom);
     }
     void TearDown() override {
         rooms::localClock() = saved;
@@ -114,7 +114,7 @@ TEST_F(SystemMenuTest, SongLibraryIsRefusedToGuests) {
 }
 
 TEST_F(SystemMenuTest, SetupSwitchesFollowTheStageButtonsRule) {
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     const std::vector<std::string> setup = {"setup."};
     av->inRoom = true;
     box()->gameInfo->singerMicOrder.playerIdx = kMe;
@@ -160,11 +160,11 @@ TEST_F(SystemMenuTest, RecordingsWindowAndItsButtons) {
 }
 
 TEST_F(SystemMenuTest, HostMessage5LeavesTheLobbyOrTheHundredSeatRoomFirst) {
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     state()->eventIpcMessage5();
     EXPECT_EQ(only(take(), {"net.logout"}), Trace({"net.logoutLobby"}));
     restart();
-    toRoom(602, rooms::kHundredSeatRoom);
+    toRoom(602, Net::kHundredSeatRoom);
     state()->eventIpcMessage5();
     EXPECT_EQ(only(take(), {"net.logout"}), Trace({"net.logoutRoom"}));
 }

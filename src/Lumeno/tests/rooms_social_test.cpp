@@ -57,7 +57,7 @@ TEST_F(SocialTest, PlayerAndRoomAnswersReachTheWaitingTransactionsOnce) {
 }
 
 TEST_F(SocialTest, APlayerUpdateStoresHimAndRefreshesMyPanelsWhenItIsMe) {
-    toRoom(501, rooms::kHundredSeatRoom);
+    toRoom(501, Net::kHundredSeatRoom);
     ::Net::_tNetPlayerInfo other;
     other.playerIdx = 55;
     other.nickName = "Other";
@@ -168,7 +168,7 @@ TEST_F(SocialTest, FriendFormsRequestsAndOfflineMessages) {
 }
 
 TEST_F(SocialTest, InARoomAFriendsRecordIsShownAtOnceAndTheListCanBeEmptied) {
-    toRoom(501, rooms::kHundredSeatRoom);
+    toRoom(501, Net::kHundredSeatRoom);
     (*game)->eventNetAddFriendListItem(friendOf(61, "", 3, 7));
     (*game)->eventNetAddFriendListItem(friendOf(62, "Two", 3, 0));
     Trace t = take();

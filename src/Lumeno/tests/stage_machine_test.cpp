@@ -45,7 +45,7 @@ protected:
         CStateStageIdle::s_resultShownMs = 0;
         library = new CSongStorage(&gui, &net, box()->gameInfo, box()->chat, folder() + "songs", binding);
         box()->guiSong = new CGuiSong(std::unique_ptr<CSongStorage>(library));
-        toRoom(501, rooms::kHundredSeatRoom);
+        toRoom(501, Net::kHundredSeatRoom);
         ASSERT_NE(stage(), nullptr);
         ASSERT_EQ(stageState(), "CStateStageIdle");
         take();

@@ -58,7 +58,7 @@ protected:
         av->sound = &sound;
         library = new CSongStorage(&gui, &net, box()->gameInfo, box()->chat, folder() + "songs", binding);
         box()->guiSong = new CGuiSong(std::unique_ptr<CSongStorage>(library));
-        toRoom(501, rooms::kHundredSeatRoom);
+        toRoom(501, Net::kHundredSeatRoom);
         take();
     }
     void TearDown() override {
@@ -145,7 +145,7 @@ TEST_F(SingTest, TheMuteIsKeptForLaterSongsAlsoInAnotherRoom) {
     EXPECT_TRUE(has(take(), "av.clickBtnSingerMute"));
 
     restart();
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     take();
     grant(turnOf(kOther, 7));
     const Trace t = take();

@@ -1052,7 +1052,7 @@ protected:
     static ::Net::_tNetRoomInfo roomOf(int32_t id, int32_t kind) {
         ::Net::_tNetRoomInfo r;
         r.roomIdx = id;
-        r.roomType = kind;
+        r.roomType = static_cast<::Net::RoomType>(kind);
         r.masterIdx = kHost;
         r.roomName = "Room" + std::to_string(id);
         r.roomAddress = "10.0.0.9";
