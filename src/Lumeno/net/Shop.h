@@ -8,7 +8,7 @@
 #pragma once
 
 #include "net/HttpSettings.h"
-#include "net/ShopCatalogues.h"
+#include "store/ShopCatalogues.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "net/ShopCatalogues.h"
+#include "store/ShopCatalogues.h"
 
 #include "common/FrameConfig.h"
 #include "common/HexDigit.h"
