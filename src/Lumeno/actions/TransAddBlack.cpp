@@ -1,8 +1,8 @@
 #include "actions/TransAddBlack.h"
 
-#include "chat/Chat.h"
+#include "machine/ChatServices.h"
 
-TransAddBlack::TransAddBlack(int userId, Net::INet* net, CChat* chat) : userId_(userId), net_(net), chat_(chat) {
+TransAddBlack::TransAddBlack(int userId, Net::INet* net, IChat* chat) : userId_(userId), net_(net), chat_(chat) {
     requestPlayer(net_, userId_);
 }
 

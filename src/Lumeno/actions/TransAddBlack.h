@@ -3,15 +3,15 @@
 
 #include "actions/TransCommon.h"
 
-class CChat;
+class IChat;
 
 class TransAddBlack : public CTransStep {
 public:
-    TransAddBlack(int userId, Net::INet* net, CChat* chat);
+    TransAddBlack(int userId, Net::INet* net, IChat* chat);
     void handle(CTransactionEvent* event) override;
 
 private:
     int userId_;
     Net::INet* net_;
-    CChat* chat_;
+    IChat* chat_;
 };

@@ -1,8 +1,8 @@
 #include "actions/TransChatLine.h"
 
-#include "chat/IMOperater.h"
+#include "actions/ChatOperator.h"
 
-CTransChatLine::CTransChatLine(Net::INet* net, CIMOperater* chatOperator, int senderId, int receiverId,
+CTransChatLine::CTransChatLine(Net::INet* net, IChatOperator* chatOperator, int senderId, int receiverId,
                                uint32_t ticket)
     : net_(net), chatOperator_(chatOperator), senderId_(senderId), receiverId_(receiverId), ticket_(ticket) {
     replaceable = true;

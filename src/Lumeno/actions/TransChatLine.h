@@ -9,20 +9,20 @@
 
 #include <cstdint>
 
-class CIMOperater;
+class IChatOperator;
 
 class CTransChatLine : public CTransStep {
 public:
     // ticket: the operator's waiting line (0: the records are fetched, and
     // nothing is drawn).
-    CTransChatLine(Net::INet* net, CIMOperater* chatOperator, int senderId, int receiverId, uint32_t ticket);
+    CTransChatLine(Net::INet* net, IChatOperator* chatOperator, int senderId, int receiverId, uint32_t ticket);
     void handle(CTransactionEvent* event) override;
 
     uint32_t ticket() const { return ticket_; }
 
 private:
     Net::INet* net_;
-    CIMOperater* chatOperator_;
+    IChatOperator* chatOperator_;
     int senderId_;
     int receiverId_;
     uint32_t ticket_;

@@ -1,8 +1,8 @@
 #include "actions/TransCopyNickName.h"
 
-#include "chat/GameMenu.h"
+#include "machine/ChatServices.h"
 
-CTransCopyNickName::CTransCopyNickName(Net::INet* net, CGameMenu* menu, int value1, int value2, int userId)
+CTransCopyNickName::CTransCopyNickName(Net::INet* net, IGameMenu* menu, int value1, int value2, int userId)
     : net_(net), menu_(menu), value1_(value1), value2_(value2), userId_(userId) {
     key = "copy_nickname";
     replaceable = true;

@@ -3,16 +3,16 @@
 
 #include "actions/TransCommon.h"
 
-class CGameMenu;
+class IGameMenu;
 
 class CTransCopyNickName : public CTransStep {
 public:
-    CTransCopyNickName(Net::INet* net, CGameMenu* menu, int value1, int value2, int userId);
+    CTransCopyNickName(Net::INet* net, IGameMenu* menu, int value1, int value2, int userId);
     void handle(CTransactionEvent* event) override;
 
 private:
     Net::INet* net_;
-    CGameMenu* menu_;
+    IGameMenu* menu_;
     [[maybe_unused]] int value1_;
     [[maybe_unused]] int value2_;
     int userId_;

@@ -11,7 +11,7 @@ Net::_tNetPlayerInfo emptySlot() {
 }
 }  // namespace
 
-CTransGiftfx::CTransGiftfx(CGiftfx* giftfx, Net::INet* net, const GiftRecord& gift, const GiftTexts& texts,
+CTransGiftfx::CTransGiftfx(IGiftfx* giftfx, Net::INet* net, const GiftRecord& gift, const GiftTexts& texts,
                            int mode, int senderId, int receiverId)
     : giftfx_(giftfx),
       net_(net),

@@ -2,20 +2,20 @@
 // receiver's) current record has arrived.
 #pragma once
 
-#include "chat/Giftfx.h"
+#include "machine/ChatServices.h"
 #include "actions/TransCommon.h"
 
 class CTransGiftfx : public CTransStep {
 public:
     // mode: the launcher's display mode. The receiver is asked for unless
     // the id is 0 (a line naming a place has none).
-    CTransGiftfx(CGiftfx* giftfx, Net::INet* net, const GiftRecord& gift, const GiftTexts& texts, int mode,
+    CTransGiftfx(IGiftfx* giftfx, Net::INet* net, const GiftRecord& gift, const GiftTexts& texts, int mode,
                  int senderId, int receiverId);
     void setKey(int number);
     void handle(CTransactionEvent* event) override;
 
 private:
-    CGiftfx* giftfx_;
+    IGiftfx* giftfx_;
     Net::INet* net_;
     GiftRecord gift_;
     GiftTexts texts_;

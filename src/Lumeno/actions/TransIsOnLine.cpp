@@ -1,8 +1,8 @@
 #include "actions/TransIsOnLine.h"
 
-#include "chat/IMOperater.h"
+#include "actions/ChatOperator.h"
 
-CTransIsOnLine::CTransIsOnLine(Net::INet* net, CChat* chat, int value, const Net::_tNetPlayerInfo& me,
+CTransIsOnLine::CTransIsOnLine(Net::INet* net, IChat* chat, int value, const Net::_tNetPlayerInfo& me,
                                const ChatMessage& message)
     : net_(net), chat_(chat), value_(value), me_(me), message_(message), userId_(message.targetId) {
     key = "is_online";
@@ -24,9 +24,9 @@ void CTransIsOnLine::handle(CTransactionEvent* event) {
         } else {
             const char* format = "用户%s(%d)已经离开房间，无法发送私聊消息。";
             // The room's channel, the lobby and the private channel.
-            chat_->showPromptInfo(0, 0, CIMOperater::kRoomChannel, format, target.nickName.c_str(), userId_);
+            chat_->showPromptInfo(0, 0, IChatOperator::kRoomChannel, format, target.nickName.c_str(), userId_);
             chat_->showLobbyPromptInfo(format, target.nickName.c_str(), userId_);
-            chat_->showPromptInfo(0, 0, CIMOperater::kPrivateChannel, format, target.nickName.c_str(), userId_);
+            chat_->showPromptInfo(0, 0, IChatOperator::kPrivateChannel, format, target.nickName.c_str(), userId_);
         }
     }
     finish();

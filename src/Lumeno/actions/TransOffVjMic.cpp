@@ -1,10 +1,10 @@
 #include "actions/TransOffVjMic.h"
 
-#include "chat/Chat.h"
+#include "machine/ChatServices.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
 
-CTransOffVjMic::CTransOffVjMic(Net::INet* net, CGameInfo* store, CChat* chat, int userId,
+CTransOffVjMic::CTransOffVjMic(Net::INet* net, CGameInfo* store, IChat* chat, int userId,
                                CPermissionManagerEx* permissions)
     : net_(net), store_(store), chat_(chat), userId_(userId), permissions_(permissions) {
     key = "off_vj_mic";

@@ -4,19 +4,19 @@
 
 #include "actions/TransCommon.h"
 
-class CChat;
+class IChat;
 class CGameInfo;
 class CPermissionManagerEx;
 
 class CTransOffVjMic : public CTransStep {
 public:
-    CTransOffVjMic(Net::INet* net, CGameInfo* store, CChat* chat, int userId, CPermissionManagerEx* permissions);
+    CTransOffVjMic(Net::INet* net, CGameInfo* store, IChat* chat, int userId, CPermissionManagerEx* permissions);
     void handle(CTransactionEvent* event) override;
 
 private:
     Net::INet* net_;
     CGameInfo* store_;
-    CChat* chat_;
+    IChat* chat_;
     int userId_;
     CPermissionManagerEx* permissions_;
 };

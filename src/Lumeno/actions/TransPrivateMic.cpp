@@ -1,8 +1,8 @@
 #include "actions/TransPrivateMic.h"
 
-#include "chat/IMOperater.h"
+#include "actions/ChatOperator.h"
 
-CTransPrivateMic::CTransPrivateMic(Net::INet* net, CIMOperater* chatOperator, int userId, int kind,
+CTransPrivateMic::CTransPrivateMic(Net::INet* net, IChatOperator* chatOperator, int userId, int kind,
                                    const Net::_tNetPlayerInfo& player)
     : net_(net), chatOperator_(chatOperator), userId_(userId), kind_(kind), player_(player) {
     replaceable = true;

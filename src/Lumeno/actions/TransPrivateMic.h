@@ -4,13 +4,13 @@
 
 #include "actions/TransCommon.h"
 
-class CIMOperater;
+class IChatOperator;
 
 class CTransPrivateMic : public CTransStep {
 public:
     enum Kind { kWatch = 0, kInvite = 1, kRequest = 2 };
 
-    CTransPrivateMic(Net::INet* net, CIMOperater* chatOperator, int userId, int kind,
+    CTransPrivateMic(Net::INet* net, IChatOperator* chatOperator, int userId, int kind,
                      const Net::_tNetPlayerInfo& player);
     // Keys the transaction "PrivateMic_<number>".
     void setKey(int number);
@@ -18,7 +18,7 @@ public:
 
 private:
     Net::INet* net_;
-    CIMOperater* chatOperator_;
+    IChatOperator* chatOperator_;
     int userId_;
     int kind_;
     Net::_tNetPlayerInfo player_;

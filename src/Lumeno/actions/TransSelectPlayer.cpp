@@ -1,9 +1,9 @@
 #include "actions/TransSelectPlayer.h"
 
-#include "chat/Chat.h"
+#include "machine/ChatServices.h"
 #include "actions/GuiActions.h"
 
-CTransSelectPlayer::CTransSelectPlayer(Net::INet* net, IGuiActions* gui, CChat* chat, int userId,
+CTransSelectPlayer::CTransSelectPlayer(Net::INet* net, IGuiActions* gui, IChat* chat, int userId,
                                        bool makeChatTarget, bool putIntoChatInput)
     : net_(net),
       gui_(gui),

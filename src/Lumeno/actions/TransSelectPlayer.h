@@ -4,19 +4,19 @@
 
 #include "actions/TransCommon.h"
 
-class CChat;
+class IChat;
 class IGuiActions;
 
 class CTransSelectPlayer : public CTransStep {
 public:
-    CTransSelectPlayer(Net::INet* net, IGuiActions* gui, CChat* chat, int userId, bool makeChatTarget,
+    CTransSelectPlayer(Net::INet* net, IGuiActions* gui, IChat* chat, int userId, bool makeChatTarget,
                        bool putIntoChatInput);
     void handle(CTransactionEvent* event) override;
 
 private:
     Net::INet* net_;
     IGuiActions* gui_;
-    CChat* chat_;
+    IChat* chat_;
     int userId_;
     bool makeChatTarget_;
     bool putIntoChatInput_;

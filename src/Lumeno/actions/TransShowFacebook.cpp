@@ -1,10 +1,10 @@
 #include "actions/TransShowFacebook.h"
 
-CTransShowFacebook::CTransShowFacebook(CGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift,
+CTransShowFacebook::CTransShowFacebook(IGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift,
                                        const GiftTexts& texts)
     : giftfx_(giftfx), net_(net), mode_(mode), gift_(gift), texts_(texts) {
     replaceable = true;
-    const bool waits = mode_ == 0 || ((mode_ == 1 || mode_ == 2) && CGiftfx::isPlaceNaming(gift_.giftId));
+    const bool waits = mode_ == 0 || ((mode_ == 1 || mode_ == 2) && IGiftfx::isPlaceNaming(gift_.giftId));
     if (gift_.senderId == 0 || !waits) {
         finish();
         return;
@@ -22,8 +22,7 @@ void CTransShowFacebook::queueSteps(bool placeNaming) {
     finish();
     if (!giftfx_)
         return;
-    if (giftfx_->mFirstGiftInRoom) {
-        giftfx_->mFirstGiftInRoom = false;
+    if (giftfx_->takeFirstGiftInRoom()) {
         placeNaming ? giftfx_->queueGiftfxSingleForCode(gift_, texts_) : giftfx_->queueGiftfxSingle(gift_, texts_);
     } else if (placeNaming) {
         giftfx_->queueGiftfxFirstForCode(gift_, texts_);

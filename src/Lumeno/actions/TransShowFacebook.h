@@ -2,7 +2,7 @@
 // queues the effect's line steps on the launcher.
 #pragma once
 
-#include "chat/Giftfx.h"
+#include "machine/ChatServices.h"
 #include "actions/TransCommon.h"
 
 class CTransShowFacebook : public CTransStep {
@@ -10,14 +10,14 @@ public:
     // mode 0: both players are waited for; modes 1 and 2 (place-naming
     // props only): the steps run at the first event. Any other mode, or a
     // mode 1 or 2 chain of another gift, ends at once.
-    CTransShowFacebook(CGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift, const GiftTexts& texts);
+    CTransShowFacebook(IGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift, const GiftTexts& texts);
     void setKey(int number);
     void handle(CTransactionEvent* event) override;
 
 private:
     void queueSteps(bool placeNaming);
 
-    CGiftfx* giftfx_;
+    IGiftfx* giftfx_;
     Net::INet* net_;
     int mode_;
     GiftRecord gift_;

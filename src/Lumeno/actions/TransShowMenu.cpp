@@ -1,8 +1,8 @@
 #include "actions/TransShowMenu.h"
 
-#include "chat/GameMenu.h"
+#include "machine/ChatServices.h"
 
-CTransShowMenu::CTransShowMenu(Net::INet* net, CGameMenu* menu, int kind, int userId)
+CTransShowMenu::CTransShowMenu(Net::INet* net, IGameMenu* menu, int kind, int userId)
     : net_(net), menu_(menu), kind_(kind), userId_(userId) {
     key = "show_menu";
     replaceable = true;

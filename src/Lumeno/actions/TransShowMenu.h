@@ -3,16 +3,16 @@
 
 #include "actions/TransCommon.h"
 
-class CGameMenu;
+class IGameMenu;
 
 class CTransShowMenu : public CTransStep {
 public:
-    CTransShowMenu(Net::INet* net, CGameMenu* menu, int kind, int userId);
+    CTransShowMenu(Net::INet* net, IGameMenu* menu, int kind, int userId);
     void handle(CTransactionEvent* event) override;
 
 private:
     Net::INet* net_;
-    CGameMenu* menu_;
+    IGameMenu* menu_;
     int kind_;
     int userId_;
 };

@@ -8,7 +8,7 @@
 class CTransShowPrompInfo : public CTransChatLine {
 public:
     // The player is the line's sender; a prompt has no receiver.
-    CTransShowPrompInfo(Net::INet* net, CIMOperater* chatOperator, int playerId, uint32_t ticket)
+    CTransShowPrompInfo(Net::INet* net, IChatOperator* chatOperator, int playerId, uint32_t ticket)
         : CTransChatLine(net, chatOperator, playerId, 0, ticket) {}
     void setKey(int number) { key = numberedKey("showPromptInfoWithPlayerInfo_", number); }
 };

@@ -1,8 +1,8 @@
 #include "actions/TransSystemSpeakLuck.h"
 
-#include "chat/Speaker.h"
+#include "machine/ChatServices.h"
 
-CTransSystemSpeakLuck::CTransSystemSpeakLuck(Net::INet* net, CSpeaker* speaker, const std::string& text,
+CTransSystemSpeakLuck::CTransSystemSpeakLuck(Net::INet* net, ISpeaker* speaker, const std::string& text,
                                              int userId, const Net::_tNetPlayerInfo& player)
     : net_(net), speaker_(speaker), text_(text), userId_(userId), player_(player) {
     replaceable = true;

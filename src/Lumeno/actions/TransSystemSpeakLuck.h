@@ -3,18 +3,18 @@
 
 #include "actions/TransCommon.h"
 
-class CSpeaker;
+class ISpeaker;
 
 class CTransSystemSpeakLuck : public CTransStep {
 public:
-    CTransSystemSpeakLuck(Net::INet* net, CSpeaker* speaker, const std::string& text, int userId,
+    CTransSystemSpeakLuck(Net::INet* net, ISpeaker* speaker, const std::string& text, int userId,
                           const Net::_tNetPlayerInfo& player);
     void setKey(int number);
     void handle(CTransactionEvent* event) override;
 
 private:
     Net::INet* net_;
-    CSpeaker* speaker_;
+    ISpeaker* speaker_;
     std::string text_;
     int userId_;
     Net::_tNetPlayerInfo player_;

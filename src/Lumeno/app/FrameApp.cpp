@@ -7,10 +7,11 @@
 #include "net/NetMgr.h"
 #include "net/Update.h"
 #include "net/Shop.h"
-#include "machine/StateInit.h"
+#include "machine/GameServiceFactory.h"
 #include "stage/SongReplay.h"
 #include "stage/SongStorage.h"
 #include "gui/GuiEvents.h"
+#include "lobby/StateLoginNew.h"
 #include "common/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
@@ -67,11 +68,13 @@ GameMachine* startGameMachine() {
     installGiftfxFactory();
     installUpdateFactory();
     installShopFactory();
-    gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info, CChat* chat) {
-        return new CGuiSong(gui, net, info, chat);
+    installLoginState();
+    gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info,
+                                      IChat* chat) -> std::unique_ptr<ISongLibrary> {
+        return std::make_unique<CGuiSong>(gui, net, info, chat);
     };
-    gameServiceFactory().songReplay = [](const std::string& recordFolder) {
-        auto* replay = new CSongReplayFolder;
+    gameServiceFactory().songReplay = [](const std::string& recordFolder) -> std::unique_ptr<CSongReplay> {
+        auto replay = std::make_unique<CSongReplayFolder>();
         replay->loadRecordings(recordFolder);
         replay->onConverted = [](const RecordingInfo& record) {
             guibridge::raise(&CStateGameNew::eventSongReplayOnConverted, record);
@@ -257,6 +260,7 @@ void CFrameApp::create() {
     netMgr = new Net::CNetMgr;
     netMgr->loadPlugin(pluginPath, pluginConfig);
     net = netMgr->m_pNet;
+    netGameInfo = netMgr->m_pGameInfo;
 
     GAME_LOG(GAME_TAG, "网络模块创建完成");
     GAME_LOG(GAME_TAG, "Create state machine.");

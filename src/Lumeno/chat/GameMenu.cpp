@@ -131,7 +131,7 @@ struct CGameMenu::Sides {
     bool noGuest;
 };
 
-CGameMenu::CGameMenu(IGuiApplication* gui, CShop* shop, Net::INet* net, CGameInfo* gameInfo, CChat* chat,
+CGameMenu::CGameMenu(IGuiApplication* gui, IShop* shop, Net::INet* net, CGameInfo* gameInfo, IChat* chat,
                      CPermissionManagerEx* permissions)
     : gui_(gui),
       shop_(shop),

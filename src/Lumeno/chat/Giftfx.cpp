@@ -8,7 +8,8 @@
 #include "common/FrameMedia.h"
 #include "common/GameLog.h"
 #include "machine/GameServices.h"
-#include "machine/StateInit.h"
+#include "store/ShopCatalogues.h"
+#include "machine/GameServiceFactory.h"
 #include "store/GameInfo.h"
 #include "actions/TransGiftfx.h"
 #include "actions/TransShowFacebook.h"
@@ -99,8 +100,8 @@ CGiftfx::Setup CGiftfx::Setup::of(const CAppContext* app) {
     return s;
 }
 
-CGiftfx::CGiftfx(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CChat* chat, CShop* shop,
-                 CChatSet* chatSet, Setup setup)
+CGiftfx::CGiftfx(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, IChat* chat, IShop* shop,
+                 IChatSet* chatSet, Setup setup)
     : net_(net),
       gui_(gui),
       gameInfo_(gameInfo),
@@ -200,6 +201,12 @@ void CGiftfx::leaveRoom() {
     mFirstGiftInRoom = false;
 }
 
+bool CGiftfx::takeFirstGiftInRoom() {
+    const bool first = mFirstGiftInRoom;
+    mFirstGiftInRoom = false;
+    return first;
+}
+
 // ---- special effects ------------------------------------------------------------------------
 
 int CGiftfx::nextTransactionNumber() { return gameInfo_ ? gameInfo_->nextBroadcastSeq() : 0; }
@@ -293,8 +300,8 @@ void CGiftfx::queueGiftfxSingleForCode(const GiftRecord& g, const GiftTexts& t) 
 }
 
 void installGiftfxFactory() {
-    gameServiceFactory().giftfx = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net, CChat* chat,
-                                     CShop* shop, CChatSet* chatSet) -> CGiftfx* {
-        return new CGiftfx(net, gui, gameInfo, chat, shop, chatSet);
+    gameServiceFactory().giftfx = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net, IChat* chat,
+                                     IShop* shop, IChatSet* chatSet) -> std::unique_ptr<IGiftfx> {
+        return std::make_unique<CGiftfx>(net, gui, gameInfo, chat, shop, chatSet);
     };
 }

@@ -11,6 +11,7 @@
 #include "chat/IMOperater.h"
 #include "store/GuiRows.h"
 #include "machine/GameServices.h"
+#include "store/ShopCatalogues.h"
 #include "store/GameInfo.h"
 
 #include <algorithm>

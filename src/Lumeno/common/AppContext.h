@@ -22,6 +22,7 @@ class Machine;
 namespace Net {
 class CNetMgr;
 class INet;
+class INetGameInfo;
 }  // namespace Net
 
 class CAppContext {
@@ -44,6 +45,8 @@ public:
     FrameConfig config;
     Net::CNetMgr* netMgr = nullptr;
     Net::INet* net = nullptr;
+    // The plug-in's queries (its library's object), beside its commands.
+    Net::INetGameInfo* netGameInfo = nullptr;
     IGuiApplication* gui = nullptr;
     int32_t version = 0;
     std::string introducerName;

@@ -1,6 +1,6 @@
 #include "gui/RoomManager.h"
 
-#include "chat/Chat.h"
+#include "machine/ChatServices.h"
 #include "common/AppContext.h"
 #include "common/FrameMedia.h"
 #include "store/GameInfo.h"
@@ -61,7 +61,7 @@ RoomManagerContext RoomManagerContext::fromApplication() {
 }
 
 CRoomManager::CRoomManager(IGuiApplication* root, Net::INet* network, CGameInfo* store,
-                           CPermissionManagerEx* rights, CChat* chatLines, CGuiMgr* registry)
+                           CPermissionManagerEx* rights, IChat* chatLines, CGuiMgr* registry)
     : gui(root),
       net(network),
       gameInfo(store),
@@ -237,6 +237,11 @@ void CRoomManager::onMessage(int id, CDataPack* data) {
 }
 
 // Operations of the room states.
+
+void CRoomManager::closeManagePanel() {
+    if (IGuiRoomManager* f = form())
+        f->close();
+}
 
 void CRoomManager::openManagePanel() {
     const int role = myRole();

@@ -65,7 +65,7 @@ IGuiActions* guiActions(IGuiApplication* gui) {
 }
 
 Net::_tNetPlayerInfo myPlayer(const GameBox* b) {
-    const CGameInfo* store = b ? b->gameInfo : nullptr;
+    const CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (store && store->netGameInfo)
         if (const Net::_tNetPlayerInfo* me = store->netGameInfo->getMyPlayerInfo())
             return *me;

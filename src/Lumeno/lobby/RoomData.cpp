@@ -71,7 +71,7 @@ void startPictureDownload(CGameInfo* store, const std::string& address, const st
         downloads->addDownload(address, target, std::string(), kind);
 }
 
-CatalogueEntry findGiftOrProp(CShop* shop, int32_t giftId) {
+CatalogueEntry findGiftOrProp(IShop* shop, int32_t giftId) {
     CatalogueEntry entry;
     if (!shop)
         return entry;

@@ -66,7 +66,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     if (roomId <= 0)
         return;
     GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     Net::INet* net = b ? b->net : nullptr;
     const int32_t currentRoomId = store ? store->getMyRoomInfo().roomIdx : 0;
     if (currentRoomId > 0 && currentRoomId != roomId) {
@@ -93,7 +93,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     const Net::_tNetRoomInfo room = roomRecord(store, roomId);
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
     const int32_t role = store ? store->getPlayerRoomRole(roomId, me) : rooms::kNoRoomRole;
-    const CPermissionManagerEx* permissions = b ? b->permissions : nullptr;
+    const CPermissionManagerEx* permissions = b ? b->permissions.get() : nullptr;
     auto right = [&](int option) {
         return permissions && permissions->hasRight(role, option, me.vipLevel, me.isVip, -1, -1, -1);
     };
@@ -106,7 +106,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     flags.membersOnly = room.userOnlySwitch != 0;
     flags.password = room.hasPassword != 0;
 
-    CChat* chat = b ? b->chat : nullptr;
+    IChat* chat = b ? b->chat.get() : nullptr;
     switch (decideRoomEntry(role, flags, rights)) {
         case RoomEntryDecision::Login: loginToRoom(roomId, room); break;
         case RoomEntryDecision::AskPassword: askRoomPassword(room); break;
@@ -207,9 +207,9 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
     if (b && b->gui)
         if (IGuiNoticeForm* notice = b->gui->getNoticeForm())
             notice->close();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
-    CHostLinkHelp* channel = b ? b->hostHelp : nullptr;
-    CChat* chat = b ? b->chat : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
+    CHostLinkHelp* channel = b ? b->hostHelp.get() : nullptr;
+    IChat* chat = b ? b->chat.get() : nullptr;
 
     if (result != 0) {
         if (reason == 1) {
@@ -323,7 +323,7 @@ void CStateLobbyNew::eventGuiGreenRoomListOnClicked6(intptr_t familyId, intptr_t
 void CStateLobbyNew::eventGuiRecentEnterRoomInfoOnClicked1(intptr_t roomId) {
     const GameBox* b = box();
     const int32_t id = static_cast<int32_t>(roomId);
-    const Net::_tNetRoomInfo room = roomRecord(b ? b->gameInfo : nullptr, id);
+    const Net::_tNetRoomInfo room = roomRecord(b ? b->gameInfo.get() : nullptr, id);
     if (room.roomName.empty() || !b || !b->gui)
         return;
     if (IGuiRecentEnterRoom* recent = b->gui->getRecentEnterRoom())

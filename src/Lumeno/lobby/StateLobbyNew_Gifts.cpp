@@ -6,6 +6,7 @@
 #include "lobby/StateLobbyNew.h"
 
 #include "common/AppContext.h"
+#include "store/ShopCatalogues.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "machine/GameServices.h"

@@ -7,6 +7,7 @@
 #include "lobby/StateLobbyNew.h"
 
 #include "store/ListRecords.h"
+#include "store/ShopCatalogues.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
 #include "common/MsgCenter.h"

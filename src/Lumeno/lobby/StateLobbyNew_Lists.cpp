@@ -70,7 +70,7 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
         return;
     }
     const GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (room.roomType == Net::kHundredSeatRoom) {
         CRoomData row;
         makeRoomRow(room, row);
@@ -129,7 +129,7 @@ void CStateLobbyNew::eventGuiRoomListOnClicked3() {
     if (!b)
         return;
     if (!b->roomSearch) {
-        b->roomSearch = new CRoomSearch;
+        b->roomSearch = std::make_unique<CRoomSearch>();
         b->roomSearch->reset();
     } else {
         b->roomSearch->fillView(rooms::form(b, &IGuiApplication::getRoomList));
@@ -193,7 +193,7 @@ void CStateLobbyNew::eventLobbyUpdateRoomPictures(intptr_t kindAddress, intptr_t
 
 void CStateLobbyNew::eventDownloadFinished(uint8_t status, uint8_t kind, const std::string& path, std::string) {
     const GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (!store)
         return;
     const auto started = store->pictureDownloads.find({kind, path});

@@ -51,7 +51,7 @@ void CStateLobbyNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
             CTransactionEventEx ok(TRANS_EVT_UPDATE_SONG_OK);
             break;
         }
-        case rooms::kTipIndulgeVerify: openWebAddress(indulgeLink(b ? b->gameInfo : nullptr)); break;
+        case rooms::kTipIndulgeVerify: openWebAddress(indulgeLink(b ? b->gameInfo.get() : nullptr)); break;
         default: break;
     }
 }

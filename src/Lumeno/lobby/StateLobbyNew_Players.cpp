@@ -86,7 +86,7 @@ void CStateLobbyNew::eventNetOnReceiveRankingListGiftInfo(int32_t, int32_t, cons
         row.giftId = entry.value1;
         row.value3 = entry.value3;
         row.value2 = entry.value2;
-        const roomdata::CatalogueEntry item = roomdata::findGiftOrProp(b ? b->shop : nullptr, entry.value1);
+        const roomdata::CatalogueEntry item = roomdata::findGiftOrProp(b ? b->shop.get() : nullptr, entry.value1);
         if (item.found)
             copyGuiText(row.picture, (b->shop->pictureFolder() + "/" + item.picture).c_str());
         copyGuiText(row.name, entry.name.c_str());

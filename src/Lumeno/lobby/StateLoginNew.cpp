@@ -3,6 +3,7 @@
 #include "common/AccountsFile.h"
 #include "common/AppContext.h"
 #include "store/GameInfo.h"
+#include "machine/GameServiceFactory.h"
 #include "machine/GameServices.h"
 #include "common/HostExchange.h"
 #include "store/PermissionManagerEx.h"
@@ -267,13 +268,13 @@ void CStateLoginNew::eventNetOnLogin(int result, const char* message) {
             setState<CStateLobbyListNew>();
         justLoggedIn = true;
         HostLoginResult record = makeHostLoginResult(1);
-        postHostMessage(b->hostHelp, HOST_MSG_LOGIN_RESULT, &record);
+        postHostMessage(b->hostHelp.get(), HOST_MSG_LOGIN_RESULT, &record);
         return;
     }
     if (IGuiLogin* login = loginForm())
         login->showFailure(message ? message : "", 1);
     HostLoginResult record = makeHostLoginResult(-1);
-    postHostMessage(b->hostHelp, HOST_MSG_LOGIN_RESULT, &record);
+    postHostMessage(b->hostHelp.get(), HOST_MSG_LOGIN_RESULT, &record);
 }
 
 void CStateLoginNew::eventNetOnGetLobbyList(int result, const char* message) {
@@ -341,4 +342,8 @@ void CStateLoginNew::eventNetOnLogoutLobby(int, const char* message) {
         b->net->getRoomListInGroup();
         b->net->clearData();
     }
+}
+
+void installLoginState() {
+    gameServiceFactory().toLogin = [](CStateGameNew& state) { state.setState<CStateLoginNew>(); };
 }

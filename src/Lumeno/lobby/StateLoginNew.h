@@ -74,3 +74,6 @@ public:
 private:
     IGuiLogin* loginForm() const;
 };
+
+// Hands the initial state (and the top state) the login state to go to.
+void installLoginState();

@@ -62,7 +62,7 @@ void CStateRoomHundredNew::eventNetOnSetRoomInfo(int result, const std::string& 
             HostVideoWindow record;
             std::memset(&record, 0, sizeof record);
             record.kind = kPrivateMicsChanged;
-            postHostMessage(b->hostHelp, HOST_MSG_VIDEO_WINDOW, &record);
+            postHostMessage(b->hostHelp.get(), HOST_MSG_VIDEO_WINDOW, &record);
         }
     }
     if (b && b->roomManager)

@@ -115,10 +115,27 @@ bool writeBitmapFile(const std::string& path, const uint8_t* pixels, const Bitma
     return ok;
 }
 
-CAvListener::CAvListener(IGuiApplication* gui, CChat* chat, CHostLinkHelp* channel, CGameInfo* gameInfo)
+CAvListener::CAvListener(IGuiApplication* gui, IChat* chat, CHostLinkHelp* channel, CGameInfo* gameInfo)
     : m_gui(gui), m_chat(chat), m_channel(channel), m_gameInfo(gameInfo) {}
 
 CAvListener::~CAvListener() = default;
+
+void CAvListener::facadeStarted() {
+    if (initialised)
+        return;
+    initialised = true;
+    runComboScript();
+}
+
+void CAvListener::facadeEnded() {
+    initialised = false;
+    if (sentenceStarted) {
+        sentenceStarted = false;
+        sentenceValue1 = 0;
+        sentenceValue2 = 0.0f;
+        sentenceValue3 = 0.0f;
+    }
+}
 
 // ---- who is who ---------------------------------------------------------------
 

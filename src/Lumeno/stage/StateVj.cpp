@@ -93,7 +93,7 @@ void CStateVj::clearCaption() {
 }
 
 void CStateVj::eventMainStart(const Net::_tNetPlayerInfo& hostMicHolder, Net::INet* net, IGuiApplication* gui,
-                              CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions) {
+                              CGameInfo* gameInfo, Av::IAv* av, IChat* chat, CPermissionManagerEx* permissions) {
     VjBox* b = box();
     if (!b)
         return;
@@ -231,10 +231,11 @@ VjMachine* startVjMachine(const GameBox* gameBox, const Net::_tNetPlayerInfo& ho
     const GameBox& g = gameBox ? *gameBox : none;
     VjMachine* machine;
     {
-        StateMachine::StartAlias alias = CStateVj::startAlias(g.hostHelp);
+        StateMachine::StartAlias alias = CStateVj::startAlias(g.hostHelp.get());
         machine = new VjMachine(alias);
     }
-    (*machine)->eventMainStart(hostMicHolder, g.net, g.gui, g.gameInfo, g.av, g.chat, g.permissions);
+    (*machine)->eventMainStart(hostMicHolder, g.net, g.gui, g.gameInfo.get(), g.av, g.chat.get(),
+                               g.permissions.get());
     return machine;
 }
 

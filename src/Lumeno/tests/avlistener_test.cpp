@@ -53,7 +53,8 @@ protected:
         data.vj.nickName = "Host";
         box()->gameInfo->singerMicOrder.playerIdx = kSinger;
         box()->gameInfo->singerMicOrder.playerName = "Singer";
-        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat, box()->hostHelp, box()->gameInfo);
+        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(),
+                                                     box()->gameInfo.get());
         listener->initialised = true;
         hostlink::clearPosted();
         take();
@@ -300,7 +301,8 @@ protected:
     // level 5 in combo mode.
     float scoreWith(const std::string& text) {
         std::ofstream("combo.js", std::ios::binary) << text;
-        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat, box()->hostHelp, box()->gameInfo);
+        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(),
+                                                     box()->gameInfo.get());
         listener->runComboScript();
         listener->onListenerOption(1);
         listener->onLoadSong();

@@ -149,9 +149,7 @@ namespace roomtest {
 namespace {
 
 TEST_F(AccountTest, SearchRefillsTheViewsFromTheListsAndMakesMissingOnes) {
-    delete box()->roomPlayerSearch;
     box()->roomPlayerSearch = nullptr;
-    delete box()->memberCheckSearch;
     box()->memberCheckSearch = nullptr;
     const std::vector<std::string> out = {"roomControl.fillPlayer", "roomControl.setUserCount",
                                           "header.setUserCount"};

@@ -25,7 +25,7 @@ protected:
         store()->singerMicOrder.playerIdx = kSinger;
         data.vj.playerIdx = kHolder;
     }
-    CGameInfo* store() { return box()->gameInfo; }
+    CGameInfo* store() { return box()->gameInfo.get(); }
     void backToLobby() {
         state()->setState<CStateLobbyNew>();
         game->rattleOn();

@@ -86,8 +86,8 @@ protected:
         r->kind = kind;
         return (*game)->eventGuiSpeakerOnSend(reinterpret_cast<intptr_t>(r.get()));
     }
-    topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat); }
-    topfakes::Speaker* speaker() { return static_cast<topfakes::Speaker*>(box()->speaker); }
+    topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat.get()); }
+    topfakes::Speaker* speaker() { return static_cast<topfakes::Speaker*>(box()->speaker.get()); }
 };
 
 TEST_F(ChatTest, LinesSentRefusedOrCheckedFirst) {
@@ -208,7 +208,7 @@ TEST_F(ChatTest, RoomNoticesLinkTrustAndCrownFaces) {
                     "colour=\"ff545454\" fontsize=\"\">Be nice</txt></msg>\n"));
 
     // Option 47: by my room role, or by my VIP level while it is active.
-    CPermissionManagerEx* p = box()->permissions;
+    CPermissionManagerEx* p = box()->permissions.get();
     p->type[47] = 1;
     p->roleBits[47] = 1u << CPermissionManagerEx::roleIndex(400);
     struct Case {
@@ -311,12 +311,14 @@ TEST_F(ChatTest, LinksSettingsAndTheFacePickerReachTheChatObjectsInTheRooms) {
 }
 
 TEST_F(ChatTest, TheMenusSelectActionAsksTheLobbysFriendList) {
-    gameServiceFactory().gameMenu = [](IGuiApplication*, CGameInfo*, CChat*, CPermissionManagerEx*, CShop*,
-                                       ::Net::INet*) -> CGameMenu* { return new topfakes::GameMenu; };
+    gameServiceFactory().gameMenu = [](IGuiApplication*, CGameInfo*, IChat*, CPermissionManagerEx*, IShop*,
+                                       ::Net::INet*) -> std::unique_ptr<IGameMenu> {
+        return std::make_unique<topfakes::GameMenu>();
+    };
     toLobby();
-    CGameMenu* menu = box()->gameMenu;
+    auto* menu = static_cast<CGameMenu*>(box()->gameMenu.get());
     ASSERT_NE(menu, nullptr);
-    IBaseSeatch* friends = box()->friendSearch;
+    IBaseSeatch* friends = box()->friendSearch.get();
     EXPECT_EQ(menu->friendList(), friends);
     menu->setFriendList(nullptr);
     (*game)->eventLobbyRefreshFriendList();

@@ -19,12 +19,12 @@ class RoomEntryTest : public RoomFixture {
 protected:
     // Gives `role` the right `option` (a role rule of the permission table).
     void grant(int option, int role) {
-        CPermissionManagerEx* p = box()->permissions;
+        CPermissionManagerEx* p = box()->permissions.get();
         p->type[option] = 1;
         p->roleBits[option] |= 1u << CPermissionManagerEx::roleIndex(role);
     }
     void clearRights() {
-        CPermissionManagerEx* p = box()->permissions;
+        CPermissionManagerEx* p = box()->permissions.get();
         for (int option : {1, 2, 3}) {
             p->type[option] = 1;
             p->roleBits[option] = 0;

@@ -205,7 +205,7 @@ TEST_F(GoodsTest, RaffleWinnerLineWaitsForTheWinnerAndUnknownPropsSayNothing) {
 TEST_F(GoodsTest, FlowerBroadcastPlaysAllThreeCataloguesWithTheChatsGiftSwitch) {
     ::Net::_tNetFlowerInfo flower;
     state()->eventNetBroadcastSendFlower({flower, flower});
-    static_cast<topfakes::ChatSet*>(box()->chatSet)->gift = false;
+    static_cast<topfakes::ChatSet*>(box()->chatSet.get())->gift = false;
     state()->eventNetBroadcastSendFlower({flower});
     EXPECT_EQ(only(take(), {"giftfx.play"}), Trace({"giftfx.play1 2 1", "giftfx.play2 2 1", "giftfx.play3 2 1",
                                                     "giftfx.play1 1 0", "giftfx.play2 1 0", "giftfx.play3 1 0"}));

@@ -52,7 +52,7 @@ protected:
         take();
     }
     void grant(int option, int role) {
-        CPermissionManagerEx* p = box()->permissions;
+        CPermissionManagerEx* p = box()->permissions.get();
         p->type[option] = 1;
         p->roleBits[option] |= 1u << CPermissionManagerEx::roleIndex(role);
     }

@@ -43,8 +43,8 @@ protected:
             toRoom(601, Net::kPracticeRoom);
     }
     Trace counts(const Trace& t) { return only(t, {"roomControl.setUserCount", "header.setUserCount"}); }
-    topfakes::Chat& chat() { return *static_cast<topfakes::Chat*>(box()->chat); }
-    topfakes::ChatSet& chatSet() { return *static_cast<topfakes::ChatSet*>(box()->chatSet); }
+    topfakes::Chat& chat() { return *static_cast<topfakes::Chat*>(box()->chat.get()); }
+    topfakes::ChatSet& chatSet() { return *static_cast<topfakes::ChatSet*>(box()->chatSet.get()); }
     std::string avatarOf(int32_t id) { return gui.control.players[id].pathText; }
     Trace lines(const Trace& t) {
         return only(t, {"chat.enter", "chat.leave", "chatForm.", "roomControl.", "stage.setInMicOrder", "event "});
@@ -126,12 +126,13 @@ TEST_F(RoomPeopleTest, ArrivalLineConditions) {
             ::Net::_tNetPlayerInfo p;
             p.playerIdx = 31;
             p.nickName = "Dee";
-            CGameInfo* store = box()->gameInfo;
+            std::unique_ptr<CGameInfo> away;
             if (!c.store)
-                box()->gameInfo = nullptr;
+                away = std::move(box()->gameInfo);
             take();
             state()->eventNetPlayerEnterRoom(p);
-            box()->gameInfo = store;
+            if (away)
+                box()->gameInfo = std::move(away);
             // The chat leaves a hidden player out itself (the line is asked for unforced).
             EXPECT_EQ(lines(take()), c.written ? Trace{"chat.enter 31 Dee"} : Trace{});
         }
@@ -310,7 +311,7 @@ TEST_F(RoomRightsTest, QuitOrApplyForMembershipByMyRole) {
 
 TEST_F(RoomRightsTest, TheRoomManagerFormsCommandsReachTheRoom) {
     enter(true);
-    CRoomManager& form = *box()->roomManager;
+    auto& form = static_cast<CRoomManager&>(*box()->roomManager);
     form.onSendTempNotice("hello");
     form.onSaveRoomMessage("n", "w");
     form.onDeleteRoomBlack(98);

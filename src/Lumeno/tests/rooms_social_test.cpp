@@ -24,7 +24,7 @@ struct AnswerCounter : CTransStep {
 
 class SocialTest : public RoomFixture {
 protected:
-    topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat); }
+    topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat.get()); }
     static ::Net::_tNetFriendInfo friendOf(int32_t id, const char* name, int32_t lobby, int32_t room) {
         ::Net::_tNetFriendInfo f;
         f.playerIdx = id;

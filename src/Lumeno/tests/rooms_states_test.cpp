@@ -429,7 +429,7 @@ TEST_F(RoomStatesTest, LossIsSampledForTheSingerAndTheHostMicHolderOnly) {
         {"neither", false, false, {}},
     };
     toRoom(601, Net::kPracticeRoom);
-    CGameInfo* store = box()->gameInfo;
+    CGameInfo* store = box()->gameInfo.get();
     store->avAutoSwitch = true;
     store->avCheckInterval = 5000;
     av->upLoss = -7;

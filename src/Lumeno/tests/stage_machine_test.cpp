@@ -43,8 +43,9 @@ protected:
         RoomFixture::SetUp();
         CRendererModule::instance()->renderer = &renderer;
         CStateStageIdle::s_resultShownMs = 0;
-        library = new CSongStorage(&gui, &net, box()->gameInfo, box()->chat, folder() + "songs", binding);
-        box()->guiSong = new CGuiSong(std::unique_ptr<CSongStorage>(library));
+        library =
+            new CSongStorage(&gui, &net, box()->gameInfo.get(), box()->chat.get(), folder() + "songs", binding);
+        box()->guiSong = std::make_unique<CGuiSong>(std::unique_ptr<CSongStorage>(library));
         toRoom(501, Net::kHundredSeatRoom);
         ASSERT_NE(stage(), nullptr);
         ASSERT_EQ(stageState(), "CStateStageIdle");

@@ -56,8 +56,9 @@ protected:
         CRendererModule::instance()->renderer = &renderer;
         CStateStageSing::s_singerMuteMemory = false;
         av->sound = &sound;
-        library = new CSongStorage(&gui, &net, box()->gameInfo, box()->chat, folder() + "songs", binding);
-        box()->guiSong = new CGuiSong(std::unique_ptr<CSongStorage>(library));
+        library =
+            new CSongStorage(&gui, &net, box()->gameInfo.get(), box()->chat.get(), folder() + "songs", binding);
+        box()->guiSong = std::make_unique<CGuiSong>(std::unique_ptr<CSongStorage>(library));
         toRoom(501, Net::kHundredSeatRoom);
         take();
     }

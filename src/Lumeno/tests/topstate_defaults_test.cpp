@@ -226,7 +226,7 @@ TEST_F(TopDefaultsTest, RankingIncomeAndUserValues) {
 
 TEST_F(TopDefaultsTest, NoticesAndTheLuckyGiftLine) {
     startWithServices();
-    auto* shop = static_cast<topfakes::Shop*>(box()->shop);
+    auto* shop = static_cast<topfakes::Shop*>(box()->shop.get());
     shop->props[301] = topfakes::Shop::prop("Rose", 10);
     me.room.roomName = "Hall";
     (*game)->eventNetOnReceiveSystemNotice("hello", 0);

@@ -94,7 +94,6 @@ TEST_F(HostChannelTest, TopStatePostsActivationAndRoomInformation) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&posted[1].bytes[9])), std::string(50, 'r'));
 
     // Without the channel object nothing is posted.
-    delete box()->hostHelp;
     box()->hostHelp = nullptr;
     hostlink::clearPosted();
     (*game)->eventMainActivate();

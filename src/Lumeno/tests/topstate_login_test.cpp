@@ -8,6 +8,7 @@
 #include "store/PermissionManagerEx.h"
 #include "common/ProgramLaunch.h"
 #include "lobby/StateLoginNew.h"
+#include "machine/StateInit.h"
 
 #include "base/MD5.h"
 #include "topstate/GameFixture.h"

@@ -988,8 +988,8 @@ protected:
         g_bLeaveGreenRoomAfterMic = false;
         g_bPracticeRoom = false;
         justLoggedIn = false;
-        gameServiceFactory().giftfx = [](IGuiApplication*, CGameInfo*, ::Net::INet*, CChat*, CShop*, CChatSet*) {
-            return new RoomGiftfx;
+        gameServiceFactory().giftfx = [](IGuiApplication*, CGameInfo*, ::Net::INet*, IChat*, IShop*, IChatSet*) {
+            return std::make_unique<RoomGiftfx>();
         };
         app()->commandLine = "Lumeno";
         app()->gui = &gui;
