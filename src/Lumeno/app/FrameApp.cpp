@@ -32,8 +32,6 @@
 
 namespace {
 
-CFrameApp* g_app = nullptr;
-
 // Events of the game machine that not every build of the top state declares
 // yet; they are delivered once it does.
 template <class T, class = void>
@@ -91,28 +89,27 @@ const char* const kLine = "----------------------------------------";
 }  // namespace
 
 CFrameApp* CFrameApp::instance() {
-    if (!g_app) {
+    if (!existing()) {
         std::u16string folder;
         CUtility::mbc2wc(GetExeFolder().c_str(), folder);
-        g_app = new CFrameApp(folder);
+        publish(new CFrameApp(folder));
     }
-    return g_app;
+    return existing();
 }
 
-CFrameApp* CFrameApp::existing() { return g_app; }
-CAppContext* CAppContext::existing() { return g_app; }
+CFrameApp* CFrameApp::existing() { return static_cast<CFrameApp*>(CAppContext::existing()); }
 
 void CFrameApp::destroyInstance() {
-    delete g_app;
-    g_app = nullptr;
+    delete existing();
+    publish(nullptr);
 }
 
 CFrameApp::CFrameApp(const std::u16string& programFolder) : CAppContext(programFolder) {}
 
 CFrameApp::~CFrameApp() {
     release();
-    if (g_app == this)
-        g_app = nullptr;
+    if (existing() == this)
+        publish(nullptr);
 }
 
 uint64_t CFrameApp::currentSystemTime() {

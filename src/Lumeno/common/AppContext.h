@@ -62,4 +62,9 @@ public:
     // The newest recording of the stage: a file name in the user's record
     // folder (empty before the first one).
     std::string lastRecordingFile;
+
+protected:
+    // The application object makes itself the one existing() returns, and
+    // takes that back (null) when it goes.
+    static void publish(CAppContext* app);
 };
