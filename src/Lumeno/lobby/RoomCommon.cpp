@@ -1,12 +1,13 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
+#include "common/XmlEscape.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
 #include "gui/GuiRootActions.h"
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 #include "store/GameInfo.h"
 
 #include "base/Utility.h"
@@ -65,7 +66,7 @@ IGuiActions* guiActions(IGuiApplication* gui) {
 }
 
 Net::_tNetPlayerInfo myPlayer(const GameBox* b) {
-    const CGameInfo* store = b ? b->gameInfo : nullptr;
+    const CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (store && store->netGameInfo)
         if (const Net::_tNetPlayerInfo* me = store->netGameInfo->getMyPlayerInfo())
             return *me;
@@ -87,6 +88,17 @@ void sendZeroScore(Net::INet* net) {
 void bothPrompts(const GameBox* b, const std::string& text, int lineCode) {
     codedRoomPrompt(b, lineCode, text);
     lobbyPrompt(b, text);
+}
+
+void showNoticeMarkup(const GameBox* b, const std::string& notice) {
+    std::string text = notice;
+    escapeXmlText(text);
+    std::string markup;
+    CChat::beginMsg(markup);
+    CChat::appendTxt(markup, "1", "ff545454", text);
+    markup += "</msg>\n";
+    if (IGuiRoomNotice* form = rooms::form(b, &IGuiApplication::getRoomNotice))
+        form->showMarkup(markup.c_str());
 }
 
 std::string formatText(size_t limit, const char* format, ...) {

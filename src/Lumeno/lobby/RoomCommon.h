@@ -32,10 +32,7 @@ extern bool g_bPracticeRoom;
 
 namespace rooms {
 
-// The room codes: hundred-seat room, practice room; the role of a user who
-// holds no role in a room.
-constexpr int32_t kHundredSeatRoom = 0;
-constexpr int32_t kPracticeRoom = 2;
+// The role of a user who holds no role in a room.
 constexpr int32_t kNoRoomRole = 1005;
 // Gift and stamp ids: the shop's gifts, the two fireworks props, the stamp
 // entry of the gift list, the stamps.
@@ -107,6 +104,9 @@ void postVideoSizes(CHostLinkHelp* channel, const CGameInfo& store);
 // room's and the lobby's alone are RoomPeople.h's. A text is shown as it
 // stands, never read as a format.
 void bothPrompts(const GameBox* box, const std::string& text, int lineCode = 0);
+// The room notice on the notice form, its text escaped for the form's
+// markup (a '<' or '&' of the server's text stays text).
+void showNoticeMarkup(const GameBox* box, const std::string& notice);
 // printf-style formatting into a text of at most `limit` - 1 bytes.
 std::string formatText(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

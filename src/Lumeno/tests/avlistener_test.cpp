@@ -4,7 +4,7 @@
 // the totals and the grade script.
 #include "rooms/RoomFixture.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "stage/AvListener.h"
 #include "stage/LocalClock.h"
 
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -48,12 +49,13 @@ class AvListenerTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
-        toRoom(501, rooms::kHundredSeatRoom);
+        toRoom(501, Net::kHundredSeatRoom);
         data.vj.playerIdx = kHost;
         data.vj.nickName = "Host";
         box()->gameInfo->singerMicOrder.playerIdx = kSinger;
         box()->gameInfo->singerMicOrder.playerName = "Singer";
-        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat, box()->hostHelp, box()->gameInfo);
+        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(),
+                                                     box()->gameInfo.get());
         listener->initialised = true;
         hostlink::clearPosted();
         take();
@@ -285,6 +287,39 @@ TEST_F(AvListenerTest, TheBuiltInRuleAndTheTotals) {
     }
 }
 
+// Scores the grader cannot stand behind (NaN, infinite, beyond 32 bits)
+// become whole numbers without undefined conversions: NaN is 0, the rest
+// saturates.
+TEST_F(AvListenerTest, NaNAndOutOfRangeScoresSaturate) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float delivered;
+        int32_t total;
+    };
+    const Case totals[] = {
+        {"a NaN total", nan, 0},
+        {"an infinite total", inf, std::numeric_limits<int32_t>::max()},
+        {"a total beyond 32 bits", 1e12f, std::numeric_limits<int32_t>::max()},
+        {"a total below -2^31", -1e12f, 0},
+    };
+    for (const Case& c : totals) {
+        listener->onListenerOption(0);
+        listener->onLoadSong();
+        listener->onTotalGrade(&c.delivered);
+        EXPECT_EQ(listener->score().values[0], c.total) << c.name;
+    }
+    // In combo mode each sentence's score joins the song's, as 16 bits.
+    listener->onListenerOption(1);
+    listener->onLoadSong();
+    const Av::SentenceGradeRecord huge = sentence(1e12f, 1), none = sentence(nan, 1);
+    listener->onSentenceGrade(&huge);
+    EXPECT_EQ(listener->score().values[0], std::numeric_limits<int32_t>::max()) << "the song's sum saturates";
+    listener->onSentenceGrade(&none);
+    EXPECT_EQ(listener->sentenceScores(), (std::vector<int16_t>{-1, 0}))
+        << "saturated to 2^31 - 1, of which 16 bits go; NaN is 0";
+}
+
 class ComboScriptTest : public AvListenerTest {
 protected:
     void SetUp() override {
@@ -300,7 +335,8 @@ protected:
     // level 5 in combo mode.
     float scoreWith(const std::string& text) {
         std::ofstream("combo.js", std::ios::binary) << text;
-        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat, box()->hostHelp, box()->gameInfo);
+        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(),
+                                                     box()->gameInfo.get());
         listener->runComboScript();
         listener->onListenerOption(1);
         listener->onLoadSong();

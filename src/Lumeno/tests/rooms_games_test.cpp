@@ -21,7 +21,7 @@ protected:
         RoomFixture::SetUp();
         data.me.playerIdx = 12;
         data.me.nickName = "Me";
-        toRoom(601, rooms::kPracticeRoom);
+        toRoom(601, Net::kPracticeRoom);
         box()->gameInfo->gold = 1000;
         box()->gameInfo->silver = 77;
     }
@@ -64,6 +64,17 @@ TEST_F(GamesTest, BetsOfOneTurnAndItsResultSumUpWithMyWholeIndex) {
                      "chat.showPromptInfo 上轮金币下注数：[10]，上轮金币小结：[-10]"}));
     receive(R"({"type":201,"list":[{"i":12,"m":250}]})");
     EXPECT_EQ(only(take(), {"chat.showPromptInfo "}), Trace());
+}
+
+// Winnings that would carry the balance past 32 bits leave it at its
+// largest value, never wrapped to a debt.
+TEST_F(GamesTest, WinningsPastTheLargestBalanceStopThere) {
+    box()->gameInfo->gold = INT32_MAX - 100;
+    receive(R"({"type":201,"list":[{"i":12,"m":250}]})");
+    EXPECT_EQ(box()->gameInfo->gold, INT32_MAX);
+    EXPECT_TRUE(has(take(), "myInfo.setCoins 2147483647 77"));
+    receive(R"({"type":201,"list":[{"i":12,"m":2147483647}]})");
+    EXPECT_EQ(box()->gameInfo->gold, INT32_MAX);
 }
 
 TEST_F(GamesTest, BetAnswersUpdateMyGoldOrDropTheRefusedBet) {

@@ -8,7 +8,7 @@
 
 #include "topstate/GameFixture.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Giftfx.h"
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyListNew.h"
@@ -16,10 +16,10 @@
 #include "lobby/StateRoomBaseNew.h"
 #include "lobby/StateRoomGreenNew.h"
 #include "lobby/StateRoomHundredNew.h"
-#include "machine/StateLoginNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "lobby/StateLoginNew.h"
+#include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
-#include "store/TransactionMgr.h"
+#include "machine/TransactionMgr.h"
 
 #include "hostlink/HostLinkHelp.h"
 #include "platform/CodePage.h"
@@ -811,6 +811,9 @@ struct RoomNet : topfakes::Net {
     void changeNickname(int32_t id, std::string name) override {
         note("net.changeNickname " + num(id) + " " + name);
     }
+    void changeAvatar(int32_t id, const std::string& path) override {
+        note("net.changeAvatar " + num(id) + " " + path);
+    }
     void changeUserDefaultHideInfo(uint8_t hidden) override {
         note("net.changeUserDefaultHideInfo " + num(hidden));
     }
@@ -910,6 +913,7 @@ struct RoomGiftfx : CGiftfx {
     void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
     void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
     void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+    void beginRoomLogin() override { note("giftfx.beginRoomLogin"); }
     void enterRoom() override { note("giftfx.enterRoom"); }
     void leaveRoom() override { note("giftfx.leaveRoom"); }
     void queueShowFacebook(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,
@@ -988,8 +992,8 @@ protected:
         g_bLeaveGreenRoomAfterMic = false;
         g_bPracticeRoom = false;
         justLoggedIn = false;
-        gameServiceFactory().giftfx = [](IGuiApplication*, CGameInfo*, ::Net::INet*, CChat*, CShop*, CChatSet*) {
-            return new RoomGiftfx;
+        gameServiceFactory().giftfx = [](IGuiApplication*, CGameInfo*, ::Net::INet*, IChat*, IShop*, IChatSet*) {
+            return std::make_unique<RoomGiftfx>();
         };
         app()->commandLine = "Lumeno";
         app()->gui = &gui;
@@ -1052,7 +1056,7 @@ protected:
     static ::Net::_tNetRoomInfo roomOf(int32_t id, int32_t kind) {
         ::Net::_tNetRoomInfo r;
         r.roomIdx = id;
-        r.roomType = kind;
+        r.roomType = static_cast<::Net::RoomType>(kind);
         r.masterIdx = kHost;
         r.roomName = "Room" + std::to_string(id);
         r.roomAddress = "10.0.0.9";
