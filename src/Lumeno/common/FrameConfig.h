@@ -2,7 +2,7 @@
 // addresses, read from the configuration folder's three XML files.
 #pragma once
 
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 
 #include <cstdint>
 #include <string>

@@ -1,20 +1,11 @@
 #include "net/HttpTransfer.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 
 #include <mutex>
 #include <set>
 
 namespace {
-
-std::mutex g_settingsLock;
-
-// Made on first use, so that objects built during static initialisation may
-// read it.
-HttpSettings& stored() {
-    static HttpSettings settings;
-    return settings;
-}
 
 // Reports a server's refused certificate, once for each host and port in
 // the process (a service asked again and again would repeat it).
@@ -35,16 +26,6 @@ void globalInit() {
 }
 
 }  // namespace
-
-HttpSettings HttpSettings::program() {
-    std::lock_guard<std::mutex> g(g_settingsLock);
-    return stored();
-}
-
-void HttpSettings::setProgram(const HttpSettings& settings) {
-    std::lock_guard<std::mutex> g(g_settingsLock);
-    stored() = settings;
-}
 
 namespace webhttp {
 

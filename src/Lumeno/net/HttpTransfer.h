@@ -3,7 +3,7 @@
 // library's own choosing).
 #pragma once
 
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 
 #include <curl/curl.h>
 

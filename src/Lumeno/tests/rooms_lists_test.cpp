@@ -240,12 +240,12 @@ TEST_F(RoomListsTest, FamiliesShowLocalPicturesAndFetchTheOthers) {
     EXPECT_EQ(box()->gameInfo->families[9].familyText3, "http://p/9_poster.jpg");
     // A poster that cannot be fetched shows the default one; a logo without
     // a default picture to fall back on changes nothing.
-    roomdata::startPictureDownload(box()->gameInfo, "http://p/9_poster.jpg", icon("9_poster.jpg"),
+    roomdata::startPictureDownload(box()->gameInfo.get(), "http://p/9_poster.jpg", icon("9_poster.jpg"),
                                    roomdata::kFamilyPoster, 9);
     (*game)->eventDownloadFinished(3, roomdata::kFamilyPoster, icon("9_poster.jpg"), "");
     EXPECT_TRUE(has(take(), "roomList.updateFamily 9 Clan [http://p/9_logo.jpg] [" +
                                 icon("family_poster_default.jpg") + "] 4 rooms 2"));
-    roomdata::startPictureDownload(box()->gameInfo, "http://p/9_logo.jpg", icon("9_logo.jpg"),
+    roomdata::startPictureDownload(box()->gameInfo.get(), "http://p/9_logo.jpg", icon("9_logo.jpg"),
                                    roomdata::kFamilyLogo, 9);
     (*game)->eventDownloadFinished(3, roomdata::kFamilyLogo, icon("9_logo.jpg"), "");
     EXPECT_TRUE(only(take(), {"roomList.", "greenList."}).empty());

@@ -5,7 +5,7 @@
 // log server, with the real program, updater and log uploader. Each road
 // ends on its summary; every step of it must be reached, and what the
 // servers received is checked here as well.
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "startup_support.h"
 
 #include <gtest/gtest.h>
