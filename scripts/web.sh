@@ -124,6 +124,16 @@ wait_text() {
   done
   return 1
 }
+# Waits up to $3 seconds for a line of file $1 that is the text $2.
+wait_line() {
+  local n=$(($3 * 20))
+  while [ "$n" -gt 0 ]; do
+    grep -qxF -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.05
+    n=$((n - 1))
+  done
+  return 1
+}
 # The second word of the first line of $1 whose first word is $2.
 value_of() { awk -v k="$2" '$1 == k { print $2; exit }' "$1"; }
 
@@ -400,7 +410,7 @@ run_main() {
   wait "$first" 2>/dev/null
   wait_text "$out/servers.out" "version 2" "$limit" || true
   # Once it is in the lobby the lobby asks for its logs.
-  if wait_text "$out/main.gui" "guikit: ok frame = FrameLobby" "$limit"; then
+  if wait_line "$out/main.gui" "guikit: ok frame = FrameLobby" "$limit"; then
     echo "uploadlog 127.0.0.1 $log_port" >&7
   fi
   wait_gone "$tree/Program/Bin/Lumeno" "$limit" || end_program "$tree/Program/Bin/Lumeno"
@@ -428,7 +438,12 @@ run_main() {
   check "the shop's pictures arrive, checked against their MD5" cmp -s "$www/files/shop/200001.png" \
     "$tree/Program/Bin/qml/images/chat/200001.png"
   step "the shop shows its pictures" "$gui" "guikit: ok givegifts.gifts ~ 100001 Rose 100 100001.png"
-  check "the slow first version query timed out" grep -q "GET /version/10?v=1 answered .* after 2[0-9][0-9][0-9][0-9] ms" "$out/web.out"
+  # The first answer takes 20 s; the room's request, 10 s after the first,
+  # is only made once the program has given up on it.
+  check "the slow first answer timed out: the program asked again" \
+    grep -q "web GET /version/10?v=1 waits 20000 ms" "$out/web.out"
+  check "the second answer came at once" grep -qE "^web GET /version/10\?v=1 answered [0-9]+ bytes after 0 ms$" \
+    "$out/web.out"
   step "the newer shop catalogues are installed and shown" "$gui" "guikit: ok givegifts.gifts ~ 100003 Golden Mic"
   check "the new catalogue's version file is in place" grep -q 'property="2"' "$tree/Media/Karavo/Config/shop_version.xml"
   step "a gift given: the balance after its price" "$gui" "guikit: ok givegifts.coins = 29800,200"

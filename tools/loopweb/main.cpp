@@ -13,8 +13,9 @@
 //   loopweb --certs FOLDER --files FOLDER --services FILE
 //
 // It prints "ca <authority file>", then "<server> <port>" for each server,
-// then one line for each answer as it goes out. When standard input closes
-// it prints the file server's log, one line a request:
+// then one line for each answer as it goes out (and one when an answer
+// starts to wait). When standard input closes it prints the file server's
+// log, one line a request:
 // "files <request line> <status> <body bytes> bytes <seconds> s".
 //
 // The services file holds one answer a line, '#' starting a comment:
@@ -158,8 +159,10 @@ void addServices(loophttp::HttpServer& server, const std::string& name, Services
         server.handle(m, p, [&services, &ports, name, m, p](const httplib::Request& req, httplib::Response& res) {
             const auto began = std::chrono::steady_clock::now();
             const Answer answer = services.next(m, p, ports);
-            if (answer.delayMs > 0)
+            if (answer.delayMs > 0) {
+                say(name + " " + m + " " + req.target + " waits " + std::to_string(answer.delayMs) + " ms");
                 std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+            }
             res.status = 200;
             res.set_content(answer.body, "text/xml; charset=utf-8");
             const long ms = static_cast<long>(

@@ -5,6 +5,7 @@
 // log server, with the real program, updater and log uploader. Each road
 // ends on its summary; every step of it must be reached, and what the
 // servers received is checked here as well.
+#include "base/MD5.h"
 #include "common/FrameMedia.h"
 #include "startup_support.h"
 
@@ -117,6 +118,16 @@ int countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The lines of `text` that start with `head` and end with `tail`.
+int linesWith(const std::string& text, const std::string& head, const std::string& tail) {
+    std::istringstream lines(text);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);)
+        n += line.rfind(head, 0) == 0 && line.size() >= tail.size() &&
+             line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    return n;
+}
+
 TEST(WebRoad, TheUserUpdatesTheProgramAndMeetsPicturesShopResourcesAndTheLogUpload) {
     waitForUpdaterCopies();
     TempDir dir;
@@ -133,8 +144,18 @@ TEST(WebRoad, TheUserUpdatesTheProgramAndMeetsPicturesShopResourcesAndTheLogUplo
     EXPECT_EQ(countOf(web, "files GET /update/2/core.zip "), 1) << web;
     // The shop's first version query answered too late, the second in time;
     // the resource the untrusted server holds was never asked for.
-    EXPECT_EQ(countOf(web, "web GET /version/10?v=1 "), 2) << web;
+    EXPECT_EQ(countOf(web, "web GET /version/10?v=1 waits 20000 ms"), 1) << web;
+    EXPECT_EQ(linesWith(web, "web GET /version/10?v=1 answered ", " after 0 ms"), 1) << web;
     EXPECT_FALSE(contains(web, "untrusted GET")) << web;
+    // The password change went out twice, over https, as digests only.
+    CMD5 oldDigest, newDigest;
+    oldDigest.feed(std::string("secret"));
+    newDigest.feed(std::string("secret2"));
+    EXPECT_EQ(countOf(web, "web POST /ModifyPwd [UserId=t2&OldPwd=" + oldDigest.hex() +
+                               "&NewPwd=" + newDigest.hex() + "]"),
+              2)
+        << web;
+    EXPECT_FALSE(contains(web, "secret2")) << web;
     // The cut pictures were asked for again, by ranges, and never came whole.
     EXPECT_TRUE(contains(web, "raw GET /cut/rooms/503.png (bytes=")) << web;
 
