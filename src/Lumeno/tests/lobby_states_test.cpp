@@ -271,7 +271,7 @@ TEST_F(LobbyStatesTest, LobbyLoginRunsEntryAndBothInits) {
     (*game)->eventNetOnLoginLobby(0, "", lobby(11), data.me);
     ASSERT_EQ(current(), "CStateLobbyNew");
     Trace t = take();
-    const Trace inOrder = {"shop.setLoginData 700001",    "frameBar.setLobbyMode 1", "frameBar.setRoomMode 0",
+    const Trace inOrder = {"shop.setLoginData 700001", "frameBar.setLobbyMode 1", "frameBar.setRoomMode 0",
                            "frameBar.setRoomMode2 0",  "net.getBagInfo 700001",   "menu 1",
                            "gui.registerListener 14",  "menu.initCaptions 1",     "gui.registerListener 31",
                            "gui.showFrame FrameLobby", "frameBar.setFrameMode 3", "tabs.reset",

@@ -56,8 +56,8 @@ TEST_F(GameBoxTest, InitialStateFillsTheBoxInItsOrder) {
                "shop.loadLuxuries /cfg/shop_gift_luxury.xml", "shop.loadStamps /cfg/stamp_items.xml", "+shop",
                "chat.load /cfg/gui_chat.xml /cfg/chat_ani.cfg", "+chat", "gui.setConfigFolder /cfg/",
                "gui.registerListener 3", "+friendList", "+archive", "speaker.load /cfg/gui_speaker.xml",
-               "+speaker", "speakerSet.loadUserPartial /user/user_partial.xml", "+speakerSet", "+speakerSend", "+faces",
-               "chatSet.loadUserPartial /user/user_partial.xml", "+chatSet",
+               "+speaker", "speakerSet.loadUserPartial /user/user_partial.xml", "+speakerSet", "+speakerSend",
+               "+faces", "chatSet.loadUserPartial /user/user_partial.xml", "+chatSet",
                "gui.setRegisterInfo http://reg/?introducer=a&subintro=b&subintro1=c&&mac=d", "+friendSearch",
                "+roomPlayerSearch", "+roomManageSearch", "+roomSearch", "+greenRoomSearch", "+memberManageSearch",
                "+memberCheckSearch", "gui.registerListener 24", "+roomManager", "+versionListener",
@@ -118,15 +118,10 @@ TEST_F(GameBoxTest, ReleaseEmptiesEveryFieldInItsOrder) {
         expected.insert(expected.end(), rest.begin(), rest.end());
         if (lobby)
             expected.insert(expected.end(), {"~gameMenu", "-gameMenu"});
-        rest = {"~friendList",  "-friendList", "-faces",
-                "~speakerSend", "-speakerSend",
-                "~speakerSet",  "-speakerSet",
-                "~speaker",     "-speaker",
-                "~chatSet",     "-chatSet",
-                "~chat",        "-chat",
-                "-gameInfo",    "guiMgr.removeMessageHandlers",
-                "~guiMgr",      "-guiMgr",
-                "-gui"};
+        rest = {"~friendList", "-friendList", "-faces",   "~speakerSend", "-speakerSend",
+                "~speakerSet", "-speakerSet", "~speaker", "-speaker",     "~chatSet",
+                "-chatSet",    "~chat",       "-chat",    "-gameInfo",    "guiMgr.removeMessageHandlers",
+                "~guiMgr",     "-guiMgr",     "-gui"};
         expected.insert(expected.end(), rest.begin(), rest.end());
         if (lobby)
             expected.insert(expected.end(), {"~av", "-av", "~avListener 0 0 0.0 0.0", "-avListener"});
