@@ -1,6 +1,6 @@
 // The plug-in's short accessors, defined once: the data store, the main
 // program's listener, the wire client, the transaction store, and the readers
-// of a step's parameter block.
+// of a step's own parameter block (a reply is read by its form, Replies.h).
 #pragma once
 
 #include "DataManage.h"
@@ -18,9 +18,6 @@ inline CMngData& D() { return CMngData::GetInstance(); }
 inline Net::INetListener* L() { return GetListener(); }
 inline RequestBase& R() { return GetRequestInstance(); }
 inline CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
-
-// The reply while the step runs as a woken wait, else its own parameters.
-inline CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
 
 // A field of a parameter block; an absent block reads as 0.
 inline int32_t Int(CParamManage* p) { return p ? p->ReadInt() : 0; }

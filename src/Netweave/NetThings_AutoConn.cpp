@@ -8,6 +8,7 @@
 #include "GameDb.h"
 #include "HandlerTable.h"
 #include "MngStr.h"
+#include "Replies.h"
 #include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "base/Log.h"
@@ -119,21 +120,19 @@ void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p) {
 }
 
 // Kind 4: the lobby tunnel closed or failed; event {i32 state, i32 code}.
-void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* event = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t state = event ? event->ReadInt() : 0;
-    const int32_t code = event ? event->ReadInt() : 0;
-    const int32_t deferred = event && event->Left() >= 4 ? event->ReadInt() : 0;
+void RecvLobbyDisconnect(CBaseTransaction& v, const reply::ConnEvent& event, CParamManage* p) {
+    const int32_t state = event.event;
+    const int32_t code = event.detail;
+    const int32_t deferred = event.handedBack.value_or(0);
     Store().lobbyUp = state == 0;
     if (state == 0)
         return;
     if (v.GetState() != kStepWoken && !deferred) {
         // A notice read just before the close may still sit on the wait list
         // with its wait for this event: hand the event back once, behind it.
-        Block again;
-        again.i(state).i(code).i(1);
-        CTransactionStore::GetInstance().PushNetTransaction(again.params(), kReplyLobbyClose,
-                                                            &RecvLobbyDisconnect);
+        CTransactionStore::GetInstance().PushNetTransaction(
+            BlockOfKind<kReplyLobbyClose>({state, code, 1}).params(), kReplyLobbyClose,
+            &OnKind<kReplyLobbyClose, RecvLobbyDisconnect>);
         return;
     }
     if (v.GetState() == kStepWoken) {
@@ -162,16 +161,16 @@ void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
 }
 
 // The logged-in-elsewhere notice's wait for the close: reason 163.
-void RecvLoginElsewhereClose(CBaseTransaction& v, CParamManage* p) {
+void RecvLoginElsewhereClose(CBaseTransaction& v, const reply::ConnEvent& event, CParamManage* p) {
     if (p) {
-        RecvLobbyDisconnect(v, p);
+        RecvLobbyDisconnect(v, event, p);
         return;
     }
     Block reason;
     reason.i(kReasonLoginElsewhere);
     CParamManage r;
     CopyWhole(reason.params(), r);
-    RecvLobbyDisconnect(v, &r);
+    RecvLobbyDisconnect(v, event, &r);
 }
 
 void OnLoginElsewhere(CBaseTransaction& v, CParamManage*) {
@@ -197,14 +196,13 @@ void OnRoomLoginLost(CBaseTransaction&, CParamManage*) {
         l->onLoginRoom(1, 10000, Msg(31), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
 }
 
-void RecvRoomDisconnect(CBaseTransaction& v, CParamManage*) {
-    CParamManage* event = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t state = event ? event->ReadInt() : 0;
+void RecvRoomDisconnect(CBaseTransaction& v, const reply::ConnEvent& event, CParamManage*) {
+    const int32_t state = event.event;
     Store().roomUp = state == 0;
     if (state == 0)
         return;
     LOG_AT(LOG_INFO, "recv room dis connect");
-    const int32_t code = event ? event->ReadInt() : 0;
+    const int32_t code = event.detail;
     Block reason;
     reason.i(code == 0 ? 0 : 104);
     v.PopStep();
@@ -212,13 +210,13 @@ void RecvRoomDisconnect(CBaseTransaction& v, CParamManage*) {
     v.PushCall(&OnRoomLoginLost, View::Listener, nullptr);
 }
 
-HandlerRegistrar g_r1(HandlerId::OnLobbyClose, &RecvLobbyDisconnect);
-HandlerRegistrar g_r2(HandlerId::OnLobbyTunnelError, &RecvLobbyDisconnect);
-HandlerRegistrar g_r3(HandlerId::OnLobbyResult95, &RecvLobbyDisconnect);
-HandlerRegistrar g_r4(HandlerId::OnLobbyEvent51_Reply, &RecvLoginElsewhereClose);
-HandlerRegistrar g_r5(HandlerId::OnLobbyEvent51_Listener, &OnLoginElsewhere);
-HandlerRegistrar g_r6(HandlerId::OnRoomClose, &RecvRoomDisconnect);
-HandlerRegistrar g_r7(HandlerId::OnRoomTunnelError, &RecvRoomDisconnect);
+NW_ON_KIND(OnLobbyClose, kReplyLobbyClose, RecvLobbyDisconnect);
+NW_ON_KIND(OnLobbyTunnelError, kReplyLobbyClose, RecvLobbyDisconnect);
+NW_ON_WAIT(OnLobbyResult95, kReplyLobbyClose, RecvLobbyDisconnect);
+NW_ON_WAIT(OnLobbyEvent51_Reply, kReplyLobbyClose, RecvLoginElsewhereClose);
+NW_ON_STEP(OnLobbyEvent51_Listener, &OnLoginElsewhere);
+NW_ON_KIND(OnRoomClose, kReplyRoomClose, RecvRoomDisconnect);
+NW_ON_KIND(OnRoomTunnelError, kReplyRoomClose, RecvRoomDisconnect);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "LobbyCommon.h"
 #include "MachineInfo.h"
 #include "NetThings_Rest.h"
+#include "Replies.h"
 #include "Wirekit/RequestBase.h"
 
 #include <cctype>
@@ -18,23 +19,6 @@ using namespace lobby::detail;
 namespace {
 
 bool TokenRoom() { return GetRequestInstance().IsTokenLoginRoom(); }
-
-// A byte list of the block: its count and its bytes in place (null when
-// the block ends first).
-const uint8_t* ByteList(CParamManage* p, int32_t& count) {
-    count = 0;
-    if (!p)
-        return nullptr;
-    int32_t n = p->ReadInt();
-    if (n <= 0)
-        return nullptr;
-    if (p->Capacity() && static_cast<uint32_t>(n) > p->Left())
-        n = static_cast<int32_t>(p->Left());
-    const uint8_t* at = p->Cursor();
-    p->Read(nullptr, 1, static_cast<uint32_t>(n));
-    count = n;
-    return at;
-}
 
 // The fields of a statistics text.
 struct Statistics {
@@ -78,10 +62,10 @@ Statistics Parse(const std::string& text) {
     return s;
 }
 
-void StatisticsStep(CBaseTransaction&, CParamManage* p) {
-    const uint8_t direction = Byte(p);
-    const int32_t user = Int(p);
-    const std::string text = Text(p);
+void StatisticsStep(CBaseTransaction&, const reply::Statistics& r) {
+    const uint8_t direction = static_cast<uint8_t>(r.direction);
+    const int32_t user = r.user;
+    const std::string text = r.text.str();
     const Statistics s = Parse(text);
     char line[1024] = {};
     Net::INetListener* l = L();
@@ -104,9 +88,9 @@ void StatisticsStep(CBaseTransaction&, CParamManage* p) {
     LOG_AT(LOG_INFO, "singgr mic and net info, player idx:%d, info:%s", user, line);
 }
 
-void LossRate(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    const int32_t rate = static_cast<int8_t>(Byte(p));
+void LossRate(CBaseTransaction&, const reply::LossRate& r) {
+    const int32_t user = r.user;
+    const int32_t rate = r.rate;
     if (!TokenRoom())
         return;
     if (Net::INetListener* l = L())
@@ -114,22 +98,16 @@ void LossRate(CBaseTransaction&, CParamManage* p) {
 }
 
 // Both groups of the A/V address notice: {byte count, texts, short port}.
-void AvAddress(CBaseTransaction&, CParamManage* p) {
-    std::vector<std::string> groups[2];
-    uint16_t ports[2] = {};
-    for (int g = 0; g < 2; ++g) {
-        const int count = std::min<int>(Byte(p), 6);
-        for (int i = 0; i < count; ++i)
-            groups[g].push_back(Text(p));
-        ports[g] = static_cast<uint16_t>(Short(p));
-    }
+void AvAddress(CBaseTransaction&, const reply::AvAddresses& r) {
+    const std::vector<std::string>* groups[2] = {&r.telcom, &r.netcom};
+    const uint16_t ports[2] = {static_cast<uint16_t>(r.telcomPort), static_cast<uint16_t>(r.netcomPort)};
     if (ports[0] == 0 || ports[1] == 0)
         return;
     CMngData& d = D();
     std::vector<wk::AvServerEntry>* lists[2] = {&d.avServers1, &d.avServers2};
     for (int g = 0; g < 2; ++g) {
         lists[g]->clear();
-        for (const std::string& a : groups[g]) {
+        for (const std::string& a : *groups[g]) {
             wk::AvServerEntry e{};
             CopyField(e.address, sizeof(e.address), a.c_str(), 19);
             e.port = ports[g];
@@ -156,28 +134,30 @@ void AvAddress(CBaseTransaction&, CParamManage* p) {
         l->_onUpdateAVIpAndPort(record);
 }
 
-void DiceStart(CBaseTransaction&, CParamManage* p) {
-    int32_t n = 0;
-    const uint8_t* dice = ByteList(p, n);
+const uint8_t* DiceBytes(const BytesField& b) { return reinterpret_cast<const uint8_t*>(b.data); }
+
+void DiceStart(CBaseTransaction&, const reply::Dice& r) {
+    const int32_t n = r.dice.count;
+    const uint8_t* dice = DiceBytes(r.dice);
     if (!TokenRoom())
         return;
     if (Net::INetListener* l = L())
         l->onDiceStart(n, dice);
 }
 
-void DiceNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    int32_t n = 0;
-    const uint8_t* dice = ByteList(p, n);
+void DiceNotice(CBaseTransaction&, const reply::DiceNotice& r) {
+    const int32_t user = r.user;
+    const int32_t n = r.dice.count;
+    const uint8_t* dice = DiceBytes(r.dice);
     if (!TokenRoom())
         return;
     if (Net::INetListener* l = L())
         l->onDiceNotice(user, n, dice);
 }
 
-void DiceTimes(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    const int32_t times = Int(p);
+void DiceTimes(CBaseTransaction&, const reply::DiceTimes& r) {
+    const int32_t user = r.user;
+    const int32_t times = r.times;
     if (!TokenRoom())
         return;
     if (Net::INetListener* l = L())
@@ -185,49 +165,43 @@ void DiceTimes(CBaseTransaction&, CParamManage* p) {
 }
 
 // The game-state text is passed on before the room login is complete too.
-void GameInfo(CBaseTransaction&, CParamManage* p) {
-    const int32_t value = Int(p);
-    int32_t n = 0;
-    const uint8_t* text = ByteList(p, n);
+void GameInfo(CBaseTransaction&, const reply::GameInfo& r) {
+    const int32_t value = r.value;
     if (Net::INetListener* l = L())
-        l->onRecvGameInfo(value, reinterpret_cast<const char*>(text), n);
+        l->onRecvGameInfo(value, r.text.data, r.text.count);
 }
 
-void RoomGameReward(CBaseTransaction&, CParamManage* p) {
-    const int32_t game = Int(p);
-    const int32_t user = Int(p);
-    int32_t n = 0;
-    const uint8_t* name = ByteList(p, n);
-    const int32_t reward = Int(p);
+void RoomGameReward(CBaseTransaction&, const reply::RoomGameReward& r) {
+    const int32_t game = r.game;
+    const int32_t user = r.user;
+    const int32_t reward = r.reward;
     if (!TokenRoom())
         return;
     UserRecord known;
     D().GetUserOrEmpty(known, user);  // read, as the room does, but not passed on
     if (Net::INetListener* l = L())
-        l->broadcastRoomGameReward(game, user, reinterpret_cast<const char*>(name), n, reward);
+        l->broadcastRoomGameReward(game, user, r.name.data, r.name.count, reward);
 }
 
-void KtvRoomInfo(CBaseTransaction&, CParamManage* p) {
-    const int32_t value = Int(p);
-    const int32_t state = Int(p);
-    int32_t n = 0;
-    const uint8_t* text = ByteList(p, n);
+void KtvRoomState(CBaseTransaction&, const reply::KtvRoomState& r) {
+    const int32_t value = r.value;
+    const int32_t state = r.state;
     if (!TokenRoom())
         return;
     if (Net::INetListener* l = L())
-        l->onGetKtvRoomInfo(value, reinterpret_cast<const char*>(text), n, state);
+        l->onGetKtvRoomInfo(value, r.text.data, r.text.count, state);
 }
 
-HandlerRegistrar a1(HandlerId::OnRecvPcData, &StatisticsStep);
-HandlerRegistrar a2(HandlerId::OnUpLossNotice, &LossRate);
-HandlerRegistrar a3(HandlerId::OnAvServerAddress, &AvAddress);
+NW_ON_REPLY(OnRecvPcData, StatisticsStep);
+NW_ON_REPLY(OnUpLossNotice, LossRate);
+NW_ON_REPLY(OnAvServerAddress, AvAddress);
 HandlerRegistrar a4(HandlerId::MachineUsageReport, &MachineReport);
-HandlerRegistrar a5(HandlerId::OnDiceStart, &DiceStart);
-HandlerRegistrar a6(HandlerId::OnDiceNotice, &DiceNotice);
-HandlerRegistrar a7(HandlerId::OnDiceTimes, &DiceTimes);
-HandlerRegistrar a8(HandlerId::OnSendGameHandle, &GameInfo);
-HandlerRegistrar a9(HandlerId::OnSeabedGameRoomResult, &RoomGameReward);
-HandlerRegistrar a10(HandlerId::OnGetKtvRoomInfo, &KtvRoomInfo);
+NW_ON_REPLY(OnDiceStart, DiceStart);
+NW_ON_REPLY(OnDiceNotice, DiceNotice);
+NW_ON_REPLY(OnDiceTimes, DiceTimes);
+NW_ON_REPLY(OnSendGameHandle, GameInfo);
+NW_ON_REPLY(OnSeabedGameRoomResult, RoomGameReward);
+NW_ON_REPLY(OnGetKtvRoomInfo, KtvRoomState);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "Net/MngRequest.h"
 #include "NetRecords.h"
 #include "NetThings_Rest.h"
+#include "Replies.h"
 #include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
@@ -21,20 +22,16 @@ namespace ac {
 
 namespace {
 
-// The reply being handled: the woken step's reply, else the step's own block.
-
-int32_t ReadInt(CParamManage* p) { return p ? p->ReadInt() : 0; }
-
 template <size_t N>
 void CopyField(char (&out)[N], const char* in, size_t inSize) {
     std::memset(out, 0, N);
     std::memcpy(out, in, strnlen(in, std::min(inSize, N - 1)));
 }
 
-// ---- tunnel events (kinds 1, 3, 5): {i32 event code, i32 detail} ----
+// ---- tunnel events (kinds 1, 3, 5) ----
 
-void AuthTunnelEvent(CBaseTransaction& v, CParamManage*) {
-    const int32_t code = ReadInt(Reply(v));
+void AuthTunnelEvent(CBaseTransaction& v, const reply::ConnEvent& r, CParamManage*) {
+    const int32_t code = r.event;
     Store().authUp = code == 0;
     if (code != 0 || v.GetState() == kStepWoken)
         return;
@@ -46,14 +43,18 @@ void AuthTunnelEvent(CBaseTransaction& v, CParamManage*) {
     Store().Submit(t);
 }
 
-void LobbyTunnelEvent(CBaseTransaction& v, CParamManage*) { Store().lobbyUp = ReadInt(Reply(v)) == 0; }
+void LobbyTunnelEvent(CBaseTransaction&, const reply::ConnEvent& r, CParamManage*) {
+    Store().lobbyUp = r.event == 0;
+}
 
-void RoomTunnelEvent(CBaseTransaction& v, CParamManage*) { Store().roomUp = ReadInt(Reply(v)) == 0; }
+void RoomTunnelEvent(CBaseTransaction&, const reply::ConnEvent& r, CParamManage*) {
+    Store().roomUp = r.event == 0;
+}
 
-// ---- authentication reply (kind 9): {i32 result} ----
+// ---- authentication reply (kind 9) ----
 
-void RecvAuth(CBaseTransaction& v, CParamManage*) {
-    const int32_t ret = ReadInt(Reply(v));
+void RecvAuth(CBaseTransaction& v, const reply::Result& r, CParamManage*) {
+    const int32_t ret = r.result;
     LOG_AT(LOG_INFO, "get token with ret=%d", ret);
     if (ret != 0) {
         v.SetResult(ret);
@@ -102,41 +103,22 @@ void UserDataFromWire(const wk::UserRecord& in, UserData& out) {
     out.topScore = in.recv_flower_count;
 }
 
-void RecvTokenAuth4Lobby(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = ReadInt(r);
+void RecvTokenAuth4Lobby(CBaseTransaction& v, const reply::LoginLobby& r, CParamManage*) {
+    const int32_t ret = r.result;
     LOG_AT(LOG_INFO, "RecvTokenAuth4Lobby:%d", ret);
     if (ret != 0) {
         v.SetResult(ret);
         return;
     }
-    if (!r)
-        return;
-    wk::UserRecord user{};
-    r->Read(&user, sizeof(user), 1);
-    std::vector<uint16_t> parts;
-    int32_t count = r->ReadInt();
-    if (count > 0) {
-        count = std::min<int32_t>(count, 76);
-        if (r->Capacity())
-            count = std::min<int32_t>(count, static_cast<int32_t>(r->Left() / 2));
-        for (int32_t i = 0; i < count; ++i)
-            parts.push_back(r->ReadShort());
-    }
-    wk::LoginLobbyInfo extra{};
-    r->Read(&extra, sizeof(extra), 1);
-    std::vector<wk::FriendEntry> bases;
-    int32_t n = r->ReadInt();
-    if (n > 0 && r->Capacity())
-        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::FriendEntry)));
-    for (int32_t i = 0; i < n; ++i) {
-        wk::FriendEntry e{};
-        r->Read(&e, sizeof(e), 1);
-        bases.push_back(e);
-    }
-    const int32_t groupVersion = r->ReadInt();
-    const int32_t rightsVersion = r->ReadInt();
-    const uint8_t hidden = r->ReadByte();
+    const wk::UserRecord& user = r.user;
+    std::vector<uint16_t> parts = r.parts.records();
+    if (parts.size() > 76)
+        parts.resize(76);
+    const wk::LoginLobbyInfo& extra = r.lobby;
+    const ListField<wk::FriendEntry>& bases = r.rooms;
+    const int32_t groupVersion = r.groupVersion;
+    const int32_t rightsVersion = r.rightsVersion;
+    const uint8_t hidden = static_cast<uint8_t>(r.hidden);
 
     CMngData& d = D();
     d.myUserId = user.idx;
@@ -176,26 +158,17 @@ void RecvTokenAuth4Lobby(CBaseTransaction& v, CParamManage*) {
 
 // ---- lobby list (kind 12) ----
 
-void RecvChannelList(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = ReadInt(r);
-    if (ret == 2006) {
-        D().loginTimeLimit = ReadInt(r);
+void RecvChannelList(CBaseTransaction& v, const reply::ChannelList& r, CParamManage*) {
+    if (r.result == 2006) {
+        D().loginTimeLimit = r.minutesLeft.value_or(0);
         v.SetResult(2006);
         return;
     }
-    if (ret != 0) {
-        v.SetResult(ret);
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    if (!r)
-        return;
-    int32_t n = r->ReadInt();
-    if (n > 0 && r->Capacity())
-        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::ChannelEntry)));
-    for (int32_t i = 0; i < n; ++i) {
-        wk::ChannelEntry e{};
-        r->Read(&e, sizeof(e), 1);
+    for (const wk::ChannelEntry& e : r.lobbies) {
         LobbyEntry lobby;
         std::memset(&lobby, 0, sizeof(lobby));
         D().GetLobby(lobby, e.lobbyid);  // keeps what the online numbers stored
@@ -209,37 +182,27 @@ void RecvChannelList(CBaseTransaction& v, CParamManage*) {
 
 // ---- lobby online numbers (kind 13) ----
 
-void RecvLobbyOnlineNum(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = ReadInt(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvLobbyOnlineNum(CBaseTransaction& v, const reply::OnlineNumbers& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    if (!r)
-        return;
-    int32_t n = r->ReadInt();
-    if (n > 0 && r->Capacity())
-        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / 8));
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t id = r->ReadInt();
-        const int32_t users = r->ReadInt();
+    for (const wk::OnlinePair& pair : r.lobbies) {
         LobbyEntry lobby;
         std::memset(&lobby, 0, sizeof(lobby));
-        if (!D().GetLobby(lobby, id))
-            lobby.lobbyIdx = id;
-        lobby.userCount = users;
+        if (!D().GetLobby(lobby, pair.first))
+            lobby.lobbyIdx = pair.first;
+        lobby.userCount = pair.second;
         D().SetLobby(lobby);
     }
 }
 
 // ---- online time (kind 51): {i32 user, i32 day time, i32 online time} ----
 
-void RecvOnlineTime(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t user = ReadInt(r);
-    const int32_t day = ReadInt(r);
-    const int32_t online = ReadInt(r);
+void RecvOnlineTime(CBaseTransaction&, const reply::OnlineTime& r, CParamManage*) {
+    const int32_t user = r.user;
+    const int32_t day = r.day;
+    const int32_t online = r.online;
     if (user != D().myUserId)
         return;
     D().dayTime = day;
@@ -248,16 +211,16 @@ void RecvOnlineTime(CBaseTransaction& v, CParamManage*) {
 
 // ---- room token reply (kind 73) ----
 
-void RecvConfirmToken(CBaseTransaction& v, CParamManage*) {
-    const int32_t ret = ReadInt(Reply(v));
+void RecvConfirmToken(CBaseTransaction& v, const reply::Result& r, CParamManage*) {
+    const int32_t ret = r.result;
     if (ret != 0)
         v.SetResult(ret);
 }
 
 // ---- user-information refresh notice ----
 
-void RefreshUserInfoNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t value = ReadInt(p);
+void RefreshUserInfoNotice(CBaseTransaction&, const reply::Number& r) {
+    const int32_t value = r.value;
     if (Net::INetListener* l = GetListener())
         l->refreshUserInfo(value);
 }
@@ -265,18 +228,10 @@ void RefreshUserInfoNotice(CBaseTransaction&, CParamManage* p) {
 // ---- A/V servers and the addresses the lobby announces ----
 
 // Kind 64: 22-byte entries {address, port}.
-void RecvAvServerList(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
+void RecvAvServerList(CBaseTransaction&, const reply::AvServers& r, CParamManage*) {
     CMngData& d = D();
     d.speedTestServers.clear();
-    if (!r)
-        return;
-    int32_t n = r->ReadInt();
-    if (n > 0 && r->Capacity())
-        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::AvServerEntry)));
-    for (int32_t i = 0; i < n; ++i) {
-        wk::AvServerEntry e{};
-        r->Read(&e, sizeof(e), 1);
+    for (wk::AvServerEntry e : r.servers) {
         e.address[sizeof(e.address) - 1] = 0;
         d.speedTestServers.push_back(e);
     }
@@ -292,24 +247,16 @@ void AvServerListChanged(CBaseTransaction&, CParamManage*) {
         Store().Submit(t);
 }
 
-void AvConfigReport(CBaseTransaction&, CParamManage* p) {
-    uint32_t size = 0;
-    const char* config = p ? p->ReadString(&size) : nullptr;
-    const int32_t n = config ? static_cast<int32_t>(strnlen(config, size)) : 0;
+void AvConfigReport(CBaseTransaction&, const reply::AvConfig& r) {
+    const std::string config = r.config.str();
     if (Net::INetListener* l = GetListener())
-        l->updateAvConfig(config ? config : "", n);
+        l->updateAvConfig(config.c_str(), static_cast<int32_t>(config.size()));
 }
 
 // Kind 17: 24-byte entries {room id, third address}.
-void RecvMobileIP(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    int32_t n = r ? r->ReadInt() : 0;
-    if (n > 0 && r->Capacity())
-        n = std::min<int32_t>(n, static_cast<int32_t>(r->Left() / sizeof(wk::Lobby107Entry)));
-    LOG_AT(LOG_INFO, "RecvMobileIP:%d", std::max(0, n));
-    for (int32_t i = 0; i < n; ++i) {
-        wk::Lobby107Entry e{};
-        r->Read(&e, sizeof(e), 1);
+void RecvMobileIP(CBaseTransaction&, const reply::MobileIps& r, CParamManage*) {
+    LOG_AT(LOG_INFO, "RecvMobileIP:%d", static_cast<int>(r.rooms.size()));
+    for (const wk::Lobby107Entry& e : r.rooms) {
         RoomRecord room;
         D().GetRoomOrEmpty(room, e.value);
         CopyField(room.mobileIp, e.text, sizeof(e.text));
@@ -319,56 +266,52 @@ void RecvMobileIP(CBaseTransaction& v, CParamManage*) {
 }
 
 // Two record arrays of 50-byte texts: the lobby domain, the token domains.
-void DomainReport(CBaseTransaction&, CParamManage* p) {
-    auto list = [p](std::vector<char>& out) {
-        int32_t n = p ? p->ReadInt() : 0;
-        if (n > 0 && p->Capacity())
-            n = std::min<int32_t>(n, static_cast<int32_t>(p->Left() / 50));
-        n = std::max(0, n);
-        out.assign(static_cast<size_t>(n) * 50 + 1, 0);
-        if (n)
-            p->Read(out.data(), 50, static_cast<uint32_t>(n));
-        return n;
+void DomainReport(CBaseTransaction&, const reply::Domains& r) {
+    // Each list's texts one behind the other, and a NUL behind the last.
+    auto list = [](const auto& texts, std::vector<char>& out) {
+        static_assert(sizeof(*texts.begin()) == 50, "50-byte texts");
+        out.assign(texts.size() * 50 + 1, 0);
+        if (!texts.empty())
+            std::memcpy(out.data(), texts.begin(), texts.size() * 50);
+        return static_cast<int32_t>(texts.size());
     };
     std::vector<char> lobbyDomains, tokenDomains;
-    const int32_t lobbyCount = list(lobbyDomains);
-    const int32_t tokenCount = list(tokenDomains);
+    const int32_t lobbyCount = list(r.lobbyDomains, lobbyDomains);
+    const int32_t tokenCount = list(r.tokenDomains, tokenDomains);
     LOG_AT(LOG_INFO, "RecvDomain:Lobby Domain Count[%d],Token Domain Count[%d]", lobbyCount, tokenCount);
     if (Net::INetListener* l = GetListener())
         l->onRecvDomain(lobbyDomains.data(), tokenDomains.data(), 50, tokenCount);
 }
 
-void ServerAddressReport(CBaseTransaction&, CParamManage* p) {
-    const uint16_t port = p ? p->ReadShort() : 0;
-    uint32_t size = 0;
-    const char* text = p ? p->ReadString(&size) : nullptr;
-    const std::string address = text ? std::string(text, strnlen(text, size)) : std::string();
+void ServerAddressReport(CBaseTransaction&, const reply::LogServer& r) {
+    const uint16_t port = static_cast<uint16_t>(r.port);
+    const std::string address = r.address.str();
     if (Net::INetListener* l = GetListener())
         l->uploadLogRecord(address, port);
 }
 
-HandlerRegistrar g_h17(HandlerId::OnGetAvServerList, &RecvAvServerList);
-HandlerRegistrar g_h18(HandlerId::OnLobbyEvent1012, &AvServerListChanged);
-HandlerRegistrar g_h19(HandlerId::OnUpdateAvConfig, &AvConfigReport);
-HandlerRegistrar g_h20(HandlerId::OnLobbyEvent107, &RecvMobileIP);
-HandlerRegistrar g_h21(HandlerId::OnLobbyEvent108, &DomainReport);
-HandlerRegistrar g_h22(HandlerId::OnServerAddressNotice, &ServerAddressReport);
-HandlerRegistrar g_h1(HandlerId::OnConnectAuth, &AuthTunnelEvent);
-HandlerRegistrar g_h2(HandlerId::OnConnectAuthError, &AuthTunnelEvent);
-HandlerRegistrar g_h3(HandlerId::OnAuthClose, &AuthTunnelEvent);
-HandlerRegistrar g_h4(HandlerId::OnAuthTunnelError, &AuthTunnelEvent);
-HandlerRegistrar g_h5(HandlerId::OnConnectLobby, &LobbyTunnelEvent);
-HandlerRegistrar g_h6(HandlerId::OnConnectLobbyError, &LobbyTunnelEvent);
-HandlerRegistrar g_h7(HandlerId::OnConnectRoom, &RoomTunnelEvent);
-HandlerRegistrar g_h8(HandlerId::OnConnectRoomError, &RoomTunnelEvent);
-HandlerRegistrar g_h9(HandlerId::OnAuth, &RecvAuth);
-HandlerRegistrar g_h10(HandlerId::OnLoginLobby, &RecvTokenAuth4Lobby);
-HandlerRegistrar g_h11(HandlerId::OnGetChannellist, &RecvChannelList);
-HandlerRegistrar g_h12(HandlerId::OnLoginTimeLimit, &RecvChannelList);
-HandlerRegistrar g_h13(HandlerId::OnGetLobbyOnlineNum, &RecvLobbyOnlineNum);
-HandlerRegistrar g_h14(HandlerId::OnGetOnlineTime, &RecvOnlineTime);
-HandlerRegistrar g_h15(HandlerId::OnConfirmToken, &RecvConfirmToken);
-HandlerRegistrar g_h16(HandlerId::OnLobbyEvent109, &RefreshUserInfoNotice);
+NW_ON_KIND(OnGetAvServerList, kReplyAvServerList, RecvAvServerList);
+NW_ON_STEP(OnLobbyEvent1012, &AvServerListChanged);
+NW_ON_REPLY(OnUpdateAvConfig, AvConfigReport);
+NW_ON_KIND(OnLobbyEvent107, kReplyLobbyEvent107, RecvMobileIP);
+NW_ON_REPLY(OnLobbyEvent108, DomainReport);
+NW_ON_REPLY(OnServerAddressNotice, ServerAddressReport);
+NW_ON_KIND(OnConnectAuth, kReplyAuthConnect, AuthTunnelEvent);
+NW_ON_KIND(OnConnectAuthError, kReplyAuthConnect, AuthTunnelEvent);
+NW_ON_KIND(OnAuthClose, kReplyAuthConnect, AuthTunnelEvent);
+NW_ON_KIND(OnAuthTunnelError, kReplyAuthConnect, AuthTunnelEvent);
+NW_ON_KIND(OnConnectLobby, kReplyLobbyConnect, LobbyTunnelEvent);
+NW_ON_KIND(OnConnectLobbyError, kReplyLobbyConnect, LobbyTunnelEvent);
+NW_ON_KIND(OnConnectRoom, kReplyRoomConnect, RoomTunnelEvent);
+NW_ON_KIND(OnConnectRoomError, kReplyRoomConnect, RoomTunnelEvent);
+NW_ON_KIND(OnAuth, kReplyAuth, RecvAuth);
+NW_ON_KIND(OnLoginLobby, kReplyLoginLobby, RecvTokenAuth4Lobby);
+NW_ON_KIND(OnGetChannellist, kReplyChannelList, RecvChannelList);
+NW_ON_KIND(OnLoginTimeLimit, kReplyChannelList, RecvChannelList);
+NW_ON_KIND(OnGetLobbyOnlineNum, kReplyLobbyOnlineNum, RecvLobbyOnlineNum);
+NW_ON_KIND(OnGetOnlineTime, kReplyOnlineTime, RecvOnlineTime);
+NW_ON_KIND(OnConfirmToken, kReplyConfirmToken, RecvConfirmToken);
+NW_ON_REPLY(OnLobbyEvent109, RefreshUserInfoNotice);
 
 }  // namespace
 

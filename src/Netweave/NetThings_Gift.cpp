@@ -4,6 +4,7 @@
 #include "LobbyCommon.h"
 #include "NetRecords.h"
 #include "NetThings_Rest.h"
+#include "Replies.h"
 #include "Wirekit/Records.h"
 #include "Wirekit/RequestBase.h"
 
@@ -53,8 +54,8 @@ void ReportRunway(Net::INetListener* l, const KeptRunway& r, int32_t which) {
                            std::string(r.record.roomname, strnlen(r.record.roomname, sizeof(r.record.roomname))));
 }
 
-void LoadGiftRows(CBaseTransaction& v, bool received) {
-    const std::vector<wk::GiftRow> rows = Records<wk::GiftRow>(Reply(v));
+void LoadGiftRows(const reply::GiftRows& r, bool received) {
+    const ListField<wk::GiftRow>& rows = r.rows;
     std::vector<CMngData::GiftRowIn> in;
     for (const wk::GiftRow& r : rows)
         in.push_back({r.idx, r.giftid, r.giftcount});
@@ -72,20 +73,20 @@ void ForgetRunways() {
     g_runway[1] = KeptRunway();
 }
 
-void FlowerNotice(CBaseTransaction& v, CParamManage* p) {
+void FlowerNotice(CBaseTransaction& v, const reply::FlowerNotice& r) {
     if (!GetRequestInstance().IsTokenLoginRoom()) {
         // Shown once the room login is complete.
         static_cast<CNetListenerMgr&>(v).Park();
         return;
     }
     Net::_tNetFlowerInfo f;
-    f.senderIdx = Int(p);
-    f.receiverIdx = Int(p);
-    f.giftKind = Int(p);
-    f.number = Int(p);
-    f.giftsLeft = Int(p);
-    f.numberPerShow = Int(p);
-    f.flag = Byte(p);
+    f.senderIdx = r.flower.s_idx;
+    f.receiverIdx = r.flower.r_idx;
+    f.giftKind = r.flower.cate_idx;
+    f.number = r.flower.number;
+    f.giftsLeft = r.flower.leavings;
+    f.numberPerShow = r.flower.value;
+    f.flag = static_cast<uint8_t>(r.flower.once_num);
     if (f.giftsLeft == 0) {
         LOG_AT(LOG_ERROR, "the flower leavings = 0.");
         return;
@@ -105,12 +106,11 @@ void FlowerNotice(CBaseTransaction& v, CParamManage* p) {
         l->broadcastSendFlower({f});
 }
 
-void SendGiftReply(CBaseTransaction& v, CParamManage* own) {
+void SendGiftReply(CBaseTransaction& v, const reply::SendFlower& r, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    CParamManage* r = Reply(v);
-    const int32_t result = Int(r);
-    const int32_t id = Int(r);
+    const int32_t result = r.result;
+    const int32_t id = r.id;
     const int32_t mine = Int(own);
     if (id != mine) {
         v.WaitAgain();
@@ -121,11 +121,10 @@ void SendGiftReply(CBaseTransaction& v, CParamManage* own) {
         v.SetResult(result);
         return;
     }
-    Int(r);
-    Int(r);
+    const reply::GiftBalance balance = r.balance.value_or(reply::GiftBalance{});
     UserRecord me = Mine();
-    me.extraBlock[0] = Int(r);  // gold
-    me.extraBlock[1] = Int(r);  // silver
+    me.extraBlock[0] = balance.gold;
+    me.extraBlock[1] = balance.silver;
     D().SetUser(me);
 }
 
@@ -145,24 +144,27 @@ void SendGiftAnswer(CBaseTransaction& v, CParamManage* p) {
     l->onUseGift(0, std::string(), second, third, first, D().UserName(first), me.extraBlock[0], me.extraBlock[1]);
 }
 
-void GiftRunway(CBaseTransaction&, CParamManage* p) {
-    // The records come runway 2 first.
-    for (KeptRunway* slot : {&g_runway[1], &g_runway[0]}) {
-        if (Int(p) != 1)
+void GiftRunway(CBaseTransaction& v, CParamManage* p) { GiftRunways(v, reply::GiftRunway::read(p)); }
+
+void GiftRunways(CBaseTransaction&, const reply::GiftRunway& r) {
+    const struct {
+        KeptRunway* slot;
+        bool given;
+        const wk::GiftRunway& record;
+    } runways[] = {{&g_runway[1], r.hasRunway2 == 1, r.runway2}, {&g_runway[0], r.hasRunway1 == 1, r.runway1}};
+    for (const auto& w : runways) {
+        if (!w.given || w.record.from_idx <= 0)
             continue;
-        const wk::GiftRunway r = Record<wk::GiftRunway>(p);
-        if (r.from_idx <= 0)
-            continue;
-        slot->record = r;
-        slot->kept = true;
+        w.slot->record = w.record;
+        w.slot->kept = true;
     }
     Net::INetListener* l = L();
     ReportRunway(l, g_runway[0], 0);
     ReportRunway(l, g_runway[1], 1);
 }
 
-void GiftRecvStore(CBaseTransaction& v, CParamManage*) { LoadGiftRows(v, true); }
-void GiftSendStore(CBaseTransaction& v, CParamManage*) { LoadGiftRows(v, false); }
+void GiftRecvStore(CBaseTransaction&, const reply::GiftRows& r, CParamManage*) { LoadGiftRows(r, true); }
+void GiftSendStore(CBaseTransaction&, const reply::GiftRows& r, CParamManage*) { LoadGiftRows(r, false); }
 
 void GiftRecvReport(CBaseTransaction&, CParamManage*) {
     std::vector<Net::_tNetGiftUserInfo> list;
@@ -178,14 +180,13 @@ void GiftSendReport(CBaseTransaction&, CParamManage*) {
         l->onGetGiftSend(list);
 }
 
-void IncomeStore(CBaseTransaction& v, CParamManage*) { D().roomIncome = Int(Reply(v)); }
+void IncomeStore(CBaseTransaction&, const reply::Number& r, CParamManage*) { D().roomIncome = r.value; }
 
-void IncomeLogStore(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
+void IncomeLogStore(CBaseTransaction&, const reply::IncomeRows& r, CParamManage*) {
     CMngData& d = D();
     std::memset(d.incomeRows, 0, sizeof(d.incomeRows));
     d.incomeRowCount = 0;
-    std::vector<wk::IncomeRow> rows = Records<wk::IncomeRow>(r);
+    const ListField<wk::IncomeRow>& rows = r.rows;
     // The store has room for five rows: the first five are kept.
     const size_t n = std::min<size_t>(rows.size(), 5);
     for (size_t i = 0; i < n; ++i) {
@@ -210,8 +211,8 @@ void IncomeAnswer(CBaseTransaction& v, CParamManage*) {
     l->_onReceiveRoomShareLog(0, std::string(), rows, income);
 }
 
-void CollectReply(CBaseTransaction& v, CParamManage*) {
-    const int32_t code = Int(Reply(v));
+void CollectReply(CBaseTransaction& v, const reply::Result& r, CParamManage*) {
+    const int32_t code = r.result;
     if (code != 0)
         v.SetResult(code);
 }
@@ -227,31 +228,30 @@ void CollectAnswer(CBaseTransaction& v, CParamManage*) {
         l->_onFeedbackGetRoomShare(0, std::string());
 }
 
-void PresentReceived(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t sender = Int(r);
+void PresentReceived(CBaseTransaction&, const reply::GoodsReceived& r) {
+    const int32_t sender = r.sender;
     Net::_tNetPresentGoodsInfo goods;
-    goods.goodsIdx = Int(r);
-    goods.globalIdx = static_cast<int16_t>(Short(r));
-    goods.message = Text(r);
+    goods.goodsIdx = r.goods;
+    goods.globalIdx = static_cast<int16_t>(r.globalId);
+    goods.message = r.text.str();
     goods.count = 1;
-    goods.buyDay = Int(r);
+    goods.buyDay = r.buyDay;
     if (Net::INetListener* l = L())
         l->_onPresentGoods2(sender, {goods});
 }
 
 namespace {
 
-void CountReport(CBaseTransaction&, CParamManage* p) {
+void CountReport(CBaseTransaction&, const reply::Number& r) {
     if (Net::INetListener* l = L())
-        l->onRecvFlowerCount(Int(p));
+        l->onRecvFlowerCount(r.value);
 }
 
-void CountStore(CBaseTransaction&, CParamManage* p) { D().SetMyFlowerCount(Int(p)); }
+void CountStore(CBaseTransaction&, const reply::Number& r) { D().SetMyFlowerCount(r.value); }
 
-void CountNotice(CBaseTransaction&, CParamManage* p) {
+void CountNotice(CBaseTransaction&, const reply::Number& r) {
     UserRecord me = Mine();
-    me.data.flowerCount = Int(p);
+    me.data.flowerCount = r.value;
     D().SetUser(me);
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(me, player);
@@ -264,20 +264,20 @@ void GiftChanged(CBaseTransaction&, CParamManage*) {
         l->_changeGift();
 }
 
-HandlerRegistrar g1(HandlerId::OnFlowerNotice, &FlowerNotice);
-HandlerRegistrar g2(HandlerId::OnFireworksNotice, &FlowerNotice);
-HandlerRegistrar g3(HandlerId::OnSendFlower, &SendGiftReply);
-HandlerRegistrar g4(HandlerId::OnSendFireworks, &SendGiftReply);
-HandlerRegistrar g5(HandlerId::OnGiftRunway, &GiftRunway);
-HandlerRegistrar g6(HandlerId::OnRecvFlowerCount_Listener, &CountReport);
-HandlerRegistrar g7(HandlerId::OnRecvFlowerCount_Net, &CountStore);
-HandlerRegistrar g8(HandlerId::OnRecvFlowerCountNotice, &CountNotice);
-HandlerRegistrar g9(HandlerId::OnGetGiftRecv, &GiftRecvStore);
-HandlerRegistrar g10(HandlerId::OnGetGiftSend, &GiftSendStore);
-HandlerRegistrar g11(HandlerId::OnShowRoomIncome, &IncomeStore);
-HandlerRegistrar g12(HandlerId::OnShowRoomGetIncome, &IncomeLogStore);
-HandlerRegistrar g13(HandlerId::OnPackReceived, &PresentReceived);
-HandlerRegistrar g14(HandlerId::OnRoomEvent1113, &GiftChanged);
+NW_ON_REPLY(OnFlowerNotice, FlowerNotice);
+NW_ON_REPLY(OnFireworksNotice, FlowerNotice);
+NW_ON_KIND(OnSendFlower, kReplySendFlower, SendGiftReply);
+NW_ON_KIND(OnSendFireworks, kReplySendFlower, SendGiftReply);
+NW_ON_REPLY(OnGiftRunway, GiftRunways);
+NW_ON_REPLY(OnRecvFlowerCount_Listener, CountReport);
+NW_ON_REPLY(OnRecvFlowerCount_Net, CountStore);
+NW_ON_REPLY(OnRecvFlowerCountNotice, CountNotice);
+NW_ON_KIND(OnGetGiftRecv, kReplyGiftRecv, GiftRecvStore);
+NW_ON_KIND(OnGetGiftSend, kReplyGiftSend, GiftSendStore);
+NW_ON_KIND(OnShowRoomIncome, kReplyShowRoomIncome, IncomeStore);
+NW_ON_KIND(OnShowRoomGetIncome, kReplyShowRoomGetIncome, IncomeLogStore);
+NW_ON_REPLY(OnPackReceived, PresentReceived);
+NW_ON_STEP(OnRoomEvent1113, &GiftChanged);
 
 }  // namespace
 

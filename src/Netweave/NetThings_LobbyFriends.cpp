@@ -4,6 +4,7 @@
 #include "LobbyCommon.h"
 
 #include "NetRecords.h"
+#include "Replies.h"
 #include "SharedSteps.h"
 
 #include <deque>
@@ -84,14 +85,12 @@ void StoreRelation(int32_t user, int32_t relation) {
     D().SetUser(u);
 }
 
-void RecvList(CBaseTransaction& v, int32_t relation) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvList(CBaseTransaction& v, const reply::IdList& r, int32_t relation) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    const std::vector<wk::IdEntry> entries = Records<wk::IdEntry>(r);
+    const ListField<wk::IdEntry>& entries = r.entries;
     CMngData& d = D();
     d.relationIds.assign(entries.size(), 0);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -119,8 +118,8 @@ LobbySteps GetLobbySteps() {
     return g_steps;
 }
 
-void RecvFriendList(CBaseTransaction& v, CParamManage*) { RecvList(v, kRelFriend); }
-void RecvBlackList(CBaseTransaction& v, CParamManage*) { RecvList(v, kRelBlack); }
+void RecvFriendList(CBaseTransaction& v, const reply::IdList& r, CParamManage*) { RecvList(v, r, kRelFriend); }
+void RecvBlackList(CBaseTransaction& v, const reply::IdList& r, CParamManage*) { RecvList(v, r, kRelBlack); }
 
 void FriendListReset(CBaseTransaction&, CParamManage*) {
     if (Net::INetListener* l = L())
@@ -148,11 +147,10 @@ void BlackRowAdd(CBaseTransaction& v, CParamManage* p) {
         l->addBlackListItem(BlackRow(u));
 }
 
-void RecvAddFriend(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
+void RecvAddFriend(CBaseTransaction& v, const reply::ResultId& r, CParamManage*) {
+    const int32_t ret = r.result;
     LOG_AT(LOG_INFO, "CNetThings::RecvAddFriend ret:%d", ret);
-    const int32_t user = Int(r);
+    const int32_t user = r.id;
     int32_t kind = 1;
     if (ret != 0) {
         // Every failure, the refusal (2008) and 2012 among them, is the
@@ -174,10 +172,9 @@ void RecvAddFriend(CBaseTransaction& v, CParamManage*) {
     Steps().call(&AddFriendAnswer, View::Listener, block).submit(8, ret);
 }
 
-void RecvAddFriendNotice(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    const int32_t user = Int(r);
+void RecvAddFriendNotice(CBaseTransaction& v, const reply::ResultId& r, CParamManage* p) {
+    const int32_t ret = r.result;
+    const int32_t user = r.id;
     LOG_AT(LOG_INFO, "CNetThings::RecvAddFriendNotice ret:%d", ret);
     if (Woken(v) && p) {
         if (Int(p) != user) {
@@ -226,9 +223,8 @@ void AddFriendAnswer(CBaseTransaction& v, CParamManage* p) {
     D().SetUser(u);
 }
 
-void FriendRequest(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v);
-    const int32_t requester = Int(r);
+void FriendRequest(CBaseTransaction&, const reply::User& r) {
+    const int32_t requester = r.user;
     const UserRecord u = User(requester);
     if (u.relation == kRelBlack) {
         LOG_AT(LOG_INFO, "my black apply friend!");
@@ -239,7 +235,6 @@ void FriendRequest(CBaseTransaction& v, CParamManage* p) {
         return;
     Block block;
     block.i(requester);
-    (void)p;
     Steps().call(forward, View::Listener, block).submit(8);
 }
 
@@ -350,12 +345,11 @@ void DeleteBlackAnswer(CBaseTransaction& v, CParamManage* p) {
         l->onDeleteBlack(1, text, user);
 }
 
-void RecvLocation(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    const int32_t user = Int(r);
-    const int32_t lobbyId = Int(r);
-    const int32_t roomId = Int(r);
+void RecvLocation(CBaseTransaction& v, const reply::Location& r, CParamManage* p) {
+    const int32_t ret = r.result;
+    const int32_t user = r.user;
+    const int32_t lobbyId = r.lobby;
+    const int32_t roomId = r.room;
     if (Woken(v) && p && Int(p) != user) {
         v.WaitAgain();
         return;
@@ -370,10 +364,9 @@ void RecvLocation(CBaseTransaction& v, CParamManage* p) {
     D().SetUserLocation(u, lobbyId, roomId);
 }
 
-void ReplyCheck(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t ret = Int(r);
-    const int32_t id = Int(r);
+void ReplyCheck(CBaseTransaction& v, const reply::ResultId& r, CParamManage* p) {
+    const int32_t ret = r.result;
+    const int32_t id = r.id;
     if (p && Woken(v) && Int(p) != id) {
         v.WaitAgain();
         return;
@@ -382,10 +375,9 @@ void ReplyCheck(CBaseTransaction& v, CParamManage* p) {
         v.SetResult(ret);
 }
 
-void FriendRemovalReplyCheck(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t ret = Int(r);
-    const int32_t id = Int(r);
+void FriendRemovalReplyCheck(CBaseTransaction& v, const reply::ResultId& r, CParamManage* p) {
+    const int32_t ret = r.result;
+    const int32_t id = r.id;
     if (p && Woken(v) && Int(p) != id) {
         v.WaitAgain();
         return;
@@ -397,26 +389,26 @@ void FriendRemovalReplyCheck(CBaseTransaction& v, CParamManage* p) {
 }
 
 namespace {
-HandlerRegistrar r1(HandlerId::OnGetFriendList, &RecvFriendList);
-HandlerRegistrar r2(HandlerId::OnGetLobbyBlackList, &RecvBlackList);
-HandlerRegistrar r3(HandlerId::RecvAddFriend, &RecvAddFriend);
-HandlerRegistrar r4(HandlerId::RecvAddFriendNotice, &RecvAddFriendNotice);
-HandlerRegistrar r5(HandlerId::OnApplyAddFriend, &FriendRequest);
-HandlerRegistrar r6(HandlerId::OnQueryFriendLocation, &RecvLocation);
-HandlerRegistrar r7(HandlerId::LocationReply, &RecvLocation);
-HandlerRegistrar r8(HandlerId::OnRelationNotice2_Net, &RecvLocation);
-HandlerRegistrar r9(HandlerId::OnRelationNotice3_Net, &RecvLocation);
-HandlerRegistrar r10(HandlerId::OnRelationNotice33_Net, &RecvLocation);
-HandlerRegistrar r11(HandlerId::OnRelationNotice34_Net, &RecvLocation);
-HandlerRegistrar r12(HandlerId::OnRelationNotice2_Listener, &RefreshUserLists);
-HandlerRegistrar r13(HandlerId::OnRelationNotice3_Listener, &RefreshUserLists);
-HandlerRegistrar r14(HandlerId::OnRelationNotice33_Listener, &RefreshUserLists);
-HandlerRegistrar r15(HandlerId::OnRelationNotice34_Listener, &RefreshUserLists);
-HandlerRegistrar r16(HandlerId::OnAddBlack, &ReplyCheck);
-HandlerRegistrar r17(HandlerId::OnDelBlack, &ReplyCheck);
-HandlerRegistrar r18(HandlerId::OnDelFriend, &FriendRemovalReplyCheck);
-HandlerRegistrar r19(HandlerId::OnUsePack, &ReplyCheck);
-HandlerRegistrar r20(HandlerId::OnDelPack, &ReplyCheck);
+NW_ON_KIND(OnGetFriendList, kReplyFriendList, RecvFriendList);
+NW_ON_KIND(OnGetLobbyBlackList, kReplyLobbyBlackList, RecvBlackList);
+NW_ON_KIND(RecvAddFriend, kReplyAddFriendRequest, RecvAddFriend);
+NW_ON_KIND(RecvAddFriendNotice, kReplyAddFriendNotice, RecvAddFriendNotice);
+NW_ON_REPLY(OnApplyAddFriend, FriendRequest);
+NW_ON_KIND(OnQueryFriendLocation, kReplyFriendLocation, RecvLocation);
+HandlerRegistrar r7(HandlerId::LocationReply, &OnKind<kReplyFriendLocation, RecvLocation>);
+NW_ON_KIND(OnRelationNotice2_Net, kReplyFriendLocation, RecvLocation);
+NW_ON_KIND(OnRelationNotice3_Net, kReplyFriendLocation, RecvLocation);
+NW_ON_KIND(OnRelationNotice33_Net, kReplyFriendLocation, RecvLocation);
+NW_ON_KIND(OnRelationNotice34_Net, kReplyFriendLocation, RecvLocation);
+NW_ON_REPLY(OnRelationNotice2_Listener, RefreshUser);
+NW_ON_REPLY(OnRelationNotice3_Listener, RefreshUser);
+NW_ON_REPLY(OnRelationNotice33_Listener, RefreshUser);
+NW_ON_REPLY(OnRelationNotice34_Listener, RefreshUser);
+NW_ON_KIND(OnAddBlack, kReplyAddBlack, ReplyCheck);
+NW_ON_KIND(OnDelBlack, kReplyDelBlack, ReplyCheck);
+NW_ON_KIND(OnDelFriend, kReplyDelFriend, FriendRemovalReplyCheck);
+NW_ON_KIND(OnUsePack, kReplyUsePack, ReplyCheck);
+NW_ON_KIND(OnDelPack, kReplyDelPack, ReplyCheck);
 }  // namespace
 
 }  // namespace lobby

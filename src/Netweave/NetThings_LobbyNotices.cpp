@@ -5,6 +5,7 @@
 #include "LobbyCommon.h"
 
 #include "NetRecords.h"
+#include "Replies.h"
 #include "Net/MngRequest.h"
 #include "Wirekit/RequestBase.h"
 
@@ -24,41 +25,38 @@ int32_t NextTaskStep() {
 }
 }  // namespace
 
-void RecvSystemBroad(CBaseTransaction& v, CParamManage*) {
+void RecvSystemBroad(CBaseTransaction& v, const reply::SystemBroadcast& r, CParamManage*) {
     LOG_AT(LOG_INFO, "RecvSystemBroad");
-    CParamManage* r = Reply(v);
-    const int8_t kind = static_cast<int8_t>(Byte(r));
+    const int8_t kind = static_cast<int8_t>(r.kind);
     if (kind == 0 || kind == 1) {
-        const std::string text = Text(r);
+        const std::string text = r.text.str();
         CopyField(D().broadcastText, sizeof(D().broadcastText), text.c_str(), 255);
         return;
     }
     if (kind != 2)
         return;
     const StepHandler speak = GetLobbySteps().systemSpeak;
-    if (!speak || !r)
+    if (!speak)
         return;
     // The same parameters: the kind byte and the text.
-    CParamManage same;
-    same.AttachFilled(r->Base(), r->Capacity(), r->Capacity());
     v.PopStep();
-    v.PushCall(speak, View::Listener, r->Capacity() ? &same : nullptr);
+    v.PushCall(speak, View::Listener, BlockOfKind<kReplySystemBroadcast>(r).params());
 }
 
-void RecvSpeakerReply(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvSpeakerReply(CBaseTransaction& v, const reply::SpeakerReply& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
     UserRecord me = Me();
-    me.extraBlock[0] = Int(r);
-    me.extraBlock[1] = Int(r);
+    me.extraBlock[0] = r.gold;
+    me.extraBlock[1] = r.silver;
     D().SetUser(me);
 }
 
-void RecvNewUserTask(CBaseTransaction& v, CParamManage*) { D().newUserTaskStep = Short(Reply(v)); }
+void RecvNewUserTask(CBaseTransaction&, const reply::NewUserTask& r, CParamManage*) {
+    D().newUserTaskStep = static_cast<int16_t>(r.step);
+}
 
 void NewUserTaskAnswer(CBaseTransaction& v, CParamManage*) {
     Net::INetListener* l = L();
@@ -73,16 +71,14 @@ void NewUserTaskAnswer(CBaseTransaction& v, CParamManage*) {
         l->onGetNewUserTask(next);
 }
 
-void RecvTaskStep(CBaseTransaction& v, CParamManage*) {
+void RecvTaskStep(CBaseTransaction& v, const reply::TaskStep& r, CParamManage*) {
     LOG_AT(LOG_INFO, "MissionStop RecvTaskStep ErrorCode:%d!", v.GetResult());
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    const int32_t gold = Int(r);
-    const int32_t silver = Int(r);
+    const int32_t gold = r.gold;
+    const int32_t silver = r.silver;
     if (gold <= 0 && silver <= 0)
         return;
     UserRecord me = Me();
@@ -110,34 +106,32 @@ void TaskStepAnswer(CBaseTransaction& v, CParamManage*) {
         ++D().newUserTaskStep;
 }
 
-void RecvTaskGift(CBaseTransaction& v, CParamManage*) {
+void RecvTaskGift(CBaseTransaction& v, const reply::TaskGift& r, CParamManage*) {
     LOG_AT(LOG_INFO, "MissionStop RecvTaskGift ErrorCode:%d!", v.GetResult());
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    const int32_t goods = Int(r);
-    const int32_t global = Int(r);
-    std::string text = Text(r);
+    const int32_t goods = r.goods;
+    const int32_t global = r.globalId;
+    std::string text = r.text.str();
     if (text.size() > 50)
         text.resize(50);
     const StepHandler received = GetLobbySteps().goodsReceived;
     if (!received)
         return;
-    Block block;
-    block.i(10000).i(goods).s(static_cast<int16_t>(global)).strAll(text).i(3);
     v.PopStep();
-    v.PushCall(received, View::Net, block.params());
+    v.PushCall(received, View::Net,
+               BlockOf<HandlerId::OnPackReceived>(
+                   {10000, goods, global, {text.c_str(), static_cast<int32_t>(text.size())}, 3})
+                   .params());
 }
 
-void RecvSongList(CBaseTransaction& v, CParamManage*) {
+void RecvSongList(CBaseTransaction& v, const reply::SongList& r, CParamManage*) {
     if (v.GetResult() != 0)
         return;
-    CParamManage* r = Reply(v);
-    const int16_t total = Short(r);
-    const std::vector<wk::SongInfoList> songs = Records<wk::SongInfoList>(r);
+    const int16_t total = static_cast<int16_t>(r.total);
+    const ListField<wk::SongInfoList>& songs = r.songs;
     CMngData& d = D();
     d.songs.insert(d.songs.end(), songs.begin(), songs.end());
     // Until the announced total has arrived the step waits for the next
@@ -169,10 +163,10 @@ void SongReport(CBaseTransaction& v, CParamManage*) {
     l->getSongInfo(0, std::string(), static_cast<int32_t>(rows.size()), rows);
 }
 
-void GiftRanking(CBaseTransaction&, CParamManage* p) {
-    const std::string text = Text(p);
+void GiftRanking(CBaseTransaction&, const reply::GiftTop& r) {
+    const std::string text = r.room.str();
     std::vector<Net::_tNetGiftRankInfo> items;
-    for (const wk::GiftTopEntry& e : Records<wk::GiftTopEntry>(p)) {
+    for (const wk::GiftTopEntry& e : r.entries) {
         Net::_tNetGiftRankInfo item;
         item.value1 = e.gift_type;
         item.value2 = e.idx;
@@ -185,8 +179,8 @@ void GiftRanking(CBaseTransaction&, CParamManage* p) {
         l->_onReceiveRankingListGiftInfo(n, n, text, items);
 }
 
-void RecvOffLineMsg(CBaseTransaction& v, CParamManage*) {
-    const std::vector<wk::OfflineMessage> messages = Records<wk::OfflineMessage>(Reply(v));
+void RecvOffLineMsg(CBaseTransaction&, const reply::OfflineMessages& r, CParamManage*) {
+    const ListField<wk::OfflineMessage>& messages = r.messages;
     CMngData& d = D();
     std::memset(d.offlineMessages, 0, sizeof(d.offlineMessages));
     // The table holds ten: messages beyond the tenth are dropped.
@@ -208,42 +202,33 @@ void OffLineMsgReport(CBaseTransaction& v, CParamManage*) {
         l->onGetOffLineMsg(messages);
 }
 
-void LotteryBroadcast(CBaseTransaction& v, CParamManage* p) {
+void LotteryBroadcast(CBaseTransaction& v, const reply::Lottery& r) {
     if (v.GetResult() != 0)
         return;
-    const int32_t user = Int(p);
-    const int32_t a = Int(p);
-    const int32_t b = Int(p);
+    const int32_t user = r.user;
+    const int32_t a = r.kind;
+    const int32_t b = r.lottery;
     const UserRecord u = User(user);
     if (Net::INetListener* l = L())
         l->broadcastRaffleWinners(user, FieldText(u.data.nickName), a, b);
 }
 
-void LobbyGameReward(CBaseTransaction&, CParamManage* p) {
-    const int32_t game = Int(p);
-    const int32_t user = Int(p);
-    int32_t length = p ? p->ReadInt() : 0;
-    const char* name = nullptr;
-    if (p && length > 0) {
-        if (p->Capacity() && static_cast<uint32_t>(length) > p->Left())
-            length = static_cast<int32_t>(p->Left());
-        name = reinterpret_cast<const char*>(p->Cursor());
-        p->Read(nullptr, 1, static_cast<uint32_t>(length));
-    } else {
-        length = 0;
-    }
-    const int32_t reward = Int(p);
-    const int32_t room = Int(p);
+void LobbyGameReward(CBaseTransaction&, const reply::LobbyGameReward& r) {
+    const int32_t game = r.game;
+    const int32_t user = r.user;
+    const char* name = r.name.data;
+    const int32_t length = r.name.count;
+    const int32_t reward = r.reward;
+    const int32_t room = r.room;
     if (!GetRequestInstance().IsTokenLoginRoom())
         return;
     if (Net::INetListener* l = L())
         l->broadcastLobbyGameReward(game, user, name ? name : "", length, reward, room);
 }
 
-void SealNotice(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v) ? Reply(v) : p;
-    const int32_t user = Int(r);
-    const int32_t seal = Int(r);
+void SealNotice(CBaseTransaction& v, const reply::Seal& r) {
+    const int32_t user = r.user;
+    const int32_t seal = r.seal;
     CMngData& d = D();
     if (user == 0 || user == d.myUserId) {
         d.mySealId = seal;
@@ -252,10 +237,8 @@ void SealNotice(CBaseTransaction& v, CParamManage* p) {
     const StepHandler stamps = GetLobbySteps().stampList;
     if (!stamps || !GetRequestInstance().IsTokenLoginRoom())
         return;
-    Block same;
-    same.i(user).i(seal);
     v.PopStep();
-    v.PushCall(stamps, View::Net, same.params());
+    v.PushCall(stamps, View::Net, BlockOf<HandlerId::OnRoomIdxNotice1109>({user, seal}).params());
 }
 
 void CrownKickoutAnswer(CBaseTransaction& v, CParamManage* p) {
@@ -289,24 +272,24 @@ void LotteryUserCheck(CBaseTransaction& v, CParamManage* p) {
         check(v, p);
 }
 
-HandlerRegistrar r0(HandlerId::OnLotteryNotice_Data, &LotteryUserCheck);
-HandlerRegistrar r1(HandlerId::OnSystemBroadcast, &RecvSystemBroad);
-HandlerRegistrar r2(HandlerId::OnSendSpeakerToAll, &RecvSpeakerReply);
-HandlerRegistrar r3(HandlerId::OnSendSpeakerToLobby, &RecvSpeakerReply);
-HandlerRegistrar r4(HandlerId::OnGetNewUserTask, &RecvNewUserTask);
-HandlerRegistrar r5(HandlerId::OnTaskStep, &RecvTaskStep);
-HandlerRegistrar r6(HandlerId::OnTaskGift, &RecvTaskGift);
-HandlerRegistrar r7(HandlerId::OnGetSongInfoList, &RecvSongList);
+NW_ON_BLOCK(OnLotteryNotice_Data, &LotteryUserCheck);
+NW_ON_KIND(OnSystemBroadcast, kReplySystemBroadcast, RecvSystemBroad);
+NW_ON_KIND(OnSendSpeakerToAll, kReplySpeakerToAll, RecvSpeakerReply);
+NW_ON_KIND(OnSendSpeakerToLobby, kReplySpeakerToLobby, RecvSpeakerReply);
+NW_ON_KIND(OnGetNewUserTask, kReplyNewUserTask, RecvNewUserTask);
+NW_ON_KIND(OnTaskStep, kReplyTaskStep, RecvTaskStep);
+NW_ON_KIND(OnTaskGift, kReplyTaskGift, RecvTaskGift);
+NW_ON_KIND(OnGetSongInfoList, kReplySongInfoList, RecvSongList);
 HandlerRegistrar r8(HandlerId::SongInfoListener, &SongReport);
-HandlerRegistrar r9(HandlerId::OnGetGiftTopList, &GiftRanking);
-HandlerRegistrar r10(HandlerId::OnGetOffLineMsg, &RecvOffLineMsg);
-HandlerRegistrar r11(HandlerId::OnLotteryNotice_Listener, &LotteryBroadcast);
-HandlerRegistrar r12(HandlerId::OnSeabedGameResult, &LobbyGameReward);
-HandlerRegistrar r13(HandlerId::OnGetUserSeel, &SealNotice);
-HandlerRegistrar r14(HandlerId::OnLobbyEvent1005_Reply, &RecvPartInfo);
-HandlerRegistrar r17(HandlerId::OnLobbyEvent1005_Request, &CMngRequest::GetPartInfo);
-HandlerRegistrar r15(HandlerId::OnLobbyEvent1005_Listener1, &CoinReport);
-HandlerRegistrar r16(HandlerId::OnLobbyEvent1005_Listener2, &RefreshUserLists);
+NW_ON_REPLY(OnGetGiftTopList, GiftRanking);
+NW_ON_KIND(OnGetOffLineMsg, kReplyOffLineMsg, RecvOffLineMsg);
+NW_ON_REPLY(OnLotteryNotice_Listener, LotteryBroadcast);
+NW_ON_REPLY(OnSeabedGameResult, LobbyGameReward);
+NW_ON_REPLY(OnGetUserSeel, SealNotice);
+NW_ON_WAIT(OnLobbyEvent1005_Reply, kReplyPartInfo, RecvPartInfo);
+NW_ON_STEP(OnLobbyEvent1005_Request, &CMngRequest::GetPartInfo);
+NW_ON_STEP(OnLobbyEvent1005_Listener1, &CoinReport);
+NW_ON_STEP(OnLobbyEvent1005_Listener2, &RefreshUserLists);
 }  // namespace
 
 }  // namespace lobby

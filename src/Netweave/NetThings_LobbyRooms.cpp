@@ -5,6 +5,7 @@
 
 #include "GameDb.h"
 #include "NetRecords.h"
+#include "Replies.h"
 #include "Net/MngRequest.h"
 #include "Timer.h"
 #include "Wirekit/RequestBase.h"
@@ -116,8 +117,8 @@ void GroupRemoval(CBaseTransaction&, CParamManage*) {
         l->deleteRoomGroup(groups[i].group_id);
 }
 
-void GroupVersionCheck(CBaseTransaction& v, CParamManage* p) {
-    const int32_t version = Int(Reply(v) ? Reply(v) : p);
+void GroupVersionCheck(CBaseTransaction& v, const reply::GroupVersion& r) {
+    const int32_t version = r.version;
     CMngData& d = D();
     d.SetLobbyGroupVersion(d.lobbyId, static_cast<uint16_t>(version));
     CMngGameDb& db = CMngGameDb::GetInstance();
@@ -126,7 +127,7 @@ void GroupVersionCheck(CBaseTransaction& v, CParamManage* p) {
     db.ClearGroups();
     v.PopStep();
     v.PushCall(&CMngRequest::GetRoomSortInGroup, View::Request, nullptr);
-    v.PushWait(&RecvGroupInfo, View::Net, kReplyGroupInfo, nullptr, false);
+    v.PushWait(&OnKind<kReplyGroupInfo, RecvGroupInfo>, View::Net, kReplyGroupInfo, nullptr, false);
     v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
 }
 
@@ -142,7 +143,7 @@ void GroupReport(CBaseTransaction& v, CParamManage*) {
         if (g_groupFetchedFor == v.Current())
             return;
         g_groupFetchedFor = v.Current();
-        v.PushWait(&RecvGroupInfo, View::Net, kReplyGroupInfo, nullptr, false);
+        v.PushWait(&OnKind<kReplyGroupInfo, RecvGroupInfo>, View::Net, kReplyGroupInfo, nullptr, false);
         v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
         return;
     }
@@ -157,10 +158,10 @@ void GroupReport(CBaseTransaction& v, CParamManage*) {
     }
 }
 
-void RecvGroupInfo(CBaseTransaction& v, CParamManage*) {
+void RecvGroupInfo(CBaseTransaction& v, const reply::Groups& r, CParamManage*) {
     if (!Woken(v))
         return;
-    const std::vector<wk::GroupEntry> rows = Records<wk::GroupEntry>(Reply(v));
+    const ListField<wk::GroupEntry>& rows = r.groups;
     LOG_AT(LOG_INFO, "recv %d room group info", static_cast<int>(rows.size()));
     CMngGameDb& db = CMngGameDb::GetInstance();
     const int32_t lobbyId = D().lobbyId;
@@ -171,12 +172,12 @@ void RecvGroupInfo(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
     Block n;
     n.i(static_cast<int32_t>(rows.size()));
-    v.PushWait(&RecvRoomListInGroup, View::Net, kReplyRoomListInGroup, n.params(), false);
+    v.PushWait(&OnKind<kReplyRoomListInGroup, RecvRoomListInGroup>, View::Net, kReplyRoomListInGroup, n.params(),
+               false);
     v.PushCall(&CMngRequest::GetRoomListInGroup, View::Request, nullptr);
 }
 
-void RecvRoomListInGroup(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v);
+void RecvRoomListInGroup(CBaseTransaction& v, const reply::GroupRooms& r, CParamManage* p) {
     if (Woken(v) && p) {
         const int32_t awaited = Int(p);
         if (++g_groupReplies < awaited) {
@@ -187,18 +188,16 @@ void RecvRoomListInGroup(CBaseTransaction& v, CParamManage* p) {
             CMngGameDb::GetInstance().SetGroupVersion(d.lobbyId, d.GetLobbyGroupVersion(d.lobbyId));
         }
     }
-    const int16_t group = Short(r);
-    const std::vector<int32_t> rooms = Records<int32_t>(r);
+    const int16_t group = static_cast<int16_t>(r.group);
     CMngGameDb& db = CMngGameDb::GetInstance();
-    for (int32_t room : rooms)
+    for (int32_t room : r.rooms)
         db.SetGroupRoom(room, group, D().lobbyId);
 }
 
-void RoomSortInGroup(CBaseTransaction&, CParamManage* p) {
-    const int32_t value = Int(p);
-    const std::vector<wk::RoomSortList> entries = Records<wk::RoomSortList>(p);
+void RoomSortInGroup(CBaseTransaction&, const reply::RoomSorts& r) {
+    const int32_t value = r.value;
     std::vector<Net::_tNetRewardPair> pairs;
-    for (const wk::RoomSortList& e : entries) {
+    for (const wk::RoomSortList& e : r.entries) {
         Net::_tNetRewardPair pair;
         pair.value1 = e.idx;
         pair.value2 = e.sort;
@@ -250,11 +249,9 @@ std::map<int32_t, std::pair<int32_t, std::vector<int32_t>>>& KnownFamilies() {
 }
 }  // namespace
 
-void RecvFamilyInfo(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Woken(v) ? Reply(v) : p;
-    const std::vector<wk::FamilyEntry> families = Records<wk::FamilyEntry>(r);
+void RecvFamilyInfo(CBaseTransaction& v, const reply::Families& r, CParamManage*) {
     v.PopStep();
-    for (const wk::FamilyEntry& f : families) {
+    for (const wk::FamilyEntry& f : r.families) {
         const int n = std::max(0, std::min<int>(f.roomsize, wk::kFamilyRoomsMax));
         std::vector<int32_t> rooms(f.rooms, f.rooms + n);
         D().SetFamily(f.familyId, rooms, f.familyManageIdx);
@@ -298,14 +295,12 @@ void SummaryWriter(CBaseTransaction&, CParamManage* p) {
 }
 }  // namespace
 
-void RecvRoomListEx(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvRoomListEx(CBaseTransaction& v, const reply::RoomListEx& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    for (const wk::RoomListExEntry& e : Records<wk::RoomListExEntry>(r)) {
+    for (const wk::RoomListExEntry& e : r.rooms) {
         Block summary, id;
         summary.raw(&e, sizeof(e));
         id.i(e.id);
@@ -333,7 +328,7 @@ void AddRoomListItems(CBaseTransaction& v, CParamManage* p) {
     StartLogicTimer(kTimerRoomList, 30, false, true);
     v.PopStep();
     v.PushCall(&RefreshRoomListItem, View::Listener, nullptr);
-    v.PushWait(&RecvRoomSimpleInfo, View::Net, kReplyRoomSimpleInfo, nullptr, false);
+    v.PushWait(&OnKind<kReplyRoomSimpleInfo, RecvRoomSimpleInfo>, View::Net, kReplyRoomSimpleInfo, nullptr, false);
     v.PushCall(&CMngRequest::GetRoomSimpleInfo, View::Request, nullptr);
 }
 
@@ -371,15 +366,13 @@ void RefreshRoomListItem(CBaseTransaction& v, CParamManage* p) {
         GetRequestInstance().GetTmpRoomInfo(id);
 }
 
-void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvRoomSimpleInfo(CBaseTransaction& v, const reply::RoomSimpleInfo& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
     const int32_t generation = RaiseRefreshGeneration();
-    const int32_t mode = Int(r);
+    const int32_t mode = r.mode;
     CMngData& d = D();
     auto stamp = [&](RoomRecord& room) {
         room.generation = generation;
@@ -387,7 +380,7 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
         LOG_AT(LOG_TRACE, "CRoom::SetSimpleInfo");
     };
     if (mode == 99) {
-        for (const wk::RoomSimpleEntry& e : Records<wk::RoomSimpleEntry>(r)) {
+        for (const wk::RoomSimpleEntry& e : r.rooms) {
             RoomRecord room;
             d.GetRoomOrEmpty(room, e.roomid);
             room.idx = e.roomid;
@@ -406,7 +399,7 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
         }
         return;
     }
-    for (const wk::RoomSimpleExEntry& e : Records<wk::RoomSimpleExEntry>(r)) {
+    for (const wk::RoomSimpleExEntry& e : r.roomsEx) {
         RoomRecord room;
         d.GetRoomOrEmpty(room, e.roomid);
         room.idx = e.roomid;
@@ -434,16 +427,14 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
     }
 }
 
-void RecvTmpRoomInfo(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvTmpRoomInfo(CBaseTransaction& v, const reply::CreatedRoom& r) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    if (!r || r->Left() < sizeof(wk::CreatedRoom))
+    if (!r.room)
         return;
-    const wk::CreatedRoom e = Record<wk::CreatedRoom>(r);
+    const wk::CreatedRoom& e = *r.room;
     RoomRecord room;
     D().GetRoomOrEmpty(room, e.id);
     SetInfoEx(room, e);
@@ -452,11 +443,10 @@ void RecvTmpRoomInfo(CBaseTransaction& v, CParamManage*) {
     PushRefresh(v, e.id);
 }
 
-void RecvRoomLoge(CBaseTransaction& v, CParamManage*) {
+void RecvRoomLoge(CBaseTransaction& v, const reply::UserLoge& r) {
     LOG_AT(LOG_INFO, "CNetThings::RecvRoomLoge");
-    CParamManage* r = Reply(v);
-    const int32_t id = Int(r);
-    const std::string text = Text(r);
+    const int32_t id = r.user;
+    const std::string text = r.text.str();
     RoomRecord room;
     D().GetRoomOrEmpty(room, id);
     room.idx = id;
@@ -466,13 +456,13 @@ void RecvRoomLoge(CBaseTransaction& v, CParamManage*) {
     PushRefresh(v, id);
 }
 
-void RoomAddedNotice(CBaseTransaction& v, CParamManage*) {
-    const int32_t id = Int(Reply(v));
+void RoomAddedNotice(CBaseTransaction&, const reply::RoomId& r) {
+    const int32_t id = r.room;
     Block awaited, add;
     awaited.i(id);
     add.i(id);
     Steps()
-        .wait(&RecvRoomInfo, View::Net, kReplyRoomInfo, awaited)
+        .wait(&OnKind<kReplyRoomInfo, RecvRoomInfo>, View::Net, kReplyRoomInfo, awaited)
         .call(&AddRoomListItems, View::Listener, add)
         .submit(8);
     LOG_AT(LOG_INFO, "get room info for add room:%d", id);
@@ -480,8 +470,8 @@ void RoomAddedNotice(CBaseTransaction& v, CParamManage*) {
     GetRequestInstance().GetRoomInfo(id, 1, ids);
 }
 
-void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
-    int32_t id = Int(Reply(v));
+void RoomChangedNotice(CBaseTransaction&, const reply::RoomId& r) {
+    int32_t id = r.room;
     if (id == 0) {
         id = D().roomId;
         GetRequestInstance().GetRoomPanelInfo(id);
@@ -494,7 +484,7 @@ void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
     Block own;
     own.i(id);
     Steps()
-        .wait(&RecvRoomInfo, View::Net, kReplyRoomInfo, own)
+        .wait(&OnKind<kReplyRoomInfo, RecvRoomInfo>, View::Net, kReplyRoomInfo, own)
         .call(&RefreshRoomListItem, View::Listener, refresh)
         .submit(8);
     int32_t ids[1] = {id};
@@ -538,10 +528,9 @@ void SetInfo(RoomRecord& r, const wk::RoomInfo& b) {
 }
 }  // namespace
 
-void RecvRoomInfo(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    const wk::RoomInfo block = Record<wk::RoomInfo>(r);
+void RecvRoomInfo(CBaseTransaction& v, const reply::RoomInfo& r, CParamManage* p) {
+    const int32_t ret = r.result;
+    const wk::RoomInfo block = r.room.value_or(wk::RoomInfo{});
     if (Woken(v) && p) {
         const int32_t awaited = Int(p);
         if (awaited != block.idx) {
@@ -581,16 +570,15 @@ void RecvRoomInfo(CBaseTransaction& v, CParamManage* p) {
     LOG_AT(LOG_TRACE, "CRoom::SetInfo");
 }
 
-void RecvCreateRoom(CBaseTransaction& v, CParamManage*) {
+void RecvCreateRoom(CBaseTransaction& v, const reply::CreatedRoom& r, CParamManage*) {
     if (!Woken(v))
         return;
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
+    const int32_t ret = r.result;
     wk::CreatedRoom summary{};
     if (ret != 0) {
         v.SetResult(ret);
     } else {
-        summary = Record<wk::CreatedRoom>(r);
+        summary = r.room.value_or(wk::CreatedRoom{});
         RoomRecord room;
         std::memset(&room, 0, sizeof(room));
         SetInfoEx(room, summary);
@@ -638,38 +626,38 @@ void RoomInfoQuery(CBaseTransaction& v, CParamManage* p) {
     l->onGetRoomInfo(0, std::string(), id, RoomRow(room));
 }
 
-void KtvRoomInfo(CBaseTransaction&, CParamManage* p) {
-    const int32_t room = Int(p);
-    const int32_t users = Int(p);
-    const int32_t vj = Byte(p);
+void KtvUserCount(CBaseTransaction&, const reply::KtvUserCount& r) {
+    const int32_t room = r.room;
+    const int32_t users = r.users;
+    const int32_t vj = r.vj;
     if (Net::INetListener* l = L())
         l->onRecvKtvRoomInfo(room, users, vj);
 }
 
 namespace {
-HandlerRegistrar r1(HandlerId::OnVersionIdNotice_Listener1, &GroupRemoval);
-HandlerRegistrar r2(HandlerId::OnVersionIdNotice_Net, &GroupVersionCheck);
-HandlerRegistrar r3(HandlerId::OnVersionIdNotice_Listener2, &GroupReport);
-HandlerRegistrar r4(HandlerId::OnGetGroupInfo, &RecvGroupInfo);
-HandlerRegistrar r5(HandlerId::GroupInfoReply, &RecvGroupInfo);
-HandlerRegistrar r6(HandlerId::OnGetRoomListInGroup, &RecvRoomListInGroup);
-HandlerRegistrar r7(HandlerId::OnGetRoomSortInGroup, &RoomSortInGroup);
-HandlerRegistrar r8(HandlerId::OnFamilyInfo, &RecvFamilyInfo);
+NW_ON_STEP(OnVersionIdNotice_Listener1, &GroupRemoval);
+NW_ON_REPLY(OnVersionIdNotice_Net, GroupVersionCheck);
+NW_ON_STEP(OnVersionIdNotice_Listener2, &GroupReport);
+NW_ON_KIND(OnGetGroupInfo, kReplyGroupInfo, RecvGroupInfo);
+HandlerRegistrar r5(HandlerId::GroupInfoReply, &OnKind<kReplyGroupInfo, RecvGroupInfo>);
+NW_ON_KIND(OnGetRoomListInGroup, kReplyRoomListInGroup, RecvRoomListInGroup);
+NW_ON_REPLY(OnGetRoomSortInGroup, RoomSortInGroup);
+NW_ON_KIND(OnFamilyInfo, kReplyFamilyInfo, RecvFamilyInfo);
 HandlerRegistrar r9(HandlerId::RoomListListenerSecond, &FamilyPlayerNumbers);
 HandlerRegistrar r10(HandlerId::RoomListListenerFirst, &RefreshRoomListItem);
 HandlerRegistrar r11(HandlerId::RoomListItemListener, &RefreshRoomListItem);
-HandlerRegistrar r12(HandlerId::OnGetRoomListEx, &RecvRoomListEx);
-HandlerRegistrar r23(HandlerId::OnGroupNumNotice, &CMngRequest::GetRoomSortInGroup);
-HandlerRegistrar r13(HandlerId::OnGetRoomSimpleInfo, &RecvRoomSimpleInfo);
-HandlerRegistrar r14(HandlerId::OnGetRoomSimpleInfoEx, &RecvRoomSimpleInfo);
-HandlerRegistrar r15(HandlerId::RoomInfoReply, &RecvRoomSimpleInfo);
-HandlerRegistrar r16(HandlerId::OnGetTmpRoomInfo, &RecvTmpRoomInfo);
-HandlerRegistrar r17(HandlerId::OnUserLogeNotice, &RecvRoomLoge);
-HandlerRegistrar r18(HandlerId::OnLobbyRoomIdxNotice, &RoomAddedNotice);
-HandlerRegistrar r19(HandlerId::OnItemNotice, &RoomChangedNotice);
-HandlerRegistrar r20(HandlerId::OnGetRoomInfo, &RecvRoomInfo);
-HandlerRegistrar r21(HandlerId::OnCreateRoom, &RecvCreateRoom);
-HandlerRegistrar r22(HandlerId::OnKtvGetUserNum, &KtvRoomInfo);
+NW_ON_KIND(OnGetRoomListEx, kReplyRoomListEx, RecvRoomListEx);
+NW_ON_BLOCK(OnGroupNumNotice, &CMngRequest::GetRoomSortInGroup);
+NW_ON_KIND(OnGetRoomSimpleInfo, kReplyRoomSimpleInfo, RecvRoomSimpleInfo);
+NW_ON_KIND(OnGetRoomSimpleInfoEx, kReplyRoomSimpleInfo, RecvRoomSimpleInfo);
+HandlerRegistrar r15(HandlerId::RoomInfoReply, &OnKind<kReplyRoomSimpleInfo, RecvRoomSimpleInfo>);
+NW_ON_REPLY(OnGetTmpRoomInfo, RecvTmpRoomInfo);
+NW_ON_REPLY(OnUserLogeNotice, RecvRoomLoge);
+NW_ON_REPLY(OnLobbyRoomIdxNotice, RoomAddedNotice);
+NW_ON_REPLY(OnItemNotice, RoomChangedNotice);
+NW_ON_KIND(OnGetRoomInfo, kReplyRoomInfo, RecvRoomInfo);
+NW_ON_KIND(OnCreateRoom, kReplyCreateRoom, RecvCreateRoom);
+NW_ON_REPLY(OnKtvGetUserNum, KtvUserCount);
 }  // namespace
 
 }  // namespace lobby

@@ -6,6 +6,7 @@
 #include "DebugOut.h"
 #include "NetRecords.h"
 #include "Net/MngRequest.h"
+#include "Replies.h"
 #include "Wirekit/RequestBase.h"
 
 #include <algorithm>
@@ -39,11 +40,13 @@ struct BagRead {
 
 }  // namespace
 
-void RefreshUserLists(CBaseTransaction& v, CParamManage* p) {
+void RefreshUserLists(CBaseTransaction& v, CParamManage* p) { RefreshUser(v, reply::OptionalUser::read(p)); }
+
+void RefreshUser(CBaseTransaction& v, const reply::OptionalUser& r) {
     if (v.GetResult() != 0)
         return;
     CMngData& d = D();
-    const int32_t id = p ? Int(p) : d.myUserId;
+    const int32_t id = r.user.value_or(d.myUserId);
     if (id < 1)
         AssertThings();
     const UserRecord u = User(id);
@@ -117,14 +120,15 @@ void UserDataOf(const wk::UserRecord& in, UserData& out) {
 }
 }  // namespace
 
-void ApplyUserInfoUpdate(CBaseTransaction& v, CParamManage* reply, int error, int32_t userId) {
-    if (error != 0) {
-        v.SetResult(error);
+void ApplyUserInfoUpdate(CBaseTransaction& v, const reply::UserInfo& reply) {
+    const int32_t userId = reply.user;
+    if (reply.result != 0) {
+        v.SetResult(reply.result);
         return;
     }
     // The user record as the intake copied it, then its avatar parts.
-    const wk::UserRecord wire = Record<wk::UserRecord>(reply);
-    std::vector<uint16_t> parts = Records<uint16_t>(reply);
+    const wk::UserRecord& wire = reply.record;
+    std::vector<uint16_t> parts = reply.parts.records();
     if (parts.size() > 76)
         parts.resize(76);
     if (wire.idx == 0)
@@ -144,14 +148,12 @@ void ApplyUserInfoUpdate(CBaseTransaction& v, CParamManage* reply, int error, in
 
 // ---- hidden state ----
 
-void RecvUserHideList(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvUserHideList(CBaseTransaction& v, const reply::HideList& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    for (const wk::HideEntry& e : Records<wk::HideEntry>(r)) {
+    for (const wk::HideEntry& e : r.entries) {
         if (e.idx == 0)
             continue;
         UserRecord u = User(e.idx);
@@ -162,21 +164,20 @@ void RecvUserHideList(CBaseTransaction& v, CParamManage*) {
     }
 }
 
-void UserHideChange(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    if (Int(r) != 0)
+void UserHideChange(CBaseTransaction&, const reply::HideChange& r) {
+    if (r.result != 0)
         return;
-    const int32_t user = Int(r);
-    const uint8_t hidden = Byte(r);
+    const int32_t user = r.user;
+    const uint8_t hidden = static_cast<uint8_t>(r.hidden);
     UserRecord u = User(user);
     u.hidden = hidden;
     D().SetUser(u);
 }
 
-void UserHideReport(CBaseTransaction& v, CParamManage* p) {
-    if (v.GetResult() != 0 || !p)
+void UserHideReport(CBaseTransaction& v, const reply::OptionalUser& r) {
+    if (v.GetResult() != 0 || !r.user)
         return;
-    const int32_t user = Int(p);
+    const int32_t user = *r.user;
     if (!GetRequestInstance().IsTokenLoginRoom())
         return;
     UserRecord u;
@@ -187,8 +188,8 @@ void UserHideReport(CBaseTransaction& v, CParamManage* p) {
 }
 
 namespace {
-void RecvHide(CBaseTransaction& v, CParamManage* p, bool byDefault) {
-    const int32_t ret = Int(Reply(v));
+void RecvHide(CBaseTransaction& v, const reply::Result& r, CParamManage* p, bool byDefault) {
+    const int32_t ret = r.result;
     if (!p)
         return;
     if (ret != 0) {
@@ -212,8 +213,10 @@ void RecvHide(CBaseTransaction& v, CParamManage* p, bool byDefault) {
 }
 }  // namespace
 
-void RecvChangeHide(CBaseTransaction& v, CParamManage* p) { RecvHide(v, p, false); }
-void RecvChangeDefaultHide(CBaseTransaction& v, CParamManage* p) { RecvHide(v, p, true); }
+void RecvChangeHide(CBaseTransaction& v, const reply::Result& r, CParamManage* p) { RecvHide(v, r, p, false); }
+void RecvChangeDefaultHide(CBaseTransaction& v, const reply::Result& r, CParamManage* p) {
+    RecvHide(v, r, p, true);
+}
 
 void HideAnswer(CBaseTransaction&, CParamManage* p) {
     if (Net::INetListener* l = L())
@@ -227,11 +230,10 @@ void DefaultHideAnswer(CBaseTransaction&, CParamManage* p) {
 
 // ---- coins and levels ----
 
-void CoinChange(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
+void CoinChange(CBaseTransaction&, const reply::Coins& r) {
     UserRecord me = Me();
-    me.extraBlock[0] = Int(r);
-    me.extraBlock[1] = Int(r);
+    me.extraBlock[0] = r.gold;
+    me.extraBlock[1] = r.silver;
     D().SetUser(me);
 }
 
@@ -243,11 +245,10 @@ void CoinReport(CBaseTransaction& v, CParamManage*) {
         l->changeCoin(me.extraBlock[0], me.extraBlock[1]);
 }
 
-void VipChange(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t user = Int(r);
-    const int32_t level = Int(r);
-    const uint8_t flag = Byte(r);
+void VipChange(CBaseTransaction&, const reply::VipLevel& r) {
+    const int32_t user = r.user;
+    const int32_t level = r.level;
+    const uint8_t flag = static_cast<uint8_t>(r.vip);
     if (user == 0)
         return;
     UserRecord u = User(user);
@@ -256,32 +257,29 @@ void VipChange(CBaseTransaction& v, CParamManage*) {
     D().SetUser(u);
 }
 
-void LevelExp(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
+void LevelExp(CBaseTransaction&, const reply::LevelExp& r) {
     UserRecord me = Me();
-    me.extraBlock[2] = Int(r);
-    me.data.userByte = static_cast<int8_t>(Int(r));
+    me.extraBlock[2] = r.exp;
+    me.data.userByte = static_cast<int8_t>(r.level);
     D().SetUser(me);
 }
 
-void LevelUp(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t user = Int(r);
+void LevelUp(CBaseTransaction& v, const reply::LevelUp& r) {
+    const int32_t user = r.user;
     if (user == D().myUserId || user == 0)
         return;
     UserRecord u = User(user);
-    u.data.userByte = static_cast<int8_t>(Byte(r));
+    u.data.userByte = static_cast<int8_t>(r.level);
     D().SetUser(u);
     v.PopStep();
     PushUserRefresh(v, user);
 }
 
 namespace {
-void LevelOf(CBaseTransaction& v, bool wealth) {
-    CParamManage* r = Reply(v);
-    const int32_t user = Int(r);
-    const int16_t level = Short(r);
-    const int32_t exp = Int(r);
+void LevelOf(const reply::Level& r, bool wealth) {
+    const int32_t user = r.user;
+    const int16_t level = static_cast<int16_t>(r.level);
+    const int32_t exp = r.exp;
     UserRecord u;
     if (!D().GetUser(u, user) || u.dataState != 2)
         return;
@@ -310,19 +308,17 @@ void LevelOf(CBaseTransaction& v, bool wealth) {
 }
 }  // namespace
 
-void WealthLevel(CBaseTransaction& v, CParamManage*) { LevelOf(v, true); }
-void SingerLevel(CBaseTransaction& v, CParamManage*) { LevelOf(v, false); }
+void WealthLevel(CBaseTransaction&, const reply::Level& r) { LevelOf(r, true); }
+void SingerLevel(CBaseTransaction&, const reply::Level& r) { LevelOf(r, false); }
 
-void RecvPartInfo(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
+void RecvPartInfo(CBaseTransaction& v, const reply::PartInfo& r, CParamManage*) {
+    const int32_t ret = r.result;
     LOG_AT(LOG_INFO, "RecvPartInfo:%d", ret);
-    Int(r);
     if (ret != 0) {
         v.SetResult(ret);
         return;
     }
-    const wk::PartInfo part = Record<wk::PartInfo>(r);
+    const wk::PartInfo& part = r.part;
     if (part.idx == 0)
         return;
     UserRecord u = User(part.idx);
@@ -333,32 +329,29 @@ void RecvPartInfo(CBaseTransaction& v, CParamManage*) {
     D().SetUser(u);
 }
 
-void UserState(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t user = Int(r);
+void UserState(CBaseTransaction&, const reply::UserState& r) {
+    const int32_t user = r.user;
     if (user != D().myUserId)
         return;
     UserRecord me = Me();
-    me.extraShort = Short(r);
+    me.extraShort = static_cast<int16_t>(r.state);
     D().SetUser(me);
     LOG_AT(LOG_INFO, "my is adult data is:%d", me.extraShort);
 }
 
-void MonthCharge(CBaseTransaction&, CParamManage* p) {
+void MonthCharge(CBaseTransaction&, const reply::Number& r) {
     if (Net::INetListener* l = L())
-        l->onMonthChargeGold(Int(p));
+        l->onMonthChargeGold(r.value);
 }
 
 // ---- nickname and avatar ----
 
-void RecvNickName(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvNickName(CBaseTransaction& v, const reply::NickName& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    const std::string name = Text(r);
+    const std::string name = r.name.str();
     UserRecord me = Me();
     CopyField(me.data.nickName, sizeof(me.data.nickName), name.c_str(), 63);
     D().SetUser(me);
@@ -378,8 +371,8 @@ void NickNameAnswer(CBaseTransaction& v, CParamManage*) {
 }
 
 namespace {
-void RecvAvatar(CBaseTransaction& v, bool created) {
-    const int32_t ret = Int(Reply(v));
+void RecvAvatar(CBaseTransaction& v, const reply::Result& r, bool created) {
+    const int32_t ret = r.result;
     if (ret != 0) {
         v.SetResult(ret);
         return;
@@ -396,8 +389,8 @@ void RecvAvatar(CBaseTransaction& v, bool created) {
 }
 }  // namespace
 
-void RecvChangeAvatar(CBaseTransaction& v, CParamManage*) { RecvAvatar(v, false); }
-void RecvCreateAvatar(CBaseTransaction& v, CParamManage*) { RecvAvatar(v, true); }
+void RecvChangeAvatar(CBaseTransaction& v, const reply::Result& r, CParamManage*) { RecvAvatar(v, r, false); }
+void RecvCreateAvatar(CBaseTransaction& v, const reply::Result& r, CParamManage*) { RecvAvatar(v, r, true); }
 
 void AvatarEnd(CBaseTransaction& v, CParamManage* p) {
     if (v.GetResult() == 0)
@@ -423,17 +416,16 @@ void PlayerInfoAnswer(CBaseTransaction& v, CParamManage* p) {
 
 // ---- the bag ----
 
-void RecvGetPack(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
+void RecvGetPack(CBaseTransaction& v, const reply::Pack& r, CParamManage*) {
+    const int32_t ret = r.result;
     LOG_AT(LOG_INFO, "RecvGetPack:%d", ret);
     if (ret != 0) {
         g_bag = BagRead();
         v.SetResult(ret);
         return;
     }
-    const int32_t total = Int(r);
-    const std::vector<wk::PackList> items = Records<wk::PackList>(r);
+    const int32_t total = r.total;
+    const ListField<wk::PackList>& items = r.items;
     CTransactionAdd* reader = Woken(v) ? v.Current() : nullptr;
     CMngData& d = D();
     // A page of a read that runs adds to the bag; anything else starts anew.
@@ -463,8 +455,8 @@ void BagReport(CBaseTransaction&, CParamManage*) {
         l->_addBagInfo(n, n, rows);
 }
 
-void ExpiredItems(CBaseTransaction&, CParamManage* p) {
-    const std::vector<int32_t> ids = Records<int32_t>(p);
+void ExpiredItems(CBaseTransaction&, const reply::Ids& r) {
+    const std::vector<int32_t> ids = r.ids.records();
     for (int32_t id : ids)
         LOG_AT(LOG_INFO, "bag time out:%d", id);
     if (Net::INetListener* l = L())
@@ -510,20 +502,18 @@ void DeleteItemAnswer(CBaseTransaction& v, CParamManage* p) {
 
 // ---- buying and presenting ----
 
-void RecvBuyPack(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvBuyPack(CBaseTransaction& v, const reply::BuyPack& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
     UserRecord me = Me();
-    me.extraBlock[0] = Int(r);
-    me.extraBlock[1] = Int(r);
+    me.extraBlock[0] = r.gold;
+    me.extraBlock[1] = r.silver;
     D().SetUser(me);
-    const std::vector<int16_t> goods = Records<int16_t>(r);
-    const std::vector<int32_t> values = Records<int32_t>(r);
-    const std::string text = Text(r);
+    const std::vector<int16_t> goods = r.goods.records();
+    const std::vector<int32_t> values = r.days.records();
+    const std::string text = r.text.str();
     const size_t n = std::min(goods.size(), values.size());
     D().SetBoughtGoods(goods.data(), values.data(), text.c_str(), static_cast<int>(n));
 }
@@ -567,10 +557,9 @@ void BuyAnswer(CBaseTransaction& v, CParamManage* p) {
     l->_onBuyGoods2(items);
 }
 
-void RecvPresent(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    const int32_t receiver = Int(r);
+void RecvPresent(CBaseTransaction& v, const reply::Present& r, CParamManage* p) {
+    const int32_t ret = r.result;
+    const int32_t receiver = r.receiver;
     if (Woken(v) && p && Int(p) != receiver) {
         v.WaitAgain();
         return;
@@ -580,8 +569,8 @@ void RecvPresent(CBaseTransaction& v, CParamManage* p) {
         return;
     }
     UserRecord me = Me();
-    me.extraBlock[0] = Int(r);
-    me.extraBlock[1] = Int(r);
+    me.extraBlock[0] = r.gold;
+    me.extraBlock[1] = r.silver;
     D().SetUser(me);
 }
 
@@ -600,35 +589,35 @@ void PresentAnswer(CBaseTransaction& v, CParamManage* p) {
 }
 
 namespace {
-HandlerRegistrar r1(HandlerId::OnGetUserHideInfo, &RecvUserHideList);
-HandlerRegistrar r2(HandlerId::OnUserHideChanged_Net, &UserHideChange);
-HandlerRegistrar r3(HandlerId::OnUserHideChanged_Listener1, &RefreshUserLists);
-HandlerRegistrar r4(HandlerId::OnUserHideChanged_Listener2, &UserHideReport);
-HandlerRegistrar r5(HandlerId::OnChangeUserHideInfo, &RecvChangeHide);
-HandlerRegistrar r6(HandlerId::OnChangeUserDefaultHideInfo, &RecvChangeDefaultHide);
-HandlerRegistrar r7(HandlerId::OnGoldSilverChanged_Net, &CoinChange);
-HandlerRegistrar r8(HandlerId::OnGoldSilverChanged_Listener, &CoinReport);
-HandlerRegistrar r9(HandlerId::OnVipLevel_Net, &VipChange);
-HandlerRegistrar r10(HandlerId::OnVipLevel_Listener, &RefreshUserLists);
-HandlerRegistrar r11(HandlerId::OnLevelExp_Net, &LevelExp);
-HandlerRegistrar r12(HandlerId::OnLevelExp_Listener, &RefreshUserLists);
-HandlerRegistrar r13(HandlerId::OnLevelUp, &LevelUp);
-HandlerRegistrar r14(HandlerId::OnWealthLevel, &WealthLevel);
-HandlerRegistrar r15(HandlerId::OnSingerLevel, &SingerLevel);
-HandlerRegistrar r16(HandlerId::OnGetPartInfo, &RecvPartInfo);
-HandlerRegistrar r17(HandlerId::OnUserStateNotice_Net, &UserState);
-HandlerRegistrar r18(HandlerId::OnUserStateNotice_Listener, &RefreshUserLists);
-HandlerRegistrar r19(HandlerId::OnMonthChargeGold, &MonthCharge);
-HandlerRegistrar r20(HandlerId::OnChangeNickName, &RecvNickName);
-HandlerRegistrar r21(HandlerId::OnChangeAvatar, &RecvChangeAvatar);
-HandlerRegistrar r22(HandlerId::OnCreateAvatar, &RecvCreateAvatar);
-HandlerRegistrar r23(HandlerId::OnGetPack, &RecvGetPack);
-HandlerRegistrar r24(HandlerId::OnPackTimeout, &ExpiredItems);
-HandlerRegistrar r25(HandlerId::OnLobbyEvent86_Request, &CMngRequest::GetPack);
-HandlerRegistrar r26(HandlerId::OnLobbyEvent86_Listener, &BagRefreshed);
-HandlerRegistrar r27(HandlerId::OnLobbyEvent1007, &GoodsChanged);
-HandlerRegistrar r28(HandlerId::OnBuyPack, &RecvBuyPack);
-HandlerRegistrar r29(HandlerId::OnBuyPackForOther, &RecvPresent);
+NW_ON_KIND(OnGetUserHideInfo, kReplyUserHideInfo, RecvUserHideList);
+NW_ON_REPLY(OnUserHideChanged_Net, UserHideChange);
+NW_ON_REPLY(OnUserHideChanged_Listener1, RefreshUser);
+NW_ON_REPLY(OnUserHideChanged_Listener2, UserHideReport);
+NW_ON_KIND(OnChangeUserHideInfo, kReplyChangeUserHideInfo, RecvChangeHide);
+NW_ON_KIND(OnChangeUserDefaultHideInfo, kReplyChangeUserDefaultHideInfo, RecvChangeDefaultHide);
+NW_ON_REPLY(OnGoldSilverChanged_Net, CoinChange);
+NW_ON_STEP(OnGoldSilverChanged_Listener, CoinReport);
+NW_ON_REPLY(OnVipLevel_Net, VipChange);
+NW_ON_REPLY(OnVipLevel_Listener, RefreshUser);
+NW_ON_REPLY(OnLevelExp_Net, LevelExp);
+NW_ON_REPLY(OnLevelExp_Listener, RefreshUser);
+NW_ON_REPLY(OnLevelUp, LevelUp);
+NW_ON_REPLY(OnWealthLevel, WealthLevel);
+NW_ON_REPLY(OnSingerLevel, SingerLevel);
+NW_ON_KIND(OnGetPartInfo, kReplyPartInfo, RecvPartInfo);
+NW_ON_REPLY(OnUserStateNotice_Net, UserState);
+NW_ON_REPLY(OnUserStateNotice_Listener, RefreshUser);
+NW_ON_REPLY(OnMonthChargeGold, MonthCharge);
+NW_ON_KIND(OnChangeNickName, kReplyChangeNickName, RecvNickName);
+NW_ON_KIND(OnChangeAvatar, kReplyChangeAvatar, RecvChangeAvatar);
+NW_ON_KIND(OnCreateAvatar, kReplyCreateAvatar, RecvCreateAvatar);
+NW_ON_KIND(OnGetPack, kReplyGetPack, RecvGetPack);
+NW_ON_REPLY(OnPackTimeout, ExpiredItems);
+NW_ON_STEP(OnLobbyEvent86_Request, &CMngRequest::GetPack);
+NW_ON_STEP(OnLobbyEvent86_Listener, BagRefreshed);
+NW_ON_STEP(OnLobbyEvent1007, GoodsChanged);
+NW_ON_KIND(OnBuyPack, kReplyBuyPack, RecvBuyPack);
+NW_ON_KIND(OnBuyPackForOther, kReplyBuyPackForOther, RecvPresent);
 }  // namespace
 
 }  // namespace lobby

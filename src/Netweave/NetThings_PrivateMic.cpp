@@ -4,6 +4,7 @@
 #include "LobbyCommon.h"
 #include "NetRecords.h"
 #include "NetThings_Rest.h"
+#include "Replies.h"
 
 namespace ac {
 namespace rest {
@@ -32,56 +33,53 @@ Net::_tNetPrivateMicInfo Item(int32_t user, bool withEntry) {
     return item;
 }
 
-void StoreEntry(int32_t user, CParamManage* r) {
+void StoreEntry(int32_t user, int32_t type, int32_t value1, int32_t value2) {
     PrivateMicEntry e{};
-    e.type = Short(r);
-    e.value1 = Int(r);
-    e.value2 = Int(r);
+    e.type = static_cast<int16_t>(type);
+    e.value1 = value1;
+    e.value2 = value2;
     D().SetPrivateMic(user, e);
 }
 
 // The watch and invitation-answer replies: {owner, result, then the error
 // code or the entry}.
-void OwnerReply(CBaseTransaction& v, CParamManage* own, int missing) {
+void OwnerReply(CBaseTransaction& v, const reply::OwnerEntry& r, CParamManage* own, int missing) {
     if (!own) {
         v.SetResult(missing);
         return;
     }
-    CParamManage* r = Reply(v);
-    const int32_t owner = Int(r);
+    const int32_t owner = r.owner;
     if (owner != Int(own)) {
         v.WaitAgain();
         return;
     }
-    if (Int(r) == -1) {
-        v.SetResult(Int(r));
+    if (r.result == -1) {
+        v.SetResult(r.code);
         return;
     }
-    StoreEntry(owner, r);
+    StoreEntry(owner, r.type, r.value1, r.value2);
 }
 
-void OpenNoticeStore(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
+void OpenNoticeStore(CBaseTransaction&, const reply::UserValue& r) {
     PrivateMicEntry e{};
-    e.type = static_cast<int16_t>(Int(p));
-    D().SetPrivateMic(user, e);
+    e.type = static_cast<int16_t>(r.value);
+    D().SetPrivateMic(r.user, e);
 }
 
-void OpenNoticeReport(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
+void OpenNoticeReport(CBaseTransaction&, const reply::UserValue& r) {
+    const int32_t user = r.user;
     const Net::_tNetPrivateMicInfo item = Item(user, true);
     // The notice's type is the one the entry step stored.
     if (Net::INetListener* l = L())
         l->addPrivateVjMic(item, item.micType == 1 ? 1 : 0);
 }
 
-void WatchNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
-    StoreEntry(user, p);
+void WatchNotice(CBaseTransaction&, const reply::PrivateMicWatch& r) {
+    StoreEntry(r.user, r.type, r.value1, r.value2);
 }
 
-void CloseNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
+void CloseNotice(CBaseTransaction&, const reply::User& r) {
+    const int32_t user = r.user;
     D().ErasePrivateMic(user);
     Net::INetListener* l = L();
     if (!l)
@@ -92,64 +90,62 @@ void CloseNotice(CBaseTransaction&, CParamManage* p) {
         l->deletePrivateVjMic(user);
 }
 
-void WatchRequestNotice(CBaseTransaction&, CParamManage* p) {
+void WatchRequestNotice(CBaseTransaction&, const reply::User& r) {
     if (Net::INetListener* l = L())
-        l->onLookonMyPrivateVjMic(Int(p));
+        l->onLookonMyPrivateVjMic(r.user);
 }
 
-void InvitationNotice(CBaseTransaction&, CParamManage* p) {
+void InvitationNotice(CBaseTransaction&, const reply::User& r) {
     if (Net::INetListener* l = L())
-        l->onInviteToPrivateVjMic(Int(p));
+        l->onInviteToPrivateVjMic(r.user);
 }
 
-void InvitationRefused(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = Int(p);
+void InvitationRefused(CBaseTransaction&, const reply::UserValue& r) {
+    const int32_t user = r.user;
     char text[128];
     std::snprintf(text, sizeof(text), "%s(%d)拒绝了您的观看私麦邀请!", D().UserName(user).c_str(), user);
     if (Net::INetListener* l = L())
         l->netStateInfoMsg(2, text);
 }
 
-HandlerRegistrar m1(HandlerId::OnPrivateMicOpenNotice_Net, &OpenNoticeStore);
-HandlerRegistrar m2(HandlerId::OnPrivateMicOpenNotice_Listener, &OpenNoticeReport);
-HandlerRegistrar m3(HandlerId::OnPrivateMicWatchNotice, &WatchNotice);
-HandlerRegistrar m4(HandlerId::OnPrivateMicCloseNotice, &CloseNotice);
-HandlerRegistrar m5(HandlerId::OnClosedPrivateMicNotice, &CloseNotice);
-HandlerRegistrar m6(HandlerId::OnWatchPrivateMicRequestNotice, &WatchRequestNotice);
-HandlerRegistrar m7(HandlerId::OnInviteWatchPrivateMicNotice, &InvitationNotice);
-HandlerRegistrar m8(HandlerId::OnResponseInviteWatchPrivateMicReject, &InvitationRefused);
+NW_ON_REPLY(OnPrivateMicOpenNotice_Net, OpenNoticeStore);
+NW_ON_REPLY(OnPrivateMicOpenNotice_Listener, OpenNoticeReport);
+NW_ON_REPLY(OnPrivateMicWatchNotice, WatchNotice);
+NW_ON_REPLY(OnPrivateMicCloseNotice, CloseNotice);
+NW_ON_REPLY(OnClosedPrivateMicNotice, CloseNotice);
+NW_ON_REPLY(OnWatchPrivateMicRequestNotice, WatchRequestNotice);
+NW_ON_REPLY(OnInviteWatchPrivateMicNotice, InvitationNotice);
+NW_ON_REPLY(OnResponseInviteWatchPrivateMicReject, InvitationRefused);
 
 }  // namespace
 
-void WatchReply(CBaseTransaction& v, CParamManage* own) { OwnerReply(v, own, -54); }
-void InviteAnswerReply(CBaseTransaction& v, CParamManage* own) { OwnerReply(v, own, -55); }
+void WatchReply(CBaseTransaction& v, const reply::OwnerEntry& r, CParamManage* own) { OwnerReply(v, r, own, -54); }
+void InviteAnswerReply(CBaseTransaction& v, const reply::OwnerEntry& r, CParamManage* own) {
+    OwnerReply(v, r, own, -55);
+}
 
-void OwnOpenReply(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    if (Int(r) == -1) {
-        v.SetResult(Int(r));
+void OwnOpenReply(CBaseTransaction& v, const reply::OpenEntry& r, CParamManage*) {
+    if (r.result == -1) {
+        v.SetResult(r.code);
         return;
     }
-    const int32_t owner = Int(r);
-    StoreEntry(owner, r);
+    StoreEntry(r.owner, r.type, r.value1, r.value2);
 }
 
 // The close reply: {-1, error code} fails; {0, user} is a close notice,
 // which answers the command only when it is about my own microphone.
-void OwnCloseReply(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    if (Int(r) != 0) {
-        v.SetResult(Int(r));
+void OwnCloseReply(CBaseTransaction& v, const reply::ResultId& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.id);
         return;
     }
-    if (Int(r) != D().myUserId)
+    if (r.id != D().myUserId)
         v.WaitAgain();
 }
 
-void InviteReply(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    if (Int(r) == -1)
-        v.SetResult(Int(r));
+void InviteReply(CBaseTransaction& v, const reply::FailCode& r, CParamManage*) {
+    if (r.result == -1)
+        v.SetResult(r.code);
 }
 
 void LookonAnswer(CBaseTransaction& v, CParamManage* p) {

@@ -4,6 +4,7 @@
 // roles, and the reply checks of the room commands.
 #include "Access.h"
 #include "RoomObjects.h"
+#include "Replies.h"
 #include "RoomSteps.h"
 
 #include "DebugOut.h"
@@ -53,12 +54,11 @@ int g_roomAllInfoRetries = 0;
 
 // ------------------------------------------------------ entry and presence
 
-void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
+void EnterRoomReply(CBaseTransaction& v, const reply::EnterRoom& r, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    CParamManage* p = Reply(v);
-    const int32_t room = CheckedInt(p);
-    const int32_t result = CheckedInt(p);
+    const int32_t room = r.room;
+    const int32_t result = r.result;
     if (own && own->Capacity() >= 4) {
         const int32_t expected = own->ReadInt();
         if (expected != room) {
@@ -81,17 +81,15 @@ void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
         LOG_AT(LOG_ERROR, "re enter room error code is %d.", result);
         return;
     }
-    CheckedByte(p);
-    CRoomInfo::GetInstance().identity = CheckedByte(p);
+    CRoomInfo::GetInstance().identity = r.role ? r.role->identity : 0;
 }
 
 namespace {
 
-void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
-    if (CheckedInt(p) != 0)
+void recvEnterRoomNotice(CBaseTransaction&, const reply::PlayerEnter& r) {
+    if (r.result != 0)
         return;
-    const int32_t user = CheckedInt(p);
-    CheckedInt(p);
+    const int32_t user = r.user;
     LOG_AT(LOG_INFO, "RecvEnterRoomNotice idx is %d", user);
     CMngData& d = D();
     if (user == d.myUserId)
@@ -105,8 +103,8 @@ void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
     RoomUserCheck(&user, 1, 1, true);
 }
 
-void recvEnterRoomGetUserSeel(CBaseTransaction&, CParamManage* p) {
-    int32_t user = CheckedInt(p);
+void recvEnterRoomGetUserSeel(CBaseTransaction&, const reply::User& r) {
+    int32_t user = r.user;
     LOG_AT(LOG_INFO, "RecvEnterRoomGetUserSeel idx is %d", user);
     R().GetUserSeel(&user, 1);
 }
@@ -142,8 +140,8 @@ void leaveReport(CBaseTransaction&, CParamManage* p) {
     }
 }
 
-void playerLeave(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
+void playerLeave(CBaseTransaction&, const reply::User& r) {
+    const int32_t user = r.user;
     CMngData& d = D();
     UserRecord rec;
     if (d.GetUser(rec, user) && rec.relation == kRelFriend) {
@@ -157,17 +155,17 @@ void playerLeave(CBaseTransaction&, CParamManage* p) {
     Steps().call(&leaveReport, View::Listener, b).submit();
 }
 
-void kickOutNotice(CBaseTransaction&, CParamManage* p) {
+void kickOutNotice(CBaseTransaction&, const reply::Kick& r) {
     LOG_AT(LOG_INFO, "CNetThings::RecvKickOutNotice");
-    const int32_t kicked = CheckedInt(p);
-    const int32_t by = CheckedInt(p);
+    const int32_t kicked = r.kicked;
+    const int32_t by = r.by;
     CMngData& d = D();
     d.kickedUsers.insert(kicked);
     if (kicked == d.myUserId) {
         Block exit;
         exit.i(101).i(by);
         Steps()
-            .wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
+            .wait(&OnKind<kReplyRoomPlayerLeave, OwnLeaveWait>, kReplyRoomPlayerLeave, nullptr, true)
             .call(&RoomExitReport, View::Listener, exit)
             .call(&CMngRequest::DisConnectRoom, View::Request)
             .submit();
@@ -176,7 +174,7 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
         ids.i(kicked).i(by);
         report.i(107).i(kicked).i(by);
         Steps()
-            .wait(&ReplyWaitForId, kReplyRoomPlayerLeft, ids)
+            .wait(&OnKind<kReplyRoomPlayerLeft, ReplyWaitForId>, kReplyRoomPlayerLeft, ids)
             .call(&leaveReport, View::Listener, report)
             .submit();
     }
@@ -189,8 +187,8 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
     }
 }
 
-void memberNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
+void memberNotice(CBaseTransaction&, const reply::User& r) {
+    const int32_t user = r.user;
     if (user == D().myUserId)
         return;
     Block b;
@@ -198,9 +196,9 @@ void memberNotice(CBaseTransaction&, CParamManage* p) {
     Steps().call(&CMngRequest::GetUserInfo, View::Request, b).submit();
 }
 
-void gmNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    const uint8_t grant = CheckedByte(p);
+void gmNotice(CBaseTransaction&, const reply::GmNotice& r) {
+    const int32_t user = r.user;
+    const uint8_t grant = static_cast<uint8_t>(r.grant);
     CMngData& d = D();
     UserRecord rec;
     if (!d.GetUser(rec, user))
@@ -233,27 +231,26 @@ void gmNotice(CBaseTransaction&, CParamManage* p) {
         l->updatePlayerInfo(player);
 }
 
-void stampList(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    const int32_t count = CheckedInt(p);
+void stampList(CBaseTransaction&, const reply::UserValue& r) {
+    const int32_t user = r.user;
+    const int32_t count = r.value;
     if (count >= 0)
         if (Net::INetListener* l = L())
             l->getStampPlayerList(user, count);
 }
 
-void stampRemoval(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    CheckedInt(p);
+void stampRemoval(CBaseTransaction&, const reply::UserValue& r) {
+    const int32_t user = r.user;
     if (Net::INetListener* l = L())
         l->broadcastRemoveStamp(user);
 }
 
 }  // namespace
 
-void OwnLeaveWait(CBaseTransaction& v, CParamManage*) {
+void OwnLeaveWait(CBaseTransaction& v, const reply::User& r, CParamManage*) {
     if (v.GetState() != kStepWoken)
         return;
-    const int32_t user = CheckedInt(Reply(v));
+    const int32_t user = r.user;
     if (user != D().myUserId)
         v.WaitAgain();
 }
@@ -298,69 +295,42 @@ void RoomExitReport(CBaseTransaction& v, CParamManage* p) {
 
 // ------------------------------------------------- the room login's steps
 
-void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
+void RecvRoomAllInfo(CBaseTransaction& v, const reply::RoomAllInfo& r, CParamManage*) {
     if (v.GetState() != kStepWoken)
         AssertThings();
-    CParamManage* p = Reply(v);
-    const int32_t result = CheckedInt(p);
+    const int32_t result = r.result;
     if (result != 0) {
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re get room all error code is %d", result);
         return;
     }
-    const uint32_t left = p ? p->Left() : 0;
-    auto bounded = [left](int32_t n, uint32_t size) {
-        if (n < 0)
-            return 0;
-        return left ? std::min<int32_t>(n, static_cast<int32_t>(left / size)) : n;
-    };
-    std::vector<int32_t> users(static_cast<size_t>(bounded(CheckedInt(p), 4)));
-    for (int32_t& u : users) {
-        u = CheckedInt(p);
+    const std::vector<int32_t> users = r.users.records();
+    for (int32_t u : users)
         if (u <= 0)
             AssertThings();
-    }
-    std::vector<wk::WaitMicInfo> mics(static_cast<size_t>(bounded(CheckedInt(p), sizeof(wk::WaitMicInfo))));
-    for (wk::WaitMicInfo& m : mics)
-        if (p)
-            p->Read(&m, sizeof(m), 1);
-    const int32_t vj = CheckedInt(p);
-    wk::WaitMicInfo current{};
-    if (p)
-        p->Read(&current, sizeof(current), 1);
-    struct Manager {
-        int32_t idx;
-        int8_t role;
-        uint8_t pad[3];
-    };
-    std::vector<Manager> managers(static_cast<size_t>(bounded(CheckedInt(p), sizeof(Manager))));
-    for (Manager& m : managers)
-        if (p)
-            p->Read(&m, sizeof(m), 1);
-    if (p)
-        p->ReadString();
+    const ListField<wk::WaitMicInfo>& mics = r.mics;
+    const int32_t vj = r.vj;
+    const wk::WaitMicInfo& current = r.current;
+    const ListField<wk::RoomManagerEntry>& managers = r.managers;
     CMngData& d = D();
     d.avServers1.clear();
     d.avServers2.clear();
-    for (auto* list : {&d.avServers1, &d.avServers2}) {
-        const int count = CheckedByte(p);
-        std::vector<std::string> addresses;
-        for (int i = 0; i < count; ++i) {
-            uint32_t size = 0;
-            const char* s = p ? p->ReadString(&size) : nullptr;
-            addresses.push_back(s ? std::string(s, strnlen(s, size)) : std::string());
-        }
-        const uint16_t port = p ? p->ReadShort() : 0;
-        for (const std::string& a : addresses) {
+    const struct {
+        std::vector<wk::AvServerEntry>* list;
+        const std::vector<std::string>& addresses;
+        int32_t port;
+    } groups[] = {{&d.avServers1, r.telcom, r.telcomPort}, {&d.avServers2, r.netcom, r.netcomPort}};
+    for (const auto& g : groups) {
+        for (const std::string& a : g.addresses) {
             wk::AvServerEntry e{};
             std::strncpy(e.address, a.c_str(), 19);
-            e.port = port;
-            list->push_back(e);
+            e.port = static_cast<uint16_t>(g.port);
+            g.list->push_back(e);
         }
     }
     CRoomInfo& info = CRoomInfo::GetInstance();
-    for (const Manager& m : managers)
-        info.IncRoleCount(m.role);
+    for (const wk::RoomManagerEntry& m : managers)
+        info.IncRoleCount(static_cast<int8_t>(m.identity));
     for (int32_t u : users) {
         UserRecord rec;
         d.GetUserOrEmpty(rec, u);
@@ -401,7 +371,7 @@ void RetryRoomAllInfo(CBaseTransaction& v, CParamManage* p) {
         const int32_t kind = p ? p->ReadInt() : 0;
         Block a;
         a.i(room).i(kind);
-        v.PushWait(&RecvRoomAllInfo, View::Net, kReplyRoomAllInfo, a.params(), false);
+        v.PushWait(&OnKind<kReplyRoomAllInfo, RecvRoomAllInfo>, View::Net, kReplyRoomAllInfo, a.params(), false);
         v.PushCall(&CMngRequest::GetRoomAllInfomation, View::Request, a.params());
         v.RestartTimeOut();
         return;
@@ -546,14 +516,11 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
         CTransactionStore::GetInstance().Submit(t);
 }
 
-void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
+void RoomRecordReply(CBaseTransaction& v, const reply::RoomInfo& reply, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    CParamManage* p = Reply(v);
-    const int32_t ret = CheckedInt(p);
-    wk::RoomInfo r{};
-    if (p)
-        p->Read(&r, 1, std::min<uint32_t>(static_cast<uint32_t>(sizeof(r)), p->Capacity() ? p->Left() : 0));
+    const int32_t ret = reply.result;
+    const wk::RoomInfo r = reply.room.value_or(wk::RoomInfo{});
     const int32_t room = own ? own->ReadInt() : r.idx;
     if (r.idx != room) {
         v.WaitAgain();
@@ -595,17 +562,14 @@ void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
     d.SetRoom(rec);
 }
 
-void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
-    CParamManage* p = Reply(v);
-    const int32_t result = CheckedInt(p);
+void PanelInfoReply(CBaseTransaction& v, const reply::PanelInfo& r, CParamManage*) {
+    const int32_t result = r.result;
     if (result != 0) {
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re get room panel error code is %d.", result);
         return;
     }
-    wk::RoomPanelInfo panel{};
-    if (p)
-        p->Read(&panel, sizeof(panel), 1);
+    const wk::RoomPanelInfo panel = r.panel.value_or(wk::RoomPanelInfo{});
     CMngData& d = D();
     RoomRecord rec;
     d.GetRoomOrEmpty(rec, d.roomId);
@@ -635,59 +599,53 @@ void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
 
 // ------------------------------------------------------------ reply checks
 
-void ReplyCheckIdCode(CBaseTransaction& v, CParamManage* own) {
-    CParamManage* p = Reply(v);
-    const int32_t user = CheckedInt(p);
+void ReplyCheckIdCode(CBaseTransaction& v, const reply::IdResult& r, CParamManage* own) {
+    const int32_t user = r.user;
     if (own && own->Capacity() >= 4 && own->ReadInt() != user) {
         v.WaitAgain();
         return;
     }
-    const int32_t code = CheckedInt(p);
+    const int32_t code = r.result;
     if (code != 0)
         v.SetResult(code);
 }
 
-void ReplyCheckFailCode(CBaseTransaction& v, CParamManage*) {
-    CParamManage* p = Reply(v);
-    if (CheckedInt(p) == -1)
-        v.SetResult(CheckedInt(p));
+void ReplyCheckFailCode(CBaseTransaction& v, const reply::FailCode& r, CParamManage*) {
+    if (r.result == -1)
+        v.SetResult(r.code);
 }
 
-void ReplyCheckIdFlagCode(CBaseTransaction& v, CParamManage* own) {
-    CParamManage* p = Reply(v);
-    const int32_t user = CheckedInt(p);
+void ReplyCheckIdFlagCode(CBaseTransaction& v, const reply::Invite& r, CParamManage* own) {
+    const int32_t user = r.user;
     if (own && own->Capacity() >= 4 && own->ReadInt() != user) {
         v.WaitAgain();
         return;
     }
-    if (CheckedInt(p) != 0) {
-        const int32_t code = CheckedInt(p);
+    if (r.failed != 0) {
+        const int32_t code = r.code;
         // A failed flag is a failure whatever code comes with it.
         v.SetResult(code != 0 ? code : -43);
     }
 }
 
-void ReplyCheckCodeSkip(CBaseTransaction& v, CParamManage*) {
+void ReplyCheckCodeSkip(CBaseTransaction& v, const reply::RoleReply& r, CParamManage*) {
     if (v.GetResult() != 0)
         return;
-    CParamManage* p = Reply(v);
-    const int32_t code = CheckedInt(p);
-    CheckedInt(p);
-    CheckedInt(p);
+    const int32_t code = r.result;
     if (code != 0)
         v.SetResult(code);
 }
 
-void ReplyCheckCode(CBaseTransaction& v, CParamManage*) {
-    const int32_t code = CheckedInt(Reply(v));
+void ReplyCheckCode(CBaseTransaction& v, const reply::Result& r, CParamManage*) {
+    const int32_t code = r.result;
     if (code != 0)
         v.SetResult(code);
 }
 
-void ReplyWaitForId(CBaseTransaction& v, CParamManage* own) {
+void ReplyWaitForId(CBaseTransaction& v, const reply::User& r, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    const int32_t user = CheckedInt(Reply(v));
+    const int32_t user = r.user;
     const int32_t expected = own ? own->ReadInt() : 0;
     if (user != expected)
         v.WaitAgain();
@@ -697,100 +655,97 @@ void ReplyWaitForId(CBaseTransaction& v, CParamManage* own) {
 
 namespace {
 
-int SettingResult(CParamManage* p) {
-    const int32_t ret = CheckedInt(p);
-    const int32_t code = CheckedInt(p);
-    return ret == 0 ? code : (code != 0 ? code : ret);
+// The result of a plain or a switch's settings reply.
+template <class Form>
+int SettingResult(const Form& r) {
+    return r.result == 0 ? r.code : (r.code != 0 ? r.code : r.result);
 }
 
-template <int Kind>
-void settingReply(CBaseTransaction&, CParamManage* p) {
-    const int result = SettingResult(p);
+template <int Kind, class Form>
+void settingReply(CBaseTransaction&, const Form& r) {
+    const int result = SettingResult(r);
     CRoomInfo& info = CRoomInfo::GetInstance();
     if (result != 0)
         info.failed = 1;
     info.OnSettingReply(Kind, result);
 }
 
-void privateMicFlagReply(CBaseTransaction&, CParamManage* p) {
-    const int result = CheckedInt(p);
+void privateMicFlagReply(CBaseTransaction&, const reply::PrivateMicFlag& r) {
+    const int result = r.result;
     CRoomInfo& info = CRoomInfo::GetInstance();
     if (result != 0)
         info.failed = 1;
     info.OnSettingReply(1, result);
 }
 
-void logoReply(CBaseTransaction&, CParamManage* p) { CRoomInfo::GetInstance().ReportUploadPic(SettingResult(p)); }
+void logoReply(CBaseTransaction&, const reply::PlainReply& r) {
+    CRoomInfo::GetInstance().ReportUploadPic(SettingResult(r));
+}
 
 // The room-switch values that close the room: 1 (closed, as the lobby's
 // room lists carry it) and 2 (the closing mark). Any other value (0: open
 // again) changes the room's record and keeps this client in the room.
 bool RoomSwitchCloses(uint8_t flag) { return flag == 1 || flag == 2; }
 
-void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
+void roomInfoNotice(CBaseTransaction& v, const reply::RoomInfoNotice& r) {
     CMngData& d = D();
-    int32_t room = CheckedInt(p);
+    int32_t room = r.room;
     if (room == 0)
         room = d.roomId;
     RoomRecord rec;
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
-    const int32_t live = CheckedInt(p);
+    const int32_t live = r.change;
     if (live < 0 || live > 12)
         return;
     int exitCode = 0;
     uint8_t flag = 0;
     switch (live) {
         case 0: {
-            uint32_t size = 0;
-            const char* s = p ? p->ReadString(&size) : nullptr;
+            const std::string name = r.name.str();
             std::memset(rec.name, 0, sizeof(rec.name));
-            if (s)
-                std::strncpy(rec.name, s, std::min<size_t>(49, strnlen(s, size)));
+            std::memcpy(rec.name, name.data(), std::min<size_t>(49, name.size()));
             break;
         }
         case 1:
-            flag = CheckedByte(p);
+            flag = static_cast<uint8_t>(r.flag);
             rec.pwdflag = flag;
             LOG_AT(LOG_INFO, "update room have pwd(%d) of room:%d", flag, room);
             break;
         case 2:
-            flag = CheckedByte(p);
+            flag = static_cast<uint8_t>(r.flag);
             rec.onMicSwitch = flag;
             LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
             break;
         case 3:
-            flag = CheckedByte(p);
+            flag = static_cast<uint8_t>(r.flag);
             rec.getMicSwitch = flag;
             LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
             break;
         case 4:
-            flag = CheckedByte(p);
+            flag = static_cast<uint8_t>(r.flag);
             rec.inoutflag = flag;
             LOG_AT(LOG_INFO, "update room exit info(%d) of room:%d", flag, room);
             break;
         case 5:
-            flag = CheckedByte(p);
+            flag = static_cast<uint8_t>(r.flag);
             rec.useronlyflag = flag;
             LOG_AT(LOG_INFO, "update room deny normal player(%d) of room:%d", flag, room);
             break;
         case 6:
-            flag = CheckedByte(p);
+            flag = static_cast<uint8_t>(r.flag);
             rec.chatflag = flag;
             LOG_AT(LOG_INFO, "update room chat(%d) of room:%d", flag, room);
             break;
         case 7: return;
         case 8: R().GetRoomPanelInfo(d.roomId); return;
         case 9:
-            flag = CheckedByte(p);
+            flag = static_cast<uint8_t>(r.flag);
             rec.closeflag = flag;
             exitCode = room == d.roomId && RoomSwitchCloses(flag) ? 99 : 0;
             LOG_AT(LOG_INFO, "update room room state(%d) of room:%d", flag, room);
             break;
-        case 10:
-            CheckedInt(p);
-            rec.privateMicFlag = CheckedByte(p);
-            break;
+        case 10: rec.privateMicFlag = static_cast<uint8_t>(r.privateMic); break;
         case 11:
             rec.closeflag = 2;
             exitCode = room == d.roomId ? 100 : 0;
@@ -807,7 +762,7 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
         Block b;
         b.i(exitCode);
         Steps()
-            .wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
+            .wait(&OnKind<kReplyRoomPlayerLeave, OwnLeaveWait>, kReplyRoomPlayerLeave, nullptr, true)
             .call(&CMngRequest::DisConnectRoom, View::Request)
             .call(&RoomExitReport, View::Listener, b)
             .submit();
@@ -825,10 +780,8 @@ void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
 
 // ------------------------------------------------ microphone and songs
 
-void onMicNet(CBaseTransaction&, CParamManage* p) {
-    wk::WaitMicInfo e{};
-    if (p)
-        p->Read(&e, sizeof(e), 1);
+void onMicNet(CBaseTransaction&, const reply::OnMic& r) {
+    const wk::WaitMicInfo& e = r.mic;
     LOG_AT(LOG_INFO, "RecvOnMicNotice %d", e.idx);
     COnMic& mic = COnMic::GetInstance();
     if (e.idx != 0)
@@ -837,10 +790,8 @@ void onMicNet(CBaseTransaction&, CParamManage* p) {
         mic.SetNoSinger();
 }
 
-void onMicListener(CBaseTransaction&, CParamManage* p) {
-    wk::WaitMicInfo e{};
-    if (p)
-        p->Read(&e, sizeof(e), 1);
+void onMicListener(CBaseTransaction&, const reply::OnMic& r) {
+    const wk::WaitMicInfo& e = r.mic;
     if (D().EraseWaitMic(e.idx))
         R().GetWaitMicList();
     if (Net::INetListener* l = L())
@@ -848,14 +799,14 @@ void onMicListener(CBaseTransaction&, CParamManage* p) {
     LOG_AT(LOG_INFO, "%d on ready mic", e.idx);
 }
 
-void scoreResult(CBaseTransaction& v, CParamManage* p) {
-    const int32_t singer = CheckedInt(p);
-    const int32_t second = CheckedInt(p);
-    const int32_t exp = CheckedInt(p);
-    const int32_t silver = CheckedInt(p);
+void scoreResult(CBaseTransaction& v, const reply::ScoreResult& r) {
+    const int32_t singer = r.singer;
+    const int32_t second = r.second;
+    const int32_t exp = r.exp;
+    const int32_t silver = r.silver;
     Net::_tNetSingScore score;
-    if (p)
-        p->Read(score.values, sizeof(score.values), 1);
+    if (r.score)
+        std::memcpy(score.values, r.score->values, sizeof(score.values));
     COnMic& mic = COnMic::GetInstance();
     mic.SetLastSong(singer, exp, silver, score.values);
     if (Net::INetListener* l = L())
@@ -878,20 +829,16 @@ void scoreResult(CBaseTransaction& v, CParamManage* p) {
     }
 }
 
-void waitMicList(CBaseTransaction&, CParamManage* p) {
+void waitMicList(CBaseTransaction&, const reply::Ids& r) {
     CMngData& d = D();
-    const int32_t announced = CheckedInt(p);
-    const int32_t count = std::max(0, std::min<int32_t>(announced, p ? static_cast<int32_t>(p->Left() / 4) : 0));
-    d.waitMicIds.clear();
-    for (int32_t i = 0; i < count; ++i)
-        d.waitMicIds.push_back(CheckedInt(p));
+    d.waitMicIds = r.ids.records();
     d.waitMicWalk = 0;
     COnMic::GetInstance().ReportMicList();
 }
 
-void onMicTime(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    const int32_t time = CheckedInt(p);
+void onMicTime(CBaseTransaction&, const reply::UserValue& r) {
+    const int32_t user = r.user;
+    const int32_t time = r.value;
     LOG_AT(LOG_INFO, "idx(%d)'s on mic time seted %d time", user, time);
     if (Net::INetListener* l = L())
         l->addOnMicTime(time);
@@ -902,25 +849,26 @@ void updateSong(CBaseTransaction&, CParamManage*) {
         l->updateSong();
 }
 
-void topScoreReport(CBaseTransaction&, CParamManage* p) {
-    const int32_t count = CheckedInt(p);
-    const int32_t top = CheckedInt(p);
-    const int32_t len = std::max(0, std::min<int32_t>(CheckedInt(p), p ? static_cast<int32_t>(p->Left()) : 0));
-    std::vector<char> name(static_cast<size_t>(len) + 1, 0);
-    if (p && len)
-        p->Read(name.data(), 1, static_cast<uint32_t>(len));
-    name[static_cast<size_t>(len)] = 0;
+// The name's bytes with a NUL behind them.
+std::vector<char> TopScoreName(const reply::TopScore& r) {
+    std::vector<char> name(static_cast<size_t>(r.name.count) + 1, 0);
+    if (r.name.count)
+        std::memcpy(name.data(), r.name.data, static_cast<size_t>(r.name.count));
+    return name;
+}
+
+void topScoreReport(CBaseTransaction&, const reply::TopScore& r) {
+    const int32_t count = r.count;
+    const int32_t top = r.top;
+    const std::vector<char> name = TopScoreName(r);
     if (Net::INetListener* l = L())
         l->onTopMusicScore(count, top, name.data(), static_cast<int32_t>(strnlen(name.data(), name.size())) + 1);
 }
 
-void topScoreStore(CBaseTransaction&, CParamManage* p) {
-    const int32_t count = CheckedInt(p);
-    const int32_t top = CheckedInt(p);
-    const int32_t len = std::max(0, std::min<int32_t>(CheckedInt(p), p ? static_cast<int32_t>(p->Left()) : 0));
-    std::vector<char> name(static_cast<size_t>(len) + 1, 0);
-    if (p && len)
-        p->Read(name.data(), 1, static_cast<uint32_t>(len));
+void topScoreStore(CBaseTransaction&, const reply::TopScore& r) {
+    const int32_t count = r.count;
+    const int32_t top = r.top;
+    const std::vector<char> name = TopScoreName(r);
     if (D().myUserId != 0)
         D().SetMyTopScore(count, top, name.data(), static_cast<int>(strnlen(name.data(), name.size())));
 }
@@ -965,10 +913,10 @@ bool haveUsers(CBaseTransaction& v, int32_t first, int32_t second) {
     return a && b;
 }
 
-void roleNotice(CBaseTransaction& v, CParamManage* p) {
-    const int32_t acting = CheckedInt(p);
-    const int32_t concerned = CheckedInt(p);
-    const int32_t role = CheckedInt(p);
+void roleNotice(CBaseTransaction& v, const reply::RoleNotice& r) {
+    const int32_t acting = r.acting;
+    const int32_t concerned = r.concerned;
+    const int32_t role = r.role;
     CMngData& d = D();
     UserRecord rec;
     if (!haveUsers(v, acting, concerned))
@@ -1003,15 +951,13 @@ struct ClubNotice {
     int32_t first = 0, second = 0;
     uint8_t result = 0;
 };
-ClubNotice readClubNotice(CParamManage* p) {
+ClubNotice readClubNotice(const reply::ClubNotice& r) {
     ClubNotice n;
-    n.room = CheckedInt(p);
+    n.room = r.room;
     n.gaveRoom = n.room != 0;
-    if (n.gaveRoom && p)
-        p->ReadString();
-    n.first = CheckedInt(p);
-    n.second = CheckedInt(p);
-    n.result = CheckedByte(p);
+    n.first = r.first;
+    n.second = r.second;
+    n.result = static_cast<uint8_t>(r.result);
     if (!n.gaveRoom)
         n.room = D().roomId;
     return n;
@@ -1033,9 +979,9 @@ bool forsaken(CBaseTransaction& v, const ClubNotice& n, int32_t concerned, int c
     return true;
 }
 
-void clubJoin(CBaseTransaction& v, CParamManage* p) {
+void clubJoin(CBaseTransaction& v, const reply::ClubNotice& r) {
     LOG_AT(LOG_INFO, "recv add club notice!!!");
-    const ClubNotice n = readClubNotice(p);
+    const ClubNotice n = readClubNotice(r);
     const int32_t acting = n.first;
     const int32_t concerned = n.second != 0 ? n.second : D().myUserId;
     if (forsaken(v, n, concerned, -56))
@@ -1064,9 +1010,9 @@ void clubJoin(CBaseTransaction& v, CParamManage* p) {
     CClub::GetInstance().AddPendingMember(concerned);
 }
 
-void clubExit(CBaseTransaction& v, CParamManage* p) {
+void clubExit(CBaseTransaction& v, const reply::ClubNotice& r) {
     LOG_AT(LOG_INFO, "recv exit club notice!!!");
-    const ClubNotice n = readClubNotice(p);
+    const ClubNotice n = readClubNotice(r);
     const int32_t concerned = n.first;
     const int32_t acting = n.second;
     if (forsaken(v, n, concerned, -57))
@@ -1097,18 +1043,18 @@ void clubExit(CBaseTransaction& v, CParamManage* p) {
     CRoomInfo::GetInstance().DecRoleCount(old);
 }
 
-void inviteNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t inviter = CheckedInt(p);
+void inviteNotice(CBaseTransaction&, const reply::User& r) {
+    const int32_t inviter = r.user;
     UserRecord rec;
     D().GetUserOrEmpty(rec, inviter);
     if (Net::INetListener* l = L())
         l->forwardInviteJoinRoom(inviter, Text(rec.data.nickName, sizeof(rec.data.nickName)));
 }
 
-void inviterCheck(CBaseTransaction& v, CParamManage* p) {
-    if (!CheckOneUser || !p)
+void inviterCheck(CBaseTransaction& v, const reply::User& r) {
+    if (!CheckOneUser)
         return;
-    const int32_t inviter = p->ReadInt();
+    const int32_t inviter = r.user;
     Block b;
     b.i(inviter);
     v.PopStep();
@@ -1116,15 +1062,14 @@ void inviterCheck(CBaseTransaction& v, CParamManage* p) {
 }
 
 // The concerned user's rows after a role or club change.
-void refreshRows(CBaseTransaction& v, CParamManage* p) {
+void refreshRows(CBaseTransaction& v, const reply::OptionalUser& r) {
     if (StepHandler h = GetLobbyFlowSteps().myRecordRefresh)
-        h(v, p);
+        RunWith(h, v, r);
 }
 
-void blackListReply(CBaseTransaction& v, CParamManage* own) {
-    CParamManage* p = Reply(v);
-    const int32_t result = CheckedInt(p);
-    const int32_t user = result == 0 ? CheckedInt(p) : 0;
+void blackListReply(CBaseTransaction& v, const reply::BlackListChange& r, CParamManage* own) {
+    const int32_t result = r.result;
+    const int32_t user = result == 0 ? r.user : 0;
     const int32_t mine = own ? own->ReadInt() : 0;
     if (result == 0 && user != mine) {
         v.WaitAgain();
@@ -1134,7 +1079,7 @@ void blackListReply(CBaseTransaction& v, CParamManage* own) {
         v.SetResult(result == 3035 ? 133 : result);
         return;
     }
-    const int32_t kind = CheckedInt(p);
+    const int32_t kind = r.kind;
     if (kind == 1)
         CClub::GetInstance().AddBlack(user);
     else
@@ -1152,89 +1097,95 @@ void powerChange(CBaseTransaction&, CParamManage*) {
 
 void room::RegisterRoomHandlers() {
     using namespace room;
-#define ROOM_HANDLER(id, fn) SetHandler(HandlerId::id, fn)
-    ROOM_HANDLER(OnEnterRoom, &EnterRoomReply);
-    ROOM_HANDLER(OnRoomPlayerEnter_First, &recvEnterRoomNotice);
-    ROOM_HANDLER(OnRoomPlayerEnter_Second, &recvEnterRoomGetUserSeel);
-    ROOM_HANDLER(OnRoomPlayerLeave, &playerLeave);
-    ROOM_HANDLER(OnRoomPlayerLeave_78, &OwnLeaveWait);
-    ROOM_HANDLER(OnRoomPlayerLeave_80, &ReplyWaitForId);
-    ROOM_HANDLER(OnKickSomeOneNotice, &kickOutNotice);
-    ROOM_HANDLER(OnRoomMemberNotice1095, &memberNotice);
-    ROOM_HANDLER(OnGmIdxNotice, &gmNotice);
-    ROOM_HANDLER(OnRoomIdxNotice1109, &stampList);
-    ROOM_HANDLER(OnRoomIdxNotice1108, &stampRemoval);
-    ROOM_HANDLER(OnGetRoomPanelInfo, &PanelInfoReply);
-    ROOM_HANDLER(OnSetRoomSalutatory, &settingReply<2>);
-    ROOM_HANDLER(OnSetRoomAffiche, &settingReply<2>);
-    ROOM_HANDLER(OnOpenRoomPrivateMicFlag, &privateMicFlagReply);
-    ROOM_HANDLER(OnAllowRoomAllChat, &settingReply<1>);
-    ROOM_HANDLER(OnSetRoomSwitch, &settingReply<1>);
-    ROOM_HANDLER(OnSetRoomPrivate, &settingReply<1>);
-    ROOM_HANDLER(OnSetUserInOutSwitch, &settingReply<1>);
-    ROOM_HANDLER(OnSetOnMicSwitch, &settingReply<1>);
-    ROOM_HANDLER(OnSetGetMicSwitch, &settingReply<1>);
-    ROOM_HANDLER(OnSetRoomPassword, &settingReply<1>);
-    ROOM_HANDLER(OnModifyRoomName, &settingReply<1>);
-    ROOM_HANDLER(OnSetRoomLogo, &logoReply);
-    ROOM_HANDLER(OnModifyRoomNameNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomPasswordNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetOnMicSwitchNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetGetMicSwitchNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetUserInOutSwitchNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomPrivateNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnAllowRoomAllChatNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomAfficheNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomSalutatoryNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomSwitchNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnRoomPrivateMicFlagNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnRoomIdxNotice1101, &roomInfoNotice);
-    ROOM_HANDLER(OnRoomDeleted, &roomInfoNotice);
-    ROOM_HANDLER(OnOnMic_Net, &onMicNet);
-    ROOM_HANDLER(OnOnMic_Listener, &onMicListener);
-    ROOM_HANDLER(OnRoomScoreResult, &scoreResult);
-    ROOM_HANDLER(OnGetWaitMicList, &waitMicList);
-    ROOM_HANDLER(OnRoomResult1131, &onMicTime);
-    ROOM_HANDLER(OnUpdateSong, &updateSong);
-    ROOM_HANDLER(OnTopMusicScore_Listener, &topScoreReport);
-    ROOM_HANDLER(OnTopMusicScore_Net, &topScoreStore);
-    ROOM_HANDLER(OnSetRoomMemberNotice_Net, &roleNotice);
-    ROOM_HANDLER(OnSetRoomSubHostNotice_Net, &roleNotice);
-    ROOM_HANDLER(OnSetRoomPesideNotice_Net, &roleNotice);
-    ROOM_HANDLER(OnSetRoomPesideAssistantNotice_Net, &roleNotice);
-    ROOM_HANDLER(OnSetRoomMember, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnSetRoomPeside, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnSetRoomPesideAssistant, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnSetRoomSubHost, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnUnchainMember, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnExitRoomMember, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnAddDelBlack, &blackListReply);
-    ROOM_HANDLER(OnInviteJoinRoom, &ReplyCheckIdFlagCode);
-    ROOM_HANDLER(OnKickUserByMac, &ReplyCheckIdCode);
-    ROOM_HANDLER(OnKickUserByIp, &ReplyCheckIdCode);
-    ROOM_HANDLER(OnForbidUserIp, &ReplyCheckIdCode);
-    ROOM_HANDLER(OnSetOnMicTemainTime, &ReplyCheckIdCode);
-    ROOM_HANDLER(OnRoomEvent1114, &powerChange);
-    ROOM_HANDLER(OnAuditAddApplyNotice_Net, &clubJoin);
-    ROOM_HANDLER(OnLobbyEvent54A_Net, &clubJoin);
-    ROOM_HANDLER(OnLobbyEvent53, &clubJoin);
-    ROOM_HANDLER(OnUnchainMemberNotice_Net, &clubExit);
-    ROOM_HANDLER(OnRoomIdxNotice1117_Net, &clubExit);
-    ROOM_HANDLER(OnLobbyEvent54B_Net, &clubExit);
-    ROOM_HANDLER(OnLobbyEvent54C_Net, &clubExit);
-    ROOM_HANDLER(OnInviteJoinRoomNotice_Data, &inviterCheck);
-    ROOM_HANDLER(OnInviteJoinRoomNotice_Listener, &inviteNotice);
-    ROOM_HANDLER(OnSetRoomMemberNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnSetRoomSubHostNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnSetRoomPesideNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnSetRoomPesideAssistantNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnAuditAddApplyNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnLobbyEvent54A_Listener, &refreshRows);
-    ROOM_HANDLER(OnUnchainMemberNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnRoomIdxNotice1117_Listener, &refreshRows);
-    ROOM_HANDLER(OnLobbyEvent54B_Listener, &refreshRows);
-    ROOM_HANDLER(OnLobbyEvent54C_Listener, &refreshRows);
-#undef ROOM_HANDLER
+#define ROOM_REPLY(id, fn) SetReplyHandler<HandlerId::id, fn>()
+#define ROOM_KIND(id, kind, fn) SetKindHandler<HandlerId::id, kind, fn>()
+#define ROOM_WAIT(id, kind, fn) SetWaitHandler<HandlerId::id, kind, fn>()
+#define ROOM_STEP(id, fn) SetStepHandler<HandlerId::id>(fn)
+    ROOM_KIND(OnEnterRoom, kReplyEnterRoom, EnterRoomReply);
+    ROOM_REPLY(OnRoomPlayerEnter_First, recvEnterRoomNotice);
+    ROOM_REPLY(OnRoomPlayerEnter_Second, recvEnterRoomGetUserSeel);
+    ROOM_REPLY(OnRoomPlayerLeave, playerLeave);
+    ROOM_KIND(OnRoomPlayerLeave_78, kReplyRoomPlayerLeave, OwnLeaveWait);
+    ROOM_KIND(OnRoomPlayerLeave_80, kReplyRoomPlayerLeft, ReplyWaitForId);
+    ROOM_REPLY(OnKickSomeOneNotice, kickOutNotice);
+    ROOM_REPLY(OnRoomMemberNotice1095, memberNotice);
+    ROOM_REPLY(OnGmIdxNotice, gmNotice);
+    ROOM_REPLY(OnRoomIdxNotice1109, stampList);
+    ROOM_REPLY(OnRoomIdxNotice1108, stampRemoval);
+    ROOM_KIND(OnGetRoomPanelInfo, kReplyRoomPanelInfo, PanelInfoReply);
+    ROOM_REPLY(OnSetRoomSalutatory, (settingReply<2, reply::PlainReply>));
+    ROOM_REPLY(OnSetRoomAffiche, (settingReply<2, reply::PlainReply>));
+    ROOM_REPLY(OnOpenRoomPrivateMicFlag, privateMicFlagReply);
+    ROOM_REPLY(OnAllowRoomAllChat, (settingReply<1, reply::SettingReply>));
+    ROOM_REPLY(OnSetRoomSwitch, (settingReply<1, reply::SettingReply>));
+    ROOM_REPLY(OnSetRoomPrivate, (settingReply<1, reply::SettingReply>));
+    ROOM_REPLY(OnSetUserInOutSwitch, (settingReply<1, reply::SettingReply>));
+    ROOM_REPLY(OnSetOnMicSwitch, (settingReply<1, reply::SettingReply>));
+    ROOM_REPLY(OnSetGetMicSwitch, (settingReply<1, reply::SettingReply>));
+    ROOM_REPLY(OnSetRoomPassword, (settingReply<1, reply::PlainReply>));
+    ROOM_REPLY(OnModifyRoomName, (settingReply<1, reply::PlainReply>));
+    ROOM_REPLY(OnSetRoomLogo, logoReply);
+    ROOM_REPLY(OnModifyRoomNameNotice, roomInfoNotice);
+    ROOM_REPLY(OnSetRoomPasswordNotice, roomInfoNotice);
+    ROOM_REPLY(OnSetOnMicSwitchNotice, roomInfoNotice);
+    ROOM_REPLY(OnSetGetMicSwitchNotice, roomInfoNotice);
+    ROOM_REPLY(OnSetUserInOutSwitchNotice, roomInfoNotice);
+    ROOM_REPLY(OnSetRoomPrivateNotice, roomInfoNotice);
+    ROOM_REPLY(OnAllowRoomAllChatNotice, roomInfoNotice);
+    ROOM_REPLY(OnSetRoomAfficheNotice, roomInfoNotice);
+    ROOM_REPLY(OnSetRoomSalutatoryNotice, roomInfoNotice);
+    ROOM_REPLY(OnSetRoomSwitchNotice, roomInfoNotice);
+    ROOM_REPLY(OnRoomPrivateMicFlagNotice, roomInfoNotice);
+    ROOM_REPLY(OnRoomIdxNotice1101, roomInfoNotice);
+    ROOM_REPLY(OnRoomDeleted, roomInfoNotice);
+    ROOM_REPLY(OnOnMic_Net, onMicNet);
+    ROOM_REPLY(OnOnMic_Listener, onMicListener);
+    ROOM_REPLY(OnRoomScoreResult, scoreResult);
+    ROOM_REPLY(OnGetWaitMicList, waitMicList);
+    ROOM_REPLY(OnRoomResult1131, onMicTime);
+    ROOM_STEP(OnUpdateSong, &updateSong);
+    ROOM_REPLY(OnTopMusicScore_Listener, topScoreReport);
+    ROOM_REPLY(OnTopMusicScore_Net, topScoreStore);
+    ROOM_REPLY(OnSetRoomMemberNotice_Net, roleNotice);
+    ROOM_REPLY(OnSetRoomSubHostNotice_Net, roleNotice);
+    ROOM_REPLY(OnSetRoomPesideNotice_Net, roleNotice);
+    ROOM_REPLY(OnSetRoomPesideAssistantNotice_Net, roleNotice);
+    ROOM_KIND(OnSetRoomMember, kReplyRoomMember, ReplyCheckCodeSkip);
+    ROOM_KIND(OnSetRoomPeside, kReplyRoomMember, ReplyCheckCodeSkip);
+    ROOM_KIND(OnSetRoomPesideAssistant, kReplyRoomMember, ReplyCheckCodeSkip);
+    ROOM_KIND(OnSetRoomSubHost, kReplyRoomMember, ReplyCheckCodeSkip);
+    ROOM_KIND(OnUnchainMember, kReplyRoomMember, ReplyCheckCodeSkip);
+    ROOM_KIND(OnExitRoomMember, kReplyRoomMember, ReplyCheckCodeSkip);
+    ROOM_KIND(OnAddDelBlack, kReplyAddDelBlack, blackListReply);
+    ROOM_KIND(OnInviteJoinRoom, kReplyInviteJoinRoom, ReplyCheckIdFlagCode);
+    ROOM_KIND(OnKickUserByMac, kReplyKickUserByMac, ReplyCheckIdCode);
+    ROOM_KIND(OnKickUserByIp, kReplyKickUserByIp, ReplyCheckIdCode);
+    ROOM_KIND(OnForbidUserIp, kReplyForbidUserIp, ReplyCheckIdCode);
+    ROOM_KIND(OnSetOnMicTemainTime, kReplySetOnMicTime, ReplyCheckIdCode);
+    ROOM_STEP(OnRoomEvent1114, &powerChange);
+    ROOM_REPLY(OnAuditAddApplyNotice_Net, clubJoin);
+    ROOM_REPLY(OnLobbyEvent54A_Net, clubJoin);
+    ROOM_REPLY(OnLobbyEvent53, clubJoin);
+    ROOM_REPLY(OnUnchainMemberNotice_Net, clubExit);
+    ROOM_REPLY(OnRoomIdxNotice1117_Net, clubExit);
+    ROOM_REPLY(OnLobbyEvent54B_Net, clubExit);
+    ROOM_REPLY(OnLobbyEvent54C_Net, clubExit);
+    ROOM_REPLY(OnInviteJoinRoomNotice_Data, inviterCheck);
+    ROOM_REPLY(OnInviteJoinRoomNotice_Listener, inviteNotice);
+    ROOM_REPLY(OnSetRoomMemberNotice_Listener, refreshRows);
+    ROOM_REPLY(OnSetRoomSubHostNotice_Listener, refreshRows);
+    ROOM_REPLY(OnSetRoomPesideNotice_Listener, refreshRows);
+    ROOM_REPLY(OnSetRoomPesideAssistantNotice_Listener, refreshRows);
+    ROOM_REPLY(OnAuditAddApplyNotice_Listener, refreshRows);
+    ROOM_REPLY(OnLobbyEvent54A_Listener, refreshRows);
+    ROOM_REPLY(OnUnchainMemberNotice_Listener, refreshRows);
+    ROOM_REPLY(OnRoomIdxNotice1117_Listener, refreshRows);
+    ROOM_REPLY(OnLobbyEvent54B_Listener, refreshRows);
+    ROOM_REPLY(OnLobbyEvent54C_Listener, refreshRows);
+#undef ROOM_REPLY
+#undef ROOM_KIND
+#undef ROOM_WAIT
+#undef ROOM_STEP
 }
 
 namespace {
@@ -1246,7 +1197,7 @@ const bool g_roomExitWired = [] {
     RegisterRoomHandlers();
     GetLobbyFlowSteps().roomLogoutEnd = &RoomExitReport;
     lobby::LobbySteps steps = lobby::GetLobbySteps();
-    steps.stampList = &stampList;
+    steps.stampList = &ReplyStep<HandlerId::OnRoomIdxNotice1109, stampList>;
     lobby::SetLobbySteps(steps);
     return true;
 }();

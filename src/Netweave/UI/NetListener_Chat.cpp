@@ -7,6 +7,7 @@
 #include "HandlerTable.h"
 #include "MngStr.h"
 #include "NetRecords.h"
+#include "Replies.h"
 #include "SystemIni.h"
 #include "UI/LoginFlow.h"
 #include "base/Log.h"
@@ -27,13 +28,10 @@ struct Content {
     size_t size = 0;
     std::string Whole() const { return FieldText(data, size, 0, size); }
 };
-Content Text(CParamManage* p) {
+Content Text(const TextField& t) {
     Content c;
-    if (!p)
-        return c;
-    uint32_t size = 0;
-    c.data = p->ReadString(&size);
-    c.size = c.data ? size : 0;
+    c.data = t.data;
+    c.size = t.data ? static_cast<size_t>(std::max(0, t.size)) : 0;
     return c;
 }
 
@@ -56,22 +54,20 @@ void OnIndulgeTimeUp(CBaseTransaction&, CParamManage*) {
         l->_onIndulgeTimeUp();
 }
 
-void IgnoreLobbyEvent1000(CBaseTransaction&, CParamManage* p) {
-    if (p && p->Capacity())
-        p->Read(nullptr, 1, p->Left());
-}
+// Its bytes are read as its form and left there.
+void IgnoreLobbyEvent1000(CBaseTransaction&, const reply::Raw&) {}
 
-void OnLuckyGiftNotice(CBaseTransaction&, CParamManage* p) {
-    const std::string text = Text(p).Whole();
-    const int32_t a = Int(p), b = Int(p), c = Int(p), d = Int(p);
+void OnLuckyGiftNotice(CBaseTransaction&, const reply::LuckyGift& r) {
+    const std::string text = Text(r.text).Whole();
+    const int32_t a = r.value1, b = r.value2, c = r.value3, d = r.value4;
     if (Net::INetListener* l = L())
         l->_onReceiveSystemNotice2(text, a, b, c, d);
 }
 
-void OnSystemAnnouncement(CBaseTransaction&, CParamManage* p) {
-    const int32_t repeat = Int(p);
-    const int32_t minutes = Int(p);
-    const std::string text = Text(p).Whole();
+void OnSystemAnnouncement(CBaseTransaction&, const reply::Announcement& r) {
+    const int32_t repeat = r.repeat;
+    const int32_t minutes = r.minutes;
+    const std::string text = Text(r.text).Whole();
     // Minutes from the wire, held within what the seconds' int can carry.
     const int64_t wide = repeat == 1 ? int64_t(minutes) * 60 : 0;
     int32_t seconds = static_cast<int32_t>(wide > INT32_MAX ? INT32_MAX : wide < INT32_MIN ? INT32_MIN : wide);
@@ -79,33 +75,32 @@ void OnSystemAnnouncement(CBaseTransaction&, CParamManage* p) {
         l->_onReceiveSystemNotice(text, seconds);
 }
 
-void OnLuckyGift(CBaseTransaction&, CParamManage* p) {
-    const std::string text = Text(p).Whole();
-    const int32_t a = Int(p), b = Int(p), c = Int(p), d = Int(p);
+void OnLuckyGift(CBaseTransaction&, const reply::LuckyGift& r) {
+    const std::string text = Text(r.text).Whole();
+    const int32_t a = r.value1, b = r.value2, c = r.value3, d = r.value4;
     if (Net::INetListener* l = L())
         l->systemSpeak2(text, a, b, c, d);
 }
 
-void OnSpeakerMessage(CBaseTransaction&, CParamManage* p) {
-    Int(p);  // not used
-    const int32_t sender = Int(p);
-    const Content c = Text(p);
+void OnSpeakerMessage(CBaseTransaction&, const reply::Speaker& r) {
+    const int32_t sender = r.sender;
+    const Content c = Text(r.text);
     if (Net::INetListener* l = L())
         l->speak2All(sender, NameOf(c), MessageOf(c), kNoTime);
 }
 
-void OnClubChat(CBaseTransaction&, CParamManage* p) {
-    const int32_t sender = Int(p);
-    const Content c = Text(p);
+void OnClubChat(CBaseTransaction&, const reply::ClubChat& r) {
+    const int32_t sender = r.sender;
+    const Content c = Text(r.text);
     if (Net::INetListener* l = L())
         l->onChat2Club(sender, NameOf(c), MessageOf(c), kNoTime);
 }
 
-void OnRoomSpeakerMessage(CBaseTransaction&, CParamManage* p) {
-    const int32_t sender = Int(p);
-    const Content c = Text(p);
-    const int32_t time = Int(p);
-    const int32_t room = Int(p);
+void OnRoomSpeakerMessage(CBaseTransaction&, const reply::RoomSpeaker& r) {
+    const int32_t sender = r.sender;
+    const Content c = Text(r.text);
+    const int32_t time = r.time;
+    const int32_t room = r.room;
     SpeakerLine line;
     line.senderIdx = sender;
     line.name = NameOf(c);
@@ -119,10 +114,10 @@ void OnRoomSpeakerMessage(CBaseTransaction&, CParamManage* p) {
 }
 
 template <bool Lobby>
-void PrivateChat(CBaseTransaction&, CParamManage* p) {
-    const int32_t sender = Int(p);
-    const std::string message = Text(p).Whole();
-    const int32_t time = Int(p);
+void PrivateChat(CBaseTransaction&, const reply::ChatLine& r) {
+    const int32_t sender = r.sender;
+    const std::string message = Text(r.text).Whole();
+    const int32_t time = r.time;
     const std::string nick = D().UserName(sender);
     Net::INetListener* l = L();
     if (!l)
@@ -135,8 +130,8 @@ void PrivateChat(CBaseTransaction&, CParamManage* p) {
 
 // Room notice content: the sender's id as decimal text in 11 bytes, the name
 // in 64, the message.
-void OnRoomNoticeMessage(CBaseTransaction&, CParamManage* p) {
-    const int32_t code = Int(p);
+void OnRoomNoticeMessage(CBaseTransaction&, const reply::RoomNotice& r) {
+    const int32_t code = r.result;
     Net::INetListener* l = L();
     if (!l)
         return;
@@ -144,7 +139,7 @@ void OnRoomNoticeMessage(CBaseTransaction&, CParamManage* p) {
         l->onRoomTmpMsg(0, "", Msg(code));
         return;
     }
-    const Content c = Text(p);
+    const Content c = Text(r.text);
     const int32_t sender = std::atoi(FieldText(c.data, c.size, 0, 11).c_str());
     l->onRoomTmpMsg(sender, FieldText(c.data, c.size, 11, kNameField), MessageOf(c, 75));
 }
@@ -169,30 +164,32 @@ void ForwardAddFriend(CBaseTransaction& v, CParamManage* p) {
         l->forwardAddFriend(info, "");
 }
 
-HandlerRegistrar g_c1(HandlerId::OnLobbyEvent100, &OnIndulgeTimeUp);
-HandlerRegistrar g_c2(HandlerId::OnLobbyEvent1000, &IgnoreLobbyEvent1000);
-HandlerRegistrar g_c3(HandlerId::OnLuckyGiftNotice, &OnLuckyGiftNotice);
-HandlerRegistrar g_c4(HandlerId::OnSystemAnnouncement, &OnSystemAnnouncement);
-HandlerRegistrar g_c5(HandlerId::OnLuckyGift, &OnLuckyGift);
-HandlerRegistrar g_c6(HandlerId::OnSpeakerMessage, &OnSpeakerMessage);
-HandlerRegistrar g_c7(HandlerId::OnClubChat, &OnClubChat);
-HandlerRegistrar g_c8(HandlerId::OnRoomSpeakerMessage, &OnRoomSpeakerMessage);
-HandlerRegistrar g_c9(HandlerId::OnChatMessage, &PrivateChat<false>);
-HandlerRegistrar g_c10(HandlerId::OnLobbyIdxMessage, &PrivateChat<true>);
-HandlerRegistrar g_c11(HandlerId::OnRoomNoticeMessage, &OnRoomNoticeMessage);
-HandlerRegistrar g_c12(HandlerId::OnRoomPublicChat, &OnRoomPublicChat);
+NW_ON_STEP(OnLobbyEvent100, &OnIndulgeTimeUp);
+NW_ON_REPLY(OnLobbyEvent1000, IgnoreLobbyEvent1000);
+NW_ON_REPLY(OnLuckyGiftNotice, OnLuckyGiftNotice);
+NW_ON_REPLY(OnSystemAnnouncement, OnSystemAnnouncement);
+NW_ON_REPLY(OnLuckyGift, OnLuckyGift);
+NW_ON_REPLY(OnSpeakerMessage, OnSpeakerMessage);
+NW_ON_REPLY(OnClubChat, OnClubChat);
+NW_ON_REPLY(OnRoomSpeakerMessage, OnRoomSpeakerMessage);
+NW_ON_REPLY(OnChatMessage, PrivateChat<false>);
+NW_ON_REPLY(OnLobbyIdxMessage, PrivateChat<true>);
+NW_ON_REPLY(OnRoomNoticeMessage, OnRoomNoticeMessage);
+NW_ON_REPLY(OnRoomPublicChat, RoomPublicChat);
 
 }  // namespace
 
-void OnRoomPublicChat(CBaseTransaction&, CParamManage* p) {
-    const int32_t code = Int(p);
+void OnRoomPublicChat(CBaseTransaction& v, CParamManage* p) { RoomPublicChat(v, reply::RoomChat::read(p)); }
+
+void RoomPublicChat(CBaseTransaction&, const reply::RoomChat& r) {
+    const int32_t code = r.result;
     Net::INetListener* l = L();
     if (!l)
         return;
     if (code == 0) {
-        const int32_t sender = Int(p);
-        const std::string message = Text(p).Whole();
-        const int32_t time = Int(p);
+        const int32_t sender = r.sender;
+        const std::string message = Text(r.text).Whole();
+        const int32_t time = r.time;
         l->onChat2Room(0, "", sender, D().UserName(sender), message, TimeText(time));
         return;
     }
@@ -202,9 +199,7 @@ void OnRoomPublicChat(CBaseTransaction&, CParamManage* p) {
 
 // The system broadcast of kind 2: byte kind, text.
 void OnSystemSpeak(CBaseTransaction&, CParamManage* p) {
-    if (p)
-        p->ReadByte();
-    const std::string text = Text(p).Whole();
+    const std::string text = reply::SystemBroadcast::read(p).text.str();
     std::string markup;
     if (!text.empty()) {
         WrapBroadcastText(text.c_str(), markup);
