@@ -72,6 +72,21 @@ NETWEAVE_REPLY_KINDS(NW_FORM_OF_KIND)
 template <int kind>
 using FormOfKind = typename FormOfKindT<kind>::type;
 
+// Every kind's number is its own.
+constexpr int kReplyKindNumbers[] = {
+#define NW_KIND_NUMBER(kind, number, form) number,
+    NETWEAVE_REPLY_KINDS(NW_KIND_NUMBER)
+#undef NW_KIND_NUMBER
+};
+constexpr bool KindNumbersDiffer() {
+    for (size_t i = 0; i < sizeof(kReplyKindNumbers) / sizeof(kReplyKindNumbers[0]); ++i)
+        for (size_t j = i + 1; j < sizeof(kReplyKindNumbers) / sizeof(kReplyKindNumbers[0]); ++j)
+            if (kReplyKindNumbers[i] == kReplyKindNumbers[j])
+                return false;
+    return true;
+}
+static_assert(KindNumbersDiffer(), "two reply kinds share a number");
+
 // A reply item of `kind` is handled by `id` when nobody waits for it: the
 // two read one form.
 template <int kind, HandlerId id>

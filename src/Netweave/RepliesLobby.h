@@ -1,6 +1,7 @@
-// The reply forms of the lobby server's replies and notices about me, my
+// The reply forms, handler ids and reply kinds of the lobby server's replies and notices about me, my
 // friends and black list, and the lobby's own notices (ResponseLobby.cpp).
-// See ReplyForm.h for how a form is declared.
+// See ReplyForm.h for how a form is declared, Replies.h for how the slots and
+// handlers use them.
 #pragma once
 
 #include "Wirekit/Records.h"
@@ -67,3 +68,79 @@
     X(UserState) \
     X(GroupVersion) \
     X(Raw)
+
+// The handlers of the area's slots: X(handler id, form).
+#define NW_HANDLERS_LOBBY(X) \
+    X(OnAddBlack, ResultId) \
+    X(OnApplyAddFriend, User) \
+    X(OnChangeAvatar, Result) \
+    X(OnChangeNickName, NickName) \
+    X(OnChangeUserDefaultHideInfo, Result) \
+    X(OnChangeUserHideInfo, Result) \
+    X(OnCreateAvatar, Result) \
+    X(OnDelBlack, ResultId) \
+    X(OnDelFriend, ResultId) \
+    X(OnGetFriendList, IdList) \
+    X(OnGetLobbyBlackList, IdList) \
+    X(OnGetPartInfo, PartInfo) \
+    X(OnGetUserHideInfo, HideList) \
+    X(OnGetUserInfo, UserInfo) \
+    X(OnLobbyEvent100, None) \
+    X(OnLobbyEvent1000, Raw) \
+    X(OnLobbyEvent1005_Data, OptionalUser) \
+    X(OnLobbyEvent1005_Listener1, None) \
+    X(OnLobbyEvent1005_Listener2, None) \
+    X(OnLobbyEvent1005_Reply, None) \
+    X(OnLobbyEvent1005_Request, None) \
+    X(OnLobbyEvent1007, None) \
+    X(OnLobbyEvent1012, None) \
+    X(OnLobbyEvent107, MobileIps) \
+    X(OnLobbyEvent108, Domains) \
+    X(OnLobbyEvent109, Number) \
+    X(OnLobbyEvent51_Listener, None) \
+    X(OnLobbyEvent51_Reply, None) \
+    X(OnLobbyEvent86_Listener, None) \
+    X(OnLobbyEvent86_Request, None) \
+    X(OnLoginLobby, LoginLobby) \
+    X(OnQueryFriendLocation, Location) \
+    X(OnRelationNotice2_Listener, OptionalUser) \
+    X(OnRelationNotice2_Net, Location) \
+    X(OnRelationNotice33_Listener, OptionalUser) \
+    X(OnRelationNotice33_Net, Location) \
+    X(OnRelationNotice34_Listener, OptionalUser) \
+    X(OnRelationNotice34_Net, Location) \
+    X(OnRelationNotice3_Listener, OptionalUser) \
+    X(OnRelationNotice3_Net, Location) \
+    X(OnServerAddressNotice, LogServer) \
+    X(OnUserHideChanged_Listener1, OptionalUser) \
+    X(OnUserHideChanged_Listener2, OptionalUser) \
+    X(OnUserHideChanged_Net, HideChange) \
+    X(OnUserLogeNotice, UserLoge) \
+    X(OnUserStateNotice_Listener, OptionalUser) \
+    X(OnUserStateNotice_Net, UserState) \
+    X(OnVersionIdNotice_Listener1, None) \
+    X(OnVersionIdNotice_Listener2, None) \
+    X(OnVersionIdNotice_Net, GroupVersion) \
+    X(RecvAddFriend, ResultId) \
+    X(RecvAddFriendNotice, ResultId)
+
+// The reply kinds the area's slots push: X(kind, number, form).
+#define NW_KINDS_LOBBY(X) \
+    X(kReplyLoginLobby, 16, LoginLobby) \
+    X(kReplyLobbyEvent107, 17, MobileIps) \
+    X(kReplyUserInfo, 18, UserInfo) \
+    X(kReplyPartInfo, 19, PartInfo) \
+    X(kReplyFriendLocation, 20, Location) \
+    X(kReplyFriendList, 21, IdList) \
+    X(kReplyLobbyBlackList, 22, IdList) \
+    X(kReplyAddFriendRequest, 37, ResultId) \
+    X(kReplyAddFriendNotice, 38, ResultId) \
+    X(kReplyAddBlack, 39, ResultId) \
+    X(kReplyDelFriend, 40, ResultId) \
+    X(kReplyDelBlack, 41, ResultId) \
+    X(kReplyCreateAvatar, 42, Result) \
+    X(kReplyChangeAvatar, 43, Result) \
+    X(kReplyChangeNickName, 44, NickName) \
+    X(kReplyUserHideInfo, 67, HideList) \
+    X(kReplyChangeUserHideInfo, 68, Result) \
+    X(kReplyChangeUserDefaultHideInfo, 69, Result)

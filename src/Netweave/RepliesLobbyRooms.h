@@ -1,6 +1,7 @@
-// The reply forms of the lobby server's room lists, groups, chat and
+// The reply forms, handler ids and reply kinds of the lobby server's room lists, groups, chat and
 // broadcasts, goods and the bag, levels and tasks (ResponseLobbyRooms.cpp).
-// See ReplyForm.h for how a form is declared.
+// See ReplyForm.h for how a form is declared, Replies.h for how the slots and
+// handlers use them.
 #pragma once
 
 #include "Wirekit/Records.h"
@@ -153,3 +154,92 @@
     X(Ids) \
     X(BuyPack) \
     X(Present)
+
+// The handlers of the area's slots: X(handler id, form).
+#define NW_HANDLERS_LOBBY_ROOMS(X) \
+    X(OnBuyPack, BuyPack) \
+    X(OnBuyPackForOther, Present) \
+    X(OnChatMessage, ChatLine) \
+    X(OnClubChat, ClubChat) \
+    X(OnCreateRoom, CreatedRoom) \
+    X(OnDelPack, ResultId) \
+    X(OnFamilyInfo, Families) \
+    X(OnGetAvServerList, AvServers) \
+    X(OnGetGiftTopList, GiftTop) \
+    X(OnGetGroupInfo, Groups) \
+    X(OnGetNewUserTask, NewUserTask) \
+    X(OnGetOffLineMsg, OfflineMessages) \
+    X(OnGetOnlineTime, OnlineTime) \
+    X(OnGetPack, Pack) \
+    X(OnGetRoomInfo, RoomInfo) \
+    X(OnGetRoomListEx, RoomListEx) \
+    X(OnGetRoomListInGroup, GroupRooms) \
+    X(OnGetRoomSimpleInfo, RoomSimpleInfo) \
+    X(OnGetRoomSimpleInfoEx, RoomSimpleInfo) \
+    X(OnGetRoomSortInGroup, RoomSorts) \
+    X(OnGetSongInfoList, SongList) \
+    X(OnGetTmpRoomInfo, CreatedRoom) \
+    X(OnGetUserSeel, Seal) \
+    X(OnGiftRunway, GiftRunway) \
+    X(OnGroupNumNotice, Number) \
+    X(OnItemNotice, RoomId) \
+    X(OnKtvGetUserNum, KtvUserCount) \
+    X(OnLevelExp_Listener, OptionalUser) \
+    X(OnLevelExp_Net, LevelExp) \
+    X(OnLevelUp, LevelUp) \
+    X(OnLobbyEvent53, ClubNotice) \
+    X(OnLobbyEvent54A_Listener, OptionalUser) \
+    X(OnLobbyEvent54A_Net, ClubNotice) \
+    X(OnLobbyEvent54B_Listener, OptionalUser) \
+    X(OnLobbyEvent54B_Net, ClubNotice) \
+    X(OnLobbyEvent54C_Listener, OptionalUser) \
+    X(OnLobbyEvent54C_Net, ClubNotice) \
+    X(OnLobbyIdxMessage, ChatLine) \
+    X(OnLobbyResult95, Result) \
+    X(OnLobbyRoomIdxNotice, RoomId) \
+    X(OnLuckyGift, LuckyGift) \
+    X(OnLuckyGiftNotice, LuckyGift) \
+    X(OnMonthChargeGold, Number) \
+    X(OnPackReceived, GoodsReceived) \
+    X(OnPackTimeout, Ids) \
+    X(OnRoomDeleted, RoomInfoNotice) \
+    X(OnRoomSpeakerMessage, RoomSpeaker) \
+    X(OnSeabedGameResult, LobbyGameReward) \
+    X(OnSendSpeakerToAll, SpeakerReply) \
+    X(OnSendSpeakerToLobby, SpeakerReply) \
+    X(OnSingerLevel, Level) \
+    X(OnSpeakerMessage, Speaker) \
+    X(OnSystemAnnouncement, Announcement) \
+    X(OnSystemBroadcast, SystemBroadcast) \
+    X(OnTaskGift, TaskGift) \
+    X(OnTaskStep, TaskStep) \
+    X(OnUpdateAvConfig, AvConfig) \
+    X(OnUsePack, ResultId) \
+    X(OnVipLevel_Listener, OptionalUser) \
+    X(OnVipLevel_Net, VipLevel) \
+    X(OnWealthLevel, Level)
+
+// The reply kinds the area's slots push: X(kind, number, form).
+#define NW_KINDS_LOBBY_ROOMS(X) \
+    X(kReplyRoomListEx, 27, RoomListEx) \
+    X(kReplyRoomSimpleInfo, 28, RoomSimpleInfo) \
+    X(kReplyRoomInfo, 30, RoomInfo) \
+    X(kReplyCreateRoom, 35, CreatedRoom) \
+    X(kReplyBuyPack, 45, BuyPack) \
+    X(kReplyBuyPackForOther, 46, Present) \
+    X(kReplyGetPack, 47, Pack) \
+    X(kReplyDelPack, 48, ResultId) \
+    X(kReplyUsePack, 49, ResultId) \
+    X(kReplyOnlineTime, 51, OnlineTime) \
+    X(kReplyNewUserTask, 54, NewUserTask) \
+    X(kReplyTaskStep, 55, TaskStep) \
+    X(kReplyTaskGift, 56, TaskGift) \
+    X(kReplyGroupInfo, 57, Groups) \
+    X(kReplyRoomListInGroup, 58, GroupRooms) \
+    X(kReplySystemBroadcast, 59, SystemBroadcast) \
+    X(kReplySpeakerToAll, 61, SpeakerReply) \
+    X(kReplySpeakerToLobby, 62, SpeakerReply) \
+    X(kReplySongInfoList, 63, SongList) \
+    X(kReplyAvServerList, 64, AvServers) \
+    X(kReplyOffLineMsg, 65, OfflineMessages) \
+    X(kReplyFamilyInfo, 66, Families)

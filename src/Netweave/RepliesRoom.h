@@ -1,6 +1,7 @@
-// The reply forms of the room server's entry, presence, microphone, singing,
+// The reply forms, handler ids and reply kinds of the room server's entry, presence, microphone, singing,
 // chat and game messages (ResponseRoom.cpp).
-// See ReplyForm.h for how a form is declared.
+// See ReplyForm.h for how a form is declared, Replies.h for how the slots and
+// handlers use them.
 #pragma once
 
 #include "Wirekit/Records.h"
@@ -106,3 +107,49 @@ struct ScoreBytes {
     X(DiceNotice) \
     X(DiceTimes) \
     X(KtvRoomState)
+
+// The handlers of the area's slots: X(handler id, form).
+#define NW_HANDLERS_ROOM(X) \
+    X(OnAvServerAddress, AvAddresses) \
+    X(OnConfirmToken, Result) \
+    X(OnDiceNotice, DiceNotice) \
+    X(OnDiceStart, Dice) \
+    X(OnDiceTimes, DiceTimes) \
+    X(OnEnterRoom, EnterRoom) \
+    X(OnGetKtvRoomInfo, KtvRoomState) \
+    X(OnGetRoomPanelInfo, PanelInfo) \
+    X(OnGetWaitMicList, Ids) \
+    X(OnGmIdxNotice, GmNotice) \
+    X(OnKickSomeOneNotice, Kick) \
+    X(OnOnMic_Listener, OnMic) \
+    X(OnOnMic_Net, OnMic) \
+    X(OnRecvFlowerCountNotice, Number) \
+    X(OnRecvFlowerCount_Listener, Number) \
+    X(OnRecvFlowerCount_Net, Number) \
+    X(OnRecvPcData, Statistics) \
+    X(OnRoomEvent1113, None) \
+    X(OnRoomEvent1114, None) \
+    X(OnRoomIdxNotice1101, RoomInfoNotice) \
+    X(OnRoomNoticeMessage, RoomNotice) \
+    X(OnRoomPlayerEnter_First, PlayerEnter) \
+    X(OnRoomPlayerEnter_Second, User) \
+    X(OnRoomPlayerLeave, User) \
+    X(OnRoomPlayerLeave_78, User) \
+    X(OnRoomPlayerLeave_80, User) \
+    X(OnRoomPublicChat, RoomChat) \
+    X(OnRoomScoreResult, ScoreResult) \
+    X(OnSeabedGameRoomResult, RoomGameReward) \
+    X(OnSendGameHandle, GameInfo) \
+    X(OnTopMusicScore_Listener, TopScore) \
+    X(OnTopMusicScore_Net, TopScore) \
+    X(OnUpLossNotice, LossRate) \
+    X(OnUpdateSong, None)
+
+// The reply kinds the area's slots push: X(kind, number, form).
+#define NW_KINDS_ROOM(X) \
+    X(kReplyConfirmToken, 73, Result) \
+    X(kReplyEnterRoom, 75, EnterRoom) \
+    X(kReplyRoomAllInfo, 76, RoomAllInfo) \
+    X(kReplyRoomPanelInfo, 77, PanelInfo) \
+    X(kReplyRoomPlayerLeave, 78, User) \
+    X(kReplyRoomPlayerLeft, 80, User)

@@ -1,7 +1,8 @@
-// The reply forms of the room server's management replies and notices:
+// The reply forms, handler ids and reply kinds of the room server's management replies and notices:
 // members, roles, settings, the black list, flowers, gifts, income and the
 // private microphones (ResponseRoomManage.cpp).
-// See ReplyForm.h for how a form is declared.
+// See ReplyForm.h for how a form is declared, Replies.h for how the slots and
+// handlers use them.
 #pragma once
 
 #include "Wirekit/Records.h"
@@ -116,3 +117,105 @@ struct GiftBalance {
     X(Coins) \
     X(ClubNotice) \
     X(RoomInfoNotice)
+
+// The handlers of the area's slots: X(handler id, form).
+#define NW_HANDLERS_ROOM_MANAGE(X) \
+    X(OnAddDelBlack, BlackListChange) \
+    X(OnAllowRoomAllChat, SettingReply) \
+    X(OnAllowRoomAllChatNotice, RoomInfoNotice) \
+    X(OnAuditAddApplyNotice_Listener, OptionalUser) \
+    X(OnAuditAddApplyNotice_Net, ClubNotice) \
+    X(OnClosedPrivateMicNotice, User) \
+    X(OnExitRoomMember, RoleReply) \
+    X(OnFireworksNotice, FlowerNotice) \
+    X(OnFlowerNotice, FlowerNotice) \
+    X(OnForbidUserIp, IdResult) \
+    X(OnGetGiftRecv, GiftRows) \
+    X(OnGetGiftSend, GiftRows) \
+    X(OnGetRoomIncome, Result) \
+    X(OnGoldSilverChanged_Listener, None) \
+    X(OnGoldSilverChanged_Net, Coins) \
+    X(OnInviteJoinRoom, Invite) \
+    X(OnInviteJoinRoomNotice_Data, User) \
+    X(OnInviteJoinRoomNotice_Listener, User) \
+    X(OnInviteWatchPrivateMicNotice, User) \
+    X(OnKickUserByIp, IdResult) \
+    X(OnKickUserByMac, IdResult) \
+    X(OnLotteryNotice_Data, User) \
+    X(OnLotteryNotice_Listener, Lottery) \
+    X(OnModifyRoomName, PlainReply) \
+    X(OnModifyRoomNameNotice, RoomInfoNotice) \
+    X(OnOpenRoomPrivateMicFlag, PrivateMicFlag) \
+    X(OnPrivateMicCloseNotice, User) \
+    X(OnPrivateMicOpenNotice_Listener, UserValue) \
+    X(OnPrivateMicOpenNotice_Net, UserValue) \
+    X(OnPrivateMicWatchNotice, PrivateMicWatch) \
+    X(OnResponseInviteWatchPrivateMicReject, UserValue) \
+    X(OnRoomIdxNotice1108, UserValue) \
+    X(OnRoomIdxNotice1109, UserValue) \
+    X(OnRoomIdxNotice1117_Listener, OptionalUser) \
+    X(OnRoomIdxNotice1117_Net, ClubNotice) \
+    X(OnRoomMemberNotice1095, User) \
+    X(OnRoomPrivateMicFlagNotice, RoomInfoNotice) \
+    X(OnRoomResult1131, UserValue) \
+    X(OnSendFireworks, SendFlower) \
+    X(OnSendFlower, SendFlower) \
+    X(OnSetGetMicSwitch, SettingReply) \
+    X(OnSetGetMicSwitchNotice, RoomInfoNotice) \
+    X(OnSetOnMicSwitch, SettingReply) \
+    X(OnSetOnMicSwitchNotice, RoomInfoNotice) \
+    X(OnSetOnMicTemainTime, IdResult) \
+    X(OnSetRoomAffiche, PlainReply) \
+    X(OnSetRoomAfficheNotice, RoomInfoNotice) \
+    X(OnSetRoomLogo, PlainReply) \
+    X(OnSetRoomMember, RoleReply) \
+    X(OnSetRoomMemberNotice_Listener, OptionalUser) \
+    X(OnSetRoomMemberNotice_Net, RoleNotice) \
+    X(OnSetRoomPassword, PlainReply) \
+    X(OnSetRoomPasswordNotice, RoomInfoNotice) \
+    X(OnSetRoomPeside, RoleReply) \
+    X(OnSetRoomPesideAssistant, RoleReply) \
+    X(OnSetRoomPesideAssistantNotice_Listener, OptionalUser) \
+    X(OnSetRoomPesideAssistantNotice_Net, RoleNotice) \
+    X(OnSetRoomPesideNotice_Listener, OptionalUser) \
+    X(OnSetRoomPesideNotice_Net, RoleNotice) \
+    X(OnSetRoomPrivate, SettingReply) \
+    X(OnSetRoomPrivateNotice, RoomInfoNotice) \
+    X(OnSetRoomSalutatory, PlainReply) \
+    X(OnSetRoomSalutatoryNotice, RoomInfoNotice) \
+    X(OnSetRoomSubHost, RoleReply) \
+    X(OnSetRoomSubHostNotice_Listener, OptionalUser) \
+    X(OnSetRoomSubHostNotice_Net, RoleNotice) \
+    X(OnSetRoomSwitch, SettingReply) \
+    X(OnSetRoomSwitchNotice, RoomInfoNotice) \
+    X(OnSetUserInOutSwitch, SettingReply) \
+    X(OnSetUserInOutSwitchNotice, RoomInfoNotice) \
+    X(OnShowRoomGetIncome, IncomeRows) \
+    X(OnShowRoomIncome, Number) \
+    X(OnUnchainMember, RoleReply) \
+    X(OnUnchainMemberNotice_Listener, OptionalUser) \
+    X(OnUnchainMemberNotice_Net, ClubNotice) \
+    X(OnWatchPrivateMicRequestNotice, User)
+
+// The reply kinds the area's slots push: X(kind, number, form).
+#define NW_KINDS_ROOM_MANAGE(X) \
+    X(kReplyShowRoomGetIncome, 52, IncomeRows) \
+    X(kReplyRoomIncome, 53, Result) \
+    X(kReplyShowRoomIncome, 83, Number) \
+    X(kReplyRoomMember, 84, RoleReply) \
+    X(kReplySendFlower, 85, SendFlower) /* flowers and fireworks */ \
+    X(kReplyAddDelBlack, 86, BlackListChange) \
+    X(kReplyInviteJoinRoom, 87, Invite) \
+    X(kReplyGiftSend, 88, GiftRows) \
+    X(kReplyGiftRecv, 89, GiftRows) \
+    X(kReplyKickUserByMac, 90, IdResult) \
+    X(kReplyKickUserByIp, 91, IdResult) \
+    X(kReplySetOnMicTime, 92, IdResult) \
+    X(kReplyOpenPrivateMic, 93, OpenEntry) \
+    X(kReplyClosePrivateMic, 94, ResultId) \
+    X(kReplyClosedPrivateMic, 95, ClosedEntry) \
+    X(kReplyWatchPrivateMic, 96, OwnerEntry) \
+    X(kReplyInviteWatchPrivateMic, 97, FailCode) \
+    X(kReplyResponseInviteWatchPrivateMic, 98, OwnerEntry) \
+    X(kReplyCrownKickout, 99, CrownKickout) \
+    X(kReplyForbidUserIp, 100, IdResult)

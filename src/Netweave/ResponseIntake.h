@@ -28,10 +28,12 @@
 // `fields` are the form's fields in its order ((idx, {text, len}, value)); the
 // handler is the slot's own HandlerId.
 //
-// To add a slot: declare it in WIREKIT_RESPONSE_SLOTS (Wirekit/ResponseBase.h),
-// declare its form in Replies<Area>.h, give its handler a HandlerId with that
-// form (HandlerTable.h), and add its row to the table of its area's file;
-// write a body by hand only when no row fits.
+// To add a slot: declare it in WIREKIT_RESPONSE_SLOTS (Wirekit/ResponseBase.h);
+// in its area's Replies<Area>.h declare its form (NW_FORM_, NW_FORMS_<AREA>),
+// give its handler an id with that form (NW_HANDLERS_<AREA>) and, for a reply
+// that a step waits for, a kind (NW_KINDS_<AREA>); add its row to the table of
+// Response<Area>.cpp (a body by hand only when no row fits) and its handler to
+// NetThings_<Area>.cpp.
 #pragma once
 
 #include "HandlerTable.h"
