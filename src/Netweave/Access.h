@@ -10,7 +10,9 @@
 #include "ThingsManage.h"
 #include "Wirekit/RequestBase.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace ac {
 
@@ -18,6 +20,14 @@ inline CMngData& D() { return CMngData::GetInstance(); }
 inline Net::INetListener* L() { return GetListener(); }
 inline RequestBase& R() { return GetRequestInstance(); }
 inline CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
+
+// Copies a text of at most `inSize` bytes, up to its NUL, into a zeroed
+// field (cut to the field's size).
+template <size_t N>
+void CopyField(char (&out)[N], const char* in, size_t inSize) {
+    std::memset(out, 0, N);
+    std::memcpy(out, in, strnlen(in, std::min(inSize, N - 1)));
+}
 
 // A field of a parameter block; an absent block reads as 0.
 inline int32_t Int(CParamManage* p) { return p ? p->ReadInt() : 0; }

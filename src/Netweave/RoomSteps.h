@@ -5,15 +5,28 @@
 #pragma once
 
 #include "ReplyNames.h"
+#include "DataManage.h"
 #include "Steps.h"
 #include "ThingsManage.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace ac {
 namespace room {
+
+// A fixed text field up to its NUL.
+inline std::string FixedText(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
+// A user's room role and the room it holds in, from his record's texts.
+inline int32_t RoleCodeOf(const UserRecord& u) {
+    return std::atoi(FixedText(u.data.roleCodeText, sizeof(u.data.roleCodeText)).c_str());
+}
+inline int32_t RoleRoomOf(const UserRecord& u) {
+    return std::atoi(FixedText(u.data.roleRoomText, sizeof(u.data.roleRoomText)).c_str());
+}
 
 // Waits (kind 78) until my own leave notice arrives.
 void OwnLeaveWait(CBaseTransaction& v, const reply::User& r, CParamManage* own);
@@ -41,8 +54,10 @@ void ReplyCheckCode(CBaseTransaction& v, const reply::Result& r, CParamManage* o
 void ReplyWaitForId(CBaseTransaction& v, const reply::User& r, CParamManage* own);
 
 // Registers the room's reply and notice handlers (done at load; tests that
-// replaced handlers call it again).
+// replaced handlers call it again); the handlers of managing a room are
+// registered by the second, which the first calls.
 void RegisterRoomHandlers();
+void RegisterRoomManageHandlers();
 
 // The retry counter of the room information, shared by all room logins.
 extern int g_roomAllInfoRetries;

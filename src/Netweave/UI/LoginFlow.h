@@ -74,9 +74,4 @@ void CheckBlackList(CBaseTransaction& v, CParamManage* p);
 void CheckOneUser(CBaseTransaction& v, CParamManage* p);
 void OnUserInfoReply(CBaseTransaction& v, CParamManage* p);
 
-// Texts taken from fixed offsets of incoming content: the NUL-terminated
-// text of at most `field` bytes at `offset`, empty when the content is
-// shorter than the offset.
-std::string FieldText(const char* content, size_t size, size_t offset, size_t field);
-
 }  // namespace ac

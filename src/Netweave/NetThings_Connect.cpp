@@ -1,18 +1,25 @@
-// A lost lobby or room tunnel: the tunnel flags, the end of a room login cut
-// short, the lobby logout, and the automatic lobby reconnect while a lobby is
-// current. Also the two notices that end a lobby session from the server
-// side (logged in elsewhere, forced logout).
+// The tunnels: their connect, error and close events for the
+// authentication, lobby and room servers, a lost lobby or room tunnel, the
+// end of a room login cut short, the lobby logout, the automatic lobby
+// reconnect while a lobby is current, and the two notices that end a lobby
+// session from the server side (logged in elsewhere, forced logout).
 #include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "GameDb.h"
 #include "HandlerTable.h"
 #include "MngStr.h"
+#include "Net/MngRequest.h"
+#include "NetRecords.h"
+#include "NetThings_Rest.h"
 #include "Replies.h"
 #include "Steps.h"
 #include "UI/LoginFlow.h"
+#include "Wirekit/RequestBase.h"
 #include "base/Log.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace ac {
@@ -22,8 +29,11 @@ namespace {
 const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
 
 constexpr int32_t kReasonLoginElsewhere = 163;
+
 constexpr int32_t kReasonLobbyLeft = 161;
+
 constexpr int32_t kReasonBadFrame = 165;
+
 constexpr int32_t kWireBadFrame = 9000002;
 
 // Removes the running step and runs `step` next with the block {i32 code}.
@@ -184,8 +194,6 @@ void OnLoginElsewhere(CBaseTransaction& v, CParamManage*) {
         l->onLoginElsewhere(0, Msg(kReasonLoginElsewhere));
 }
 
-// ---- the room tunnel (kind 6) ----
-
 void OnRoomLoginLost(CBaseTransaction&, CParamManage*) {
     CMngData& d = D();
     UserRecord me;
@@ -211,12 +219,55 @@ void RecvRoomDisconnect(CBaseTransaction& v, const reply::ConnEvent& event, CPar
 }
 
 NW_ON_KIND(OnLobbyClose, kReplyLobbyClose, RecvLobbyDisconnect);
+
 NW_ON_KIND(OnLobbyTunnelError, kReplyLobbyClose, RecvLobbyDisconnect);
+
 NW_ON_WAIT(OnLobbyResult95, kReplyLobbyClose, RecvLobbyDisconnect);
+
 NW_ON_WAIT(OnLobbyEvent51_Reply, kReplyLobbyClose, RecvLoginElsewhereClose);
+
 NW_ON_STEP(OnLobbyEvent51_Listener, &OnLoginElsewhere);
+
 NW_ON_KIND(OnRoomClose, kReplyRoomClose, RecvRoomDisconnect);
+
 NW_ON_KIND(OnRoomTunnelError, kReplyRoomClose, RecvRoomDisconnect);
+
+void AuthTunnelEvent(CBaseTransaction& v, const reply::ConnEvent& r, CParamManage*) {
+    const int32_t code = r.event;
+    Store().authUp = code == 0;
+    if (code != 0 || v.GetState() == kStepWoken)
+        return;
+    // Connected without a command waiting (the periodic re-authentication).
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t)
+        return;
+    CTransactionAdd::AddCallStep(t, &CMngRequest::Auth, View::Request, nullptr);
+    Store().Submit(t);
+}
+
+void LobbyTunnelEvent(CBaseTransaction&, const reply::ConnEvent& r, CParamManage*) {
+    Store().lobbyUp = r.event == 0;
+}
+
+void RoomTunnelEvent(CBaseTransaction&, const reply::ConnEvent& r, CParamManage*) {
+    Store().roomUp = r.event == 0;
+}
+
+NW_ON_KIND(OnConnectAuth, kReplyAuthConnect, AuthTunnelEvent);
+
+NW_ON_KIND(OnConnectAuthError, kReplyAuthConnect, AuthTunnelEvent);
+
+NW_ON_KIND(OnAuthClose, kReplyAuthConnect, AuthTunnelEvent);
+
+NW_ON_KIND(OnAuthTunnelError, kReplyAuthConnect, AuthTunnelEvent);
+
+NW_ON_KIND(OnConnectLobby, kReplyLobbyConnect, LobbyTunnelEvent);
+
+NW_ON_KIND(OnConnectLobbyError, kReplyLobbyConnect, LobbyTunnelEvent);
+
+NW_ON_KIND(OnConnectRoom, kReplyRoomConnect, RoomTunnelEvent);
+
+NW_ON_KIND(OnConnectRoomError, kReplyRoomConnect, RoomTunnelEvent);
 
 }  // namespace
 
