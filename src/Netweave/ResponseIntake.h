@@ -90,14 +90,21 @@ Steps& stepWith(Steps& s, View v, const FormOf<id>& form) {
     return s.call(GetHandler(id), v, BlockOf<id>(form));
 }
 
+// A notice in two steps: its form for the network step, the concerned user
+// for the listener step (the club notices, through the lobby or the room).
+template <HandlerId net, HandlerId listener>
+void concernedNotice(const FormOf<net>& notice, int concerned) {
+    Steps s;
+    stepWith<net>(s, View::Net, notice);
+    stepWith<listener>(s, View::Listener, {concerned});
+    s.submit();
+}
+
 // Role notices: the acting and the concerned user, the new role; then the
 // concerned user's rows.
 template <HandlerId net, HandlerId listener>
 void roleNotice(int acting, int concerned, int role) {
-    Steps s;
-    stepWith<net>(s, View::Net, {acting, concerned, role});
-    stepWith<listener>(s, View::Listener, {concerned});
-    s.submit();
+    concernedNotice<net, listener>({acting, concerned, role}, concerned);
 }
 
 // An address group of the A/V servers: at most six texts.

@@ -66,32 +66,18 @@ void CResponse::OnGetTmpRoomInfo(int ret, int code, const wk::CreatedRoom* room)
     callWith<H(OnGetTmpRoomInfo)>(View::Net, {ret == 0 ? 0 : code, IfAny(room)});
 }
 
-namespace {
-
-// A club notice through the lobby: its form for the network step, the
-// concerned user for the listener step.
-template <HandlerId net, HandlerId listener>
-void lobbyClubNotice(const FormOf<net>& notice, int concerned) {
-    Steps s;
-    stepWith<net>(s, View::Net, notice);
-    stepWith<listener>(s, View::Listener, {concerned});
-    s.submit();
-}
-
-}  // namespace
-
 void CResponse::OnLobbyEvent54A(int, int room, const char* name, int a4, int a5) {
-    lobbyClubNotice<H(OnLobbyEvent54A_Net), H(OnLobbyEvent54A_Listener)>({room, TextField::z(name, 19), a4, a5, 1},
+    concernedNotice<H(OnLobbyEvent54A_Net), H(OnLobbyEvent54A_Listener)>({room, TextField::z(name, 19), a4, a5, 1},
                                                                          a5);
 }
 
 void CResponse::OnLobbyEvent54B(int, int room, const char* name, int a4) {
-    lobbyClubNotice<H(OnLobbyEvent54B_Net), H(OnLobbyEvent54B_Listener)>({room, TextField::z(name), a4, a4, 0},
+    concernedNotice<H(OnLobbyEvent54B_Net), H(OnLobbyEvent54B_Listener)>({room, TextField::z(name), a4, a4, 0},
                                                                          a4);
 }
 
 void CResponse::OnLobbyEvent54C(int, int room, const char* name, int a4, int a5) {
-    lobbyClubNotice<H(OnLobbyEvent54C_Net), H(OnLobbyEvent54C_Listener)>({room, TextField::z(name), a5, a4, 1},
+    concernedNotice<H(OnLobbyEvent54C_Net), H(OnLobbyEvent54C_Listener)>({room, TextField::z(name), a5, a4, 1},
                                                                          a5);
 }
 

@@ -88,30 +88,16 @@ void CResponse::OnAddDelBlack(int ret, int code, int idx, int type) {
     pushForm<kReplyAddDelBlack, H(OnAddDelBlack)>({ret == 0 ? 0 : code, idx, type});
 }
 
-namespace {
-
-// A club notice through the room: its form for the network step, the
-// concerned user for the listener step.
-template <HandlerId net, HandlerId listener>
-void roomClubNotice(const FormOf<net>& notice, int concerned) {
-    Steps s;
-    stepWith<net>(s, View::Net, notice);
-    stepWith<listener>(s, View::Listener, {concerned});
-    s.submit();
-}
-
-}  // namespace
-
 void CResponse::OnAuditAddApplyNotice(int opidx, int ret) {
-    roomClubNotice<H(OnAuditAddApplyNotice_Net), H(OnAuditAddApplyNotice_Listener)>({0, {}, opidx, ret, 1}, ret);
+    concernedNotice<H(OnAuditAddApplyNotice_Net), H(OnAuditAddApplyNotice_Listener)>({0, {}, opidx, ret, 1}, ret);
 }
 
 void CResponse::OnRoomIdxNotice1117(int idx) {
-    roomClubNotice<H(OnRoomIdxNotice1117_Net), H(OnRoomIdxNotice1117_Listener)>({0, {}, idx, idx, 0}, idx);
+    concernedNotice<H(OnRoomIdxNotice1117_Net), H(OnRoomIdxNotice1117_Listener)>({0, {}, idx, idx, 0}, idx);
 }
 
 void CResponse::OnUnchainMemberNotice(int a1, int a2) {
-    roomClubNotice<H(OnUnchainMemberNotice_Net), H(OnUnchainMemberNotice_Listener)>({0, {}, a2, a1, 1}, a2);
+    concernedNotice<H(OnUnchainMemberNotice_Net), H(OnUnchainMemberNotice_Listener)>({0, {}, a2, a1, 1}, a2);
 }
 
 void CResponse::OnGoldSilverChanged(int gold, int silver) {

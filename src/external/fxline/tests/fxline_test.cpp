@@ -112,13 +112,9 @@ TEST(Fxline, EveryParameterOfTheTableHasItsDefaultAndRange) {
     EXPECT_EQ(fx.LINE_unInit(h), 0);
 }
 
-TEST(Fxline, TheEffectsLieUnderTheDryVoice) {
-    Fx fx;
-    void* h = nullptr;
-    ASSERT_EQ(fx.LINE_init(&h, 44100, 512), 0);
-    ASSERT_EQ(fx.LINE_setParaFloat(h, "LINE_reverbVolume", 0.0f), 0);
-    ASSERT_EQ(fx.LINE_setParaFloat(h, "LINE_echoVolume", 1.0f), 0);
-    ASSERT_EQ(fx.LINE_setParaFloat(h, "LINE_echoDelay", 100.0f), 0);
+// A click through an instance set to the echo alone (delay 100 ms, decay
+// 0.4): the dry click, silence, then the echo.
+void expectEchoAfter100ms(Fx& fx, void* h) {
     const int frames = 44100 / 4;  // 250 ms
     std::vector<int16_t> pcm(static_cast<size_t>(2 * frames), 0);
     pcm[0] = pcm[1] = 10000;  // a click
@@ -126,8 +122,19 @@ TEST(Fxline, TheEffectsLieUnderTheDryVoice) {
     EXPECT_EQ(pcm[0], 10000) << "the dry click stays";
     EXPECT_EQ(peak(pcm, 1, 4400), 0) << "nothing before the echo";
     EXPECT_GT(peak(pcm, 4400, 4420), 3000) << "the echo 100 ms later, at the decay of 0.4";
+}
+
+TEST(Fxline, TheEffectsLieUnderTheDryVoice) {
+    Fx fx;
+    void* h = nullptr;
+    ASSERT_EQ(fx.LINE_init(&h, 44100, 512), 0);
+    ASSERT_EQ(fx.LINE_setParaFloat(h, "LINE_reverbVolume", 0.0f), 0);
+    ASSERT_EQ(fx.LINE_setParaFloat(h, "LINE_echoVolume", 1.0f), 0);
+    ASSERT_EQ(fx.LINE_setParaFloat(h, "LINE_echoDelay", 100.0f), 0);
+    expectEchoAfter100ms(fx, h);
     EXPECT_EQ(fx.LINE_unInit(h), 0);
 
+    const int frames = 44100 / 4;  // 250 ms
     ASSERT_EQ(fx.LINE_init(&h, 44100, 512), 0);
     std::vector<int16_t> clickOnly(static_cast<size_t>(2 * frames), 0);
     clickOnly[0] = clickOnly[1] = 10000;
@@ -175,13 +182,7 @@ TEST(Fxline, EchoChangesWhileBlocksAreProcessed) {
     ASSERT_EQ(fx.LINE_setParaFloat(h, "LINE_echoDecay", 0.4f), 0);
     ASSERT_EQ(fx.LINE_setParaFloat(h, "LINE_echoDelay", 100.0f), 0);
     EXPECT_FLOAT_EQ(fx.LINE_getParaFloat(h, "LINE_echoDelay"), 100.0f);
-    const int frames = 44100 / 4;  // 250 ms
-    std::vector<int16_t> pcm(static_cast<size_t>(2 * frames), 0);
-    pcm[0] = pcm[1] = 10000;  // a click
-    ASSERT_EQ(fx.LINE_processFrame(h, pcm.data(), pcm.data(), frames), 0);
-    EXPECT_EQ(pcm[0], 10000) << "the dry click stays";
-    EXPECT_EQ(peak(pcm, 1, 4400), 0) << "nothing before the echo";
-    EXPECT_GT(peak(pcm, 4400, 4420), 3000) << "the echo 100 ms later, at the decay of 0.4";
+    expectEchoAfter100ms(fx, h);
     EXPECT_EQ(fx.LINE_unInit(h), 0);
 }
 
