@@ -58,6 +58,11 @@ bool isModule(const std::string& file, const std::string& name) {
 
 CStateRoomBaseNew::~CStateRoomBaseNew() = default;
 
+const RoomKind& CStateRoomBaseNew::kind() const {
+    static const RoomKind none{0, 0, 0, false, false, nullptr};
+    return none;
+}
+
 void CStateRoomBaseNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomBaseNew -entry()");
     m_pStageMachine.reset();

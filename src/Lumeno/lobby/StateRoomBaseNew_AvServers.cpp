@@ -372,3 +372,35 @@ void CStateRoomBaseNew::showAudioCaptureState(bool failed) {
 void CStateRoomBaseNew::forwardStageClicked7(int a, int c2, int c3) {
     rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventGuiStageOnClicked7(a, c2, c3); });
 }
+
+// ---- the A/V path's events, alike in both room kinds ----
+
+void CStateRoomBaseNew::eventAvAudioCaptureState(bool failed) { showAudioCaptureState(failed); }
+
+void CStateRoomBaseNew::eventAvRealtimeGrade(intptr_t first, intptr_t record) {
+    forwardRealtimeGrade(first, record);
+}
+
+void CStateRoomBaseNew::eventAvRecvUserData(intptr_t block, intptr_t length) {
+    forwardRecvUserData(block, length);
+}
+
+void CStateRoomBaseNew::eventAvSentenceGrade(intptr_t record) { forwardSentenceGrade(record); }
+
+void CStateRoomBaseNew::eventAvTotalGrade(intptr_t score, intptr_t record) { forwardTotalGrade(score, record); }
+
+void CStateRoomBaseNew::eventGuiStageOnClicked7(int a, int b, int c) { forwardStageClicked7(a, b, c); }
+
+void CStateRoomBaseNew::eventNetNetStateInfoMsg(int32_t flags, const std::string& text) {
+    showStateInfo(flags, text, true);
+}
+
+void CStateRoomBaseNew::eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) {
+    replaceAvServerList(servers);
+    reenterAvRoomOnNewServer(servers, vjMachine());
+}
+
+void CStateRoomBaseNew::eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
+                                                 const std::string& text) {
+    showNetStatistics(userIdx, upClass, downClass, text, kind().statisticsOnHostVideo);
+}

@@ -1,5 +1,6 @@
-// Leaving a room, the part both rooms share: the lobby logged out by the
-// server, and the first part of the server's room logout.
+// Leaving a room, the part both rooms share: the system menu's leave (with
+// the kind's box), the lobby logged out by the server, and the first part of
+// the server's room logout.
 #include "lobby/StateRoomBaseNew.h"
 
 #include "lobby/RoomCommon.h"
@@ -26,6 +27,12 @@ void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text
     }
     if (b && b->gameInfo)
         b->gameInfo->singerMicOrder = Net::_tNetRoomPanelMicOrderInfo();
+}
+
+void CStateRoomBaseNew::eventGuiSystemMenuOnLeave() {
+    if (IGuiApplication* root = rooms::appGui(box()))
+        root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前房间？", "系统提示", rooms::kStyleQuestion,
+                             kind().leaveBox, rooms::kBoxLast);
 }
 
 void CStateRoomBaseNew::eventGuiSystemMenuOnExitGame() { logoutUpTo(TransLogoutGame::kQuit); }

@@ -1,8 +1,10 @@
 // The stage's turns: the game events of a turn on the performance microphone,
-// handed on to the room's stage machine.
+// handed on to the room's stage machine (a singer's microphone state kept
+// first).
 #include "lobby/StateRoomBaseNew.h"
 
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomMics.h"
 
 void CStateRoomBaseNew::eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) {
     rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4GetMic(mic); });
@@ -41,8 +43,9 @@ void CStateRoomBaseNew::eventNetGiveupMic(int32_t singerIdx, int32_t value1, int
                    [&](CStateStage& s) { s.eventNetGiveupMic(singerIdx, value1, value2, score); });
 }
 
-void CStateRoomBaseNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetSingerMicState(mic); });
+void CStateRoomBaseNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) {
+    rooms::keepSingerState(box(), &singer);
+    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetSingerMicState(singer); });
 }
 
 void CStateRoomBaseNew::eventGuiVideoPlayerOnClickedTakePic() {

@@ -3,6 +3,7 @@
 #include "lobby/StateRoomGreenNew.h"
 
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomMics.h"
 
 #include "chat/Chat.h"
 #include "gui/GameSetting.h"
@@ -12,6 +13,13 @@
 #include <cstdlib>
 
 CStateRoomGreenNew::~CStateRoomGreenNew() = default;
+
+const RoomKind& CStateRoomGreenNew::kind() const {
+    static const RoomKind practice{
+        rooms::kMenuPracticePlayer, rooms::kMenuPracticeQueue, rooms::kBoxLeavePracticeRoom, false, false,
+        &rooms::showPracticeQueue};
+    return practice;
+}
 
 void CStateRoomGreenNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew -entry()");

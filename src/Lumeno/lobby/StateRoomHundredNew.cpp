@@ -3,6 +3,7 @@
 #include "lobby/StateRoomHundredNew.h"
 
 #include "lobby/RoomCommon.h"
+#include "lobby/RoomMics.h"
 
 #include "common/HostExchange.h"
 #include "chat/Chat.h"
@@ -29,6 +30,13 @@ int32_t videoDeviceIndex(const Av::AvCameraList* devices, const std::string& dev
 }  // namespace
 
 CStateRoomHundredNew::~CStateRoomHundredNew() = default;
+
+const RoomKind& CStateRoomHundredNew::kind() const {
+    static const RoomKind hundredSeat{
+        rooms::kMenuHundredPlayer,   rooms::kMenuHundredQueue, rooms::kBoxLeaveHundredSeatRoom, true, true,
+        &rooms::showHundredSeatQueue};
+    return hundredSeat;
+}
 
 void CStateRoomHundredNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomHundred -entry()");

@@ -1,15 +1,10 @@
-// Leaving the hundred-seat room: the leave question, the logout and get-back
-// boxes, the server's room logout and the removal from the lobby.
+// Leaving the hundred-seat room: the logout and get-back boxes, the server's
+// room logout and the removal from the lobby (the leave question is the room
+// base's, with the hundred-seat room's box).
 #include "lobby/StateRoomHundredNew.h"
 
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyListNew.h"
-
-void CStateRoomHundredNew::eventGuiSystemMenuOnLeave() {
-    if (IGuiApplication* root = rooms::appGui(box()))
-        root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前房间？", "系统提示", rooms::kStyleQuestion,
-                             rooms::kBoxLeaveHundredSeatRoom, rooms::kBoxLast);
-}
 
 void CStateRoomHundredNew::eventGuiMsgBoxLogoutOnClickBtnOK() {
     GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventGuiMsgBoxLogoutOnClickBtnOK()");

@@ -2,7 +2,8 @@
 // the member and application lists with their searches and counts, the
 // member statistics, role changes with their confirm box, membership
 // applications and their results, quitting membership, the guest's
-// register road and the room-manager form's commands.
+// register road and the room-manager form's commands of its own (the
+// others are the room base's).
 #include "lobby/StateRoomHundredNew.h"
 
 #include "lobby/RoomCommon.h"
@@ -56,28 +57,6 @@ void CStateRoomHundredNew::eventNetUpdateRoomManageListItem(const Net::_tNetRoom
     if (manager.playerIdx == rooms::myPlayer(b).playerIdx)
         eventMainUpdateMyInfo(rooms::myRecordWithRole(b, manager, false));
     b->gameInfo->updateRoomManagerPlayer(manager);
-}
-
-void CStateRoomHundredNew::eventNetDeleteRoomManageListItem(int userId) {
-    const GameBox* b = box();
-    if (b && b->roomManageSearch)
-        b->roomManageSearch->remove(userId, rooms::form(b, &IGuiApplication::getRoomControl));
-}
-
-void CStateRoomHundredNew::eventNetClearRoomManageListItem() {
-    const GameBox* b = box();
-    if (b && b->roomManageSearch)
-        b->roomManageSearch->clearAll(rooms::form(b, &IGuiApplication::getRoomControl));
-}
-
-void CStateRoomHundredNew::eventNetOnGetRoomMemberList(int result, const std::string& text) {
-    if (result != 0)
-        rooms::roomPrompt(box(), text);
-}
-
-void CStateRoomHundredNew::eventNetOnGetRoomMemberApplyList(int result, const std::string& text) {
-    if (result != 0)
-        rooms::roomPrompt(box(), text);
 }
 
 void CStateRoomHundredNew::putMember(const Net::_tNetRoomMemberInfo& member, bool add) {
@@ -157,10 +136,6 @@ void CStateRoomHundredNew::eventNetDeleteRoomMemberApplyListItem(int userId) {
     const GameBox* b = box();
     if (b && b->memberCheckSearch)
         b->memberCheckSearch->remove(userId, rooms::form(b, &IGuiApplication::getRoomManager));
-}
-
-void CStateRoomHundredNew::eventNetOnApplyRoomMember(int result, const std::string& text) {
-    rooms::roomPrompt(box(), result != 0 ? text : std::string("已添加到会员申请列表"));
 }
 
 void CStateRoomHundredNew::eventNetOnApplyRoomMemberResult(int result, const std::string& failText, int decision,
@@ -243,45 +218,10 @@ void CStateRoomHundredNew::eventGuiGuestShowRegister() {
 
 // ---- the room-manager form's commands ----
 
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand1(const RoomPanelSettings* settings,
-                                                         const char* nameBefore) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->applyRoomSettings(settings, nameBefore);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand2(const std::string& notice, const std::string& welcome) {
-    if (const GameBox* b = box(); b && b->net)
-        b->net->setRoomMsg(notice, welcome);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand5(const std::string& text) {
-    if (const GameBox* b = box(); b && b->net)
-        b->net->sendRoomTmpMsg(text);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand6(int userId) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->queueCommand6(userId);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand7(int userId) {
-    const GameBox* b = box();
-    if (b && b->net)
-        b->net->deleteRoomBlackListItem(userId);
-    if (IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager))
-        manager->removeBlackItem(userId);
-}
-
 void CStateRoomHundredNew::eventGuiRoomManagerOnCommand13(int userId, int roleCode) {
     m_nManagerCommandTarget = roleCode;
     if (const GameBox* b = box(); b && b->roomManager)
         b->roomManager->queueCommand13(userId, roleCode);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries,
-                                                          bool accept) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->applyCommand14(entries, accept);
 }
 
 void CStateRoomHundredNew::eventGuiRoomManagerOnCommand16(const std::string& text) {
