@@ -3,7 +3,7 @@
 // black list's rows on the room-manager form.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 
 #include "gui/RoomManager.h"
@@ -18,7 +18,7 @@ void CStateRoomBaseNew::eventNetBroadcastForbidRoomChat(int userId, const std::s
 }
 
 void CStateRoomBaseNew::eventNetDeleteRoomBlackListItem(int userId) {
-    if (IGuiRoomManager* manager = rooms::form(box(), &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(box(), &IGuiApplication::getRoomManager))
         manager->removeBlackItem(userId);
 }
 

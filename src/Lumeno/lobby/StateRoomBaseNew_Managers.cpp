@@ -4,7 +4,7 @@
 // manager or the network plug-in.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 
 #include "gui/RoomManager.h"
@@ -40,20 +40,20 @@ void CStateRoomBaseNew::eventGuiRoomManagerOnCommand7(int userId) {
     const GameBox* b = box();
     if (b && b->net)
         b->net->deleteRoomBlackListItem(userId);
-    if (IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager))
         manager->removeBlackItem(userId);
 }
 
 void CStateRoomBaseNew::eventNetClearRoomManageListItem() {
     const GameBox* b = box();
     if (b && b->roomManageSearch)
-        b->roomManageSearch->clearAll(rooms::form(b, &IGuiApplication::getRoomControl));
+        b->roomManageSearch->clearAll(boxgui::form(b, &IGuiApplication::getRoomControl));
 }
 
 void CStateRoomBaseNew::eventNetDeleteRoomManageListItem(int userId) {
     const GameBox* b = box();
     if (b && b->roomManageSearch)
-        b->roomManageSearch->remove(userId, rooms::form(b, &IGuiApplication::getRoomControl));
+        b->roomManageSearch->remove(userId, boxgui::form(b, &IGuiApplication::getRoomControl));
 }
 
 void CStateRoomBaseNew::eventNetOnApplyRoomMember(int result, const std::string& text) {

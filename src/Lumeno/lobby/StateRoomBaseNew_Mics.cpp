@@ -5,7 +5,6 @@
 // Asking for a place in the queue is each kind's own (requestMicOrder).
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
 #include "lobby/RoomMics.h"
 #include "lobby/RoomPeople.h"
 
@@ -27,11 +26,11 @@ void CStateRoomBaseNew::eventGuiRoomControlOnMicOrderItem(intptr_t userId) {
 void CStateRoomBaseNew::eventGuiStageOnClicked1() { requestMicOrder(true); }
 
 void CStateRoomBaseNew::eventGuiStageOnClicked3() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiStageOnClicked3(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiStageOnClicked3(); });
 }
 
 void CStateRoomBaseNew::eventGuiStageOnClicked4() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiStageOnClicked4(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiStageOnClicked4(); });
 }
 
 void CStateRoomBaseNew::eventGuiStageOnClicked5() { rooms::openSetup(box(), rooms::kSetupFromStage); }
@@ -39,7 +38,7 @@ void CStateRoomBaseNew::eventGuiStageOnClicked5() { rooms::openSetup(box(), room
 void CStateRoomBaseNew::eventGuiStageOnClicked6() { eventGuiRoomControlOnLeaveMicOrder(); }
 
 void CStateRoomBaseNew::eventGuiStageOnClickedOrigin() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiStageOnClickedOrigin(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiStageOnClickedOrigin(); });
 }
 
 void CStateRoomBaseNew::eventGuiVideoPlayerOnClicked6(intptr_t userId) {
@@ -47,11 +46,11 @@ void CStateRoomBaseNew::eventGuiVideoPlayerOnClicked6(intptr_t userId) {
 }
 
 void CStateRoomBaseNew::eventGuiVideoPlayerOnClickedMute() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedMute(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedMute(); });
 }
 
 void CStateRoomBaseNew::eventGuiVideoPlayerOnClickedVideo() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedVideo(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedVideo(); });
 }
 
 void CStateRoomBaseNew::eventGuiVideoPlayerOnMenu(intptr_t userId) {
@@ -59,7 +58,7 @@ void CStateRoomBaseNew::eventGuiVideoPlayerOnMenu(intptr_t userId) {
 }
 
 void CStateRoomBaseNew::eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& holder) {
-    rooms::forward(vjMachine(), [&](CStateVj& s) { s.eventMainUpdateVjWndBtnState(holder); });
+    StateMachine::forward(vjMachine(), [&](CStateVj& s) { s.eventMainUpdateVjWndBtnState(holder); });
 }
 
 void CStateRoomBaseNew::eventNetAddMicOrderListItem(const Net::_tNetRoomPanelMicOrderInfo& entry) {
@@ -85,7 +84,7 @@ void CStateRoomBaseNew::eventNetOnGetMicOrder(int result, const std::string& tex
 void CStateRoomBaseNew::eventNetOnGetVjMic(int failed, const std::string& text, int userId,
                                            const std::string& name) {
     rooms::announceHostMicTaken(box(), failed, userId, name);
-    rooms::forward(vjMachine(), [&](CStateVj& s) { s.eventNetOnGetVjMic(failed, text, userId, name); });
+    StateMachine::forward(vjMachine(), [&](CStateVj& s) { s.eventNetOnGetVjMic(failed, text, userId, name); });
 }
 
 void CStateRoomBaseNew::eventNetOnGiveupMicOrder(int result, const std::string& text) {
@@ -94,7 +93,7 @@ void CStateRoomBaseNew::eventNetOnGiveupMicOrder(int result, const std::string& 
 
 void CStateRoomBaseNew::eventNetOnGiveupVjMic(int failed, const std::string& text, int userId) {
     rooms::announceHostMicGivenUp(box(), failed, userId);
-    rooms::forward(vjMachine(), [&](CStateVj& s) { s.eventNetOnGiveupVjMic(failed, text, userId); });
+    StateMachine::forward(vjMachine(), [&](CStateVj& s) { s.eventNetOnGiveupVjMic(failed, text, userId); });
 }
 
 void CStateRoomBaseNew::eventNetOnKickMicOrder(int result, const std::string& text, int userId) {
@@ -103,7 +102,7 @@ void CStateRoomBaseNew::eventNetOnKickMicOrder(int result, const std::string& te
         return;
     }
     rooms::dropQueueEntry(box(), userId);
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnKickMicOrder(0, 0, userId); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnKickMicOrder(0, 0, userId); });
 }
 
 void CStateRoomBaseNew::eventGuiRoomControlOnPlayerMenu(intptr_t userId) {

@@ -3,7 +3,6 @@
 // bans and the black list are the room base's).
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
 #include "gui/RoomManager.h"

@@ -3,7 +3,7 @@
 // base's, with the practice room's box).
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
 #include "lobby/StateLobbyListNew.h"
 
 void CStateRoomGreenNew::eventGuiMsgBoxLogoutOnClickBtnOK() { toLobbyByTheLogoutBox(); }

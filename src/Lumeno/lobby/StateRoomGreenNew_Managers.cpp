@@ -4,7 +4,7 @@
 // changes start at once (the form's other commands are the room base's).
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 
 #include "gui/RoomManager.h"
@@ -18,7 +18,7 @@ void CStateRoomGreenNew::eventNetAddRoomManageListItem(const Net::_tNetRoomUserI
     const CRoomPlayerData userRow = rooms::managerRowOf(b, manager, false);
     if (b->roomPlayerSearch)
         b->roomPlayerSearch->addOrUpdate(userRow.userId, userRow,
-                                         rooms::form(b, &IGuiApplication::getRoomControl));
+                                         boxgui::form(b, &IGuiApplication::getRoomControl));
     if (manager.playerIdx == rooms::myPlayer(b).playerIdx)
         eventMainUpdateMyInfo(rooms::myRecordWithRole(b, manager, true));
 }
@@ -28,7 +28,7 @@ void CStateRoomGreenNew::eventNetUpdateRoomManageListItem(const Net::_tNetRoomUs
     if (!b || !b->gameInfo)
         return;
     const CRoomManageData row = rooms::managerRowOf(b, manager, false);
-    if (IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl)) {
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl)) {
         control->updateManagerRow(&row);
         control->updateUserRow(&row);
     }
@@ -46,7 +46,7 @@ void CStateRoomGreenNew::eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMe
 }
 
 void CStateRoomGreenNew::eventNetDeleteRoomMemberListItem(int userId) {
-    if (IGuiRoomManager* manager = rooms::form(box(), &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(box(), &IGuiApplication::getRoomManager))
         manager->removeMemberItem(userId);
 }
 
@@ -68,7 +68,7 @@ void CStateRoomGreenNew::eventNetAddRoomMemberApplyListItem(const Net::_tNetRoom
 }
 
 void CStateRoomGreenNew::eventNetDeleteRoomMemberApplyListItem(int userId) {
-    if (IGuiRoomManager* manager = rooms::form(box(), &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(box(), &IGuiApplication::getRoomManager))
         manager->removeApplyItem(userId);
 }
 

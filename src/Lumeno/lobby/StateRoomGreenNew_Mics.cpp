@@ -7,7 +7,8 @@
 #include "lobby/StateRoomGreenNew.h"
 
 #include "common/GameLog.h"
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomMics.h"
 #include "lobby/RoomPeople.h"
 #include "store/GameInfo.h"
@@ -35,7 +36,7 @@ void CStateRoomGreenNew::eventSongStorageOnWaitMic(const Net::_tNetSongInfo& son
 void CStateRoomGreenNew::eventGuiRoomControlOnLeaveMicOrder() {
     const GameBox* b = box();
     if (rooms::iAmSinger(b)) {
-        rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedDownMic(); });
+        StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedDownMic(); });
         return;
     }
     rooms::askLeaveQueue(b);
@@ -47,7 +48,7 @@ void CStateRoomGreenNew::eventNetOnGetMic(int32_t result, const std::string& tex
                                           const Net::_tNetSingerMicInfo& singer) {
     if (!rooms::keepGrantedSinger(box(), &singer, g_bLeaveGreenRoomAfterMic))
         return;
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, singer); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, singer); });
     rooms::showSingerOnHostVideo(box(), singer);
     rooms::announceSongStart(box(), singer.micOrder);
 }
@@ -58,18 +59,19 @@ void CStateRoomGreenNew::eventNetGiveupMic(int32_t userId, int32_t ep, int32_t s
     const GameBox* b = box();
     rooms::micGivenUp(b, userId);
     if (userId != 0 && userId == rooms::myPlayer(b).playerIdx)
-        if (IGuiMasterVideo* video = rooms::form(b, &IGuiApplication::getMasterVideo)) {
+        if (IGuiMasterVideo* video = boxgui::form(b, &IGuiApplication::getMasterVideo)) {
             video->enableUpMic(true);
             video->enableDownMic(false);
         }
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetGiveupMic(userId, ep, silver, score); });
+    StateMachine::forward(m_pStageMachine,
+                          [&](CStateStage& s) { s.eventNetGiveupMic(userId, ep, silver, score); });
     rooms::afterMicGivenUp(b, userId, g_bLeaveGreenRoomAfterMic);
     rooms::clearHostVideoSinger(b);
     rooms::showIndulgeNotice(b, userId);
 }
 
 void CStateRoomGreenNew::eventGuiConfirmDownMicDlgClickOkBtn() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiConfirmDownMicDlgClickOkBtn(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiConfirmDownMicDlgClickOkBtn(); });
 }
 
 // ---- the stage form's and the singer-video window's buttons ----
@@ -77,14 +79,14 @@ void CStateRoomGreenNew::eventGuiConfirmDownMicDlgClickOkBtn() {
 void CStateRoomGreenNew::eventGuiVideoPlayerOnClickedDownMic() {
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew - eventGuiVideoPlayerOnClickedDownMic()");
     rooms::sendZeroScore(box() ? box()->net : nullptr);
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedDownMic(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedDownMic(); });
 }
 
 // ---- the host microphone ----
 
 void CStateRoomGreenNew::eventNetOnKickVjMic(int failed, const std::string& text, int userId) {
     rooms::announceHostMicKick(box(), failed, userId);
-    rooms::forward(m_pVjMachine, [&](CStateVj& s) { s.eventNetOnKickVjMic(failed, text, userId); });
+    StateMachine::forward(m_pVjMachine, [&](CStateVj& s) { s.eventNetOnKickVjMic(failed, text, userId); });
 }
 
 // The host-video window carries the singer here: its buttons act on the
@@ -92,19 +94,19 @@ void CStateRoomGreenNew::eventNetOnKickVjMic(int failed, const std::string& text
 void CStateRoomGreenNew::eventGuiVideoVjOnClickedUpMic() { requestMicOrder(true); }
 
 void CStateRoomGreenNew::eventGuiVideoVjOnClickedDownMic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedDownMic(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedDownMic(); });
 }
 
 void CStateRoomGreenNew::eventGuiVideoVjOnClickedMute() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedMute(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedMute(); });
 }
 
 void CStateRoomGreenNew::eventGuiVideoVjOnClickedTakePic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedTakePic(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedTakePic(); });
 }
 
 void CStateRoomGreenNew::eventGuiVideoVjOnClickedVideo() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedVideo(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedVideo(); });
 }
 
 // ---- the membership button ----

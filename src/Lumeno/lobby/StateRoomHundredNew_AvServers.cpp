@@ -2,10 +2,10 @@
 // stage form's list (the rest of the path is the room base's).
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 
 void CStateRoomHundredNew::eventNetAddAvServer(const std::string& text1, int32_t number,
                                                const std::string& text2) {
-    if (IGuiChat* chat = rooms::form(box(), &IGuiApplication::getChat))
+    if (IGuiChat* chat = boxgui::form(box(), &IGuiApplication::getChat))
         chat->addAvServer(text1.c_str(), number, text2.c_str());
 }

@@ -1,5 +1,6 @@
 // The chat of a hundred-seat room: the crown faces and the room notice form.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateRoomHundredNew.h"
 
 #include "common/GameLog.h"
@@ -19,6 +20,6 @@ void CStateRoomHundredNew::eventNetOnSetRoomMsg(int32_t failed, const std::strin
     CChat::beginMsg(markup);
     CChat::appendTxt(markup, "1", "ff545454", room.content);
     markup += "</msg>\n";
-    if (IGuiRoomNotice* notice = rooms::form(box(), &IGuiApplication::getRoomNotice))
+    if (IGuiRoomNotice* notice = boxgui::form(box(), &IGuiApplication::getRoomNotice))
         notice->showMarkup(markup.c_str());
 }

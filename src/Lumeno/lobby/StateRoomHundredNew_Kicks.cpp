@@ -3,7 +3,6 @@
 // left today (the other kicks, bans and the black list are the room base's).
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
 #include "gui/RoomManager.h"

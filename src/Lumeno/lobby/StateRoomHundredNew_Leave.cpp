@@ -3,7 +3,7 @@
 // base's, with the hundred-seat room's box).
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
 #include "lobby/StateLobbyListNew.h"
 
 void CStateRoomHundredNew::eventGuiMsgBoxLogoutOnClickBtnOK() {
@@ -22,8 +22,8 @@ void CStateRoomHundredNew::eventNetOnLogoutRoom(int result, const std::string& t
     const GameBox* b = box();
     if (b && b->net)
         b->net->getRoomListInGroup();
-    rooms::forward(m_pPrivateVjMachine,
-                   [result, &text](CStatePrivateVj& s) { s.eventNetOnLogoutRoom(result, text); });
+    StateMachine::forward(m_pPrivateVjMachine,
+                          [result, &text](CStatePrivateVj& s) { s.eventNetOnLogoutRoom(result, text); });
     toLobbyAfterTheRoomLogout();
 }
 

@@ -7,7 +7,8 @@
 
 #include "common/GameLog.h"
 #include "chat/GameMenu.h"
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomMics.h"
 #include "lobby/RoomPeople.h"
 #include "store/GameInfo.h"
@@ -44,9 +45,9 @@ void CStateRoomHundredNew::eventSongStorageOnWaitMic(const Net::_tNetSongInfo& s
     const GameBox* b = box();
     if (rooms::noRoomManagement(b))
         return;
-    if (IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->setInMicOrder(true);
-    if (IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage)) {
+    if (IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage)) {
         stage->setInMicOrder(true);
         stage->setWaitMicFlag(false);
     }
@@ -89,7 +90,7 @@ void CStateRoomHundredNew::eventNetOnGetMic(int32_t result, const std::string& t
                                             const Net::_tNetSingerMicInfo& singer) {
     if (!rooms::keepGrantedSinger(box(), &singer, g_bLeaveRoomAfterMic))
         return;
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, singer); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, singer); });
     rooms::announceSongStart(box(), singer.micOrder);
 }
 
@@ -97,7 +98,8 @@ void CStateRoomHundredNew::eventNetGiveupMic(int32_t userId, int32_t ep, int32_t
                                              const Net::_tNetSingScore& score) {
     GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventNetGiveupMic()");
     rooms::micGivenUp(box(), userId);
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetGiveupMic(userId, ep, silver, score); });
+    StateMachine::forward(m_pStageMachine,
+                          [&](CStateStage& s) { s.eventNetGiveupMic(userId, ep, silver, score); });
     rooms::afterMicGivenUp(box(), userId, g_bLeaveRoomAfterMic);
     rooms::showIndulgeNotice(box(), userId);
 }
@@ -105,21 +107,21 @@ void CStateRoomHundredNew::eventNetGiveupMic(int32_t userId, int32_t ep, int32_t
 void CStateRoomHundredNew::eventGuiConfirmDownMicDlgClickOkBtn() {
     const GameBox* b = box();
     if (rooms::iAmSinger(b))
-        rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiConfirmDownMicDlgClickOkBtn(); });
+        StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiConfirmDownMicDlgClickOkBtn(); });
     else if (b && b->net)
         b->net->giveupMicOrder();
 }
 
 void CStateRoomHundredNew::eventGuiConfirmDownMicDlgClickCancelBtn() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiConfirmDownMicDlgClickCancelBtn(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiConfirmDownMicDlgClickCancelBtn(); });
 }
 
 void CStateRoomHundredNew::eventNetOnSetOnMicTime(int result, const std::string&) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnSetOnMicTime(result, 0); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnSetOnMicTime(result, 0); });
 }
 
 void CStateRoomHundredNew::eventNetAddOnMicTime(int value) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetAddOnMicTime(value); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetAddOnMicTime(value); });
 }
 
 // ---- the stage form's and the singer-video window's buttons ----
@@ -127,13 +129,13 @@ void CStateRoomHundredNew::eventNetAddOnMicTime(int value) {
 void CStateRoomHundredNew::eventGuiVideoPlayerOnClickedUpMic() { requestMicOrder(true); }
 
 void CStateRoomHundredNew::eventGuiVideoPlayerOnClickedDownMic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedDownMic(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedDownMic(); });
 }
 
 // ---- the host microphone ----
 
 void CStateRoomHundredNew::eventNetOnKickVjMic(int failed, const std::string& text, int userId) {
-    rooms::forward(m_pVjMachine, [&](CStateVj& s) { s.eventNetOnKickVjMic(failed, text, userId); });
+    StateMachine::forward(m_pVjMachine, [&](CStateVj& s) { s.eventNetOnKickVjMic(failed, text, userId); });
 }
 
 void CStateRoomHundredNew::eventNetOnRespondInviteToVJMic(int failed, const std::string& text, int inviterId,
@@ -146,23 +148,23 @@ void CStateRoomHundredNew::eventGuiMsgBoxReInviteToVJMicOnClickBtn(intptr_t valu
 }
 
 void CStateRoomHundredNew::eventGuiVideoVjOnClickedUpMic() {
-    rooms::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedUpMic(); });
+    StateMachine::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedUpMic(); });
 }
 
 void CStateRoomHundredNew::eventGuiVideoVjOnClickedDownMic() {
-    rooms::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedDownMic(); });
+    StateMachine::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedDownMic(); });
 }
 
 void CStateRoomHundredNew::eventGuiVideoVjOnClickedMute() {
-    rooms::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedMute(); });
+    StateMachine::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedMute(); });
 }
 
 void CStateRoomHundredNew::eventGuiVideoVjOnClickedTakePic() {
-    rooms::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedTakePic(); });
+    StateMachine::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedTakePic(); });
 }
 
 void CStateRoomHundredNew::eventGuiVideoVjOnClickedVideo() {
-    rooms::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedVideo(); });
+    StateMachine::forward(m_pVjMachine, [](CStateVj& s) { s.eventGuiVideoVjOnClickedVideo(); });
 }
 
 // ---- the private microphones ----
@@ -173,7 +175,7 @@ void CStateRoomHundredNew::eventGuiVideoPrivateOnMenu(intptr_t userId) {
 
 #define PRIVATE_VJ_FORWARD(event, params, args) \
     void CStateRoomHundredNew::event params { \
-        rooms::forward(m_pPrivateVjMachine, [&](CStatePrivateVj& s) { s.event args; }); \
+        StateMachine::forward(m_pPrivateVjMachine, [&](CStatePrivateVj& s) { s.event args; }); \
     }
 PRIVATE_VJ_FORWARDED_EVENTS(PRIVATE_VJ_FORWARD)
 #undef PRIVATE_VJ_FORWARD
