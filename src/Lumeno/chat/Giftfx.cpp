@@ -192,6 +192,8 @@ void CGiftfx::clearGiftQueue() {
     mCurrentPending = mPendingGifts.end();
 }
 
+void CGiftfx::beginRoomLogin() { clearGiftQueue(); }
+
 // Batches that arrived while the room login was finishing stay queued: the
 // room's first frames show them.
 void CGiftfx::enterRoom() { mFirstGiftInRoom = true; }

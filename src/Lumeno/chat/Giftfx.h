@@ -94,6 +94,7 @@ public:
     void playGiftfx3(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) override;
     void processPendingGifts(uint32_t elapsedMs) override;
     void clearGiftQueue() override;
+    void beginRoomLogin() override;
     void enterRoom() override;
     void leaveRoom() override;
     bool takeFirstGiftInRoom() override;

@@ -2,6 +2,7 @@
 #include "machine/BoxGui.h"
 
 #include "chat/Chat.h"
+#include "common/XmlEscape.h"
 #include "store/GuiRows.h"
 #include "gui/RoomManager.h"
 #include "store/GameInfo.h"
@@ -236,6 +237,17 @@ void blackListAnswered(const GameBox* b, int result, const std::string& text) {
     }
     if (b && b->net)
         b->net->getRoomBlackList();
+}
+
+void showNoticeMarkup(const GameBox* b, const std::string& notice) {
+    std::string text = notice;
+    escapeXmlText(text);
+    std::string markup;
+    CChat::beginMsg(markup);
+    CChat::appendTxt(markup, "1", "ff545454", text);
+    markup += "</msg>\n";
+    if (IGuiRoomNotice* form = boxgui::form(b, &IGuiApplication::getRoomNotice))
+        form->showMarkup(markup.c_str());
 }
 
 }  // namespace rooms

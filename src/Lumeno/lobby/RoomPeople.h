@@ -41,6 +41,9 @@ Net::_tNetPlayerInfo myPlayer(const GameBox* box);
 bool iAmSinger(const GameBox* box);
 
 // ---- prompts and boxes ----
+// The room notice on the notice form, its text escaped for the form's
+// markup (a '<' or '&' of the server's text stays text).
+void showNoticeMarkup(const GameBox* box, const std::string& notice);
 // System prompts in both chats (the room's first, with the line code); the
 // room's and the lobby's alone are the two below. A text is shown as it
 // stands, never read as a format.

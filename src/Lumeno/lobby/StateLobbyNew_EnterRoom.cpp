@@ -44,6 +44,15 @@ Net::_tNetRoomInfo roomRecord(CGameInfo* store, int32_t roomId) {
     return empty;
 }
 
+// Logs into a room. The gift batches the lobby queued go first: the room
+// shows only those that come from here on (during its own login as well).
+void startRoomLogin(const GameBox* b, const Net::_tNetRoomInfo& room, int32_t roomId) {
+    if (b && b->giftfx)
+        b->giftfx->beginRoomLogin();
+    if (b && b->net)
+        b->net->loginRoom(room.roomAddress, room.roomPort, roomId, room.password);
+}
+
 void postLoginResult(CHostLinkHelp* channel, int32_t status) {
     HostLoginResult record = makeHostLoginResult(status);
     postHostMessage(channel, HOST_MSG_LOGIN_RESULT, &record);
@@ -138,8 +147,7 @@ void CStateLobbyNew::loginToRoom(int32_t roomId, const Net::_tNetRoomInfo& room)
         root->showWaitBox(boxgui::ownerWindow(root), kLoginWaitText, kCaption);
     if (b && b->gameInfo)
         b->gameInfo->lossStarted = false;
-    if (b && b->net)
-        b->net->loginRoom(room.roomAddress, room.roomPort, roomId, room.password);
+    startRoomLogin(b, room, roomId);
 }
 
 void CStateLobbyNew::eventGuiRoomPswConfirmOnOK(const std::string& host, const uint16_t& port, int roomId,
@@ -188,8 +196,7 @@ void CStateLobbyNew::eventNetOnFeedbackCreateRoom(const int& result, const Net::
                                                   const std::string& text) {
     const GameBox* b = box();
     if (result == 0) {
-        if (b && b->net)
-            b->net->loginRoom(room.roomAddress, room.roomPort, room.roomIdx, room.password);
+        startRoomLogin(b, room, room.roomIdx);
         return;
     }
     if (b && b->chat)

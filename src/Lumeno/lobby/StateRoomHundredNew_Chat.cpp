@@ -14,12 +14,6 @@ void CStateRoomHundredNew::eventGuiChatOnCrownFace(intptr_t fromChat) {
 void CStateRoomHundredNew::eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText,
                                                 const Net::_tNetRoomInfo& room) {
     CStateRoomBaseNew::eventNetOnSetRoomMsg(failed, errorText, room);
-    if (room.content.empty())
-        return;
-    std::string markup;
-    CChat::beginMsg(markup);
-    CChat::appendTxt(markup, "1", "ff545454", room.content);
-    markup += "</msg>\n";
-    if (IGuiRoomNotice* notice = boxgui::form(box(), &IGuiApplication::getRoomNotice))
-        notice->showMarkup(markup.c_str());
+    if (!room.content.empty())
+        rooms::showNoticeMarkup(box(), room.content);
 }
