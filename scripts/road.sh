@@ -55,14 +55,7 @@ trap cleanup EXIT
 
 summary="$out/summary"
 : >"$summary"
-figure() { # figure <key> <value>: one line of the summary file
-  printf '%s=%s\n' "$1" "$2" >>"$summary"
-}
-fail() {
-  echo "road: $*" >&2
-  figure failure "$*"
-  exit 1
-}
+source scripts/summary.sh
 
 # Waits up to 5 s for a line of `file` whose first word is `word`.
 wait_line() {
@@ -191,17 +184,6 @@ if [ -n "$grab_pid" ]; then
 fi
 
 # What happened, step by step.
-missing=0
-reasons=()
-step() { # step <what> <file> <fixed text the file shows once the step is reached>
-  if grep -qF -- "$3" "$2" 2>/dev/null; then
-    printf '  %-52s reached\n' "$1"
-  else
-    printf '  %-52s NOT reached\n' "$1"
-    missing=$((missing + 1))
-    reasons+=("$1")
-  fi
-}
 ended() { # ended <role> <status>: the instance played its script to its end
   local role="$1" status="$2" why=""
   if grep -q "^guikit: FAIL" "$out/$role.out"; then
@@ -214,11 +196,9 @@ ended() { # ended <role> <status>: the instance played its script to its end
     why="exit status $status"
   fi
   if [ -z "$why" ]; then
-    printf '  %-52s reached\n' "the $role's script played to its end"
+    reached "the $role's script played to its end"
   else
-    printf '  %-52s NOT reached (%s)\n' "the $role's script played to its end" "$why"
-    missing=$((missing + 1))
-    reasons+=("the $role: $why")
+    not_reached "the $role's script played to its end" "$why"
   fi
 }
 singer_log="$(ls -t "$log_folder"/lumeno*.log 2>/dev/null | head -1)"
@@ -312,12 +292,4 @@ echo "  the singer's video:          ${video_frames:-0} frames drawn in the list
 echo "  its pictures:                $(printf '%s' "${video_pictures:-none}" | wc -w) in $video_folder"
 for p in $video_pictures; do echo "                               $(basename "$p")"; done
 echo "  logs:                        $log_folder, $out/listener/Media/Karavo/UserData/log"
-if [ "$missing" -ne 0 ]; then
-  figure failure "$(
-    IFS=';'
-    echo "${reasons[*]}"
-  )"
-  echo "road: $missing step(s) not reached" >&2
-  exit 1
-fi
-echo "road: every step reached"
+summary_end road

@@ -61,14 +61,8 @@ out="$(cd "$out" && pwd)"
 
 summary="$out/summary"
 : >"$summary"
-figure() { # figure <key> <value>: one line of the summary file
-  printf '%s=%s\n' "$1" "$2" >>"$summary"
-}
-fail() {
-  echo "web: $*" >&2
-  figure failure "$*"
-  exit 1
-}
+step_width=64
+source scripts/summary.sh
 
 # ---- processes ------------------------------------------------------------------
 
@@ -114,21 +108,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to $3 seconds for a line of file $1 that holds the text $2.
+# Waits up to $3 seconds for a line of file $1 that holds the text $2 (with
+# a fourth word "whole": that is the text).
 wait_text() {
-  local n=$(($3 * 20))
+  local n=$(($3 * 20)) how=-qF
+  [ "${4:-}" = whole ] && how=-qxF
   while [ "$n" -gt 0 ]; do
-    grep -qF -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.05
-    n=$((n - 1))
-  done
-  return 1
-}
-# Waits up to $3 seconds for a line of file $1 that is the text $2.
-wait_line() {
-  local n=$(($3 * 20))
-  while [ "$n" -gt 0 ]; do
-    grep -qxF -- "$2" "$1" 2>/dev/null && return 0
+    grep "$how" -- "$2" "$1" 2>/dev/null && return 0
     sleep 0.05
     n=$((n - 1))
   done
@@ -360,28 +346,6 @@ updater_log() { cat "$1/Media/Karavo/UserData/log/"_[uU]plift* 2>/dev/null | ico
 
 # ---- the steps ----------------------------------------------------------------------------
 
-missing=0
-reasons=()
-step() { # step <what> <file> <fixed text the file shows once the step is reached>
-  if grep -qF -- "$3" "$2" 2>/dev/null; then
-    printf '  %-64s reached\n' "$1"
-  else
-    printf '  %-64s NOT reached\n' "$1"
-    missing=$((missing + 1))
-    reasons+=("$1")
-  fi
-}
-check() { # check <what> <command...>: the step is reached when the command succeeds
-  local what="$1"
-  shift
-  if "$@" >/dev/null 2>&1; then
-    printf '  %-64s reached\n' "$what"
-  else
-    printf '  %-64s NOT reached\n' "$what"
-    missing=$((missing + 1))
-    reasons+=("$what")
-  fi
-}
 count_of() { grep -cF -- "$2" "$1" 2>/dev/null || true; }
 # The files of a tree the program itself does not write (its logs, the
 # user's data, the downloaded pictures, the resources its resource update
@@ -410,7 +374,7 @@ run_main() {
   wait "$first" 2>/dev/null
   wait_text "$out/servers.out" "version 2" "$limit" || true
   # Once it is in the lobby the lobby asks for its logs.
-  if wait_line "$out/main.gui" "guikit: ok frame = FrameLobby" "$limit"; then
+  if wait_text "$out/main.gui" "guikit: ok frame = FrameLobby" "$limit" whole; then
     echo "uploadlog 127.0.0.1 $log_port" >&7
   fi
   wait_gone "$tree/Program/Bin/Lumeno" "$limit" || end_program "$tree/Program/Bin/Lumeno"
@@ -570,12 +534,4 @@ figure download_seconds "$(grep -E '^files [A-Z]+ ' "$out/web.out" | awk '{ s +=
 figure web_out "$out/web.out"
 figure servers_out "$out/servers.out"
 
-if [ "$missing" -ne 0 ]; then
-  figure failure "$(
-    IFS=';'
-    echo "${reasons[*]}"
-  )"
-  echo "web: $missing step(s) not reached" >&2
-  exit 1
-fi
-echo "web: every step reached"
+summary_end web

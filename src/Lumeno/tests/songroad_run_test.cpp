@@ -10,14 +10,9 @@
 #include "common/FrameMedia.h"
 #include "platform/audio/WavFile.h"
 #include "startup_support.h"
+#include "support/ScriptRun.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,12 +21,11 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 using namespace startup_test;
 
@@ -53,7 +47,7 @@ constexpr int kGradeGood = 3;
 
 struct Road {
     std::string out;
-    pid_t pid = -1;
+    std::unique_ptr<testsupport::ScriptRun> run;
     int status = -1;
     std::map<std::string, std::string> summary;
     std::string printed;
@@ -63,63 +57,29 @@ struct Road {
         return it == summary.end() ? std::string() : it->second;
     }
     double number(const std::string& key) const { return std::atof(value(key).c_str()); }
+    bool started() const { return run && run->started(); }
 };
 
 // Starts scripts/road.sh with `take` into `out`, its output into out.log.
+// No pictures of the renderer here, and the program's own settings only.
 void start(Road& road, const std::string& take, const std::string& out) {
     road.out = out;
-    const std::string build = GetExeFolder() + "..";
-    std::vector<std::string> env = {"ROAD_BUILD=" + build, "ROAD_OUT=" + out, "ROAD_TAKE=" + take,
-                                    "ROAD_SECONDS=" + std::to_string(kSongSeconds),
-                                    "ROAD_LIMIT=" + std::to_string(kInstanceLimitS)};
-    // No pictures of the renderer here, and the program's own settings only.
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ROAD_", 5) != 0 &&
-            std::strncmp(*e, "GUIKIT_", 7) != 0 && std::strncmp(*e, "LUMENO_", 7) != 0)
-            env.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string shell = "/bin/bash", script = std::string(LUMENO_SOURCE_DIR) + "/scripts/road.sh";
-    char* argv[] = {shell.data(), script.data(), nullptr};
-    const std::string log = out + ".log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&road.pid, shell.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        road.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    road.run = std::make_unique<testsupport::ScriptRun>(
+        std::string(LUMENO_SOURCE_DIR) + "/scripts/road.sh",
+        std::vector<std::string>{"ROAD_BUILD=" + GetExeFolder() + "..", "ROAD_OUT=" + out, "ROAD_TAKE=" + take,
+                                 "ROAD_SECONDS=" + std::to_string(kSongSeconds),
+                                 "ROAD_LIMIT=" + std::to_string(kInstanceLimitS)},
+        std::vector<std::string>{"DISPLAY=", "ROAD_", "GUIKIT_", "LUMENO_"}, out + ".log");
 }
 
 // Waits for the road (each instance has its own limit; the servers a few
 // seconds more), then reads its summary.
 void finish(Road& road) {
-    if (road.pid <= 0)
+    if (!road.started())
         return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2 * kInstanceLimitS + 60);
-    int status = 0;
-    for (;;) {
-        if (::waitpid(road.pid, &status, WNOHANG) == road.pid) {
-            road.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(road.pid, SIGKILL);
-            ::waitpid(road.pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    road.printed = readFile(road.out + ".log");
-    std::istringstream lines(readFile(road.out + "/summary"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos)
-            road.summary[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    road.status = road.run->finish(2 * kInstanceLimitS + 60);
+    road.printed = road.run->printed();
+    road.summary = testsupport::ScriptRun::summary(road.out + "/summary");
 }
 
 // The sentence grades the singer's stage showed ("n | grade g | ...").
@@ -200,8 +160,8 @@ TEST(SongRoad, TheGoodTakeOutscoresTheBadOneAndTheListenerHearsTheSinger) {
     Road good, bad;
     start(good, "good", dir.path + "/good");
     start(bad, "bad", dir.path + "/bad");
-    ASSERT_GT(good.pid, 0);
-    ASSERT_GT(bad.pid, 0);
+    ASSERT_TRUE(good.started());
+    ASSERT_TRUE(bad.started());
     finish(good);
     finish(bad);
     ASSERT_EQ(good.status, 0) << good.printed;

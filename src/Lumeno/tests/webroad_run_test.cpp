@@ -8,24 +8,14 @@
 #include "base/MD5.h"
 #include "common/FrameMedia.h"
 #include "startup_support.h"
+#include "support/ScriptRun.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 using namespace startup_test;
 
@@ -53,58 +43,23 @@ struct Road {
     std::string file(const std::string& name) const { return readFile(out + "/" + name); }
 };
 
-// Runs scripts/web.sh with the road `name` into `out` and reads its summary.
+// Runs scripts/web.sh with the road `name` into `out` (no display here, and
+// the program's own settings only) and reads its summary. The road must
+// have reached every step.
 Road run(const std::string& name, const std::string& out) {
+    waitForUpdaterCopies();
     Road road;
     road.out = out;
-    const std::string build = GetExeFolder() + "..";
-    std::vector<std::string> env = {"WEB_BUILD=" + build, "WEB_OUT=" + out, "WEB_ROADS=" + name,
-                                    "WEB_LIMIT=" + std::to_string(kRunLimitS)};
-    // No display here, and the program's own settings only.
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WEB_", 4) != 0 &&
-            std::strncmp(*e, "GUIKIT_", 7) != 0 && std::strncmp(*e, "LUMENO_", 7) != 0)
-            env.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string shell = "/bin/bash", script = std::string(LUMENO_SOURCE_DIR) + "/scripts/web.sh";
-    char* argv[] = {shell.data(), script.data(), nullptr};
-    const std::string log = out + ".log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, shell.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid <= 0)
-        return road;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadLimitS);
-    int status = 0;
-    for (;;) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            road.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    road.printed = readFile(log);
-    std::istringstream lines(readFile(out + "/summary"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos)
-            road.summary[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    testsupport::ScriptRun script(std::string(LUMENO_SOURCE_DIR) + "/scripts/web.sh",
+                                  {"WEB_BUILD=" + GetExeFolder() + "..", "WEB_OUT=" + out, "WEB_ROADS=" + name,
+                                   "WEB_LIMIT=" + std::to_string(kRunLimitS)},
+                                  {"DISPLAY=", "WEB_", "GUIKIT_", "LUMENO_"}, out + ".log");
+    EXPECT_TRUE(script.started());
+    road.status = script.finish(kRoadLimitS);
+    road.printed = script.printed();
+    road.summary = testsupport::ScriptRun::summary(out + "/summary");
+    EXPECT_EQ(road.status, 0) << road.printed;
+    EXPECT_TRUE(road.value("failure").empty()) << road.printed;
     return road;
 }
 
@@ -129,11 +84,9 @@ int linesWith(const std::string& text, const std::string& head, const std::strin
 }
 
 TEST(WebRoad, TheUserUpdatesTheProgramAndMeetsPicturesShopResourcesAndTheLogUpload) {
-    waitForUpdaterCopies();
     TempDir dir;
     const Road road = run("main", dir.path + "/main");
-    ASSERT_EQ(road.status, 0) << road.printed;
-    EXPECT_TRUE(road.value("failure").empty()) << road.printed;
+    ASSERT_EQ(road.status, 0);
 
     // What the web world was asked: the packages and their manifests once
     // each, the room picture, the shop's pictures and catalogues.
@@ -175,11 +128,9 @@ TEST(WebRoad, TheUserUpdatesTheProgramAndMeetsPicturesShopResourcesAndTheLogUplo
 }
 
 TEST(WebRoad, ACutDownloadAndAKilledInstallLeaveTheOldProgramWorking) {
-    waitForUpdaterCopies();
     TempDir dir;
     const Road road = run("broken", dir.path + "/broken");
-    ASSERT_EQ(road.status, 0) << road.printed;
-    EXPECT_TRUE(road.value("failure").empty()) << road.printed;
+    ASSERT_EQ(road.status, 0);
     const std::string web = road.file("web.out");
     // The cut package was asked for again from where it broke off.
     EXPECT_TRUE(contains(web, "raw GET /cut/update/3/media.zip cut after")) << web;

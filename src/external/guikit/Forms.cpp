@@ -223,26 +223,11 @@ void RowPictures::showFamily(const void* row) {
 
 void RowPictures::forgetFamily(int32_t id) { screen_.erase(prefix_ + ".family." + std::to_string(id)); }
 
-void RoomListForm::updateRoom(const CRoomData* row) {
-    rows_.setRow(row);
-    pictures_.showRoom(row);
-}
-
-void RoomListForm::insertRoom(const CRoomData* row, int beforeId) {
-    rows_.placeRow(row, beforeId);
-    pictures_.showRoom(row);
-}
-
 void RoomListForm::showNoMatch(const _tRoomSearchCondition*, const char* const* words, int count) {
     std::string text;
     for (int i = 0; words && i < count; ++i)
         text += (i ? " " : "") + toUtf8(words[i] ? words[i] : "");
     screen_.set("roomlist.nomatch", text);
-}
-
-void GreenRoomListForm::setRoom(const CRoomData* row) {
-    rows_.setRow(row);
-    pictures_.showRoom(row);
 }
 
 void GreenRoomListForm::showNoMatch(const _tGreenRoomSearchCondition*, const char* text) {

@@ -129,14 +129,12 @@ private:
     std::vector<int32_t> rooms_;
 };
 
-// "roomlist.<id>" with the row's picture; a search without result shows its
-// words as "roomlist.nomatch", a refresh counts as "roomlist.refreshed".
-class RoomListForm : public IGuiRoomList {
+// What the room list and the practice-room list share: "<prefix>.<id>" for
+// each row with its picture, and the families.
+template <class Face>
+class RoomRowsForm : public Face {
 public:
-    explicit RoomListForm(Screen& s) : screen_(s), rows_(s, "roomlist"), pictures_(s, "roomlist") {}
-    void updateRoom(const CRoomData* row) override;
-    void insertRoom(const CRoomData* row, int beforeId) override;
-    void showNoMatch(const _tRoomSearchCondition* condition, const char* const* words, int count) override;
+    RoomRowsForm(Screen& s, const std::string& prefix) : screen_(s), rows_(s, prefix), pictures_(s, prefix) {}
     void clearRooms() override {
         rows_.clear();
         pictures_.forgetRooms();
@@ -145,44 +143,49 @@ public:
         rows_.remove(id);
         pictures_.forgetRoom(id);
     }
-    void refreshRooms() override { screen_.set("roomlist.refreshed", std::to_string(++refreshes_)); }
-    void showFamilyRooms(int familyId) override { screen_.set("roomlist.family", std::to_string(familyId)); }
     void updateFamily(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
     void updateFamilyPlayerNumber(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
     void deleteFamily(int familyId) override { pictures_.forgetFamily(familyId); }
     const RowList& rows() const { return rows_; }
 
-private:
+protected:
+    // The row replaces the one of its id, or, with `beforeId`, goes before
+    // that row (0: last).
+    void showRoom(const CRoomData* row) {
+        rows_.setRow(row);
+        pictures_.showRoom(row);
+    }
+    void placeRoom(const CRoomData* row, int beforeId) {
+        rows_.placeRow(row, beforeId);
+        pictures_.showRoom(row);
+    }
+
     Screen& screen_;
     RowList rows_;
     RowPictures pictures_;
+};
+
+// The room list; a search without result shows its words as
+// "roomlist.nomatch", a refresh counts as "roomlist.refreshed".
+class RoomListForm : public RoomRowsForm<IGuiRoomList> {
+public:
+    explicit RoomListForm(Screen& s) : RoomRowsForm(s, "roomlist") {}
+    void updateRoom(const CRoomData* row) override { showRoom(row); }
+    void insertRoom(const CRoomData* row, int beforeId) override { placeRoom(row, beforeId); }
+    void showNoMatch(const _tRoomSearchCondition* condition, const char* const* words, int count) override;
+    void refreshRooms() override { screen_.set("roomlist.refreshed", std::to_string(++refreshes_)); }
+    void showFamilyRooms(int familyId) override { screen_.set("roomlist.family", std::to_string(familyId)); }
+
+private:
     int refreshes_ = 0;
 };
 
-// "greenroomlist.<id>", in the order the rows came, with the rows' pictures
-// and the families as on the room list.
-class GreenRoomListForm : public IGuiGreenRoomList {
+// The practice-room list, in the order the rows came.
+class GreenRoomListForm : public RoomRowsForm<IGuiGreenRoomList> {
 public:
-    explicit GreenRoomListForm(Screen& s) : screen_(s), rows_(s, "greenroomlist"), pictures_(s, "greenroomlist") {}
-    void setRoom(const CRoomData* row) override;
+    explicit GreenRoomListForm(Screen& s) : RoomRowsForm(s, "greenroomlist") {}
+    void setRoom(const CRoomData* row) override { showRoom(row); }
     void showNoMatch(const _tGreenRoomSearchCondition* condition, const char* text) override;
-    void clearRooms() override {
-        rows_.clear();
-        pictures_.forgetRooms();
-    }
-    void removeRoom(int id) override {
-        rows_.remove(id);
-        pictures_.forgetRoom(id);
-    }
-    void updateFamily(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
-    void updateFamilyPlayerNumber(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
-    void deleteFamily(int familyId) override { pictures_.forgetFamily(familyId); }
-    const RowList& rows() const { return rows_; }
-
-private:
-    Screen& screen_;
-    RowList rows_;
-    RowPictures pictures_;
 };
 
 // "privateinvite.<id>", in the order the rows came.
