@@ -45,17 +45,9 @@ constexpr int kInstanceLimitS = 120;
 constexpr int kGradePoor = 2;
 constexpr int kGradeGood = 3;
 
-struct Road {
-    std::string out;
+struct Road : testsupport::RoadResult {
     std::unique_ptr<testsupport::ScriptRun> run;
-    int status = -1;
-    std::map<std::string, std::string> summary;
-    std::string printed;
 
-    std::string value(const std::string& key) const {
-        auto it = summary.find(key);
-        return it == summary.end() ? std::string() : it->second;
-    }
     double number(const std::string& key) const { return std::atof(value(key).c_str()); }
     bool started() const { return run && run->started(); }
 };

@@ -30,16 +30,7 @@ constexpr int kRunLimitS = 120;
 // A road runs the program three or four times, one run after the other.
 constexpr int kRoadLimitS = 5 * kRunLimitS;
 
-struct Road {
-    std::string out;
-    int status = -1;
-    std::map<std::string, std::string> summary;
-    std::string printed;
-
-    std::string value(const std::string& key) const {
-        auto it = summary.find(key);
-        return it == summary.end() ? std::string() : it->second;
-    }
+struct Road : testsupport::RoadResult {
     std::string file(const std::string& name) const { return readFile(out + "/" + name); }
 };
 

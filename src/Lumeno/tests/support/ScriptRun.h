@@ -23,6 +23,21 @@ extern char** environ;
 
 namespace testsupport {
 
+// What a road script leaves: where it wrote, how it ended, what it printed
+// and its summary.
+struct RoadResult {
+    std::string out;
+    int status = -1;
+    std::map<std::string, std::string> summary;
+    std::string printed;
+
+    // A value of the summary, empty when it has none.
+    std::string value(const std::string& key) const {
+        auto it = summary.find(key);
+        return it == summary.end() ? std::string() : it->second;
+    }
+};
+
 class ScriptRun {
 public:
     // Starts `script` with the `settings` ("NAME=value") and the test's
