@@ -21,8 +21,9 @@
 #           download is cut, shows the default picture); the shop its
 #           catalogues with their pictures, checked against their MD5; the
 #           user gives a gift and buys the fireworks prop,
-#           the balances shown after each as the server answers; the user
-#           changes the password through the setup form (a wrong old password
+#           the balances shown after each as the server answers; the shop's
+#           web page opens in the browser with the user's signed login; the
+#           user changes the password through the setup form (a wrong old password
 #           first); a resource whose server's certificate no authority vouches
 #           for is refused and the refusal reported once with the host's
 #           name; a resource package with a wrong MD5 is not installed; the
@@ -216,6 +217,7 @@ GET /version/9 0 <root><item version="2" url="http://127.0.0.1:\${files}/res/son
 POST /ModifyPwd 0 <string>2</string>
 POST /ModifyPwd 0 <string>0</string>
 POST /login.aspx 0 <string>0</string>
+GET /pay/login.aspx 0 <html><body>signed in to the payment page</body></html>
 EOF
 }
 
@@ -289,7 +291,7 @@ make_tree() { # make_tree <name> <version>
     -e "s|<Auth Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Auth Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
     -e "s|<AuthBak Ip=\"[^\"]*\" Port=\"[0-9]*\"|<AuthBak Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
     -e "s|<Lobbylist Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Lobbylist Ip=\"127.0.0.1\" Port=\"$lobby_port\"|" \
-    -e "s|<Web>|<Web>\n    <ModifyPwd Addr=\"https://127.0.0.1:$web_port/ModifyPwd\"/>\n    <PaySite Addr=\"https://127.0.0.1:$web_port\"/>|" \
+    -e "s|<Web>|<Web>\n    <ModifyPwd Addr=\"https://127.0.0.1:$web_port/ModifyPwd\"/>\n    <PaySite Addr=\"https://127.0.0.1:$web_port\"/>\n    <LoginPay Addr=\"https://127.0.0.1:$web_port/pay/login.aspx?\"/>|" \
     "$config/netconfig.xml"
   # The HTTP settings: the test authority, and short waits.
   sed -i -e "s|</Config>|  <Http>\n    <CaFile Path=\"$ca\"/>\n    <ConnectTimeout Ms=\"5000\"/>\n    <StallTimeout Seconds=\"3\"/>\n  </Http>\n</Config>|" \
@@ -319,6 +321,17 @@ offer() { # offer <tree> <version> <package base>
     "$3" "$3" "$2" >"$1/Program/Bin/Verpatch.ini"
 }
 
+# The user's web browser, which the program starts (xdg-open) with a page's
+# address: it fetches the page, trusting the test authority, and notes the
+# address in $out/browser/opened.
+mkdir -p "$out/browser"
+cat >"$out/browser/xdg-open" <<EOF
+#!/bin/sh
+echo "\$1" >>'$out/browser/opened'
+exec curl -s --max-time 10 --cacert '$ca' -o '$out/browser/page' "\$1"
+EOF
+chmod +x "$out/browser/xdg-open"
+
 # Starts the program of a tree under a GUI script, its console lines added
 # to $out/<name>.gui (also those of a program the updater starts again).
 start_program() { # start_program <tree name> <script> [VAR=value...]
@@ -327,7 +340,7 @@ start_program() { # start_program <tree name> <script> [VAR=value...]
   (
     cd "$tree" || exit 1
     export LUMENO_AUDIO=null GUIKIT_SCRIPT="$tree/Gui/$script" GUIKIT_OUT="$out/$name.gui"
-    export XDG_RUNTIME_DIR="$tree/run" TMPDIR="$tree/tmp" QT_QPA_PLATFORM=offscreen
+    export XDG_RUNTIME_DIR="$tree/run" TMPDIR="$tree/tmp" QT_QPA_PLATFORM=offscreen PATH="$out/browser:$PATH"
     for setting in "$@"; do export "${setting?}"; done
     exec timeout -k 5 "$limit" "$tree/Program/Bin/Lumeno"
   ) >>"$out/$name.out" 2>>"$out/$name.err" 7>&- 8>&- 9>&- &
@@ -413,6 +426,9 @@ run_main() {
   step "a gift given: the balance after its price" "$gui" "guikit: ok givegifts.coins = 29800,200"
   step "the fireworks prop bought: the balance after its price" "$gui" "guikit: ok givegifts.coins = 29300,200"
   check "the server took both purchases" grep -q "shop: prop 200001 x1: gold 29300" "$out/servers.out"
+  step "the shop's web page opened in the browser, signed" "$out/browser/opened" \
+    "https://127.0.0.1:$web_port/pay/login.aspx?id="
+  check "the browser was let in to the payment page" grep -q "signed in to the payment page" "$out/browser/page"
   step "a wrong old password is refused" "$gui" "旧密码错误"
   step "the password is changed" "$gui" "恭喜您修改密码成功！"
   check "the refused certificate is reported once, with the host's name" \

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 namespace loophttp {
 
 namespace {
@@ -56,7 +58,11 @@ bool HttpServer::start() {
     if (port_ <= 0)
         return false;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    return true;
+    // A stop before the server runs would not reach its accept loop, which
+    // would then wait for ever: the server is running when start returns.
+    for (int waited = 0; !server_->is_running() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server_->is_running();
 }
 
 void HttpServer::stop() {

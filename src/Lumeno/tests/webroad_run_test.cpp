@@ -100,6 +100,24 @@ TEST(WebRoad, TheUserUpdatesTheProgramAndMeetsPicturesShopResourcesAndTheLogUplo
               2)
         << web;
     EXPECT_FALSE(contains(web, "secret2")) << web;
+    // The browser opened the payment page with the user's signed login: the
+    // sign is the MD5 of the account, the user id and the room id.
+    std::string opened = road.file("browser/opened");
+    ASSERT_FALSE(opened.empty()) << road.printed;
+    opened = opened.substr(0, opened.find('\n'));
+    auto parameter = [&](const std::string& name) {
+        const size_t at = opened.find(name + "=");
+        if (at == std::string::npos)
+            return std::string();
+        const size_t from = at + name.size() + 1;
+        return opened.substr(from, opened.find('&', from) - from);
+    };
+    EXPECT_EQ(parameter("idx"), "700001") << opened;
+    EXPECT_EQ(parameter("target"), "501") << opened;
+    CMD5 sign;
+    sign.feed(parameter("id") + parameter("idx") + parameter("target"));
+    EXPECT_EQ(parameter("sign"), sign.hex()) << opened;
+    EXPECT_TRUE(contains(web, "web GET /pay/login.aspx?id=")) << web;
     // The cut pictures were asked for again, by ranges, and never came whole.
     EXPECT_TRUE(contains(web, "raw GET /cut/rooms/503.png (bytes=")) << web;
 
