@@ -73,7 +73,10 @@ struct FakeSetup : IGuiSetup {
         s->inputDevices = new char[8];  // the caller releases the arrays
         s->outputDevices = new char[8];
     }
-    void getVideoSettings(GuiVideoSettings* s) override { *s = shownVideo; }
+    bool getVideoSettings(GuiVideoSettings* s) override {
+        *s = shownVideo;
+        return false;
+    }
     void setVideoSettings(const GuiVideoSettings* s, int) override { givenVideo = *s; }
     void setSoftwareMix(int on) override { softwareMix = on; }
 };
