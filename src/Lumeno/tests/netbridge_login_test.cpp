@@ -725,7 +725,8 @@ TEST(LoginRoad, TheSettingsDialogKeepsTheUsersChoicesForTheNextStart) {
     for (const char* step :
          {"guikit: ok setup.myinfo ~ | 700001 | Singer |", "guikit: ok setup.inputs = WAV file in|WAV file in 2",
           "guikit: setup.cameras = Test pattern RGB24 15/s", "guikit: ok setup.preview ~ x",
-          "guikit: setup.input = WAV file in 2", "guikit: setup.reverb = 1,80,90", "guikit: setup closed"})
+          "guikit: setup.input = WAV file in 2", "guikit: setup.reverb = 1,80,90", "guikit: setup closed",
+          u8"你更改了舞台设备,更改将在重新进入房间后生效！"})
         EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
     // The microphone test played the second microphone: its level showed,
     // and the tone reached the sound output.
@@ -764,7 +765,7 @@ TEST(LoginRoad, TheSettingsDialogKeepsTheUsersChoicesForTheNextStart) {
                               "LINE_reverbVolume=90", "LINE_reverbType=1"})
         EXPECT_TRUE(contains(effect, value)) << value << "\n" << effect;
     EXPECT_TRUE(contains(readFile(tree.media + "/UserData/700001/scene.xml"), "<Scene/>"));
-    EXPECT_TRUE(contains(readFile(tree.config + "/config.xml"), "<DisableStage Value=\"0\" />"));
+    EXPECT_TRUE(contains(readFile(tree.config + "/config.xml"), "<DisableStage Value=\"1\" />"));
     for (const std::string& left : {setupFile + ".new", effectFile + ".new", tree.config + "/config.xml.new"})
         EXPECT_FALSE(plat::fileExists(left)) << left;
 
@@ -779,6 +780,8 @@ TEST(LoginRoad, TheSettingsDialogKeepsTheUsersChoicesForTheNextStart) {
                               "expect setup.miceffect = 1\n"
                               "expect setup.reverb = 1,80,90\n"
                               "expect setup.camera = \"Test pattern RGB24 15/s\"\n"
+                              "act 51 onRequestDisableStage\n"
+                              "expect setup.disablestage = 1\n"
                               "act 51 onClose\n"
                               "quit\n"
                               "frames 1000\n"

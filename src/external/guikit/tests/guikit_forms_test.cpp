@@ -338,15 +338,15 @@ TEST_F(GuikitFormsTest, LobbyScreensShowTheListSwitchesAndTheFrameBar) {
     gui->getUserInfoBar()->setCoins(500, 0);
     gui->getRoomManager()->reset();
     gui->getRoomManager()->reset();
-    EXPECT_EQ(s.get("chat.layout"), "2");
-    EXPECT_EQ(s.get("roomlist.vip"), "1");
-    EXPECT_EQ(s.get("familypanel.vip"), "0");
-    EXPECT_EQ(s.get("myinfo.id"), "700001");
-    EXPECT_EQ(s.get("myinfo.monthgold"), "120");
-    EXPECT_EQ(s.get("userbar.name"), "Singer");
-    EXPECT_EQ(s.get("userbar.monthgold"), "120");
-    EXPECT_EQ(s.get("userbar.coins"), "500,0");
-    EXPECT_EQ(s.get("roommanager.reset"), "2");
+    expectShown({{"chat.layout", "2"},
+                 {"roomlist.vip", "1"},
+                 {"familypanel.vip", "0"},
+                 {"myinfo.id", "700001"},
+                 {"myinfo.monthgold", "120"},
+                 {"userbar.name", "Singer"},
+                 {"userbar.monthgold", "120"},
+                 {"userbar.coins", "500,0"},
+                 {"roommanager.reset", "2"}});
 }
 
 }  // namespace

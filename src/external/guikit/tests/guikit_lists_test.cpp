@@ -199,12 +199,12 @@ TEST_F(GuikitListsTest, SetupDialogOffersTheListsAndHandsBackTheUsersChoices) {
              "field setup.micmonitor 1\nfield setup.miceffect 1\nfield setup.reverb 1\n"
              "field setup.camera 1\n"))
         << console();
-    EXPECT_EQ(s.get("setup.input"), "Mic B");
-    EXPECT_EQ(s.get("setup.volumes"), "0.50,0.25");
-    EXPECT_EQ(s.get("setup.micmonitor"), "1");
-    EXPECT_EQ(s.get("setup.miceffect"), "1");
-    EXPECT_EQ(s.get("setup.reverb"), "1,100,100");
-    EXPECT_EQ(s.get("setup.camera"), "Cam 1");
+    expectShown({{"setup.input", "Mic B"},
+                 {"setup.volumes", "0.50,0.25"},
+                 {"setup.micmonitor", "1"},
+                 {"setup.miceffect", "1"},
+                 {"setup.reverb", "1,100,100"},
+                 {"setup.camera", "Cam 1"}});
 
     std::vector<char> back(F::kSize, 0);
     setup->getAudioSettings(reinterpret_cast<GuiAudioSettings*>(back.data()));
