@@ -187,35 +187,32 @@ void DiceTimes(CBaseTransaction&, CParamManage* p) {
 // The game-state text is passed on before the room login is complete too.
 void GameInfo(CBaseTransaction&, CParamManage* p) {
     const int32_t value = Int(p);
-    int32_t n = 0;
-    const uint8_t* text = ByteList(p, n);
+    const std::string text = CountedText(p);
     if (Net::INetListener* l = L())
-        l->onRecvGameInfo(value, reinterpret_cast<const char*>(text), n);
+        l->onRecvGameInfo(value, text.c_str(), static_cast<int32_t>(text.size()));
 }
 
 void RoomGameReward(CBaseTransaction&, CParamManage* p) {
     const int32_t game = Int(p);
     const int32_t user = Int(p);
-    int32_t n = 0;
-    const uint8_t* name = ByteList(p, n);
+    const std::string name = CountedText(p);
     const int32_t reward = Int(p);
     if (!TokenRoom())
         return;
     UserRecord known;
     D().GetUserOrEmpty(known, user);  // read, as the room does, but not passed on
     if (Net::INetListener* l = L())
-        l->broadcastRoomGameReward(game, user, reinterpret_cast<const char*>(name), n, reward);
+        l->broadcastRoomGameReward(game, user, name.c_str(), static_cast<int32_t>(name.size()), reward);
 }
 
 void KtvRoomInfo(CBaseTransaction&, CParamManage* p) {
     const int32_t value = Int(p);
     const int32_t state = Int(p);
-    int32_t n = 0;
-    const uint8_t* text = ByteList(p, n);
+    const std::string text = CountedText(p);
     if (!TokenRoom())
         return;
     if (Net::INetListener* l = L())
-        l->onGetKtvRoomInfo(value, reinterpret_cast<const char*>(text), n, state);
+        l->onGetKtvRoomInfo(value, text.c_str(), static_cast<int32_t>(text.size()), state);
 }
 
 HandlerRegistrar a1(HandlerId::OnRecvPcData, &StatisticsStep);

@@ -222,22 +222,13 @@ void LotteryBroadcast(CBaseTransaction& v, CParamManage* p) {
 void LobbyGameReward(CBaseTransaction&, CParamManage* p) {
     const int32_t game = Int(p);
     const int32_t user = Int(p);
-    int32_t length = p ? p->ReadInt() : 0;
-    const char* name = nullptr;
-    if (p && length > 0) {
-        if (p->Capacity() && static_cast<uint32_t>(length) > p->Left())
-            length = static_cast<int32_t>(p->Left());
-        name = reinterpret_cast<const char*>(p->Cursor());
-        p->Read(nullptr, 1, static_cast<uint32_t>(length));
-    } else {
-        length = 0;
-    }
+    const std::string name = CountedText(p);
     const int32_t reward = Int(p);
     const int32_t room = Int(p);
     if (!GetRequestInstance().IsTokenLoginRoom())
         return;
     if (Net::INetListener* l = L())
-        l->broadcastLobbyGameReward(game, user, name ? name : "", length, reward, room);
+        l->broadcastLobbyGameReward(game, user, name.c_str(), static_cast<int32_t>(name.size()), reward, room);
 }
 
 void SealNotice(CBaseTransaction& v, CParamManage* p) {
