@@ -1,10 +1,16 @@
 #include "platform/CodePage.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "platform/Sync.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +138,46 @@ TEST(Path, ExePathAndListing) {
     plat::listFolder(dir + "/no-such-folder", "*", names);
     EXPECT_EQ(names.size(), 1u);
     EXPECT_EQ(plat::toNativePath("a\\b\\c"), "a/b/c");
+}
+
+// A program whose file is replaced while it runs (an update, or the
+// journal that rolls it back) still gives its own path, not the name the
+// system gives a replaced file. The test runs a copy of itself that
+// replaces its own file and writes what exePath says.
+TEST(Path, ExePathSurvivesTheProgramsFileBeingReplaced) {
+    if (const char* out = std::getenv("PLATFORM_REPLACED_EXE_OUT")) {
+        const std::string self = plat::exePath();
+        const std::string fresh = self + ".new";
+        std::FILE* f = std::fopen(fresh.c_str(), "w");
+        const bool replaced = f && std::fclose(f) == 0 && std::rename(fresh.c_str(), self.c_str()) == 0;
+        std::FILE* o = std::fopen(out, "w");
+        if (o) {
+            std::fputs(replaced ? plat::exePath().c_str() : "not replaced", o);
+            std::fclose(o);
+        }
+        std::_Exit(0);
+    }
+    char folder[] = "/tmp/platexeXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string copy = std::string(folder) + "/lumeno";
+    const std::string out = std::string(folder) + "/said";
+    std::string bytes;
+    ASSERT_TRUE(plat::readWholeFile(plat::exePath(), bytes));
+    std::FILE* f = std::fopen(copy.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    ::chmod(copy.c_str(), 0755);
+    const int pid = plat::startProcess({"/usr/bin/env", "PLATFORM_REPLACED_EXE_OUT=" + out, copy,
+                                        "--gtest_filter=Path.ExePathSurvivesTheProgramsFileBeingReplaced"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(plat::waitProcess(pid));
+    std::string said;
+    EXPECT_TRUE(plat::readWholeFile(out, said));
+    EXPECT_EQ(said, copy);
+    for (const std::string& p : {copy, out})
+        ::unlink(p.c_str());
+    ::rmdir(folder);
 }
 
 // A parser's text has the line ends TinyXML's file loader makes and zero
