@@ -4,6 +4,8 @@
 #include "app/GameLog.h"
 #include "chat/ChatMarkup.h"
 
+#include "platform/FileName.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -178,7 +180,7 @@ void CSongReplayFolder::update() {
 void CSongReplayFolder::convertToMp3(const std::string& folder, const RecordingInfo& info,
                                      const std::string& wavName) {
     const std::string source = folder + "/" + wavName;
-    const std::string target = folder + "/" + makeRecordingName(info);
+    const std::string target = folder + "/" + plat::diskName(makeRecordingName(info));
     GAME_LOG(GAME_TAG, "CSongReplayFolder::convertToMp3 ", source, " -> ", target);
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_workersLeft;
@@ -301,7 +303,7 @@ void CSongReplayFolder::openFolder(const std::string& folder, int index) {
 void CSongReplayFolder::parseRecordingName(const std::string& name, RecordingInfo& out) {
     std::memset(&out, 0, sizeof out);
     const size_t slash = name.rfind('/');
-    std::string rest = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string rest = plat::textOfDiskName(slash == std::string::npos ? name : name.substr(slash + 1));
     char(*fields[3])[260] = {&out.songName, &out.singerName, &out.timeText};
     for (auto* field : fields) {
         const size_t at = rest.find(kSeparator);

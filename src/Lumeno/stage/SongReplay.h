@@ -49,7 +49,8 @@ public:
     // listed the oldest recording goes first. The new record goes to the
     // listener.
     void update() override;
-    // Starts converting folder/wavName to the MP3 named from the record.
+    // Starts converting folder/wavName to the MP3 named from the record (its
+    // name on disk in UTF-8).
     void convertToMp3(const std::string& folder, const RecordingInfo& info, const std::string& wavName) override;
     // One record per listed recording, in list order (the list is the
     // folder's as scanned and kept since).
@@ -59,11 +60,13 @@ public:
     void deleteRecording(const std::string& folder, int index) override;
     void openFolder(const std::string& folder, int index) override;
 
-    // "song=●=nickname=●=time=●=score.mp3" read back (path allowed).
+    // "song=●=nickname=●=time=●=score.mp3" read back from its name on disk
+    // (path allowed; UTF-8, or the code page of earlier versions).
     static void parseRecordingName(const std::string& name, RecordingInfo& out);
-    // The file name of a recording: the texts cleared of path separators,
-    // control characters and a leading dot, cut on whole characters; the
-    // score held to three digits.
+    // The file name of a recording as a text: the texts cleared of path
+    // separators, control characters and a leading dot, cut on whole
+    // characters; the score held to three digits. On disk it is that text in
+    // UTF-8.
     static std::string makeRecordingName(const RecordingInfo& info);
 
     // Receives the record of each conversion update() takes (on the main thread).

@@ -11,6 +11,7 @@
 #include "store/GameInfo.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileName.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 
@@ -91,7 +92,7 @@ void CStateStageSing::eventAvTotalGrade(intptr_t scoreAddress, intptr_t sentence
     std::snprintf(clock, sizeof clock, "_%02u-%02u-%02u", static_cast<unsigned>(now.tm_hour),
                   static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec));
     const std::string source = inFolder(folder, kRecording);
-    const std::string target = inFolder(folder, entry.songName + "_" + scoreText + clock + ".wav");
+    const std::string target = inFolder(folder, plat::diskName(entry.songName + "_" + scoreText + clock + ".wav"));
     if (entry.songName.find_first_of(kNotInFileNames) == std::string::npos && plat::fileExists(source))
         renameKeepingTarget(source, target);
 

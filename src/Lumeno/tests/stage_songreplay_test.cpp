@@ -4,6 +4,7 @@
 #include "stage/SongReplay.h"
 
 #include "gameinfo/Fakes.h"
+#include "platform/FileName.h"
 
 #include <gtest/gtest.h>
 
@@ -165,10 +166,13 @@ TEST_F(SongReplay, OnlyASilentConverterThatWritesTheMp3IsListed) {
         if (c.listed) {
             EXPECT_STREQ(converted[0].songName, "My Song");
             EXPECT_EQ(converted[0].score, 87u);
-            EXPECT_EQ(names(replay).back(), "My Song" + kSep + "Ann" + kSep + "01-02-03" + kSep + "87.mp3");
+            EXPECT_EQ(names(replay).back(),
+                      plat::diskName("My Song" + kSep + "Ann" + kSep + "01-02-03" + kSep + "87.mp3"));
         }
-        std::remove((folder + "/" + CSongReplayFolder::makeRecordingName(record("My Song", "Ann", "01-02-03", 87)))
-                        .c_str());
+        std::remove(
+            (folder + "/" +
+             plat::diskName(CSongReplayFolder::makeRecordingName(record("My Song", "Ann", "01-02-03", 87))))
+                .c_str());
     }
 }
 
@@ -180,8 +184,47 @@ TEST_F(SongReplay, BlanksAndQuotesReachTheConverterAsTwoArguments) {
         script("conv", "printf '%s|' \"$#\" \"$1\" \"$2\" > '" + log + "'; printf x > \"$2\""));
     replay.convertToMp3(folder, record("so \"ng\" $(x)", "n", "t", 1), "r.wav");
     waitFor(replay);
-    EXPECT_EQ(readAll(log),
-              "2|" + folder + "/r.wav|" + folder + "/so \"ng\" $(x)" + kSep + "n" + kSep + "t" + kSep + "1.mp3|");
+    EXPECT_EQ(readAll(log), "2|" + folder + "/r.wav|" + folder + "/" +
+                                plat::diskName("so \"ng\" $(x)" + kSep + "n" + kSep + "t" + kSep + "1.mp3") + "|");
+}
+
+// A recording's name is UTF-8 on disk, as file managers, shells and archive
+// tools here read it; the program reads its texts back in its code page. A
+// recording an earlier version wrote under the code page's bytes is still
+// listed, read, played and deleted.
+TEST_F(SongReplay, NamesAreUtf8OnDiskAndOldCodePageNamesStillWork) {
+    const std::string folder = dir.path() + "/recs";
+    mkdir(folder.c_str(), 0755);
+    // U+4E2D U+6587 ("zhongwen"): D6 D0 CE C4 in code page 936.
+    const std::string song = "\xD6\xD0\xCE\xC4";
+    const std::string utf8Sep = "=\xE2\x97\x8F=";
+    const std::string old = "Old" + kSep + "N" + kSep + "T" + kSep + "3.mp3";
+    recording(folder, old, 1000);
+    const std::string log = dir.path() + "/opened";
+    CSongReplayFolder replay(script("conv", "printf mp3 > \"$2\""),
+                             script("open", "printf '%s\\n' \"$1\" >> '" + log + "'"));
+    replay.loadRecordings(folder);
+    std::vector<RecordingInfo> converted;
+    replay.onConverted = [&converted](const RecordingInfo& r) { converted.push_back(r); };
+    replay.convertToMp3(folder, record(song.c_str(), "Ann", "T", 87), "w.wav");
+    waitFor(replay);
+    replay.update();
+    const std::string written = "\xE4\xB8\xAD\xE6\x96\x87" + utf8Sep + "Ann" + utf8Sep + "T" + utf8Sep + "87.mp3";
+    EXPECT_EQ(access((folder + "/" + written).c_str(), F_OK), 0) << "the UTF-8 name";
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(std::string(converted[0].songName), song);
+    EXPECT_EQ(names(replay), (std::vector<std::string>{old, written}));
+    std::vector<RecordingInfo> rows;
+    replay.refreshList(folder, rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::string(rows[0].songName), "Old");
+    EXPECT_EQ(rows[0].score, 3u);
+    EXPECT_EQ(std::string(rows[1].songName), song);
+    EXPECT_EQ(std::string(rows[1].singerName), "Ann");
+    replay.playRecording(folder, 0);
+    EXPECT_EQ(readAll(log), folder + "/" + old + "\n");
+    replay.deleteRecording(folder, 0);
+    EXPECT_NE(access((folder + "/" + old).c_str(), F_OK), 0);
 }
 
 TEST_F(SongReplay, ElevenListedThenOneMoreDeletesTheOldest) {

@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/FileName.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
@@ -176,6 +177,40 @@ TEST(Path, ExePathSurvivesTheProgramsFileBeingReplaced) {
     EXPECT_TRUE(plat::readWholeFile(out, said));
     EXPECT_EQ(said, copy);
     for (const std::string& p : {copy, out})
+        ::unlink(p.c_str());
+    ::rmdir(folder);
+}
+
+// Names made from texts are UTF-8 on disk and read back as the program's
+// code page; a name written earlier in the code page stays as it is and is
+// still found.
+TEST(FileName, TextsBecomeUtf8NamesAndOldCodePageNamesAreStillFound) {
+    // "=●=" and U+4E2D U+6587: A1 F1 and D6 D0 CE C4 in code page 936.
+    const std::string text = "1=\xA1\xF1=\xD6\xD0\xCE\xC4.mp3";
+    const std::string utf8 = "1=\xE2\x97\x8F=\xE4\xB8\xAD\xE6\x96\x87.mp3";
+    struct Case {
+        const char* what;
+        std::string text, disk;
+    } cases[] = {
+        {"code page text", text, utf8},
+        {"plain ASCII", "Song=1.mp3", "Song=1.mp3"},
+        {"not code page 936", "a\xFF", "a\xFF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::diskName(c.text), c.disk) << c.what;
+    EXPECT_EQ(plat::textOfDiskName(utf8), text);
+    EXPECT_EQ(plat::textOfDiskName(text), text) << "a name an earlier version wrote in the code page";
+    EXPECT_EQ(plat::textOfDiskName("Song=1.mp3"), "Song=1.mp3");
+
+    char folder[] = "/tmp/platnameXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string in = std::string(folder) + "/";
+    EXPECT_EQ(plat::pathOfText(folder, text), in + utf8) << "neither there: the new name";
+    std::fclose(std::fopen((in + text).c_str(), "w"));
+    EXPECT_EQ(plat::pathOfText(folder, text), in + text) << "only the old name there";
+    std::fclose(std::fopen((in + utf8).c_str(), "w"));
+    EXPECT_EQ(plat::pathOfText(in, text), in + utf8) << "both there";
+    for (const std::string& p : {in + text, in + utf8})
         ::unlink(p.c_str());
     ::rmdir(folder);
 }
