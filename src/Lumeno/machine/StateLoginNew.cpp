@@ -2,6 +2,8 @@
 
 #include "app/AccountsFile.h"
 #include "app/AppContext.h"
+#include "app/FrameApp.h"
+#include "app/FrameMedia.h"
 #include "store/GameInfo.h"
 #include "machine/GameServices.h"
 #include "app/HostExchange.h"
@@ -13,7 +15,10 @@
 
 #include "base/MD5.h"
 #include "base/Utility.h"
+#include "platform/Path.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 bool justLoggedIn = false;
@@ -103,7 +108,25 @@ std::string savedAccountsPath() {
     CAppContext* app = CAppContext::existing();
     if (!app)
         return std::string();
-    return narrowOf(app->media.DirUserConfig) + narrowOf(app->media.FileUserCfgConfig);
+    const std::string folder = narrowOf(app->media.DirUserConfig);
+    const std::string name = narrowOf(app->media.FileUserCfgConfig);
+    const std::string path = JoinPath(folder, name);
+    if (folder.empty() || name.empty())
+        return path;
+    if (!plat::folderExists(folder))
+        makeDirectoryTree(folder);
+    // Earlier versions joined the two without a separator and kept the file
+    // beside the folder: it is moved to its place, once, so that the account
+    // saved in it stays.
+    const std::string misplaced = folder + name;
+    if (misplaced != path && !plat::fileExists(path) && plat::fileExists(misplaced)) {
+        if (std::rename(misplaced.c_str(), path.c_str()) != 0) {
+            GAME_LOG(GAME_TAG, "saved accounts stay at ", misplaced, ": not movable to ", path, " (", errno, ")");
+            return misplaced;
+        }
+        GAME_LOG(GAME_TAG, "saved accounts moved from ", misplaced, " to ", path);
+    }
+    return path;
 }
 
 IGuiLogin* CStateLoginNew::loginForm() const {
