@@ -131,6 +131,7 @@ private:
     ISoundModuleManager* sound_ = nullptr;  // released, never deleted
     float musicVolume_ = 0.0f;
     std::unique_ptr<CRecordingMuteListener> recordingMuteListener_;
+    std::unique_ptr<CSongStatusListener> songStatusListener_;
     std::vector<PrivateVj> privateVjs_;
     bool privateVjDefaultMuted_ = true;
     AvBlock mainBlock_{}, vjBlock_{}, privateVjBlock_{};

@@ -50,4 +50,20 @@ std::string pathOfText(const std::string& folder, const std::string& text) {
     return named;
 }
 
+std::u16string widePath(const std::string& path) {
+    std::u16string wide;
+    if (!toUtf16(path.data(), path.size(), CodePage::Utf8, wide))
+        toUtf16(path.data(), path.size(), CodePage::Cp936, wide);
+    return wide;
+}
+
+std::string diskPath(const std::u16string& path) {
+    std::string utf8, codePage;
+    fromUtf16(path.data(), path.size(), CodePage::Utf8, utf8);
+    if (!present(utf8) && fromUtf16(path.data(), path.size(), CodePage::Cp936, codePage) && codePage != utf8 &&
+        present(codePage))
+        return codePage;
+    return utf8;
+}
+
 }  // namespace plat

@@ -24,4 +24,11 @@ std::string textOfDiskName(const std::string& name);
 // one.
 std::string pathOfText(const std::string& folder, const std::string& text);
 
+// A path as the system names it (UTF-8, or the code page's bytes of a file an
+// earlier version wrote) in UTF-16, for the interfaces that take wide paths.
+std::u16string widePath(const std::string& path);
+// The path on disk of a wide path: its UTF-8 form, or, when only its code
+// page form names a file (written by an earlier version), that one.
+std::string diskPath(const std::u16string& path);
+
 }  // namespace plat

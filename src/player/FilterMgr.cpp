@@ -3,7 +3,7 @@
 #include "FilterMgr.h"
 
 #include "PlayerLog.h"
-#include "platform/CodePage.h"
+#include "platform/FileName.h"
 
 #include <cstdio>
 
@@ -176,7 +176,7 @@ bool CFilterMgr::LoadFile() {
         return false;
     }
     std::u16string wide;
-    plat::toUtf16(path_.data(), std::min<size_t>(path_.size(), 260), plat::CodePage::Cp936, wide);
+    wide = plat::widePath(path_.substr(0, 260));
     HRESULT hr = source->Load(wide.c_str(), nullptr);
     if (mg::failed(hr)) {
         PLAYER_LOG(LOG_WARNING, "Play.dll CFilterMgr::LoadFile  Load failed.ErrorCode:[%x]",
@@ -231,7 +231,7 @@ bool CFilterMgr::ConnectVs4File() {
 
 bool CFilterMgr::ConnectOtherFilter() {
     std::u16string wide;
-    plat::toUtf16(path_.data(), std::min<size_t>(path_.size(), 260), plat::CodePage::Cp936, wide);
+    wide = plat::widePath(path_.substr(0, 260));
     HRESULT hr = graph_->RenderFile(wide);
     if (hr != S_OK) {
         PLAYER_LOG(LOG_ERROR,

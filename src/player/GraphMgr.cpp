@@ -1,7 +1,7 @@
 #include "GraphMgr.h"
 
 #include "PlayerLog.h"
-#include "platform/CodePage.h"
+#include "platform/FileName.h"
 
 #include <cmath>
 #include <cstring>
@@ -149,7 +149,7 @@ int CGraphMgr::AutoConnent(const char* path) {
     filterMgr_->RemoveAllFilter();
     std::u16string wide;
     std::string narrow(path ? path : "");
-    plat::toUtf16(narrow.data(), std::min<size_t>(narrow.size(), 260), plat::CodePage::Cp936, wide);
+    wide = plat::widePath(narrow.substr(0, 260));
     HRESULT hr = graph_->RenderFile(wide);
     if (hr != mg::S_OK) {
         PLAYER_LOG(LOG_ERROR,
@@ -252,6 +252,8 @@ int CGraphMgr::GetGraphEvent() {
             return p1 == 0 ? kGraphEventBufferingEnded : kGraphEventBufferingStarted;
         if (code == mg::EC_COMPLETE)
             return kGraphEventComplete;
+        if (code == mg::EC_ERRORABORT)
+            return kGraphEventError;
     }
     return kGraphEventNone;
 }

@@ -210,8 +210,14 @@ TEST(FileName, TextsBecomeUtf8NamesAndOldCodePageNamesAreStillFound) {
     EXPECT_EQ(plat::pathOfText(folder, text), in + text) << "only the old name there";
     std::fclose(std::fopen((in + utf8).c_str(), "w"));
     EXPECT_EQ(plat::pathOfText(in, text), in + utf8) << "both there";
-    for (const std::string& p : {in + text, in + utf8})
-        ::unlink(p.c_str());
+    // Wide paths, as the player's interfaces take them, come back to the
+    // file on disk under either name.
+    EXPECT_EQ(plat::widePath(in + utf8), plat::widePath(in + text)) << "the same name either way";
+    EXPECT_EQ(plat::diskPath(plat::widePath(in + utf8)), in + utf8);
+    ::unlink((in + utf8).c_str());
+    EXPECT_EQ(plat::diskPath(plat::widePath(in + text)), in + text) << "only the old name there";
+    ::unlink((in + text).c_str());
+    EXPECT_EQ(plat::diskPath(plat::widePath(in + text)), in + utf8) << "neither there";
     ::rmdir(folder);
 }
 
