@@ -159,8 +159,11 @@ void CSongReplayFolder::update() {
     }
     m_exited.clear();
     while (!m_failures.empty()) {
-        GAME_LOG(GAME_TAG, m_failures.front());
+        const Failure f = m_failures.front();
         m_failures.pop_front();
+        GAME_LOG(GAME_TAG, f.output);
+        if (onFailed)
+            onFailed(f.target);
     }
     if (m_finished.empty())
         return;
@@ -240,10 +243,14 @@ void CSongReplayFolder::convertWorker(std::string source, std::string target) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running.erase(std::this_thread::get_id());
     m_exited.push_back(std::this_thread::get_id());
+    // What a failed converter wrote (a disk that ran full) is no recording.
+    struct stat left {};
+    if (!converted && stat(target.c_str(), &left) == 0 && S_ISREG(left.st_mode))
+        std::remove(target.c_str());
     if (converted)
         m_finished.push_back(target);
     else
-        m_failures.push_back(output);
+        m_failures.push_back({target, output});
     --m_workersLeft;
     m_done.notify_all();
 }

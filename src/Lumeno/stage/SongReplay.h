@@ -71,6 +71,9 @@ public:
 
     // Receives the record of each conversion update() takes (on the main thread).
     std::function<void(const RecordingInfo&)> onConverted;
+    // Receives the MP3's path of each conversion that failed (on the main
+    // thread, from update()); what the converter left of it is gone.
+    std::function<void(const std::string&)> onFailed;
 
     const std::list<std::string>& recordings() const { return m_listNames; }
     // Conversions still running.
@@ -90,7 +93,10 @@ private:
     std::mutex m_mutex;  // guards the finished queue and the running converters
     std::condition_variable m_done;
     std::deque<std::string> m_finished;
-    std::deque<std::string> m_failures;          // what failed conversions printed, logged by update()
+    struct Failure {
+        std::string target, output;
+    };
+    std::deque<Failure> m_failures;              // failed conversions, logged and told by update()
     std::map<std::thread::id, pid_t> m_running;  // worker -> converter pid (0 before it starts)
     size_t m_workersLeft = 0;
     std::vector<std::thread::id> m_exited;  // workers that ended, joined by update()

@@ -5,6 +5,7 @@
 
 #include "gameinfo/Fakes.h"
 #include "platform/FileName.h"
+#include "platform/tests/FullFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -158,11 +159,18 @@ TEST_F(SongReplay, OnlyASilentConverterThatWritesTheMp3IsListed) {
         CSongReplayFolder replay(script("conv" + std::to_string(n++), c.body));
         replay.loadRecordings(folder);
         std::vector<RecordingInfo> converted;
+        std::vector<std::string> failed;
         replay.onConverted = [&converted](const RecordingInfo& r) { converted.push_back(r); };
+        replay.onFailed = [&failed](const std::string& mp3) { failed.push_back(mp3); };
         replay.convertToMp3(folder, record("My Song", "Ann", "01-02-03", 87), "last rec.wav");
         waitFor(replay);
         replay.update();
         EXPECT_EQ(converted.size(), c.listed ? 1u : 0u) << c.name;
+        const std::string mp3 =
+            folder + "/" +
+            plat::diskName(CSongReplayFolder::makeRecordingName(record("My Song", "Ann", "01-02-03", 87)));
+        EXPECT_EQ(failed, c.listed ? std::vector<std::string>{} : std::vector<std::string>{mp3}) << c.name;
+        EXPECT_EQ(access(mp3.c_str(), F_OK) == 0, c.listed) << c.name << ": what a failed converter wrote goes";
         if (c.listed) {
             EXPECT_STREQ(converted[0].songName, "My Song");
             EXPECT_EQ(converted[0].score, 87u);
@@ -288,6 +296,33 @@ TEST_F(SongReplay, ReleaseEndsAConverterThatDoesNotFinish) {
 // The real converter beside the tests, on a recording made by sox: the MP3 is
 // listed and decodes to the recording's length within a frame; a broken WAV
 // is not listed.
+// The real converter with the recording folder full (or read-only): no part
+// of an MP3 is left, and the failure is told once.
+TEST_F(SongReplay, AFolderThatTakesNoMp3KeepsNoneAndTellsIt) {
+    plattest::FullFolder full(
+        [](const std::string& folder) {
+            EXPECT_EQ(
+                std::system(("sox -n -r 44100 -c 2 -b 16 '" + folder + "/rec.wav' synth 1.5 sine 440").c_str()),
+                0);
+        },
+        512 * 1024);
+    if (!full.ready())
+        GTEST_SKIP() << "neither a tmpfs nor a read-only folder can be had here";
+    CSongReplayFolder replay;
+    std::vector<std::string> failed;
+    replay.onConverted = [](const RecordingInfo&) { ADD_FAILURE() << "converted"; };
+    replay.onFailed = [&failed](const std::string& mp3) { failed.push_back(mp3); };
+    replay.loadRecordings(full.path());
+    replay.convertToMp3(full.path(), record("Good", "N", "T", 1), "rec.wav");
+    waitFor(replay);
+    replay.update();
+    const std::string mp3 =
+        full.file(plat::diskName(CSongReplayFolder::makeRecordingName(record("Good", "N", "T", 1))));
+    EXPECT_EQ(failed, std::vector<std::string>{mp3}) << "in " << full.how();
+    EXPECT_NE(access(mp3.c_str(), F_OK), 0) << "in " << full.how();
+    EXPECT_TRUE(replay.recordings().empty());
+}
+
 TEST_F(SongReplay, SoxRecordingConvertedByTheConverter) {
     const std::string folder = dir.path();
     ASSERT_EQ(std::system(
