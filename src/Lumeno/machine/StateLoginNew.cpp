@@ -110,9 +110,10 @@ std::string savedAccountsPath() {
         return std::string();
     const std::string folder = narrowOf(app->media.DirUserConfig);
     const std::string name = narrowOf(app->media.FileUserCfgConfig);
-    const std::string path = JoinPath(folder, name);
+    // A descriptor without one of the two names leaves nothing to join.
     if (folder.empty() || name.empty())
-        return path;
+        return folder + name;
+    const std::string path = JoinPath(folder, name);
     if (!plat::folderExists(folder))
         makeDirectoryTree(folder);
     // Earlier versions joined the two without a separator and kept the file

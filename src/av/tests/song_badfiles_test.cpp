@@ -168,8 +168,9 @@ TEST_F(SongBadFiles, EachBadFileIsRefusedOrReported) {
         c.spoil(files, *av);
         const Sung s = sing(files);
         EXPECT_EQ(s.loaded, c.loads);
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(s.length > 0, c.hasLength) << "length " << s.length;
+        }
         if (c.loads && c.hasLength) {
             EXPECT_TRUE(s.ended) << "the song's total came";
             EXPECT_EQ(s.sentences > 0, c.graded) << s.sentences << " sentences graded";
