@@ -150,7 +150,8 @@ void CAvImpl::update(int value) {
     if (recordingMuteListener_ && recordingMuteListener_->takeChange(&captureFailed))
         listener_->onAudioCaptureState(captureFailed);
     // A song whose file broke off ends early: the singer is told why.
-    if (songStatusListener_->takeBrokenOff()) {
+    if (songStatusListener_->takeBrokenOff() && !brokenOffTold_) {
+        brokenOffTold_ = true;
         AV_LOG(ERROR_AV_TAG, "the song's file broke off while it played.");
         listener_->onPlaySongError(kSongFileBrokenOff);
     }

@@ -42,6 +42,7 @@ bool CAvImpl::singerPlaySong(int, int) {
     IPartPlayerBase* player = sound_->GetPartPlayerBase();
     IPartBaseFunc* base = sound_->GetPartBaseFunc();
     songStatusListener_->takeBrokenOff();  // a report of the song before goes
+    brokenOffTold_ = false;
     if (IPartPlayerAdv* adv = sound_->GetPartPlayerAdv())
         adv->SetSongStatusListener(songStatusListener_.get());
     if (!player || player->Play() == -1) {
