@@ -5,6 +5,7 @@
 #include "PlayerLog.h"
 #include "platform/FileName.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace player {
@@ -164,6 +165,14 @@ void CFilterMgr::RemoveUnconnected() {
     }
 }
 
+bool mediaPathWide(const std::string& path, std::u16string& wide) {
+    wide.clear();
+    if (path.size() >= PATH_MAX)
+        return false;
+    wide = plat::widePath(path);
+    return !wide.empty() || path.empty();
+}
+
 bool CFilterMgr::LoadFile() {
     if (filters_.empty()) {
         PLAYER_LOG(LOG_ERROR, "Play.dll CFilterMgr::LoadFile  m_vtFilter.empty failed.");
@@ -176,7 +185,11 @@ bool CFilterMgr::LoadFile() {
         return false;
     }
     std::u16string wide;
-    wide = plat::widePath(path_.substr(0, 260));
+    if (!mediaPathWide(path_, wide)) {
+        PLAYER_LOG(LOG_WARNING, "Play.dll CFilterMgr::LoadFile  path too long or not convertible:%s",
+                   path_.c_str());
+        return false;
+    }
     HRESULT hr = source->Load(wide.c_str(), nullptr);
     if (mg::failed(hr)) {
         PLAYER_LOG(LOG_WARNING, "Play.dll CFilterMgr::LoadFile  Load failed.ErrorCode:[%x]",
@@ -231,7 +244,11 @@ bool CFilterMgr::ConnectVs4File() {
 
 bool CFilterMgr::ConnectOtherFilter() {
     std::u16string wide;
-    wide = plat::widePath(path_.substr(0, 260));
+    if (!mediaPathWide(path_, wide)) {
+        PLAYER_LOG(LOG_ERROR, "Play.dll CFilterMgr::ConnectOtherFilter path too long or not convertible:%s",
+                   path_.c_str());
+        return false;
+    }
     HRESULT hr = graph_->RenderFile(wide);
     if (hr != S_OK) {
         PLAYER_LOG(LOG_ERROR,

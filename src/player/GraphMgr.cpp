@@ -1,7 +1,6 @@
 #include "GraphMgr.h"
 
 #include "PlayerLog.h"
-#include "platform/FileName.h"
 
 #include <cmath>
 #include <cstring>
@@ -148,8 +147,11 @@ int CGraphMgr::AutoConnent(const char* path) {
         return 3;
     filterMgr_->RemoveAllFilter();
     std::u16string wide;
-    std::string narrow(path ? path : "");
-    wide = plat::widePath(narrow.substr(0, 260));
+    if (!mediaPathWide(path ? path : "", wide)) {
+        PLAYER_LOG(LOG_ERROR, "Play.dll CGraphMgr::AutoConnent  path too long or not convertible:%s",
+                   path ? path : "");
+        return 3;
+    }
     HRESULT hr = graph_->RenderFile(wide);
     if (hr != mg::S_OK) {
         PLAYER_LOG(LOG_ERROR,
