@@ -143,6 +143,16 @@ TEST(DebugDumps, AnEmptyDumpIsAHeaderOf44BytesAndADumpTakesItsFormat) {
     EXPECT_FALSE(std::ifstream(dir.file("Mix.wav")).good());
 }
 
+// The module's daily log file of today.
+std::string todaysModuleLog() {
+    const std::time_t now = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&now, &lt);
+    char name[64];
+    std::strftime(name, sizeof name, "Log/Sonmod%Y%m%d.log", &lt);
+    return programFolder() + name;
+}
+
 // A recording the disk does not take (a full or read-only folder) is not
 // left cut off: the dump goes, and it is logged once, not for every frame.
 TEST(DebugDumps, ADumpTheDiskDoesNotTakeIsRemovedAndLoggedOnce) {
@@ -161,12 +171,7 @@ TEST(DebugDumps, ADumpTheDiskDoesNotTakeIsRemovedAndLoggedOnce) {
         d.append(Dump::Mix, frame.data(), static_cast<int>(frame.size()));
     d.closeAll();
     EXPECT_FALSE(std::ifstream(full.file("Mix.wav")).good()) << "in " << full.how();
-    const std::time_t now = std::time(nullptr);
-    std::tm lt{};
-    localtime_r(&now, &lt);
-    char name[64];
-    std::strftime(name, sizeof name, "Log/Sonmod%Y%m%d.log", &lt);
-    std::ifstream log(programFolder() + name);
+    std::ifstream log(todaysModuleLog());
     int said = 0;
     for (std::string line; std::getline(log, line);)
         said += line.find(full.file("Mix.wav")) != std::string::npos;
@@ -176,12 +181,8 @@ TEST(DebugDumps, ADumpTheDiskDoesNotTakeIsRemovedAndLoggedOnce) {
 TEST(ModuleLog, LinesGoToTheModulesDailyFile) {
     SONLOG(LOG_INFO, "Sonmod.dll log test %d.", 42);
     SONLOG(LOG_DEBUG, "Sonmod.dll not written.");
-    const std::time_t now = std::time(nullptr);
-    std::tm lt{};
-    localtime_r(&now, &lt);
-    char name[64];
-    std::strftime(name, sizeof name, "Log/Sonmod%Y%m%d.log", &lt);
-    std::ifstream f(programFolder() + name);
+    const std::string name = todaysModuleLog();
+    std::ifstream f(name);
     ASSERT_TRUE(f.good()) << name;
     std::string line, found;
     bool debug = false;
