@@ -7,9 +7,9 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "app/AppContext.h"
-#include "app/GameLog.h"
-#include "app/FrameMedia.h"
+#include "common/AppContext.h"
+#include "common/FrameMedia.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
 #include "stage/StageText.h"

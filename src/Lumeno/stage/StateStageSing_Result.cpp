@@ -6,8 +6,8 @@
 
 #include "stage/LocalClock.h"
 
-#include "app/AppContext.h"
-#include "app/RendererModule.h"
+#include "common/AppContext.h"
+#include "common/RendererModule.h"
 #include "base/LogMgr.h"
 #include "store/GameInfo.h"
 
