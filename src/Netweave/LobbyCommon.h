@@ -61,22 +61,6 @@ T Record(CParamManage* p) {
         p->Read(&out, sizeof(T), 1);
     return out;
 }
-// A text handed to a listener as pointer and length: the block's count and
-// that many bytes (no more than the block holds), copied, so that a NUL
-// stands behind them even when the sender left it out. The size is the
-// stored count.
-inline std::string CountedText(CParamManage* p) {
-    if (!p)
-        return std::string();
-    int32_t n = p->ReadInt();
-    if (n <= 0)
-        return std::string();
-    if (p->Capacity() && static_cast<uint32_t>(n) > p->Left())
-        n = static_cast<int32_t>(p->Left());
-    std::string text(static_cast<size_t>(n), '\0');
-    p->Read(&text[0], 1, static_cast<uint32_t>(n));
-    return text;
-}
 template <typename T>
 inline std::string FieldText(const T& field) {
     return std::string(field, strnlen(field, sizeof(field)));
@@ -100,6 +84,8 @@ inline UserRecord User(int32_t id) {
     u.data.userIdx = id;
     return u;
 }
+// Mine.
+inline UserRecord Me() { return User(D().myUserId); }
 
 }  // namespace detail
 }  // namespace lobby

@@ -146,7 +146,8 @@ public:
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
     void eventGuiChatOnCrownFace(intptr_t fromChat) override;
     // The room notice form shows the room notice after the room base's steps.
-    void eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText, const Net::_tNetRoomInfo& room) override;
+    void eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText,
+                              const Net::_tNetRoomInfo& room) override;
 
     // ---- microphones: the singing queue, the hand-over, the stage and
     // video buttons, the host and private microphones (StateRoomHundredNew_Mics.cpp) ----
