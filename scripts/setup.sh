@@ -16,7 +16,7 @@ PACKAGES=(
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
   ffmpeg x265 libde265-dev libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libx265-dev
   qtbase5-dev libarchive-dev
-  libv4l-dev libswscale-dev fonts-wqy-zenhei
+  libv4l-dev libswscale-dev libyuv-dev fonts-wqy-zenhei
   libespeak-ng-dev libsamplerate0-dev libmbedtls-dev libomp-14-dev
   pocketsphinx pocketsphinx-en-us libpocketsphinx-dev libsphinxbase-dev
   libminizip-dev unzip

@@ -259,5 +259,26 @@ TEST(Converters, WideConvertersAgreeWithTheTables) {
         }
 }
 
+// Every chroma pair, each against lumas from black to white, through the
+// planar converters (the wide ones split the products into 16-bit halves).
+TEST(Converters, WideConvertersAgreeWithTheTablesOnEveryChromaPair) {
+    constexpr int w = 1024, h = 512;  // 512 x 256 chroma samples: each (u, v) twice
+    for (FormatCode code : {kFormatI420, kFormatYV12}) {
+        std::vector<uint8_t> in(pictureBytes(code, w, h));
+        for (int i = 0; i < w * h; ++i)
+            in[size_t(i)] = uint8_t(i * 37 + i / w);
+        uint8_t* first = in.data() + w * h;
+        uint8_t* second = first + (w / 2) * (h / 2);
+        for (int k = 0; k < (w / 2) * (h / 2); ++k) {
+            first[k] = uint8_t(k >> 8);
+            second[k] = uint8_t(k + (k >> 16));
+        }
+        std::vector<uint8_t> wide(size_t(w) * h * 3, 1), plain(size_t(w) * h * 3, 2);
+        convertPicture(code, in.data(), wide.data(), w, h);
+        convertPicturePlain(code, in.data(), plain.data(), w, h);
+        EXPECT_EQ(wide, plain) << formatName(code);
+    }
+}
+
 }  // namespace
 }  // namespace vidset
