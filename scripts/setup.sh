@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-filesystem-dev libboost-system-dev libboost-thread-dev
   libboost-date-time-dev
-  libssl-dev libspdlog-dev zlib1g-dev
+  libssl-dev libspdlog-dev zlib1g-dev libdeflate-dev
   libtinyxml-dev librapidxml-dev
   libcpp-httplib-dev nginx libcurl4-openssl-dev
   libasound2-dev libaubio-dev libsox-dev espeak-ng sox

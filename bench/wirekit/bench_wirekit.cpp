@@ -5,7 +5,8 @@
 // - the frame path (split, decipher, decode) beside the cipher alone on the
 //   same frames;
 // - compression of 4 KB bodies today's way (a deflate stream made and freed
-//   per body) beside the kept stream;
+//   per body) beside the kept stream and libdeflate, and inflating beside
+//   libdeflate;
 // - a request's latency to its bytes on the socket beside a thread hop
 //   through an eventfd and select that writes the same bytes (its floor),
 //   the two interleaved in one loop;
@@ -36,6 +37,9 @@
 
 #if defined(BENCH_VECTOR_FLOOR)
 #include "vector_floor.h"
+#endif
+#if defined(BENCH_LIBDEFLATE)
+#include <libdeflate.h>
 #endif
 #if defined(__x86_64__)
 #include <x86intrin.h>
@@ -253,6 +257,45 @@ void BM_ZlibInflate(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
 }
 BENCHMARK(BM_ZlibInflate)->Arg(4096);
+
+#if defined(BENCH_LIBDEFLATE)
+// The strongest deflate a user would pick here (Debian has no zlib-ng): the
+// same zlib format at the same level 6, its compressor kept as a tunnel keeps
+// its stream. Its bytes differ from compress2's; any zlib reader takes them.
+void BM_CompressLibdeflate(benchmark::State& state) {
+    auto in = textLike(size_t(state.range(0)));
+    std::vector<uint8_t> out(wk::kBodyCapacity);
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    size_t n = 0;
+    for (auto _ : state) {
+        n = libdeflate_zlib_compress(c, in.data(), in.size(), out.data(), out.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_compressor(c);
+    state.counters["bytes_out"] = double(n);
+    state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
+}
+BENCHMARK(BM_CompressLibdeflate)->Arg(256)->Arg(4096);
+
+// Inflating compress2's bytes of the same body.
+void BM_InflateLibdeflate(benchmark::State& state) {
+    auto in = textLike(size_t(state.range(0)));
+    std::vector<uint8_t> z(wk::kBodyCapacity), out(wk::kBodyCapacity);
+    size_t zn = z.size();
+    wk::compressBody(in.data(), in.size(), z.data(), zn);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        size_t got = 0;
+        if (libdeflate_zlib_decompress(d, z.data(), zn, out.data(), out.size(), &got) != LIBDEFLATE_SUCCESS ||
+            got != in.size())
+            return state.SkipWithError("libdeflate refused compress2's bytes");
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_decompressor(d);
+    state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
+}
+BENCHMARK(BM_InflateLibdeflate)->Arg(4096);
+#endif
 
 // ---- sockets ------------------------------------------------------------------------
 
