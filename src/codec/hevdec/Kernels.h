@@ -43,6 +43,10 @@ using InterpInterFn = void (*)(int16_t* dst, const uint8_t* src, ptrdiff_t srcSt
                                int fy);
 // Default bi-prediction: (a + b + 2 * kInterOffset + 64) >> 7, clipped.
 using BiAverageFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a, const int16_t* b, int w, int h);
+// Default bi-prediction of two whole-sample blocks straight from their
+// pictures: (a + b + 1) >> 1, what biAverage gives for their copies.
+using AverageCopiesFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* a, ptrdiff_t aStride,
+                                 const uint8_t* b, ptrdiff_t bStride, int w, int h);
 // Explicit weighting of one list: ((p * w + 2^(log2Wd - 1)) >> log2Wd) + o, clipped.
 using WeightUniFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a, int w, int h, int weight,
                              int offset, int log2Wd);
@@ -105,6 +109,7 @@ struct Kernels {
     InterpFn interp[2][kInterpKinds];
     InterpInterFn interpInter[2][kInterpKinds];
     BiAverageFn biAverage;
+    AverageCopiesFn averageCopies;
     WeightUniFn weightUni;
     WeightBiFn weightBi;
     DeblockLumaFn deblockLuma[2];

@@ -217,6 +217,16 @@ void biAverageAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* 
         }
 }
 
+void averageCopiesAvx2(uint8_t* dst, ptrdiff_t ds, const uint8_t* a, ptrdiff_t as, const uint8_t* b, ptrdiff_t bs,
+                       int w, int h) {
+    const int w32 = w & ~31;
+    if (w32 < w)
+        sse().averageCopies(dst + w32, ds, a + w32, as, b + w32, bs, w - w32, h);
+    for (int y = 0; y < h && w32; ++y, dst += ds, a += as, b += bs)
+        for (int x = 0; x < w32; x += 32)
+            store256(dst + x, _mm256_avg_epu8(load256(a + x), load256(b + x)));
+}
+
 void weightUniAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, int w, int h, int weight, int offset,
                    int log2Wd) {
     const int w16 = w & ~15;
@@ -274,6 +284,7 @@ void fillAvx2InterKernels(Kernels& k) {
     k.interpInter[1][kInterpV] = interpInterAvx2<4, kInterpV>;
     k.interpInter[1][kInterpHV] = interpInterAvx2<4, kInterpHV>;
     k.biAverage = biAverageAvx2;
+    k.averageCopies = averageCopiesAvx2;
     k.weightUni = weightUniAvx2;
     k.weightBi = weightBiAvx2;
 }

@@ -211,6 +211,13 @@ void interpInterSse(int16_t* dst, const uint8_t* src, ptrdiff_t ss, int w, int h
     }
 }
 
+void averageCopiesSse(uint8_t* dst, ptrdiff_t ds, const uint8_t* a, ptrdiff_t as, const uint8_t* b, ptrdiff_t bs,
+                      int w, int h) {
+    for (int y = 0; y < h; ++y, dst += ds, a += as, b += bs)
+        for (int x = 0; x < w; x += 16)
+            storeBytes16(dst + x, _mm_avg_epu8(loadBytes(a + x), loadBytes(b + x)), w - x);
+}
+
 void biAverageSse(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h) {
     const __m128i ones = _mm_set1_epi16(1), round = _mm_set1_epi32(2 * kInterOffset + 64);
     for (int y = 0; y < h; ++y, dst += ds, a += kInterStride, b += kInterStride)
@@ -466,6 +473,7 @@ void fillSse41InterKernels(Kernels& k) {
     k.interpInter[1][kInterpV] = interpInterSse<4, kInterpV>;
     k.interpInter[1][kInterpHV] = interpInterSse<4, kInterpHV>;
     k.biAverage = biAverageSse;
+    k.averageCopies = averageCopiesSse;
     k.weightUni = weightUniSse;
     k.weightBi = weightBiSse;
     k.saoBand = saoBandSse;

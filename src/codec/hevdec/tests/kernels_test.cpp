@@ -321,6 +321,33 @@ TEST_P(KernelTest, BiPredictionAndWeightingEqualTheFormulas) {
         }
 }
 
+// Two whole-sample blocks averaged from their pictures give what biAverage
+// gives for their copies.
+TEST_P(KernelTest, AveragedCopiesEqualTheBiAverageOfTheirCopies) {
+    constexpr ptrdiff_t kPicStride = 96;
+    std::vector<uint8_t> a(kPicStride * 64 + 64), b(kPicStride * 64 + 64);
+    std::uniform_int_distribution<int> d(0, 255);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<uint8_t>(d(rng_));
+        b[i] = static_cast<uint8_t>(i % 7 == 0 ? 255 - a[i] : d(rng_));
+    }
+    for (int w : {2, 4, 6, 8, 12, 16, 24, 32, 48, 64}) {
+        const int h = 5;
+        uint8_t got[8 * kStride], want[8 * kStride];
+        std::memset(got, 7, sizeof got);
+        std::memset(want, 7, sizeof want);
+        k_.averageCopies(got, kStride, a.data() + 3, kPicStride, b.data() + 1, kPicStride, w, h);
+        alignas(64) int16_t ca[hevdec::kInterStride * 8], cb[hevdec::kInterStride * 8];
+        k_.interpInter[0][hevdec::kInterpCopy](ca, a.data() + 3, kPicStride, w, h, 0, 0);
+        k_.interpInter[0][hevdec::kInterpCopy](cb, b.data() + 1, kPicStride, w, h, 0, 0);
+        k_.biAverage(want, kStride, ca, cb, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w + 2; ++x)
+                ASSERT_EQ(got[y * kStride + x], want[y * kStride + x])
+                    << GetParam().name << " width " << w << " at (" << x << ", " << y << ")";
+    }
+}
+
 TEST_P(KernelTest, SampleOffsetsEqualTheFormulas) {
     constexpr ptrdiff_t kSrcStride = 80;
     std::vector<uint8_t> src(kSrcStride * 70);
