@@ -17,6 +17,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace vidset {
 
 namespace {
@@ -190,28 +192,30 @@ __attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i y32,
 }  // namespace
 
 template <bool kUFirst>
+__attribute__((target("avx2"))) void convertPlanar420RowAvx2(const uint8_t* ys, const uint8_t* us,
+                                                             const uint8_t* vs, uint8_t* d, int from, int w) {
+    const int wider = w & ~31, wide = w & ~15;
+    for (int x = from; x < wider; x += 32)
+        pixels32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + x)),
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(us + x / 2)),
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
+    for (int x = std::max(from, wider); x < wide; x += 16)
+        pixels16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + x)),
+                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + x / 2)),
+                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
+    convertPlanar420Row<kUFirst>(ys, us, vs, d, std::max(from, wide), w);
+}
+
+template <bool kUFirst>
 __attribute__((target("avx2"))) void convertPlanar420Avx2(const uint8_t* src, uint8_t* dst, int w, int h) {
     const int cw = (w + 1) / 2, ch = (h + 1) / 2;
     const uint8_t* first = src + size_t(w) * h;
     const uint8_t* second = first + size_t(cw) * ch;
     const uint8_t* uPlane = kUFirst ? first : second;
     const uint8_t* vPlane = kUFirst ? second : first;
-    const int wider = w & ~31, wide = w & ~15;
-    for (int r = 0; r < h; ++r) {
-        const uint8_t* ys = src + size_t(r) * w;
-        const uint8_t* us = uPlane + size_t(r / 2) * cw;
-        const uint8_t* vs = vPlane + size_t(r / 2) * cw;
-        uint8_t* d = dst + size_t(h - 1 - r) * w * 3;
-        for (int x = 0; x < wider; x += 32)
-            pixels32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + x)),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(us + x / 2)),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
-        for (int x = wider; x < wide; x += 16)
-            pixels16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + x)),
-                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + x / 2)),
-                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
-        convertPlanar420Row<kUFirst>(ys, us, vs, d, wide, w);
-    }
+    for (int r = 0; r < h; ++r)
+        convertPlanar420RowAvx2<kUFirst>(src + size_t(r) * w, uPlane + size_t(r / 2) * cw,
+                                         vPlane + size_t(r / 2) * cw, dst + size_t(h - 1 - r) * w * 3, 0, w);
 }
 
 // Packed 4:2:2 with Y0, U, Y1, V at the given byte offsets of each 4 bytes.
@@ -239,6 +243,8 @@ __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, ui
 
 template void convertPlanar420Avx2<true>(const uint8_t*, uint8_t*, int, int);
 template void convertPlanar420Avx2<false>(const uint8_t*, uint8_t*, int, int);
+template void convertPlanar420RowAvx2<true>(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int);
+template void convertPlanar420RowAvx2<false>(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int);
 template void convertPacked422Avx2<0, 1, 2, 3>(const uint8_t*, uint8_t*, int, int);
 template void convertPacked422Avx2<1, 0, 3, 2>(const uint8_t*, uint8_t*, int, int);
 

@@ -76,6 +76,13 @@ inline void convertPacked422Row(const uint8_t* s, uint8_t* d, int from, int w) {
 // The same converters, 16 pixels a step, for processors with AVX2.
 template <bool kUFirst>
 __attribute__((target("avx2"))) void convertPlanar420Avx2(const uint8_t* src, uint8_t* dst, int w, int h);
+// Pixels `from` (a multiple of 32) to `w` of one planar row, with AVX2.
+template <bool kUFirst>
+__attribute__((target("avx2"))) void convertPlanar420RowAvx2(const uint8_t* ys, const uint8_t* us,
+                                                             const uint8_t* vs, uint8_t* d, int from, int w);
+// The planar converter 64 pixels a step, for processors with AVX-512 (BW).
+template <bool kUFirst>
+__attribute__((target("avx512bw"))) void convertPlanar420Avx512(const uint8_t* src, uint8_t* dst, int w, int h);
 template <int kY0, int kU, int kY1, int kV>
 __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, uint8_t* dst, int w, int h);
 
