@@ -116,18 +116,20 @@ void InterPredictor::predict(int c) {
             return;
         }
         k.interpInter[chroma][kInterpCopy](planes[0], first.samples, first.stride, bw, bh, 0, 0);
-        k.interpInter[chroma][second.kind()](planes[1], second.samples, second.stride, bw, bh, second.fx,
-                                             second.fy);
-    } else {
-        k.interpInter[chroma][first.kind()](planes[0], first.samples, first.stride, bw, bh, first.fx, first.fy);
-        for (int i = 1; i < count_; ++i) {
-            const Source s = source(c, lists_[i]);
-            k.interpInter[chroma][s.kind()](planes[i], s.samples, s.stride, bw, bh, s.fx, s.fy);
-        }
-    }
-    if (!weighted_) {
-        k.biAverage(dst, ds, planes[0], planes[1], bw, bh);
+        k.interpBi[chroma][second.kind()](dst, ds, second.samples, second.stride, bw, bh, second.fx, second.fy,
+                                          planes[0]);
         return;
+    }
+    k.interpInter[chroma][first.kind()](planes[0], first.samples, first.stride, bw, bh, first.fx, first.fy);
+    if (count_ == 2 && !weighted_) {
+        const Source second = source(c, lists_[1]);
+        k.interpBi[chroma][second.kind()](dst, ds, second.samples, second.stride, bw, bh, second.fx, second.fy,
+                                          planes[0]);
+        return;
+    }
+    for (int i = 1; i < count_; ++i) {
+        const Source s = source(c, lists_[i]);
+        k.interpInter[chroma][s.kind()](planes[i], s.samples, s.stride, bw, bh, s.fx, s.fy);
     }
     const PredWeights& pw = ctx_.sh.weights;
     const int log2Wd = static_cast<int>(c ? pw.chromaLog2Denom : pw.lumaLog2Denom) + 6;

@@ -268,6 +268,16 @@ void biAverageC(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, 
             dst[x] = clip8((a[x] + b[x] + 2 * kInterOffset + 64) >> 7);
 }
 
+// The second list's filter followed by the average, through an intermediate
+// plane: what a set without a fused version does.
+template <InterpInterFn Inter, BiAverageFn Average>
+void interpBiComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy,
+                       const int16_t* other) {
+    alignas(32) int16_t plane[64 * kInterStride];
+    Inter(plane, src, ss, w, h, fx, fy);
+    Average(dst, ds, other, plane, w, h);
+}
+
 void averageCopiesC(uint8_t* dst, ptrdiff_t ds, const uint8_t* a, ptrdiff_t as, const uint8_t* b, ptrdiff_t bs,
                     int w, int h) {
     for (int y = 0; y < h; ++y, dst += ds, a += as, b += bs)
@@ -447,6 +457,14 @@ void fillPlainKernels(Kernels& k) {
     k.interpInter[1][kInterpH] = interpInterC<4, kInterpH>;
     k.interpInter[1][kInterpV] = interpInterC<4, kInterpV>;
     k.interpInter[1][kInterpHV] = interpInterC<4, kInterpHV>;
+    k.interpBi[0][kInterpCopy] = interpBiComposite<interpInterC<8, kInterpCopy>, biAverageC>;
+    k.interpBi[0][kInterpH] = interpBiComposite<interpInterC<8, kInterpH>, biAverageC>;
+    k.interpBi[0][kInterpV] = interpBiComposite<interpInterC<8, kInterpV>, biAverageC>;
+    k.interpBi[0][kInterpHV] = interpBiComposite<interpInterC<8, kInterpHV>, biAverageC>;
+    k.interpBi[1][kInterpCopy] = interpBiComposite<interpInterC<4, kInterpCopy>, biAverageC>;
+    k.interpBi[1][kInterpH] = interpBiComposite<interpInterC<4, kInterpH>, biAverageC>;
+    k.interpBi[1][kInterpV] = interpBiComposite<interpInterC<4, kInterpV>, biAverageC>;
+    k.interpBi[1][kInterpHV] = interpBiComposite<interpInterC<4, kInterpHV>, biAverageC>;
     k.biAverage = biAverageC;
     k.averageCopies = averageCopiesC;
     k.weightUni = weightUniC;

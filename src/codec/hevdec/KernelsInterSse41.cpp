@@ -211,6 +211,16 @@ void interpInterSse(int16_t* dst, const uint8_t* src, ptrdiff_t ss, int w, int h
     }
 }
 
+// The second list's filter followed by the average, through an intermediate
+// plane: what a set without a fused version does.
+template <InterpInterFn Inter, BiAverageFn Average>
+void interpBiComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy,
+                       const int16_t* other) {
+    alignas(32) int16_t plane[64 * kInterStride];
+    Inter(plane, src, ss, w, h, fx, fy);
+    Average(dst, ds, other, plane, w, h);
+}
+
 void averageCopiesSse(uint8_t* dst, ptrdiff_t ds, const uint8_t* a, ptrdiff_t as, const uint8_t* b, ptrdiff_t bs,
                       int w, int h) {
     for (int y = 0; y < h; ++y, dst += ds, a += as, b += bs)
@@ -472,6 +482,14 @@ void fillSse41InterKernels(Kernels& k) {
     k.interpInter[1][kInterpH] = interpInterSse<4, kInterpH>;
     k.interpInter[1][kInterpV] = interpInterSse<4, kInterpV>;
     k.interpInter[1][kInterpHV] = interpInterSse<4, kInterpHV>;
+    k.interpBi[0][kInterpCopy] = interpBiComposite<interpInterSse<8, kInterpCopy>, biAverageSse>;
+    k.interpBi[0][kInterpH] = interpBiComposite<interpInterSse<8, kInterpH>, biAverageSse>;
+    k.interpBi[0][kInterpV] = interpBiComposite<interpInterSse<8, kInterpV>, biAverageSse>;
+    k.interpBi[0][kInterpHV] = interpBiComposite<interpInterSse<8, kInterpHV>, biAverageSse>;
+    k.interpBi[1][kInterpCopy] = interpBiComposite<interpInterSse<4, kInterpCopy>, biAverageSse>;
+    k.interpBi[1][kInterpH] = interpBiComposite<interpInterSse<4, kInterpH>, biAverageSse>;
+    k.interpBi[1][kInterpV] = interpBiComposite<interpInterSse<4, kInterpV>, biAverageSse>;
+    k.interpBi[1][kInterpHV] = interpBiComposite<interpInterSse<4, kInterpHV>, biAverageSse>;
     k.biAverage = biAverageSse;
     k.averageCopies = averageCopiesSse;
     k.weightUni = weightUniSse;

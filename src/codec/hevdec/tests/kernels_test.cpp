@@ -278,6 +278,40 @@ TEST_P(KernelTest, InterpolationEqualsTheStandardsSamples) {
     }
 }
 
+// The second block's filter fused with the average gives what filtering it
+// into a plane and averaging the two planes gives.
+TEST_P(KernelTest, FusedBiPredictionEqualsFilteringThenAveraging) {
+    constexpr ptrdiff_t kRefStride = 96;
+    std::vector<uint8_t> ref(kRefStride * 80);
+    const std::pair<int, int> shapes[2][5] = {{{4, 8}, {12, 16}, {24, 32}, {48, 16}, {64, 64}},
+                                              {{2, 4}, {6, 8}, {8, 6}, {24, 8}, {32, 32}}};
+    alignas(64) int16_t first[hevdec::kInterStride * 64], second[hevdec::kInterStride * 64];
+    std::uniform_int_distribution<int> d(-16830, 33150);
+    for (int i = 0; i < hevdec::kInterStride * 64; ++i)
+        first[i] = static_cast<int16_t>(d(rng_) - hevdec::kInterOffset);
+    for (int chroma = 0; chroma < 2; ++chroma) {
+        const int fracs = chroma ? 8 : 4;
+        for (int pattern = 0; pattern < 2; ++pattern) {
+            fillReference(ref, rng_, pattern);
+            const uint8_t* src = ref.data() + 4 * kRefStride + 4;
+            for (const auto& [w, h] : shapes[chroma])
+                for (int fx = 0; fx < fracs; ++fx)
+                    for (int fy = 0; fy < fracs; ++fy) {
+                        const int kind = (fx ? hevdec::kInterpH : 0) | (fy ? hevdec::kInterpV : 0);
+                        uint8_t got[64 * kStride], want[64 * kStride];
+                        std::memset(got, 7, sizeof got);
+                        std::memset(want, 7, sizeof want);
+                        k_.interpBi[chroma][kind](got, kStride, src, kRefStride, w, h, fx, fy, first);
+                        k_.interpInter[chroma][kind](second, src, kRefStride, w, h, fx, fy);
+                        k_.biAverage(want, kStride, first, second, w, h);
+                        ASSERT_EQ(0, std::memcmp(got, want, sizeof got))
+                            << GetParam().name << (chroma ? " chroma " : " luma ") << w << "x" << h
+                            << " fraction (" << fx << ", " << fy << ")";
+                    }
+        }
+    }
+}
+
 TEST_P(KernelTest, BiPredictionAndWeightingEqualTheFormulas) {
     alignas(64) int16_t a[hevdec::kInterStride * 64], b[hevdec::kInterStride * 64];
     // Intermediate samples over the whole range two-dimensional filtering reaches.
