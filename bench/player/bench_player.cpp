@@ -162,16 +162,19 @@ void BM_Song_PlainDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FirstAudio_Player(benchmark::State& state) {
+// Opens the song and plays it to its first audio callback; the player is
+// made in the timed part when `newPlayer` (its configuration read as the
+// process has it), else before.
+void firstAudio(benchmark::State& state, bool newPlayer) {
     song();
     player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::freePace()));
     for (auto _ : state) {
-        // The player is made before: what is timed is opening the file and
-        // playing it up to its first audio callback.
-        state.PauseTiming();
         Counter c;
+        if (!newPlayer)
+            state.PauseTiming();
         player::CPlayer* p = makePlayer(&c);
-        state.ResumeTiming();
+        if (!newPlayer)
+            state.ResumeTiming();
         p->SetMediaFileName(song().c_str(), 0, 0);
         p->Play();
         c.awaitFirst();
@@ -181,23 +184,8 @@ void BM_FirstAudio_Player(benchmark::State& state) {
     }
     player::setAudioSystem(nullptr);
 }
-
-// A new player for the song (its configuration read as the process has it),
-// opened and played to its first audio callback.
-void BM_FirstAudio_NewPlayer(benchmark::State& state) {
-    song();
-    player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::freePace()));
-    for (auto _ : state) {
-        Counter c;
-        player::CPlayer* p = openPlayer(&c);
-        p->Play();
-        c.awaitFirst();
-        state.PauseTiming();
-        p->Release();
-        state.ResumeTiming();
-    }
-    player::setAudioSystem(nullptr);
-}
+void BM_FirstAudio_Player(benchmark::State& state) { firstAudio(state, false); }
+void BM_FirstAudio_NewPlayer(benchmark::State& state) { firstAudio(state, true); }
 void BM_FirstAudio_PlayerMuted(benchmark::State& state) {
     player::playerLogMute(true);
     BM_FirstAudio_Player(state);

@@ -48,6 +48,15 @@ using BiAverageFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a
 // with `other`, an intermediate plane of the first block, as biAverage does.
 using InterpBiFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int w,
                             int h, int fx, int fy, const int16_t* other);
+// A set without a fused kernel makes one of its own two: the second list's
+// filter into an intermediate plane, then the average.
+template <InterpInterFn Inter, BiAverageFn Average>
+void interpBiComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy,
+                       const int16_t* other) {
+    alignas(32) int16_t plane[64 * kInterStride];
+    Inter(plane, src, ss, w, h, fx, fy);
+    Average(dst, ds, other, plane, w, h);
+}
 // Default bi-prediction of two whole-sample blocks straight from their
 // pictures: (a + b + 1) >> 1, what biAverage gives for their copies.
 using AverageCopiesFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* a, ptrdiff_t aStride,

@@ -211,16 +211,6 @@ void interpInterSse(int16_t* dst, const uint8_t* src, ptrdiff_t ss, int w, int h
     }
 }
 
-// The second list's filter followed by the average, through an intermediate
-// plane: what a set without a fused version does.
-template <InterpInterFn Inter, BiAverageFn Average>
-void interpBiComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy,
-                       const int16_t* other) {
-    alignas(32) int16_t plane[64 * kInterStride];
-    Inter(plane, src, ss, w, h, fx, fy);
-    Average(dst, ds, other, plane, w, h);
-}
-
 void averageCopiesSse(uint8_t* dst, ptrdiff_t ds, const uint8_t* a, ptrdiff_t as, const uint8_t* b, ptrdiff_t bs,
                       int w, int h) {
     for (int y = 0; y < h; ++y, dst += ds, a += as, b += bs)

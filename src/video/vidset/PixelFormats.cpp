@@ -23,15 +23,9 @@ void convertPacked422(const uint8_t* src, uint8_t* dst, int w, int h) {
 // V, as I420; else V then U, as YV12).
 template <bool kUFirst>
 void convertPlanar420(const uint8_t* src, uint8_t* dst, int w, int h) {
-    const int cw = (w + 1) / 2;
-    const int ch = (h + 1) / 2;
-    const uint8_t* first = src + size_t(w) * h;
-    const uint8_t* second = first + size_t(cw) * ch;
-    const uint8_t* uPlane = kUFirst ? first : second;
-    const uint8_t* vPlane = kUFirst ? second : first;
+    const ChromaPlanes<kUFirst> c(src, w, h);
     for (int r = 0; r < h; ++r)
-        convertPlanar420Row<kUFirst>(src + size_t(r) * w, uPlane + size_t(r / 2) * cw, vPlane + size_t(r / 2) * cw,
-                                     outRow(dst, w, h, r), 0, w);
+        convertPlanar420Row<kUFirst>(src + size_t(r) * w, c.uRow(r), c.vRow(r), outRow(dst, w, h, r), 0, w);
 }
 
 void convertRgb24(const uint8_t* src, uint8_t* dst, int w, int h) {

@@ -208,14 +208,10 @@ __attribute__((target("avx2"))) void convertPlanar420RowAvx2(const uint8_t* ys, 
 
 template <bool kUFirst>
 __attribute__((target("avx2"))) void convertPlanar420Avx2(const uint8_t* src, uint8_t* dst, int w, int h) {
-    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-    const uint8_t* first = src + size_t(w) * h;
-    const uint8_t* second = first + size_t(cw) * ch;
-    const uint8_t* uPlane = kUFirst ? first : second;
-    const uint8_t* vPlane = kUFirst ? second : first;
+    const ChromaPlanes<kUFirst> c(src, w, h);
     for (int r = 0; r < h; ++r)
-        convertPlanar420RowAvx2<kUFirst>(src + size_t(r) * w, uPlane + size_t(r / 2) * cw,
-                                         vPlane + size_t(r / 2) * cw, dst + size_t(h - 1 - r) * w * 3, 0, w);
+        convertPlanar420RowAvx2<kUFirst>(src + size_t(r) * w, c.uRow(r), c.vRow(r),
+                                         dst + size_t(h - 1 - r) * w * 3, 0, w);
 }
 
 // Packed 4:2:2 with Y0, U, Y1, V at the given byte offsets of each 4 bytes.

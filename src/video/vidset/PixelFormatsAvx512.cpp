@@ -113,16 +113,12 @@ VIDSET_AVX512 void pixels64(__m512i y64, __m256i u32, __m256i v32, uint8_t* out)
 
 template <bool kUFirst>
 __attribute__((target("avx512bw"))) void convertPlanar420Avx512(const uint8_t* src, uint8_t* dst, int w, int h) {
-    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-    const uint8_t* first = src + size_t(w) * h;
-    const uint8_t* second = first + size_t(cw) * ch;
-    const uint8_t* uPlane = kUFirst ? first : second;
-    const uint8_t* vPlane = kUFirst ? second : first;
+    const ChromaPlanes<kUFirst> c(src, w, h);
     const int widest = w & ~63;
     for (int r = 0; r < h; ++r) {
         const uint8_t* ys = src + size_t(r) * w;
-        const uint8_t* us = uPlane + size_t(r / 2) * cw;
-        const uint8_t* vs = vPlane + size_t(r / 2) * cw;
+        const uint8_t* us = c.uRow(r);
+        const uint8_t* vs = c.vRow(r);
         uint8_t* d = dst + size_t(h - 1 - r) * w * 3;
         for (int x = 0; x < widest; x += 64)
             pixels64(_mm512_loadu_si512(ys + x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(us + x / 2)),

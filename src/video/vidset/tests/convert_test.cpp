@@ -245,6 +245,21 @@ namespace {
 const std::pair<ConverterSet, const char*> kWideSets[] = {{ConverterSet::Avx2, "avx2"},
                                                           {ConverterSet::Avx512, "avx512"}};
 
+// Every wide set the processor has converts `in` as the tables do; returns
+// the tables' picture.
+std::vector<uint8_t> expectEveryWideSetAgrees(FormatCode code, const std::vector<uint8_t>& in, int w, int h) {
+    std::vector<uint8_t> plain(size_t(w) * h * 3, 2);
+    convertPicturePlain(code, in.data(), plain.data(), w, h);
+    for (auto [set, name] : kWideSets) {
+        if (!converterSetAvailable(set))
+            continue;
+        std::vector<uint8_t> wide(size_t(w) * h * 3, 1);
+        EXPECT_TRUE(convertPictureWith(set, code, in.data(), wide.data(), w, h)) << name;
+        EXPECT_EQ(wide, plain) << name << " " << formatName(code) << " " << w << "x" << h;
+    }
+    return plain;
+}
+
 // The wide converters (where the processor has them) against the table ones,
 // over random pictures of the preview's size and of sizes with row tails.
 TEST(Converters, WideConvertersAgreeWithTheTables) {
@@ -255,15 +270,7 @@ TEST(Converters, WideConvertersAgreeWithTheTables) {
             std::vector<uint8_t> in(pictureBytes(code, w, h));
             for (auto& b : in)
                 b = next();
-            std::vector<uint8_t> plain(size_t(w) * h * 3, 2);
-            convertPicturePlain(code, in.data(), plain.data(), w, h);
-            for (auto [set, name] : kWideSets) {
-                if (!converterSetAvailable(set))
-                    continue;
-                std::vector<uint8_t> wide(size_t(w) * h * 3, 1);
-                ASSERT_TRUE(convertPictureWith(set, code, in.data(), wide.data(), w, h)) << name;
-                EXPECT_EQ(wide, plain) << name << " " << formatName(code) << " " << w << "x" << h;
-            }
+            const std::vector<uint8_t> plain = expectEveryWideSetAgrees(code, in, w, h);
             std::vector<uint8_t> best(size_t(w) * h * 3, 1);
             convertPicture(code, in.data(), best.data(), w, h);
             EXPECT_EQ(best, plain) << formatName(code) << " " << w << "x" << h;
@@ -284,15 +291,7 @@ TEST(Converters, WideConvertersAgreeWithTheTablesOnEveryChromaPair) {
             first[k] = uint8_t(k >> 8);
             second[k] = uint8_t(k + (k >> 16));
         }
-        std::vector<uint8_t> plain(size_t(w) * h * 3, 2);
-        convertPicturePlain(code, in.data(), plain.data(), w, h);
-        for (auto [set, name] : kWideSets) {
-            if (!converterSetAvailable(set))
-                continue;
-            std::vector<uint8_t> wide(size_t(w) * h * 3, 1);
-            ASSERT_TRUE(convertPictureWith(set, code, in.data(), wide.data(), w, h)) << name;
-            EXPECT_EQ(wide, plain) << name << " " << formatName(code);
-        }
+        expectEveryWideSetAgrees(code, in, w, h);
     }
 }
 
