@@ -45,6 +45,11 @@ void FileDigest::feed(const void* bytes, size_t length) {
 
 std::string FileDigest::hex() { return md5_->hex(); }
 
+std::string FileDigest::hexSoFar() const {
+    CMD5 copy(*md5_);
+    return copy.hex();
+}
+
 std::string getFileMD5(const std::string& path) {
     // A folder opens for reading here but yields nothing.
     struct stat st {};

@@ -31,6 +31,8 @@ public:
     void feed(const void* bytes, size_t length);
     // 32 lower-case hexadecimal digits.
     std::string hex();
+    // The digest of what was fed so far, the feeding going on after it.
+    std::string hexSoFar() const;
 
 private:
     std::unique_ptr<CMD5> md5_;
