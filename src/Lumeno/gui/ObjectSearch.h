@@ -20,6 +20,7 @@
 #include "guikit/Guikit.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -625,10 +626,10 @@ private:
                 free_.pop_back();
             } else {
                 if (usedInLast_ == kBlockRows) {
-                    blocks_.push_back(std::unique_ptr<Record[]>(new Record[kBlockRows]));
+                    blocks_.push_back(std::unique_ptr<Cell[]>(new Cell[kBlockRows]));
                     usedInLast_ = 0;
                 }
-                r = &blocks_.back()[usedInLast_++];
+                r = &blocks_.back()[usedInLast_++].record;
             }
             *r = from;
             return r;
@@ -641,8 +642,13 @@ private:
         }
 
     private:
+        // A row on a boundary a separate allocation would give it: the rows
+        // are packed, and their views may read their fields in place.
+        struct alignas(alignof(std::max_align_t)) Cell {
+            Record record;
+        };
         static constexpr size_t kBlockRows = 64;
-        std::vector<std::unique_ptr<Record[]>> blocks_;
+        std::vector<std::unique_ptr<Cell[]>> blocks_;
         std::vector<Record*> free_;
         size_t usedInLast_ = kBlockRows;
     };
