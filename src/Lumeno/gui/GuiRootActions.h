@@ -3,7 +3,7 @@
 // forms the library does not offer do nothing.
 #pragma once
 
-#include "gui/GuiActions.h"
+#include "actions/GuiActions.h"
 
 #include "guikit/Guikit.h"
 
@@ -27,3 +27,7 @@ private:
     GuiWindow owner() const;
     IGuiApplication* root_;
 };
+
+// The GUI calls the transactions keep for as long as they run: one object
+// per GUI root, for the whole process.
+IGuiActions* guiActions(IGuiApplication* gui);

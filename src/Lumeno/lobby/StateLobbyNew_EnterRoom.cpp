@@ -3,17 +3,20 @@
 // password; practice-room creation; the room-login answer, which sets the
 // A/V facade up and moves the machine into the room's state. Also the
 // practice-room filter, a family's panel and the recent rooms' names.
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomMics.h"
 #include "lobby/RoomEntry.h"
 #include "lobby/StateLobbyNew.h"
 #include "lobby/StateRoomGreenNew.h"
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
-#include "chat/Giftfx.h"
-#include "gui/GuiRows.h"
-#include "machine/StateLoginNew.h"
+#include "store/GuiRows.h"
+#include "lobby/StateLoginNew.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
 
@@ -60,7 +63,7 @@ void postLoginResult(CHostLinkHelp* channel, int32_t status) {
 RoomEntryDecision decideRoomEntry(int32_t role, const RoomEntryFlags& room, const RoomEntryRights& rights) {
     if (room.closed)
         return rights.closedRoom ? RoomEntryDecision::Login : RoomEntryDecision::RefuseClosed;
-    if (role != rooms::kNoRoomRole) {
+    if (role != rooms::kRoleNone) {
         if (rights.withoutPassword || !room.password)
             return RoomEntryDecision::Login;
         return RoomEntryDecision::AskPassword;
@@ -76,7 +79,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     if (roomId <= 0)
         return;
     GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     Net::INet* net = b ? b->net : nullptr;
     const int32_t currentRoomId = store ? store->getMyRoomInfo().roomIdx : 0;
     if (currentRoomId > 0 && currentRoomId != roomId) {
@@ -92,9 +95,9 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
         leaveAfterMic = false;
         if (net)
             net->logoutRoom();
-        if (IGuiApplication* root = rooms::appGui(b))
-            root->showMessageBox(rooms::ownerWindow(root), kLoginWaitText, kCaption, rooms::kStyleNotice,
-                                 rooms::kBoxNotice, rooms::kBoxLast);
+        if (IGuiApplication* root = boxgui::appGui(b))
+            root->showMessageBox(boxgui::ownerWindow(root), kLoginWaitText, kCaption, kStyleNotice, kBoxNotice,
+                                 kBoxLast);
         return;
     }
 
@@ -102,8 +105,8 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     m_nEnterRoomId = roomId;
     const Net::_tNetRoomInfo room = roomRecord(store, roomId);
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
-    const int32_t role = store ? store->getPlayerRoomRole(roomId, me) : rooms::kNoRoomRole;
-    const CPermissionManagerEx* permissions = b ? b->permissions : nullptr;
+    const int32_t role = store ? store->getPlayerRoomRole(roomId, me) : rooms::kRoleNone;
+    const CPermissionManagerEx* permissions = b ? b->permissions.get() : nullptr;
     auto right = [&](int option) {
         return permissions && permissions->hasRight(role, option, me.vipLevel, me.isVip, -1, -1, -1);
     };
@@ -116,7 +119,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     flags.membersOnly = room.userOnlySwitch != 0;
     flags.password = room.hasPassword != 0;
 
-    CChat* chat = b ? b->chat : nullptr;
+    IChat* chat = b ? b->chat.get() : nullptr;
     switch (decideRoomEntry(role, flags, rights)) {
         case RoomEntryDecision::Login: loginToRoom(roomId, room); break;
         case RoomEntryDecision::AskPassword: askRoomPassword(room); break;
@@ -140,8 +143,8 @@ void CStateLobbyNew::askRoomPassword(const Net::_tNetRoomInfo& room) {
 
 void CStateLobbyNew::loginToRoom(int32_t roomId, const Net::_tNetRoomInfo& room) {
     GameBox* b = box();
-    if (IGuiApplication* root = rooms::appGui(b))
-        root->showWaitBox(rooms::ownerWindow(root), kLoginWaitText, kCaption);
+    if (IGuiApplication* root = boxgui::appGui(b))
+        root->showWaitBox(boxgui::ownerWindow(root), kLoginWaitText, kCaption);
     if (b && b->gameInfo)
         b->gameInfo->lossStarted = false;
     startRoomLogin(b, room, roomId);
@@ -209,15 +212,15 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
                                          const Net::_tNetRoomInfo& room,
                                          const Net::_tNetPlayerInfo& hostMicHolder) {
     GameBox* b = box();
-    IGuiApplication* root = rooms::appGui(b);
+    IGuiApplication* root = boxgui::appGui(b);
     if (root)
         root->hideWaitBox();
     if (b && b->gui)
         if (IGuiNoticeForm* notice = b->gui->getNoticeForm())
             notice->close();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
-    CHostLinkHelp* channel = b ? b->hostHelp : nullptr;
-    CChat* chat = b ? b->chat : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
+    CHostLinkHelp* channel = b ? b->hostHelp.get() : nullptr;
+    IChat* chat = b ? b->chat.get() : nullptr;
 
     if (result != 0) {
         if (reason == 1) {
@@ -240,10 +243,10 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
             if (chat)
                 chat->showLobbyPromptInfo("%s", text.c_str());
             if (root)
-                root->showMessageBox(rooms::ownerWindow(root), text.c_str(), kCaption, rooms::kStyleError,
-                                     rooms::kBoxNotice, rooms::kBoxLast);
+                root->showMessageBox(boxgui::ownerWindow(root), text.c_str(), kCaption, kStyleError, kBoxNotice,
+                                     kBoxLast);
         } else if (root) {
-            root->showWaitBox(rooms::ownerWindow(root), kLoginWaitText, kCaption);
+            root->showWaitBox(boxgui::ownerWindow(root), kLoginWaitText, kCaption);
         }
         return;
     }
@@ -280,11 +283,11 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
             if (IGuiChat* chatForm = b->gui->getChat())
                 chatForm->setRoomRow(&row);
     }
-    if (room.roomType == rooms::kHundredSeatRoom) {
+    if (room.roomType == Net::kHundredSeatRoom) {
         GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLoginRoom() 1");
         setState<CStateRoomHundredNew>(room, hostMicHolder);
         g_bPracticeRoom = false;
-    } else if (room.roomType == rooms::kPracticeRoom) {
+    } else if (room.roomType == Net::kPracticeRoom) {
         GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLoginRoom() 2");
         setState<CStateRoomGreenNew>(room, hostMicHolder);
         g_bPracticeRoom = true;
@@ -331,7 +334,7 @@ void CStateLobbyNew::eventGuiGreenRoomListOnClicked6(intptr_t familyId, intptr_t
 void CStateLobbyNew::eventGuiRecentEnterRoomInfoOnClicked1(intptr_t roomId) {
     const GameBox* b = box();
     const int32_t id = static_cast<int32_t>(roomId);
-    const Net::_tNetRoomInfo room = roomRecord(b ? b->gameInfo : nullptr, id);
+    const Net::_tNetRoomInfo room = roomRecord(b ? b->gameInfo.get() : nullptr, id);
     if (room.roomName.empty() || !b || !b->gui)
         return;
     if (IGuiRecentEnterRoom* recent = b->gui->getRecentEnterRoom())

@@ -1,18 +1,20 @@
 // The search actions of the room-control form and the room-manager form:
 // their views refilled from the box's search lists (created empty when there
 // is none yet). Clearing a search leaves the views as they are.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
+
+#include <memory>
 
 namespace {
 
 // Fills the view from the list, or creates the list when there is none.
 template <class List, class View>
-void refill(List*& list, View* view) {
+void refill(std::unique_ptr<List>& list, View* view) {
     if (!list)
-        list = new List;
+        list = std::make_unique<List>();
     else
         list->fillView(view);
 }
@@ -23,12 +25,12 @@ void CStateLobbyNew::eventGuiRoomControlOnClicked11() {
     GameBox* b = box();
     if (!b)
         return;
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     refill(b->roomPlayerSearch, control);
     const int users = static_cast<int>(b->roomPlayerSearch->size());
     if (control)
         control->setUserCount(users);
-    if (IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader))
+    if (IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader))
         header->setUserCount(users);
     refill(b->roomManageSearch, control);
 }
@@ -39,7 +41,7 @@ void CStateLobbyNew::eventGuiRoomManagerOnCommand24() {
     GameBox* b = box();
     if (!b)
         return;
-    IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager);
+    IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager);
     refill(b->memberManageSearch, manager);
     refill(b->memberCheckSearch, manager);
 }

@@ -3,12 +3,12 @@
 // mirrored to the host program, and the user panel's two small notices.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/SeaGameText.h"
 
-#include "app/GameLog.h"
-#include "app/HostExchange.h"
+#include "common/GameLog.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
 
@@ -78,7 +78,7 @@ void CStateRoomBaseNew::eventRecvGameInfo(int32_t gameId, const char* json, int3
     plat::toUtf16(text.data(), text.size(), plat::CodePage::Cp936, wide);
     GAME_LOG(GAME_TAG, "eventRecvGameInfo:gameid=", gameId, " strJson=", text);
     GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     // Coins won or paid keep the silver as it is.
     const int32_t silver = store ? store->silver : 0;
     if (seagame::has(text, seagame::kAnswerType)) {
@@ -108,7 +108,7 @@ void CStateRoomBaseNew::eventRecvGameInfo(int32_t gameId, const char* json, int3
         }
         m_mapSeaBets.clear();
     }
-    if (IGuiFormGameSeaBet* form = rooms::form(b, &IGuiApplication::getFormGameSeaBet))
+    if (IGuiFormGameSeaBet* form = boxgui::form(b, &IGuiApplication::getFormGameSeaBet))
         form->setGameInfo(gameId, wide.c_str(), static_cast<int>(wide.size()));
 }
 
@@ -180,8 +180,8 @@ void CStateRoomBaseNew::postDiceRecord(const Net::_tNetPlayerInfo& player, bool 
         std::memcpy(record.values, values, static_cast<size_t>(count));
     }
     GameBox* b = box();
-    postHostMessage(b ? b->hostHelp : nullptr, HOST_MSG_DICE, &record);
-    if (IDicingView* form = rooms::form(b, &IGuiApplication::getDicingView)) {
+    postHostMessage(b ? b->hostHelp.get() : nullptr, HOST_MSG_DICE, &record);
+    if (IDicingView* form = boxgui::form(b, &IGuiApplication::getDicingView)) {
         if (record.count == kTooManyDice)
             record.count = 0;
         form->setDiceRecord(&record);
@@ -196,8 +196,8 @@ void CStateRoomBaseNew::eventNetDiceView(int32_t userId, int32_t times) {
     record.isOwn = mine ? 1 : 0;
     record.userId = userId;
     record.value = times;
-    postHostMessage(b ? b->hostHelp : nullptr, HOST_MSG_DICE_VIEW, &record);
-    if (IDicingView* form = rooms::form(b, &IGuiApplication::getDicingView)) {
+    postHostMessage(b ? b->hostHelp.get() : nullptr, HOST_MSG_DICE_VIEW, &record);
+    if (IDicingView* form = boxgui::form(b, &IGuiApplication::getDicingView)) {
         GuiDiceTimes row{};
         row.mine = mine ? 1 : 0;
         row.userId = userId;
@@ -210,11 +210,11 @@ void CStateRoomBaseNew::eventNetRoomGame169(int32_t a, int32_t b, const char* te
     char name[260];
     copyText(name, sizeof name,
              text && length > 0 ? std::string(text, strnlen(text, static_cast<size_t>(length))) : std::string());
-    if (IGuiMyInfo* panel = rooms::form(box(), &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* panel = boxgui::form(box(), &IGuiApplication::getMyInfo))
         panel->setTopMusicScore(name, a, b);
 }
 
 void CStateRoomBaseNew::eventNetRoomGame171(int32_t count) {
-    if (IGuiMyInfo* panel = rooms::form(box(), &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* panel = boxgui::form(box(), &IGuiApplication::getMyInfo))
         panel->setFlowerCount(count);
 }

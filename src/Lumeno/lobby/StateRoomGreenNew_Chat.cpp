@@ -1,8 +1,8 @@
 // The chat of a practice room: the crown faces.
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateRoomGreenNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 
 void CStateRoomGreenNew::eventGuiChatOnCrownFace(intptr_t fromChat) {
     if (!switchCrownFaces(fromChat != 0))

@@ -1,8 +1,10 @@
 // The chat of a hundred-seat room: the crown faces and the room notice form.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
+#include "chat/Chat.h"
 
 void CStateRoomHundredNew::eventGuiChatOnCrownFace(intptr_t fromChat) {
     if (!switchCrownFaces(fromChat != 0))

@@ -1,9 +1,9 @@
 // The lobby's room list in a hundred-seat room: my room's row brings the
 // private-microphone switch, the header's counts and the stage mode.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 
 namespace {
@@ -25,14 +25,14 @@ void CStateRoomHundredNew::eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& 
     }
     const Net::_tNetRoomInfo copy = room;
     updateRoomListRow(copy);
-    if (IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader))
+    if (IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader))
         header->setRoom(copy.userCount, copy.counter4, copy.roomIdx, copy.roomName.c_str());
-    IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
+    IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage);
     if (copy.onMicSwitch == 0) {
         if (stage)
             stage->setRoomMode(true);
         if (b)
-            postHostMessage(b->hostHelp, HOST_MSG_ROOM_ENTERED, nullptr);
+            postHostMessage(b->hostHelp.get(), HOST_MSG_ROOM_ENTERED, nullptr);
     } else if (stage) {
         stage->setRoomMode(false);
     }
