@@ -1,6 +1,7 @@
 #include "common/FrameConfig.h"
 
 #include "common/AddressResolver.h"
+#include "common/GameLog.h"
 #include "platform/Path.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -115,8 +116,16 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
             c.ktvModelErrRegion = configFloat(v);
         if (const char* v = attr(av, "GameModelErrRegion", "Value"))
             c.gameModelErrRegion = configFloat(v);
-        if (const char* v = attr(av, "GradeInterval", "Value"))
-            c.gradeInterval = configInt(v);
+        if (const char* v = attr(av, "GradeInterval", "Value")) {
+            // Every n-th frame is graded: a value below 1 would grade none,
+            // and the song would sing without grades or lyrics.
+            const int32_t interval = configInt(v);
+            if (interval >= 1)
+                c.gradeInterval = interval;
+            else
+                GAME_LOG(ERROR_GAME_TAG, path, ": GradeInterval ", v, " is no grade interval; ", c.gradeInterval,
+                         " is used");
+        }
         readText(av, "Replay", "Name", c.replayName);
     }
     readHttp(root, path.substr(0, path.find_last_of('/') + 1), c.http);
