@@ -18,8 +18,9 @@
 #           entering a room installs them and the shop shows the new gift.
 #           The lobby shows the room and family pictures fetched into the
 #           picture folder (a picture whose address names no file, or whose
-#           download is cut, shows the default picture); the shop its
-#           catalogues with their pictures, checked against their MD5; the
+#           download is cut, shows the default picture); the shop its four
+#           catalogues (gifts, props, luxuries, stamps) with their pictures,
+#           checked against their MD5; the
 #           user gives a gift and buys the fireworks prop,
 #           the balances shown after each as the server answers; the shop's
 #           web page opens in the browser with the user's signed login; the
@@ -146,7 +147,7 @@ picture "$www/files/rooms/503.png" green
 picture "$www/files/families/31_logo.png" blue
 picture "$www/files/families/31_poster.png" yellow
 picture "$www/files/families/32_logo.png" white
-for id in 100001 100002 100003 200001; do picture "$www/files/shop/$id.png" orange; done
+for id in 100001 100002 100003 200001 300001 400001; do picture "$www/files/shop/$id.png" orange; done
 md5() { md5sum "$1" | cut -d' ' -f1; }
 # A ZIP archive of the files under $2 (paths relative to it).
 zip_of() { # zip_of <archive> <folder>
@@ -174,8 +175,18 @@ catalogues() { # catalogues <folder> <version> <files port>
     echo "<item><index>200001</index><title>Fireworks</title><picname>200001.png</picname><picUrl>$base/200001.png</picUrl><cash>0</cash><coin>500</coin><picMD5>$(md5 "$www/files/shop/200001.png")</picMD5></item>"
     echo '</shopgiftprop>'
   } >"$f/shop_gift_prop.xml"
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<shop_gift_luxury></shop_gift_luxury>\n' >"$f/shop_gift_luxury.xml"
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<stamp_items><praise></praise></stamp_items>\n' >"$f/stamp_items.xml"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<shop_gift_luxury>'
+    echo "<item><index>300001</index><picname>300001.png</picname><picUrl>$base/300001.png</picUrl><itemname>Yacht</itemname><flag>1</flag><itemvalue>5000</itemvalue><type>1</type><luxurious>1</luxurious><picMD5>$(md5 "$www/files/shop/300001.png")</picMD5></item>"
+    echo '</shop_gift_luxury>'
+  } >"$f/shop_gift_luxury.xml"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<stamp_items><praise>'
+    echo "<item><index>400001</index><name>Star</name><pic>400001.png</pic><picUrl>$base/400001.png</picUrl><gold>50</gold><silver>0</silver><time>60</time><type>1</type><picMD5>$(md5 "$www/files/shop/400001.png")</picMD5></item>"
+    echo '</praise></stamp_items>'
+  } >"$f/stamp_items.xml"
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<shop><version property="%s"/></shop>\n' "$v" >"$f/shop_version.xml"
 }
 
@@ -349,7 +360,7 @@ start_program() { # start_program <tree name> <script> [VAR=value...]
 show() { # show <name> <label>
   {
     tail -q -n +1 -f "$out/$1.gui" --pid="$$" 2>/dev/null |
-      grep --line-buffered -E "guikit: (ok |FAIL|main loop (starts|ends)|login\.version|roomlist\.(picture|family)\.[0-9]+ = .|givegifts\.(coins|gifts|props) =|giftpanel\.picture)" |
+      grep --line-buffered -E "guikit: (ok |FAIL|main loop (starts|ends)|login\.version|roomlist\.(picture|family)\.[0-9]+ = .|givegifts\.(coins|gifts|props|luxuries) =|stampbox\.picture|giftpanel\.picture)" |
       sed -u "s/^/  $2 | /"
   } 7>&- 8>&- 9>&- &
   pids+=($!)
@@ -415,6 +426,13 @@ run_main() {
   check "the shop's pictures arrive, checked against their MD5" cmp -s "$www/files/shop/200001.png" \
     "$tree/Program/Bin/qml/images/chat/200001.png"
   step "the shop shows its pictures" "$gui" "guikit: ok givegifts.gifts ~ 100001 Rose 100 100001.png"
+  step "the shop lists its luxuries with their pictures" "$gui" "guikit: ok givegifts.luxuries ~ 300001 Yacht 5000 300001.png"
+  # A picture already in the folder is not fetched again, so the stamp box
+  # is given the stamp's picture by the first run only.
+  step "the stamp box is given the stamp's picture" "$gui" \
+    "guikit: stampbox.picture.400001 = $tree/Program/Bin/qml/images/chat/400001.png"
+  check "the stamp's picture is in the picture folder" cmp -s "$www/files/shop/400001.png" \
+    "$tree/Program/Bin/qml/images/chat/400001.png"
   # The first answer takes 20 s; the room's request, 10 s after the first,
   # is only made once the program has given up on it.
   check "the slow first answer timed out: the program asked again" \

@@ -80,10 +80,12 @@ TEST(WebRoad, TheUserUpdatesTheProgramAndMeetsPicturesShopResourcesAndTheLogUplo
     ASSERT_EQ(road.status, 0);
 
     // What the web world was asked: the packages and their manifests once
-    // each, the room picture, the shop's pictures and catalogues.
+    // each, the room picture, the shop's catalogues and the pictures of all
+    // four (gifts, props, luxuries, stamps).
     const std::string web = road.file("web.out");
     for (const char* target : {"GET /update/2/core.zip ", "GET /update/2/core.xml ", "GET /update/2/media.zip ",
-                               "GET /update/2/media.xml ", "GET /res/shop_2.zip ", "GET /rooms/501.png "})
+                               "GET /update/2/media.xml ", "GET /res/shop_2.zip ", "GET /rooms/501.png ",
+                               "GET /shop/300001.png ", "GET /shop/400001.png "})
         EXPECT_TRUE(contains(web, std::string("files ") + target)) << target << "\n" << web;
     EXPECT_EQ(countOf(web, "files GET /update/2/core.zip "), 1) << web;
     // The shop's first version query answered too late, the second in time;
