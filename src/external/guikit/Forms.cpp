@@ -278,6 +278,15 @@ void RoomManagerForm::addApplyItem(const RoomUserRow* row) { applies_.setRow(row
 
 void RoomManagerForm::addBlackItem(const RoomUserRow* row) { blacks_.setRow(row); }
 
+void RoomManagerForm::setMemberChoices(const bool* refused, int count) {
+    static const int kRoles[] = {1004, 1003, 1002, 1001, 1005};
+    std::string enabled;
+    for (int i = 0; i < 5; ++i)
+        if (!refused || i >= count || !refused[i])
+            enabled += (enabled.empty() ? "" : " ") + std::to_string(kRoles[i]);
+    screen_.set("roommanager.choices", enabled.empty() ? "none" : enabled);
+}
+
 void RoomManagerForm::setRoomMessage(const char* notice, const char* welcome) {
     screen_.set("roommanager.notice", toUtf8(notice ? notice : ""));
     screen_.set("roommanager.welcome", toUtf8(welcome ? welcome : ""));

@@ -358,6 +358,17 @@ public:
     void setMyRoomRole2(int roleCode) override { screen_.set("roommanager.role2", std::to_string(roleCode)); }
     void close() override { screen_.erase("roommanager"); }
     void refreshMemberPage(bool) override { screen_.set("roommanager.refreshed", std::to_string(++refreshes_)); }
+    // "roommanager.rolechange" (the refused change's result),
+    // "roommanager.statistics" ("second,fourth") and "roommanager.choices"
+    // (the member choices enabled, by role: "1004 1003 1002 1001 1005" when
+    // none is refused, "none" when all are).
+    void setRoleChangeResult(int result) override {
+        screen_.set("roommanager.rolechange", std::to_string(result));
+    }
+    void setMemberStatistics(int second, int fourth) override {
+        screen_.set("roommanager.statistics", std::to_string(second) + "," + std::to_string(fourth));
+    }
+    void setMemberChoices(const bool* refused, int count) override;
 
 private:
     Screen& screen_;
