@@ -278,6 +278,11 @@ void RoomManagerForm::addApplyItem(const RoomUserRow* row) { applies_.setRow(row
 
 void RoomManagerForm::addBlackItem(const RoomUserRow* row) { blacks_.setRow(row); }
 
+void GiftsForm::renameReceiver(int userId, const char* name) {
+    receiverName_ = name ? name : "";
+    screen_.set("gifts.receiver", std::to_string(userId) + " " + toUtf8(receiverName_.c_str()));
+}
+
 void RoomManagerForm::setMemberChoices(const bool* refused, int count) {
     static const int kRoles[] = {1004, 1003, 1002, 1001, 1005};
     std::string enabled;

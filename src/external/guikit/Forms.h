@@ -272,10 +272,15 @@ public:
     bool isLuxuryTab() override { return tab_ == Tab::Luxury; }
     // "gifts.picture.<id>" = the file.
     void setItemPicture(int id, const char* path) override { showItemPicture(screen_, "gifts", id, path); }
+    // The receiver of the gifts sent from the form: "gifts.receiver" = "id
+    // name".
+    const char* getReceiverName() override { return receiverName_.c_str(); }
+    void renameReceiver(int userId, const char* name) override;
 
 private:
     Screen& screen_;
     Tab tab_ = Tab::Other;
+    std::string receiverName_;
 };
 
 // The player list ("roomplayers.<id>") and the manager list

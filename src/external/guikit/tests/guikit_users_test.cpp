@@ -67,7 +67,7 @@ TEST_F(GuikitUsersTest, ThePlayerCardShowsTheRecordsUserNameSexAndPicture) {
     EXPECT_EQ(s.get("playercard"), "700003 \xE6\x9D\x8E\xE5\x9B\x9B") << "no record changes nothing";
 }
 
-TEST_F(GuikitUsersTest, TheSelectedUserReachesTheChatInputAndThePlayerList) {
+TEST_F(GuikitUsersTest, TheSelectedUserReachesTheChatInputThePlayerListAndTheGiftReceiver) {
     guikit::Screen& s = gui->screen();
     gui->getChatInput()->setUser(700003, "listener02");
     gui->getPlayerList()->selectUser(700003);
@@ -82,6 +82,11 @@ TEST_F(GuikitUsersTest, TheSelectedUserReachesTheChatInputAndThePlayerList) {
     EXPECT_EQ(s.get("myinfo.counters"), "0,1250");
     gui->getPhrase()->open(700001, false, true);
     EXPECT_EQ(s.get("phrase"), "700001 speaker");
+    gui->getGifts()->renameReceiver(700003, "\xC0\xEE\xCB\xC4");
+    EXPECT_EQ(s.get("gifts.receiver"), "700003 \xE6\x9D\x8E\xE5\x9B\x9B");
+    EXPECT_STREQ(gui->getGifts()->getReceiverName(), "\xC0\xEE\xCB\xC4") << "in the program's code page";
+    gui->getGiveGifts()->setFreeGiftCount(100001, 6);
+    EXPECT_EQ(s.get("givegifts.free"), "100001 6");
     gui->getOffLine()->show("hello");
     EXPECT_EQ(s.get("offline"), "hello");
     gui->getOffLine()->close();
