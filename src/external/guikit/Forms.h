@@ -313,10 +313,12 @@ public:
         screen_.set("roomcontrol.uservalues", std::to_string(vipLevel) + "," + std::to_string(hidden));
     }
     void setUserCount(int count) override { screen_.set("roomcontrol.users", std::to_string(count)); }
-    // The microphone queue: "roomcontrol.queue" (its users' ids in order).
+    // The microphone queue: "roomcontrol.queue" (its users' ids in order);
+    // the view keeps each row as it was given, and hands copies back.
     void addMicOrderRow(int userId, const GuiMicOrderItem* row) override;
     void removeMicOrderRow(int userId, bool redraw) override;
     void clearMicOrderRows() override;
+    int getMicOrderRows(GuiMicOrderItem* rows, int capacity) override;
     const RowList& players() const { return players_; }
     const RowList& managers() const { return managers_; }
 
@@ -326,7 +328,8 @@ private:
     Screen& screen_;
     RowList players_;
     RowList managers_;
-    std::vector<int> queue_;
+    // The queue's rows in view order: the user id and the row's bytes.
+    std::vector<std::pair<int, std::vector<char>>> queue_;
 };
 
 // "roommanager" while shown, the room's settings, messages and rights, and

@@ -57,6 +57,7 @@ constexpr int kId = 0;            // int32: every row's id
 constexpr int kName = 4;          // 260 bytes: friend, player, room, application and black-list rows
 constexpr int kMemberName = 270;  // 260 bytes: member rows
 constexpr int kNameSize = 260;
+constexpr int kMicOrderItemSize = 1560;  // a queue row
 }  // namespace GuiRowField
 // The audio page: the two volumes, the software-mixing flag and the two
 // device arrays, whose addresses are pointer-sized.
