@@ -5,7 +5,7 @@
 #include "lobby/RoomCommon.h"
 
 #include "store/GameInfo.h"
-#include "store/TransLogoutGame.h"
+#include "actions/TransLogoutGame.h"
 
 void CStateRoomBaseNew::eventNetOnLogoutLobby(int, const char* message) {
     GAME_LOG(GAME_TAG, "enter CStateRoomBaseNew - eventNetOnLogoutLobby");
