@@ -1,5 +1,7 @@
 #include "gui/RoomManager.h"
 
+#include "gui/GuiRootActions.h"
+
 #include "machine/ChatServices.h"
 #include "common/AppContext.h"
 #include "common/FrameMedia.h"
@@ -68,7 +70,10 @@ CRoomManager::CRoomManager(IGuiApplication* root, Net::INet* network, CGameInfo*
       permissions(rights),
       chat(chatLines),
       guiMgr(registry),
+      guiActions_(std::make_unique<GuiRootActions>(root)),
       context_(RoomManagerContext::fromApplication()) {}
+
+CRoomManager::~CRoomManager() = default;
 
 int CRoomManager::myRole() const {
     if (!gameInfo)
@@ -205,14 +210,13 @@ int CRoomManager::onRefreshApplications() {
 }
 
 void CRoomManager::onSelectPage(int8_t page) {
+    if (!net)
+        return;
     if (page == 1) {
-        if (admin_)
-            admin_->getRoomMemberList();
-        if (net)
-            net->statisticsRoomMember();
+        net->getRoomMemberList();
+        net->statisticsRoomMember();
     } else if (page == 3) {
-        if (admin_)
-            admin_->getRoomBlackList();
+        net->getRoomBlackList();
     }
 }
 
@@ -356,25 +360,26 @@ void CRoomManager::applyRoomSettings(const RoomPanelSettings* settings, const ch
         return;
     }
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
-    if (admin_)
-        admin_->setRoomInfo(room.roomIdx, name, settings->passwordOn != 0, password, settings->entryNotices,
-                            room.userOnlySwitch, settings->roomOpen, settings->publicChat, settings->micQueue,
-                            settings->goOnMic, settings->privateMicsOpen);
+    // The switches in the room record's order 1 to 7; the ordinary users'
+    // switch is not on the panel and goes back as the room has it.
+    if (net)
+        net->setRoomInfo(room.roomIdx, name, settings->passwordOn != 0 ? 1 : 0, password, settings->entryNotices,
+                         room.userOnlySwitch, settings->roomOpen, settings->publicChat, settings->micQueue,
+                         settings->goOnMic, settings->privateMicsOpen);
 }
 
 void CRoomManager::queueCommand6(int userId) {
-    add(new CTransClickBtnRoomBlackAdd(net, gameInfo, guiActions_, userId, permissions));
+    add(new CTransClickBtnRoomBlackAdd(net, gameInfo, guiActions_.get(), userId, permissions));
 }
 
 void CRoomManager::queueCommand13(int userId, int roleCode) {
-    (void)roleCode;  // the transaction decides from the member statistics
-    add(new CTransClickMemberMgrItem(net, guiActions_, gameInfo, userId, permissions));
+    add(new CTransClickMemberMgrItem(net, guiActions_.get(), gameInfo, userId, roleCode, permissions));
 }
 
 void CRoomManager::queueSetRole(int userId, int roleCode) {
     Net::_tNetPlayerInfo target;
     target.playerIdx = userId;
-    add(new CTransClickBtnSetPermission(net, guiActions_, gameInfo, userId, roleCode, permissions, target));
+    add(new CTransClickBtnSetPermission(net, guiActions_.get(), gameInfo, userId, roleCode, permissions, target));
     if (net)
         net->getPlayerInfo(userId);
 }
@@ -387,13 +392,13 @@ void CRoomManager::onMessageBoxResult(int roleCode) {
 }
 
 void CRoomManager::applyCommand14(const std::vector<RoomAuditEntry>& entries, bool approve) {
-    if (!gameInfo || !admin_ || entries.empty())
+    if (!gameInfo || !net || entries.empty())
         return;
     const int32_t roomId = gameInfo->getMyRoomInfo().roomIdx;
     for (const RoomAuditEntry& e : entries) {
         if (approve)
-            admin_->acceptRoomMemberApply(e.userId, roomId);
+            net->agreeRoomMemberApply(e.userId, roomId);
         else
-            admin_->refuseRoomMemberApply(e.userId, roomId);
+            net->refuseRoomMemberApply(e.userId, roomId);
     }
 }
