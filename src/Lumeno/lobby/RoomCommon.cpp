@@ -129,6 +129,13 @@ std::string urlEncoded(const std::string& text) {
 
 bool openWebLink(const std::string& link) { return openLink(link); }
 
+void showFreeGift(const GameBox* b) {
+    if (!b || !b->gameInfo)
+        return;
+    if (IGuiGiveGifts* shop = form(b, &IGuiApplication::getGiveGifts))
+        shop->setFreeGiftCount(b->gameInfo->freeGiftItemId, b->gameInfo->freeGiftCount);
+}
+
 void minimiseMainWindow(const GameBox* b) {
     IGuiApplication* gui = appGui(b);
     if (gui)

@@ -107,6 +107,9 @@ void bothPrompts(const GameBox* box, const std::string& text, int lineCode = 0);
 // The room notice on the notice form, its text escaped for the form's
 // markup (a '<' or '&' of the server's text stays text).
 void showNoticeMarkup(const GameBox* box, const std::string& notice);
+// The free gift and the number the user may give now, on the gift shop
+// form when it exists.
+void showFreeGift(const GameBox* box);
 // printf-style formatting into a text of at most `limit` - 1 bytes.
 std::string formatText(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
