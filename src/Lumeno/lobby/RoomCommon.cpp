@@ -9,6 +9,8 @@
 #include "gui/GuiRootActions.h"
 #include "common/LinkOpener.h"
 #include "store/GameInfo.h"
+#include "actions/TransSystemSpeakLuck.h"
+#include "machine/TransactionMgr.h"
 
 #include "base/Utility.h"
 
@@ -128,6 +130,17 @@ std::string urlEncoded(const std::string& text) {
 }
 
 bool openWebLink(const std::string& link) { return openLink(link); }
+
+void queueLuckyLine(const GameBox* b, const std::string& line, int32_t userId) {
+    if (!b)
+        return;
+    auto* luck = new CTransSystemSpeakLuck(b->net, b->speaker.get(), line, userId, myPlayer(b));
+    luck->setKey(b->gameInfo ? b->gameInfo->nextBroadcastSeq() : 0);
+    if (CTransactionMgr* mgr = CTransactionMgr::instance())
+        mgr->add(luck);
+    else
+        delete luck;
+}
 
 void showFreeGift(const GameBox* b) {
     if (!b || !b->gameInfo)

@@ -110,6 +110,9 @@ void showNoticeMarkup(const GameBox* box, const std::string& notice);
 // The free gift and the number the user may give now, on the gift shop
 // form when it exists.
 void showFreeGift(const GameBox* box);
+// A lucky-gift loudspeaker line (markup) about a user, shown once the user's
+// record has arrived: a numbered transaction of its own.
+void queueLuckyLine(const GameBox* box, const std::string& line, int32_t userId);
 // printf-style formatting into a text of at most `limit` - 1 bytes.
 std::string formatText(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

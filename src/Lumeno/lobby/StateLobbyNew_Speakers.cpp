@@ -192,10 +192,5 @@ void CStateLobbyNew::eventNetSystemSpeak2(const std::string& senderName, int32_t
                   "恭喜！ 用户%s(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
                   name.c_str(), senderId, roomName.c_str(), roomId, giftName.c_str(), multiple,
                   static_cast<int>(static_cast<int64_t>(multiple) * gift.price));
-    auto* luck = new CTransSystemSpeakLuck(b->net, b->speaker.get(), line, senderId, rooms::myPlayer(b));
-    luck->setKey(b->gameInfo ? b->gameInfo->nextBroadcastSeq() : 0);
-    if (CTransactionMgr* mgr = CTransactionMgr::instance())
-        mgr->add(luck);
-    else
-        delete luck;
+    rooms::queueLuckyLine(b, line, senderId);
 }
