@@ -2,6 +2,9 @@
 
 #include "common/AppContext.h"
 
+#include <map>
+#include <memory>
+
 GuiWindow GuiRootActions::owner() const {
     if (CAppContext* app = CAppContext::existing())
         if (GuiWindow w = app->getGuiWindow())
@@ -60,4 +63,12 @@ void GuiRootActions::showPlayerCard(const GuiUserInfo& info) {
 void GuiRootActions::playerListSelect(int32_t userId) {
     if (IGuiPlayerList* list = root_ ? root_->getPlayerList() : nullptr)
         list->selectUser(userId);
+}
+
+IGuiActions* guiActions(IGuiApplication* gui) {
+    static std::map<IGuiApplication*, std::unique_ptr<GuiRootActions>> actions;
+    std::unique_ptr<GuiRootActions>& slot = actions[gui];
+    if (!slot)
+        slot = std::make_unique<GuiRootActions>(gui);
+    return slot.get();
 }

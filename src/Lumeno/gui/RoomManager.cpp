@@ -70,10 +70,8 @@ CRoomManager::CRoomManager(IGuiApplication* root, Net::INet* network, CGameInfo*
       permissions(rights),
       chat(chatLines),
       guiMgr(registry),
-      guiActions_(std::make_unique<GuiRootActions>(root)),
+      guiActions_(guiActions(root)),
       context_(RoomManagerContext::fromApplication()) {}
-
-CRoomManager::~CRoomManager() = default;
 
 int CRoomManager::myRole() const {
     if (!gameInfo)
@@ -369,17 +367,17 @@ void CRoomManager::applyRoomSettings(const RoomPanelSettings* settings, const ch
 }
 
 void CRoomManager::queueCommand6(int userId) {
-    add(new CTransClickBtnRoomBlackAdd(net, gameInfo, guiActions_.get(), userId, permissions));
+    add(new CTransClickBtnRoomBlackAdd(net, gameInfo, guiActions_, userId, permissions));
 }
 
 void CRoomManager::queueCommand13(int userId, int roleCode) {
-    add(new CTransClickMemberMgrItem(net, guiActions_.get(), gameInfo, userId, roleCode, permissions));
+    add(new CTransClickMemberMgrItem(net, guiActions_, gameInfo, userId, roleCode, permissions));
 }
 
 void CRoomManager::queueSetRole(int userId, int roleCode) {
     Net::_tNetPlayerInfo target;
     target.playerIdx = userId;
-    add(new CTransClickBtnSetPermission(net, guiActions_.get(), gameInfo, userId, roleCode, permissions, target));
+    add(new CTransClickBtnSetPermission(net, guiActions_, gameInfo, userId, roleCode, permissions, target));
     if (net)
         net->getPlayerInfo(userId);
 }

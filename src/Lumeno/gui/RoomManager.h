@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,7 +87,7 @@ class CRoomManager : public IRoomManager {
 public:
     CRoomManager(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, CPermissionManagerEx* permissions,
                  IChat* chat, CGuiMgr* guiMgr);
-    ~CRoomManager() override;
+    ~CRoomManager() override = default;
 
     // The links the program sets up beside the constructor's.
     void setEvents(IRoomManagerEvents* events) { events_ = events; }
@@ -159,6 +158,6 @@ private:
 
     IRoomManagerEvents* events_ = nullptr;
     // The transactions' calls into the GUI, over the same root.
-    std::unique_ptr<IGuiActions> guiActions_;
+    IGuiActions* guiActions_;
     RoomManagerContext context_;
 };

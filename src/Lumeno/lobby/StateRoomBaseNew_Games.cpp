@@ -3,12 +3,13 @@
 // mirrored to the host program, and the user panel's two small notices.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/SeaGameText.h"
 
 #include "common/GameLog.h"
 #include "common/HostExchange.h"
+#include "common/TextFormat.h"
 #include "common/XmlEscape.h"
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
@@ -110,7 +111,7 @@ void CStateRoomBaseNew::eventRecvGameInfo(int32_t gameId, const char* json, int3
         }
         m_mapSeaBets.clear();
     }
-    if (IGuiFormGameSeaBet* form = rooms::form(b, &IGuiApplication::getFormGameSeaBet))
+    if (IGuiFormGameSeaBet* form = boxgui::form(b, &IGuiApplication::getFormGameSeaBet))
         form->setGameInfo(gameId, wide.c_str(), static_cast<int>(wide.size()));
 }
 
@@ -135,9 +136,8 @@ void CStateRoomBaseNew::eventNetBroadcastLobbyGameReward(int32_t gameKind, int32
     escapeXmlText(user);
     escapeXmlText(roomName);
     const char* game = gameKind == kSeaGameKind ? "深海大冒险" : "";
-    rooms::queueLuckyLine(
-        b,
-        rooms::formatText(kLuckyLineBytes, "恭喜！ 用户%s(%d)在%s(%d)房间%s游戏中，得到奖励共%d金币!",
+    queueLuckyLine(
+        formatText(kLuckyLineBytes, "恭喜！ 用户%s(%d)在%s(%d)房间%s游戏中，得到奖励共%d金币!",
                           user.c_str(), userId, roomName.c_str(), roomId, game, coins),
         userId);
 }
@@ -201,7 +201,7 @@ void CStateRoomBaseNew::postDiceRecord(const Net::_tNetPlayerInfo& player, bool 
     }
     GameBox* b = box();
     postHostMessage(b ? b->hostHelp.get() : nullptr, HOST_MSG_DICE, &record);
-    if (IDicingView* form = rooms::form(b, &IGuiApplication::getDicingView)) {
+    if (IDicingView* form = boxgui::form(b, &IGuiApplication::getDicingView)) {
         if (record.count == kTooManyDice)
             record.count = 0;
         form->setDiceRecord(&record);
@@ -217,7 +217,7 @@ void CStateRoomBaseNew::eventNetDiceView(int32_t userId, int32_t times) {
     record.userId = userId;
     record.value = times;
     postHostMessage(b ? b->hostHelp.get() : nullptr, HOST_MSG_DICE_VIEW, &record);
-    if (IDicingView* form = rooms::form(b, &IGuiApplication::getDicingView)) {
+    if (IDicingView* form = boxgui::form(b, &IGuiApplication::getDicingView)) {
         GuiDiceTimes row{};
         row.mine = mine ? 1 : 0;
         row.userId = userId;
@@ -230,11 +230,11 @@ void CStateRoomBaseNew::eventNetRoomGame169(int32_t a, int32_t b, const char* te
     char name[260];
     copyText(name, sizeof name,
              text && length > 0 ? std::string(text, strnlen(text, static_cast<size_t>(length))) : std::string());
-    if (IGuiMyInfo* panel = rooms::form(box(), &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* panel = boxgui::form(box(), &IGuiApplication::getMyInfo))
         panel->setTopMusicScore(name, a, b);
 }
 
 void CStateRoomBaseNew::eventNetRoomGame171(int32_t count) {
-    if (IGuiMyInfo* panel = rooms::form(box(), &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* panel = boxgui::form(box(), &IGuiApplication::getMyInfo))
         panel->setFlowerCount(count);
 }

@@ -1,6 +1,7 @@
 // The chat of a room: whether a link may be sent, a clicked user's name,
 // room notices of users, the room's message texts and the crown faces.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateRoomBaseNew.h"
 
 #include "chat/Chat.h"
@@ -22,7 +23,7 @@ bool CStateRoomBaseNew::eventGuiChatOnCrownFaceSend(intptr_t linkAddress) {
 
 void CStateRoomBaseNew::eventGuiChatOnClickedUserLink(intptr_t userId, intptr_t nameAddress) {
     const std::string name = nameAddress ? *reinterpret_cast<const std::string*>(nameAddress) : std::string();
-    if (IGuiGifts* gifts = rooms::form(box(), &IGuiApplication::getGifts))
+    if (IGuiGifts* gifts = boxgui::form(box(), &IGuiApplication::getGifts))
         gifts->renameReceiver(static_cast<int>(userId), name.c_str());
 }
 
@@ -53,9 +54,9 @@ bool CStateRoomBaseNew::switchCrownFaces(bool fromChat) {
     const bool allowed =
         b->permissions && b->permissions->hasRight(role, kCrownFacesOption, me.vipLevel, me.isVip, -1, -1, -1);
     if (fromChat) {
-        if (IGuiChat* chat = rooms::form(b, &IGuiApplication::getChat))
+        if (IGuiChat* chat = boxgui::form(b, &IGuiApplication::getChat))
             chat->setCrownFacesEnabled(allowed);
-    } else if (IGuiSpeakerSend* input = rooms::form(b, &IGuiApplication::getSpeakerSend)) {
+    } else if (IGuiSpeakerSend* input = boxgui::form(b, &IGuiApplication::getSpeakerSend)) {
         input->setCrownFacesEnabled(allowed);
     }
     if (!allowed && b->chat)

@@ -3,7 +3,8 @@
 // stamp catalogue and the gift statistics.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "store/ShopCatalogues.h"
 #include "lobby/RoomPeople.h"
 
 #include "machine/GameServices.h"
@@ -13,12 +14,12 @@ void CStateRoomHundredNew::eventGuiGiftsOnSendGift(int32_t receiverId, int32_t g
                                                    int32_t count) {
     GameBox* b = box();
     Net::INet* net = b ? b->net : nullptr;
-    if (giftId == rooms::kFireworks1 || giftId == rooms::kFireworks2) {
+    if (giftId == shopid::kFireworks1 || giftId == shopid::kFireworks2) {
         if (count > 0 && net)
             net->sendFlower(giftId, 1);
         return;
     }
-    if (giftId == rooms::kStampEntry) {
+    if (giftId == shopid::kStampEntry) {
         openStampBox(receiverId);
         return;
     }
@@ -43,7 +44,7 @@ void CStateRoomHundredNew::eventGuiGiftsOnSendGift(int32_t receiverId, int32_t g
     if (net)
         net->sendFreeFlower(giftId, count, receiverId);
     store->freeGiftCount -= count;
-    rooms::showFreeGift(b);
+    showFreeGift();
 }
 
 void CStateRoomHundredNew::eventNetOnUseGift(int32_t result, const std::string& text, int32_t giftId,
@@ -57,7 +58,7 @@ void CStateRoomHundredNew::eventNetOnUseGift(int32_t result, const std::string& 
     // A refused free gift is the user's again.
     if (b && b->gameInfo && giftId == b->gameInfo->freeGiftItemId) {
         b->gameInfo->freeGiftCount += count;
-        rooms::showFreeGift(b);
+        showFreeGift();
     }
     rooms::roomPrompt(b, text);
 }
