@@ -136,10 +136,9 @@ void CStateRoomBaseNew::eventNetBroadcastLobbyGameReward(int32_t gameKind, int32
     escapeXmlText(user);
     escapeXmlText(roomName);
     const char* game = gameKind == kSeaGameKind ? "深海大冒险" : "";
-    queueLuckyLine(
-        formatText(kLuckyLineBytes, "恭喜！ 用户%s(%d)在%s(%d)房间%s游戏中，得到奖励共%d金币!",
-                          user.c_str(), userId, roomName.c_str(), roomId, game, coins),
-        userId);
+    queueLuckyLine(formatText(kLuckyLineBytes, "恭喜！ 用户%s(%d)在%s(%d)房间%s游戏中，得到奖励共%d金币!",
+                              user.c_str(), userId, roomName.c_str(), roomId, game, coins),
+                   userId);
 }
 
 void CStateRoomBaseNew::eventGuiOnClickedSetDiceNum(int32_t count) {
