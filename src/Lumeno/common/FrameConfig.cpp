@@ -1,6 +1,7 @@
 #include "common/FrameConfig.h"
 
 #include "common/AddressResolver.h"
+#include "common/GameLog.h"
 #include "platform/Path.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -63,9 +64,9 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
     TiXmlElement* root = loadRoot(path, doc);
     if (!root)
         return false;
-    // A section present sets its numbers afresh: the frame limit, the error
-    // regions and the grade interval start from 0 there, so a section
-    // without their element gives 0.
+    // A section present sets its numbers afresh: the frame limit and the
+    // error regions start from 0 there, so a section without their element
+    // gives 0 (the grade interval is never below 1: it keeps its value).
     if (TiXmlElement* app = root->FirstChildElement("App")) {
         c.frameLimit = 0;
         if (const char* v = attr(app, "FrameLimit", "Frame"))
@@ -100,9 +101,16 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
         c.gameModelErrRegion = 0.0f;
         if (const char* v = attr(av, "GameModelErrRegion", "Value"))
             c.gameModelErrRegion = configFloat(v);
-        c.gradeInterval = 0;
-        if (const char* v = attr(av, "GradeInterval", "Value"))
-            c.gradeInterval = configInt(v);
+        if (const char* v = attr(av, "GradeInterval", "Value")) {
+            // Every n-th frame is graded: a value below 1 would grade none,
+            // and the song would sing without grades or lyrics.
+            const int32_t interval = configInt(v);
+            if (interval >= 1)
+                c.gradeInterval = interval;
+            else
+                GAME_LOG(ERROR_GAME_TAG, path, ": GradeInterval ", v, " is no grade interval; ", c.gradeInterval,
+                         " is used");
+        }
         readText(av, "Replay", "Name", c.replayName);
     }
     return true;

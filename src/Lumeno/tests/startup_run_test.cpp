@@ -139,12 +139,11 @@ TEST(ProgramRun, StartsUnderTheHeadlessGuiAndWritesTheSettingsBack) {
     EXPECT_LT(log.find("Create state machine end."), log.find("CRendererModule-load"));
 
     // The main file lacks the stage switch and the grade interval: the
-    // user-change file is written with the values in force (its Av section
-    // without a grade interval set it to 0).
+    // user-change file is written with the values in force.
     std::string change = readFile(tree.config + "/config_change.xml");
     EXPECT_TRUE(contains(change, "<FrameLimit Frame=\"45\"/>")) << change;
     EXPECT_TRUE(contains(change, "<DisableStage Value=\"0\"/>")) << change;
-    EXPECT_TRUE(contains(change, "<GradeInterval Value=\"0\"/>")) << change;
+    EXPECT_TRUE(contains(change, "<GradeInterval Value=\"1\"/>")) << change;
     // The resolved address went into the network file.
     EXPECT_TRUE(contains(readFile(tree.config + "/netconfig.xml"), "Ip=\"127.0.0.1\""));
     // The user folders exist.
