@@ -269,8 +269,10 @@ void CStateLobbyNew::eventMainUpdate(uint32_t elapsedMs) {
         b->onlineSeconds += 60;
         onOnlineMinute(b->onlineMinutes, 0);
     }
-    if (b->onlineTickMs == 0 && b->onlineMinutes % 5 == 0 && b->gameInfo)
+    if (b->onlineTickMs == 0 && b->onlineMinutes % 5 == 0 && b->gameInfo) {
         b->gameInfo->addTickIncrement();
+        showFreeGift();
+    }
     if (justLoggedIn) {
         justLoggedIn = false;
         eventIndulgeNotice();

@@ -320,6 +320,11 @@ protected:
     // A friend's row into the friend list, and the form's counts.
     void putFriendRow(const CFriendData& row);
     void showFriendCounts();
+    // The free gift and the number I may give now, on the gift shop form.
+    void showFreeGift();
+    // A lucky-gift loudspeaker line (markup) about a user, shown once the
+    // user's record has arrived: a numbered transaction of its own.
+    void queueLuckyLine(const std::string& line, int32_t userId);
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

@@ -177,6 +177,9 @@ public:
     void eventRecvGameInfo(int32_t gameId, const char* json, int32_t length) override;
     void eventNetBroadcastRoomGameReward(int32_t gameKind, int32_t userId, const char* name, int32_t nameLength,
                                          int32_t coins) override;
+    // A user somewhere in the lobby won a game: a lucky-gift loudspeaker line.
+    void eventNetBroadcastLobbyGameReward(int32_t gameKind, int32_t userId, const char* name, int32_t nameLength,
+                                          int32_t coins, int32_t roomId) override;
     // The dice: 1 to 10 of them, one open per start; every user's dice and
     // throws go to the host program and the dice form.
     void eventGuiOnClickedSetDiceNum(int32_t count) override;
@@ -292,6 +295,9 @@ public:
     // true exactly for a trusted link), a room notice of a user, the room's
     // message texts.
     bool eventGuiChatOnCrownFaceSend(intptr_t link) override;
+    // A user's name clicked in the room's chat or loudspeaker window: that
+    // user receives the gifts sent from the gift form (the name's address).
+    void eventGuiChatOnClickedUserLink(intptr_t userId, intptr_t name) override;
     void eventNetOnRoomTmpMsg(int32_t userId, const std::string& name, const std::string& text) override;
     void eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText,
                               const Net::_tNetRoomInfo& room) override;
