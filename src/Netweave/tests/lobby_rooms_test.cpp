@@ -108,6 +108,24 @@ TEST_F(LobbyRooms, ModeTwoSimpleInformationRemovesTemporaryRoomsItNoLongerLists)
     EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"deleteRoomListItem 502 2"}));
 }
 
+// A room whose type names no kind of room is refused: its row is neither
+// listed with the others nor updated alone.
+TEST_F(LobbyRooms, ARoomOfNoKnownKindStaysOutOfTheRoomList) {
+    CMngData& d = CMngData::GetInstance();
+    d.SetRoom(Room(504, 0, 9000));
+    d.SetRoom(Room(505, 9, 9000));
+    d.SetRoom(Room(506, 2, 9000));
+    Call(&lobby::RefreshRoomListItem, View::Listener);
+    Block alone;
+    alone.i(505).i(9);
+    Call(&lobby::RefreshRoomListItem, View::Listener, &alone);
+    std::vector<std::string> rows;
+    for (const std::string& l : listener.Lines())
+        if (l.find("room:50") != std::string::npos)
+            rows.push_back(l);
+    EXPECT_EQ(rows, (std::vector<std::string>{"updateRoomListItem room:504", "updateRoomListItem room:506"}));
+}
+
 TEST_F(LobbyRooms, LogeOfAnUnknownRoomCreatesItAndUpdatesItsRow) {
     Block b;
     b.i(504).text("a new loge");
