@@ -155,39 +155,34 @@ zip_of() { # zip_of <archive> <folder>
     fail "no archive $1"
 }
 
+# An XML file: its declaration, then the lines given.
+xml_file() { # xml_file <file> <line>...
+  local file="$1"
+  shift
+  { echo '<?xml version="1.0" encoding="UTF-8"?>' && printf '%s\n' "$@"; } >"$file"
+}
 # The shop's catalogues: version 1 in the installation, version 2 (one gift
 # more) from the web. Their pictures are on the file server, with their MD5.
 catalogues() { # catalogues <folder> <version> <files port>
   local f="$1" v="$2" base="http://127.0.0.1:$3/shop"
   mkdir -p "$f"
-  {
-    echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo '<shopgift>'
-    echo "<item><index>100001</index><picname>100001.png</picname><picUrl>$base/100001.png</picUrl><itemname>Rose</itemname><flag>1</flag><itemvalue>100</itemvalue><type>1</type><picMD5>$(md5 "$www/files/shop/100001.png")</picMD5></item>"
-    echo "<item><index>100002</index><picname>100002.png</picname><picUrl>$base/100002.png</picUrl><itemname>Crown</itemname><flag>1</flag><itemvalue>300</itemvalue><type>1</type><picMD5>$(md5 "$www/files/shop/100002.png")</picMD5></item>"
-    [ "$v" -ge 2 ] &&
-      echo "<item><index>100003</index><picname>100003.png</picname><picUrl>$base/100003.png</picUrl><itemname>Golden Mic</itemname><flag>1</flag><itemvalue>900</itemvalue><type>2</type><picMD5>$(md5 "$www/files/shop/100003.png")</picMD5></item>"
-    echo '</shopgift>'
-  } >"$f/shop_gift.xml"
-  {
-    echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo '<shopgiftprop>'
-    echo "<item><index>200001</index><title>Fireworks</title><picname>200001.png</picname><picUrl>$base/200001.png</picUrl><cash>0</cash><coin>500</coin><picMD5>$(md5 "$www/files/shop/200001.png")</picMD5></item>"
-    echo '</shopgiftprop>'
-  } >"$f/shop_gift_prop.xml"
-  {
-    echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo '<shop_gift_luxury>'
-    echo "<item><index>300001</index><picname>300001.png</picname><picUrl>$base/300001.png</picUrl><itemname>Yacht</itemname><flag>1</flag><itemvalue>5000</itemvalue><type>1</type><luxurious>1</luxurious><picMD5>$(md5 "$www/files/shop/300001.png")</picMD5></item>"
-    echo '</shop_gift_luxury>'
-  } >"$f/shop_gift_luxury.xml"
-  {
-    echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo '<stamp_items><praise>'
-    echo "<item><index>400001</index><name>Star</name><pic>400001.png</pic><picUrl>$base/400001.png</picUrl><gold>50</gold><silver>0</silver><time>60</time><type>1</type><picMD5>$(md5 "$www/files/shop/400001.png")</picMD5></item>"
-    echo '</praise></stamp_items>'
-  } >"$f/stamp_items.xml"
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<shop><version property="%s"/></shop>\n' "$v" >"$f/shop_version.xml"
+  # A gift or luxury for coins: its id (its picture's name), name, price,
+  # type and any more fields.
+  gift() { # gift <id> <name> <price> <type> [fields]
+    echo "<item><index>$1</index><picname>$1.png</picname><picUrl>$base/$1.png</picUrl><itemname>$2</itemname><flag>1</flag><itemvalue>$3</itemvalue><type>$4</type>${5:-}<picMD5>$(md5 "$www/files/shop/$1.png")</picMD5></item>"
+  }
+  local gifts=("$(gift 100001 Rose 100 1)" "$(gift 100002 Crown 300 1)")
+  [ "$v" -ge 2 ] && gifts+=("$(gift 100003 "Golden Mic" 900 2)")
+  xml_file "$f/shop_gift.xml" '<shopgift>' "${gifts[@]}" '</shopgift>'
+  xml_file "$f/shop_gift_prop.xml" '<shopgiftprop>' \
+    "<item><index>200001</index><title>Fireworks</title><picname>200001.png</picname><picUrl>$base/200001.png</picUrl><cash>0</cash><coin>500</coin><picMD5>$(md5 "$www/files/shop/200001.png")</picMD5></item>" \
+    '</shopgiftprop>'
+  xml_file "$f/shop_gift_luxury.xml" '<shop_gift_luxury>' "$(gift 300001 Yacht 5000 1 '<luxurious>1</luxurious>')" \
+    '</shop_gift_luxury>'
+  xml_file "$f/stamp_items.xml" '<stamp_items><praise>' \
+    "<item><index>400001</index><name>Star</name><pic>400001.png</pic><picUrl>$base/400001.png</picUrl><gold>50</gold><silver>0</silver><time>60</time><type>1</type><picMD5>$(md5 "$www/files/shop/400001.png")</picMD5></item>" \
+    '</praise></stamp_items>'
+  xml_file "$f/shop_version.xml" "<shop><version property=\"$v\"/></shop>"
 }
 
 # A program update: its packages and their manifests, under files/update/<v>.
