@@ -256,8 +256,7 @@ bool ChatWindowForm::getInputMessage(char* buffer, int* size) {
                 default: escaped += c;
             }
         }
-        markup +=
-            "<txt type=\"txt\" fontid=\"1\" colour=\"" + inputColour_ + "\" fontsize=\"\">" + escaped + "</txt>";
+        markup += "<txt type=\"txt\" fontid=\"1\" colour=\"" + colour() + "\" fontsize=\"\">" + escaped + "</txt>";
         run.clear();
     };
     for (size_t i = 0; i < input_.size(); ++i) {
@@ -340,6 +339,11 @@ void copyOut(const std::string& text, char* buffer, int* size) {
 void ChatWindowForm::selectTab(int tab) {
     tab_ = tab;
     screen_.set("chat.tab", std::to_string(tab));
+}
+
+void ChatWindowForm::pickColour(const std::string& colour) {
+    pickedColour_ = colour;
+    screen_.set("chat.colour", colour);
 }
 
 // ---- the lobby and loudspeaker windows ------------------------------------------------

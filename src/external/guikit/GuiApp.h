@@ -150,6 +150,8 @@ private:
     bool showGiftTab(const std::string& tab) override;
     bool typeInput(const std::string& input, const std::string& text) override;
     bool pressSend(int formId, std::string& error) override;
+    bool clickMenu(const std::string& caption, std::string& error) override;
+    bool setField(const std::string& name, const std::string& value) override;
 
     Screen screen_;
     Driver driver_;
