@@ -166,9 +166,15 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
     if (kicked == d.myUserId) {
         Block exit;
         exit.i(101).i(by);
-        Steps()
-            .wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
-            .call(&RoomExitReport, View::Listener, exit)
+        // My own leave notice may have been handed on before this step ran
+        // (a game message hands on every network item queued so far, ahead
+        // of the transactions queued before them), and nobody would wake the
+        // wait then. The wire client ends the room login as soon as that
+        // notice comes: once it has, there is nothing to wait for.
+        Steps steps;
+        if (R().IsTokenLoginRoom())
+            steps.wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true);
+        steps.call(&RoomExitReport, View::Listener, exit)
             .call(&CMngRequest::DisConnectRoom, View::Request)
             .submit();
     } else {

@@ -409,6 +409,32 @@ TEST_F(RoomStay, KickingAUserAndBeingKicked) {
     EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
 }
 
+TEST_F(RoomStay, KickedWhileEarlierRepliesWaitTheStayStillEnds) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    // A reply that waits to be handled, then the kick and my own leave, all
+    // decoded before the plug-in runs one game message: the first message
+    // hands on every network item, my leave among them, before the kick's
+    // step has run.
+    server_->post([](loop::Conn& c) {
+        c.send(1007, 0, loop::roomInformation(loop::Room()));
+        c.send(1028, 0, loop::Body().u32(kMe).u32(700002));
+        c.send(1006, 0, loop::playerLeaveNotice(kMe));
+    });
+    RequestBase& r = GetRequestInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (r.IsTokenLoginRoom() && std::chrono::steady_clock::now() < deadline)
+        plat::sleepMs(5);
+    ASSERT_FALSE(r.IsTokenLoginRoom()) << "the wire client did not take my leave notice within 10 s";
+    ASSERT_TRUE(waitCall("onLogoutRoom")) << trace();
+    EXPECT_EQ(last("onLogoutRoom")->Line(), "onLogoutRoom 1 " + T(101));
+    EXPECT_EQ(CMngData::GetInstance().roomId, 0);
+    EXPECT_TRUE(waitFor([&] { return !r.IsConnectRoom(); }));
+    settle();
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
 TEST_F(RoomStay, ARoomSwitchNoticeEndsTheStayOnlyWhenTheRoomCloses) {
     startRoom();
     enter();
