@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# A community of several users on one machine, headless, from a build that
+# is already there: for each scene, the loopback servers of the world
+# (tools/loopsession, scenario "world": the users anna, bob, cara and dan,
+# lobby 11 with the hundred-seat room 501 and the practice room 601) with
+# the A/V relay (tools/avrelay) as the rooms' A/V server, and one Lumeno
+# instance per user of the scene, each from an installation tree of its own
+# (its own user folder; several instances allowed by Config/App/MultRun)
+# under its own GUI script, Gui/world/<scene>/<user>.gui. Every instance's
+# sound devices are files (a singer's microphone is the demo song's take),
+# the gift effect program (Giftfx) is installed beside each and saves the
+# frames of the animations it plays as PNG files in the tree's "giftfx"
+# folder.
+#
+#   scripts/world.sh [SCENE...]   the scenes named, else all of them in order:
+#                                 chat speakers gifts manager singers friends
+#                                 invitations
+#
+# Settings: WORLD_BUILD (build folder, default build/default), WORLD_OUT (the
+# run's folder, made afresh; default a temporary one), WORLD_LIMIT (seconds
+# each instance may take, 150), WORLD_SECONDS (the demo song's length, 12),
+# WORLD_BAN (the seconds a kicked user stays out of the room, 6).
+#
+# It prints what each user sees as it happens ("<scene> <user> | ..."), and
+# at the end every step of every scene's scripts (their "step" lines),
+# reached or NOT reached, whether each instance played its script to its
+# end, and the gift animations' frames. The servers' log of what each
+# client sent is <out>/<scene>/servers.out ("sent ..." lines). A summary
+# of KEY=VALUE lines is written to <out>/summary; it fails, naming the
+# reasons, when a step was not reached.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+build="${WORLD_BUILD:-build/default}"
+bin="$build/bin"
+dist="$build/dist"
+out="${WORLD_OUT:-$(mktemp -d)}"
+limit="${WORLD_LIMIT:-150}"
+seconds="${WORLD_SECONDS:-12}"
+ban="${WORLD_BAN:-6}"
+all_scenes=(chat speakers gifts manager singers friends invitations)
+scenes=("$@")
+[ ${#scenes[@]} -eq 0 ] && scenes=("${all_scenes[@]}")
+rm -rf "$out"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+world_files="$(pwd)/tools/loopsession/world"
+
+pids=()
+servers_pid=""
+stop_servers() {
+  if [ -n "$servers_pid" ]; then
+    exec 7>&- || true
+    wait "$servers_pid" 2>/dev/null || true
+    servers_pid=""
+  fi
+}
+cleanup() {
+  for p in "${pids[@]}"; do
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+  stop_servers
+}
+trap cleanup EXIT
+
+summary="$out/summary"
+: >"$summary"
+figure() { # figure <key> <value>: one line of the summary file
+  printf '%s=%s\n' "$1" "$2" >>"$summary"
+}
+fail() {
+  echo "world: $*" >&2
+  figure failure "$*"
+  exit 1
+}
+
+# Waits up to 5 s for a line of `file` whose first word is `word`.
+wait_line() {
+  for _ in $(seq 100); do
+    grep -q "^$2 " "$1" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+for tool in loopsession avrelay demosong giftmaker Giftfx; do
+  [ -x "$bin/$tool" ] || fail "$bin/$tool is not built"
+done
+[ -x "$dist/Program/Bin/Lumeno" ] || fail "$dist/Program/Bin/Lumeno is not built"
+for scene in "${scenes[@]}"; do
+  [ -d "$dist/Gui/world/$scene" ] || fail "no scene $scene (known: ${all_scenes[*]})"
+done
+
+export WIREKIT_LOBBY_KEY="${WIREKIT_LOBBY_KEY:-run-lobby-key-01}"
+export WIREKIT_ROOM_KEY="${WIREKIT_ROOM_KEY:-run-room-key-001}"
+
+# The A/V relay, for every scene.
+"$bin/avrelay" --address 127.0.0.1 >"$out/relay.out" 2>&1 &
+pids+=($!)
+wait_line "$out/relay.out" avrelay || fail "the A/V relay did not start: $(cat "$out/relay.out")"
+relay=$(awk '$1 == "avrelay" { print $2 }' "$out/relay.out")
+
+# The demo song and its takes, made once.
+"$bin/demosong" --take good --seconds "$seconds" "$out/take.wav" >"$out/take.out" 2>&1 ||
+  fail "the take was not made: $(cat "$out/take.out")"
+sox -q -n -r 44100 -c 2 -b 16 "$out/silence.wav" trim 0 0.1 || fail "sox did not make the silence"
+
+# One user's installation tree for a scene: the program folder linked file
+# by file, the media tree copied, the world's servers, rights and texts, the
+# demo song, and the gift effect program with its gifts.
+make_tree() { # make_tree <scene folder> <user>
+  local tree="$1/$2" auth_port="$3" lobby_port="$4"
+  mkdir -p "$tree/Program" "$tree/run" "$tree/giftfx"
+  cp -al "$dist/Program/Bin" "$tree/Program/Bin"
+  rm -rf "$tree/Program/Bin/Log" "$tree/Program/Bin/LyricLog" "$tree/Program/Bin/config" \
+    "$tree/Program/Bin/Replay" "$tree/Program/Bin/version.dat"
+  [ -f "$dist/Program/Bin/version.dat" ] && cp "$dist/Program/Bin/version.dat" "$tree/Program/Bin/"
+  cp -a "$dist/Media" "$dist/Gui" "$tree/"
+  rm -rf "$tree/Media/Karavo/UserData"
+  local config="$tree/Media/Karavo/Config"
+  sed -i -E \
+    -e "s|<Auth Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Auth Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
+    -e "s|<AuthBak Ip=\"[^\"]*\" Port=\"[0-9]*\"|<AuthBak Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
+    -e "s|<Lobbylist Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Lobbylist Ip=\"127.0.0.1\" Port=\"$lobby_port\"|" \
+    "$config/netconfig.xml"
+  sed -i -e 's|<MultRun Value="[^"]*"/>|<MultRun Value="1"/>|' "$config/config.xml"
+  cp "$world_files/rightEx.xml" "$tree/Program/Bin/rightEx.xml"
+  cp "$world_files/shop_gift.xml" "$config/"
+  iconv -f UTF-8 -t GBK "$world_files/err_msg.ini" >"$config/err_msg.ini" || fail "the texts did not convert"
+  "$bin/demosong" --media "$tree/Media" --seconds "$seconds" >"$tree/song.out" 2>&1 ||
+    fail "the demo song was not installed for $2: $(cat "$tree/song.out")"
+  ln "$bin/Giftfx" "$tree/Program/Bin/Giftfx" 2>/dev/null || cp "$bin/Giftfx" "$tree/Program/Bin/Giftfx"
+  QT_QPA_PLATFORM=offscreen "$bin/giftmaker" --install "$tree" >"$tree/gifts.out" 2>&1 ||
+    fail "the gifts were not installed for $2: $(cat "$tree/gifts.out")"
+  # The world's gift 150000 plays the bouquet, 150001 the sparks. Each run
+  # of the program saves its frames into a folder of its own,
+  # giftfx/<argument>-<process>.
+  sed -i -e 's|<gift id="1" |<gift id="150000" |' -e 's|<gift id="3" |<gift id="150001" |' \
+    "$config/giftfx_lm.xml"
+  printf '#!/bin/sh\nGIFTFX_FRAMES_DIR="%s/giftfx/$1-$$" exec ./Giftfx "$@"\n' "$tree" >"$tree/Program/Bin/giftfx-frames"
+  chmod +x "$tree/Program/Bin/giftfx-frames"
+  sed -i -e 's|</App>|<GiftProgram Value="giftfx-frames"/></App>|' "$config/config.xml"
+}
+
+run_instance() { # run_instance <scene folder> <user> <microphone>
+  local tree="$1/$2"
+  (
+    cd "$tree" || exit 1
+    export LUMENO_AUDIO=file LUMENO_AUDIO_IN="$3" LUMENO_AUDIO_OUT="$tree/out.wav"
+    export LUMENO_SONG_MEDIA_BYTES="$media_bytes" LUMENO_SONG_DATA_BYTES="$data_bytes"
+    export GUIKIT_SCRIPT="$tree/Gui/world/$scene/$2.gui" XDG_RUNTIME_DIR="$tree/run"
+    export QT_QPA_PLATFORM=offscreen GIFTFX_FRAMES_EVERY=5
+    export GIFTFX_PLAY_LIMIT_MS=4000
+    exec timeout -k 5 "$limit" "$tree/Program/Bin/Lumeno"
+  ) >"$1/$2.out" 2>"$1/$2.err" &
+}
+
+# What a user would see, as it happens.
+shown='guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |roomplayers\.[0-9]+ |roommanagers\.[0-9]+ |'
+shown+='stage\.(info|score|giftmsg) = |chat\.[0-9]+(\.[0-9]+)? = |lobbychat\.[0-9]+ = |speaker\.[0-9]+ = |'
+shown+='msgbox\.text = |tipbox\.text = |menu\.rows = |myinfo\.coins = |friendlist\.[0-9]+ |'
+shown+='hostvideo\.caption = |step |FAIL|main loop ends)'
+
+missing=0
+reasons=()
+report=()
+note() { # note <line>: one line of the closing report
+  report+=("$1")
+}
+step_line() { # step_line <what> <reached?> [why]
+  if [ "$2" = 1 ]; then
+    note "$(printf '  %-64s reached' "$1")"
+  else
+    note "$(printf '  %-64s NOT reached%s' "$1" "${3:+ ($3)}")"
+    missing=$((missing + 1))
+    reasons+=("$1${3:+ ($3)}")
+  fi
+}
+
+for scene in "${scenes[@]}"; do
+  folder="$out/$scene"
+  mkdir -p "$folder"
+  users=()
+  for script in "$dist/Gui/world/$scene"/*.gui; do
+    users+=("$(basename "$script" .gui)")
+  done
+  # Fresh servers for every scene: the world as it starts.
+  mkfifo "$folder/servers.in"
+  "$bin/loopsession" --scenario world --relay "$relay" --ban "$ban" <"$folder/servers.in" >"$folder/servers.out" 2>&1 &
+  servers_pid=$!
+  exec 7>"$folder/servers.in"
+  wait_line "$folder/servers.out" channel || fail "the loopback servers did not start: $(cat "$folder/servers.out")"
+  auth_port=$(awk '$1 == "auth" { print $2 }' "$folder/servers.out")
+  lobby_port=$(awk '$1 == "lobby" { print $2 }' "$folder/servers.out")
+  echo "== $scene: ${users[*]} (servers: auth $auth_port, lobby $lobby_port; A/V relay $relay)"
+  for user in "${users[@]}"; do
+    make_tree "$folder" "$user" "$auth_port" "$lobby_port"
+  done
+  media_bytes=$(awk '$1 == "media" { print $3 }' "$folder/${users[0]}/song.out")
+  data_bytes=$(awk '$1 == "data" { print $3 }' "$folder/${users[0]}/song.out")
+
+  # The program does not start while an updater copy runs anywhere on the
+  # machine (another test's, ending): up to 20 s for such copies to end.
+  for _ in $(seq 400); do
+    pgrep -f '(^|/)_Uplift' >/dev/null || break
+    sleep 0.05
+  done
+  instance_pids=()
+  show_pids=()
+  for user in "${users[@]}"; do
+    : >"$folder/$user.out"
+    run_instance "$folder" "$user" "$out/take.wav"
+    instance_pids+=($!)
+    tail -q -n +1 -f "$folder/$user.out" --pid=$! 2>/dev/null |
+      grep --line-buffered -E "$shown" | sed -u "s/^guikit: /  $scene $(printf '%-5s' "$user") | /" &
+    show_pids+=($!)
+  done
+  statuses=()
+  for p in "${instance_pids[@]}"; do
+    s=0
+    wait "$p" || s=$?
+    statuses+=("$s")
+  done
+  for p in "${show_pids[@]}"; do
+    wait "$p" 2>/dev/null || true
+  done
+  stop_servers
+
+  # The scene's steps: every "step" line of every script, reached when the
+  # instance wrote it.
+  note "== $scene"
+  for i in "${!users[@]}"; do
+    user="${users[$i]}"
+    while IFS= read -r name; do
+      reached=0
+      grep -qxF "guikit: step $name" "$folder/$user.out" && reached=1
+      step_line "$user: $name" "$reached"
+    done < <(sed -n 's/^step  *//p' "$dist/Gui/world/$scene/$user.gui")
+    status="${statuses[$i]}"
+    why=""
+    if grep -q "^guikit: FAIL" "$folder/$user.out"; then
+      why="$(grep -m1 "^guikit: FAIL" "$folder/$user.out" | sed 's/^guikit: //')"
+    elif [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+      why="stopped after $limit s"
+    elif ! grep -q "guikit: main loop ends" "$folder/$user.out"; then
+      why="it ended (status $status) without playing its script; first lines: $(head -c 300 "$folder/$user.err" | tr '\n' ' ')"
+    elif [ "$status" -ne 0 ]; then
+      why="exit status $status"
+    fi
+    if [ -z "$why" ]; then
+      step_line "$user: the script played to its end" 1
+    else
+      step_line "$user: the script played to its end" 0 "$why"
+    fi
+    # The frames of every gift animation played (not the update run, "0").
+    for run in "$folder/$user/giftfx"/*-*; do
+      [ -d "$run" ] || continue
+      case "$(basename "$run")" in 0-*) continue ;; esac
+      frames=$(ls "$run"/*.png 2>/dev/null | wc -l)
+      note "  $user: gift animation $(basename "$run" | cut -d- -f1): $frames frames (PNG) in $run"
+      figure "${scene}_${user}_giftfx_$(basename "$run")" "$frames"
+    done
+  done
+  figure "${scene}_servers_log" "$folder/servers.out"
+done
+
+echo "== summary ($out)"
+for line in "${report[@]}"; do
+  echo "$line"
+done
+if [ "$missing" -ne 0 ]; then
+  figure failure "$(
+    IFS=';'
+    echo "${reasons[*]}"
+  )"
+  echo "world: $missing step(s) not reached" >&2
+  exit 1
+fi
+echo "world: every step reached"
