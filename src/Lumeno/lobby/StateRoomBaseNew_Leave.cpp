@@ -51,8 +51,10 @@ void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text
         if (CTransactionMgr* manager = CTransactionMgr::instance())
             manager->add(new CTransLogoutNotice(rooms::appGui(b), text));
     }
-    if (b && b->gameInfo)
+    if (b && b->gameInfo) {
         b->gameInfo->singerMicOrder = Net::_tNetRoomPanelMicOrderInfo();
+        b->gameInfo->hasSinger = false;
+    }
 }
 
 void CStateRoomBaseNew::eventGuiSystemMenuOnExitGame() { logoutUpTo(TransLogoutGame::kQuit); }
