@@ -178,13 +178,21 @@ step_line() { # step_line <what> <reached?> [why]
   fi
 }
 
-for scene in "${scenes[@]}"; do
-  folder="$out/$scene"
-  mkdir -p "$folder"
-  users=()
-  for script in "$dist/Gui/world/$scene"/*.gui; do
-    users+=("$(basename "$script" .gui)")
+# The program does not start while an updater copy runs anywhere on the
+# machine (another test's, ending): up to 20 s for such copies to end.
+wait_for_updater_copies() {
+  for _ in $(seq 400); do
+    cat /proc/[0-9]*/comm 2>/dev/null | grep -q '^_Uplift' || return 0
+    sleep 0.05
   done
+}
+
+# One attempt at a scene: fresh servers and trees, every instance started;
+# false when an instance ended before its GUI came up (the scene is then
+# stopped, to be run again).
+run_scene() { # run_scene <scene>
+  rm -rf "$folder"
+  mkdir -p "$folder"
   # Fresh servers for every scene: the world as it starts.
   mkfifo "$folder/servers.in"
   "$bin/loopsession" --scenario world --relay "$relay" --ban "$ban" <"$folder/servers.in" >"$folder/servers.out" 2>&1 &
@@ -200,12 +208,7 @@ for scene in "${scenes[@]}"; do
   media_bytes=$(awk '$1 == "media" { print $3 }' "$folder/${users[0]}/song.out")
   data_bytes=$(awk '$1 == "data" { print $3 }' "$folder/${users[0]}/song.out")
 
-  # The program does not start while an updater copy runs anywhere on the
-  # machine (another test's, ending): up to 20 s for such copies to end.
-  for _ in $(seq 400); do
-    pgrep -f '(^|/)_Uplift' >/dev/null || break
-    sleep 0.05
-  done
+  wait_for_updater_copies
   instance_pids=()
   show_pids=()
   for user in "${users[@]}"; do
@@ -216,6 +219,30 @@ for scene in "${scenes[@]}"; do
       grep --line-buffered -E "$shown" | sed -u "s/^guikit: /  $scene $(printf '%-5s' "$user") | /" &
     show_pids+=($!)
   done
+  # Every instance's GUI comes up within 30 s, or it has ended already.
+  local started=1
+  for i in "${!users[@]}"; do
+    for _ in $(seq 600); do
+      grep -q "guikit: main loop starts" "$folder/${users[$i]}.out" && break
+      kill -0 "${instance_pids[$i]}" 2>/dev/null || break
+      sleep 0.05
+    done
+    if ! grep -q "guikit: main loop starts" "$folder/${users[$i]}.out"; then
+      echo "== $scene: ${users[$i]} did not start (an updater copy ran?); the scene starts again" >&2
+      started=0
+    fi
+  done
+  if [ "$started" -eq 0 ]; then
+    for p in "${instance_pids[@]}"; do
+      kill "$p" 2>/dev/null || true
+      wait "$p" 2>/dev/null || true
+    done
+    for p in "${show_pids[@]}"; do
+      wait "$p" 2>/dev/null || true
+    done
+    stop_servers
+    return 1
+  fi
   statuses=()
   for p in "${instance_pids[@]}"; do
     s=0
@@ -226,6 +253,19 @@ for scene in "${scenes[@]}"; do
     wait "$p" 2>/dev/null || true
   done
   stop_servers
+  return 0
+}
+
+for scene in "${scenes[@]}"; do
+  folder="$out/$scene"
+  users=()
+  for script in "$dist/Gui/world/$scene"/*.gui; do
+    users+=("$(basename "$script" .gui)")
+  done
+  for attempt in 1 2 3; do
+    run_scene && break
+    [ "$attempt" -eq 3 ] && fail "the $scene scene's instances did not start three times over"
+  done
 
   # The scene's steps: every "step" line of every script, reached when the
   # instance wrote it.

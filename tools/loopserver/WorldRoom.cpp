@@ -114,7 +114,7 @@ void panel(World& w, Conn& c, const Message& m, const Fields&) {
         return;
     }
     b.u32(0).u8(0).u8(0).u8(1).u8(1).u8(1).str(room->name).str(room->notice).u8(1).str(room->greeting);
-    b.str("").str("").u8(1).u8(0);
+    b.str("").str("").u8(1).u8(1);  // private microphones allowed
     c.send(1092, m.seq, b);
 }
 
