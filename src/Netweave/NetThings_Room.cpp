@@ -147,7 +147,10 @@ void playerLeave(CBaseTransaction&, CParamManage* p) {
     CMngData& d = D();
     UserRecord rec;
     if (d.GetUser(rec, user) && rec.relation == kRelFriend) {
-        d.SetUserLocation(rec, 0, 0);
+        // Out of the room, still in the lobby: the lobby's own notice tells
+        // when a friend goes off line, and would find no change to report
+        // if his lobby were cleared here already.
+        d.SetUserLocation(rec, rec.lobbyIdx, 0);
         d.SetUser(rec);
     }
     if (d.EraseKickedUser(user))

@@ -285,6 +285,31 @@ TEST_F(RoomStay, AnotherUserArrivesAndLeaves) {
     EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u);
 }
 
+// A friend who leaves the room is still in the lobby: when the lobby then
+// tells that he went off line, the friend row says so.
+TEST_F(RoomStay, AFriendLeavingTheRoomAndThenGoingOffLineIsReported) {
+    startRoom();
+    enter();
+    UserRecord friendRecord;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(friendRecord, 700002));
+    friendRecord.relation = kRelFriend;
+    friendRecord.lobbyIdx = 11;
+    friendRecord.roomIdx = kRoom;
+    friendRecord.locationState = 2;
+    CMngData::GetInstance().SetUser(friendRecord);
+    listener_.calls.clear();
+    server_->post([](loop::Conn& c) { c.send(1006, 0, loop::playerLeaveNotice(700002)); });
+    ASSERT_TRUE(waitCall("playerLeaveRoom"));
+    settle();
+    UserRecord held;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(held, 700002));
+    EXPECT_EQ(held.lobbyIdx, 11) << "out of the room, still in the lobby";
+    EXPECT_EQ(held.roomIdx, 0);
+    lobby_->post([](loop::Conn& c) { c.send(3, 0, loop::Body().u32(700002).u8(1).u32(0)); });
+    ASSERT_TRUE(waitCall("updateFriendListItem")) << trace();
+    EXPECT_EQ(last("updateFriendListItem")->Line(), "updateFriendListItem friend:700002 2");
+}
+
 TEST_F(RoomStay, QueueJoinedMovedAndLeft) {
     // A full queue (30 entries, mine among them): leaving it is never refused.
     room_.waitMic.clear();
