@@ -105,6 +105,10 @@ public:
     void getInputText(char* buffer, int* size) override;
     void setInputText(const char* text) override;
     void notifyRepeatedLine(bool on) override;
+    // The notice button ("chat.noticeflag": friend requests wait) and the
+    // offline messages' flag ("chat.offlineflag"), 1 or 0.
+    void setNoticeFlag(bool on) override { screen_.set("chat.noticeflag", on ? "1" : "0"); }
+    void setOffLineMsgFlag(bool on) override { screen_.set("chat.offlineflag", on ? "1" : "0"); }
 
     // The user picks a tab (0 the room, 1 private, 2 family), or a colour
     // for what she types (AARRGGBB; empty: the program's again).

@@ -113,6 +113,7 @@ public:
     IGuiChatSet* getChatSet() override { return &chatSet_; }
     IGuiMenu* getMenu() override { return &menu_; }
     IGuiDeleteFriendMsg* getDeleteFriendMsg() override { return &deleteFriend_; }
+    IGuiAddFriendMsg* getAddFriendMsg() override { return &addFriend_; }
     MenuForm& menuWindow() { return menu_; }
     ScreenClipboard& clipboard() { return clipboard_; }
     IGuiSpeakerSend* getSpeakerSend() override { return &speakerSend_; }
@@ -172,6 +173,7 @@ private:
     ChatSetForm chatSet_{screen_};
     MenuForm menu_{screen_};
     DeleteFriendMsgForm deleteFriend_{screen_};
+    AddFriendMsgForm addFriend_{screen_};
     SpeakerSendForm speakerSend_{screen_};
     ScreenClipboard clipboard_{screen_};
     bool speakerShown_ = true;

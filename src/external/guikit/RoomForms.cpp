@@ -35,6 +35,11 @@ void MenuForm::close() {
         screen_.erase(key);
 }
 
+void AddFriendMsgForm::show(int userId, const char* nickname, const char* text) {
+    (void)text;
+    screen_.set("addfriend", std::to_string(userId) + " " + toUtf8(nickname ? nickname : ""));
+}
+
 void DeleteFriendMsgForm::show(int userId, const char* nickname, const char* text) {
     (void)text;
     screen_.set("deletefriend", std::to_string(userId) + " " + toUtf8(nickname ? nickname : ""));

@@ -382,6 +382,16 @@ private:
     Screen& screen_;
 };
 
+// "addfriend": "id nickname" of the user whose friend request is shown.
+class AddFriendMsgForm : public IGuiAddFriendMsg {
+public:
+    explicit AddFriendMsgForm(Screen& s) : screen_(s) {}
+    void show(int userId, const char* nickname, const char* text) override;
+
+private:
+    Screen& screen_;
+};
+
 class GiftPanelForm : public IGuiGiftPanel {
 public:
     explicit GiftPanelForm(Screen& s) : screen_(s) {}
