@@ -227,14 +227,26 @@ Place* World::placeOf(const Conn& c) {
 
 void World::toLobbyOf(int32_t idx, uint16_t command, const Body& body) {
     if (Person* p = person(idx))
-        if (p->lobby)
+        if (p->lobby) {
+            told("lobby", idx, command);
             p->lobby->send(command, 0, body);
+        }
 }
 
 void World::toRoomOf(int32_t idx, uint16_t command, const Body& body) {
     if (Person* p = person(idx))
-        if (p->room)
+        if (p->room) {
+            told("room", idx, command);
             p->room->send(command, 0, body);
+        }
+}
+
+void World::told(const char* server, int32_t idx, uint16_t command) {
+    if (!log_)
+        return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    std::fprintf(log_, "[%8.3f] told %s %d %u\n", seconds, server, idx, unsigned(command));
+    std::fflush(log_);
 }
 
 void World::toRoom(const Place& room, uint16_t command, const Body& body, int32_t except) {
@@ -246,7 +258,7 @@ void World::toRoom(const Place& room, uint16_t command, const Body& body, int32_
 void World::toLobby(int32_t lobbyId, uint16_t command, const Body& body, int32_t except) {
     for (Person& p : setup_.people)
         if (p.lobby && p.lobbyId == lobbyId && p.user.idx != except)
-            p.lobby->send(command, 0, body);
+            toLobbyOf(p.user.idx, command, body);
 }
 
 void World::toFriends(int32_t idx, uint16_t command, const Body& body) {

@@ -16,7 +16,9 @@
 // server does. Adding a command is adding a row. Every message a client sends
 // is logged as one line, after the seconds since the world began:
 //   [seconds] sent <lobby|room|auth|channel> <user idx> <command> <name> <field>=<value> ...
-// (unknown commands show as "?" with their bytes in hex).
+// (unknown commands show as "?" with their bytes in hex); every notice a
+// user is sent on the world's behalf (not the replies) as
+//   [seconds] told <lobby|room> <user idx> <command>
 //
 // Thread contract: the servers' threads call the handlers; every handler
 // runs under the world's lock, so the state is never seen half changed, and
@@ -199,6 +201,7 @@ public:
 private:
     void install(Scenario& s, const char* server, const std::vector<Row>& rows);
     static Fields read(const char* spec, const Message& m);
+    void told(const char* server, int32_t idx, uint16_t command);
     void log(const char* server, const Conn& c, const Message& m, const std::string& what);
 
     WorldSetup setup_;

@@ -190,8 +190,9 @@ bool isFriend(const Person& p, int32_t idx) {
     return std::find(p.friends.begin(), p.friends.end(), idx) != p.friends.end();
 }
 
-// A friend request: answered at once as passed on (it waits for the other
-// user), who is asked; refused for a friend already, or for somebody off line.
+// A friend request: answered at once as passed on (12 with the user asked;
+// refused for a friend already, 11 ret 3, or for somebody off line, 11 ret
+// 5), and the user asked hears of it (49).
 void addFriend(World& w, Conn& c, const Message& m, const Fields& f) {
     Person* mine = me(w, c);
     Person* other = w.person(f.i("idx"));
@@ -208,17 +209,19 @@ void addFriend(World& w, Conn& c, const Message& m, const Fields& f) {
         c.send(11, m.seq, Body().u32(5).u32(idx));
         return;
     }
-    c.send(11, m.seq, Body().u32(1).u32(idx));
-    other->lobby->send(49, 0, Body().u32(uint32_t(mine->user.idx)));
+    c.send(12, m.seq, Body().u32(idx));
+    w.toLobbyOf(other->user.idx, 49, Body().u32(uint32_t(mine->user.idx)));
 }
 
 // The answer to a friend request (flag 0 accepts): the answering user's
-// reply, and the news to the one who asked.
+// reply (11 ret 0), and the news to the one who asked: accepted (12, the
+// two are friends now) or refused (11 ret 4).
 void answerFriend(World& w, Conn& c, const Message& m, const Fields& f) {
     Person* mine = me(w, c);
     Person* asker = w.person(f.i("idx"));
     if (!mine || !asker)
         return;
+    c.send(11, m.seq, Body().u32(0).u32(uint32_t(asker->user.idx)));
     if (f.i("flag") == 0) {
         if (!isFriend(*mine, asker->user.idx))
             mine->friends.push_back(asker->user.idx);
@@ -226,9 +229,8 @@ void answerFriend(World& w, Conn& c, const Message& m, const Fields& f) {
             asker->friends.push_back(mine->user.idx);
         w.toLobbyOf(asker->user.idx, 12, Body().u32(uint32_t(mine->user.idx)));
     } else {
-        w.toLobbyOf(asker->user.idx, 77, Body().u32(uint32_t(mine->user.idx)));
+        w.toLobbyOf(asker->user.idx, 11, Body().u32(4).u32(uint32_t(mine->user.idx)));
     }
-    c.send(11, m.seq, Body().u32(0).u32(uint32_t(asker->user.idx)));
 }
 
 void deleteFriend(World& w, Conn& c, const Message& m, const Fields& f) {
@@ -279,7 +281,7 @@ void familyLine(World& w, Conn& c, const Message&, const Fields& f) {
             continue;
         for (const Person& p : w.setup().people)
             if (p.lobby && inFamily(p))
-                p.lobby->send(8, 0, Body().u32(uint32_t(c.user())).u32(uint32_t(fam.id)).str(f.s("text")));
+                w.toLobbyOf(p.user.idx, 8, Body().u32(uint32_t(c.user())).u32(uint32_t(fam.id)).str(f.s("text")));
     }
 }
 
@@ -302,7 +304,7 @@ void bigSpeaker(World& w, Conn& c, const Message& m, const Fields& f) {
         return;
     for (const Person& p : w.setup().people)
         if (p.lobby)
-            p.lobby->send(44, 0, Body().u32(uint32_t(c.user())).str(f.s("text")));
+            w.toLobbyOf(p.user.idx, 44, Body().u32(uint32_t(c.user())).str(f.s("text")));
 }
 
 void smallSpeaker(World& w, Conn& c, const Message& m, const Fields& f) {

@@ -428,7 +428,7 @@ void gift(World& w, Conn& c, const Message& m, const Fields& f) {
         banner.u32(uint32_t(kind)).u8(0).u32(uint32_t(w.now())).u8(2).u32(uint32_t(room->id)).str(room->name);
         for (const Person& p : w.setup().people)
             if (p.lobby)
-                p.lobby->send(43, 0, banner);
+                w.toLobbyOf(p.user.idx, 43, banner);
     }
 }
 
