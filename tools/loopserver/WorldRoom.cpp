@@ -226,16 +226,18 @@ void inviteHostMic(World& w, Conn& c, const Message&, const Fields& f) {
     if (!room || !in(room->present, f.i("idx")))
         return;
     room->vjInvited = f.i("idx");
+    room->vjInviter = c.user();
     w.toRoomOf(f.i("idx"), 1096, Body().u32(uint32_t(c.user())));
 }
 
+// The refusal names nobody the server needs: it knows who asked.
 void answerHostMic(World& w, Conn& c, const Message&, const Fields& f) {
     Place* room = w.placeOf(c);
     if (!room || room->vjInvited != c.user())
         return;
     room->vjInvited = 0;
     if (f.i("flag") == 1)
-        w.toRoomOf(f.i("idx"), 1043, Body().u32(uint32_t(c.user())).u8(1));
+        w.toRoomOf(room->vjInviter, 1043, Body().u32(uint32_t(c.user())).u8(1));
 }
 
 // A manager kicks a user out: the room hears of it (1028, then the leave

@@ -256,14 +256,23 @@ bool Driver::run(const Command& c, DriverHost& host) {
             return true;
         }
         std::string kind = screen_.get(box + ".kind");
+        const bool via = w.size() == 4 && w[2] == "via";
+        if (w.size() > 2 && !via) {
+            fail(c, "answer needs ok, 2 or cancel, then at most via FORM", host);
+            return true;
+        }
         const char* name = op == "ok" ? "onClickBtnOK" : op == "2" ? "onClickBtn2" : "onClickBtnCancel";
-        screen_.note("> answer " + op + " to " + box + " kind " + kind);
+        screen_.note("> answer " + op + " to " + box + " kind " + kind + (via ? " via " + w[3] : ""));
         // The box closes when it is answered, before the program hears of it.
         for (const char* field : {".text", ".caption", ".style", ".kind"})
             screen_.erase(box + field);
         std::string error;
-        if (!Actions::table().perform(GUI_FORM_MESSAGE_BOX, name, host.listener(GUI_FORM_MESSAGE_BOX), {kind},
-                                      screen_, error))
+        const bool done =
+            via ? Actions::table().perform(toInt(w[3]), "onClickBtn", host.listener(toInt(w[3])),
+                                           {op == "ok" ? "0" : op == "cancel" ? "1" : "2"}, screen_, error)
+                : Actions::table().perform(GUI_FORM_MESSAGE_BOX, name, host.listener(GUI_FORM_MESSAGE_BOX), {kind},
+                                           screen_, error);
+        if (!done)
             fail(c, error, host);
         return true;
     }

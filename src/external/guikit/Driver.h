@@ -24,8 +24,12 @@
 //   cursor X Y               the mouse cursor moves to (X, Y)
 //   window L T R B           the main window is placed at that rectangle
 //   gifttab gift|luxury|other  the user turns the gift form to that page
-//   answer ok|2|cancel       answer the open message box (else the tip box)
-//                            through form 66's listener, with its kind
+//   answer ok|2|cancel [via FORM]
+//                            answer the open message box (else the tip box)
+//                            through form 66's listener, with its kind; with
+//                            "via FORM", through that form's tips listener
+//                            instead (the box's own: button 0 for ok, 1 for
+//                            cancel, 2)
 //   menu CAPTION             click the open context menu's item of that
 //                            caption (as menu.rows shows it): the menu
 //                            closes, form 14's listener gets the item's id

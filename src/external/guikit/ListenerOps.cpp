@@ -425,7 +425,6 @@ void Actions::addListenerOperations() {
     OP(37, IGuiGiveGifts, onOpenWeb);
 
     OP(38, IGuiAddFriendMsg, onReply);
-    OP(38, IGuiAddFriendMsg, onReply);
     OP(39, IGuiDeleteFriendMsg, onOK);
 
     OP(41, IGuiRoomPswConfirm, onOK);
