@@ -341,6 +341,20 @@ void ChatWindowForm::selectTab(int tab) {
     screen_.set("chat.tab", std::to_string(tab));
 }
 
+bool ChatWindowForm::pickTarget(int id) {
+    if (id == kWholeRoom) {
+        targetId_ = kWholeRoom;
+        targetName_.clear();
+        screen_.set("chat.selected", std::to_string(id));
+        return true;
+    }
+    const std::string key = "chat.target." + std::to_string(id);
+    if (!screen_.has(key))
+        return false;
+    selectChatTarget(id, fromUtf8(screen_.get(key)).c_str());
+    return true;
+}
+
 void ChatWindowForm::pickColour(const std::string& colour) {
     pickedColour_ = colour;
     screen_.set("chat.colour", colour);

@@ -114,6 +114,9 @@ public:
     // for what she types (AARRGGBB; empty: the program's again).
     void selectTab(int tab);
     void pickColour(const std::string& colour);
+    // The user picks a target from the window's list (-2: the whole room);
+    // false for one the list does not hold.
+    bool pickTarget(int id);
     // The user types (code page 936).
     void typeInput(const std::string& text) { setInputText(text.c_str()); }
     const std::string& input() const { return input_; }

@@ -34,8 +34,10 @@
 //                            caption (as menu.rows shows it): the menu
 //                            closes, form 14's listener gets the item's id
 //   field NAME VALUE         the user sets a field of a form: chat.tab (0
-//                            the room, 1 private, 2 family) or chat.colour
-//                            (AARRGGBB, the colour of what she types)
+//                            the room, 1 private, 2 family), chat.target (a
+//                            user of the chat's target list, -2 the whole
+//                            room) or chat.colour (AARRGGBB, the colour of
+//                            what she types)
 //   step NAME...             a step of the scene is reached: writes
 //                            "step NAME..." (a summary counts them)
 //   activate                 the main window becomes active

@@ -288,6 +288,9 @@ bool GuiApp::setField(const std::string& name, const std::string& value) {
         chat_.selectTab(toInt(value));
         return true;
     }
+    if (name == "chat.target")
+        return !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos &&
+               chat_.pickTarget(toInt(value));
     if (name == "chat.colour") {
         const bool hex =
             value.size() == 8 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
