@@ -8,13 +8,17 @@
 # allowed by Config/App/MultRun), under the GUI scripts Gui/singer.gui and
 # Gui/listener.gui. The singer's microphone is a take of the song (a WAV
 # file through the file capture device), each instance's sound output a WAV
-# file. With DISPLAY set (an X server), the renderer's window is pictured
-# every ROAD_FRAMES_EVERY seconds into the singer's log folder.
+# file; the singer's camera is the camera library's test pattern
+# (VIDSET_TEST_PATTERN), and the listener's video window, where it sees the
+# singer, is pictured every ROAD_FRAMES_EVERY seconds into a folder beside
+# its log. With DISPLAY set (an X server), the renderer's window is pictured
+# as often into the singer's log folder.
 #
 # Settings: ROAD_BUILD (build folder, default build/default), ROAD_OUT (the
 # run's folder, made afresh; default a temporary one), ROAD_SECONDS (the
 # song's length, 20), ROAD_TAKE (good or bad), ROAD_LIMIT (seconds either
-# instance may take, 150), ROAD_FRAMES_EVERY (3).
+# instance may take, 150), ROAD_FRAMES_EVERY (3), ROAD_LOSS (the share of
+# media datagrams, in percent, the relay drops at random; 0).
 #
 # It prints what happened, step by step, and the figures, and writes them
 # as KEY=VALUE lines to $ROAD_OUT/summary; it fails, naming the reasons,
@@ -30,6 +34,7 @@ seconds="${ROAD_SECONDS:-20}"
 take="${ROAD_TAKE:-good}"
 limit="${ROAD_LIMIT:-150}"
 every="${ROAD_FRAMES_EVERY:-3}"
+loss="${ROAD_LOSS:-0}"
 rm -rf "$out"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
@@ -74,7 +79,7 @@ done
 [ -x "$dist/Program/Bin/Lumeno" ] || fail "$dist/Program/Bin/Lumeno is not built"
 
 # The A/V relay, then the servers, which name it as the room's A/V server.
-"$bin/avrelay" --address 127.0.0.1 >"$out/relay.out" 2>&1 &
+"$bin/avrelay" --address 127.0.0.1 --loss "$loss" >"$out/relay.out" 2>&1 &
 pids+=($!)
 wait_line "$out/relay.out" avrelay || fail "the A/V relay did not start: $(cat "$out/relay.out")"
 relay=$(awk '$1 == "avrelay" { print $2 }' "$out/relay.out")
@@ -88,7 +93,7 @@ exec 7>"$out/servers.in"
 wait_line "$out/servers.out" channel || fail "the loopback servers did not start: $(cat "$out/servers.out")"
 auth_port=$(awk '$1 == "auth" { print $2 }' "$out/servers.out")
 lobby_port=$(awk '$1 == "lobby" { print $2 }' "$out/servers.out")
-echo "== loopback servers: auth $auth_port, lobby $lobby_port; A/V relay $relay"
+echo "== loopback servers: auth $auth_port, lobby $lobby_port; A/V relay $relay (dropping $loss % of the media)"
 
 # Each instance's own installation tree: the program folder linked file by
 # file (nothing there is written in place), the media tree copied.
@@ -140,10 +145,20 @@ if [ -n "${DISPLAY:-}" ]; then
   pids+=("$grab_pid")
 fi
 
+# The listener's video window, pictured as it shows the singer.
+listener_log_folder="$out/listener/Media/Karavo/UserData/log"
+video_folder="$listener_log_folder/video"
+mkdir -p "$video_folder"
+
 run_instance() { # run_instance <role> <script> <microphone>
   local tree="$out/$1"
   (
     cd "$tree" || exit 1
+    if [ "$1" = singer ]; then
+      export VIDSET_TEST_PATTERN="RGB24:15"
+    else
+      export GUIKIT_VIDEO_SHOTS="$video_folder" GUIKIT_VIDEO_EVERY="$every"
+    fi
     export LUMENO_AUDIO=file LUMENO_AUDIO_IN="$3" LUMENO_AUDIO_OUT="$tree/out.wav"
     export LUMENO_SONG_MEDIA_BYTES="$media_bytes" LUMENO_SONG_DATA_BYTES="$data_bytes"
     export GUIKIT_SCRIPT="$tree/Gui/$2" XDG_RUNTIME_DIR="$tree/run"
@@ -168,7 +183,7 @@ wait "$singer_pid" || singer_status=$?
 listener_status=0
 wait "$listener_pid" || listener_status=$?
 wait "$show_pid" 2>/dev/null || true
-grep -E "guikit: (frame = |roomcontrol\.users = |stage\.(info|sentence|score) = |chat\.[0-9]+\.[0-9]+ = \[|FAIL|main loop ends)" "$out/listener.out" |
+grep -E "guikit: (frame = |roomcontrol\.users = |stage\.(info|sentence|score) = |hostvideo\.shot = |chat\.[0-9]+\.[0-9]+ = \[|FAIL|main loop ends)" "$out/listener.out" |
   sed 's/^/  listener | /'
 if [ -n "$grab_pid" ]; then
   kill -INT "$grab_pid" 2>/dev/null || true
@@ -219,6 +234,7 @@ step "the first sentence graded" "$out/singer.out" "guikit: ok stage.sentence ~ 
 step "the total grade shown to the singer" "$out/singer.out" "guikit: ok stage.score ~ |"
 step "the singer's grades seen by the listener" "$out/listener.out" "guikit: ok stage.sentence ~ | grade"
 step "the total grade seen by the listener" "$out/listener.out" "guikit: ok stage.score ~ |"
+step "the singer's video seen by the listener" "$out/listener.out" "guikit: hostvideo.frame = 320x240"
 step "update_song.ini written" "$record/update_song.ini" "[LASTSONG]"
 ended singer "$singer_status"
 ended listener "$listener_status"
@@ -244,6 +260,19 @@ frames_line="$(grep -h "frame processing:" "$sonmod_log" 2>/dev/null | tail -1)"
 frame_median=$(printf '%s' "$frames_line" | sed -n 's/.*median \([0-9]*\) us.*/\1/p')
 frame_p99=$(printf '%s' "$frames_line" | sed -n 's/.*p99 \([0-9]*\) us.*/\1/p')
 pictures=$(ls "$frames_folder"/*.png 2>/dev/null | wc -l)
+# The singer's video at the listener: the pictures of its window, the
+# frames its window drew, and the listener's transport's account of the
+# singer's pictures (its log beside the program: "video of user <index>
+# in all: ...", the turn that decoded the most).
+video_pictures="$(ls "$video_folder"/*.png 2>/dev/null | sort -V | tr '\n' ' ' | sed 's/ $//')"
+video_frames="$(grep "^guikit: hostvideo.frame = " "$out/listener.out" | tail -1 | sed -n 's/.*, \([0-9]*\)$/\1/p')"
+avlink_line="$(grep -hE "video of user [0-9]+ in all:" "$out/listener/Program/Bin/Log"/Avlink*.log 2>/dev/null |
+  awk '{ for (i = 1; i <= NF; ++i) if ($i == "decoded") d = $(i - 1); if (d + 0 >= best) { best = d + 0; line = $0 } } END { print line }')"
+video_whole_rate="$(printf '%s' "$avlink_line" | sed -n 's/.*(\([0-9.]*\) and [0-9.]* a second).*/\1/p')"
+video_decoded_rate="$(printf '%s' "$avlink_line" | sed -n 's/.*([0-9.]* and \([0-9.]*\) a second).*/\1/p')"
+video_delay_median="$(printf '%s' "$avlink_line" | sed -n 's/.*median \(-\{0,1\}[0-9]*\) ms.*/\1/p')"
+video_delay_p95="$(printf '%s' "$avlink_line" | sed -n 's/.*p95 \(-\{0,1\}[0-9]*\) ms.*/\1/p')"
+video_lost="$(printf '%s' "$avlink_line" | sed -n 's/.* \([0-9]*\) lost,.*/\1/p')"
 figure take "$take"
 figure total "${total:-}"
 figure sentences "$sentences"
@@ -260,6 +289,13 @@ figure frame_p99_us "${frame_p99:-}"
 figure singer_peak_kb "$(cat "$out/singer/peak-kb" 2>/dev/null | tail -1)"
 figure listener_peak_kb "$(cat "$out/listener/peak-kb" 2>/dev/null | tail -1)"
 figure pictures "$pictures"
+figure video_pictures "$video_pictures"
+figure video_frames_drawn "${video_frames:-0}"
+figure video_received_per_s "${video_whole_rate:-}"
+figure video_decoded_per_s "${video_decoded_rate:-}"
+figure video_delay_median_ms "${video_delay_median:-}"
+figure video_delay_p95_ms "${video_delay_p95:-}"
+figure video_lost "${video_lost:-}"
 figure singer_log "$singer_log"
 echo "  total grade:                 ${total:-none}"
 echo "  sentences graded:            $sentences (the listener saw $heard), mean lyric score ${lyric:-none}"
@@ -269,6 +305,12 @@ echo "  sound module per frame:      median ${frame_median:-?} us, p99 ${frame_p
 echo "  peak memory:                 singer $(tail -1 "$out/singer/peak-kb" 2>/dev/null || echo ?) KiB," \
   "listener $(tail -1 "$out/listener/peak-kb" 2>/dev/null || echo ?) KiB"
 [ -n "$grab_pid" ] && echo "  renderer pictures:           $pictures in $frames_folder"
+echo "  the singer's video:          ${video_frames:-0} frames drawn in the listener's window;" \
+  "${video_whole_rate:-?} pictures a second received whole, ${video_decoded_rate:-?} decoded," \
+  "${video_lost:-?} lost; capture to hand-over median ${video_delay_median:-?} ms, p95 ${video_delay_p95:-?} ms" \
+  "(the window draws at its next frame)"
+echo "  its pictures:                $(printf '%s' "${video_pictures:-none}" | wc -w) in $video_folder"
+for p in $video_pictures; do echo "                               $(basename "$p")"; done
 echo "  logs:                        $log_folder, $out/listener/Media/Karavo/UserData/log"
 if [ "$missing" -ne 0 ]; then
   figure failure "$(

@@ -13,6 +13,7 @@ PACKAGES=(
   libtinyxml-dev librapidxml-dev
   libcpp-httplib-dev nginx libcurl4-openssl-dev
   libasound2-dev libaubio-dev libsox-dev espeak-ng sox
+  librubberband-dev libsoundtouch-dev
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
   ffmpeg x265 libde265-dev libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libx265-dev
   qtbase5-dev libarchive-dev

@@ -3,6 +3,8 @@
 // decoder object one after the other.
 #include "codec/vicodec/VideoDecoder.h"
 
+#include "QuietOutput.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -14,9 +16,7 @@ constexpr int32_t kSize = 64;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The decoder library reports stream errors on standard output.
-    FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
+    fuzzfiles::quietStandardOutput();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/DebugOutput.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,22 +29,34 @@ bool traced() {
     return yes;
 }
 
+std::atomic<DebugOutputTap> g_tap{nullptr};
+
 }  // namespace
 
+void setDebugOutputTap(DebugOutputTap tap) { g_tap.store(tap); }
+
 void debugOutput(const char* text) {
-    if (text && traced())
+    if (!text)
+        return;
+    if (DebugOutputTap tap = g_tap.load())
+        tap(text);
+    if (traced())
         std::fputs(text, stderr);
 }
 
 void debugPrintf(const char* format, ...) {
-    if (!traced())
+    DebugOutputTap tap = g_tap.load();
+    if (!tap && !traced())
         return;
     char buf[1024];
     va_list ap;
     va_start(ap, format);
     std::vsnprintf(buf, sizeof buf, format, ap);
     va_end(ap);
-    std::fputs(buf, stderr);
+    if (tap)
+        tap(buf);
+    if (traced())
+        std::fputs(buf, stderr);
 }
 
 }  // namespace plat

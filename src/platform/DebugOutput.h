@@ -9,4 +9,10 @@ void debugOutput(const char* text);
 // printf-style; the text is cut at 1023 bytes.
 void debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A test's view of the lines of this copy of the layer (each library that
+// links it statically has its own): every line also goes to `tap`, traced
+// or not; null removes it. Set it before the lines it should see.
+using DebugOutputTap = void (*)(const char* text);
+void setDebugOutputTap(DebugOutputTap tap);
+
 }  // namespace plat

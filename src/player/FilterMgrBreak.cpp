@@ -438,10 +438,11 @@ bool CFilterMgr::GetVocalTransform(CFilter* vocal) {
         vocal_.reset();
         return false;
     }
-    constexpr int32_t kParam6 = 40, kParam7 = 15, kParam8 = 8;
-    vocal_->SetParam6(kParam6);
-    vocal_->SetParam7(kParam7);
-    vocal_->SetParam8(kParam8);
+    // A 40 ms cross-fade, a 15 ms reserve, shifts of at most 8 semitones.
+    constexpr int32_t kFadeMs = 40, kReserveMs = 15, kLimitSemitones = 8;
+    vocal_->SetFadeMs(kFadeMs);
+    vocal_->SetReserveMs(kReserveMs);
+    vocal_->SetLimit(kLimitSemitones);
     return true;
 }
 

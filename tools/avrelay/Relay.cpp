@@ -131,7 +131,8 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
             if (member())
                 leave(h.room, h.user);
             return;
-        case avwire::Kind::Audio: {
+        case avwire::Kind::Audio:
+        case avwire::Kind::Video: {
             Member* self = member();
             if (!self)
                 return;
@@ -140,6 +141,20 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
             for (const auto& kv : rooms_.find(h.room)->second)
                 if (kv.first != h.user)
                     sendTo(*kv.second.flow, kv.second.at, copy.data(), copy.size());
+            return;
+        }
+        case avwire::Kind::KeyRequest: {
+            // To the member whose pictures are asked for, and nobody else.
+            Member* self = member();
+            if (!self || msg.keyRequest.user == h.user)
+                return;
+            self->lastSeen = now;
+            Room& room = rooms_.find(h.room)->second;
+            auto to = room.find(msg.keyRequest.user);
+            if (to == room.end())
+                return;
+            std::vector<uint8_t> copy(data, data + length);
+            sendTo(*to->second.flow, to->second.at, copy.data(), copy.size());
             return;
         }
         case avwire::Kind::Probe: {
@@ -194,6 +209,7 @@ bool RelayServer::start(const Options& options, std::string* error) {
     if (fd_ >= 0)
         return true;
     options_ = options;
+    random_.seed(options.lossSeed);
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd_ < 0 || wakeFd_ < 0)
@@ -241,7 +257,26 @@ std::vector<int32_t> RelayServer::members(uint32_t room) {
     return core_.members(room);
 }
 
+uint64_t RelayServer::lost() {
+    std::lock_guard<std::mutex> g(m_);
+    return lost_;
+}
+
+bool RelayServer::lose(const uint8_t* data, size_t length) {
+    if (options_.lossPercent <= 0 || length < avwire::kHeaderBytes)
+        return false;
+    const auto kind = static_cast<avwire::Kind>(data[3]);
+    if (kind != avwire::Kind::Audio && kind != avwire::Kind::Video && kind != avwire::Kind::KeyRequest)
+        return false;
+    if (std::uniform_real_distribution<double>(0.0, 100.0)(random_) >= options_.lossPercent)
+        return false;
+    ++lost_;
+    return true;
+}
+
 void RelayServer::transmit(const Endpoint& to, const uint8_t* data, size_t length) {
+    if (lose(data, length))
+        return;
     if (options_.delayMs > 0)
         held_.push_back({nowMs() + options_.delayMs, to, std::vector<uint8_t>(data, data + length)});
     else

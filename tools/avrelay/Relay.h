@@ -1,9 +1,13 @@
 // The A/V relay: the server the transport's objects talk to over UDP (the
 // datagrams of avwire). Rooms by number hold members by user index; a
-// member's audio goes to every other member of its room; each member learns
-// who else is there and their audio and video state; probes are echoed with
-// the prober's upstream loss; members silent for kExpireMs leave. A test
-// delay holds every datagram the relay sends.
+// member's audio and video go to every other member of its room, a key
+// request to the member it names; each member learns who else is there and
+// their audio and video state; probes are echoed with the prober's upstream
+// loss; members silent for kExpireMs leave. A test delay holds every
+// datagram the relay sends; a test loss drops media datagrams (audio,
+// video, key requests) at random, after they were numbered, so that the
+// receivers count them as lost. The room's own messages are never dropped:
+// they are sent again only when something changes.
 #pragma once
 
 #include "Wire.h"
@@ -13,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,8 +87,10 @@ class RelayServer {
 public:
     struct Options {
         std::string address = "127.0.0.1";
-        uint16_t port = 0;  // 0: any free port
-        int delayMs = 0;    // every datagram sent is held this long
+        uint16_t port = 0;       // 0: any free port
+        int delayMs = 0;         // every datagram sent is held this long
+        double lossPercent = 0;  // media datagrams dropped at random, 0..100
+        uint32_t lossSeed = 1;   // of the drops' random numbers
     };
 
     RelayServer();
@@ -95,6 +102,8 @@ public:
     void stop();
     uint16_t port() const { return port_; }
     std::vector<int32_t> members(uint32_t room);
+    // Datagrams the test loss dropped so far.
+    uint64_t lost();
 
 private:
     struct Held {
@@ -105,6 +114,7 @@ private:
 
     void run();
     void transmit(const Endpoint& to, const uint8_t* data, size_t length);
+    bool lose(const uint8_t* data, size_t length);
     void sendNow(const Endpoint& to, const uint8_t* data, size_t length);
 
     Options options_;
@@ -116,6 +126,8 @@ private:
     std::mutex m_;  // core_ between the thread and members()
     RelayCore core_;
     std::deque<Held> held_;  // the thread's
+    std::mt19937 random_;    // the thread's
+    uint64_t lost_ = 0;      // under m_ (transmit runs inside the core, under it)
 };
 
 }  // namespace avrelay

@@ -1,6 +1,8 @@
-// avrelay [--address A] [--port N] [--delay MS]: the A/V relay on a UDP
-// port (127.0.0.1 and a free port unless given), until SIGINT or SIGTERM.
-// It prints "avrelay <address>:<port>" once it listens.
+// avrelay [--address A] [--port N] [--delay MS] [--loss PERCENT]: the A/V
+// relay on a UDP port (127.0.0.1 and a free port unless given), until SIGINT
+// or SIGTERM; --delay holds every datagram it sends, --loss drops that share
+// of the media datagrams (audio, video, key requests) at random. It prints
+// "avrelay <address>:<port>" once it listens.
 #include "Relay.h"
 
 #include <csignal>
@@ -9,6 +11,22 @@
 #include <string>
 
 #include <pthread.h>
+
+#include <random>
+
+namespace {
+
+// A share of 0 to 100, as a decimal number.
+bool lossPercent(const char* text, double* out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v >= 0 && v <= 100))
+        return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     avrelay::RelayServer::Options options;
@@ -21,8 +39,10 @@ int main(int argc, char** argv) {
             options.port = static_cast<uint16_t>(std::atoi(value));
         } else if (arg == "--delay" && value) {
             options.delayMs = std::atoi(value);
+        } else if (arg == "--loss" && value && lossPercent(value, &options.lossPercent)) {
+            options.lossSeed = static_cast<uint32_t>(std::random_device()());
         } else {
-            std::fprintf(stderr, "usage: avrelay [--address A] [--port N] [--delay MS]\n");
+            std::fprintf(stderr, "usage: avrelay [--address A] [--port N] [--delay MS] [--loss PERCENT]\n");
             return 2;
         }
         ++i;

@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui ${DIST}/Media
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${BIN}/lm_wav2mp3 ${program_dir}/)
 foreach(lib platform_state Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
             Mixkit Gradex Micfx Soundport Feedsrc Vidset Scorepane Hevdec Hevenc Vicodec downloader Avlink Fxline
-            Songdata Tonejudge Vcamlink Audiotap Archkit)
+            Songdata Tonejudge Vcamlink Audiotap Archkit Vocalshift)
   file(CREATE_LINK ${BIN}/lib${lib}.so ${program_dir}/lib${lib}.so SYMBOLIC)
 endforeach()
 # The lyric engine's models and the grade overlay's images, beside the program.
@@ -18,10 +18,13 @@ foreach(folder Mod GradeViewRes)
   file(CREATE_LINK ${BIN}/${folder} ${program_dir}/${folder} SYMBOLIC)
 endforeach()
 
-# The player's codec folder: its configuration and the filter library it names.
+# The player's codec folder: its configuration, the filter library it names
+# and the vocal-transform filter.
 file(MAKE_DIRECTORY ${program_dir}/Codec)
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Codec/PlayerCfg.xml ${program_dir}/Codec/)
-file(CREATE_LINK ${BIN}/libFeedsrc.so ${program_dir}/Codec/libFeedsrc.so SYMBOLIC)
+foreach(lib Feedsrc Vocalshift)
+  file(CREATE_LINK ${BIN}/lib${lib}.so ${program_dir}/Codec/lib${lib}.so SYMBOLIC)
+endforeach()
 
 # Default settings; files the program writes (the user-change settings,
 # UserData) are left alone.

@@ -1,6 +1,7 @@
 #include "MicEffect.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/Path.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,8 +47,9 @@ CMicEffectDshow::CMicEffectDshow()
     : CMicEffectDshow(plat::audio::makeAudioSystem(plat::audio::AudioSettings::fromEnvironment()),
                       &plat::audio::openMixerDevice) {}
 
-CMicEffectDshow::CMicEffectDshow(std::unique_ptr<plat::audio::AudioSystem> system, MixerOpener mixer)
-    : system_(std::move(system)), openMixer_(mixer) {}
+CMicEffectDshow::CMicEffectDshow(std::unique_ptr<plat::audio::AudioSystem> system, MixerOpener mixer,
+                                 std::string filterFolder)
+    : system_(std::move(system)), openMixer_(mixer), filterFolder_(std::move(filterFolder)) {}
 
 CMicEffectDshow::~CMicEffectDshow() { Uninit(); }
 
@@ -113,10 +115,32 @@ int32_t CMicEffectDshow::BuildGraph(const char* inputDevice, const char* outputD
         plat::debugOutput("GUID_DSFX_WAVES_REVERB init OK! \n");
     else
         plat::debugOutput("I3DReverb MoInitMediaType Error!\n");
-    // The vocal transform has no filter on this system: the graph runs without it.
+    setUpVocal();
     EnableRender(renderOn_.load());
     EnableReverb(reverbOn_);
     return kOk;
+}
+
+void CMicEffectDshow::setUpVocal() {
+    std::string folder = filterFolder_;
+    if (folder.empty()) {
+        const std::string exe = plat::exePath();
+        folder = exe.substr(0, exe.rfind('/'));
+    }
+    // A missing file leaves the filter out, and a format it does not take
+    // leaves it unlinked: either way the chain goes around it.
+    if (!vocal_.load(folder + "/" + vocalshift::kVocalshiftFile, libraries_)) {
+        plat::debugOutput("m_pGB->AddFilter(m_pVocalTransBaseFilter, NULL) FAILED! \n");
+        plat::debugOutput("ConnectFilters m_pGrabberOriginal, m_pVocalTransBaseFilter FAILED! \n");
+        plat::debugOutput("ConnectFilters m_pVocalTransBaseFilter, m_pDMOWrapper FAILED! \n");
+        return;
+    }
+    vocal_.connect(format_, bytesPerBuffer_ / format_.blockAlign() * format_.blockAlign());
+    // A graph built again keeps what was set on the one before.
+    if (vocalOn_)
+        vocal_.control()->Enable(1);
+    if (vocalValueGiven_)
+        vocal_.control()->SetValue(vocalValue_);
 }
 
 void CMicEffectDshow::setUpInputMixer() {
@@ -170,6 +194,7 @@ void CMicEffectDshow::Uninit() {
     mixer_.reset();
     mixerCard_ = mixerLine_ = -1;
     reverbReady_ = false;
+    vocal_.release();
 }
 
 int CMicEffectDshow::Run() {
@@ -180,6 +205,7 @@ int CMicEffectDshow::Run() {
         plat::debugOutput("m_pMC->Run Error!\n");
         return 0;
     }
+    vocal_.run();
     streaming_.store(true);
     thread_ = std::thread([this] { stream(); });
     return 0;
@@ -195,6 +221,7 @@ void CMicEffectDshow::Stop() {
     render_->stop();
     if (thread_.joinable())
         thread_.join();
+    vocal_.stop();
     stopped_ = true;
 }
 
@@ -217,6 +244,7 @@ void CMicEffectDshow::stream() {
         }
         if (sink_)
             sink_->OnOriginalData(buffer.data(), bytes);
+        vocal_.process(buffer.data(), bytes);
         if (reverbReady_) {
             // New parameters: the reverb is made again here, off the caller's thread.
             if (version_.load() != version) {
@@ -310,11 +338,20 @@ bool CMicEffectDshow::SetReverbTime(float position) {
     return applyReverb();
 }
 
-// The vocal transform's filter does not exist on this system: its switch and
-// value find no control to reach.
-void CMicEffectDshow::EnableVocalEffect(bool) {}
+void CMicEffectDshow::EnableVocalEffect(bool on) {
+    if (!vocal_.control())
+        return;
+    vocal_.control()->Enable(on ? 1 : 0);
+    vocalOn_ = on;
+}
 
-bool CMicEffectDshow::SetVocalEffectValue(float) { return false; }
+bool CMicEffectDshow::SetVocalEffectValue(float value) {
+    if (!vocal_.control() || mg::failed(vocal_.control()->SetValue(value)))
+        return false;
+    vocalValue_ = value;
+    vocalValueGiven_ = true;
+    return true;
+}
 
 }  // namespace micfx
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Reverb.h"
+#include "VocalLink.h"
 #include "micfx/IMicEffect.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/MixerDevice.h"
@@ -24,7 +25,10 @@ public:
     using MixerOpener = std::function<std::unique_ptr<plat::audio::MixerDevice>(std::string*)>;
     // The sound devices and the mixer the environment names.
     CMicEffectDshow();
-    CMicEffectDshow(std::unique_ptr<plat::audio::AudioSystem> system, MixerOpener mixer);
+    // `filterFolder`: where the vocal-transform filter's file is (the
+    // program's folder when empty).
+    CMicEffectDshow(std::unique_ptr<plat::audio::AudioSystem> system, MixerOpener mixer,
+                    std::string filterFolder = std::string());
     ~CMicEffectDshow() override;
 
     int Init(int bufferCount, int bufferMs, int channels, int samplesPerSecond, int bitsPerSample,
@@ -63,10 +67,13 @@ private:
     int listDevices(plat::audio::Direction d, Names& names, DeviceNames** out);
     void setUpInputMixer();
     bool applyReverb();
+    void setUpVocal();
     void stream();
 
+    FilterLibraries libraries_;  // first: the filters made from them go before them
     std::unique_ptr<plat::audio::AudioSystem> system_;
     MixerOpener openMixer_;
+    const std::string filterFolder_;
 
     ReverbParams reverb_;  // the parameters set; under paramLock_
     Names outputs_, inputs_;
@@ -80,8 +87,10 @@ private:
     int mixerCard_ = -1, mixerLine_ = -1;  // the microphone's level
     bool reverbReady_ = false;             // the reverb could be made for the format
 
+    VocalLink vocal_;  // the vocal transform, while a graph holds it
     bool vocalOn_ = false;
     float vocalValue_ = 1.0f;
+    bool vocalValueGiven_ = false;  // the value came from the caller (else the filter keeps its own)
     std::atomic<bool> renderOn_{false};
     bool reverbOn_ = false;
     bool stopped_ = true;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -103,16 +105,20 @@ public:
     std::vector<Av::RealtimeGradeRecord> realtime;
     std::vector<Av::SentenceGradeRecord> sentences;
     std::vector<Av::UserDataBlock> userData;
+    std::map<std::string, std::vector<uint8_t>> lastFrame;  // the pixels of each kind of frame event, the newest
 
 private:
     void note(const std::string& line) {
         std::lock_guard<std::mutex> g(m);
         lines.push_back(line);
     }
-    // A frame: its name, its first pixel byte and its size.
+    // A frame: its name, its first pixel byte and its size (its pixels kept).
     void frame(const std::string& name, const uint8_t* p, const Av::BitmapInfo& i) {
         note(name + " " + std::to_string(p[0]) + " " + std::to_string(i.header.width) + "x" +
              std::to_string(i.header.height));
+        std::lock_guard<std::mutex> g(m);
+        lastFrame[name].assign(
+            p, p + static_cast<size_t>(i.header.width) * std::abs(i.header.height) * (i.header.bitCount / 8));
     }
 };
 

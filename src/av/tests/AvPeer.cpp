@@ -10,6 +10,12 @@
 #include <string>
 #include <thread>
 
+// libx265 3.5 (under the codec factory that codes this client's camera)
+// keeps some of what x265_encoder_open allocates past x265_encoder_close:
+// its leaks, which the leak checker is not to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 int main(int argc, char** argv) {
     if (argc != 7)
         return 2;

@@ -1,7 +1,9 @@
 // The facade over the real transport and relays: the speed test on relays at
 // 127.0.0.1 and 127.0.0.2, then the rooms entered on the best of them; and
 // two clients in one room, in two processes: A sings a WAV through the file
-// microphone, B hears it on its file output and gets A's records.
+// microphone in front of its camera (the camera library's test pattern), B
+// hears it on its file output, gets A's records and sees A's pictures,
+// coded and decoded by the codec factory, in its singer window.
 #include "AvFixture.h"
 #include "Relay.h"
 #include "SpeedTest.h"
@@ -203,8 +205,10 @@ TEST_F(Peers, TwoClientsInARoomHearEachOther) {
     ASSERT_TRUE(waitFor([&] { return relay.members(7).size() == 1; }));
 
     const std::string peer = plat::exePath().substr(0, plat::exePath().rfind('/')) + "/avhub_peer";
+    ::setenv("VIDSET_TEST_PATTERN", "RGB24:30", 1);  // A's camera (B sends no pictures)
     const int pid =
         plat::startProcess({peer, std::to_string(relay.port()), "7", "2", mic, dir.file("a_out.wav"), "3.4"});
+    ::unsetenv("VIDSET_TEST_PATTERN");
     ASSERT_GT(pid, 0);
     const auto end = std::chrono::steady_clock::now() + 6s;
     bool aLeft = false;
@@ -228,11 +232,44 @@ TEST_F(Peers, TwoClientsInARoomHearEachOther) {
     EXPECT_EQ(message[1], 1001);
     EXPECT_EQ(message[2], 4242);
     std::vector<int> times;
-    for (const std::string& line : events.take())
+    int pictures = 0;
+    std::vector<std::string> videoStates;
+    for (const std::string& line : events.take()) {
         if (line.rfind("onSingerPlayTime ", 0) == 0)
             times.push_back(std::stoi(line.substr(17)));
+        pictures += line.rfind("onSingerVideoFrame ", 0) == 0 && line.find(" 176x144") != std::string::npos;
+        if (line.rfind("onSingerVideoState ", 0) == 0)
+            videoStates.push_back(line);
+    }
     ASSERT_GE(times.size(), 30u);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+
+    // B saw A: about 15 pictures a second for most of A's 3.4 s, the test
+    // pattern's eight colour bars in them; A's video state went on once
+    // (after an off as A came in, before its camera ran) and off when A
+    // took its camera out and left (one state or two, as they came).
+    EXPECT_GE(pictures, 25);
+    const auto on = std::find(videoStates.begin(), videoStates.end(), "onSingerVideoState 1 0");
+    ASSERT_NE(on, videoStates.end());
+    EXPECT_EQ(std::count(videoStates.begin(), videoStates.end(), "onSingerVideoState 1 0"), 1);
+    EXPECT_NE(on + 1, videoStates.end()) << "and off again";
+    EXPECT_TRUE(std::all_of(on + 1, videoStates.end(),
+                            [](const std::string& l) { return l == "onSingerVideoState 0 0"; }));
+    const std::vector<uint8_t>& frame = events.lastFrame["onSingerVideoFrame"];
+    ASSERT_EQ(frame.size(), 176u * 144 * 3);
+    const uint8_t bars[8][3] = {{255, 255, 255}, {0, 255, 255}, {255, 255, 0}, {0, 255, 0},
+                                {255, 0, 255},   {0, 0, 255},   {255, 0, 0},   {0, 0, 0}};
+    for (int bar = 0; bar < 8; ++bar) {
+        // Two points 10 pixels apart in each 22-pixel bar: the moving marker
+        // (about 4 pixels wide at this size) hides one at most.
+        int matching = 0;
+        for (int dx : {6, 16}) {
+            const uint8_t* p = &frame[(72u * 176 + bar * 22 + dx) * 3];
+            matching += std::abs(p[0] - bars[bar][0]) <= 40 && std::abs(p[1] - bars[bar][1]) <= 40 &&
+                        std::abs(p[2] - bars[bar][2]) <= 40;
+        }
+        EXPECT_GE(matching, 1) << "bar " << bar;
+    }
 
     // B heard A: the sweep, late by the way through, in step and at its level.
     const std::vector<float> a = leftChannel(mic), b = leftChannel(heard);

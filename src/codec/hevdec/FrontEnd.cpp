@@ -135,7 +135,7 @@ int32_t startPicture(DecoderContext& ctx) {
         for (PictureRecord* p : store.held)
             p->usedForReference = false;
     }
-    PictureRecord* pic = store.takeFreeBuffer();
+    PictureRecord* pic = store.takeBuffer();
     if (!pic)
         return static_cast<int32_t>(DEC_ERR_UNKNOWN_CODE);
     pic->kind = 0;
@@ -190,7 +190,10 @@ void initContext(DecoderContext& ctx) {
     fillKernels(ctx.kernels, kernelLimitFromEnvironment());
 }
 
-int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
+namespace {
+
+// The front end proper; `started` receives the picture it started, if any.
+int32_t decodeUnits(DecoderContext& ctx, uint8_t* bytes, size_t length, PictureRecord*& started) {
     size_t pos = 0;
     NalUnit& nal = ctx.nal;
     // Parameter sets and other units up to the picture's first slice segment.
@@ -208,6 +211,7 @@ int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
         } else if (isSliceSegment(nal.type)) {
             if (int32_t rc = startPicture(ctx))
                 return rc;
+            started = ctx.current;
             if (int32_t rc = decodeSegment(ctx, true))
                 return rc;
             pos += consumed;
@@ -245,6 +249,18 @@ int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
         ctx.outputNow = 0;
     }
     return 0;
+}
+
+}  // namespace
+
+int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length) {
+    PictureRecord* started = nullptr;
+    const int32_t rc = decodeUnits(ctx, bytes, length, started);
+    // A picture whose call failed is not handed out: the caller is told of
+    // the failure instead, and its buffer is free once it is no reference.
+    if (rc != 0)
+        ctx.store.withdrawOutput(started);
+    return rc;
 }
 
 void takeOutput(DecoderContext& ctx, DecodedPicture& picture, DecodeInfo& info) {

@@ -12,7 +12,8 @@ namespace hevdec {
 // Finds the NAL units in bytes[0, length) (changed in place: emulation
 // prevention is removed), parses parameter sets, starts the picture at its
 // first slice segment, decodes every segment of it and bumps. All `length`
-// bytes count as used. Gives 0 or a result code.
+// bytes count as used. Gives 0 or a result code; the picture of a call that
+// fails is never output (it stays in the store as decoded, for reference).
 int32_t runFrontEnd(DecoderContext& ctx, uint8_t* bytes, size_t length);
 
 // Pops the oldest picture of the output queue into `picture` and `info`;

@@ -97,22 +97,50 @@ void PictureStore::flushAndEmpty() {
     lastOutputPoc = kNoOutputPoc;
 }
 
-PictureRecord* PictureStore::takeFreeBuffer() {
+PictureRecord* PictureStore::takeBuffer() {
     // Pictures that are neither waiting for output nor used for reference leave the store.
     held.erase(std::remove_if(held.begin(), held.end(),
                               [](const PictureRecord* p) { return !p->waitingForOutput && !p->usedForReference; }),
                held.end());
     const int n = static_cast<int>(buffers.size());
+    if (n == 0)
+        return nullptr;
+    auto isHeld = [&](const PictureRecord* p) { return std::find(held.begin(), held.end(), p) != held.end(); };
+    auto isQueued = [&](const PictureRecord* p) {
+        return std::find(outputQueue.begin(), outputQueue.end(), p) != outputQueue.end();
+    };
     for (int k = 0; k < n; ++k) {
         PictureRecord* pic = &buffers[static_cast<size_t>((nextBuffer + k) % n)];
-        if (std::find(held.begin(), held.end(), pic) != held.end())
-            continue;
-        if (std::find(outputQueue.begin(), outputQueue.end(), pic) != outputQueue.end())
+        if (isHeld(pic) || isQueued(pic))
             continue;
         nextBuffer = (pic->index + 1) % n;
         return pic;
     }
-    return nullptr;
+    PictureRecord* victim = nullptr;
+    for (PictureRecord* p : outputQueue)
+        if (!p->usedForReference) {
+            victim = p;
+            break;
+        }
+    // The store list is in increasing POC order.
+    for (auto it = held.begin(); !victim && it != held.end(); ++it)
+        if (!(*it)->usedForReference)
+            victim = *it;
+    if (!victim)
+        victim = held.empty() ? outputQueue.front() : held.front();
+    outputQueue.erase(std::remove(outputQueue.begin(), outputQueue.end(), victim), outputQueue.end());
+    held.erase(std::remove(held.begin(), held.end(), victim), held.end());
+    victim->waitingForOutput = false;
+    victim->usedForReference = false;
+    nextBuffer = (victim->index + 1) % n;
+    return victim;
+}
+
+void PictureStore::withdrawOutput(PictureRecord* pic) {
+    if (!pic)
+        return;
+    outputQueue.erase(std::remove(outputQueue.begin(), outputQueue.end(), pic), outputQueue.end());
+    pic->waitingForOutput = false;
 }
 
 void PictureStore::insert(PictureRecord* pic) {

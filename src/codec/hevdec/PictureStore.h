@@ -83,8 +83,17 @@ struct PictureStore {
     void bump(int allowance);
     // Bumps with allowance 0 and empties the store.
     void flushAndEmpty();
-    // Takes a buffer no held or queued picture uses; null when there is none.
-    PictureRecord* takeFreeBuffer();
+    // Takes a buffer no held or queued picture uses; when every buffer is in
+    // use (a stream that needs more than there are, or pictures the caller
+    // never collected), takes the one whose loss harms least: the oldest
+    // queued picture that is no reference, else the held picture of the
+    // smallest POC that is no reference, else the reference of the smallest
+    // POC. That picture leaves the store and the output queue. Null only
+    // before the buffers are allocated.
+    PictureRecord* takeBuffer();
+    // The picture of a failed decoding: it is never output (it leaves the
+    // output queue) but stays in the store with what was decoded.
+    void withdrawOutput(PictureRecord* pic);
     void insert(PictureRecord* pic);
     PictureRecord* popOutput();
 };

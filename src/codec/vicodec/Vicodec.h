@@ -61,7 +61,9 @@ public:
     virtual int32_t Encode(const uint8_t* picture, uint8_t* output) = 0;
     // Does nothing.
     virtual void Reserved(int32_t, int32_t, int32_t, int32_t) = 0;
-    // Hands the parameters to the encoder; 0, or -1 before Open.
+    // Hands the parameters to the encoder; 0, or -1 before Open. Started
+    // again, the encoder makes its next picture a key frame (and counts its
+    // key-frame interval from there): this is how a caller asks for one.
     virtual int32_t Start() = 0;
     // Stores the parameters for the next Start when all four are above 0.
     virtual void SetParams(int32_t width, int32_t height, int32_t framesPerSecond, int32_t kilobitsPerSecond) = 0;

@@ -1,5 +1,7 @@
 #include "Link.h"
 
+#include "Log.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
@@ -67,22 +69,44 @@ int packNetRate(uint32_t roundTripMs, uint8_t upLoss, uint8_t downLoss) {
     return static_cast<int>(rtt << 16 | static_cast<uint32_t>(upLoss) << 8 | downLoss);
 }
 
-Link::Link(Playout& playout) : playout_(playout) {}
+Link::Link(Playout& playout, Camera& camera, Codecs& codecs)
+    : playout_(playout), camera_(camera), codecs_(codecs) {}
 
 Link::~Link() {
+    closed_.store(true);
+    updateSender();
     stopThread();
     dropSubscriptions();
+    if (decoders_)
+        decoders_->stop();
     if (fd_ >= 0)
         ::close(fd_);
     if (wakeFd_ >= 0)
         ::close(wakeFd_);
 }
 
-void Link::attach(IAvStatusListener* listener, const RoomRecord& room) {
+void Link::attach(IAvStatusListener* listener, const RoomRecord& room, const VideoBlock& video) {
     listener_ = listener;
     room_ = room;
     roomNumber_.store(room.room);
     ownIndex_.store(room.ownIndex);
+    video_ = room.serverTest ? VideoBlock() : video;
+    if (video_.carriesVideo() && !decoders_) {
+        VideoDecoders::Hooks hooks;
+        hooks.deliver = [this](int user, const uint8_t* bitmap, int bytes) {
+            if (listener_)
+                listener_->OnVideoFrame(user, bitmap, bytes);
+        };
+        hooks.failed = [this](int user) {
+            std::lock_guard<std::mutex> g(m_);
+            auto it = outputs_.find(user);
+            if (it == outputs_.end())
+                return;
+            it->second.waitKey = true;
+            askKey(user, it->second, nowUs());
+        };
+        decoders_.reset(new VideoDecoders(video_, std::move(hooks), counters_, codecs_));
+    }
 }
 
 bool Link::connectTo(const RoomRecord& room) {
@@ -98,7 +122,8 @@ bool Link::connectTo(const RoomRecord& room) {
     return ok;
 }
 
-bool Link::Init(IAvStatusListener* listener, const void* roomRecord, const void*, const void* audioBlock) {
+bool Link::Init(IAvStatusListener* listener, const void* roomRecord, const void* videoBlock,
+                const void* audioBlock) {
     if (fd_ >= 0 || !audioBlock)
         return false;
     RoomRecord room;
@@ -118,7 +143,7 @@ bool Link::Init(IAvStatusListener* listener, const void* roomRecord, const void*
         frameBytes_.store(static_cast<int>(static_cast<int64_t>(rate) * kModuleFrameFrames / kModuleRate) *
                           static_cast<int>(avwire::kAudioFrameBytes));
     }
-    attach(listener, room);
+    attach(listener, room, VideoBlock::parse(videoBlock));
     thread_ = std::thread(&Link::run, this);
     return true;
 }
@@ -156,7 +181,7 @@ void Link::sendHello() {
     h.seq = seq_.fetch_add(1) + 1;
     avwire::Hello hello;
     hello.audioOn = inputAudio_.load();
-    hello.videoOn = inputVideo_.load();
+    hello.videoOn = videoOut_.load();
     sendDatagram(buf, avwire::writeHello(buf, sizeof buf, h, hello));
 }
 
@@ -211,10 +236,23 @@ void Link::run() {
     }
 }
 
+void Link::noteMalformed() {
+    const uint64_t n = ++counters_.malformed;
+    // The first, then one line per power of ten.
+    uint64_t p = 1;
+    while (p < n && p <= UINT64_MAX / 10)
+        p *= 10;
+    if (p == n)
+        logLine("room %u: dropped a malformed datagram (%llu so far)", roomNumber_.load(),
+                static_cast<unsigned long long>(n));
+}
+
 void Link::onDatagram(const uint8_t* data, size_t length, int64_t now) {
     avwire::Message msg;
-    if (!avwire::read(data, length, &msg))
+    if (!avwire::read(data, length, &msg)) {
+        noteMalformed();
         return;
+    }
     const avwire::Header& h = msg.header;
     if (h.kind != avwire::Kind::ProbeEcho && h.room != roomNumber_.load())
         return;
@@ -226,9 +264,29 @@ void Link::onDatagram(const uint8_t* data, size_t length, int64_t now) {
         case avwire::Kind::Welcome: joined_.store(true); return;
         case avwire::Kind::Status: {
             const avwire::Status& s = msg.status;
-            if (s.user == ownIndex_.load() || !listener_)
+            if (s.user == ownIndex_.load())
                 return;
-            listener_->OnUserStatus(s.user, s.present && s.audioOn, s.present && s.videoOn);
+            bool watched = false, forget = false;
+            {
+                std::lock_guard<std::mutex> g(m_);
+                if (!s.present)
+                    members_.erase(s.user);
+                else if (members_.size() < kMaxMembers || members_.count(s.user))
+                    members_[s.user] = s;
+                auto it = outputs_.find(s.user);
+                watched = it != outputs_.end();
+                if (watched && it->second.video && (!s.present || !s.videoOn)) {
+                    // Whatever of the user's pictures was under way is gone;
+                    // its video starts again at a key frame.
+                    it->second.video->reset();
+                    it->second.waitKey = true;
+                    forget = true;
+                }
+            }
+            if (forget && decoders_)
+                decoders_->forget(s.user);
+            if (watched && listener_)
+                listener_->OnUserStatus(s.user, s.present && s.audioOn, s.present && s.videoOn);
             return;
         }
         case avwire::Kind::Audio: {
@@ -263,9 +321,102 @@ void Link::onDatagram(const uint8_t* data, size_t length, int64_t now) {
             upLoss_ = e.upLoss;
             return;
         }
+        case avwire::Kind::Video: onVideo(h, msg.video, now); return;
+        case avwire::Kind::KeyRequest:
+            if (msg.keyRequest.user == ownIndex_.load()) {
+                ++counters_.keyRequestsTaken;
+                keyWanted_.store(true);
+            }
+            return;
         case avwire::Kind::Hello:
         case avwire::Kind::Leave:
         case avwire::Kind::Probe: return;  // a relay never sends these
+    }
+}
+
+void Link::refuse(int user, Subscription& sub, const char* why, const avwire::Video& v) {
+    ++counters_.refused;
+    if (sub.refusalLogged)
+        return;
+    sub.refusalLogged = true;
+    logLine("room %u: refused the pictures of user %d: %ux%u %s the agreed %dx%d", roomNumber_.load(), user,
+            v.width, v.height, why, video_.width, video_.height);
+}
+
+void Link::askKey(int user, Subscription& sub, int64_t now) {
+    if (sub.keyAskedUs && now - sub.keyAskedUs < kKeyRequestMs * kUsPerMs)
+        return;
+    sub.keyAskedUs = now;
+    uint8_t buf[64];
+    avwire::Header h = header();
+    h.seq = seq_.fetch_add(1) + 1;
+    avwire::KeyRequest k;
+    k.user = user;
+    sendDatagram(buf, avwire::writeKeyRequest(buf, sizeof buf, h, k));
+    ++counters_.keyRequestsSent;
+    if (sub.counts)
+        ++sub.counts->keyRequests;
+}
+
+// A part of a user's picture: put back together under the subscription
+// lock; a whole picture goes to the decoders unless the user is awaited at
+// a key frame.
+void Link::onVideo(const avwire::Header& h, const avwire::Video& v, int64_t now) {
+    std::lock_guard<std::mutex> g(m_);
+    auto it = outputs_.find(h.user);
+    if (it == outputs_.end())
+        return;  // a user nobody here watches
+    Subscription& sub = it->second;
+    if (!sub.videoOn)
+        return;
+    if (!sub.video || !decoders_) {
+        ++counters_.refused;
+        if (!noVideoLogged_)
+            logLine("room %u: refused the pictures of user %d: the room carries no video here", roomNumber_.load(),
+                    h.user);
+        noVideoLogged_ = true;
+        return;
+    }
+    if (v.width > video_.width || v.height > video_.height) {
+        refuse(h.user, sub, "is larger than", v);
+        return;
+    }
+    if (v.width % 2 || v.height % 2) {
+        refuse(h.user, sub, "is odd, unlike", v);
+        return;
+    }
+    const Reassembler::Outcome out = sub.video->take(v);
+    if (out.refused) {
+        ++counters_.malformed;
+        return;
+    }
+    if (out.lost) {
+        counters_.picturesLost += out.lost;
+        sub.counts->lost += out.lost;
+        sub.waitKey = true;
+    }
+    if (!out.whole) {
+        if (sub.waitKey && !v.key)
+            askKey(h.user, sub, now);
+        return;
+    }
+    ++counters_.picturesWhole;
+    ++sub.counts->whole;
+    if (sub.waitKey && !sub.video->key()) {
+        ++counters_.picturesSkipped;
+        ++sub.counts->skipped;
+        askKey(h.user, sub, now);
+        return;
+    }
+    sub.waitKey = false;
+    const int pushedOut = decoders_->push(h.user, *sub.video, sub.counts);
+    // The pictures pushed out break their user's chain, up to a key frame.
+    if (pushedOut && !(pushedOut == h.user && sub.video->key())) {
+        auto broken = outputs_.find(pushedOut);
+        if (broken != outputs_.end()) {
+            broken->second.waitKey = true;
+            askKey(pushedOut, broken->second, now);
+        }
     }
 }
 
@@ -310,26 +461,91 @@ bool Link::InstertInput() {
     if (fd_ < 0 || closed_.load())
         return false;
     inputInserted_.store(true);
+    updateSender();
     return true;
 }
 
 bool Link::DeleteInput() {
     if (!inputInserted_.exchange(false))
         return false;
+    updateSender();
     return true;
+}
+
+void Link::updateSender() {
+    const bool want = inputInserted_.load() && inputVideo_.load() && video_.carriesVideo() && !closed_.load();
+    if (want && !sender_) {
+        VideoSender::Hooks hooks;
+        hooks.header = [this] {
+            avwire::Header h = header();
+            h.seq = seq_.fetch_add(1) + 1;
+            return h;
+        };
+        hooks.send = [this](const uint8_t* data, size_t length) { sendDatagram(data, length); };
+        hooks.show = [this](const uint8_t* bitmap, int bytes) {
+            if (listener_)
+                listener_->OnVideoData(bitmap, bytes);
+        };
+        std::unique_ptr<VideoSender> sender(
+            new VideoSender(video_, std::move(hooks), keyWanted_, counters_, codecs_));
+        if (sender->start()) {
+            sender_ = std::move(sender);
+            cameraAttached_ = camera_.attach(sender_.get());
+            if (!cameraAttached_)
+                logLine("room %u: no camera to send", roomNumber_.load());
+        }
+    } else if (!want && sender_) {
+        if (cameraAttached_)
+            camera_.detach(sender_.get());
+        cameraAttached_ = fed_ = false;
+        sender_->stop();
+        sender_.reset();
+    }
+    updateVideoOut();
+}
+
+void Link::updateVideoOut() {
+    const bool on = sender_ && (cameraAttached_ || fed_);
+    if (videoOut_.exchange(on) != on) {
+        helloNow_.store(true);
+        wake();
+    }
+}
+
+void Link::feedCameraFrame(const uint8_t* bitmap, int64_t captureUs) {
+    if (!sender_)
+        return;
+    if (!fed_) {
+        fed_ = true;
+        updateVideoOut();
+    }
+    sender_->onCameraFrame(bitmap, captureUs);
 }
 
 bool Link::InstertOutput(int userIndex) {
     if (closed_.load() || userIndex == ownIndex_.load())
         return false;
-    std::lock_guard<std::mutex> g(m_);
-    if (outputs_.count(userIndex))
-        return true;
-    Subscription sub;
-    sub.voice = playout_.addVoice();
-    if (!sub.voice)
-        return false;
-    outputs_[userIndex] = sub;
+    avwire::Status known;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (outputs_.count(userIndex))
+            return true;
+        Subscription sub;
+        sub.voice = playout_.addVoice();
+        if (!sub.voice)
+            return false;
+        if (video_.carriesVideo()) {
+            sub.video.reset(new Reassembler(video_.maxPictureBytes()));
+            sub.counts = std::make_shared<UserVideoCounts>();
+        }
+        outputs_[userIndex] = std::move(sub);
+        auto m = members_.find(userIndex);
+        if (m != members_.end())
+            known = m->second;
+    }
+    // The state of a member already there, as it would have been reported.
+    if (known.present && listener_)
+        listener_->OnUserStatus(userIndex, known.audioOn, known.videoOn);
     return true;
 }
 
@@ -344,6 +560,8 @@ bool Link::DeleteOutput(int userIndex) {
         outputs_.erase(it);
     }
     playout_.removeVoice(voice);
+    if (decoders_)
+        decoders_->forget(userIndex);
     return true;
 }
 
@@ -358,10 +576,8 @@ void Link::dropSubscriptions() {
 }
 
 void Link::EnableInputVideo(int on) {
-    if (inputVideo_.exchange(on != 0) != (on != 0)) {
-        helloNow_.store(true);
-        wake();
-    }
+    inputVideo_.store(on != 0);
+    updateSender();
 }
 
 void Link::EnableInputAudio(int on) {
@@ -372,10 +588,22 @@ void Link::EnableInputAudio(int on) {
 }
 
 void Link::EnableOutputVideo(int userIndex, int on) {
-    std::lock_guard<std::mutex> g(m_);
-    auto it = outputs_.find(userIndex);
-    if (it != outputs_.end())
-        it->second.videoOn = on != 0;
+    bool off = false;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        auto it = outputs_.find(userIndex);
+        if (it == outputs_.end() || it->second.videoOn == (on != 0))
+            return;
+        Subscription& sub = it->second;
+        sub.videoOn = on != 0;
+        // Back on, the pictures start again at a key frame.
+        if (sub.video)
+            sub.video->reset();
+        sub.waitKey = true;
+        off = !sub.videoOn;
+    }
+    if (off && decoders_)
+        decoders_->forget(userIndex);
 }
 
 void Link::EnableOutputAudio(int userIndex, int on) {
@@ -414,10 +642,13 @@ void Link::Close() {
     if (closed_.exchange(true))
         return;
     inputInserted_.store(false);
+    updateSender();
     stopThread();
     if (fd_ >= 0 && !room_.serverTest)
         sendLeave();
     dropSubscriptions();
+    if (decoders_)
+        decoders_->stop();
 }
 
 void Link::Release() {

@@ -7,6 +7,7 @@
 
 #include "Forms.h"
 #include "Screen.h"
+#include "VideoShots.h"
 #include "guikit/Guikit.h"
 
 #include <string>
@@ -55,7 +56,7 @@ std::string stageInfoText(const StageSongInfoRecord* record);
 
 class MasterVideoForm : public IGuiMasterVideo {
 public:
-    explicit MasterVideoForm(Screen& s) : screen_(s), window_(s, "hostvideo") {}
+    explicit MasterVideoForm(Screen& s) : screen_(s), window_(s, "hostvideo"), shots_(s, "hostvideo") {}
     void reset() override { window_.layout("reset"); }
     void showPracticeLayout() override { window_.layout("practice"); }
     void showHundredSeatLayout() override { window_.layout("hundred"); }
@@ -69,7 +70,8 @@ public:
                                                 toUtf8(text ? text : ""));
     }
     // A turn's video: "hostvideo.buttonstates" (six digits), ".mute",
-    // ".video" ("on force"), ".frame" ("width x height, count"), ".grade".
+    // ".video" ("on force"), ".frame" ("width x height, count"), ".grade";
+    // ".shot" (VideoShots.h).
     void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) override {
         screen_.set("hostvideo.buttonstates", digits({b1, b2, b3, b4, b5, b6}));
     }
@@ -83,14 +85,16 @@ public:
         screen_.erase("hostvideo.frame");
         frames_ = 0;
     }
-    void drawFrame(const void*, const GuiBitmapHeader* h, const int32_t*, int) override {
+    void drawFrame(const void* pixels, const GuiBitmapHeader* h, const int32_t*, int) override {
         screen_.set("hostvideo.frame", frameText(h, ++frames_));
+        shots_.take(pixels, h);
     }
     void showGradeValue(int value) override { screen_.set("hostvideo.grade", std::to_string(value)); }
 
 private:
     Screen& screen_;
     VideoWindowState window_;
+    VideoShots shots_;
     bool video_ = false;
     int frames_ = 0;
 };
@@ -99,14 +103,14 @@ private:
 // (closed), "singervideo.buttonstates" (six digits).
 class PlayerVideoForm : public IGuiPlayerVideo {
 public:
-    explicit PlayerVideoForm(Screen& s) : screen_(s), window_(s, "singervideo") {}
+    explicit PlayerVideoForm(Screen& s) : screen_(s), window_(s, "singervideo"), shots_(s, "singervideo") {}
     void reset() override { window_.layout("reset"); }
     void showPracticeLayout() override { window_.layout("practice"); }
     void setSinger(const char* nickName, int userId) override;
     void closeVideoView() override { screen_.set("singervideo.view", "closed"); }
     void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) override;
     // A turn's video as on the host window ("singervideo.mute", ".video",
-    // ".frame", ".grade") and the singer's network statistics
+    // ".frame", ".grade", ".shot") and the singer's network statistics
     // ("singervideo.netstatistics": "kind | text").
     void clearSinger() override { screen_.erase("singervideo.singer"); }
     void showNetStatistics(int kind, const char* text) override {
@@ -122,14 +126,16 @@ public:
         screen_.erase("singervideo.frame");
         frames_ = 0;
     }
-    void drawFrame(const void*, const GuiBitmapHeader* h, const int32_t*, int) override {
+    void drawFrame(const void* pixels, const GuiBitmapHeader* h, const int32_t*, int) override {
         screen_.set("singervideo.frame", frameText(h, ++frames_));
+        shots_.take(pixels, h);
     }
     void showGradeValue(int value) override { screen_.set("singervideo.grade", std::to_string(value)); }
 
 private:
     Screen& screen_;
     VideoWindowState window_;
+    VideoShots shots_;
     bool video_ = false;
     int frames_ = 0;
 };

@@ -2,7 +2,9 @@
 //
 // The encoder is opened at the first Encode after the parameters changed,
 // so that the six parameters may arrive in any order; a picture encoded
-// under new parameters starts with a key frame.
+// under new parameters starts with a key frame. Parameters sent again
+// unchanged keep the encoder but make the next picture a key frame: that
+// is how a caller asks for one.
 #include "Hevenc.h"
 
 #include <x265.h>
@@ -18,7 +20,8 @@ struct HevencHandle {
     int32_t rateMode = ENC_RATE_AVERAGE_BIT_RATE;
     EncInputPicture input{};
     bool haveInput = false;
-    bool dirty = true;  // the parameters changed since the encoder was opened
+    bool dirty = true;    // the parameters changed since the encoder was opened
+    bool keyNext = true;  // parameters were sent: the next picture is a key frame
     x265_param* param = nullptr;
     x265_encoder* encoder = nullptr;
     int32_t frames = 0;  // pictures encoded since the encoder was opened
@@ -118,6 +121,7 @@ int32_t encoderControl(HevencHandle* h, int32_t c, void* argument) {
     if (*p != v)
         h->dirty = true;
     *p = v;
+    h->keyNext = true;
     return 0;
 }
 
@@ -149,6 +153,8 @@ int32_t encoderEncode(HevencHandle* h, EncOutput* output, EncFrameInfo* info) {
     in.stride[0] = h->width;
     in.stride[1] = in.stride[2] = h->width / 2;
     in.pts = h->frames;
+    if (h->keyNext)
+        in.sliceType = X265_TYPE_IDR;
     x265_picture out;
     x265_picture_init(h->param, &out);
     x265_nal* nals = nullptr;
@@ -170,6 +176,7 @@ int32_t encoderEncode(HevencHandle* h, EncOutput* output, EncFrameInfo* info) {
     info->frameNumber = h->frames++;
     info->payloadLength = static_cast<int32_t>(size);
     info->keyFrame = out.sliceType == X265_TYPE_IDR ? 1 : 0;
+    h->keyNext = false;
     info->reserved = 0;
     return 0;
 }

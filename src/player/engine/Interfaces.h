@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mediagraph/Filters.h"
+#include "vocalshift/Vocalshift.h"
 
 namespace player {
 
@@ -66,18 +67,8 @@ protected:
 };
 constexpr Guid IID_IAudioSwitch = mg::guid("{01454652-6904-4FFA-B00C-46538B6CA23A}");
 
-// The vocal-transform filter's controls (the filter itself is outside).
-struct IVocalTransform : mg::IUnknown {
-    virtual HRESULT Enable(int32_t on) = 0;        // slot 3
-    virtual HRESULT IsEnabled(int32_t* on) = 0;    // slot 4
-    virtual HRESULT SetValue(float value) = 0;     // slot 5
-    virtual HRESULT SetParam6(int32_t value) = 0;  // slot 6
-    virtual HRESULT SetParam7(int32_t value) = 0;  // slot 7
-    virtual HRESULT SetParam8(int32_t value) = 0;  // slot 8
-
-protected:
-    ~IVocalTransform() = default;
-};
-constexpr Guid IID_IVocalTransform = mg::guid("{7A03E327-8035-4E38-918A-E1BA254D7594}");
+// The vocal-transform filter's controls (the filter is a library of its own).
+using vocalshift::IID_IVocalTransform;
+using vocalshift::IVocalTransform;
 
 }  // namespace player

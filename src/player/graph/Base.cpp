@@ -1,6 +1,7 @@
 #include "mediagraph/Base.h"
 
 #include <chrono>
+#include <new>
 #include <cstdio>
 
 namespace mg {
@@ -891,6 +892,74 @@ HRESULT BaseRenderer::InPin::EndFlush() {
 
 HRESULT BaseRenderer::InPin::NewSegment(RefTime start, RefTime stop, double rate) {
     return BasePin::NewSegment(start, stop, rate);
+}
+
+// ---- ChainEnds
+
+ChainEnds::ChainEnds(MediaType type, Received received)
+    : BaseFilter(GUID_NULL), type_(std::move(type)), received_(std::move(received)), out_(this), in_(this) {}
+
+BasePin* ChainEnds::pin(int index) {
+    return index == 0 ? static_cast<BasePin*>(&out_) : static_cast<BasePin*>(&in_);
+}
+
+HRESULT ChainEnds::fits(const MediaType& type) const {
+    return type.majortype == type_.majortype && type.subtype == type_.subtype ? S_OK : S_FALSE;
+}
+
+HRESULT ChainEnds::Out::getMediaType(int position, MediaType* type) {
+    if (position > 0)
+        return VFW_S_NO_MORE_ITEMS;
+    *type = ends_->type_;
+    return S_OK;
+}
+
+HRESULT ChainEnds::In::Receive(IMediaSample* sample) {
+    uint8_t* data = nullptr;
+    if (!sample || sample->GetPointer(&data) != S_OK)
+        return E_POINTER;
+    if (ends_->received_)
+        ends_->received_(data, sample->GetActualDataLength());
+    return S_OK;
+}
+
+HRESULT ChainEnds::push(IMediaSample* sample) {
+    IPin* next = out_.peer();
+    return next ? next->Receive(sample) : VFW_E_NOT_CONNECTED;
+}
+
+// ---- FilterFactory
+
+HRESULT FilterFactory::CreateInstance(IUnknown* outer, const Guid& iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (outer)
+        return static_cast<HRESULT>(0x80040110);  // no aggregation
+    HRESULT hr = S_OK;
+    IBaseFilter* filter = make_(&hr);
+    if (!filter)
+        return E_OUTOFMEMORY;
+    filter->AddRef();
+    if (succeeded(hr))
+        hr = filter->QueryInterface(iid, out);
+    filter->Release();
+    return hr;
+}
+
+HRESULT getFilterClassObject(const Guid& own, FilterFactory::Make make, const Guid& clsid, const Guid& iid,
+                             void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (clsid != own)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    if (iid != IID_IUnknown && iid != IID_IClassFactory)
+        return E_NOINTERFACE;
+    auto* f = new (std::nothrow) FilterFactory(make);
+    if (!f)
+        return E_OUTOFMEMORY;
+    return f->QueryInterface(iid, out);
 }
 
 }  // namespace mg

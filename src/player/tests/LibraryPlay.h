@@ -22,21 +22,29 @@ namespace player::testing {
 // stay too), the player on a thread of its own that is its window thread
 // and pumps its queue (the main thread never touches the library's
 // thread-local data, which LeakSanitizer cannot read after it).
-// `initialised`, when given, sees the player before the file is opened.
+// `initialised`, when given, sees the player before the file is opened,
+// `opened` after; `pcm`, when given, gets what the audio callback brought.
 struct LibraryPlay {
     std::vector<int> statuses;
     double duration = 0;  // of the opened file
 };
 inline LibraryPlay playThroughLibrary(const std::string& song,
                                       const std::function<void(IPlayer*)>& initialised = nullptr,
-                                      int timeoutMs = 10000) {
+                                      int timeoutMs = 10000, const std::function<void(IPlayer*)>& opened = nullptr,
+                                      std::vector<int16_t>* pcm = nullptr) {
     LibraryPlay result;
     struct Owner {
         std::mutex m;
         std::vector<int> statuses;
+        std::vector<int16_t> pcm;
         void onStatus(int s, int) {
             std::lock_guard<std::mutex> g(m);
             statuses.push_back(s);
+        }
+        void onAudio(double, uint8_t* buffer, int32_t length) {
+            std::lock_guard<std::mutex> g(m);
+            const auto* v = reinterpret_cast<const int16_t*>(buffer);
+            pcm.insert(pcm.end(), v, v + length / 2);
         }
         bool ended() {
             std::lock_guard<std::mutex> g(m);
@@ -56,12 +64,14 @@ inline LibraryPlay playThroughLibrary(const std::string& song,
         EXPECT_TRUE(init());
         IPlayer* p = create();
         ASSERT_NE(p, nullptr);
-        ASSERT_TRUE(p->Initialize(PlayerSampleCallback(), playerStatusCallback<&Owner::onStatus>(&owner),
-                                  PlayerSampleCallback()));
+        ASSERT_TRUE(p->Initialize(pcm ? playerSampleCallback<&Owner::onAudio>(&owner) : PlayerSampleCallback(),
+                                  playerStatusCallback<&Owner::onStatus>(&owner), PlayerSampleCallback()));
         if (initialised)
             initialised(p);
         ASSERT_EQ(p->SetMediaFileName(song.c_str(), 0, 0), 0);
         result.duration = p->GetDuration();
+        if (opened)
+            opened(p);
         ASSERT_TRUE(p->Play());
         EXPECT_TRUE(pumpUntil([&] { return owner.ended(); }, timeoutMs)) << "the end of play";
         p->Release();
@@ -70,6 +80,8 @@ inline LibraryPlay playThroughLibrary(const std::string& song,
     ownerThread.join();
     std::lock_guard<std::mutex> g(owner.m);
     result.statuses = owner.statuses;
+    if (pcm)
+        *pcm = std::move(owner.pcm);
     return result;
 }
 

@@ -80,44 +80,10 @@ HRESULT CFeedsrc::SetSampleInterval(int milliseconds) {
     return pin1_->SetSampleInterval(milliseconds);
 }
 
-namespace {
-
-class Factory final : public mg::SimpleObject<mg::IClassFactory> {
-public:
-    Factory() : SimpleObject(mg::IID_IClassFactory) {}
-    HRESULT CreateInstance(mg::IUnknown* outer, const mg::Guid& iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (outer)
-            return static_cast<HRESULT>(0x80040110);  // no aggregation
-        HRESULT hr = S_OK;
-        auto* filter = new (std::nothrow) CFeedsrc(&hr);
-        if (!filter)
-            return mg::E_OUTOFMEMORY;
-        filter->AddRef();
-        if (mg::succeeded(hr))
-            hr = filter->QueryInterface(iid, out);
-        filter->Release();
-        return hr;
-    }
-    HRESULT LockServer(bool) override { return S_OK; }
-};
-
-}  // namespace
-
 HRESULT getClassObject(const mg::Guid& clsid, const mg::Guid& iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (clsid != CLSID_Feedsrc)
-        return mg::CLASS_E_CLASSNOTAVAILABLE;
-    if (iid != mg::IID_IUnknown && iid != mg::IID_IClassFactory)
-        return mg::E_NOINTERFACE;
-    auto* f = new (std::nothrow) Factory;
-    if (!f)
-        return mg::E_OUTOFMEMORY;
-    return f->QueryInterface(iid, out);
+    return mg::getFilterClassObject(
+        CLSID_Feedsrc, [](HRESULT* hr) -> mg::IBaseFilter* { return new (std::nothrow) CFeedsrc(hr); }, clsid, iid,
+        out);
 }
 
 }  // namespace feedsrc

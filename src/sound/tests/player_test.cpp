@@ -1,6 +1,7 @@
 // The player part on libPlayer.so with songs made by the test-song writer,
 // played: starting and stopping, the end of play (repeated, looping), the
-// guide vocal by stream name, the MV mode, the volume, ducking, the music
+// guide vocal by stream name, the vocal transform of the song, the MV mode,
+// the volume, ducking, the music
 // fed to the ring with its level reports, and the background, video and
 // test players. The sound goes to the WAV-file device, unpaced.
 //
@@ -229,6 +230,37 @@ TEST_F(PlayerPart, TheGuideVocalByStreamName) {
         for (size_t i = 5; i < 20; ++i)
             heard.insert(heard.end(), r.blocks[i].begin(), r.blocks[i].end());
         EXPECT_NEAR(frequencyOf(heard), 880.0, 30.0) << "voice on: the Chinese stream";
+    });
+}
+
+TEST_F(PlayerPart, TheVocalTransformSlotsShiftTheSongThroughTheFilter) {
+    const std::string file = song("tone.vsk", 4.0, {220.0});
+    Recorder r;
+    run([&] {
+        IPartPlayerBase* b = manager->GetPartPlayerBase();
+        EXPECT_FALSE(b->SetVocalTransValue(3.0f)) << "no song, no filter";
+        ASSERT_EQ(b->PreparePlaySong(file.c_str(), 0, false, 0.0f, 0.0f), 0);
+        EXPECT_FALSE(b->IsVocalTransEnable());
+        EXPECT_FLOAT_EQ(b->GetVocalTransValue(), 1.0f) << "as opened";
+        b->EnableVocalTrans(true);
+        EXPECT_TRUE(b->IsVocalTransEnable());
+        ASSERT_TRUE(b->SetVocalTransValue(3.0f));
+        EXPECT_FLOAT_EQ(b->GetVocalTransValue(), 3.0f);
+        b->SetSongLevelListener(&r);
+        ASSERT_EQ(b->Play(), 0);
+        ASSERT_TRUE(pumpUntil([&] {
+            settle();
+            std::lock_guard<std::mutex> g(r.m);
+            return r.blocks.size() >= 40;
+        }));
+        b->StopSong();
+        settle();
+        b->SetSongLevelListener(nullptr);
+        // After the filter's start and fade (half a second), the tone three semitones up.
+        std::vector<int16_t> heard;
+        for (size_t i = 15; i < 40; ++i)
+            heard.insert(heard.end(), r.blocks[i].begin(), r.blocks[i].end());
+        EXPECT_NEAR(frequencyOf(heard), 220.0 * std::pow(2.0, 3 / 12.0), 3.0);
     });
 }
 

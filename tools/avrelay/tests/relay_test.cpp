@@ -67,6 +67,25 @@ protected:
         a.recordBytes = sizeof record;
         core.onDatagram(from, b, avwire::writeAudio(b, sizeof b, head(room, user, seq), a), 0);
     }
+    void videoPart(const Endpoint& from, uint32_t room, int32_t user, uint32_t seq) {
+        uint8_t b[avwire::kMaxVideoDatagram];
+        const uint8_t picture[40] = {3};
+        avwire::Video v;
+        v.picture = 5;
+        v.parts = 1;
+        v.pictureBytes = sizeof picture;
+        v.width = 176;
+        v.height = 144;
+        v.data = picture;
+        v.dataBytes = sizeof picture;
+        core.onDatagram(from, b, avwire::writeVideo(b, sizeof b, head(room, user, seq), v), 0);
+    }
+    void keyRequest(const Endpoint& from, uint32_t room, int32_t user, uint32_t seq, int32_t of) {
+        uint8_t b[64];
+        avwire::KeyRequest k;
+        k.user = of;
+        core.onDatagram(from, b, avwire::writeKeyRequest(b, sizeof b, head(room, user, seq), k), 0);
+    }
     std::vector<Sent> take() {
         std::vector<Sent> s;
         s.swap(sent);
@@ -130,6 +149,33 @@ TEST_F(RelayRules, AudioGoesToTheOtherMembersOfItsRoomOnly) {
 
     audio(d, 7, 1, 2);         // another endpoint speaking for user 1 of room 7
     audio(at(5009), 7, 9, 1);  // somebody who never said hello
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(RelayRules, VideoGoesToTheOtherMembersAndAKeyRequestToTheMemberItNames) {
+    const Endpoint a = at(5001), b = at(5002), c = at(5003);
+    hello(a, 7, 1, 1);
+    hello(b, 7, 2, 1);
+    hello(c, 7, 3, 1);
+    take();
+    videoPart(a, 7, 1, 2);
+    auto s = take();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_TRUE(s[0].to == b && s[1].to == c);
+    EXPECT_EQ(s[0].msg.header.kind, avwire::Kind::Video);
+    EXPECT_EQ(s[0].msg.video.picture, 5u);
+
+    keyRequest(c, 7, 3, 2, 1);
+    s = take();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_TRUE(s[0].to == a) << "only the sender of the pictures is asked";
+    EXPECT_EQ(s[0].msg.keyRequest.user, 1);
+    EXPECT_EQ(s[0].msg.header.user, 3) << "who asks";
+
+    keyRequest(c, 7, 3, 3, 9);     // nobody of that index in the room
+    keyRequest(c, 7, 3, 4, 3);     // oneself
+    keyRequest(b, 7, 3, 2, 1);     // another endpoint speaking for user 3
+    videoPart(at(5009), 7, 1, 9);  // nor for user 1
     EXPECT_TRUE(take().empty());
 }
 
@@ -247,6 +293,53 @@ TEST(RelayServerTest, EveryDatagramWaitsOutTheTestDelay) {
     EXPECT_EQ(m.header.kind, avwire::Kind::Welcome);
     EXPECT_EQ(relay.members(9), (std::vector<int32_t>{1}));
     relay.stop();
+}
+
+TEST(RelayServerTest, TheTestLossDropsMediaButNeverTheRoomsOwnMessages) {
+    avrelay::RelayServer relay;
+    avrelay::RelayServer::Options options;
+    options.lossPercent = 50;
+    options.lossSeed = 7;
+    std::string error;
+    ASSERT_TRUE(relay.start(options, &error)) << error;
+    Socket a, b;
+    uint8_t buf[256];
+    avwire::Header h;
+    h.room = 7;
+    avwire::Message m;
+    std::vector<uint8_t> keep;
+    uint32_t seq = 0;
+    auto say = [&](Socket& s, int32_t user) {
+        h.user = user;
+        h.seq = ++seq;
+        s.sendTo(relay.port(), buf, avwire::writeHello(buf, sizeof buf, h, avwire::Hello()));
+        ASSERT_TRUE(s.receive(&m, &keep, 2000)) << "user " << user << " is welcome";
+        EXPECT_EQ(m.header.kind, avwire::Kind::Welcome);
+    };
+    say(a, 1);
+    say(b, 2);
+    ASSERT_TRUE(b.receive(&m, &keep, 2000) && m.header.kind == avwire::Kind::Status) << "b learns of a";
+    ASSERT_TRUE(a.receive(&m, &keep, 2000) && m.header.kind == avwire::Kind::Status) << "a learns of b";
+    constexpr int kSent = 400;
+    avwire::Audio audio;
+    audio.rate = 16000;
+    h.user = 1;
+    for (int i = 0; i < kSent; ++i) {
+        h.seq = ++seq;
+        a.sendTo(relay.port(), buf, avwire::writeAudio(buf, sizeof buf, h, audio));
+    }
+    int came = 0;
+    uint32_t lastRelaySeq = 0;
+    while (b.receive(&m, &keep, 500)) {
+        EXPECT_EQ(m.header.kind, avwire::Kind::Audio);
+        lastRelaySeq = m.header.relaySeq;
+        ++came;
+    }
+    EXPECT_NEAR(came, kSent / 2, kSent / 8) << "about half";
+    EXPECT_EQ(relay.lost(), static_cast<uint64_t>(kSent - came));
+    EXPECT_GE(lastRelaySeq, static_cast<uint32_t>(came))
+        << "dropped after they were numbered: a gap shows the loss";
+    say(b, 2);  // the welcome always comes
 }
 
 TEST(RelayServerTest, ABadAddressIsReported) {

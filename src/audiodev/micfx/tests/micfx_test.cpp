@@ -1,4 +1,7 @@
+#include "DemoSong.h"
 #include "MicEffect.h"
+#include "ShiftMeasure.h"
+#include "platform/DebugOutput.h"
 #include "platform/Library.h"
 #include "platform/audio/FixtureMixer.h"
 #include "platform/audio/WavFile.h"
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -64,10 +68,13 @@ void writeBurst(const std::string& path) {
     ASSERT_TRUE(w.close());
 }
 
-std::unique_ptr<CMicEffectDshow> make(const TempDir& dir, CMicEffectDshow::MixerOpener mixer = nullptr) {
+// `filterFolder`: where the vocal transform's file is looked for (the
+// program's folder, where the build puts it, when empty).
+std::unique_ptr<CMicEffectDshow> make(const TempDir& dir, CMicEffectDshow::MixerOpener mixer = nullptr,
+                                      const std::string& filterFolder = std::string()) {
     return std::make_unique<CMicEffectDshow>(
         plat::audio::makeFileSystem(dir.file("in.wav"), dir.file("out.wav"), plat::audio::realTimePace(50)),
-        std::move(mixer));
+        std::move(mixer), filterFolder);
 }
 
 TEST(MicfxTest, BuffersOf20MsAt44100StereoAre3528Bytes) {
@@ -82,7 +89,7 @@ TEST(MicfxTest, BuffersOf20MsAt44100StereoAre3528Bytes) {
 TEST(MicfxTest, ReverbSlidersMapOntoDecibelsAndMilliseconds) {
     TempDir dir;
     writeBurst(dir.file("in.wav"));
-    auto fx = make(dir);
+    auto fx = make(dir, nullptr, dir.path);  // no vocal transform there
     Sink sink;
     ASSERT_EQ(fx->Init(4, 20, 2, 44100, 16, &sink), 0);
     EXPECT_FALSE(fx->SetReverbMix(0.5f));  // no graph yet: stored, not applied
@@ -101,7 +108,7 @@ TEST(MicfxTest, ReverbSlidersMapOntoDecibelsAndMilliseconds) {
     fx->EnableReverb(true);
     EXPECT_TRUE(fx->IsReverbOn());
     EXPECT_FLOAT_EQ(fx->reverbParams().mixDb, -24.0f);
-    // No vocal transform on this system.
+    // Without the vocal transform's file its controls reach nothing.
     fx->EnableVocalEffect(true);
     EXPECT_FALSE(fx->IsVocalEffectOn());
     EXPECT_FALSE(fx->SetVocalEffectValue(2.0f));
@@ -211,6 +218,98 @@ TEST(MicfxTest, TheMicrophoneLevelIsTheCardsMicrophoneInput) {
     EXPECT_EQ(capture, 80);
     fx->SetMicVolume(0.25f);
     EXPECT_FLOAT_EQ(fx->GetMicVolume(), 0.25f);
+}
+
+// The good take of an eight-second demo song as the microphone gives it.
+std::vector<int16_t> writeTake(const std::string& path) {
+    std::vector<int16_t> pcm = demosong::sing(demosong::makeSong(8.0), demosong::Take::Good);
+    plat::audio::WavWriter w;
+    EXPECT_TRUE(w.open(path, PcmFormat{}, nullptr));
+    EXPECT_TRUE(w.write(pcm.data(), pcm.size() * 2));
+    EXPECT_TRUE(w.close());
+    return pcm;
+}
+
+// The take through a graph as built, once `set` has set its effects.
+void playTake(CMicEffectDshow& fx, Sink& sink, size_t samples, const std::function<void()>& set = nullptr) {
+    ASSERT_EQ(fx.Init(4, 20, 2, 44100, 16, &sink), 0);
+    ASSERT_EQ(fx.BuildGraph(nullptr, nullptr), 0);
+    if (set)
+        set();
+    ASSERT_EQ(fx.Run(), 0);
+    EXPECT_TRUE(sink.awaitSamples(samples)) << "the take's buffers after the effects";
+    fx.Stop();
+}
+
+TEST(MicfxTest, TheVocalEffectShiftsTheTakeByItsValueAndKeepsItsLength) {
+    TempDir dir;
+    const std::vector<int16_t> take = writeTake(dir.file("in.wav"));
+    const std::vector<float> plain = vocalshift::testing::pitchTrack(take, 2, 44100);
+    auto fx = make(dir);
+    for (float semitones : {3.0f, -4.0f}) {
+        Sink sink;
+        playTake(*fx, sink, take.size(), [&] {
+            fx->EnableVocalEffect(true);
+            EXPECT_TRUE(fx->SetVocalEffectValue(semitones));
+        });
+        EXPECT_TRUE(fx->IsVocalEffectOn());
+        EXPECT_FLOAT_EQ(fx->GetVocalEffectValue(), semitones);
+        std::lock_guard<std::mutex> g(sink.m);
+        EXPECT_EQ(sink.after.size(), sink.before.size()) << semitones;  // every buffer, whole
+        const auto s =
+            vocalshift::testing::measureShift(plain, vocalshift::testing::pitchTrack(sink.after, 2, 44100));
+        EXPECT_GT(s.frames, 100u) << semitones;
+        EXPECT_NEAR(s.semitones, semitones, 0.1) << semitones << " (lag " << s.lagFrames << " frames)";
+        fx->Uninit();
+    }
+    // A graph built again keeps the effect as it was set.
+    Sink sink;
+    playTake(*fx, sink, take.size());
+    std::lock_guard<std::mutex> g(sink.m);
+    EXPECT_NEAR(
+        vocalshift::testing::measureShift(plain, vocalshift::testing::pitchTrack(sink.after, 2, 44100)).semitones,
+        -4.0, 0.1);
+}
+
+std::mutex g_debugLock;
+std::vector<std::string> g_debugLines;
+void keepDebugLine(const char* text) {
+    std::lock_guard<std::mutex> g(g_debugLock);
+    g_debugLines.push_back(text);
+}
+
+TEST(MicfxTest, OffOrWithoutTheFilterFileTheChainSoundsAsWithoutTheVocalEffect) {
+    TempDir dir;
+    const std::vector<int16_t> take = writeTake(dir.file("in.wav"));
+    // Off: the filter in the chain.
+    Sink off;
+    auto withFilter = make(dir);
+    playTake(*withFilter, off, take.size());
+    // No file: the graph is built without it, saying so, and its controls do nothing.
+    plat::setDebugOutputTap(&keepDebugLine);
+    Sink missing;
+    auto withoutFilter = make(dir, nullptr, dir.path);
+    playTake(*withoutFilter, missing, take.size(), [&] {
+        withoutFilter->EnableVocalEffect(true);
+        EXPECT_FALSE(withoutFilter->SetVocalEffectValue(3.0f));
+    });
+    plat::setDebugOutputTap(nullptr);
+    EXPECT_FALSE(withoutFilter->IsVocalEffectOn());
+    EXPECT_FLOAT_EQ(withoutFilter->GetVocalEffectValue(), 1.0f);
+    {
+        std::lock_guard<std::mutex> g(g_debugLock);
+        for (const char* line : {"m_pGB->AddFilter(m_pVocalTransBaseFilter, NULL) FAILED! \n",
+                                 "ConnectFilters m_pGrabberOriginal, m_pVocalTransBaseFilter FAILED! \n",
+                                 "ConnectFilters m_pVocalTransBaseFilter, m_pDMOWrapper FAILED! \n"})
+            EXPECT_NE(std::find(g_debugLines.begin(), g_debugLines.end(), line), g_debugLines.end()) << line;
+    }
+    std::lock_guard<std::mutex> g1(off.m), g2(missing.m);
+    ASSERT_GE(off.after.size(), take.size());
+    ASSERT_GE(missing.after.size(), take.size());
+    EXPECT_TRUE(std::equal(take.begin(), take.end(), off.before.begin()));
+    EXPECT_TRUE(
+        std::equal(off.after.begin(), off.after.begin() + static_cast<long>(take.size()), missing.after.begin()))
+        << "the effect data, bit for bit";
 }
 
 TEST(MicfxLibrary, LoadsByName) {

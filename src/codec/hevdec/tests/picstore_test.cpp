@@ -68,9 +68,9 @@ TEST(PictureStoreTest, MissingReferenceMakesTheNextCraFlush) {
     CoreDecoder d;
     const DecodeRun run = d.run(s.accessUnits);
     EXPECT_EQ(run.results[2], static_cast<int32_t>(DEC_ERR_MISSING_REF));
-    // The failed picture still comes out (its samples are not the coded ones);
+    // The failed picture does not come out (its call reported the failure);
     // POC 3 only comes out after a flush.
-    EXPECT_EQ(pocsOut(s, run), (std::vector<int>{0, 5, -1, 3}));
+    EXPECT_EQ(pocsOut(s, run), (std::vector<int>{0, 5, 3}));
     EXPECT_FALSE(d.context().errorPending);
 }
 
@@ -86,13 +86,53 @@ TEST(PictureStoreTest, ThreeActiveEntriesOfTwoPictures) {
     EXPECT_EQ((std::vector<int>{l0.pocs[0], l0.pocs[1], l0.pocs[2]}), (std::vector<int>{1, 0, 1}));
 }
 
-TEST(PictureStoreTest, NoFreeBufferIsRefused) {
+TEST(PictureStoreTest, WithNoFreeBufferTheOldestPictureThatIsNoReferenceGivesWay) {
     StreamConfig c;
     c.numReorder = 4;
     c.pictures = {PictureSpec{}, pic(1, 2, 8), pic(1, 2, 6), pic(1, 2, 4), pic(1, 2, 2)};
+    const Stream s = writeStream(c);
     CoreDecoder d(0);  // 4 buffers, and the fifth picture finds all of them waiting
-    const DecodeRun run = d.run(writeStream(c).accessUnits);
-    EXPECT_EQ(run.results[4], static_cast<int32_t>(DEC_ERR_UNKNOWN_CODE));
+    const DecodeRun run = d.run(s.accessUnits);
+    EXPECT_EQ(run.results[4], 0);
+    EXPECT_EQ(pocsOut(s, run), (std::vector<int>{2, 4, 6, 8})) << "POC 0's buffer was taken before it came out";
+}
+
+TEST(PictureStoreTest, FailedPicturesNeverUseUpTheBuffersAndDecodingResumesAtTheNextIdr) {
+    // Six pictures that name a reference the store does not hold, more than
+    // the four buffers, then an IDR picture and one that refers to it.
+    StreamConfig c;
+    c.pictures = {PictureSpec{}};
+    for (int poc = 1; poc <= 6; ++poc)
+        c.pictures.push_back(pic(1, 1, poc, {{-7, true}}));
+    c.pictures.push_back(PictureSpec{});
+    c.pictures.push_back(pic(1, 1, 1, {{-1, true}}));
+    const Stream s = writeStream(c);
+    CoreDecoder d(0);
+    const DecodeRun run = d.run(s.accessUnits);
+    ASSERT_EQ(run.results.size(), 9u);
+    for (size_t i = 1; i <= 6; ++i)
+        EXPECT_EQ(run.results[i], static_cast<int32_t>(DEC_ERR_MISSING_REF)) << "unit " << i;
+    EXPECT_EQ(run.results[7], 0) << "the IDR picture";
+    EXPECT_EQ(run.results[8], 0);
+    EXPECT_EQ(run.perUnit, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 1, 1}));
+    EXPECT_TRUE(d.context().store.outputQueue.empty());
+}
+
+TEST(PictureStoreTest, FlushDropsEveryWaitingPicture) {
+    StreamConfig c;
+    c.numReorder = 4;
+    c.pictures = {PictureSpec{}, pic(1, 2, 8), pic(1, 2, 6), PictureSpec{}};
+    const Stream s = writeStream(c);
+    CoreDecoder d(0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(d.decodeOnce(s.accessUnits[static_cast<size_t>(i)]), 0) << "unit " << i;
+    ASSERT_EQ(d.ops().Control(d.handle(), static_cast<int32_t>(DEC_CMD_FLUSH), nullptr), 0);
+    EXPECT_TRUE(d.context().store.outputQueue.empty());
+    // The next IDR picture is the first and only one out.
+    const DecodeRun run = d.run({s.accessUnits[3]});
+    EXPECT_EQ(pocsOut(s, run), (std::vector<int>{0}));
+    ASSERT_EQ(run.pictures.size(), 1u);
+    EXPECT_EQ(pictureMd5(run.pictures[0].picture), pictureMd5(s.pictures[3]));
 }
 
 }  // namespace

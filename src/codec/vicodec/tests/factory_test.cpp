@@ -412,5 +412,52 @@ TEST(RoundTrip, EncodedFramesDecodeBackThroughTheFramingToI420) {
     dec->Release();
 }
 
+TEST(RoundTrip, StartedAgainTheEncoderMakesAKeyFrameAtWhichTheDecoderResumesAfterFailures) {
+    Factory f(binFolder());
+    ASSERT_TRUE(f.ok());
+    constexpr int kW = 176, kH = 144;
+    IVideoEncoder0* enc = f.encoder();
+    ASSERT_TRUE(enc->Open());
+    enc->SetParams(kW, kH, 7, 60);
+    ASSERT_EQ(enc->Start(), 0);
+    std::vector<std::vector<uint8_t>> frames;
+    for (int t = 0; t < 14; ++t) {
+        if (t == 12) {
+            ASSERT_EQ(enc->Start(), 0) << "asked for a key frame";
+        }
+        std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 3 + vicodec::kFrameOverhead);
+        const int32_t n = enc->Encode(picture(kW, kH, t).data(), out.data());
+        ASSERT_GT(n, static_cast<int32_t>(vicodec::kFrameOverhead)) << "frame " << t;
+        out.resize(static_cast<size_t>(n));
+        frames.push_back(out);
+    }
+    enc->Release();
+    const std::vector<uint8_t>& key = frames[12];
+    EXPECT_EQ(key[key.size() - 2], 1) << "the key-frame flag";
+    EXPECT_EQ(key[4], 2) << "the second key frame";
+    EXPECT_EQ(key[8] | key[9] << 8, 0) << "no frame since it";
+
+    IVideoDecoder0* dec = f.decoder();
+    ASSERT_TRUE(dec->Open(kW, kH));
+    std::vector<uint8_t> dst(kW * kH * 3 / 2);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(dec->Decode(frames[0].data(), static_cast<int32_t>(frames[0].size()), dst.data(), 0, &w, &h), 0);
+    // Every other frame is lost: each that arrives names a reference the
+    // decoder never got, and fails; five of them, more than the decoder has
+    // picture buffers, and none is left behind to block it.
+    for (int t = 2; t < 12; t += 2) {
+        const std::vector<uint8_t>& frame = frames[static_cast<size_t>(t)];
+        EXPECT_EQ(dec->Decode(frame.data(), static_cast<int32_t>(frame.size()), dst.data(), 0, &w, &h), -1)
+            << "frame " << t;
+    }
+    for (int t = 12; t < 14; ++t) {
+        const std::vector<uint8_t>& frame = frames[static_cast<size_t>(t)];
+        ASSERT_EQ(dec->Decode(frame.data(), static_cast<int32_t>(frame.size()), dst.data(), 0, &w, &h), 0)
+            << "frame " << t;
+        EXPECT_GT(psnr(dst.data(), picture(kW, kH, t).data(), dst.size()), 28.0) << "frame " << t;
+    }
+    dec->Release();
+}
+
 }  // namespace
 }  // namespace hevtest

@@ -2,6 +2,7 @@
 // sender's frames reach the users subscribed to it with their records, the
 // voice plays what came, probes measure the relay; and against a relay the
 // test plays itself, the net rate's packing.
+#include "LinkTestKit.h"
 #include "Link.h"
 #include "Relay.h"
 
@@ -26,74 +27,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct StatusCall {
-    int user, audio, video;
-};
+using namespace linktest;
+
 struct OutOfBand {
     int user, delayMs;
     std::vector<uint8_t> record;
 };
 
 // The status listener the test hands to a link: what the link reported.
-class Reports final : public IAvStatusListener {
+class Reports final : public StatusReports {
 public:
-    void OnUserStatus(int user, int audio, int video) override {
-        std::lock_guard<std::mutex> g(m);
-        statuses.push_back({user, audio, video});
-        cv.notify_all();
-    }
-    void OnVideoData(const void*, int) override {}
-    void OnVideoFrame(int, const void*, int) override {}
-    void OnGradeValue(int, int) override {}
     void OnOutOfBandData(int user, int, int, int delayMs, const void* data, int length, int, int) override {
         std::lock_guard<std::mutex> g(m);
         const auto* b = static_cast<const uint8_t*>(data);
         records.push_back({user, delayMs, std::vector<uint8_t>(b, b + length)});
         cv.notify_all();
     }
-    void OnReserved(int, int) override {}
-    void setMode(int) override {}
-
     bool await(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
-        std::unique_lock<std::mutex> g(m);
-        return cv.wait_for(g, limit, done);
-    }
-    bool hasStatus(int user, int audio, int video) {
-        for (const StatusCall& s : statuses)
-            if (s.user == user && s.audio == audio && s.video == video)
-                return true;
-        return false;
+        return StatusReports::await(done, limit);
     }
 
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<StatusCall> statuses;
     std::vector<OutOfBand> records;
-};
-
-std::vector<uint8_t> roomRecord(const std::string& address, int port, int own, uint32_t room,
-                                const char* code = "") {
-    std::vector<uint8_t> r(avlink::kRoomRecordBytes, 0);
-    std::memcpy(r.data(), address.data(), std::min<size_t>(address.size(), 99));
-    std::memcpy(&r[100], &port, 4);
-    std::memcpy(&r[104], &own, 4);
-    std::memcpy(&r[108], &room, 4);
-    std::memcpy(&r[112], code, std::strlen(code));
-    return r;
-}
-
-std::vector<uint8_t> audioBlock(int32_t rate) {
-    std::vector<uint8_t> a(avlink::kAudioBlockBytes, 0);
-    std::memcpy(&a[avlink::kAudioBlockRateOffset], &rate, 4);
-    return a;
-}
-
-// A link that the test releases at the end.
-struct LinkPtr {
-    explicit LinkPtr(avlink::Playout& p) : link(new avlink::Link(p)) {}
-    ~LinkPtr() { link->Release(); }
-    avlink::Link* operator->() { return link; }
-    avlink::Link* link;
 };
 
 class Transport : public ::testing::Test {
@@ -121,19 +75,29 @@ protected:
     avlink::Playout quiet{false};  // voices filled, nothing played
 };
 
-TEST_F(Transport, MembersOfARoomSeeEachOtherAndTheirState) {
+TEST_F(Transport, TheStateOfTheMembersOneWatchesIsReported) {
     Reports ra, rb;
-    LinkPtr a(quiet), b(quiet);
+    LinkPtr a(quiet), b(quiet), c(quiet);
     ASSERT_TRUE(join(a, ra, 1, 7));
     ASSERT_TRUE(awaitMembers(7, 1));
     ASSERT_TRUE(join(b, rb, 2, 7));
-    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 1, 1); })) << "b learns of a";
-    ASSERT_TRUE(ra.await([&] { return ra.hasStatus(2, 1, 1); })) << "a learns of b";
-    b->EnableInputVideo(0);
-    EXPECT_TRUE(ra.await([&] { return ra.hasStatus(2, 1, 0); })) << "b's camera went off";
+    ASSERT_TRUE(awaitMembers(7, 2));
+    ASSERT_TRUE(a->InstertOutput(2));  // a watches b as b joins
+    // Voices on; no pictures go out (nobody sends, and the rooms carry no video).
+    ASSERT_TRUE(ra.await([&] { return ra.hasStatus(2, 1, 0); })) << "a learns of b";
+    ASSERT_TRUE(b->InstertOutput(1));  // b has been told of a already, or is about to be
+    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 1, 0); })) << "b learns of a";
+    Reports rc;
+    ASSERT_TRUE(join(c, rc, 3, 7));
+    ASSERT_TRUE(awaitMembers(7, 3));
+    b->EnableInputAudio(0);
+    EXPECT_TRUE(ra.await([&] { return ra.hasStatus(2, 0, 0); })) << "b's voice went off";
     b->Close();
-    EXPECT_TRUE(ra.await([&] { return ra.hasStatus(2, 0, 0); })) << "b left";
-    EXPECT_EQ(relay.members(7), (std::vector<int32_t>{1}));
+    EXPECT_TRUE(ra.await([&] { return ra.countStatus(2, 0, 0) == 2; })) << "b left";
+    EXPECT_EQ(relay.members(7), (std::vector<int32_t>{1, 3}));
+    std::lock_guard<std::mutex> g(ra.m);
+    for (const StatusCall& s : ra.statuses)
+        EXPECT_NE(s.user, 3) << "nobody watches c";
 }
 
 TEST_F(Transport, TheSendersFramesReachWhoeverSubscribedWithTheirRecords) {
@@ -183,7 +147,7 @@ TEST_F(Transport, WhileTheOwnVoiceIsOffOnlyTheRecordsGo) {
     ASSERT_TRUE(b->InstertOutput(1));
     ASSERT_TRUE(a->InstertInput());
     a->EnableInputAudio(0);
-    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 0, 1); }));
+    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 0, 0); }));
     std::vector<int16_t> pcm(2048 * 2, 1000);
     std::vector<uint8_t> record(196, 5);
     ASSERT_TRUE(a->SendAudio(pcm.data(), 8192, record.data(), 196));

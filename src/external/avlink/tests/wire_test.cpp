@@ -114,7 +114,7 @@ TEST(Wire, TheReaderRefusesWhatIsNotAWholeMessage) {
         {"magic", with(hello, 0, 0x42)},
         {"version", with(hello, 2, 2)},
         {"unknown kind 0", with(hello, 3, 0)},
-        {"unknown kind 8", with(hello, 3, 8)},
+        {"unknown kind 10", with(hello, 3, 10)},
         {"a hello one byte long", cat(hello, {0})},
         {"a leave with a payload", cat(header(3, 7, 3, 1, 0), {0})},
         {"audio rate below 8000", with(with(audio, 20, 0x3F), 21, 0x1F)},  // 7999
@@ -130,6 +130,107 @@ TEST(Wire, TheReaderRefusesWhatIsNotAWholeMessage) {
     EXPECT_TRUE(avwire::read(hello.data(), hello.size(), &m));
     EXPECT_TRUE(avwire::read(audio.data(), audio.size(), &m));
     EXPECT_EQ(m.audio.pcmBytes, 4u);
+}
+
+// One part of a picture of `pictureBytes`, laid out by hand.
+Bytes videoPart(uint32_t picture, uint16_t part, uint16_t parts, uint32_t pictureBytes, uint16_t w, uint16_t h,
+                uint8_t flags, uint32_t captureMs, const Bytes& data) {
+    Bytes b = header(8, 7, 1, 5, 0);
+    auto le = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    le(picture, 4);
+    le(part, 2);
+    le(parts, 2);
+    le(pictureBytes, 4);
+    le(w, 2);
+    le(h, 2);
+    b.push_back(flags);
+    le(0, 3);
+    le(captureMs, 4);
+    return cat(b, data);
+}
+
+TEST(Wire, APictureGoesOutInPartsThatFitTheDatagramSize) {
+    EXPECT_EQ(avwire::kVideoPartBytes, 1356u);
+    EXPECT_EQ(avwire::videoParts(1), 1u);
+    EXPECT_EQ(avwire::videoParts(1356), 1u);
+    EXPECT_EQ(avwire::videoParts(1357), 2u);
+    EXPECT_EQ(avwire::videoPartBytes(3000, 2), 3000u - 2 * 1356);
+    EXPECT_EQ(avwire::videoPartBytes(3000, 3), 0u);
+
+    const Bytes picture = [] {
+        Bytes p(3000);
+        for (size_t i = 0; i < p.size(); ++i)
+            p[i] = static_cast<uint8_t>(i * 7);
+        return p;
+    }();
+    uint8_t buf[avwire::kMaxVideoDatagram + 1];
+    avwire::Video v;
+    v.picture = 0x01020304;
+    v.part = 1;
+    v.parts = 3;
+    v.pictureBytes = 3000;
+    v.width = 320;
+    v.height = 240;
+    v.key = true;
+    v.captureMs = 0xA0B0C0D0;
+    v.data = picture.data() + 1356;
+    v.dataBytes = 1356;
+    size_t n = avwire::writeVideo(buf, sizeof buf, head(7, 1, 5), v);
+    ASSERT_EQ(n, avwire::kMaxVideoDatagram) << "a whole part fills the datagram";
+    EXPECT_EQ(Bytes(buf, buf + n), videoPart(0x01020304, 1, 3, 3000, 320, 240, 1, 0xA0B0C0D0,
+                                             Bytes(picture.begin() + 1356, picture.begin() + 2712)));
+    avwire::Message m;
+    ASSERT_TRUE(avwire::read(buf, n, &m));
+    EXPECT_EQ(m.header.kind, avwire::Kind::Video);
+    EXPECT_EQ(m.video.picture, 0x01020304u);
+    EXPECT_EQ(m.video.part, 1);
+    EXPECT_TRUE(m.video.key);
+    EXPECT_EQ(m.video.captureMs, 0xA0B0C0D0u);
+    EXPECT_EQ(Bytes(m.video.data, m.video.data + m.video.dataBytes),
+              Bytes(picture.begin() + 1356, picture.begin() + 2712));
+
+    v.part = 2;
+    v.dataBytes = 1356;  // the last part holds only the rest
+    EXPECT_EQ(avwire::writeVideo(buf, sizeof buf, head(7, 1, 5), v), 0u);
+    v.dataBytes = 288;
+    v.data = picture.data() + 2712;
+    EXPECT_EQ(avwire::writeVideo(buf, sizeof buf, head(7, 1, 5), v), 20u + 24 + 288);
+
+    avwire::KeyRequest k;
+    k.user = 700001;
+    k.lastPicture = 41;
+    n = avwire::writeKeyRequest(buf, sizeof buf, head(7, 700002, 9), k);
+    EXPECT_EQ(Bytes(buf, buf + n), cat(header(9, 7, 700002, 9, 0), {0x61, 0xAE, 0x0A, 0, 41, 0, 0, 0}));
+}
+
+TEST(Wire, AVideoPartThatDisagreesWithItsPictureIsRefused) {
+    const Bytes small(100, 0x55);
+    const Bytes good = videoPart(1, 0, 1, 100, 176, 144, 1, 0, small);
+    struct Case {
+        const char* name;
+        Bytes datagram;
+    } cases[] = {
+        {"cut inside the head", Bytes(good.begin(), good.begin() + 40)},
+        {"one byte short", Bytes(good.begin(), good.end() - 1)},
+        {"one byte over", cat(good, {0})},
+        {"a part beyond the parts", videoPart(1, 1, 1, 100, 176, 144, 0, 0, small)},
+        {"parts that do not cover the picture", videoPart(1, 0, 2, 100, 176, 144, 0, 0, small)},
+        {"an empty picture", videoPart(1, 0, 1, 0, 176, 144, 0, 0, {})},
+        {"a picture beyond 1 MiB",
+         videoPart(1, 0, 774, (1u << 20) + 1, 176, 144, 0, 0, Bytes(avwire::kVideoPartBytes, 0))},
+        {"width 0", videoPart(1, 0, 1, 100, 0, 144, 0, 0, small)},
+        {"height above 2048", videoPart(1, 0, 1, 100, 176, 2049, 0, 0, small)},
+        {"an unknown flag", videoPart(1, 0, 1, 100, 176, 144, 0x03, 0, small)},
+        {"a key request one byte short", cat(header(9, 7, 2, 1, 0), {1, 0, 0, 0, 0, 0, 0})},
+    };
+    avwire::Message m;
+    for (const Case& c : cases)
+        EXPECT_FALSE(avwire::read(c.datagram.data(), c.datagram.size(), &m)) << c.name;
+    EXPECT_TRUE(avwire::read(good.data(), good.size(), &m));
+    EXPECT_EQ(m.video.dataBytes, 100u);
 }
 
 TEST(Wire, LossCountsTheGapsOfAFlow) {

@@ -68,7 +68,24 @@ Header with(Header h, Kind kind) {
     return h;
 }
 
+// A part that agrees with its picture and the bounds.
+bool wellFormed(const Video& v) {
+    return v.pictureBytes >= 1 && v.pictureBytes <= kMaxVideoPictureBytes &&
+           v.parts == videoParts(v.pictureBytes) && v.part < v.parts &&
+           v.dataBytes == videoPartBytes(v.pictureBytes, v.part) && v.width >= 1 && v.width <= kMaxVideoSide &&
+           v.height >= 1 && v.height <= kMaxVideoSide;
+}
+
 }  // namespace
+
+size_t videoParts(size_t pictureBytes) { return (pictureBytes + kVideoPartBytes - 1) / kVideoPartBytes; }
+
+size_t videoPartBytes(size_t pictureBytes, size_t part) {
+    const size_t at = part * kVideoPartBytes;
+    if (at >= pictureBytes)
+        return 0;
+    return pictureBytes - at < kVideoPartBytes ? pictureBytes - at : kVideoPartBytes;
+}
 
 bool read(const uint8_t* data, size_t length, Message* out) {
     if (!data || !out || length < kHeaderBytes || length > kMaxDatagram)
@@ -85,7 +102,8 @@ bool read(const uint8_t* data, size_t length, Message* out) {
     const uint8_t* p = data + kHeaderBytes;
     const size_t left = length - kHeaderBytes;
     const size_t fixed = payloadBytes(h.kind);
-    if (h.kind == Kind::Audio ? left < fixed : left != fixed)
+    const bool variable = h.kind == Kind::Audio || h.kind == Kind::Video;
+    if (variable ? left < fixed : left != fixed)
         return false;
     switch (h.kind) {
         case Kind::Hello:
@@ -119,6 +137,24 @@ bool read(const uint8_t* data, size_t length, Message* out) {
             out->echo.sentUs = get64(p);
             out->echo.upLoss = p[8];
             return out->echo.upLoss <= 100;
+        case Kind::Video: {
+            Video& v = out->video;
+            v.picture = get32(p);
+            v.part = get16(p + 4);
+            v.parts = get16(p + 6);
+            v.pictureBytes = get32(p + 8);
+            v.width = get16(p + 12);
+            v.height = get16(p + 14);
+            v.key = (p[16] & kVideoKeyFrame) != 0;
+            v.captureMs = get32(p + 20);
+            v.data = p + fixed;
+            v.dataBytes = left - fixed;
+            return (p[16] & ~kVideoKeyFrame) == 0 && wellFormed(v);
+        }
+        case Kind::KeyRequest:
+            out->keyRequest.user = static_cast<int32_t>(get32(p));
+            out->keyRequest.lastPicture = get32(p + 4);
+            return true;
     }
     return false;
 }
@@ -186,6 +222,35 @@ size_t writeProbeEcho(uint8_t* out, size_t capacity, const Header& header, const
     if (n) {
         put64(out + kHeaderBytes, echo.sentUs);
         out[kHeaderBytes + 8] = echo.upLoss > 100 ? 100 : echo.upLoss;
+    }
+    return n;
+}
+
+size_t writeVideo(uint8_t* out, size_t capacity, const Header& header, const Video& video) {
+    if (!wellFormed(video) || !video.data)
+        return 0;
+    const size_t n =
+        begin(out, capacity, with(header, Kind::Video), kHeaderBytes + kVideoHeadBytes + video.dataBytes);
+    if (n) {
+        uint8_t* p = out + kHeaderBytes;
+        put32(p, video.picture);
+        put16(p + 4, video.part);
+        put16(p + 6, video.parts);
+        put32(p + 8, video.pictureBytes);
+        put16(p + 12, video.width);
+        put16(p + 14, video.height);
+        p[16] = video.key ? kVideoKeyFrame : 0;
+        put32(p + 20, video.captureMs);
+        std::memcpy(p + kVideoHeadBytes, video.data, video.dataBytes);
+    }
+    return n;
+}
+
+size_t writeKeyRequest(uint8_t* out, size_t capacity, const Header& header, const KeyRequest& request) {
+    const size_t n = begin(out, capacity, with(header, Kind::KeyRequest), kHeaderBytes + 8);
+    if (n) {
+        put32(out + kHeaderBytes, static_cast<uint32_t>(request.user));
+        put32(out + kHeaderBytes + 4, request.lastPicture);
     }
     return n;
 }

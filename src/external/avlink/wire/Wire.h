@@ -12,6 +12,27 @@
 // counts the gaps in each client's seq (the client's upstream loss, sent
 // back in every probe echo).
 //
+// Video: one coded picture (the codec factory's frame: its 12-byte header,
+// the H.265 payload and its 2-byte trailer) goes out in parts, each one
+// datagram of at most kMaxVideoDatagram bytes, so that it fits the path's
+// packets whole:
+//   offset  size  field
+//   0       20    header (kind 8, the sender's user index)
+//   20      4     picture: the sender's count of its pictures, one up per
+//                 picture (the parts of one picture share it)
+//   24      2     part: 0 .. parts - 1
+//   26      2     parts: ceil(picture bytes / kVideoPartBytes)
+//   28      4     picture bytes: the whole coded picture, 1 .. kMaxVideoPictureBytes
+//   32      2     width, 34 2 height: the picture's size in pixels
+//   36      1     flags: bit 0 a key frame (decodable on its own); the rest 0
+//   37      3     zero
+//   40      4     capture time: ms on the sender's steady clock, its low 32 bits
+//   44      n     the part: bytes [part x kVideoPartBytes, ...) of the picture,
+//                 kVideoPartBytes of them, the rest in the last part
+// A receiver that lost a part (or a whole picture) waits for the next key
+// frame and asks the sender for one with a key request (kind 9), which the
+// relay hands to that sender alone.
+//
 // To add a kind: a row in AVWIRE_KINDS, its payload struct, a member of
 // Message, a writer and a case in read() (Wire.cpp); the relay and the
 // transport then handle it in their onDatagram.
@@ -38,6 +59,20 @@ constexpr size_t kAudioPayloadHeadBytes = 8;  // rate, channels, record bytes
 constexpr size_t kMaxRecordBytes = 1024;
 constexpr size_t kRecordAlign = 4;
 
+// Video parts: a datagram of at most kMaxVideoDatagram bytes (within the
+// usual 1500-byte packet less its IPv4 and UDP headers, with room to spare
+// for a tunnel), so kVideoPartBytes of a picture each.
+constexpr size_t kMaxVideoDatagram = 1400;
+constexpr size_t kVideoHeadBytes = 24;
+constexpr size_t kVideoPartBytes = kMaxVideoDatagram - kHeaderBytes - kVideoHeadBytes;  // 1356
+constexpr size_t kMaxVideoPictureBytes = 1u << 20;
+constexpr uint16_t kMaxVideoSide = 2048;  // width and height, in pixels
+constexpr uint8_t kVideoKeyFrame = 0x01;
+
+// The parts a picture of `pictureBytes` goes out in, and the bytes of one.
+size_t videoParts(size_t pictureBytes);
+size_t videoPartBytes(size_t pictureBytes, size_t part);
+
 // kind name, value, payload bytes after the header (audio: at least)
 #define AVWIRE_KINDS(X) \
     X(Hello, 1, 4)      /* a client is in the room: its audio and video state; keep-alive */ \
@@ -46,7 +81,9 @@ constexpr size_t kRecordAlign = 4;
     X(Status, 4, 8)     /* the relay tells a client about another member */ \
     X(Audio, 5, 8)      /* a frame of a member's audio with its out-of-band record */ \
     X(Probe, 6, 8)      /* a client measures the relay */ \
-    X(ProbeEcho, 7, 12) /* the relay's answer to a probe */
+    X(ProbeEcho, 7, 12) /* the relay's answer to a probe */ \
+    X(Video, 8, 24)     /* a part of a member's coded picture (at least) */ \
+    X(KeyRequest, 9, 8) /* a member asks another for a key frame */
 
 enum class Kind : uint8_t {
 #define AVWIRE_KIND_ENUM(name, value, bytes) name = value,
@@ -105,6 +142,26 @@ struct ProbeEcho {
     uint8_t upLoss = 0;
 };
 
+// One part of a picture (the layout at the top).
+struct Video {
+    uint32_t picture = 0;
+    uint16_t part = 0;
+    uint16_t parts = 0;
+    uint32_t pictureBytes = 0;
+    uint16_t width = 0, height = 0;
+    bool key = false;
+    uint32_t captureMs = 0;
+    const uint8_t* data = nullptr;  // the part's bytes
+    size_t dataBytes = 0;
+};
+
+// i32 user whose pictures are asked for, u32 the last picture the asker
+// has whole (0: none).
+struct KeyRequest {
+    int32_t user = 0;
+    uint32_t lastPicture = 0;
+};
+
 // A datagram as read: the header and the payload of its kind (pointers
 // into the datagram).
 struct Message {
@@ -115,11 +172,15 @@ struct Message {
     Audio audio;
     Probe probe;
     ProbeEcho echo;
+    Video video;
+    KeyRequest keyRequest;
 };
 
 // Reads one datagram. False for anything that is not a whole, well-formed
 // message of a known kind (wrong magic or version, short payload, audio
-// outside the bounds above, PCM that is not whole frames).
+// outside the bounds above, PCM that is not whole frames, a video part that
+// does not agree with its picture's size and parts, or a picture or a size
+// beyond the bounds above).
 bool read(const uint8_t* data, size_t length, Message* out);
 
 // Writers: each fills `out` (of `capacity` bytes) and returns the bytes of the
@@ -131,6 +192,8 @@ size_t writeStatus(uint8_t* out, size_t capacity, const Header& header, const St
 size_t writeAudio(uint8_t* out, size_t capacity, const Header& header, const Audio& audio);
 size_t writeProbe(uint8_t* out, size_t capacity, const Header& header, const Probe& probe);
 size_t writeProbeEcho(uint8_t* out, size_t capacity, const Header& header, const ProbeEcho& echo);
+size_t writeVideo(uint8_t* out, size_t capacity, const Header& header, const Video& video);
+size_t writeKeyRequest(uint8_t* out, size_t capacity, const Header& header, const KeyRequest& request);
 
 // Rewrites the relaySeq of a datagram written above (at least a header).
 void stampRelaySeq(uint8_t* datagram, uint32_t relaySeq);

@@ -1,12 +1,16 @@
 // Scripts calling any listener operation with typed arguments, the main
 // window's rectangle and cursor, and the forms showing user information.
 #include "HeadlessGui.h"
+#include "VideoShots.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -460,3 +464,77 @@ TEST_F(GuikitFormsTest, ATurnShowsOnTheStageTheVideoWindowsTheSetupAndTheSongInf
     EXPECT_EQ(s.get("setup.micvalue"), "42");
     EXPECT_EQ(s.get("setup.preview"), "640x480, 1");
 }
+
+namespace {
+
+// The RGB pixels of a PNG file, and its size.
+std::vector<uint8_t> readPng(const std::string& path, int* w, int* h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return {};
+    *w = static_cast<int>(image.width);
+    *h = static_cast<int>(image.height);
+    return rgb;
+}
+
+TEST(VideoShots, AVideoWindowsFramesAreSavedAsPicturesEverySoOften) {
+    char folder[] = "/tmp/guikit_shots_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ::setenv("GUIKIT_VIDEO_SHOTS", folder, 1);
+    ::setenv("GUIKIT_VIDEO_EVERY", "3600", 1);
+    std::FILE* out = std::tmpfile();
+    {
+        guikit::GuiApp gui(out);
+        // A 4 x 2 bitmap, bottom row first: the bottom row red, the top row
+        // blue but its last pixel green.
+        GuiBitmapHeader h{};
+        h.width = 4;
+        h.height = 2;
+        h.bitCount = 24;
+        std::vector<uint8_t> bitmap;
+        for (int x = 0; x < 4; ++x)
+            bitmap.insert(bitmap.end(), {0, 0, 255});
+        for (int x = 0; x < 4; ++x)
+            bitmap.insert(bitmap.end(), {uint8_t(x == 3 ? 0 : 255), uint8_t(x == 3 ? 255 : 0), 0});
+        for (int i = 0; i < 3; ++i)
+            gui.getMasterVideo()->drawFrame(bitmap.data(), &h, nullptr, 16);
+        const std::string first = std::string(folder) + "/hostvideo-1.png";
+        EXPECT_EQ(gui.screen().get("hostvideo.shot"), first);
+        int w = 0, rows = 0;
+        const std::vector<uint8_t> rgb = readPng(first, &w, &rows);
+        ASSERT_EQ(w, 4);
+        ASSERT_EQ(rows, 2);
+        EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3), (std::vector<uint8_t>{0, 0, 255}))
+            << "the top row first, blue";
+        EXPECT_EQ(std::vector<uint8_t>(rgb.begin() + 9, rgb.begin() + 12), (std::vector<uint8_t>{0, 255, 0}));
+        EXPECT_EQ(std::vector<uint8_t>(rgb.begin() + 12, rgb.begin() + 15), (std::vector<uint8_t>{255, 0, 0}));
+        EXPECT_FALSE(std::ifstream(std::string(folder) + "/hostvideo-2.png").good()) << "one an hour";
+    }
+    ::setenv("GUIKIT_VIDEO_EVERY", "0", 1);
+    {
+        guikit::GuiApp gui(out);
+        GuiBitmapHeader h{};
+        h.width = 2;
+        h.height = 2;
+        h.bitCount = 24;
+        const std::vector<uint8_t> grey(12, 128);
+        gui.getPlayerVideo()->drawFrame(grey.data(), &h, nullptr, 16);
+        gui.getPlayerVideo()->drawFrame(grey.data(), &h, nullptr, 16);
+        EXPECT_EQ(gui.screen().get("singervideo.shot"), std::string(folder) + "/singervideo-2.png");
+        h.bitCount = 32;
+        gui.getPlayerVideo()->drawFrame(grey.data(), &h, nullptr, 16);
+        EXPECT_EQ(gui.screen().get("singervideo.shot"), std::string(folder) + "/singervideo-2.png")
+            << "a frame of another depth is not pictured";
+    }
+    ::unsetenv("GUIKIT_VIDEO_SHOTS");
+    ::unsetenv("GUIKIT_VIDEO_EVERY");
+    std::fclose(out);
+    std::system((std::string("rm -rf ") + folder).c_str());
+}
+
+}  // namespace

@@ -5,7 +5,10 @@
 // A caller sets the six parameters with Control, then per picture hands the
 // packed I420 planes over with ENC_CMD_SET_INPUT and calls Encode, which
 // writes the picture's Annex B payload (parameter sets on every key frame,
-// no B-frames, one reference picture) into the caller's buffer.
+// no B-frames, one reference picture) into the caller's buffer. Key frames
+// come at the key-frame interval and at the first picture after any
+// parameter was set, changed or not: sending the parameters again is how a
+// caller asks for a key frame.
 //
 // Thread contract: a handle is used by one thread at a time; different
 // handles may be used on different threads at once.

@@ -184,6 +184,28 @@ TEST_F(EncoderTest, KeyFramesCarryTheSetsAndEverythingDecodesBack) {
     EXPECT_EQ(pictures, kFrames);
 }
 
+TEST_F(EncoderTest, ParametersSentAgainAskForAKeyFrameAndTheIntervalCountsFromIt) {
+    constexpr int kW = 176, kH = 144;
+    configure(kW, kH, 16);
+    CoreDecoder dec(0);
+    std::vector<int> keys;
+    for (int t = 0; t < 30; ++t) {
+        if (t == 5)
+            configure(kW, kH, 16);  // the same six values once more
+        const std::vector<uint8_t> pic = picture(kW, kH, t);
+        std::vector<uint8_t> out;
+        EncFrameInfo info{};
+        ASSERT_EQ(encode(pic, kW, kH, out, info, kW * kH * 3), 0) << "frame " << t;
+        EXPECT_EQ(info.frameNumber, t) << "the encoder was kept";
+        if (info.keyFrame)
+            keys.push_back(t);
+        const DecodeRun run = dec.run({out});
+        ASSERT_EQ(run.pictures.size(), 1u) << "frame " << t;
+        EXPECT_GT(lumaPsnr(pic, run.pictures[0].picture, kW, kH), 28.0) << "frame " << t;
+    }
+    EXPECT_EQ(keys, (std::vector<int>{0, 5, 21}));
+}
+
 TEST_F(EncoderTest, APayloadBeyondTheCapacityFails) {
     configure(176, 144, 16);
     const std::vector<uint8_t> pic = picture(176, 144, 0);

@@ -1,6 +1,8 @@
 // Base classes for the graph's filters: reference counting, pins that connect
 // directly, an allocator of samples, a source pin with its own streaming
-// thread, a one-in one-out transform and a renderer that waits while paused.
+// thread, a one-in one-out transform and a renderer that waits while paused;
+// the two ends of a chain for a caller that is no filter; a filter library's
+// class factory.
 //
 // Thread contract: connections and state changes come from the graph's
 // thread under the filter lock; samples, end of stream and flushes come on a
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -376,5 +379,76 @@ protected:
     const bool scheduled_;
     bool eosDelivered_ = false;
 };
+
+// The two ends of a chain of filters for a caller that is no filter: an
+// output pin that offers one type and pushes the caller's samples into the
+// chain, and an input pin of the same type that hands every sample coming
+// out to `received`, on the thread that pushed it.
+class ChainEnds final : public BaseFilter {
+public:
+    using Received = std::function<void(const uint8_t* data, int32_t bytes)>;
+    ChainEnds(MediaType type, Received received);
+
+    IPin* source() { return &out_; }
+    IPin* sink() { return &in_; }
+    // The sample through the chain, which hands what comes out to `received`
+    // before this returns when its filters transform on the caller's thread.
+    HRESULT push(IMediaSample* sample);
+
+protected:
+    int pinCount() override { return 2; }
+    BasePin* pin(int index) override;
+
+private:
+    class Out final : public BasePin {
+    public:
+        explicit Out(ChainEnds* e) : BasePin(e, "Source", PinDirection::Output), ends_(e) {}
+
+    protected:
+        HRESULT checkMediaType(const MediaType& type) override { return ends_->fits(type); }
+        HRESULT getMediaType(int position, MediaType* type) override;
+
+    private:
+        ChainEnds* ends_;
+    };
+    class In final : public BaseInputPin {
+    public:
+        explicit In(ChainEnds* e) : BaseInputPin(e, "Sink"), ends_(e) {}
+        HRESULT Receive(IMediaSample* sample) override;
+
+    protected:
+        HRESULT checkMediaType(const MediaType& type) override { return ends_->fits(type); }
+
+    private:
+        ChainEnds* ends_;
+    };
+
+    HRESULT fits(const MediaType& type) const;
+
+    const MediaType type_;
+    const Received received_;
+    Out out_;
+    In in_;
+};
+
+// A filter library's class factory of one class: CreateInstance makes the
+// filter with `make` (a new object without references, null when out of
+// memory; a failed construction reported through its argument) and answers
+// the interface asked for.
+class FilterFactory final : public SimpleObject<IClassFactory> {
+public:
+    using Make = IBaseFilter* (*)(HRESULT* result);
+    explicit FilterFactory(Make make) : SimpleObject(IID_IClassFactory), make_(make) {}
+    HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** out) override;
+    HRESULT LockServer(bool) override { return S_OK; }
+
+private:
+    const Make make_;
+};
+
+// What "DllGetClassObject" of a library of the one class `own` answers when
+// asked for `clsid`: its factory as IClassFactory (or IUnknown).
+HRESULT getFilterClassObject(const Guid& own, FilterFactory::Make make, const Guid& clsid, const Guid& iid,
+                             void** out);
 
 }  // namespace mg
