@@ -46,43 +46,8 @@ mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 world_files="$(pwd)/tools/loopsession/world"
 
-pids=()
-servers_pid=""
-stop_servers() {
-  if [ -n "$servers_pid" ]; then
-    exec 7>&- || true
-    wait "$servers_pid" 2>/dev/null || true
-    servers_pid=""
-  fi
-}
-cleanup() {
-  for p in "${pids[@]}"; do
-    kill "$p" 2>/dev/null || true
-    wait "$p" 2>/dev/null || true
-  done
-  stop_servers
-}
-trap cleanup EXIT
-
-summary="$out/summary"
-: >"$summary"
-figure() { # figure <key> <value>: one line of the summary file
-  printf '%s=%s\n' "$1" "$2" >>"$summary"
-}
-fail() {
-  echo "world: $*" >&2
-  figure failure "$*"
-  exit 1
-}
-
-# Waits up to 5 s for a line of `file` whose first word is `word`.
-wait_line() {
-  for _ in $(seq 100); do
-    grep -q "^$2 " "$1" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  return 1
-}
+name=world
+. "$(dirname "$0")/instances.sh"
 
 for tool in loopsession avrelay demosong giftmaker Giftfx; do
   [ -x "$bin/$tool" ] || fail "$bin/$tool is not built"
@@ -106,25 +71,14 @@ relay=$(awk '$1 == "avrelay" { print $2 }' "$out/relay.out")
   fail "the take was not made: $(cat "$out/take.out")"
 sox -q -n -r 44100 -c 2 -b 16 "$out/silence.wav" trim 0 0.1 || fail "sox did not make the silence"
 
-# One user's installation tree for a scene: the program folder linked file
-# by file, the media tree copied, the world's servers, rights and texts, the
-# demo song, and the gift effect program with its gifts.
-make_tree() { # make_tree <scene folder> <user>
-  local tree="$1/$2" auth_port="$3" lobby_port="$4"
-  mkdir -p "$tree/Program" "$tree/run" "$tree/giftfx"
-  cp -al "$dist/Program/Bin" "$tree/Program/Bin"
-  rm -rf "$tree/Program/Bin/Log" "$tree/Program/Bin/LyricLog" "$tree/Program/Bin/config" \
-    "$tree/Program/Bin/Replay" "$tree/Program/Bin/version.dat"
-  [ -f "$dist/Program/Bin/version.dat" ] && cp "$dist/Program/Bin/version.dat" "$tree/Program/Bin/"
-  cp -a "$dist/Media" "$dist/Gui" "$tree/"
-  rm -rf "$tree/Media/Karavo/UserData"
+# One user's installation tree for a scene (make_tree), with the world's
+# rights, texts and gift catalogue, the demo song, and the gift effect
+# program with its gifts.
+world_tree() { # world_tree <scene folder> <user> <auth port> <lobby port>
+  local tree="$1/$2"
+  make_tree "$tree" "$3" "$4"
+  mkdir -p "$tree/giftfx"
   local config="$tree/Media/Karavo/Config"
-  sed -i -E \
-    -e "s|<Auth Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Auth Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
-    -e "s|<AuthBak Ip=\"[^\"]*\" Port=\"[0-9]*\"|<AuthBak Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
-    -e "s|<Lobbylist Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Lobbylist Ip=\"127.0.0.1\" Port=\"$lobby_port\"|" \
-    "$config/netconfig.xml"
-  sed -i -e 's|<MultRun Value="[^"]*"/>|<MultRun Value="1"/>|' "$config/config.xml"
   cp "$world_files/rightEx.xml" "$tree/Program/Bin/rightEx.xml"
   cp "$world_files/shop_gift.xml" "$config/"
   iconv -f UTF-8 -t GBK "$world_files/err_msg.ini" >"$config/err_msg.ini" || fail "the texts did not convert"
@@ -194,16 +148,10 @@ run_scene() { # run_scene <scene>
   rm -rf "$folder"
   mkdir -p "$folder"
   # Fresh servers for every scene: the world as it starts.
-  mkfifo "$folder/servers.in"
-  "$bin/loopsession" --scenario world --relay "$relay" --ban "$ban" <"$folder/servers.in" >"$folder/servers.out" 2>&1 &
-  servers_pid=$!
-  exec 7>"$folder/servers.in"
-  wait_line "$folder/servers.out" channel || fail "the loopback servers did not start: $(cat "$folder/servers.out")"
-  auth_port=$(awk '$1 == "auth" { print $2 }' "$folder/servers.out")
-  lobby_port=$(awk '$1 == "lobby" { print $2 }' "$folder/servers.out")
+  start_servers "$folder" --scenario world --relay "$relay" --ban "$ban"
   echo "== $scene: ${users[*]} (servers: auth $auth_port, lobby $lobby_port; A/V relay $relay)"
   for user in "${users[@]}"; do
-    make_tree "$folder" "$user" "$auth_port" "$lobby_port"
+    world_tree "$folder" "$user" "$auth_port" "$lobby_port"
   done
   media_bytes=$(awk '$1 == "media" { print $3 }' "$folder/${users[0]}/song.out")
   data_bytes=$(awk '$1 == "data" { print $3 }' "$folder/${users[0]}/song.out")
@@ -272,22 +220,12 @@ for scene in "${scenes[@]}"; do
   note "== $scene"
   for i in "${!users[@]}"; do
     user="${users[$i]}"
-    while IFS= read -r name; do
+    while IFS= read -r step_name; do
       reached=0
-      grep -qxF "guikit: step $name" "$folder/$user.out" && reached=1
-      step_line "$user: $name" "$reached"
+      grep -qxF "guikit: step $step_name" "$folder/$user.out" && reached=1
+      step_line "$user: $step_name" "$reached"
     done < <(sed -n 's/^step  *//p' "$dist/Gui/world/$scene/$user.gui")
-    status="${statuses[$i]}"
-    why=""
-    if grep -q "^guikit: FAIL" "$folder/$user.out"; then
-      why="$(grep -m1 "^guikit: FAIL" "$folder/$user.out" | sed 's/^guikit: //')"
-    elif [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-      why="stopped after $limit s"
-    elif ! grep -q "guikit: main loop ends" "$folder/$user.out"; then
-      why="it ended (status $status) without playing its script; first lines: $(head -c 300 "$folder/$user.err" | tr '\n' ' ')"
-    elif [ "$status" -ne 0 ]; then
-      why="exit status $status"
-    fi
+    why="$(why_not_ended "$folder/$user.out" "$folder/$user.err" "${statuses[$i]}" "$limit")"
     if [ -z "$why" ]; then
       step_line "$user: the script played to its end" 1
     else
