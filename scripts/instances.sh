@@ -4,8 +4,8 @@
 # folder), `bin` and `dist` (the build's programs and installation tree).
 # It gives them the summary file (`figure`, `fail`), the processes ended at
 # the exit (`pids`, the loopback servers), the servers' start, the
-# installation trees and the reason an instance did not play its script to
-# its end.
+# installation trees, the reason an instance did not play its script to its
+# end, and the run's last word (`end_summary`).
 
 pids=()
 servers_pid=""
@@ -95,4 +95,20 @@ why_not_ended() {
   elif [ "$3" -ne 0 ]; then
     echo "exit status $3"
   fi
+}
+
+# end_summary <steps missing> <reasons...>: the run's last word; fails,
+# with the reasons in the summary file, when a step was not reached.
+end_summary() {
+  local missing="$1"
+  shift
+  if [ "$missing" -ne 0 ]; then
+    figure failure "$(
+      IFS=';'
+      echo "$*"
+    )"
+    echo "$name: $missing step(s) not reached" >&2
+    exit 1
+  fi
+  echo "$name: every step reached"
 }

@@ -251,12 +251,4 @@ echo "  the singer's video:          ${video_frames:-0} frames drawn in the list
 echo "  its pictures:                $(printf '%s' "${video_pictures:-none}" | wc -w) in $video_folder"
 for p in $video_pictures; do echo "                               $(basename "$p")"; done
 echo "  logs:                        $log_folder, $out/listener/Media/Karavo/UserData/log"
-if [ "$missing" -ne 0 ]; then
-  figure failure "$(
-    IFS=';'
-    echo "${reasons[*]}"
-  )"
-  echo "road: $missing step(s) not reached" >&2
-  exit 1
-fi
-echo "road: every step reached"
+end_summary "$missing" "${reasons[@]}"

@@ -247,12 +247,4 @@ echo "== summary ($out)"
 for line in "${report[@]}"; do
   echo "$line"
 done
-if [ "$missing" -ne 0 ]; then
-  figure failure "$(
-    IFS=';'
-    echo "${reasons[*]}"
-  )"
-  echo "world: $missing step(s) not reached" >&2
-  exit 1
-fi
-echo "world: every step reached"
+end_summary "$missing" "${reasons[@]}"

@@ -10,11 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -23,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 using namespace startup_test;
 
@@ -98,47 +91,16 @@ Scene run(const std::string& name) {
     scene.name = name;
     scene.out = dir.path + "/" + name;
     const std::string build = GetExeFolder() + "..";
-    std::vector<std::string> env = {"WORLD_BUILD=" + build, "WORLD_OUT=" + scene.out,
-                                    "WORLD_LIMIT=" + std::to_string(kInstanceLimitS)};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WORLD_", 6) != 0 &&
-            std::strncmp(*e, "GUIKIT_", 7) != 0 && std::strncmp(*e, "LUMENO_", 7) != 0 &&
-            std::strncmp(*e, "GIFTFX_", 7) != 0)
-            env.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string shell = "/bin/bash", script = std::string(LUMENO_SOURCE_DIR) + "/scripts/world.sh";
-    std::string argument = name;
-    char* argv[] = {shell.data(), script.data(), argument.data(), nullptr};
     const std::string log = scene.out + ".log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, shell.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = startScript(
+        "world.sh", {name},
+        {"WORLD_BUILD=" + build, "WORLD_OUT=" + scene.out, "WORLD_LIMIT=" + std::to_string(kInstanceLimitS)},
+        {"DISPLAY=", "WORLD_", "GUIKIT_", "LUMENO_", "GIFTFX_"}, log);
     if (pid <= 0)
         return scene;
     // Every instance has its own limit; a scene that starts again (an
     // updater copy ran) takes at most three times that.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3 * kInstanceLimitS + 60);
-    int status = 0;
-    for (;;) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            scene.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    scene.status = waitScript(pid, 3 * kInstanceLimitS + 60);
     scene.printed = readFile(log);
     scene.servers = readFile(scene.out + "/" + name + "/servers.out");
     for (const char* user : {"anna", "bob", "cara", "dan"})
