@@ -802,7 +802,8 @@ public:
     X(diceStart, (), optional) \
     X(diceOpen, (), optional) \
     X(uploss, (uint8_t rate), optional) \
-    X(getKtvRoomInfo, (int32_t roomId), required)
+    X(getKtvRoomInfo, (int32_t roomId), required) \
+    X(changeAvatar, (int32_t userId, const std::string& picturePath), optional)
 
 #define NET_COMMAND_required(name, params) virtual void name params = 0;
 #define NET_COMMAND_optional(name, params) \

@@ -319,6 +319,7 @@ void CManagerImpl::DeleteTask(const std::string& url) {
 
 void CManagerImpl::_DoNextTask() {
     std::lock_guard<plat::CriticalSection> t(taskMapLock_);
+    // Waiting tasks start in URL byte order, not as they came: callers follow each task by its URL, not its place.
     for (const auto& [url, task] : taskMap_) {
         if (task->state != TS_WAITDOWN)
             continue;

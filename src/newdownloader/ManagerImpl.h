@@ -52,6 +52,8 @@ public:
     bool started() const { return worker_.joinable(); }
     // Makes the worker run a cycle now (tests that move their clock).
     void wake() { reactor_->wake(); }
+    // The worker has ended (by uninit, or on its own after a failed poll).
+    bool workerEnded() const { return threadEnded_.load(); }
     int maxTaskCount() const { return maxTaskCount_; }
 
     // Event handlers (worker thread).

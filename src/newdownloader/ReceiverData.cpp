@@ -41,12 +41,15 @@ CReciverData::CReciverData(const std::string& md5, const std::string& saveFile, 
     if (sep != std::string::npos && sep > 0 && !plat::folderExists(tempFile_.substr(0, sep)))
         makeFolders(tempFile_.substr(0, sep));
 
-    // The resume point. A temporary file that is already complete needs no
-    // digest here: the server refuses the range behind its end (416), which
-    // removes it, and the whole file comes again.
+    // The resume point. A temporary file that already has the expected digest
+    // is a complete earlier download: it goes now and the whole file comes
+    // again, rather than asking for a range behind its end, which the server
+    // refuses (416) at the cost of a round trip and one of the attempts.
     const int64_t tempSize = fileSize(tempFile_);
     if (tempSize >= 0)
         resumeOffset_ = tempSize;
+    if (tempSize >= 0 && md5_ != kNoMD5 && checkMD5(tempFile_, md5_))
+        removeTempFile();
     const int64_t targetSize = fileSize(saveFile_);
     // A target that does not match stays until its replacement is renamed
     // over it.

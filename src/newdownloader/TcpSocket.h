@@ -12,7 +12,9 @@ class Reactor;
 // Used on the manager's worker thread only.
 class CTCPSocket {
 public:
-    static constexpr int kRecvBufSize = 65535;
+    // Holds the longest response header there may be (65536 bytes, its
+    // closing blank line included) whole.
+    static constexpr int kRecvBufSize = 65536;
     static constexpr int kSendBufSize = 1024;
 
     explicit CTCPSocket(Reactor* reactor);

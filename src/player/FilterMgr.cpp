@@ -5,6 +5,7 @@
 #include "PlayerLog.h"
 #include "platform/CodePage.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace player {
@@ -164,6 +165,11 @@ void CFilterMgr::RemoveUnconnected() {
     }
 }
 
+bool mediaPathWide(const std::string& path, std::u16string& wide) {
+    wide.clear();
+    return path.size() < PATH_MAX && plat::toUtf16(path.data(), path.size(), plat::CodePage::Cp936, wide);
+}
+
 bool CFilterMgr::LoadFile() {
     if (filters_.empty()) {
         PLAYER_LOG(LOG_ERROR, "Play.dll CFilterMgr::LoadFile  m_vtFilter.empty failed.");
@@ -176,7 +182,11 @@ bool CFilterMgr::LoadFile() {
         return false;
     }
     std::u16string wide;
-    plat::toUtf16(path_.data(), std::min<size_t>(path_.size(), 260), plat::CodePage::Cp936, wide);
+    if (!mediaPathWide(path_, wide)) {
+        PLAYER_LOG(LOG_WARNING, "Play.dll CFilterMgr::LoadFile  path too long or not convertible:%s",
+                   path_.c_str());
+        return false;
+    }
     HRESULT hr = source->Load(wide.c_str(), nullptr);
     if (mg::failed(hr)) {
         PLAYER_LOG(LOG_WARNING, "Play.dll CFilterMgr::LoadFile  Load failed.ErrorCode:[%x]",
@@ -231,7 +241,11 @@ bool CFilterMgr::ConnectVs4File() {
 
 bool CFilterMgr::ConnectOtherFilter() {
     std::u16string wide;
-    plat::toUtf16(path_.data(), std::min<size_t>(path_.size(), 260), plat::CodePage::Cp936, wide);
+    if (!mediaPathWide(path_, wide)) {
+        PLAYER_LOG(LOG_ERROR, "Play.dll CFilterMgr::ConnectOtherFilter path too long or not convertible:%s",
+                   path_.c_str());
+        return false;
+    }
     HRESULT hr = graph_->RenderFile(wide);
     if (hr != S_OK) {
         PLAYER_LOG(LOG_ERROR,

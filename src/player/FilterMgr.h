@@ -48,6 +48,11 @@ constexpr const char* kAudioRenderName = "QorvAudio Render";
 constexpr size_t kMaxLanguageList = 260;
 constexpr size_t kStreamNameUnits = 260;
 
+// A media file's path (code page 936) as the graph opens it (UTF-16): the
+// whole path, which on this platform may run to PATH_MAX. False for a path
+// that long or longer, or one that does not convert.
+bool mediaPathWide(const std::string& path, std::u16string& wide);
+
 class CFilterMgr {
 public:
     CFilterMgr();

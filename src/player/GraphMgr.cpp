@@ -148,8 +148,11 @@ int CGraphMgr::AutoConnent(const char* path) {
         return 3;
     filterMgr_->RemoveAllFilter();
     std::u16string wide;
-    std::string narrow(path ? path : "");
-    plat::toUtf16(narrow.data(), std::min<size_t>(narrow.size(), 260), plat::CodePage::Cp936, wide);
+    if (!mediaPathWide(path ? path : "", wide)) {
+        PLAYER_LOG(LOG_ERROR, "Play.dll CGraphMgr::AutoConnent  path too long or not convertible:%s",
+                   path ? path : "");
+        return 3;
+    }
     HRESULT hr = graph_->RenderFile(wide);
     if (hr != mg::S_OK) {
         PLAYER_LOG(LOG_ERROR,

@@ -42,11 +42,12 @@ void FrameTimer::tick() {
         firstTick_ = false;
         fire_ = true;
     } else {
-        // The offset into the window is truncated on its own, so that the
-        // deadline keeps its precision however large the clock's value.
-        uint32_t deadline = n == static_cast<uint32_t>(fps_)
-                                ? windowStart_ + kWindowMs
-                                : windowStart_ + static_cast<uint32_t>(static_cast<double>(periodMs_) * n);
+        // Frame n of a window is due at n periods, truncated: worked out in
+        // whole milliseconds, since a product of the rounded float period
+        // falls just short of whole values (3 x 16.666666 gives 49, not 50)
+        // and brings frames 1 ms early. Frame fps ends the window exactly.
+        const uint32_t deadline =
+            windowStart_ + static_cast<uint32_t>(uint64_t{kWindowMs} * n / static_cast<uint32_t>(fps_));
         now = clock_.now();
         if (dropLateFrames_ && after(now, deadline)) {
             fire_ = false;

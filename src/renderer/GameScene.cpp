@@ -144,12 +144,15 @@ void CGameWave::draw(const RealtimeGradeInfo* record) {
     }
 
     // The cursor glides towards the sung level; silence and pitches below the
-    // lane leave it where it was, grey.
+    // lane leave it where it was, grey. Levels are window rows, so the lane
+    // ends at its bottom row (not at its height, which a lane below the
+    // window's top would take for a row above its lowest notes).
     int32_t target = level(record->pitch);
-    Image* cursor = target > height_ ? gray_ : green_;
+    const bool belowLane = target > wave.y2;
+    Image* cursor = belowLane ? gray_ : green_;
     if (target < 1)
         target = 0;
-    else if (target > height_)
+    else if (belowLane)
         target = lastTarget_;
     lastTarget_ = target;
     const int64_t d = int64_t(truncPixels(cursorY_)) - target;

@@ -132,6 +132,8 @@ void GlimmerThread::runPass() {
             height_.store(events.height);
             resizePending_.store(true);
         }
+        if (events.lost)
+            log("GlimmerThread: the window's X server is gone; the render thread ends");
         if (events.closed)
             running_.store(false);
     }

@@ -71,9 +71,11 @@ public:
     bool ready() const { return ready_; }
     int32_t current() const { return current_; }
     const std::vector<TracePoint>& trace() const { return trace_; }
+    // The level of a pitch on the song's scale (20 x log10(Hz)): 0 for the
+    // song's highest pitch; bars and trace lie EffectRect's height below it.
+    int32_t level(float pitch) const;
 
 private:
-    int32_t level(float pitch) const;
     void addPoint(TracePoint n, const SongSentence& c);
 
     GlimmerThread& thread_;
@@ -121,10 +123,11 @@ public:
     bool ready() const { return ready_; }
     float cursorY() const { return cursorY_; }
     void setCursorY(float y) { cursorY_ = y; }
-
-private:
+    // The window row of a pitch on the song's scale (20 x log10(Hz)): the
+    // song's highest pitch at WaveRect's top.
     int32_t level(float pitch) const;
 
+private:
     GlimmerThread& thread_;
     Image *bar_[3], *sentenceLine_, *back_, *separator_, *green_, *red_, *gray_;
     bool ready_;

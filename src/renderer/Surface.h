@@ -13,6 +13,7 @@ struct SurfaceEvents {
     int32_t width = 0;
     int32_t height = 0;
     bool closed = false;
+    bool lost = false;  // the window's server is gone (closed as well)
 };
 
 class RenderSurface {

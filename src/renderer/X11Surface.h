@@ -23,6 +23,7 @@ public:
         events.width = e.width;
         events.height = e.height;
         events.closed = e.closed;
+        events.lost = e.lost;
     }
     void setGeometry(int32_t x, int32_t y, int32_t width, int32_t height) override {
         window_->setGeometry(x, y, width, height);

@@ -318,11 +318,13 @@ void CPartGrade::GradeFrame(int playTimeMs, const void* pcm, int bytes) {
         float spare = 0.0f;
         int spareInt = 0;
         int level = 0;
+        float sungSemitones = 0.0f;
         try {
             if (!gradeFloatBuffer_.empty())
-                grade_->ProcessFrame(gradeFloatBuffer_.data(), &count, &time, &rate, &w.currentPitch, &spare,
+                grade_->ProcessFrame(gradeFloatBuffer_.data(), &count, &time, &rate, &sungSemitones, &spare,
                                      &w.realtimeScore, &spareInt, &w.pitchStepValue, &w.sentenceIndex,
                                      soundConfig().realtimePitchAlgorithm);
+            w.currentPitch = pitchUnitOfSemitones(sungSemitones);
             if (grade_->OnSwitchSentence(&w.sentenceIndex, &w.sentenceScore, &w.sentenceSecondValue, &level,
                                          &w.sentenceSwitchResult))
                 sentenceEnded(level);

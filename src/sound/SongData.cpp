@@ -66,6 +66,13 @@ void copyField(char (&field)[lyrisco::kWordTextChars], const std::string& text) 
 
 float pitchUnit(float hz) { return static_cast<float>(20.0 * std::log10(static_cast<double>(hz))); }
 
+float pitchUnitOfSemitones(float semitones) {
+    if (!(semitones > 0.0f))
+        return 0.0f;
+    const double hz = kA4Hz * std::exp2((static_cast<double>(semitones) - kA4Note) / 12.0);
+    return static_cast<float>(20.0 * std::log10(hz));
+}
+
 bool PrepareLyricWords(const SongLyricItem* items, int itemCount, const SongPitchGroup* groups, int groupCount,
                        const int* lines, int lineCount, const char* songPath, std::vector<LyricWordItem>& words,
                        std::FILE* out) {

@@ -19,6 +19,10 @@ namespace sonmod {
 
 // A song's pitch unit: 20 × log10(Hz) (440 Hz is about 52.87).
 float pitchUnit(float hz);
+// The pitch grader's sung pitch, in semitones (69 = 440 Hz), in the song's
+// pitch unit: where the grader's unit becomes the one of the records, the
+// facade and the renderers. 0 or less (no pitch found) stays 0.
+float pitchUnitOfSemitones(float semitones);
 
 // The lyric engine's words of a song: the items and groups belong together
 // by their order; a sentence takes the groups that end at or before its

@@ -197,6 +197,8 @@ void CGiftfx::clearGiftQueue() {
     mCurrentPending = mPendingGifts.end();
 }
 
+void CGiftfx::beginRoomLogin() { clearGiftQueue(); }
+
 // Batches that arrived while the room login was finishing stay queued: the
 // room's first frames show them.
 void CGiftfx::enterRoom() { mFirstGiftInRoom = true; }

@@ -121,8 +121,11 @@ public:
     // One frame of the batch lines (the hundred-seat room's frames).
     virtual void processPendingGifts(uint32_t elapsedMs);
     virtual void clearGiftQueue();
-    // A room is entered or left: the queue emptied, the first-gift flag set
-    // on entry and cleared on exit.
+    // A room's login starts: the batches the lobby queued are not that
+    // room's to show and go; those that come during the login stay.
+    virtual void beginRoomLogin();
+    // A room is entered or left: on entry the first-gift flag is set and the
+    // queue kept; on exit the queue is emptied and the flag cleared.
     virtual void enterRoom();
     virtual void leaveRoom();
 

@@ -164,8 +164,8 @@ public:
     int onMicTestStart() override { return guibridge::fire(&GameEv::eventGuiSetupOnMicTestStart); }
     int onMicTestStop() override { return guibridge::fire(&GameEv::eventGuiSetupOnMicTestStop); }
     int onChangePassword(const char* oldPassword, const char* newPassword) override {
-        std::string o = guibridge::text(oldPassword), n = guibridge::text(newPassword);
-        return guibridge::fire(&GameEv::eventGuiSetupOnClicked17, guibridge::TextRef{o}, guibridge::TextRef{n});
+        return guibridge::fire(&GameEv::eventGuiSetupOnChangePassword, guibridge::text(oldPassword),
+                               guibridge::text(newPassword));
     }
     int onChangeNickname(const char* nickname) override {
         return guibridge::fire(&GameEv::eventGuiSetupOnChangeNickname, guibridge::text(nickname));

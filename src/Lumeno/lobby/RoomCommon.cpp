@@ -3,6 +3,7 @@
 
 #include "app/AppContext.h"
 #include "app/HostExchange.h"
+#include "app/XmlEscape.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
 #include "gui/GuiRootActions.h"
@@ -87,6 +88,17 @@ void sendZeroScore(Net::INet* net) {
 void bothPrompts(const GameBox* b, const std::string& text, int lineCode) {
     codedRoomPrompt(b, lineCode, text);
     lobbyPrompt(b, text);
+}
+
+void showNoticeMarkup(const GameBox* b, const std::string& notice) {
+    std::string text = notice;
+    escapeXmlText(text);
+    std::string markup;
+    CChat::beginMsg(markup);
+    CChat::appendTxt(markup, "1", "ff545454", text);
+    markup += "</msg>\n";
+    if (IGuiRoomNotice* form = rooms::form(b, &IGuiApplication::getRoomNotice))
+        form->showMarkup(markup.c_str());
 }
 
 std::string formatText(size_t limit, const char* format, ...) {

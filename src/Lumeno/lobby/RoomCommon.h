@@ -107,6 +107,9 @@ void postVideoSizes(CHostLinkHelp* channel, const CGameInfo& store);
 // room's and the lobby's alone are RoomPeople.h's. A text is shown as it
 // stands, never read as a format.
 void bothPrompts(const GameBox* box, const std::string& text, int lineCode = 0);
+// The room notice on the notice form, its text escaped for the form's
+// markup (a '<' or '&' of the server's text stays text).
+void showNoticeMarkup(const GameBox* box, const std::string& notice);
 // printf-style formatting into a text of at most `limit` - 1 bytes.
 std::string formatText(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -144,6 +144,13 @@ public:
     void eventNetOnFeedbackChangeNickname(int32_t result, const std::string& text,
                                           const std::string& nickname) override;
     void eventGuiSetupOnSetDefaultHidden(int32_t value) override;
+    // An empty path is refused with a prompt; a picture avatar is no server
+    // command (the plug-in's changeAvatar sends nothing).
+    void eventGuiSetupOnChangeAvatar(const std::string& path) override;
+    // The setup form's password change and the payment page's login go to
+    // the shop's web tasks; their answers come back as shop events.
+    void eventGuiSetupOnChangePassword(const std::string& oldPassword, const std::string& newPassword) override;
+    void eventShopLoginPay(int32_t value) override;
     void eventGuiSetupOnSetDisableStage(bool disable) override;
     void eventGuiSetupOnQueryDisableStage() override;
     void eventShopOnLoginResult(int32_t result, const std::string& message) override;

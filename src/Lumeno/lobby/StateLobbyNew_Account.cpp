@@ -13,6 +13,7 @@
 #include "gui/GuiRows.h"
 #include "gui/ObjectSearch.h"
 #include "machine/StateLoginNew.h"
+#include "net/Shop.h"
 #include "store/GameInfo.h"
 
 #include <algorithm>
@@ -143,6 +144,27 @@ void CStateLobbyNew::eventGuiSetupOnQueryDisableStage() {
     const CAppContext* app = CAppContext::existing();
     if (IGuiSetup* setup = rooms::form(box(), &IGuiApplication::getSetup))
         setup->setDisableStage(app && app->config.disableStage);
+}
+
+void CStateLobbyNew::eventGuiSetupOnChangeAvatar(const std::string& path) {
+    const GameBox* b = box();
+    if (path.empty()) {
+        showBoth(b, "图片路径不能为空！");
+        return;
+    }
+    if (b && b->net)
+        b->net->changeAvatar(rooms::myPlayer(b).playerIdx, path);
+}
+
+void CStateLobbyNew::eventGuiSetupOnChangePassword(const std::string& oldPassword,
+                                                   const std::string& newPassword) {
+    if (const GameBox* b = box(); b && b->shop)
+        b->shop->changePassword(oldPassword, newPassword);
+}
+
+void CStateLobbyNew::eventShopLoginPay(int32_t value) {
+    if (const GameBox* b = box(); b && b->shop)
+        b->shop->loginPay(std::to_string(value));
 }
 
 void CStateLobbyNew::eventShopOnLoginResult(int32_t result, const std::string& message) {

@@ -11,6 +11,7 @@
 
 #include "app/HostExchange.h"
 #include "chat/Chat.h"
+#include "chat/Giftfx.h"
 #include "gui/GuiRows.h"
 #include "machine/StateLoginNew.h"
 #include "store/GameInfo.h"
@@ -38,6 +39,15 @@ Net::_tNetRoomInfo roomRecord(CGameInfo* store, int32_t roomId) {
     Net::_tNetRoomInfo empty;
     empty.roomIdx = roomId;
     return empty;
+}
+
+// Logs into a room. The gift batches the lobby queued go first: the room
+// shows only those that come from here on (during its own login as well).
+void startRoomLogin(const GameBox* b, const Net::_tNetRoomInfo& room, int32_t roomId) {
+    if (b && b->giftfx)
+        b->giftfx->beginRoomLogin();
+    if (b && b->net)
+        b->net->loginRoom(room.roomAddress, room.roomPort, roomId, room.password);
 }
 
 void postLoginResult(CHostLinkHelp* channel, int32_t status) {
@@ -134,8 +144,7 @@ void CStateLobbyNew::loginToRoom(int32_t roomId, const Net::_tNetRoomInfo& room)
         root->showWaitBox(rooms::ownerWindow(root), kLoginWaitText, kCaption);
     if (b && b->gameInfo)
         b->gameInfo->lossStarted = false;
-    if (b && b->net)
-        b->net->loginRoom(room.roomAddress, room.roomPort, roomId, room.password);
+    startRoomLogin(b, room, roomId);
 }
 
 void CStateLobbyNew::eventGuiRoomPswConfirmOnOK(const std::string& host, const uint16_t& port, int roomId,
@@ -184,8 +193,7 @@ void CStateLobbyNew::eventNetOnFeedbackCreateRoom(const int& result, const Net::
                                                   const std::string& text) {
     const GameBox* b = box();
     if (result == 0) {
-        if (b && b->net)
-            b->net->loginRoom(room.roomAddress, room.roomPort, room.roomIdx, room.password);
+        startRoomLogin(b, room, room.roomIdx);
         return;
     }
     if (b && b->chat)

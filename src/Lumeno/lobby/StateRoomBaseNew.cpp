@@ -7,7 +7,6 @@
 
 #include "app/AppContext.h"
 #include "app/HostExchange.h"
-#include "app/XmlEscape.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "gui/GameSetting.h"
@@ -298,14 +297,7 @@ void CStateRoomBaseNew::showOwnerWhisperAndNotice(bool onNoticeForm) {
         chat->showRoomNotice("%s", room.content.c_str());
     if (!onNoticeForm || !chat)
         return;
-    std::string markup;
-    std::string notice = room.content;
-    escapeXmlText(notice);
-    CChat::beginMsg(markup);
-    CChat::appendTxt(markup, "1", "ff545454", notice);
-    markup += "</msg>\n";
-    if (IGuiRoomNotice* notice = rooms::form(b, &IGuiApplication::getRoomNotice))
-        notice->showMarkup(markup.c_str());
+    rooms::showNoticeMarkup(b, room.content);
 }
 
 void CStateRoomBaseNew::requestRoomCatalogues() {

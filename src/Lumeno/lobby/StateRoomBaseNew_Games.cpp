@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -91,8 +92,11 @@ void CStateRoomBaseNew::eventRecvGameInfo(int32_t gameId, const char* json, int3
     }
     if (seagame::has(text, seagame::kTurnType)) {
         const int32_t m = seagame::myWinnings(text, rooms::myPlayer(b).playerIdx);
-        if (m > 0)
-            eventUpdateCoins((store ? store->gold : 0) + m, silver);
+        if (m > 0) {
+            // Winnings past the 32-bit balance leave it at its largest value.
+            const int64_t gold = int64_t{store ? store->gold : 0} + m;
+            eventUpdateCoins(static_cast<int32_t>(std::min<int64_t>(gold, INT32_MAX)), silver);
+        }
         int64_t total = 0;
         for (const auto& bet : m_mapSeaBets)
             total += bet.second;

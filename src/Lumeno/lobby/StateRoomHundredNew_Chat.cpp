@@ -3,7 +3,6 @@
 #include "lobby/StateRoomHundredNew.h"
 
 #include "app/GameLog.h"
-#include "chat/Chat.h"
 
 void CStateRoomHundredNew::eventGuiChatOnCrownFace(intptr_t fromChat) {
     if (!switchCrownFaces(fromChat != 0))
@@ -13,12 +12,6 @@ void CStateRoomHundredNew::eventGuiChatOnCrownFace(intptr_t fromChat) {
 void CStateRoomHundredNew::eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText,
                                                 const Net::_tNetRoomInfo& room) {
     CStateRoomBaseNew::eventNetOnSetRoomMsg(failed, errorText, room);
-    if (room.content.empty())
-        return;
-    std::string markup;
-    CChat::beginMsg(markup);
-    CChat::appendTxt(markup, "1", "ff545454", room.content);
-    markup += "</msg>\n";
-    if (IGuiRoomNotice* notice = rooms::form(box(), &IGuiApplication::getRoomNotice))
-        notice->showMarkup(markup.c_str());
+    if (!room.content.empty())
+        rooms::showNoticeMarkup(box(), room.content);
 }

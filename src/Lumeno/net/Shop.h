@@ -112,8 +112,8 @@ public:
     virtual void eventGuiShopOnLuxurySearch();
     virtual void refreshRoomGifts();  // the stamps
     // The web tasks; the passwords are queued as their MD5 only.
-    void changePassword(const std::string& oldPassword, const std::string& newPassword);
-    void loginPay(const std::string& password);
+    virtual void changePassword(const std::string& oldPassword, const std::string& newPassword);
+    virtual void loginPay(const std::string& password);
 
     // Once per frame, main thread: delivers arrived pictures and reports
     // every finished task in queue order.

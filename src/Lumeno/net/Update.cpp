@@ -220,6 +220,7 @@ void CUpdate::query(UpdateItem& item) {
     // What an earlier reply said of its package does not carry over.
     item.downloadUrl.clear();
     item.md5.clear();
+    // Any version other than ours is installed, a lower one too: the service steps a resource back by naming it.
     if (query_->check(item.downloadUrl, item.md5, item.queryUrl, item.version, item.newVersion) == 0) {
         startDownload(item);
         return;

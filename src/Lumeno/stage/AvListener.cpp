@@ -546,10 +546,15 @@ void CAvListener::onSentenceGrade(const SentenceGradeRecord* record) {
             // After an error the sentence keeps its delivered score.
             int32_t result = 0;
             comboscript::ScriptError error;
-            if (m_script->run(kComboProcedure, saturatingInt(score), level, result, error)) {
-                score = static_cast<float>(result);
-            } else {
-                logScriptError(error);
+            try {
+                if (m_script->run(kComboProcedure, saturatingInt(score), level, result, error)) {
+                    score = static_cast<float>(result);
+                } else {
+                    logScriptError(error);
+                    releaseScript();
+                }
+            } catch (...) {
+                logUnhandledScriptFailure();
                 releaseScript();
             }
         } else {
@@ -623,7 +628,13 @@ void CAvListener::runComboScript() {
         !plat::fromUtf16(wide.data(), wide.size(), plat::CodePage::Utf8, utf8))
         return;
     comboscript::ScriptError error;
-    std::unique_ptr<comboscript::Script> script = comboscript::Script::load(utf8, error);
+    std::unique_ptr<comboscript::Script> script;
+    try {
+        script = comboscript::Script::load(utf8, error);
+    } catch (...) {
+        logUnhandledScriptFailure();
+        return;
+    }
     if (!script) {
         logScriptError(error);
         return;
@@ -658,6 +669,14 @@ void CAvListener::logScriptError(const comboscript::ScriptError& error) {
         .writeString("\r\n")
         .writeString(error.description)
         .writeString("\r\n");
+}
+
+void CAvListener::logUnhandledScriptFailure() {
+    if (ILogMgr* lm = g_pLogMgr_lm)
+        lm->at(__FILE__, __LINE__)
+            .writeString(ERROR_GAME_TAG)
+            .writeString("*** Unhandled Exception ***")
+            .writeString("\r\n");
 }
 
 void CAvListener::releaseScript() { m_script.reset(); }

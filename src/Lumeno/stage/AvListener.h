@@ -128,6 +128,8 @@ private:
     void postFrameCopy(const uint8_t* pixels, const BitmapInfoHeader& header, int32_t variant,
                        const char* errorTag);
     void logScriptError(const comboscript::ScriptError& error);
+    // A failure of the script engine that is not a script error (no memory).
+    void logUnhandledScriptFailure();
     void releaseScript();
 
     IGuiApplication* m_gui;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -283,6 +284,39 @@ TEST_F(AvListenerTest, TheBuiltInRuleAndTheTotals) {
         listener->onTotalGrade(&c.delivered);
         EXPECT_EQ(listener->score().values[0], c.total) << c.name;
     }
+}
+
+// Scores the grader cannot stand behind (NaN, infinite, beyond 32 bits)
+// become whole numbers without undefined conversions: NaN is 0, the rest
+// saturates.
+TEST_F(AvListenerTest, NaNAndOutOfRangeScoresSaturate) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float delivered;
+        int32_t total;
+    };
+    const Case totals[] = {
+        {"a NaN total", nan, 0},
+        {"an infinite total", inf, std::numeric_limits<int32_t>::max()},
+        {"a total beyond 32 bits", 1e12f, std::numeric_limits<int32_t>::max()},
+        {"a total below -2^31", -1e12f, 0},
+    };
+    for (const Case& c : totals) {
+        listener->onListenerOption(0);
+        listener->onLoadSong();
+        listener->onTotalGrade(&c.delivered);
+        EXPECT_EQ(listener->score().values[0], c.total) << c.name;
+    }
+    // In combo mode each sentence's score joins the song's, as 16 bits.
+    listener->onListenerOption(1);
+    listener->onLoadSong();
+    const Av::SentenceGradeRecord huge = sentence(1e12f, 1), none = sentence(nan, 1);
+    listener->onSentenceGrade(&huge);
+    EXPECT_EQ(listener->score().values[0], std::numeric_limits<int32_t>::max()) << "the song's sum saturates";
+    listener->onSentenceGrade(&none);
+    EXPECT_EQ(listener->sentenceScores(), (std::vector<int16_t>{-1, 0}))
+        << "saturated to 2^31 - 1, of which 16 bits go; NaN is 0";
 }
 
 class ComboScriptTest : public AvListenerTest {

@@ -310,6 +310,22 @@ TEST_F(Gifts, TheQueueIsBoundedKeptOnEnteringARoomAndEmptiedOnLeavingIt) {
     EXPECT_EQ(read(2).size(), 1u);
 }
 
+// Batches the lobby queued are not replayed in the room entered later: a
+// room login drops them, and keeps those that come while it finishes.
+TEST_F(Gifts, TheLobbysBatchesGoWhenARoomLoginStarts) {
+    setup.program.clear();
+    auto fx = make();
+    fx->playGiftfx({flower(150000, 1, 1, 1)}, true);  // in the lobby
+    fx->beginRoomLogin();
+    EXPECT_TRUE(fx->pendingGifts().empty());
+    fx->playGiftfx({flower(150000, 1, 1, 2)}, true);  // during the login
+    fx->enterRoom();
+    frames(*fx, 100);
+    frames(*fx, 100);
+    ASSERT_EQ(read(2).size(), 1u) << "one line: the login's batch";
+    EXPECT_NE(read(2).back().find(u8"共2朵"), std::string::npos) << read(2).back();
+}
+
 // ---- special effects ------------------------------------------------------------------------
 
 // The markup of the special-effect lines, byte for byte (UTF-8 here).

@@ -53,7 +53,7 @@ protected:
         N(eventGuiChatOnCrownFace) N(eventGuiChatOnPrivateMicWatch) N(eventGuiRoomListOnEnterRoom)
         N(eventGuiGreenRoomListOnClicked6) N(eventGuiRoomInfoOnQuitMember) N(eventGuiVideoPlayerOnClicked6)
         N(eventGuiVideoPlayerOnMenu) N(eventGuiVideoPrivateOnMenu) N(eventGuiRoomControlOnClicked2)
-        N(eventGuiSetupOnClicked17) N(eventGuiStageOnSetMicVolume) N(eventGuiSetupOnSetMicVolume)
+        N(eventGuiSetupOnChangePassword) N(eventGuiStageOnSetMicVolume) N(eventGuiSetupOnSetMicVolume)
         N(eventGuiSetupOnEnableMicEffect) N(eventGuiLoginOnClickedLogin) N(eventGuiLoginOnLoadAccounts)
         N(eventGuiChatOnSend) N(eventGuiChatOnCrownFaceSend) N(eventGuiFamilyRoomListOnClicked4)
         N(eventGuiCreateGreenRoomOnCreate) N(eventGuiPrivateInviteOnRefuse) N(eventLobbyUpdateRoomPictures)
@@ -159,7 +159,7 @@ TEST_F(ListenerTest, OperationsRaiseTheirEventsWithTheirArguments) {
         {"vj menu", [&] { return r.videoVj->onMenu(3); }, 0, "eventGuiVideoPlayerOnMenu", {"3"}},
         {"private 6", [&] { return r.videoPrivate->onClicked6(3); }, 0, "eventGuiVideoPlayerOnClicked6", {"3"}},
         {"private menu", [&] { return r.videoPrivate->onMenu(3); }, 0, "eventGuiVideoPrivateOnMenu", {"3"}},
-        {"password", [&] { return r.setup->onChangePassword("old", "new"); }, 0, "eventGuiSetupOnClicked17", {"old", "new"}},
+        {"password", [&] { return r.setup->onChangePassword("old", "new"); }, 0, "eventGuiSetupOnChangePassword", {"old", "new"}},
         {"stage volume", [&] { return r.setup->onSetStageMicVolume(0.5f); }, 0, "eventGuiStageOnSetMicVolume", {"0.500000"}},
         {"mic volume", [&] { return r.setup->onSetMicVolume(0.25f); }, 0, "eventGuiSetupOnSetMicVolume", {"0.250000"}},
         {"mic effect", [&] { return r.setup->onEnableMicEffect(true); }, 0, "eventGuiSetupOnEnableMicEffect", {"1"}},

@@ -54,6 +54,36 @@ TEST_F(AccountTest, NicknamesAreCheckedBeforeTheyAreAskedFor) {
     }
 }
 
+// The setup form's avatar picture, its password change and the payment
+// page's login, in the lobby (false) and in a room (true).
+class AccountEverywhere : public RoomFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        if (GetParam())
+            toRoom(501, rooms::kHundredSeatRoom);
+        else
+            toLobby();
+        take();
+    }
+};
+
+TEST_P(AccountEverywhere, AvatarPasswordAndPaymentLogin) {
+    state()->eventGuiSetupOnChangeAvatar("");
+    const Trace t = take();
+    EXPECT_EQ(only(t, kPrompts), both(0, "图片路径不能为空！"));
+    EXPECT_EQ(only(t, {"net.changeAvatar"}), Trace());
+    state()->eventGuiSetupOnChangeAvatar("/pictures/me.png");
+    EXPECT_EQ(only(take(), {"net.changeAvatar", "chat."}),
+              Trace{"net.changeAvatar " + num(kMe) + " /pictures/me.png"});
+    state()->eventGuiSetupOnChangePassword("old one", "new one");
+    state()->eventShopLoginPay(123456);
+    EXPECT_EQ(only(take(), {"shop.changePassword", "shop.loginPay"}),
+              (Trace{"shop.changePassword old one new one", "shop.loginPay 123456"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(LobbyAndRoom, AccountEverywhere, ::testing::Bool());
+
 TEST_F(AccountTest, DefaultHiddenOnlyForVipLevels500And600) {
     for (int32_t level : {0, 499, 500, 550, 600, 700}) {
         data.me.vipLevel = level;

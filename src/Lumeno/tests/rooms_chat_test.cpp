@@ -206,6 +206,12 @@ TEST_F(ChatTest, RoomNoticesLinkTrustAndCrownFaces) {
     EXPECT_TRUE(has(take(),
                     "notice.showMarkup <msg version=\"2.0.2\" type=\"0\"><txt type=\"txt\" fontid=\"1\" "
                     "colour=\"ff545454\" fontsize=\"\">Be nice</txt></msg>\n"));
+    // The server's text stays text in the form's markup, as on the room's entry.
+    withNotice.content = "1<2 & \"x\"</txt>";
+    (*game)->eventNetOnSetRoomMsg(0, "", withNotice);
+    EXPECT_TRUE(has(take(),
+                    "notice.showMarkup <msg version=\"2.0.2\" type=\"0\"><txt type=\"txt\" fontid=\"1\" "
+                    "colour=\"ff545454\" fontsize=\"\">1&lt;2 &amp; &quot;x&quot;&lt;/txt&gt;</txt></msg>\n"));
 
     // Option 47: by my room role, or by my VIP level while it is active.
     CPermissionManagerEx* p = box()->permissions;

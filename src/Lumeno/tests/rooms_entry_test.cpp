@@ -342,7 +342,9 @@ TEST_F(RoomEntryTest, PracticeRoomIsCreatedFromItsFormAndEnteredAtOnce) {
     ::Net::_tNetRoomInfo created = roomOf(601, rooms::kPracticeRoom);
     created.password = "123";
     (*game)->eventNetOnFeedbackCreateRoom(0, created, "");
-    EXPECT_EQ(only(take(), {"net.", "gui."}), Trace{"net.loginRoom 10.0.0.9 9200 601 [123]"});
+    EXPECT_EQ(only(take(), {"net.", "gui.", "giftfx."}),
+              (Trace{"giftfx.beginRoomLogin", "net.loginRoom 10.0.0.9 9200 601 [123]"}))
+        << "the lobby's gift batches go before the login";
     (*game)->eventNetOnFeedbackCreateRoom(1, ::Net::_tNetRoomInfo(), "房间密码不能超过6个字符");
     EXPECT_EQ(only(take(), {"net.", "chat.", "notice."}),
               (Trace{"chat.showLobbyPromptInfo 房间密码不能超过6个字符", "notice.close"}));

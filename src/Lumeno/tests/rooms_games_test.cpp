@@ -66,6 +66,17 @@ TEST_F(GamesTest, BetsOfOneTurnAndItsResultSumUpWithMyWholeIndex) {
     EXPECT_EQ(only(take(), {"chat.showPromptInfo "}), Trace());
 }
 
+// Winnings that would carry the balance past 32 bits leave it at its
+// largest value, never wrapped to a debt.
+TEST_F(GamesTest, WinningsPastTheLargestBalanceStopThere) {
+    box()->gameInfo->gold = INT32_MAX - 100;
+    receive(R"({"type":201,"list":[{"i":12,"m":250}]})");
+    EXPECT_EQ(box()->gameInfo->gold, INT32_MAX);
+    EXPECT_TRUE(has(take(), "myInfo.setCoins 2147483647 77"));
+    receive(R"({"type":201,"list":[{"i":12,"m":2147483647}]})");
+    EXPECT_EQ(box()->gameInfo->gold, INT32_MAX);
+}
+
 TEST_F(GamesTest, BetAnswersUpdateMyGoldOrDropTheRefusedBet) {
     bet(R"({"type":100,"id":3,"bet":100})");
     bet(R"({"type":100,"id":5,"bet":200})");

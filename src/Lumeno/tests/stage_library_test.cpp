@@ -5,6 +5,7 @@
 #include "rooms/RoomFixture.h"
 #include "webservice/Support.h"
 
+#include "newdownloader/IManager.h"
 #include "stage/SongStorage.h"
 #include "stage/StageText.h"
 #include "store/GameInfo.h"
@@ -405,6 +406,29 @@ TEST_F(DownloadTest, AFailedFileTakesTheWholeSongWithIt) {
     EXPECT_FALSE(exists("6" + kSep + label + ".vsk"));
     EXPECT_FALSE(exists("6" + kSep + label + ".dat"));
     EXPECT_TRUE(lines(take(), "song.addSong").empty());
+    EXPECT_TRUE(library->songs().empty());
+}
+
+// The media file fails while the data file is still on its way: the data
+// file's transfer is stopped before its file goes, so nothing of the song
+// comes back once the server answers.
+TEST_F(DownloadTest, AFailedFileStopsTheOtherFilesTransfer) {
+    raw.on("/late.dat", [](const loophttp::Request&) {
+        return loophttp::Script().stall().send(loophttp::Script::response(200, "late data"));
+    });
+    const std::string dataUrl = raw.url("/late.dat");
+    library->startDownload(9, label, 100, nginx->url("/missing.vsk"), "", 9, dataUrl, "");
+    ASSERT_TRUE(raw.log().waitFor(1, 5000)) << "the data file's request under way";
+    ASSERT_TRUE(framesUntil([&] { return library->download()->songTasks().empty(); }));
+    HttpDownloader::TaskInfo info{};
+    EXPECT_FALSE(library->download()->manager()->getTaskInfo(dataUrl, &info)) << "its transfer is cancelled";
+    raw.release();
+    for (int i = 0; i < 20; ++i) {
+        library->update(16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(exists("9" + kSep + label + ".dat"));
+    EXPECT_FALSE(exists("9" + kSep + label + ".dat.startmpfile"));
     EXPECT_TRUE(library->songs().empty());
 }
 

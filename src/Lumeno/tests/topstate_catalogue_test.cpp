@@ -42,7 +42,7 @@ const std::vector<Entry>& catalogue() {
 
 TEST(EventCatalogue, HoldsEveryEventOnceInSlotOrder) {
     const auto& entries = catalogue();
-    ASSERT_EQ(entries.size(), 471u);
+    ASSERT_EQ(entries.size(), 472u);
     std::set<std::string> names;
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].slot, static_cast<int>(11 + i)) << entries[i].name;

@@ -742,6 +742,9 @@ void CLogicNet::changeAvatar(int32_t value, const std::string& model,
                              const std::vector<Net::_tNetAvatarPart>& parts) {
     command::ChangeAvatar(value, model, parts);
 }
+// A picture avatar from the setup form is no command of the servers: the call
+// is taken and nothing is sent.
+void CLogicNet::changeAvatar(int32_t, const std::string&) {}
 void CLogicNet::diceStart() { command::DiceStart(); }
 
 }  // namespace ac

@@ -72,6 +72,7 @@ TEST(Slots, CommandSlotsSitInTheirPlaces) {
         {"logUseTime", placeOf(&N::logUseTime), 73},
         {"kickPlayerByIpByRoomMaster", placeOf(&N::kickPlayerByIpByRoomMaster), 90},
         {"getKtvRoomInfo", placeOf(&N::getKtvRoomInfo), 100},
+        {"changeAvatar", placeOf(&N::changeAvatar), 101},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.place, c.slot + 1) << c.name;

@@ -83,6 +83,7 @@ int32_t decodeImpl(HevdecHandle* h, DecodedPicture* picture, DecodeInfo* info) {
     h->morePending = info->more;
     info->inputLength = h->lastAppendedLength;
     ++h->frameCounter;
+    // Kept: an unbounded log, timed by the time of day (negative across midnight), in the lines its readers know.
     const LocalTime end = now();
     log.print("FrameNum = %d \t, System Time: %4d/%02d/%02d %02d:%02d:%02d.%03d\n", h->frameCounter, end.year,
               end.month, end.day, end.hour, end.minute, end.second, end.millisecond);

@@ -127,6 +127,7 @@ int32_t startPicture(DecoderContext& ctx) {
         store.flushAndEmpty();
         ctx.errorPending = false;
     }
+    // Any picture's POC is the next prevPicOrderCnt: the streams met here have no sub-layers nor leading pictures.
     ctx.prevPoc = poc;
     if (!isIdr(nal.type) && !isBla(nal.type)) {
         if (int32_t rc = markReferences(store, sh, poc, 1u << sps.log2MaxPocLsb, nullptr))

@@ -147,10 +147,12 @@ int32_t decodeSliceData(DecoderContext& ctx) {
 
     // Entry points must agree with the rows or tiles the segment carries. A
     // wavefront segment may span fewer rows than the picture (several
-    // slices): its rows must fit below its first one, and a row beyond its
+    // slices): it carries at most one entry point per row from its first
+    // one down (a whole picture of 12 rows: 11 or 12), and a row beyond its
     // last entry point ends it with the same error (below).
     const uint32_t n = sh.numEntryPoints;
-    if (wavefront && n + 1 > hCtbs - first / wCtbs)
+    const uint32_t rowsLeft = hCtbs - first / wCtbs;
+    if (wavefront && n > rowsLeft)
         return streamError(DEC_ERR_BAD_ENTRY_POINTS);
     const uint32_t tileCount = pps.numTileColumns * pps.numTileRows;
     if (tiles && (n != tileCount - 1 || n < 1))
@@ -186,8 +188,9 @@ int32_t decodeSliceData(DecoderContext& ctx) {
             return static_cast<int>(std::min<uint32_t>(pps.tileIdRs[addr], kDecodingSlots - 1));
         return 0;
     };
-    // Start every substream's slot.
-    const uint32_t substreams = n + 1;
+    // Start every substream's slot; a wavefront substream past the picture's
+    // last row (one entry point per row) has no row and no slot.
+    const uint32_t substreams = wavefront ? std::min(n + 1, rowsLeft) : n + 1;
     for (uint32_t i = 0; i < substreams; ++i) {
         int slotIdx = 0;
         if (wavefront)

@@ -55,6 +55,7 @@ int32_t VideoDecoder::Decode(const uint8_t* frame, int32_t length, uint8_t* dest
     uint8_t* out = destination;
     for (size_t y = 0; y < h; ++y, out += w)
         std::memcpy(out, picture_.luma + y * static_cast<size_t>(picture_.lumaStride), w);
+    // Chroma planes of w / 2 x h / 2: an odd size loses its last chroma column or row, as the peers' I420 does.
     const uint8_t* chroma[2] = {picture_.cb, picture_.cr};
     const int32_t strides[2] = {picture_.cbStride, picture_.crStride};
     for (int c = 0; c < 2; ++c)

@@ -85,6 +85,7 @@ int32_t VideoEncoder::Encode(const uint8_t* picture, uint8_t* output) {
     if (width_ != startedWidth_ || height_ != startedHeight_)
         return -1;
     const size_t lumaBytes = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    // Packed I420 as the peers lay it out: quarter-size chroma, cut for odd sizes (the encoder takes even ones).
     input_.y = picture;
     input_.cb = picture + lumaBytes;
     input_.cr = picture + lumaBytes + lumaBytes / 4;

@@ -198,6 +198,7 @@ bool ParticleSystem::loadDictionary(const QVariantMap& map, const std::string& f
 
 bool ParticleSystem::loadTexture(const QVariantMap& map, const std::string& folder) {
     std::string name = text(map, "textureFileName");
+    // A name with a folder stays relative to the working folder: the program runs where the packages' names start.
     if (name.find('/') == std::string::npos && !folder.empty() && !name.empty())
         name = folder + name;
     QPixmap pixmap;

@@ -3,6 +3,9 @@
 // hand-over of a pooled engine, the release, and the library loaded by name.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -12,6 +15,10 @@
 #include "TestSong.h"
 #include "platform/Library.h"
 #include "platform/Profile.h"
+
+#include <semaphore.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +199,47 @@ TEST_F(Interface, ReleaseAllStopsEveryEngineAndClosesTheLog) {
     std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
     EXPECT_EQ(after.size(), size) << "lines after the release are dropped";
     EXPECT_EQ(LyricEvalReleaseAll(), 0) << "with no instance";
+}
+
+// An engine thread held in a signal handler until the test lets it go.
+sem_t g_held;
+std::atomic<bool> g_holding{false};
+void holdThread(int) {
+    g_holding.store(true);
+    while (sem_wait(&g_held) != 0) {
+    }
+}
+
+// An engine thread that cannot quit in time: the release gives up on it
+// after its time-out and leaves the engine to the thread, never freed under
+// it; the thread ends on its own later.
+TEST_F(Interface, ReleaseAllGivesUpOnAThreadThatDoesNotQuitInTime) {
+    int inst = 0;
+    ASSERT_EQ(LyricEvalCreateInst(&inst, &param_), 0);
+    ASSERT_TRUE(Loaded(inst));
+    std::weak_ptr<CLyricEvalEngine> engine = engineOf(inst);
+    ASSERT_EQ(sem_init(&g_held, 0, 0), 0);
+    struct sigaction hold {
+    }, saved{};
+    hold.sa_handler = holdThread;
+    ASSERT_EQ(sigaction(SIGUSR2, &hold, &saved), 0);
+    g_holding = false;
+    ASSERT_EQ(::syscall(SYS_tgkill, ::getpid(), engine.lock()->ThreadId(), SIGUSR2), 0);
+    ASSERT_TRUE(WaitFor([] { return g_holding.load(); })) << "the engine thread is held";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CInstMgr::Instance().ReleaseAllInst(200), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(190)) << "the time-out was waited";
+    EXPECT_LT(waited, std::chrono::seconds(3)) << "and no longer";
+    EXPECT_EQ(CInstMgr::Instance().LiveCount(), 0u);
+    EXPECT_FALSE(engine.expired()) << "the engine stays with its running thread";
+    sem_post(&g_held);
+    EXPECT_TRUE(WaitFor([&] {
+        auto e = engine.lock();
+        return e && !e->IsRunning();
+    })) << "the thread quits once let go";
+    sigaction(SIGUSR2, &saved, nullptr);
+    sem_destroy(&g_held);
 }
 
 // The library as the sound module loads it: a take of the song through the

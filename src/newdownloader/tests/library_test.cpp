@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +59,35 @@ TEST(Libraries, EachKeepsOneCountedManager) {
     EXPECT_NE(ma, mb);
     b.destroy();
     a.destroy();
+}
+
+// Hosts create and destroy the manager from any thread: the count and the
+// one manager stay whole under the library's lock.
+TEST(Libraries, CreateAndDestroyFromManyThreadsAtOnce) {
+    Loaded l("downloader");
+    ASSERT_TRUE(l.create && l.destroy) << l.lib.error();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < 8; ++t)
+        hosts.emplace_back([&, t] {
+            char buf[8];
+            const std::string url = "host" + std::to_string(t);
+            for (int i = 0; i < 50; ++i) {
+                IManager* m = l.create();
+                if (!m || !m->createTask(url, buf, 8, 0))
+                    ++failures;
+                else
+                    m->cancelTask(url);
+                l.destroy();
+            }
+        });
+    for (std::thread& h : hosts)
+        h.join();
+    EXPECT_EQ(failures.load(), 0);
+    // Every reference given back: the next create makes a fresh manager.
+    IManager* fresh = l.create();
+    ASSERT_NE(fresh, nullptr);
+    l.destroy();
 }
 
 class NginxTest : public ::testing::Test {

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace HttpDownloader;
 using loophttp::Request;
@@ -382,6 +386,13 @@ TEST_F(ManagerTest, NothingIsWrittenIntoTheBufferAfterCancel) {
     EXPECT_EQ(seen.substr(0, 1000), body.substr(0, 1000));
 }
 
+// A 200 response to `body` whose header, its closing blank line included,
+// is `headerBytes` long.
+Script paddedHeader(const std::string& body, size_t headerBytes) {
+    const size_t bare = Script::response(200, body, {{"X-Pad", ""}}).size() - body.size();
+    return reply(200, body, {{"X-Pad", std::string(headerBytes - bare, 'p')}});
+}
+
 TEST_F(ManagerTest, ResponsesOfEveryShape) {
     const std::string body = dltest::pattern(300);
     const std::string pad(5000, 'p');
@@ -392,6 +403,7 @@ TEST_F(ManagerTest, ResponsesOfEveryShape) {
         int total;
     } cases[] = {
         {"header over 4096 bytes", reply(200, body, {{"X-Pad", pad}}), body, 300},
+        {"header of 65536 bytes, the longest there may be", paddedHeader(body, 65536), body, 300},
         {"one-byte segments", Script().sendSegments(Script::response(200, body), 1, 200), body, 300},
         {"odd header spelling",
          Script().send("HTTP/1.1 200 OK\r\nX-Length: 3\r\ncontent-LENGTH:   300  \r\n\r\n" + body), body, 300},
@@ -424,6 +436,15 @@ TEST_F(ManagerTest, ResponsesOfEveryShape) {
         EXPECT_EQ(requestsTo(path), 1u) << c.name;
         ++i;
     }
+}
+
+TEST_F(ManagerTest, AHeaderLongerThan65536BytesIsNeverComplete) {
+    server.on("/long", [](const Request&) { return paddedHeader("body", 65537); });
+    char buf[64] = {};
+    auto m = make();
+    ASSERT_TRUE(m->createTask(url("/long"), buf, 64, 0));
+    EXPECT_EQ(dltest::waitOutcome(m.get(), url("/long")).state, TS_FAILDOWN);
+    EXPECT_EQ(requestsTo("/long"), 4u) << "every attempt fills the receive buffer";
 }
 
 TEST_F(ManagerTest, ResponsesWithoutABodyToStore) {
@@ -487,13 +508,13 @@ TEST_F(ManagerTest, FileTasks) {
          TS_FINISHDOWN,
          {"bytes=1000-"},
          [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
-        {"complete temporary file",
+        {"complete temporary file: dropped before the first request",
          "t.bin",
          md5,
          [&](const std::string& t) { dltest::writeFile(t + "." + md5, body); },
          ranged(body),
          TS_FINISHDOWN,
-         {"bytes=5000-", ""},
+         {""},
          [&](const std::string& t) { EXPECT_EQ(dltest::readFile(t), body); }},
         {"whole file sent to a Range request",
          "w.bin",
@@ -649,6 +670,70 @@ TEST_F(ManagerTest, UninitStopsAWorkerWithOpenTransfers) {
     TaskInfo info{};
     EXPECT_FALSE(m->getTaskInfo(url("/u1"), &info));
     m.reset();
+}
+
+// A task whose socket's descriptor lies above 1024, beyond what select()
+// could watch: the other descriptors are taken first.
+TEST_F(ManagerTest, ATaskOnADescriptorAbove1024Downloads) {
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max < 1200)
+        GTEST_SKIP() << "at most " << saved.rlim_max << " descriptors";
+    struct rlimit more = saved;
+    more.rlim_cur = std::max<rlim_t>(saved.rlim_cur, 1200);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &more), 0);
+    std::vector<int> taken;
+    for (int fd = dup(0); fd >= 0 && fd < 1100; fd = dup(0))
+        taken.push_back(fd);
+    const std::string body = dltest::pattern(2000);
+    server.on("/high", [=](const Request&) { return reply(200, body); });
+    std::vector<char> buf(4096);
+    auto m = make();
+    ASSERT_TRUE(m->createTask(url("/high"), buf.data(), 4096, 0));
+    const TaskInfo info = dltest::waitOutcome(m.get(), url("/high"));
+    m.reset();
+    for (int fd : taken)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(info.state, TS_FINISHDOWN);
+    EXPECT_EQ(std::string(buf.data(), body.size()), body);
+}
+
+// A worker that ended on its own (its poll failed: here more descriptors to
+// watch than the process may hold) leaves uninit nothing to wait for.
+TEST_F(ManagerTest, UninitAfterTheWorkerEndedReturns) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own while the limit holds";
+#endif
+    const std::string body = dltest::pattern(2000);
+    server.on("/w", [=](const Request&) { return halfThenStall(body, 1000); });
+    char buf[4096] = {};
+    auto m = make();
+    ASSERT_TRUE(m->createTask(url("/w"), buf, 4096, 0));
+    TaskInfo info{};
+    ASSERT_TRUE(dltest::waitUntil([&] { return m->getTaskInfo(url("/w"), &info) && info.receivedBytes == 1000; }));
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit one = saved;
+    one.rlim_cur = 1;  // the worker polls two: its wake-up and the task's socket
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &one), 0);
+    m->wake();
+    const bool ended = dltest::waitUntil([&] { return m->workerEnded(); });
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(ended) << "the worker's poll did not fail";
+    std::atomic<bool> returned{false};
+    std::thread uninit([&] {
+        m->uninit();
+        returned = true;
+    });
+    const bool done = dltest::waitUntil([&] { return returned.load(); });
+    if (!done) {
+        ADD_FAILURE() << "uninit still waits 10 s after the worker ended";
+        std::_Exit(1);
+    }
+    uninit.join();
+    EXPECT_FALSE(m->getTaskInfo(url("/w"), &info)) << "the task went with uninit";
+    server.release();
 }
 
 }  // namespace

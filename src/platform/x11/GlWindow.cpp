@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 namespace plat {
 namespace x11 {
@@ -32,6 +33,30 @@ int onXError(Display* display, XErrorEvent* e) {
     return 0;
 }
 
+// The connections of our windows. Xlib's I/O-error road ends the process
+// (its exit handler calls exit) unless a connection has an exit handler of
+// its own: ours mark the window lost and return, so that only the thread
+// that draws into it ends; other connections keep the handler they had.
+std::mutex g_ownLock;
+std::set<Display*> g_own;
+XIOErrorHandler g_previousIoHandler = nullptr;
+
+bool isOwn(Display* d) {
+    std::lock_guard<std::mutex> hold(g_ownLock);
+    return g_own.count(d) != 0;
+}
+
+int onXIoError(Display* display) {
+    if (!isOwn(display))
+        return g_previousIoHandler ? g_previousIoHandler(display) : 0;
+    char line[512];
+    std::snprintf(line, sizeof line, "X connection to %s lost: the window ends", DisplayString(display));
+    report(line);
+    return 0;
+}
+
+void onOwnIoErrorExit(Display*, void* lost) { static_cast<std::atomic<bool>*>(lost)->store(true); }
+
 std::once_flag g_handlerOnce;
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }
@@ -44,7 +69,10 @@ void setErrorReporter(ErrorReporter reporter) { g_reporter.store(reporter); }
 
 std::unique_ptr<GlWindow> GlWindow::create(const char* displayName, int32_t width, int32_t height,
                                            std::string& error, const char* windowClass) {
-    std::call_once(g_handlerOnce, [] { XSetErrorHandler(onXError); });
+    std::call_once(g_handlerOnce, [] {
+        XSetErrorHandler(onXError);
+        g_previousIoHandler = XSetIOErrorHandler(onXIoError);
+    });
     Display* d = XOpenDisplay(displayName);
     if (!d) {
         const char* name = displayName ? displayName : XDisplayName(nullptr);
@@ -53,6 +81,11 @@ std::unique_ptr<GlWindow> GlWindow::create(const char* displayName, int32_t widt
     }
     std::unique_ptr<GlWindow> w(new GlWindow);
     w->display_ = d;
+    {
+        std::lock_guard<std::mutex> hold(g_ownLock);
+        g_own.insert(d);
+    }
+    XSetIOErrorExitHandler(d, onOwnIoErrorExit, &w->lost_);
     w->displayName_ = DisplayString(d);
     int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
                         8,        GLX_DEPTH_SIZE,   16,           None};
@@ -107,6 +140,12 @@ GlWindow::~GlWindow() {
     Display* d = dpy(display_);
     if (!d)
         return;
+    if (lost_.load()) {
+        // Nothing more goes to the server; the connection's memory is freed.
+        XCloseDisplay(d);
+        forget(d);
+        return;
+    }
     if (context_) {
         glXMakeCurrent(d, None, nullptr);
         glXDestroyContext(d, static_cast<GLXContext>(context_));
@@ -116,13 +155,22 @@ GlWindow::~GlWindow() {
     if (colormap_)
         XFreeColormap(d, colormap_);
     XCloseDisplay(d);
+    forget(d);
 }
 
-void GlWindow::swapBuffers() { glXSwapBuffers(dpy(display_), window_); }
+void GlWindow::forget(void* display) {
+    std::lock_guard<std::mutex> hold(g_ownLock);
+    g_own.erase(dpy(display));
+}
+
+void GlWindow::swapBuffers() {
+    if (!lost_.load())
+        glXSwapBuffers(dpy(display_), window_);
+}
 
 void GlWindow::pollEvents(WindowEvents& events) {
     Display* d = dpy(display_);
-    while (XPending(d) > 0) {
+    while (!lost_.load() && XPending(d) > 0) {
         XEvent e;
         XNextEvent(d, &e);
         if (e.type == ConfigureNotify && e.xconfigure.window == window_) {
@@ -140,25 +188,36 @@ void GlWindow::pollEvents(WindowEvents& events) {
             events.closed = true;
         }
     }
+    if (lost_.load())
+        events.closed = events.lost = true;
 }
 
 void GlWindow::setGeometry(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (lost_.load())
+        return;
     XMoveResizeWindow(dpy(display_), window_, x, y, static_cast<unsigned>(atLeastOne(width)),
                       static_cast<unsigned>(atLeastOne(height)));
     XFlush(dpy(display_));
 }
 
 void GlWindow::show() {
+    if (lost_.load())
+        return;
     XMapRaised(dpy(display_), window_);
     XFlush(dpy(display_));
 }
 
 void GlWindow::hide() {
+    if (lost_.load())
+        return;
     XUnmapWindow(dpy(display_), window_);
     XFlush(dpy(display_));
 }
 
-void GlWindow::sync() { XSync(dpy(display_), False); }
+void GlWindow::sync() {
+    if (!lost_.load())
+        XSync(dpy(display_), False);
+}
 
 }  // namespace x11
 }  // namespace plat

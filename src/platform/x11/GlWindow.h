@@ -4,9 +4,12 @@
 //
 // Thread contract: a GlWindow is made, used and destroyed on one thread, and
 // its context is current on that thread; it opens its own connection to the
-// server, so other threads' connections are not touched.
+// server, so other threads' connections are not touched. A lost connection
+// (the server gone) ends the window, never the process: the window then
+// reports itself closed and lost and sends nothing more.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@ struct WindowEvents {
     int32_t width = 0;
     int32_t height = 0;
     bool closed = false;
+    bool lost = false;  // the connection to the server is gone (closed as well)
 };
 
 class GlWindow {
@@ -35,7 +39,8 @@ public:
                                             const char* windowClass = nullptr);
 
     void swapBuffers();
-    // Reads every queued event: size changes and the window's end.
+    // Reads every queued event: size changes and the window's end, or its
+    // lost connection.
     void pollEvents(WindowEvents& events);
     // Requests go to the server in order; sizes below 1 become 1.
     void setGeometry(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -52,7 +57,9 @@ public:
 
 private:
     GlWindow() = default;
+    static void forget(void* display);
     void* display_ = nullptr;
+    std::atomic<bool> lost_{false};  // set by the connection's I/O-error exit handler
     unsigned long window_ = 0;
     unsigned long colormap_ = 0;
     void* context_ = nullptr;

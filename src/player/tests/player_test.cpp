@@ -9,6 +9,9 @@
 
 #include <thread>
 
+#include <climits>
+#include <sys/stat.h>
+
 namespace player {
 namespace {
 
@@ -116,6 +119,27 @@ TEST(Player, AnAudioFilePlaysOntoTheFileDeviceAsFFmpegDecodesIt) {
         rig.release();
     }
     testing::expectPlayed(testing::wavSamples(out), reference, "file device");
+}
+
+// A song in a deep folder: its path, in code page 936 as the program hands
+// it over (and as the song library names its files), runs well past 260
+// bytes, where a cut would end inside a character and name another file. A
+// path of PATH_MAX bytes is refused.
+TEST(Player, ASongInAFolderDeeperThan260BytesPlays) {
+    TempDir dir;
+    std::string folder;  // below the temporary folder
+    while (folder.size() < 300) {
+        folder += "/\xB8\xE8\xC7\xFA\xB5\xC4\xCE\xC4\xBC\xFE\xBC\xD0";  // 歌曲的文件夹
+        ASSERT_EQ(::mkdir((dir.path + folder).c_str(), 0755), 0) << folder;
+    }
+    const std::string path = testing::makeSong(dir, folder.substr(1) + "/song.wma", mkvsk::Form::Asf, 1.0);
+    Rig rig;
+    ASSERT_EQ(rig.player->SetMediaFileName(path.c_str(), 0, 0), 0) << path.size() << " bytes";
+    EXPECT_NEAR(rig.player->GetDuration(), 1.0, 0.1);
+    ASSERT_TRUE(rig.player->Play());
+    EXPECT_TRUE(testing::pumpUntil([&] { return rig.owner.saw(STATUS_PLAYEND); }));
+    EXPECT_NE(rig.player->SetMediaFileName((dir.path + "/" + std::string(PATH_MAX, 'a') + ".wma").c_str(), 0, 0),
+              0);
 }
 
 TEST(Player, StatusesFollowTheTransport) {

@@ -36,17 +36,46 @@ TEST(FrameTimer, ThirtyFramesAWindowTheLastOneExactlyAtItsEnd) {
         timer.tick();
     ASSERT_EQ(frames.at.back(), 6000u) << "the window's last frame is due at its end";
     EXPECT_EQ(timer.windowStart(), 6000u);
-    // The next window: frames n = 1..29 at the truncated multiples of the
-    // float period, the 30th at 1000.
+    // The next window: frame n at n periods truncated, the 30th at 1000.
     frames.at.clear();
     for (int n = 1; n <= 30; ++n)
         timer.tick();
     ASSERT_EQ(frames.at.size(), 30u);
-    const double period = static_cast<double>(1000.0f / 30);
-    for (int n = 1; n < 30; ++n)
-        EXPECT_EQ(frames.at[n - 1], 6000u + static_cast<uint32_t>(period * n)) << "frame " << n;
+    EXPECT_EQ(frames.at[0], 6033u);
+    EXPECT_EQ(frames.at[2], 6100u) << "3 x 33 1/3 is 100, never 99";
+    EXPECT_EQ(frames.at[28], 6966u);
     EXPECT_EQ(frames.at[29], 7000u);
-    EXPECT_EQ(frames.at[2], 6099u) << "3 x 33.333332 truncates to 99";
+}
+
+// Deadlines at whole multiples of the period, truncated: never a millisecond
+// early where the period's float rounding falls short of a whole value.
+TEST(FrameTimer, DeadlinesAreTheTruncatedMultiplesOfThePeriod) {
+    struct Case {
+        int fps;
+        std::vector<uint32_t> offsets;  // of frames 1, 2, ... into the window
+    };
+    const Case cases[] = {
+        {60, {16, 33, 50, 66, 83, 100, 116, 133, 150, 166, 183, 200, 216, 233, 250}},
+        {30, {33, 66, 100, 133, 166, 200}},
+        {120, {8, 16, 25, 33, 41, 50}},
+        {24, {41, 83, 125, 166}},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock(0);
+        Frames frames(clock);
+        glimmer::FrameTimer timer(clock);
+        timer.setRate(static_cast<float>(c.fps));
+        timer.setListener(&frames);
+        timer.tick();  // opens the first window at 0
+        while (frames.at.back() < 1000)
+            timer.tick();
+        frames.at.clear();  // the next window's frames 1, 2, ...
+        for (size_t n = 0; n < c.offsets.size(); ++n)
+            timer.tick();
+        for (uint32_t& t : frames.at)
+            t -= 1000;
+        EXPECT_EQ(frames.at, c.offsets) << c.fps << " frames a second";
+    }
 }
 
 TEST(FrameTimer, ALateTickDropsItsFrameAndTheNextCoversTheTime) {

@@ -397,6 +397,23 @@ TEST_F(Game, TheCursorGlidesAtMostPitchStepAFrame) {
     }
 }
 
+// The shipped layout puts the lane 24 rows below the window's top: its
+// lowest notes lie below row 150 (its height) but inside it.
+TEST_F(Game, TheLowestNoteOfALaneBelowTheTopIsInTheLane) {
+    TestSong song;
+    song.sentence(20000, 21000, {}, {{20000, 21000, 45.0f}});
+    start(song);
+    layout().waveRect = rectOf(0, 24, 800, 150);  // rows 24 to 173; span 149 - 11 = 138
+    wave.setCursorY(160.0f);
+    frame(20000, 45.0f);  // the song's lowest pitch: row 24 + 138
+    EXPECT_FLOAT_EQ(wave.cursorY(), 160.5f) << "a step towards row 162";
+    EXPECT_EQ(quads("CursorGreen").size(), 1u) << "green: inside the lane";
+    frame(20000, 44.0f);  // below the song's range: row 167, still inside
+    EXPECT_EQ(quads("CursorGreen").size(), 1u);
+    frame(20000, 40.0f);  // row 189: below the lane
+    EXPECT_EQ(quads("CursorGray").size(), 1u);
+}
+
 TEST_F(Game, WithoutPixelsPerMsOnlyTheLaneAndCursorDraw) {
     glyphs.wide(u'甲', 60);
     TestSong song;

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <atomic>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -480,6 +483,67 @@ TEST(Send, ReturnsAfterItsCommandHasRun) {
     t.stop();
     loop.join();
     EXPECT_FALSE(t.send(RENDERER_CMD_SHOW, nullptr, 0, nullptr, 0)) << "after the thread's end";
+}
+
+// A window whose placements are read while the loop runs.
+class PlacementLog final : public RenderSurface {
+public:
+    bool hasGl() const override { return false; }
+    int32_t width() const override { return 800; }
+    int32_t height() const override { return 200; }
+    void swapBuffers() override {}
+    void pollEvents(SurfaceEvents&) override {}
+    void setGeometry(int32_t x, int32_t, int32_t, int32_t) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        xs_.insert(x);
+    }
+    void show() override {}
+    void hide() override {}
+    bool placedAt(int32_t x) {
+        std::lock_guard<std::mutex> hold(lock_);
+        return xs_.count(x) != 0;
+    }
+
+private:
+    std::mutex lock_;
+    std::set<int32_t> xs_;
+};
+
+// Two host threads send at once: each send returns true, after its own
+// command has run (a parent width of its own places the window at an x of
+// its own: the layout anchors it 10 from the right, 300 wide).
+TEST_F(Rig, TwoThreadsSendingAtOnceEachReturnAfterTheirOwnCommand) {
+    PlacementLog screen;
+    GlimmerThread t(factory, clock, TextureLoader{fakeTexture, noDelete});
+    std::thread loop([&] {
+        t.attach(&screen);
+        t.run();
+    });
+    struct Ending {
+        GlimmerThread& t;
+        std::thread& loop;
+        ~Ending() {
+            t.stop();
+            loop.join();
+        }
+    } ending{t, loop};
+    RendererInitInfo info = initInfo(0);
+    ASSERT_TRUE(t.send(RENDERER_CMD_INIT, &info, sizeof info, nullptr, 0));
+    std::atomic<int> refused{0}, early{0};
+    auto host = [&](int32_t who) {
+        for (int32_t i = 0; i < 300; ++i) {
+            const RendererRect parent{0, 0, 1000 + who * 1000 + i, 500};
+            if (!t.send(RENDERER_CMD_SET_RECT, &parent, sizeof parent, nullptr, 0))
+                ++refused;
+            else if (!screen.placedAt(parent.width - 10 - 300))
+                ++early;
+        }
+    };
+    std::thread a(host, 0), b(host, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(early.load(), 0) << "sends that returned before their command ran";
 }
 
 TEST_F(Rig, SendOnTheRenderThreadRefuses) {

@@ -48,7 +48,13 @@ public:
     }
     bool SendAudio(const void* pcm, int length, const void* record, int recordBytes) override {
         {
-            std::lock_guard<std::mutex> g(g_recorder.m);
+            std::unique_lock<std::mutex> g(g_recorder.m);
+            if (g_recorder.holdSends) {
+                ++g_recorder.sendsHeld;
+                g_recorder.cv.notify_all();
+                g_recorder.cv.wait_for(g, std::chrono::seconds(5), [] { return !g_recorder.holdSends; });
+                --g_recorder.sendsHeld;
+            }
             g_recorder.sent.push_back(
                 {id_, bytes(pcm, static_cast<size_t>(length)), bytes(record, static_cast<size_t>(recordBytes))});
         }

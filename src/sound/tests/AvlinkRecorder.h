@@ -38,6 +38,10 @@ struct AvlinkRecorder {
     bool inputResult = true;  // InstertInput, DeleteInput, SetWaveIn, InstertOutput, DeleteOutput
     int sampleSize = 8192;    // GetInputAudioSampleSize
     int netRate = 0;
+    // While set, SendAudio waits (at most 5 s) inside the transport, the way
+    // a slow network would hold a send; sendsHeld counts the waiting ones.
+    bool holdSends = false;
+    int sendsHeld = 0;
     // What it was told.
     int created = 0;
     int released = 0;
@@ -50,6 +54,8 @@ struct AvlinkRecorder {
         initResult = inputResult = true;
         sampleSize = 8192;
         netRate = 0;
+        holdSends = false;
+        sendsHeld = 0;
         created = released = 0;
         inits.clear();
         calls.clear();
@@ -59,6 +65,18 @@ struct AvlinkRecorder {
     bool awaitSent(size_t n, int ms = 5000) {
         std::unique_lock<std::mutex> g(m);
         return cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return sent.size() >= n; });
+    }
+    void hold(bool on) {
+        {
+            std::lock_guard<std::mutex> g(m);
+            holdSends = on;
+        }
+        cv.notify_all();
+    }
+    // Waits up to `ms` until a send waits in the transport.
+    bool awaitHeld(int ms = 5000) {
+        std::unique_lock<std::mutex> g(m);
+        return cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return sendsHeld > 0; });
     }
     size_t sentCount() {
         std::lock_guard<std::mutex> g(m);

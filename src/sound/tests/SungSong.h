@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,6 +68,13 @@ public:
     void OnGradePair(int, int) override {}
     void PushGradeValue(int) override {}
     void PushGradePair(int, int) override {}
+    std::vector<P2PGradeWords> all() {
+        std::lock_guard<std::mutex> g(m);
+        std::vector<P2PGradeWords> out;
+        for (const GradeRecord& r : records)
+            out.push_back(r.words);
+        return out;
+    }
     // The records of the frames on which a sentence ended.
     std::vector<P2PGradeWords> sentenceEnds() {
         std::lock_guard<std::mutex> g(m);
@@ -83,6 +91,7 @@ public:
 };
 
 struct Sung {
+    std::vector<P2PGradeWords> frames;  // every realtime record, in order
     std::vector<P2PGradeWords> sentences;
     std::vector<GradeTotalRecord> totals;
     int gradedRecordsSent = 0;  // sent records that carry a sentence's score
@@ -98,6 +107,10 @@ public:
           data_(std::move(dataPath)),
           sentenceCount_(sentenceCount),
           lastNoteSeconds_(lastNoteSeconds) {}
+
+    // Called with the module's song record once the song is loaded (it is
+    // valid during the call).
+    std::function<void(const SongInfo&)> onLoaded;
 
     // Sings the take through the module on a thread of its own, which
     // initialises the players (and so receives the end of play).
@@ -118,6 +131,7 @@ public:
             delete host;
         });
         owner.join();
+        result.frames = grades.all();
         result.sentences = grades.sentenceEnds();
         result.totals = grades.totals;
         for (const AvlinkSent& s : recorder().sentFrames()) {
@@ -144,6 +158,8 @@ private:
         ASSERT_EQ(manager->GetPartGrade()->LoadLyricAndFto(data_.c_str(), &info), 0);
         ASSERT_NE(info, nullptr);
         ASSERT_EQ(info->count, sentenceCount_);
+        if (onLoaded)
+            onLoaded(*info);
         IPartPlayerBase* base = manager->GetPartPlayerBase();
         ASSERT_NE(base, nullptr);
         ASSERT_EQ(base->PreparePlaySong(song_.c_str(), 0, false, 0.0f, 0.0f), 0);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -50,6 +53,31 @@ TEST_F(AvModules, UserDataOfMoreThan92BytesIsRefusedAndTheSenderSaysSo) {
     const auto after = recorder().sentFrames()[1].record;
     EXPECT_EQ(std::vector<uint8_t>(after.begin() + 104, after.end()), std::vector<uint8_t>(92, 0))
         << "ResetSend clears it";
+}
+
+// ResetSend clears the user data under the send lock: while a frame is on
+// its way through the transport it waits, and the frame keeps the user data
+// it was sent with.
+TEST_F(AvModules, ResetSendWaitsForTheFrameBeingSent) {
+    enterRoom();
+    const std::vector<uint8_t> data(92, 7);
+    ASSERT_EQ(manager->SendOutboundData(0, data.data(), 92), 0);
+    ASSERT_EQ(manager->startSend(MICUSE_TALK), 0);
+    recorder().hold(true);
+    capture(block(2048, 1));
+    ASSERT_TRUE(recorder().awaitHeld()) << "a frame waits in the transport";
+    std::atomic<bool> reset{false};
+    std::thread resetter([&] {
+        manager->ResetSend();
+        reset = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(reset.load()) << "ResetSend did not wait for the frame being sent";
+    recorder().hold(false);
+    resetter.join();
+    ASSERT_TRUE(recorder().awaitSent(1));
+    const auto record = recorder().sentFrames().front().record;
+    EXPECT_EQ(std::vector<uint8_t>(record.begin() + 104, record.end()), data);
 }
 
 TEST_F(AvModules, NoFrameGoesOutAfterTheSenderLeavesUntilAnotherModuleSends) {

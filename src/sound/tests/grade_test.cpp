@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,15 +34,37 @@ public:
     std::vector<int> counts, times;
     int processed = 0, resets = 0, lyricSets = 0, released = 0;
     bool readSong = true;
+    // With `watch` on, a song's set-up and a frame that run at the same
+    // time count in `overlaps`; each call lingers a little, so that they
+    // would meet.
+    std::atomic<bool> watch{false};
+    std::atomic<int> inLoad{0}, inFrame{0}, overlaps{0};
+    void linger(std::atomic<int>& mine, const std::atomic<int>& other) {
+        if (!watch.load())
+            return;
+        ++mine;
+        for (int i = 0; i < 20; ++i) {
+            overlaps += other.load() > 0;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        --mine;
+    }
 
     bool IsReady() override { return true; }
     void Uninit() override {}
     bool InitDefault(const char*) override { return true; }
-    int RealTimeEvalReset() override { return ++resets, 0; }
+    int RealTimeEvalReset() override {
+        linger(inLoad, inFrame);
+        return ++resets, 0;
+    }
     bool ReadSongOrigFeatureFromTXT(const char*) override { return readSong; }
-    int SetLyricSentenceInfo(const LyricStruct*) override { return ++lyricSets, 0; }
+    int SetLyricSentenceInfo(const LyricStruct*) override {
+        linger(inLoad, inFrame);
+        return ++lyricSets, 0;
+    }
     int ProcessFrame(const float*, const int* count, const int* timeMs, const int* rate, float* pitch, float*,
                      float* realtimeScore, int*, float* sentenceScore, int*, int) override {
+        linger(inFrame, inLoad);
         counts.push_back(*count);
         times.push_back(*timeMs);
         EXPECT_EQ(*rate, 11025);
@@ -242,16 +267,42 @@ TEST_F(GradePart, AGradeIntervalOfThreeGradesEveryThirdFrame) {
         EXPECT_EQ(w.sentenceScore, -1.0f) << k;
         if (k % 3 == 0) {
             EXPECT_EQ(w.realtimeScore, 80.0f) << k;
-            EXPECT_EQ(w.currentPitch, 60.0f) << k;
+            EXPECT_NEAR(w.currentPitch, 48.3536f, 0.0005f)
+                << "the grader's 60 semitones (middle C) on the song's scale, " << k;
             EXPECT_EQ(w.sentenceSwitchResult, 0) << k;
         } else {
             EXPECT_EQ(w.realtimeScore, -1.0f) << k;
             EXPECT_EQ(w.sentenceSwitchResult, 6) << k;
-            EXPECT_EQ(w.currentPitch, 60.0f) << "not cleared on a frame that is not graded, " << k;
+            EXPECT_NEAR(w.currentPitch, 48.3536f, 0.0005f) << "not cleared on a frame that is not graded, " << k;
         }
     }
     part->SetGradeInterval(0);
     EXPECT_EQ(part->GetGradeInterval(), 1u) << "0 counts as 1";
+}
+
+// Songs loaded while frames are graded on another thread: the load holds
+// the part, so a frame that meets it is passed over, never graded against a
+// song being set up.
+TEST_F(GradePart, ASongLoadRacingTheFramesNeverMeetsOne) {
+    load();
+    const std::string path = write(kSong);
+    grader->watch = true;
+    std::atomic<bool> loading{true};
+    std::thread loader([&] {
+        for (int i = 0; i < 40; ++i) {
+            SongInfo* info = nullptr;
+            part->LoadLyricAndFto(path.c_str(), &info);
+        }
+        loading = false;
+    });
+    int k = 0;
+    while (loading.load())
+        frame(100 * (k % 40), k), ++k;
+    loader.join();
+    grader->watch = false;
+    EXPECT_EQ(grader->overlaps.load(), 0) << "grader calls of a load and of a frame at the same time";
+    EXPECT_GT(grader->processed, 0) << "frames graded between the loads";
+    EXPECT_EQ(grader->resets, 41);
 }
 
 TEST_F(GradePart, TheLyricEngineGetsWholePiecesAndTheRemainderCarriesOver) {

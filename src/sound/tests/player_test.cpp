@@ -171,6 +171,23 @@ TEST_F(PlayerPart, PlayTwiceAndStopTwice) {
     });
 }
 
+// The player library refuses the Play (here: it runs already, started
+// behind the wrapper's back): the song is not playing, so nothing is graded
+// and no end of play is waited for.
+TEST_F(PlayerPart, APlayTheLibraryRefusesLeavesTheSongStopped) {
+    const std::string file = song("song.vsk", 3.0);
+    run([&] {
+        IPartPlayerBase* b = manager->GetPartPlayerBase();
+        sonmod::CPlayer& p = part->songPlayer();
+        ASSERT_EQ(b->PreparePlaySong(file.c_str(), 0, false, 0.0f, 0.0f), 0);
+        ASSERT_TRUE(p.player()->Play());
+        EXPECT_EQ(b->Play(), -1);
+        EXPECT_FALSE(p.playing());
+        EXPECT_FALSE(manager->player().SongPlaying());
+        p.player()->Stop();
+    });
+}
+
 TEST_F(PlayerPart, TheEndOfPlayOnceAndNotWhileLooping) {
     const std::string file = song("song.vsk", 0.5);
     Recorder r;

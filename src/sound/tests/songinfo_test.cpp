@@ -163,6 +163,27 @@ TEST(LyricWords, APitchOfZeroHzOrBeyondAnyNoteGivesNoNote) {
     }
 }
 
+// The grader's semitones on the song's scale, 20 x log10(Hz): values worked
+// out from the frequencies (A4 440 Hz, A3 220 Hz, middle C 261.6256 Hz).
+TEST(PitchUnit, TheGradersSemitonesOnTheSongsScale) {
+    struct Case {
+        float semitones;
+        float expected;
+        const char* name;
+    };
+    const Case cases[] = {
+        {69.0f, 52.8691f, "A4, 440 Hz"}, {57.0f, 46.8485f, "A3, 220 Hz"},
+        {60.0f, 48.3536f, "middle C"},   {69.5f, 53.1200f, "a quarter tone above A4"},
+        {0.0f, 0.0f, "no pitch found"},  {-4.0f, 0.0f, "below any note"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(sonmod::pitchUnitOfSemitones(c.semitones), c.expected, 0.0005f) << c.name;
+    // A semitone is the same step anywhere on the scale: 20 x log10(2) / 12.
+    EXPECT_NEAR(sonmod::pitchUnitOfSemitones(50.0f) - sonmod::pitchUnitOfSemitones(49.0f), 0.50172f, 0.0001f);
+    EXPECT_NEAR(sonmod::pitchUnitOfSemitones(69.0f), sonmod::pitchUnit(440.0f), 1e-4f)
+        << "the same scale as the song's notes";
+}
+
 TEST(SongInfoRecord, ANoteAcrossASentenceEndIsSplitThere) {
     // 你 at 4000, 好 at 5000; one note 4800-5200 at 440 Hz across the line 5000.
     Song song;

@@ -1,6 +1,7 @@
 #include "PixelFormats.h"
 #include "PixelFormatsKernels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -39,6 +40,19 @@ void convertRgb24(const uint8_t* src, uint8_t* dst, int w, int h) {
     for (int r = 0; r < h; ++r)
         std::memcpy(outRow(dst, w, h, r), src + r * row, row);
 }
+
+}  // namespace
+
+void convertRgb24Part(const uint8_t* src, size_t bytes, uint8_t* dst, int w, int h) {
+    const size_t row = size_t(w) * 3;
+    for (int r = 0; r < h && bytes > 0; ++r) {
+        const size_t n = std::min(row, bytes);
+        std::memcpy(outRow(dst, w, h, r), src + r * row, n);
+        bytes -= n;
+    }
+}
+
+namespace {
 
 void convertRgb32(const uint8_t* src, uint8_t* dst, int w, int h) {
     for (int r = 0; r < h; ++r) {

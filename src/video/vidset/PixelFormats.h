@@ -63,5 +63,8 @@ bool convertPicture(FormatCode code, const uint8_t* src, uint8_t* dst, int w, in
 // The same with the plain table converters, whatever the processor (the wide
 // converters must agree with them).
 bool convertPicturePlain(FormatCode code, const uint8_t* src, uint8_t* dst, int w, int h);
+// The first `bytes` bytes of an RGB24 sample (fewer than a whole picture's)
+// go where a whole sample's would; the rest of `dst` stays as it was.
+void convertRgb24Part(const uint8_t* src, size_t bytes, uint8_t* dst, int w, int h);
 
 }  // namespace vidset

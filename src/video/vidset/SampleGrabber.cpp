@@ -41,6 +41,8 @@ int32_t CSampleGrabberCB::BufferCB(double /*time*/, const uint8_t* data, long le
     const size_t whole = pictureBytes(format_, kCameraWidth, kCameraHeight);
     if (whole != 0 && size_t(length) >= whole)
         convertPicture(format_, data, picture_.get(), kCameraWidth, kCameraHeight);
+    else if (format_ == kFormatRGB24)
+        convertRgb24Part(data, size_t(length), picture_.get(), kCameraWidth, kCameraHeight);
     if (!letThrough())
         return 0;
     if (sink_)

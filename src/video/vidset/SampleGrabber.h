@@ -34,9 +34,10 @@ public:
     // throttle's counter at 0.
     void setup(FormatCode format, ICameraOutput* sink);
 
-    // One sample of `length` bytes at stream time `time` (seconds). A sample
-    // shorter than one whole picture of the format is not converted: the last
-    // picture stays. kEPointer without data, else 0.
+    // One sample of `length` bytes at stream time `time` (seconds). An RGB24
+    // sample shorter than a whole picture overwrites the bytes it has, the
+    // rest of the last picture stays; in the converted formats such a sample
+    // is not converted at all. kEPointer without data, else 0.
     int32_t BufferCB(double time, const uint8_t* data, long length);
 
     FormatCode format() const { return format_; }

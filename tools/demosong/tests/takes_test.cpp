@@ -3,15 +3,20 @@
 // played by the real player part (as plain ASF, which the file device plays
 // four times as fast), each take read back from the WAV file the tool wrote
 // and captured in step with the player. The good take scores well in pitch
-// and lyric; the bad one far lower in both.
+// and lyric; the bad one far lower in both. The good take's grades, through
+// the facade's grade queue, put the renderer's cursor on the notes' levels.
 //
 // Its own program: the player library takes the sound settings once per
 // process.
 #include "DemoSong.h"
+#include "Listeners.h"
+#include "SceneRig.h"
+#include "SongCopy.h"
 #include "SongData.h"
 #include "SungSong.h"
 #include "VskWriter.h"
 #include "platform/audio/WavFile.h"
+#include "renderer/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +38,25 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-class DemoTakes : public ::testing::Test {
+// The player library takes its sound settings once per process: one output
+// file for every song of the process, outside the folders the tests remove,
+// gone at exit.
+const std::string& outputWav() {
+    static const std::string path = ::testing::TempDir() + "demosong_takes_" + std::to_string(::getpid()) + ".wav";
+    static const int removedAtExit = std::atexit([] { std::remove(path.c_str()); });
+    (void)removedAtExit;
+    return path;
+}
+
+// The demo song in a temporary folder: installed as the program finds it,
+// its accompaniment as plain ASF, and its takes as the module's frames.
+class DemoSongFiles {
 protected:
-    void SetUp() override {
+    void makeFiles() {
         char t[] = "/tmp/demosong_takes_XXXXXX";
         ASSERT_NE(mkdtemp(t), nullptr);
         dir_ = t;
-        soundtest::useFileDevicesAtSongPace(dir_ + "/out.wav");
+        soundtest::useFileDevicesAtSongPace(outputWav());
         song_ = demosong::makeSong(kSongSeconds);
         ASSERT_EQ(song_.sentences.size(), 2u);
         std::string error;
@@ -55,7 +72,10 @@ protected:
         accompaniment_ = dir_ + "/song.asf";
         ASSERT_TRUE(mkvsk::writeFile(accompaniment_, mkvsk::wrap(asf, spec), &error)) << error;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void removeFiles() {
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_);
+    }
 
     // The take the tool writes, as the module's frames.
     std::vector<std::vector<uint8_t>> take(demosong::Take which) {
@@ -83,6 +103,12 @@ protected:
     std::string dir_, accompaniment_;
     demosong::Song song_;
     demosong::Installed installed_;
+};
+
+class DemoTakes : public ::testing::Test, protected DemoSongFiles {
+protected:
+    void SetUp() override { makeFiles(); }
+    void TearDown() override { removeFiles(); }
 };
 
 TEST_F(DemoTakes, TheLyricEngineIsGivenTheSungSyllablesAndNotes) {
@@ -139,6 +165,105 @@ TEST_F(DemoTakes, TheGoodTakeScoresWellAndTheBadOneFarLower) {
     }
     ASSERT_EQ(bad.totals.size(), 1u);
     EXPECT_LT(bad.totals[0].average, good.totals[0].average - 30.0f);
+}
+
+// ---- the good take on the renderer's lane -----------------------------------------
+
+const std::string kLayouts = std::string(LUMENO_SOURCE_DIR) + "/src/Lumeno/dist/Media/config/";
+constexpr float kSemitone = 0.50172f;  // 20 x log10(2) / 12 on the song's scale
+constexpr int kDrawsPerGrade = 3;      // a grade every 46 ms, drawn at 60 frames a second
+constexpr uint32_t kOnsetMs = 200;     // a note's start: the tracked pitch still moves to it
+
+// The pitch segment of `song` sung at `t`, past its onset; null between notes.
+const SongPitch* noteAt(const SongInfo& song, uint32_t t) {
+    for (int32_t i = 0; i < song.count; ++i)
+        for (int32_t k = 0; song.sentences[i].pitches && k < song.sentences[i].pitchCount; ++k) {
+            const SongPitch& p = song.sentences[i].pitches[k];
+            if (t >= p.start + kOnsetMs && t < p.end)
+                return &p;
+        }
+    return nullptr;
+}
+
+class GoodTakeOnTheLane : public glimmer_test::SceneRig, protected DemoSongFiles {
+protected:
+    void SetUp() override { makeFiles(); }
+    void TearDown() override { removeFiles(); }
+
+    // The good take's realtime grades as the facade's queue hands them to
+    // the program, which pushes them to the renderer unchanged; the song as
+    // the renderer copies it from the facade's own copy of the module's.
+    std::vector<RealtimeGradeInfo> singGoodTake() {
+        SongInfo facadeSong{};
+        soundtest::SungSong singer(accompaniment_, installed_.dataPath, 2, lastNoteSeconds());
+        singer.onLoaded = [&](const SongInfo& s) { EXPECT_TRUE(Av::copySongInfo(&s, &facadeSong)); };
+        const soundtest::Sung sung = singer.sing(take(demosong::Take::Good));
+        setSong(facadeSong);
+        Av::releaseSongInfo(&facadeSong);
+        Av::CGradeListener facade;
+        std::vector<RealtimeGradeInfo> grades;
+        for (const P2PGradeWords& w : sung.frames) {
+            const GradeRecord r{w, 0};
+            facade.OnRealtimeGrade(&r);
+            RealtimeGradeInfo g{};
+            if (facade.takeRealtime(Av::CGradeListener::kCatchUpBelow, Av::avClock().tickMs(), &g))
+                grades.push_back(g);
+        }
+        return grades;
+    }
+};
+
+TEST_F(GoodTakeOnTheLane, TheCursorAndTheTraceSitOnTheSungNotes) {
+    const std::vector<RealtimeGradeInfo> grades = singGoodTake();
+    const SongInfo& song = thread.song();
+    ASSERT_EQ(song.count, 2) << "the renderer took the song";
+
+    // Game mode, as the road shows it: the cursor's level is the note's,
+    // within a semitone, and the cursor is drawn green inside the lane.
+    ASSERT_TRUE(glimmer::loadLayout(kLayouts.c_str(), 1, false, layout()));
+    glimmer::CGameWave lane{thread};
+    lane.reset();
+    ASSERT_TRUE(lane.ready());
+    const glimmer::Rect rect = layout().waveRect;
+    const int32_t semitone = std::max(1, lane.level(song.pitch_max - kSemitone) - lane.level(song.pitch_max));
+    int sung = 0, onLevel = 0, cursorInLane = 0;
+    for (const RealtimeGradeInfo& g : grades) {
+        for (int k = 0; k < kDrawsPerGrade; ++k) {
+            clearBatch();
+            lane.draw(&g);
+        }
+        const SongPitch* note = noteAt(song, g.playTime);
+        if (!note || g.score < 0 || g.pitch <= 0)
+            continue;  // between notes, or not voiced
+        ++sung;
+        const int32_t distance = std::abs(lane.level(g.pitch) - lane.level(note->pitch));
+        onLevel += distance <= semitone;
+        const std::vector<glimmer_test::Quad> cursor = quads("CursorGreen");
+        cursorInLane += cursor.size() == 1 && cursor[0].y1 >= rect.y1 && cursor[0].y2 <= rect.y2;
+    }
+    ASSERT_GT(sung, 40) << "sung frames on the notes";
+    EXPECT_GE(onLevel, sung * 9 / 10) << "the cursor's level within a semitone (" << semitone
+                                      << " px) of the note's, of " << sung << " frames";
+    EXPECT_EQ(cursorInLane, sung) << "the green cursor inside the lane (rows " << rect.y1 << " to " << rect.y2
+                                  << ")";
+
+    // KTV mode: the trace holds the note's bar (a hit, drawn blue).
+    ASSERT_TRUE(glimmer::loadLayout(kLayouts.c_str(), 0, false, layout()));
+    glimmer::CKtvWave wave{thread};
+    wave.reset();
+    ASSERT_TRUE(wave.ready());
+    int hits = 0;
+    sung = 0;
+    for (const RealtimeGradeInfo& g : grades) {
+        wave.update(g.playTime);
+        clearBatch();
+        wave.draw(&g);
+        if (!noteAt(song, g.playTime) || g.score < 0 || g.pitch <= 0)
+            continue;
+        ++sung;
+        hits += !wave.trace().empty() && wave.trace().back().hit;
+    }
+    EXPECT_GE(hits, sung * 8 / 10) << "trace points on the bar, of " << sung << " sung frames";
 }
 
 }  // namespace

@@ -811,6 +811,9 @@ struct RoomNet : topfakes::Net {
     void changeNickname(int32_t id, std::string name) override {
         note("net.changeNickname " + num(id) + " " + name);
     }
+    void changeAvatar(int32_t id, const std::string& path) override {
+        note("net.changeAvatar " + num(id) + " " + path);
+    }
     void changeUserDefaultHideInfo(uint8_t hidden) override {
         note("net.changeUserDefaultHideInfo " + num(hidden));
     }
@@ -910,6 +913,7 @@ struct RoomGiftfx : CGiftfx {
     void queueGiftfxSingleForCode(const GiftRecord&, const GiftTexts&) override {}
     void processPendingGifts(uint32_t ms) override { note("giftfx.processPendingGifts " + num(int(ms))); }
     void clearGiftQueue() override { note("giftfx.clearGiftQueue"); }
+    void beginRoomLogin() override { note("giftfx.beginRoomLogin"); }
     void enterRoom() override { note("giftfx.enterRoom"); }
     void leaveRoom() override { note("giftfx.leaveRoom"); }
     void queueShowFacebook(int32_t id, const std::string& time, int mode, int32_t sender, int32_t receiver,

@@ -633,6 +633,10 @@ public:
     void searchProps() override { note("shop.searchProps"); }
     void eventGuiShopOnLuxurySearch() override { note("shop.eventGuiShopOnLuxurySearch"); }
     void notifyCurrentState() override { note("shop.notifyCurrentState"); }
+    void changePassword(const std::string& o, const std::string& n) override {
+        note("shop.changePassword " + o + " " + n);
+    }
+    void loginPay(const std::string& password) override { note("shop.loginPay " + password); }
     const _tShopGift* findGift(int32_t id) override { return find(gifts, id); }
     const _tShopProp* findProp(int32_t id) override { return find(props, id); }
     const _tShopStamp* findStamp(int32_t id) override { return find(stamps, id); }

@@ -865,9 +865,11 @@ std::vector<std::vector<uint8_t>> PictureWriter::write(std::mt19937& rng) {
                 break;
             offsets = next;
         }
-        if (c_.dropEntryPoints || !c_.entryOverrides.empty()) {
+        if (c_.dropEntryPoints || c_.extraEntryPoints || !c_.entryOverrides.empty()) {
             for (int d = 0; d < c_.dropEntryPoints && !offsets.empty(); ++d)
                 offsets.pop_back();
+            for (int e = 0; e < c_.extraEntryPoints; ++e)
+                offsets.push_back(1);
             for (const auto& o : c_.entryOverrides)
                 if (o.first < static_cast<int>(offsets.size()))
                     offsets[static_cast<size_t>(o.first)] = o.second;

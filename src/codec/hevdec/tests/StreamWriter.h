@@ -154,9 +154,11 @@ struct StreamConfig {
     // The mvd of each inter CU of a picture in turn (x, y; each within
     // -32768..32767); zero for CUs beyond the list.
     std::vector<std::pair<int, int>> interMvds;
-    // Damage for error tests: entry points left off the end of the list, and
-    // offsets replaced (index, value) after they were worked out.
+    // Damage for error tests: entry points left off the end of the list, or
+    // added to it (each a byte further on), and offsets replaced (index,
+    // value) after they were worked out.
     int dropEntryPoints = 0;
+    int extraEntryPoints = 0;
     std::vector<std::pair<int, uint32_t>> entryOverrides;
 };
 

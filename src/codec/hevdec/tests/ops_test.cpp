@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace hevtest {
@@ -131,28 +131,85 @@ TEST_F(OpsTest, CropsTheBottomOf1088Lines) {
     EXPECT_EQ(pictureMd5(copyPicture(pic, info).picture), pictureMd5(s.pictures[0]));
 }
 
+// The frame log's folder: the process works in a fresh folder with a Log
+// folder in it while this lives.
+class LogFolder {
+public:
+    LogFolder() {
+        if (!getcwd(old_, sizeof old_) || chdir(dir_.path().c_str()) != 0)
+            ADD_FAILURE() << "cannot work in " << dir_.path();
+        runCommand("mkdir -p Log");
+    }
+    ~LogFolder() {
+        if (chdir(old_) != 0)
+            ADD_FAILURE() << "cannot go back to " << old_;
+    }
+    std::string text() const {
+        std::ifstream f("Log/H265DecLog.txt");
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    TempDir dir_;
+    char old_[4096] = "";
+};
+
 TEST(FrameLogTest, CreateDecodeDestroyAreLogged) {
     HevdecLibrary lib;
     ASSERT_TRUE(lib.loaded());
-    TempDir dir;
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    runCommand("mkdir -p Log");
+    LogFolder folder;
     HevdecHandlePtr h = nullptr;
     ASSERT_EQ(lib.ops().Create(&h), 0);
     DecodedPicture pic{};
     DecodeInfo info{};
     EXPECT_EQ(lib.ops().Decode(h, &pic, &info), static_cast<int32_t>(DEC_ERR_NEED_DATA));
     lib.ops().Destroy(h);
-    std::ifstream f("Log/H265DecLog.txt");
-    std::stringstream text;
-    text << f.rdbuf();
-    ASSERT_EQ(chdir(old), 0);
-    EXPECT_NE(text.str().find("Dec Version No.1\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("p_h265dec_front->left_buf_len = 0, used_len = 0, ret = -2112880635\n"),
-              std::string::npos)
-        << text.str();
+    const std::string text = folder.text();
+    EXPECT_NE(text.find("Dec Version No.1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("p_h265dec_front->left_buf_len = 0, used_len = 0, ret = -2112880635\n"), std::string::npos)
+        << text;
+}
+
+// Two handles of one process: each keeps its own error state (a damaged
+// segment in one sets its error-pending flag only), and both write the one
+// frame log, which stays open while either lives.
+TEST(FrameLogTest, TwoHandlesShareTheLogButNotTheirErrors) {
+    StreamConfig damaged;
+    damaged.height = 96, damaged.wavefront = true, damaged.entryOverrides = {{0, 100000}};
+    const std::vector<uint8_t> bad = writeStream(damaged).accessUnits[0];
+    const std::vector<uint8_t> good = writeStream(StreamConfig{}).accessUnits[0];
+    {
+        CoreDecoder a, b;
+        EXPECT_EQ(a.decodeOnce(bad), static_cast<int32_t>(DEC_ERR_BAD_ENTRY_POINTS));
+        EXPECT_TRUE(a.context().errorPending);
+        EXPECT_FALSE(b.context().errorPending) << "the other handle's error is not this one's";
+        EXPECT_EQ(b.decodeOnce(good), 0);
+        EXPECT_FALSE(b.context().errorPending);
+        EXPECT_TRUE(a.context().errorPending);
+    }
+
+    HevdecLibrary lib;
+    ASSERT_TRUE(lib.loaded());
+    LogFolder folder;
+    HevdecHandlePtr first = nullptr, second = nullptr;
+    ASSERT_EQ(lib.ops().Create(&first), 0);
+    ASSERT_EQ(lib.ops().Create(&second), 0);
+    DecodedPicture pic{};
+    DecodeInfo info{};
+    lib.ops().Decode(first, &pic, &info);
+    lib.ops().Decode(second, &pic, &info);
+    lib.ops().Destroy(first);
+    lib.ops().Decode(second, &pic, &info);  // after the other handle's end
+    lib.ops().Destroy(second);
+    const std::string text = folder.text();
+    size_t decodes = 0, versions = 0;
+    for (size_t at = text.find("left_buf_len"); at != std::string::npos; at = text.find("left_buf_len", at + 1))
+        ++decodes;
+    for (size_t at = text.find("Dec Version No.1"); at != std::string::npos;
+         at = text.find("Dec Version No.1", at + 1))
+        ++versions;
+    EXPECT_EQ(versions, 2u) << "each Create writes its line to the one log";
+    EXPECT_EQ(decodes, 3u) << "every call of both handles, the last after the first handle's end";
 }
 
 }  // namespace

@@ -64,18 +64,30 @@ struct EntryCase {
     bool tolerated = false;  // decodes on, whatever the damaged row gives
 };
 
+// 1280 x 720 in 64 x 64 CTUs (12 CTU rows), coded with wavefronts.
+void wavefront720(StreamConfig& c) {
+    c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1;
+    c.splitPercent = 0;
+}
+
 TEST(SliceTest, EntryPointsTable) {
     const EntryCase cases[] = {
-        {"1280 x 720 wavefronts with 11 entry points",
+        {"1280 x 720 wavefronts with 11 entry points", wavefront720, DEC_OK},
+        {"1280 x 720 wavefronts with 12 entry points, one per CTU row",
          [](StreamConfig& c) {
-             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1,
-             c.splitPercent = 0;
+             wavefront720(c);
+             c.extraEntryPoints = 1;
          },
          DEC_OK},
+        {"1280 x 720 wavefronts with 13 entry points",
+         [](StreamConfig& c) {
+             wavefront720(c);
+             c.extraEntryPoints = 2;
+         },
+         DEC_ERR_BAD_ENTRY_POINTS},
         {"1280 x 720 wavefronts with 10 entry points",
          [](StreamConfig& c) {
-             c.width = 1280, c.height = 720, c.log2Ctb = 6, c.wavefront = true, c.pcmBitsY = c.pcmBitsC = 1,
-             c.splitPercent = 0;
+             wavefront720(c);
              c.dropEntryPoints = 1;
          },
          DEC_ERR_BAD_ENTRY_POINTS},
@@ -108,6 +120,36 @@ TEST(SliceTest, EntryPointsTable) {
         }
         EXPECT_EQ(d.context().errorPending, tc.expected == DEC_ERR_BAD_ENTRY_POINTS && !c.entryOverrides.empty())
             << tc.name;
+    }
+}
+
+// A wavefront segment with an entry point for each of its rows (one more
+// than it needs) decodes as written; the substream past the picture's last
+// row takes no row's slot, also where that row's slot is the last of the 36
+// (a segment from row 10 of 36).
+TEST(SliceTest, AnEntryPointForEveryRowLeavesTheRowsTheirSubstreams) {
+    struct Case {
+        const char* name;
+        int height;
+        std::vector<int> segmentStarts;
+    };
+    const Case cases[] = {
+        {"one segment of 8 rows", 128, {0}},
+        {"the second of two segments in 36 rows", 576, {0, 40}},
+    };
+    for (const Case& tc : cases) {
+        StreamConfig c;
+        c.width = 64, c.height = tc.height, c.wavefront = true;
+        c.segmentStarts = tc.segmentStarts;
+        c.segmentDependent = std::vector<bool>(tc.segmentStarts.size(), false);
+        c.extraEntryPoints = 1;
+        const Stream s = writeStream(c);
+        ASSERT_TRUE(s.samplesKnown) << tc.name;
+        CoreDecoder d;
+        const DecodeRun run = d.run(s.accessUnits);
+        EXPECT_EQ(run.results, std::vector<int32_t>{0}) << tc.name;
+        ASSERT_EQ(run.pictures.size(), 1u) << tc.name;
+        EXPECT_EQ(pictureMd5(run.pictures[0].picture), pictureMd5(s.inOutputOrder()[0])) << tc.name;
     }
 }
 

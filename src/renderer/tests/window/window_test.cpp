@@ -179,6 +179,39 @@ TEST_F(Server, TheWindowFollowsTheCommands) {
     r.destroy();
 }
 
+// The renderer's X server goes away while frames are drawn: the render
+// thread ends and the program goes on without its window (Xlib's own
+// handling of a lost connection ends the process); destroying the renderer
+// then sends nothing more.
+TEST_F(Server, ALostXServerEndsTheRenderThreadNotTheProgram) {
+    glimmer_test::XvfbServer doomed;
+    ASSERT_FALSE(doomed.display().empty()) << doomed.error();
+    Renderer r;
+    const std::string saved = std::getenv("DISPLAY");
+    ::setenv("DISPLAY", doomed.display().c_str(), 1);
+    IRenderer* renderer = r.create(nullptr);
+    ::setenv("DISPLAY", saved.c_str(), 1);
+    ASSERT_NE(renderer, nullptr);
+    RendererInitInfo info = initInfo(1);
+    ASSERT_TRUE(renderer->SendCommand(RENDERER_CMD_INIT, &info, sizeof info, nullptr, 0));
+    renderer->PostCommand(RENDERER_CMD_SHOW, nullptr, 0, nullptr, 0);
+    renderer->PostCommand(RENDERER_CMD_ENABLE, reinterpret_cast<const void*>(intptr_t{1}), -1, nullptr, 0);
+    ASSERT_TRUE(renderer->SendCommand(RENDERER_CMD_CREATE_TIMER, nullptr, 0, nullptr, 0));
+
+    doomed.kill();
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = !renderer->SendCommand(RENDERER_CMD_NONE_3, nullptr, 0, nullptr, 0);
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended) << "the render thread did not end within 10 s of its server's end";
+    renderer->PostCommand(RENDERER_CMD_HIDE, nullptr, 0, nullptr, 0);  // queued, never run
+    r.destroy();
+    // This server's clients are untouched.
+    EXPECT_NE(XSync(display, False), 0);
+}
+
 TEST_F(Server, ASongPlaysThroughTheLibraryAndEndsCleanly) {
     Renderer r;
     IRenderer* renderer = r.create(nullptr);
@@ -205,6 +238,62 @@ TEST_F(Server, ASongPlaysThroughTheLibraryAndEndsCleanly) {
     EXPECT_TRUE(renderer->SendCommand(RENDERER_CMD_DELETE_TIMER, nullptr, 0, nullptr, 0));
     renderer->PostCommand(RENDERER_CMD_DESTROY, nullptr, 0, nullptr, 0);
     r.destroy();
+}
+
+// What the server tells the window: another client's resize and the
+// window manager's close request.
+TEST_F(Server, TheWindowReportsAResizeAndACloseRequest) {
+    std::string error;
+    auto window = plat::x11::GlWindow::create(nullptr, 200, 120, error);
+    ASSERT_NE(window, nullptr) << error;
+    const Window w = window->windowId();
+    auto poll = [&](const std::function<bool(const plat::x11::WindowEvents&)>& seen) {
+        return eventually([&] {
+            plat::x11::WindowEvents e;
+            window->pollEvents(e);
+            return seen(e);
+        });
+    };
+    XResizeWindow(display, w, 320, 150);
+    XSync(display, False);
+    EXPECT_TRUE(poll([](const plat::x11::WindowEvents& e) {
+        return e.resized && e.width == 320 && e.height == 150;
+    })) << "the resize within 2 s";
+    EXPECT_EQ(window->width(), 320);
+    EXPECT_EQ(window->height(), 150);
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = w;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, w, False, NoEventMask, &close);
+    XSync(display, False);
+    EXPECT_TRUE(poll([](const plat::x11::WindowEvents& e) { return e.closed && !e.lost; }))
+        << "the close request within 2 s";
+}
+
+// Closing the renderer's window ends its render thread; the library is
+// destroyed as usual afterwards.
+TEST_F(Server, ClosingTheRenderersWindowEndsItsThread) {
+    Renderer r;
+    IRenderer* renderer = r.create(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    std::vector<Window> ours = windows();
+    ASSERT_EQ(ours.size(), 1u);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = ours[0];
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, ours[0], False, NoEventMask, &close);
+    XSync(display, False);
+    EXPECT_TRUE(eventually([&] { return !renderer->SendCommand(RENDERER_CMD_NONE_3, nullptr, 0, nullptr, 0); }))
+        << "the render thread ended within 2 s of the close";
+    r.destroy();
+    EXPECT_TRUE(eventually([&] { return windows().empty(); }));
 }
 
 // Image drawing with the shipped artwork, straight through GL.

@@ -10,7 +10,7 @@
 // (words 0 to 13 of the grade part's 15-word record).
 struct P2PGradeWords {
     int32_t gradedTimeMs;  // minus the music buffering, in a sent record
-    float currentPitch;
+    float currentPitch;    // sung pitch, 20 x log10(Hz) (the song's pitch unit); 0 when none
     int32_t sentenceIndex;
     float realtimeScore;  // -1.0 on frames that are not graded
     float pitchStepValue;

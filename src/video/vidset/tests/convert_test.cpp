@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -199,15 +200,36 @@ TEST_F(Grabber, FramesGoOnPastTheThirtyTwoBitTick) {
     EXPECT_EQ(sink.count(), 29u);
 }
 
-TEST_F(Grabber, ASampleShortOfAWholePictureLeavesTheLastFrame) {
+// An RGB24 sample of 100000 bytes overwrites the picture's bytes those of a
+// whole sample would: its top 104 rows and 160 bytes of the next, which the
+// picture keeps bottom first.
+TEST_F(Grabber, AShortRgb24SampleOverwritesTheBytesItHas) {
     g.setup(kFormatRGB24, &sink);
     std::vector<uint8_t> first(kCameraFrameBytes, 50), shortSample(100000, 200);
     g.BufferCB(0, first.data(), long(first.size()));
     now += 100;
     g.BufferCB(0, shortSample.data(), long(shortSample.size()));
     ASSERT_EQ(sink.count(), 1u);
-    EXPECT_EQ(sink.frames()[0], first);
-    // The same for a converted format, one byte short.
+    const std::vector<uint8_t> got = sink.frames()[0];
+    const size_t row = W * 3;
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    };
+    const Case cases[] = {
+        {"the top row, last in the picture", (H - 1) * row, 200},
+        {"the end of the 104th row", (H - 104) * row + row - 1, 200},
+        {"the 105th row's first 160 bytes", (H - 105) * row + 159, 200},
+        {"the 105th row's 161st byte", (H - 105) * row + 160, 50},
+        {"the rows below, first in the picture", 0, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(got[c.at], c.value) << c.what;
+    EXPECT_EQ(std::count(got.begin(), got.end(), 200), 100000) << "the sample's bytes, no more";
+}
+
+TEST_F(Grabber, AConvertedSampleShortOfAWholePictureIsNotConverted) {
     g.setup(kFormatI420, &sink);
     std::vector<uint8_t> i420 = uniformYuv(kFormatI420, 235, 128, 128);
     i420.pop_back();

@@ -19,6 +19,8 @@ public:
     virtual int RealTimeEvalReset() = 0;
     virtual bool ReadSongOrigFeatureFromTXT(const char* songDataPath) = 0;
     virtual int SetLyricSentenceInfo(const LyricStruct* lyric) = 0;
+    // `pitch`: the frame's sung pitch in semitones (69 = 440 Hz), 0 when none
+    // was found.
     virtual int ProcessFrame(const float* samples, const int* sampleCount, const int* timeMs,
                              const int* sampleRate, float* pitch, float* valueA, float* realtimeScore, int* flag,
                              float* sentenceScore, int* unused, int pitchAlgorithm) = 0;
