@@ -153,8 +153,18 @@ void playerLeave(CBaseTransaction&, CParamManage* p) {
         d.SetUserLocation(rec, rec.lobbyIdx, 0);
         d.SetUser(rec);
     }
-    if (d.EraseKickedUser(user))
+    if (d.EraseKickedUser(user)) {
+        // The kick reports this leave once its own wait for it is woken. A
+        // game message hands on every network item queued so far, so this
+        // leave's items may have gone by before the kick's step ran and
+        // started that wait: they are offered once more (to waiters only).
+        Block again;
+        again.i(user);
+        CTransactionStore& store = CTransactionStore::GetInstance();
+        store.PushNetTransaction(again.params(), kReplyRoomPlayerLeave, nullptr, View::Net);
+        store.PushNetTransaction(again.params(), kReplyRoomPlayerLeft, nullptr, View::Net);
         return;
+    }
     Block b;
     b.i(106).i(user);
     Steps().call(&leaveReport, View::Listener, b).submit();

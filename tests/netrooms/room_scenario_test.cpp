@@ -460,6 +460,30 @@ TEST_F(RoomStay, KickedWhileEarlierRepliesWaitTheStayStillEnds) {
     EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
 }
 
+TEST_F(RoomStay, AnotherUserKickedWhileEarlierRepliesWaitIsReportedOnce) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    // As above, for another user: his kick and leave decoded behind a reply
+    // that waits, before the plug-in runs one game message.
+    server_->post([](loop::Conn& c) {
+        c.send(1007, 0, loop::roomInformation(loop::Room()));
+        c.send(1028, 0, loop::Body().u32(700002).u32(kMe));
+        c.send(1006, 0, loop::playerLeaveNotice(700002));
+    });
+    CTransactionStore& store = CTransactionStore::GetInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (store.NetItemCount() < 3 && std::chrono::steady_clock::now() < deadline)
+        plat::sleepMs(5);
+    ASSERT_GE(store.NetItemCount(), 3u) << "the wire client did not take the notices within 10 s";
+    ASSERT_TRUE(waitCall("playerLeaveRoom")) << trace();
+    EXPECT_EQ(last("playerLeaveRoom")->args[2], T(107));
+    EXPECT_EQ(last("deleteRoomUserListItem")->Line(), "deleteRoomUserListItem 700002")
+        << "no stale user in the list";
+    settle();
+    EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u);
+}
+
 TEST_F(RoomStay, ARoomSwitchNoticeEndsTheStayOnlyWhenTheRoomCloses) {
     startRoom();
     enter();
