@@ -86,10 +86,13 @@ struct Scene {
 
 Scene run(const std::string& name) {
     waitForUpdaterCopies();
+    // WORLD_RUN_KEEP names a folder that keeps the runs (else they go with
+    // the test).
     static TempDir dir;
+    const char* keep = std::getenv("WORLD_RUN_KEEP");
     Scene scene;
     scene.name = name;
-    scene.out = dir.path + "/" + name;
+    scene.out = (keep ? std::string(keep) : dir.path) + "/" + name;
     const std::string build = GetExeFolder() + "..";
     const std::string log = scene.out + ".log";
     const pid_t pid = startScript(
