@@ -8,8 +8,8 @@
 #include "chat/ChatMsgInfo.h"
 #include "chat/IMOperater.h"
 #include "store/GameInfo.h"
-#include "store/TransCommon.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "machine/TransactionMgr.h"
 
 #include "GuiApp.h"
 

@@ -6,7 +6,7 @@
 // room users (2,000); nothing is copied inside a timed loop: the records and
 // the updates are made beforehand, lists and maps are made and freed outside
 // the timing.
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
 
 #include <benchmark/benchmark.h>
 

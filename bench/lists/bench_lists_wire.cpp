@@ -12,7 +12,7 @@
 // Reference: the same rows, as the listener made them, stored in the same
 // list models straight away (the lists' share of the trip).
 // A process of its own: the wire client starts once per process.
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
 #include "store/GameInfo.h"
 
 #include "DataManage.h"

@@ -3,7 +3,7 @@
 // an escaped entry until the overlay is full, and the 1,248-byte record
 // filled. Reference in the same binary: TinyXML parsing the same markup as
 // bytes, which the overlay needs first.
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "lobby/RoomData.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Room chat messages into the host's overlay: any markup gives a text within
 // its bytes, made of whole entries only, that fits the overlay record.
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "lobby/RoomData.h"
 
 #include <cstddef>

@@ -13,10 +13,13 @@
 
 #include "GuiApp.h"
 #include "app/FrameApp.h"
-#include "app/ProgramLaunch.h"
+#include "common/ProgramLaunch.h"
+#include "chat/SpeakerSend.h"
 #include "gui/GuiMgr.h"
+#include "lobby/StateLoginNew.h"
+#include "machine/GameServiceFactory.h"
 #include "machine/StateGameNew.h"
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 #include "net/NetMgr.h"
 #include "platform/Library.h"
 
@@ -55,6 +58,8 @@ struct Program {
         setProgramStarter(&noProgram);
         linkSpawner() = [](const std::vector<std::string>&) { return 4242; };
         installGuiBridgeFactories();
+        installLoginState();
+        gameServiceFactory().faces = [] { return std::make_unique<CFaces>(); };
         bridge.m_pNet = &ac::CLogicNet::GetInstance();
         bridge.m_pGameInfo = &ac::CMgrGameInfo::GetInstance();
         bridge.m_bLoaded = true;
@@ -67,6 +72,7 @@ struct Program {
         app->gui = &gui;
         app->net = bridge.m_pNet;
         app->netMgr = &bridge;
+        app->netGameInfo = bridge.m_pGameInfo;
     }
     ~Program() {
         dropMachine();

@@ -1,7 +1,7 @@
 // A catalogue file of arbitrary text, read as the catalogue its first byte
 // names (gifts, luxuries, props, stamps); every picture it asks for is
 // turned into its download address and local file name.
-#include "net/ShopCatalogues.h"
+#include "store/ShopCatalogues.h"
 
 #include <cstddef>
 #include <cstdint>

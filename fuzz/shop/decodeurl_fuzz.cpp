@@ -1,6 +1,6 @@
 // A picture address of arbitrary bytes decoded: never longer than the text,
 // unchanged without a '%', and the local file name never holds a '/'.
-#include "net/ShopCatalogues.h"
+#include "store/ShopCatalogues.h"
 
 #include <cstddef>
 #include <cstdint>

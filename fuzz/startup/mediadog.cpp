@@ -1,5 +1,5 @@
 // Media.dog: hexadecimal text decoded to an XML descriptor and read.
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 
 #include <cstdint>
 #include <cstdio>

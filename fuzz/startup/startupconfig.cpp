@@ -1,6 +1,6 @@
 // The settings files: main and user-change settings, the network file and
 // the single-instance switch, each read from the same bytes.
-#include "app/FrameConfig.h"
+#include "common/FrameConfig.h"
 #include "app/WinMain.h"
 
 #include <cstdint>

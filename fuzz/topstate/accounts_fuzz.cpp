@@ -4,7 +4,7 @@
 // attribute values.
 #include "FuzzFolder.h"
 
-#include "app/AccountsFile.h"
+#include "common/AccountsFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // them (at most 1023 characters).
 #include "FuzzFolder.h"
 
-#include "app/ProgramLaunch.h"
+#include "common/ProgramLaunch.h"
 #include "machine/StateGameNew.h"
 
 #include <cstddef>

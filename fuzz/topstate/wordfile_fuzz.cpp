@@ -1,5 +1,5 @@
 // The forbidden-word file's decoding, and masking with the words it gives.
-#include "app/WordFilter.h"
+#include "common/WordFilter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -63,11 +63,30 @@ struct _tNetAvServerInfo {
     uint16_t port = 0;
 };
 
+// The kinds of room, by the servers' type codes (a room record's "type"). The
+// plug-in hands on these three and refuses a room of any other code; the main
+// program opens a room state for the hundred-seat and the practice room and
+// lists the third kind without one.
+//
+// To add a kind: its code here, then where the main program tells the kinds
+// apart (the lobby's room lists and its room entry, the A/V listener and the
+// stage's prompts) and, for a room it opens, a room state that derives from
+// the room base (src/Lumeno/lobby/StateRoomBaseNew.h).
+enum RoomType : int32_t {
+    kHundredSeatRoom = 0,
+    kOtherRoom = 1,
+    kPracticeRoom = 2,
+};
+// Whether a type code names one of the kinds above.
+constexpr bool isRoomType(int32_t code) {
+    return code == kHundredSeatRoom || code == kOtherRoom || code == kPracticeRoom;
+}
+
 struct _tNetRoomInfo {
     int32_t roomIdx = 0;
     int32_t lobbyIdx = 0;
     int32_t masterIdx = 0;
-    int32_t roomType = 0;
+    RoomType roomType = kHundredSeatRoom;
     std::string roomName;
     std::string password;
     std::string introduce;

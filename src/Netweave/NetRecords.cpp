@@ -82,7 +82,8 @@ void MakeRoomInfo(const RoomRecord& room, Net::_tNetRoomInfo& out) {
     out.roomIdx = room.idx;
     out.lobbyIdx = room.hallid;
     out.masterIdx = room.masterid;
-    out.roomType = room.type == 1 || room.type == 2 ? room.type : 0;
+    out.roomType =
+        room.type == 1 || room.type == 2 ? static_cast<Net::RoomType>(room.type) : Net::kHundredSeatRoom;
     out.roomName = text(room.name);
     out.password.clear();
     if (room.idx != 0 && room.idx == data.roomId && room.pwdflag == 1 && data.roomPassword[0])

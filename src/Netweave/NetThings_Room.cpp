@@ -549,7 +549,7 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     R().GetUserSeel(ids.empty() ? nullptr : const_cast<int32_t*>(ids.data()), static_cast<int>(ids.size()));
     ReplaySpeakers();
     StartLogicTimer(kTimerMachineUsage, 30, false, false);
-    if (info.roomType == 2) {
+    if (info.roomType == Net::kPracticeRoom) {
         d.guestChatAllowed = true;
         StopLogicTimer(kTimerGuestChat);
     } else {

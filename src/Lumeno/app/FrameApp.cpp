@@ -1,17 +1,18 @@
 #include "app/FrameApp.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "gui/GuiMgr.h"
 #include "net/NetMgr.h"
 #include "net/Update.h"
 #include "net/Shop.h"
-#include "machine/StateInit.h"
+#include "machine/GameServiceFactory.h"
 #include "stage/SongReplay.h"
 #include "stage/SongStorage.h"
 #include "gui/GuiEvents.h"
-#include "app/RendererModule.h"
+#include "lobby/StateLoginNew.h"
+#include "common/RendererModule.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
 #include "platform/Path.h"
@@ -30,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-CFrameApp* g_app = nullptr;
 
 // Events of the game machine that not every build of the top state declares
 // yet; they are delivered once it does.
@@ -67,11 +66,13 @@ GameMachine* startGameMachine() {
     installGiftfxFactory();
     installUpdateFactory();
     installShopFactory();
-    gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info, CChat* chat) {
-        return new CGuiSong(gui, net, info, chat);
+    installLoginState();
+    gameServiceFactory().guiSong = [](IGuiApplication* gui, Net::INet* net, CGameInfo* info,
+                                      IChat* chat) -> std::unique_ptr<ISongLibrary> {
+        return std::make_unique<CGuiSong>(gui, net, info, chat);
     };
-    gameServiceFactory().songReplay = [](const std::string& recordFolder) {
-        auto* replay = new CSongReplayFolder;
+    gameServiceFactory().songReplay = [](const std::string& recordFolder) -> std::unique_ptr<CSongReplay> {
+        auto replay = std::make_unique<CSongReplayFolder>();
         replay->loadRecordings(recordFolder);
         replay->onConverted = [](const RecordingInfo& record) {
             guibridge::raise(&CStateGameNew::eventSongReplayOnConverted, record);
@@ -88,28 +89,27 @@ const char* const kLine = "----------------------------------------";
 }  // namespace
 
 CFrameApp* CFrameApp::instance() {
-    if (!g_app) {
+    if (!existing()) {
         std::u16string folder;
         CUtility::mbc2wc(GetExeFolder().c_str(), folder);
-        g_app = new CFrameApp(folder);
+        publish(new CFrameApp(folder));
     }
-    return g_app;
+    return existing();
 }
 
-CFrameApp* CFrameApp::existing() { return g_app; }
-CAppContext* CAppContext::existing() { return g_app; }
+CFrameApp* CFrameApp::existing() { return static_cast<CFrameApp*>(CAppContext::existing()); }
 
 void CFrameApp::destroyInstance() {
-    delete g_app;
-    g_app = nullptr;
+    delete existing();
+    publish(nullptr);
 }
 
 CFrameApp::CFrameApp(const std::u16string& programFolder) : CAppContext(programFolder) {}
 
 CFrameApp::~CFrameApp() {
     release();
-    if (g_app == this)
-        g_app = nullptr;
+    if (existing() == this)
+        publish(nullptr);
 }
 
 uint64_t CFrameApp::currentSystemTime() {
@@ -257,6 +257,7 @@ void CFrameApp::create() {
     netMgr = new Net::CNetMgr;
     netMgr->loadPlugin(pluginPath, pluginConfig);
     net = netMgr->m_pNet;
+    netGameInfo = netMgr->m_pGameInfo;
 
     GAME_LOG(GAME_TAG, "网络模块创建完成");
     GAME_LOG(GAME_TAG, "Create state machine.");

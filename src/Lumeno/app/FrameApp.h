@@ -2,10 +2,10 @@
 // the GUI's main loop, turns each frame into the game machine's update event
 // and takes everything down again at process exit.
 //
-// Other parts reach it through its context (app/AppContext.h).
+// Other parts reach it through its context (common/AppContext.h).
 #pragma once
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "guikit/Guikit.h"
 #include "platform/Library.h"
 

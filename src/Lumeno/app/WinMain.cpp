@@ -2,10 +2,10 @@
 
 #include "app/FrameApp.h"
 #include "machine/StateGameNew.h"
-#include "app/FrameConfig.h"
-#include "app/FrameMedia.h"
+#include "common/FrameConfig.h"
+#include "common/FrameMedia.h"
 #include "store/GameInfo.h"
-#include "app/ProgramLaunch.h"
+#include "common/ProgramLaunch.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 

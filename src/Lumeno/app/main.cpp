@@ -2,7 +2,7 @@
 #include "app/FrameApp.h"
 #include "app/WinMain.h"
 #include "av/IAv.h"
-#include "machine/StateInit.h"
+#include "machine/GameServiceFactory.h"
 #include "platform/Process.h"
 
 #include <unistd.h>

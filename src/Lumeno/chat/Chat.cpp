@@ -7,14 +7,14 @@
 #include "chat/SpeakerSet.h"
 #include "chat/IMOperater.h"
 #include "chat/Speaker.h"
-#include "app/AppContext.h"
-#include "app/GameLog.h"
-#include "app/XmlEscape.h"
-#include "gui/GuiRows.h"
-#include "machine/StateInit.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
+#include "common/XmlEscape.h"
+#include "store/GuiRows.h"
+#include "machine/GameServiceFactory.h"
 #include "store/GameInfo.h"
-#include "store/TransShowPrompInfo.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransShowPrompInfo.h"
+#include "machine/TransactionMgr.h"
 
 #include "guikit/Guikit.h"
 
@@ -417,25 +417,30 @@ void applyPlayerWait(CIMOperater* op) {
 
 void installChatFactories() {
     GameServiceFactory& f = gameServiceFactory();
-    f.chat = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net) -> CChat* {
-        auto* chat = new CChat(gui, net, gameInfo);
+    f.chat = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net) -> std::unique_ptr<IChat> {
+        auto chat = std::make_unique<CChat>(gui, net, gameInfo);
         applyPlayerWait(chat->imOperater());
         return chat;
     };
-    f.loadChat = [](CChat* chat, const std::string& styleFile, const std::string& folder,
+    f.loadChat = [](IChat* chat, const std::string& styleFile, const std::string& folder,
                     const std::string& aniFile) { chat->loadConfig(styleFile, folder, aniFile); };
-    f.speaker = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net) -> CSpeaker* {
-        auto* speaker = new CSpeaker(gui, net, gameInfo);
+    f.speaker = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net) -> std::unique_ptr<ISpeaker> {
+        auto speaker = std::make_unique<CSpeaker>(gui, net, gameInfo);
         applyPlayerWait(speaker->imOperater());
         return speaker;
     };
-    f.loadSpeaker = [](CSpeaker* speaker, const std::string& folder, const std::string& styleFile,
+    f.loadSpeaker = [](ISpeaker* speaker, const std::string& folder, const std::string& styleFile,
                        const std::string& aniFile) { speaker->loadSoundConfig(folder, styleFile, aniFile); };
-    f.speakerSet = [](IGuiApplication* gui) -> CSpeakerSet* { return new CSpeakerSet(gui); };
-    f.speakerSend = [](IGuiApplication* gui) -> CSpeakerSend* { return new CSpeakerSend(gui); };
-    f.chatSet = [](IGuiApplication* gui) -> CChatSet* { return new CChatSet(gui); };
-    f.gameMenu = [](IGuiApplication* gui, CGameInfo* gameInfo, CChat* chat, CPermissionManagerEx* permissions,
-                    CShop* shop, Net::INet* net) -> CGameMenu* {
-        return new CGameMenu(gui, shop, net, gameInfo, chat, permissions);
+    f.speakerSet = [](IGuiApplication* gui) -> std::unique_ptr<ISpeakerSet> {
+        return std::make_unique<CSpeakerSet>(gui);
+    };
+    f.speakerSend = [](IGuiApplication* gui) -> std::unique_ptr<ISpeakerSend> {
+        return std::make_unique<CSpeakerSend>(gui);
+    };
+    f.faces = []() -> std::unique_ptr<IFaces> { return std::make_unique<CFaces>(); };
+    f.chatSet = [](IGuiApplication* gui) -> std::unique_ptr<IChatSet> { return std::make_unique<CChatSet>(gui); };
+    f.gameMenu = [](IGuiApplication* gui, CGameInfo* gameInfo, IChat* chat, CPermissionManagerEx* permissions,
+                    IShop* shop, Net::INet* net) -> std::unique_ptr<IGameMenu> {
+        return std::make_unique<CGameMenu>(gui, shop, net, gameInfo, chat, permissions);
     };
 }

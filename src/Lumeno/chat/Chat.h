@@ -9,6 +9,7 @@
 
 #include "chat/ChatMsgInfo.h"
 #include "chat/ChatStyles.h"
+#include "machine/ChatServices.h"
 
 #include "Netweave/INet.h"
 
@@ -25,16 +26,6 @@ class CIMOperater;
 class CWordFilter;
 class IGuiApplication;
 
-// A line to send as the transactions keep it: the channel's kind, the
-// chosen target (-2 the whole room or family) and its name.
-struct ChatMessage {
-    uint8_t kind = 1;
-    int32_t speakerId = 0;
-    int32_t targetId = 0;
-    std::string text;
-    std::string targetName;
-};
-
 // The draft record that the senders take for a line the input handed over:
 // flag 1, its kind, speaker, target, target name and text (the senders send
 // what their windows hold).
@@ -44,10 +35,10 @@ std::unique_ptr<_tChatMsgInfo> chatDraftOf(const ChatMessage& message);
 // text read within its field.
 ChatMessage chatMessageOf(const GuiChatSendRecord& record);
 
-#define CHAT_PRINTF(format_index) __attribute__((format(printf, format_index, format_index + 1)))
-
-class CChat {
+class CChat : public IChat {
 public:
+    // The operations of IChat are described in machine/ChatServices.h.
+
     // Line flags of the prompts and notices (the chat window keeps them
     // with their lines).
     static constexpr int kRoomNoticeFlag = 39;
@@ -61,12 +52,9 @@ public:
     static constexpr size_t kNameLimit = 255;
 
     CChat(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo);
-    virtual ~CChat();
+    ~CChat() override;
 
-    // Reads the Prompt styles of gui_chat.xml and lets the markup operator
-    // read its fonts and the animated faces (nothing when the file does not
-    // parse or has no chat element).
-    void loadConfig(const std::string& styleFile, const std::string& folder, const std::string& aniFile);
+    void loadConfig(const std::string& styleFile, const std::string& folder, const std::string& aniFile) override;
 
     // ---- markup writers ---------------------------------------------------------
 
@@ -80,38 +68,28 @@ public:
 
     // ---- prompts and notices --------------------------------------------------
 
-    // "[系统提示] " and the text on the caller's channel and flag; with a
-    // player id the line waits for the player's record and shows the
-    // player's badges after the word 用户.
-    virtual void showPromptInfo(int flag, int playerId, int channel, const char* format, ...) CHAT_PRINTF(5);
-    virtual void showPromptInfoWithPlayerInfo(const Net::_tNetPlayerInfo& player, const std::string& text,
-                                              int channel, int flag);
-    // The prompt as a link to the anti-addiction page.
-    virtual void showPromptInfoWithLink(int channel, const char* format, ...) CHAT_PRINTF(3);
-    // The prompt as a link to the folder a snapshot was saved in.
-    virtual void showSnapshotSavedInfo(const std::string& folder, int channel, const char* format, ...)
+    void showPromptInfo(int flag, int playerId, int channel, const char* format, ...) override CHAT_PRINTF(5);
+    void showPromptInfoWithPlayerInfo(const Net::_tNetPlayerInfo& player, const std::string& text, int channel,
+                                      int flag) override;
+    void showPromptInfoWithLink(int channel, const char* format, ...) override CHAT_PRINTF(3);
+    void showSnapshotSavedInfo(const std::string& folder, int channel, const char* format, ...) override
         CHAT_PRINTF(4);
-    virtual void showRoomNotice(const char* format, ...) CHAT_PRINTF(2);
-    // The same line in channels 2, 0 and 1.
-    virtual void showRoomColouredInfo(const char* format, ...) CHAT_PRINTF(2);
-    virtual void showLobbyPromptInfo(const char* format, ...) CHAT_PRINTF(2);
-    virtual void showLobbyPromptInfoWithLink(const char* format, ...) CHAT_PRINTF(2);
-    virtual void showLobbyMsg(const std::string& msg);
-    // A red notice through the display pipeline (not escaped: callers pass
-    // texts of their own).
-    virtual void showChatNotice(const char* format, ...) CHAT_PRINTF(2);
-    virtual void showPlayerEnterRoomInfo(const Net::_tNetPlayerInfo& player, bool force);
-    virtual void showPlayerLeaveRoomInfo(const Net::_tNetPlayerInfo& player, const std::string& leaveText,
-                                         bool force);
-    // values: `count` dice, each read as a signed 8-bit number.
-    virtual void showDiceResult(const Net::_tNetPlayerInfo& player, int count, bool isMe, const int8_t* values);
+    void showRoomNotice(const char* format, ...) override CHAT_PRINTF(2);
+    void showRoomColouredInfo(const char* format, ...) override CHAT_PRINTF(2);
+    void showLobbyPromptInfo(const char* format, ...) override CHAT_PRINTF(2);
+    void showLobbyPromptInfoWithLink(const char* format, ...) override CHAT_PRINTF(2);
+    void showLobbyMsg(const std::string& msg) override;
+    void showChatNotice(const char* format, ...) override CHAT_PRINTF(2);
+    void showPlayerEnterRoomInfo(const Net::_tNetPlayerInfo& player, bool force) override;
+    void showPlayerLeaveRoomInfo(const Net::_tNetPlayerInfo& player, const std::string& leaveText,
+                                 bool force) override;
+    void showDiceResult(const Net::_tNetPlayerInfo& player, int count, bool isMe, const int8_t* values) override;
 
     // ---- the chat windows ------------------------------------------------------
 
-    virtual void openRoomChannel();
-    virtual void closeRoomChannel();
-    // Empties the chat windows, then draws the kept system loudspeaker line.
-    virtual void resetChatForm();
+    void openRoomChannel() override;
+    void closeRoomChannel() override;
+    void resetChatForm() override;
 
     // ---- sending and receiving (ChatSend.cpp) ------------------------------------
 
@@ -126,34 +104,23 @@ public:
     static constexpr size_t kReceivedTextLimit = 8192;
     static constexpr size_t kAutoReplyLimit = 4095;
 
-    // Sends what the room chat window holds for the draft's channel (kind)
-    // and target (receiver id, -2 the whole room or family): 0 when a
-    // request went out, 1 when it was refused or not sent.
-    virtual int sendChat(const Net::_tNetPlayerInfo& me, const _tChatMsgInfo& draft);
-    // The same for a line a transaction kept, with my record from the store.
-    virtual void sendChat(const ChatMessage& message);
-    // The user becomes the chat window's current target.
-    virtual void setChatTarget(const std::string& name, const Net::_tNetPlayerInfo& player);
-    // A link clicked in the room chat window: "user:" links choose the user
-    // and report the click; "link:" links open web addresses and the user
-    // photo folder; anything else does nothing.
-    virtual void openChatLink(const std::string& link, const Net::_tNetPlayerInfo& me);
+    int sendChat(const Net::_tNetPlayerInfo& me, const _tChatMsgInfo& draft) override;
+    void sendChat(const ChatMessage& message) override;
+    void setChatTarget(const std::string& name, const Net::_tNetPlayerInfo& player) override;
+    void openChatLink(const std::string& link, const Net::_tNetPlayerInfo& me) override;
 
-    // The server's lines (markup, or old plain text), drawn with the time
-    // text appended. settings may be null (every switch on, no reply).
-    virtual void onSpeek2User(const Net::_tNetPlayerInfo& me, CChatSet* settings, int otherId,
-                              const std::string& otherName, const std::string& timeText,
-                              const std::string& markup);
-    virtual void onChat2User(const Net::_tNetPlayerInfo& me, CChatSet* settings, int senderId,
-                             const std::string& senderName, const std::string& markup,
-                             const std::string& timeText);
-    virtual void onChat2Club(const std::string& senderName, int senderId, const std::string& markup,
-                             const std::string& timeText);
-    virtual void onChat2Room(const Net::_tNetPlayerInfo& me, CChatSet* settings, int senderId,
-                             const std::string& senderName, const std::string& markup,
-                             const std::string& timeText);
-    // The automatic reply to a received private message (never to a reply).
-    virtual void sendAutoReply(CChatSet* settings, const _tChatMsgInfo& received);
+    void onSpeek2User(const Net::_tNetPlayerInfo& me, IChatSet* settings, int otherId,
+                      const std::string& otherName, const std::string& timeText,
+                      const std::string& markup) override;
+    void onChat2User(const Net::_tNetPlayerInfo& me, IChatSet* settings, int senderId,
+                     const std::string& senderName, const std::string& markup,
+                     const std::string& timeText) override;
+    void onChat2Club(const std::string& senderName, int senderId, const std::string& markup,
+                     const std::string& timeText) override;
+    void onChat2Room(const Net::_tNetPlayerInfo& me, IChatSet* settings, int senderId,
+                     const std::string& senderName, const std::string& markup,
+                     const std::string& timeText) override;
+    void sendAutoReply(IChatSet* settings, const _tChatMsgInfo& received) override;
 
     // The markup with the time text inserted before its last "</msg>" in the
     // timestamp colour (unchanged without "</msg>"), cut to whole characters
@@ -167,22 +134,16 @@ public:
     void setWordFilter(const CWordFilter* filter) { filter_ = filter; }
     void setPhotoFolder(const std::string& folder) { photoFolder_ = folder; }
 
-    // The elements of a line naming a player after the word 用户: the text up
-    // to and including 用户, the player's rank, wealth and singer images, a
-    // blank and the rest, the texts in the prompt-content style (without
-    // 用户 the images come first and the whole text after them).
     void appendPlayerWordElements(std::string& out, const Net::_tNetPlayerInfo& player,
-                                  const std::string& text) const;
+                                  const std::string& text) const override;
 
-    // Lines that wait for players and whose wait ran out are drawn; once a
-    // frame.
-    void update();
+    void update() override;
     // How long a line waits for its players' records before it is drawn
     // without them (3 s).
     void setPlayerWaitMs(uint32_t ms);
 
-    CIMOperater* imOperater() const { return operator_.get(); }
-    const ChatStyle& promptHeadStyle() const { return promptHead_; }
+    CIMOperater* imOperater() const override { return operator_.get(); }
+    const ChatStyle& promptHeadStyle() const override { return promptHead_; }
     const ChatStyle& promptContentStyle() const { return promptContent_; }
     const ChatStyle& roomNoticeContentStyle() const { return roomNoticeContent_; }
     const ChatStyle& systemNoticeContentStyle() const { return systemNoticeContent_; }

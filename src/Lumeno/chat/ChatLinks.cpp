@@ -1,7 +1,7 @@
 #include "chat/ChatLinks.h"
 
 #include "gui/GuiEvents.h"
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 
 #include "guikit/Guikit.h"
 

@@ -2,7 +2,7 @@
 
 #include "chat/ChatMsgInfo.h"
 
-#include "app/XmlEscape.h"
+#include "common/XmlEscape.h"
 
 #include "base/Utility.h"
 

@@ -7,9 +7,9 @@
 #include "chat/ChatMarkup.h"
 #include "chat/ChatSet.h"
 #include "chat/IMOperater.h"
-#include "app/AppContext.h"
-#include "app/WordFilter.h"
-#include "app/XmlEscape.h"
+#include "common/AppContext.h"
+#include "common/WordFilter.h"
+#include "common/XmlEscape.h"
 #include "base/Utility.h"
 #include "platform/Sync.h"
 #include "store/GameInfo.h"
@@ -266,7 +266,7 @@ void CChat::showReceived(int kind, int senderId, const std::string& senderName, 
     operator_->showChatMessage(record);
 }
 
-void CChat::onSpeek2User(const Net::_tNetPlayerInfo& me, CChatSet* settings, int otherId,
+void CChat::onSpeek2User(const Net::_tNetPlayerInfo& me, IChatSet* settings, int otherId,
                          const std::string& otherName, const std::string& timeText, const std::string& markup) {
     if (blackListed(otherId) || (settings && !settings->showPrivate()))
         return;
@@ -274,7 +274,7 @@ void CChat::onSpeek2User(const Net::_tNetPlayerInfo& me, CChatSet* settings, int
     showReceived(kChatMsgPrivate, me.playerIdx, me.nickName, otherId, otherName, markup, timeText, *record);
 }
 
-void CChat::onChat2User(const Net::_tNetPlayerInfo& me, CChatSet* settings, int senderId,
+void CChat::onChat2User(const Net::_tNetPlayerInfo& me, IChatSet* settings, int senderId,
                         const std::string& senderName, const std::string& markup, const std::string& timeText) {
     if (blackListed(senderId) || (settings && !settings->showPrivate()))
         return;
@@ -293,7 +293,7 @@ void CChat::onChat2Club(const std::string& senderName, int senderId, const std::
     showReceived(kChatMsgFamily, senderId, senderName, 0, std::string(), markup, timeText, *record);
 }
 
-void CChat::onChat2Room(const Net::_tNetPlayerInfo& me, CChatSet* settings, int senderId,
+void CChat::onChat2Room(const Net::_tNetPlayerInfo& me, IChatSet* settings, int senderId,
                         const std::string& senderName, const std::string& markup, const std::string& timeText) {
     if (blackListed(senderId))
         return;
@@ -303,7 +303,7 @@ void CChat::onChat2Room(const Net::_tNetPlayerInfo& me, CChatSet* settings, int 
     showReceived(kChatMsgRoom, senderId, senderName, 0, std::string(), markup, timeText, *record);
 }
 
-void CChat::sendAutoReply(CChatSet* settings, const _tChatMsgInfo& received) {
+void CChat::sendAutoReply(IChatSet* settings, const _tChatMsgInfo& received) {
     if (!settings || !settings->autoReply())
         return;
     const std::string reply = settings->getAutoReplyText();

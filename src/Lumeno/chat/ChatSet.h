@@ -6,32 +6,27 @@
 // switches. Main thread only.
 #pragma once
 
+#include "machine/ChatServices.h"
+
 #include <string>
 
 class IGuiApplication;
 
-class CChatSet {
+class CChatSet : public IChatSet {
 public:
     explicit CChatSet(IGuiApplication* gui = nullptr) : gui_(gui) {}
-    virtual ~CChatSet() = default;
+    ~CChatSet() override = default;
 
-    // Remembers the path, reads the chat part (whatever is missing keeps its
-    // value) and shows the values in the chat settings window.
-    virtual void loadUserPartial(const std::string& path);
-    // Stores the six values, then writes the chat part, keeping the rest of
-    // the file: 0, or -1 (logged) when the file could not be written; the
-    // values stay in effect either way.
-    virtual int saveUserPartial(bool showPublic, bool showPrivate, bool showInRoom, bool showGift, bool autoReply,
-                                const std::string& content);
-    // The automatic reply's text (shown in the window again when not empty).
-    virtual std::string getAutoReplyText();
+    void loadUserPartial(const std::string& path) override;
+    int saveUserPartial(bool showPublic, bool showPrivate, bool showInRoom, bool showGift, bool autoReply,
+                        const std::string& content) override;
+    std::string getAutoReplyText() override;
 
-    virtual bool showPublic() const { return showPublic_; }
-    virtual bool showPrivate() const { return showPrivate_; }
-    // Users coming and going are shown in the chat.
-    virtual bool showInRoom() const { return showInRoom_; }
-    virtual bool showGift() const { return showGift_; }
-    virtual bool autoReply() const { return auto_; }
+    bool showPublic() const override { return showPublic_; }
+    bool showPrivate() const override { return showPrivate_; }
+    bool showInRoom() const override { return showInRoom_; }
+    bool showGift() const override { return showGift_; }
+    bool autoReply() const override { return auto_; }
     const std::string& path() const { return path_; }
 
 private:

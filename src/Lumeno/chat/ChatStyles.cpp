@@ -1,6 +1,6 @@
 #include "chat/ChatStyles.h"
 
-#include "app/FrameConfig.h"
+#include "common/FrameConfig.h"
 #include "base/Utility.h"
 
 #include <tinyxml.h>

@@ -1,17 +1,17 @@
 #include "chat/GameMenu.h"
 
 #include "chat/Chat.h"
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "gui/GuiRootActions.h"
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
 #include "net/Shop.h"
 #include "platform/Clipboard.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransCopyNickName.h"
-#include "store/TransSelectPlayer.h"
-#include "store/TransUpdateSong.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCopyNickName.h"
+#include "actions/TransSelectPlayer.h"
+#include "actions/TransUpdateSong.h"
+#include "machine/TransactionMgr.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -131,7 +131,7 @@ struct CGameMenu::Sides {
     bool noGuest;
 };
 
-CGameMenu::CGameMenu(IGuiApplication* gui, CShop* shop, Net::INet* net, CGameInfo* gameInfo, CChat* chat,
+CGameMenu::CGameMenu(IGuiApplication* gui, IShop* shop, Net::INet* net, CGameInfo* gameInfo, IChat* chat,
                      CPermissionManagerEx* permissions)
     : gui_(gui),
       shop_(shop),

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/DataPack.h"
+#include "machine/ChatServices.h"
 #include "Netweave/INet.h"
 
 #include "guikit/Guikit.h"
@@ -20,15 +21,14 @@
 #include <string>
 #include <vector>
 
-class CChat;
 class CGameInfo;
 class CPermissionManagerEx;
-class CShop;
+class IShop;
 class IBaseSeatch;
 class IGuiActions;
 class IGuiListener;
 
-class CGameMenu : public IGuiMenu::IListener {
+class CGameMenu : public IGuiMenu::IListener, public IGameMenu {
 public:
     using Handler = void (CGameMenu::*)(CDataPack&);
     struct _tMenuItem {
@@ -45,36 +45,32 @@ public:
     static constexpr int kNoRole = 1005;
     static constexpr int kCaptionCount = 42;
 
-    CGameMenu(IGuiApplication* gui = nullptr, CShop* shop = nullptr, Net::INet* net = nullptr,
-              CGameInfo* gameInfo = nullptr, CChat* chat = nullptr, CPermissionManagerEx* permissions = nullptr);
+    CGameMenu(IGuiApplication* gui = nullptr, IShop* shop = nullptr, Net::INet* net = nullptr,
+              CGameInfo* gameInfo = nullptr, IChat* chat = nullptr, CPermissionManagerEx* permissions = nullptr);
     ~CGameMenu() override;
 
-    // What the GUI root keeps as form 14's listener.
-    virtual IGuiListener* guiListener() { return this; }
-    // Fills the caption table (42 entries).
-    virtual void initCaptions();
-    // The friend list the select action asks (null until the lobby sets it).
-    void setFriendList(IBaseSeatch* friends) { friends_ = friends; }
+    IGuiListener* guiListener() override { return this; }
+    void initCaptions() override;
+    void setFriendList(IBaseSeatch* friends) override { friends_ = friends; }
     IBaseSeatch* friendList() const { return friends_; }
 
     // ---- menus (each from the player's fresh record) ------------------------------
-    virtual void showFriendMenu(const Net::_tNetPlayerInfo& player);
-    virtual void showFriendMenu2(const Net::_tNetPlayerInfo& player);
-    virtual void showHundredPlayerMenu(const Net::_tNetPlayerInfo& player);
-    virtual void showHundredListMenu(const Net::_tNetPlayerInfo& player);
-    virtual void showGreenPlayerMenu(const Net::_tNetPlayerInfo& player);
-    virtual void showGreenListMenu(const Net::_tNetPlayerInfo& player);
-    virtual void showSingerVideoMenu(const Net::_tNetPlayerInfo& player);
-    virtual void showPrivateVideoMenu(const Net::_tNetPlayerInfo& player);
-    virtual void showRoomButtonMenu();
-    virtual void showPrivateMicMenu(const Net::_tNetPlayerInfo& me);
+    void showFriendMenu(const Net::_tNetPlayerInfo& player) override;
+    void showFriendMenu2(const Net::_tNetPlayerInfo& player) override;
+    void showHundredPlayerMenu(const Net::_tNetPlayerInfo& player) override;
+    void showHundredListMenu(const Net::_tNetPlayerInfo& player) override;
+    void showGreenPlayerMenu(const Net::_tNetPlayerInfo& player) override;
+    void showGreenListMenu(const Net::_tNetPlayerInfo& player) override;
+    void showSingerVideoMenu(const Net::_tNetPlayerInfo& player) override;
+    void showPrivateVideoMenu(const Net::_tNetPlayerInfo& player) override;
+    void showRoomButtonMenu() override;
+    void showPrivateMicMenu(const Net::_tNetPlayerInfo& me) override;
 
     // ---- the menu form's calls --------------------------------------------------------
     int onClickedMenuItem(int captionId) override;
     int onSelectPlayer(int userId) override;
 
-    // Puts the text on the desktop's clipboard as plain text.
-    virtual void copyToClipboard(const std::string& text);
+    void copyToClipboard(const std::string& text) override;
 
     // ---- item handlers -----------------------------------------------------------------
     void onAddFriend(CDataPack& pack);
@@ -143,10 +139,10 @@ private:
     Net::INetGameInfo* netInfo() const;
 
     IGuiApplication* gui_;
-    CShop* shop_;
+    IShop* shop_;
     Net::INet* net_;
     CGameInfo* gameInfo_;
-    CChat* chat_;
+    IChat* chat_;
     std::map<int, std::string> captions_;
     std::vector<_tMenuItem> items_;
     CPermissionManagerEx* permissions_;

@@ -1,29 +1,24 @@
-// The launcher's gift program, its configuration, the batch queue, the
-// special-effect chains and the utility functions. The lines themselves are
-// written in chat/GiftfxLines.cpp.
+// The launcher's gift program, its configuration, the batch queue and the
+// special-effect chains. The lines themselves are written in
+// chat/GiftfxLines.cpp.
 #include "chat/Giftfx.h"
 
-#include "app/AppContext.h"
-#include "app/FrameConfig.h"
-#include "app/FrameMedia.h"
-#include "app/GameLog.h"
+#include "common/AppContext.h"
+#include "common/FrameConfig.h"
+#include "common/FrameMedia.h"
+#include "common/GameLog.h"
 #include "machine/GameServices.h"
-#include "machine/StateInit.h"
+#include "store/ShopCatalogues.h"
+#include "machine/GameServiceFactory.h"
 #include "store/GameInfo.h"
-#include "store/TransGiftfx.h"
-#include "store/TransShowFacebook.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransGiftfx.h"
+#include "actions/TransShowFacebook.h"
+#include "machine/TransactionMgr.h"
 
 #include "base/Utility.h"
 #include "platform/Process.h"
 
 #include <tinyxml.h>
-
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -105,8 +100,8 @@ CGiftfx::Setup CGiftfx::Setup::of(const CAppContext* app) {
     return s;
 }
 
-CGiftfx::CGiftfx(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CChat* chat, CShop* shop,
-                 CChatSet* chatSet, Setup setup)
+CGiftfx::CGiftfx(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, IChat* chat, IShop* shop,
+                 IChatSet* chatSet, Setup setup)
     : net_(net),
       gui_(gui),
       gameInfo_(gameInfo),
@@ -208,6 +203,12 @@ void CGiftfx::leaveRoom() {
     mFirstGiftInRoom = false;
 }
 
+bool CGiftfx::takeFirstGiftInRoom() {
+    const bool first = mFirstGiftInRoom;
+    mFirstGiftInRoom = false;
+    return first;
+}
+
 // ---- special effects ------------------------------------------------------------------------
 
 int CGiftfx::nextTransactionNumber() { return gameInfo_ ? gameInfo_->nextBroadcastSeq() : 0; }
@@ -300,54 +301,9 @@ void CGiftfx::queueGiftfxSingleForCode(const GiftRecord& g, const GiftTexts& t) 
     startEffectLine(g, withPlace(t), kInRoomChat);
 }
 
-// ---- utilities ---------------------------------------------------------------------------------
-
-int showGuiMessageBox(GuiWindow owner, const char* text, const char* caption, int style, int kind, int extra) {
-    const CAppContext* app = CAppContext::existing();
-    if (!app || !app->gui)
-        return 0;
-    return app->gui->showMessageBox(owner, text, caption, style, kind, extra);
-}
-
-int showGuiTipBox(GuiWindow owner, const char* text, const char* caption, int icon, int kind) {
-    const CAppContext* app = CAppContext::existing();
-    if (!app || !app->gui)
-        return 0;
-    return app->gui->showTipBox(owner, text, caption, icon, kind);
-}
-
-std::string ipToString(uint32_t address) {
-    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xff) + "." +
-           std::to_string((address >> 8) & 0xff) + "." + std::to_string(address & 0xff);
-}
-
-std::vector<uint32_t> resolveHostAddresses(const char* host) {
-    std::vector<uint32_t> out;
-    char name[1024] = {};
-    if (host && *host) {
-        std::snprintf(name, sizeof name, "%s", host);
-    } else if (::gethostname(name, sizeof name - 1) != 0) {
-        return out;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(name, nullptr, &hints, &found) != 0)
-        return out;
-    for (const addrinfo* a = found; a; a = a->ai_next)
-        if (a->ai_family == AF_INET && a->ai_addr) {
-            const uint32_t v = ntohl(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
-            if (std::find(out.begin(), out.end(), v) == out.end())
-                out.push_back(v);
-        }
-    ::freeaddrinfo(found);
-    return out;
-}
-
 void installGiftfxFactory() {
-    gameServiceFactory().giftfx = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net, CChat* chat,
-                                     CShop* shop, CChatSet* chatSet) -> CGiftfx* {
-        return new CGiftfx(net, gui, gameInfo, chat, shop, chatSet);
+    gameServiceFactory().giftfx = [](IGuiApplication* gui, CGameInfo* gameInfo, Net::INet* net, IChat* chat,
+                                     IShop* shop, IChatSet* chatSet) -> std::unique_ptr<IGiftfx> {
+        return std::make_unique<CGiftfx>(net, gui, gameInfo, chat, shop, chatSet);
     };
 }

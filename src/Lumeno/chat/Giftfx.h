@@ -2,14 +2,15 @@
 // for every broadcast gift it has an animation for, keeps the batches of
 // received gifts whose lines the hundred-seat room writes frame by frame,
 // starts the special-effect chains that end in a gift line once the players
-// are known, and writes those lines (chat/GiftfxLines.cpp). It also hosts
-// the small GUI-box and address helpers at the end of this header.
+// are known, and writes those lines (chat/GiftfxLines.cpp).
 //
 // One instance lives in the game box from the start-up state to the release
 // state. Main thread only: every operation runs inside the game machine's
 // handlers; the gift program is a process of its own that gets nothing but
 // its command line.
 #pragma once
+
+#include "machine/ChatServices.h"
 
 #include "guikit/Guikit.h"
 #include "Netweave/INet.h"
@@ -22,25 +23,9 @@
 #include <vector>
 
 class CAppContext;
-class CChat;
-class CChatSet;
 class CGameInfo;
-class CShop;
 class IGuiApplication;
-
-// One gift of a broadcast batch, in the network layer's record order, or the
-// gift of a special effect (count 0, no names, pacing and step 0).
-struct GiftRecord {
-    int32_t giftId = 0;
-    int32_t total = 0;  // what the running total reaches at the end of the batch
-    int32_t count = 0;  // gifts in this sending
-    int32_t senderId = 0;
-    std::string senderName;
-    int32_t receiverId = 0;  // 0: the gift has no receiver
-    std::string receiverName;
-    int32_t pacing = 0;
-    int8_t step = 0;  // gifts per line
-};
+class IShop;
 
 // The network layer's flower record as a gift record.
 GiftRecord giftRecordOf(const Net::_tNetFlowerInfo& flower);
@@ -53,21 +38,13 @@ struct PendingGift {
     int32_t notShown = 0;
 };
 
-// The six texts a special-effect step carries to its line.
-enum GiftText { kGiftName, kGiftUnit, kGiftPicture, kGiftPlace, kGiftTime, kGiftRoomLabel, kGiftTextCount };
-using GiftTexts = std::array<std::string, kGiftTextCount>;
-
 // The gift numbers of the gift configuration (root "config", each "gift"
 // element's "id"): true, with `ids` replaced, when the text parses and has
 // that root; `ids` is left alone otherwise.
 bool readGiftEffectIds(const char* xml, std::set<int32_t>& ids);
 
-class CGiftfx {
+class CGiftfx : public IGiftfx {
 public:
-    // Place-naming props: their lines name a place instead of a receiver.
-    static constexpr int32_t kSpecialGift1 = 200001;
-    static constexpr int32_t kSpecialGift2 = 200002;
-    static bool isPlaceNaming(int32_t giftId) { return giftId == kSpecialGift1 || giftId == kSpecialGift2; }
     // Display modes of a special-effect line.
     static constexpr int kOnStage = 0;
     static constexpr int kInRoomChat = 1;
@@ -100,9 +77,9 @@ public:
     };
 
     // Starts the gift program with "0", then reads the gift configuration.
-    CGiftfx(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CChat* chat, CShop* shop, CChatSet* chatSet,
+    CGiftfx(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, IChat* chat, IShop* shop, IChatSet* chatSet,
             Setup setup = Setup::fromApplication());
-    virtual ~CGiftfx();
+    ~CGiftfx() override;
     CGiftfx(const CGiftfx&) = delete;
     CGiftfx& operator=(const CGiftfx&) = delete;
 
@@ -110,47 +87,33 @@ public:
     // file is missing or has no "config" root).
     void loadGiftConfig();
 
-    // ---- broadcast batches --------------------------------------------------------
+    // ---- IGiftfx (machine/ChatServices.h) ----
 
-    // Gifts and luxury gifts: the program for every record with an effect,
-    // then the records of the gift ranges queued.
-    virtual void playGiftfx(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift);
-    // Props, then stamps: their records queued; no program.
-    virtual void playGiftfx2(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift);
-    virtual void playGiftfx3(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift);
-    // One frame of the batch lines (the hundred-seat room's frames).
-    virtual void processPendingGifts(uint32_t elapsedMs);
-    virtual void clearGiftQueue();
-    // A room's login starts: the batches the lobby queued are not that
-    // room's to show and go; those that come during the login stay.
-    virtual void beginRoomLogin();
-    // A room is entered or left: on entry the first-gift flag is set and the
-    // queue kept; on exit the queue is emptied and the flag cleared.
-    virtual void enterRoom();
-    virtual void leaveRoom();
+    void playGiftfx(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) override;
+    void playGiftfx2(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) override;
+    void playGiftfx3(const std::vector<Net::_tNetFlowerInfo>& gifts, bool showGift) override;
+    void processPendingGifts(uint32_t elapsedMs) override;
+    void clearGiftQueue() override;
+    void beginRoomLogin() override;
+    void enterRoom() override;
+    void leaveRoom() override;
+    bool takeFirstGiftInRoom() override;
 
-    // ---- special effects ----------------------------------------------------------
-
-    // A special-effect gift of the gift, prop or stamp catalogue: its chain
-    // of players' records and lines starts when the catalogue knows it.
-    virtual void queueShowFacebook(int32_t giftId, const std::string& time, int mode, int32_t senderId,
-                                   int32_t receiverId, int32_t total, const std::string& roomLabel);
-    virtual void queueShowFacebook2(int32_t giftId, const std::string& time, int mode, int32_t senderId,
-                                    int32_t receiverId, int32_t total, const std::string& roomLabel);
-    virtual void queueShowFacebook3(int32_t giftId, const std::string& time, int mode, int32_t senderId,
-                                    int32_t receiverId, int32_t total, const std::string& roomLabel);
-    // The chain's steps: each starts one line's wait for its players. The
-    // texts' place is empty, except in the ...ForCode steps (the room label).
-    virtual void queueGiftfxFirst(const GiftRecord& gift, const GiftTexts& texts);
-    virtual void queueGiftfxSecond(const GiftRecord& gift, const GiftTexts& texts);
-    virtual void queueGiftfxSingle(const GiftRecord& gift, const GiftTexts& texts);
-    virtual void queueGiftfxFirstForCode(const GiftRecord& gift, const GiftTexts& texts);
-    virtual void queueGiftfxSecondForCode(const GiftRecord& gift, const GiftTexts& texts);
-    virtual void queueGiftfxSingleForCode(const GiftRecord& gift, const GiftTexts& texts);
-    // Writes one special-effect line in its display mode.
-    virtual void addUserInfoAddWealthAndSinger(const GiftRecord& gift, const Net::_tNetPlayerInfo& sender,
-                                               const Net::_tNetPlayerInfo& receiver, int mode,
-                                               const GiftTexts& texts);
+    void queueShowFacebook(int32_t giftId, const std::string& time, int mode, int32_t senderId, int32_t receiverId,
+                           int32_t total, const std::string& roomLabel) override;
+    void queueShowFacebook2(int32_t giftId, const std::string& time, int mode, int32_t senderId,
+                            int32_t receiverId, int32_t total, const std::string& roomLabel) override;
+    void queueShowFacebook3(int32_t giftId, const std::string& time, int mode, int32_t senderId,
+                            int32_t receiverId, int32_t total, const std::string& roomLabel) override;
+    void queueGiftfxFirst(const GiftRecord& gift, const GiftTexts& texts) override;
+    void queueGiftfxSecond(const GiftRecord& gift, const GiftTexts& texts) override;
+    void queueGiftfxSingle(const GiftRecord& gift, const GiftTexts& texts) override;
+    void queueGiftfxFirstForCode(const GiftRecord& gift, const GiftTexts& texts) override;
+    void queueGiftfxSecondForCode(const GiftRecord& gift, const GiftTexts& texts) override;
+    void queueGiftfxSingleForCode(const GiftRecord& gift, const GiftTexts& texts) override;
+    void addUserInfoAddWealthAndSinger(const GiftRecord& gift, const Net::_tNetPlayerInfo& sender,
+                                       const Net::_tNetPlayerInfo& receiver, int mode,
+                                       const GiftTexts& texts) override;
 
     // ---- pieces of the lines --------------------------------------------------------
 
@@ -192,9 +155,9 @@ private:
     Net::INet* net_ = nullptr;
     IGuiApplication* gui_ = nullptr;
     CGameInfo* gameInfo_ = nullptr;
-    CChat* chat_ = nullptr;
-    CShop* shop_ = nullptr;
-    CChatSet* chatSet_ = nullptr;
+    IChat* chat_ = nullptr;
+    IShop* shop_ = nullptr;
+    IChatSet* chatSet_ = nullptr;
     Setup setup_;
     std::list<PendingGift> mPendingGifts;
     bool mShowGift = true;
@@ -204,16 +167,6 @@ private:
     std::set<int32_t> mEffectIds;
     std::vector<int> mRunning;  // process ids of the gift programs started
 };
-
-// The GUI root's message box and tip box with the caller's values; nothing
-// without a GUI root.
-int showGuiMessageBox(GuiWindow owner, const char* text, const char* caption, int style, int kind, int extra);
-int showGuiTipBox(GuiWindow owner, const char* text, const char* caption, int icon, int kind);
-// Dotted decimal text of an IPv4 address in host byte order.
-std::string ipToString(uint32_t address);
-// The host's IPv4 addresses in host byte order (null or empty: this host);
-// empty when the name cannot be resolved.
-std::vector<uint32_t> resolveHostAddresses(const char* host);
 
 // Installs the launcher's creator in the initial state's service factory.
 void installGiftfxFactory();

@@ -3,14 +3,15 @@
 // sender, place, receiver and gift on the stage or in a chat window.
 #include "chat/Giftfx.h"
 
-#include "app/GameLog.h"
-#include "app/XmlEscape.h"
+#include "common/GameLog.h"
+#include "common/XmlEscape.h"
 #include "chat/Chat.h"
 #include "chat/ChatMarkup.h"
 #include "chat/ChatStyles.h"
 #include "chat/IMOperater.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "machine/GameServices.h"
+#include "store/ShopCatalogues.h"
 #include "store/GameInfo.h"
 
 #include <algorithm>

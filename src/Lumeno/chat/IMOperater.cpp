@@ -1,12 +1,12 @@
 #include "chat/IMOperater.h"
 
 #include "chat/ChatMarkup.h"
-#include "app/GameLog.h"
-#include "gui/GuiRows.h"
+#include "common/GameLog.h"
+#include "store/GuiRows.h"
 #include "store/GameInfo.h"
-#include "store/TransRoomPublicChat.h"
-#include "store/TransSendGift.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransRoomPublicChat.h"
+#include "actions/TransSendGift.h"
+#include "machine/TransactionMgr.h"
 
 #include "guikit/Guikit.h"
 

@@ -15,6 +15,7 @@
 #include "chat/ChatLineOrder.h"
 #include "chat/ChatMsgInfo.h"
 #include "chat/ChatStyles.h"
+#include "actions/ChatOperator.h"
 
 #include "Netweave/INet.h"
 
@@ -28,7 +29,7 @@ class IGuiApplication;
 class TiXmlDocument;
 class TiXmlElement;
 
-class CIMOperater {
+class CIMOperater : public IChatOperator {
 public:
     // Targets of appendPlayerBadges: room chat channels 0 to 2, the
     // loudspeaker window and the lobby window.
@@ -39,17 +40,12 @@ public:
         kBadgesSpeaker = 4,
         kBadgesLobby = 5
     };
-    // The room chat window's channels, and the loudspeaker window's number.
-    static constexpr int kPrivateChannel = 0;
-    static constexpr int kFamilyChannel = 1;
-    static constexpr int kRoomChannel = 2;
-    static constexpr int kSpeakerChannel = 3;
     // Line flags of the lines laid out here.
     static constexpr int kPlainLineFlag = 0;
     static constexpr int kUserChatLineFlag = 1;
 
     CIMOperater(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo);
-    virtual ~CIMOperater();
+    ~CIMOperater() override;
 
     // Reads the SysFont fonts of the style file, then the animated faces of
     // the list (neither when the style file cannot be parsed).
@@ -103,17 +99,14 @@ public:
 
     // ---- private-microphone offers ------------------------------------------------
 
-    // The lines of the private microphones in the private channel, each
-    // about one user (the owner, or the requester), written once that user's
-    // record has arrived: the watch line offers "watch:<id>", the invitation
-    // line "invite:Y:<id>" and "invite:N:<id>", the request line
-    // "request:Y:<id>" and "request:N:<id>". A user id of 0 writes nothing.
+    // The lines of the private microphones (IChatOperator), written once
+    // the user's record has arrived. A user id of 0 writes nothing.
     void queueWatchPrivateMic(int userId);
     void queueInvitePrivateMic(int userId);
     void queueRequestPrivateMic(int userId);
-    virtual void showWatchPrivateMic(const Net::_tNetPlayerInfo& player);
-    virtual void showInvitePrivateMic(const Net::_tNetPlayerInfo& player);
-    virtual void showRequestPrivateMic(const Net::_tNetPlayerInfo& player);
+    void showWatchPrivateMic(const Net::_tNetPlayerInfo& player) override;
+    void showInvitePrivateMic(const Net::_tNetPlayerInfo& player) override;
+    void showRequestPrivateMic(const Net::_tNetPlayerInfo& player) override;
     // The end-of-line flags of these lines: the watch line, the two with answers.
     static constexpr int kWatchLineFlag = 0;
     static constexpr int kAnswerLineFlag = 54;
@@ -123,11 +116,11 @@ public:
     CChatLineOrder& lineOrder() { return order_; }
     // Draws the waiting lines whose records came or whose wait ran out.
     void drawDueLines() { order_.drawDue(); }
-    // A waiting line is handed its players (the transactions call this).
-    void playersKnown(uint32_t ticket, const Net::_tNetPlayerInfo& receiver, const Net::_tNetPlayerInfo& sender) {
+    void playersKnown(uint32_t ticket, const Net::_tNetPlayerInfo& receiver,
+                      const Net::_tNetPlayerInfo& sender) override {
         order_.playersKnown(ticket, receiver, sender);
     }
-    bool isLineWaiting(uint32_t ticket) const { return order_.isWaiting(ticket); }
+    bool isLineWaiting(uint32_t ticket) const override { return order_.isWaiting(ticket); }
 
     const ChatFonts& fonts() const { return fonts_; }
     const AnimatedFaces& animatedFaces() const { return faces_; }

@@ -1,9 +1,9 @@
 // The private-microphone lines of the room chat window's private channel.
 #include "chat/IMOperater.h"
 
-#include "app/GameLog.h"
-#include "store/TransPrivateMic.h"
-#include "store/TransactionMgr.h"
+#include "common/GameLog.h"
+#include "actions/TransPrivateMic.h"
+#include "machine/TransactionMgr.h"
 
 #include "guikit/Guikit.h"
 

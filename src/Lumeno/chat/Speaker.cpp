@@ -7,8 +7,8 @@
 #include "chat/ChatStyles.h"
 #include "chat/IMOperater.h"
 #include "chat/SpeakerSet.h"
-#include "app/GameLog.h"
-#include "app/WordFilter.h"
+#include "common/GameLog.h"
+#include "common/WordFilter.h"
 #include "gui/GuiEvents.h"
 
 #include "guikit/Guikit.h"
@@ -54,7 +54,7 @@ void CSpeaker::update() { operator_->drawDueLines(); }
 // ---- lines ------------------------------------------------------------------------
 
 void CSpeaker::showSpeakerLine(int kind, int senderId, const std::string& senderName, int roomId,
-                               const std::string& text, CSpeakerSet* settings, const SpeakerSound& sound,
+                               const std::string& text, ISpeakerSet* settings, const SpeakerSound& sound,
                                const char* logFormat) {
     std::unique_ptr<_tChatMsgInfo> record(new _tChatMsgInfo);
     clearChatMsgInfo(*record);
@@ -79,24 +79,24 @@ void CSpeaker::showSpeakerLine(int kind, int senderId, const std::string& sender
 }
 
 void CSpeaker::onChat2All(int senderId, const std::string& senderName, const std::string& text,
-                          CSpeakerSet* settings) {
+                          ISpeakerSet* settings) {
     showSpeakerLine(kBigSpeaker, senderId, senderName, 0, text, settings, mBigSpeakerSound,
                     "Chat2All.getVoice：%d, mBigSpeakerSound.sound_name:%s, mBigSpeakerSound.sound_file: %s.");
 }
 
 void CSpeaker::onChat2Lobby(int senderId, const std::string& senderName, int roomId, const std::string& text,
-                            CSpeakerSet* settings) {
+                            ISpeakerSet* settings) {
     showSpeakerLine(
         kSmallSpeaker, senderId, senderName, roomId, text, settings, mSmallSpeakerSound,
         "Chat2Lobby.getVoice：%d, mSmallSpeakerSound.sound_name:%s, mSmallSpeakerSound.sound_file: %s.");
 }
 
-void CSpeaker::showSystemSpeaker(const std::string& elements, CSpeakerSet* settings) {
+void CSpeaker::showSystemSpeaker(const std::string& elements, ISpeakerSet* settings) {
     onChat2All(kSystemSpeakerId, kSystemSpeakerName, chatmarkup::kHead + elements + chatmarkup::kTail, settings);
 }
 
-void CSpeaker::onSystemSpeakLuck(const Net::_tNetPlayerInfo& player, CChat* chat, const std::string& text,
-                                 CSpeakerSet* settings) {
+void CSpeaker::onSystemSpeakLuck(const Net::_tNetPlayerInfo& player, IChat* chat, const std::string& text,
+                                 ISpeakerSet* settings) {
     GAME_LOG(GAME_TAG, "CSpeaker::onSystemSpeakLuck start");
     std::string elements;
     if (chat) {

@@ -4,39 +4,29 @@
 // start-up state creates both objects. Main thread only.
 #pragma once
 
+#include "machine/ChatServices.h"
+
 #include <functional>
 #include <string>
 
 class IGuiApplication;
 
-class CFaces {
+class CFaces : public IFaces {
 public:
-    // The three texts of a picked face, in the order the picker gives them.
-    struct _tFaceInfo {
-        std::string first;
-        std::string second;
-        std::string third;
-    };
-    using FaceCallback = std::function<void(const _tFaceInfo*)>;
-
-    virtual ~CFaces() = default;
-    void setFaceCallback(FaceCallback callback) { callback_ = std::move(callback); }
-    // Hands the face to the callback installed last; nothing without one.
-    void selectFace(const char* first, const char* second, const char* third);
+    void setFaceCallback(FaceCallback callback) override { callback_ = std::move(callback); }
+    void selectFace(const char* first, const char* second, const char* third) override;
 
 private:
     FaceCallback callback_;
 };
 
-class CSpeakerSend {
+class CSpeakerSend : public ISpeakerSend {
 public:
     explicit CSpeakerSend(IGuiApplication* gui = nullptr) : gui_(gui) {}
-    virtual ~CSpeakerSend() = default;
-    // The face goes into the loudspeaker input, when it exists.
-    virtual void onSelectFace(const CFaces::_tFaceInfo* face);
-    // A callback for CFaces that inserts into this input.
-    CFaces::FaceCallback faceCallback() {
-        return [this](const CFaces::_tFaceInfo* face) { onSelectFace(face); };
+    ~CSpeakerSend() override = default;
+    void onSelectFace(const IFaces::_tFaceInfo* face) override;
+    IFaces::FaceCallback faceCallback() override {
+        return [this](const IFaces::_tFaceInfo* face) { onSelectFace(face); };
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "chat/UserPartial.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 
 #include "guikit/Guikit.h"
 

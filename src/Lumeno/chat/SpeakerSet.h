@@ -4,20 +4,20 @@
 // The start-up state creates it. Main thread only.
 #pragma once
 
+#include "machine/ChatServices.h"
+
 #include <string>
 
 class IGuiApplication;
 
-class CSpeakerSet {
+class CSpeakerSet : public ISpeakerSet {
 public:
     explicit CSpeakerSet(IGuiApplication* gui = nullptr) : gui_(gui) {}
-    virtual ~CSpeakerSet() = default;
+    ~CSpeakerSet() override = default;
 
-    virtual void loadUserPartial(const std::string& path);
-    // 0, or -1 (logged) when the file could not be written.
-    virtual int saveUserPartial(bool voice);
-    // Loudspeaker messages play their sound.
-    virtual bool voiceOn() const { return voice_; }
+    void loadUserPartial(const std::string& path) override;
+    int saveUserPartial(bool voice) override;
+    bool voiceOn() const override { return voice_; }
     const std::string& path() const { return path_; }
 
 private:

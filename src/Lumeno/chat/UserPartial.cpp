@@ -1,7 +1,7 @@
 #include "chat/UserPartial.h"
 
-#include "app/FrameConfig.h"
-#include "app/GameLog.h"
+#include "common/FrameConfig.h"
+#include "common/GameLog.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,10 +2,10 @@
 
 #include "av/IAv.h"
 
-#include "app/AppContext.h"
-#include "app/FrameConfig.h"
-#include "app/FrameMedia.h"
-#include "app/GameLog.h"
+#include "common/AppContext.h"
+#include "common/FrameConfig.h"
+#include "common/FrameMedia.h"
+#include "common/GameLog.h"
 #include "base/Utility.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"

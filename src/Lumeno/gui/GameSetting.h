@@ -7,7 +7,8 @@
 // sound-setting form. Main thread only.
 #pragma once
 
-#include "gui/GuiRows.h"
+#include "machine/GameServices.h"
+#include "store/GuiRows.h"
 #include "guikit/Guikit.h"
 
 #include <functional>
@@ -69,7 +70,7 @@ struct LineEffectSettings {
     int reverbVolume = 0;
 };
 
-class CGameSetting : public IGuiSetSound::IListener {
+class CGameSetting : public IGameSetting {
 public:
     CGameSetting(Av::IAvSetup* av, IGuiApplication* gui, CGameInfo* gameInfo);
     // The same over operations it keeps (null: no facade).
@@ -81,12 +82,8 @@ public:
     int onVolumeChanged(const float values[4]) override;
     int onSave() override;
 
-    // Loads the setup, shows it on the setup form and applies it; false when
-    // the facade or the GUI root is absent.
-    bool loadSettings(int userId);
-    // Takes the setup form's values, writes the files and applies them.
-    // Nothing without a user id, a GUI root or the setup form.
-    void saveSettings(int userId);
+    bool loadSettings(int userId) override;
+    void saveSettings(int userId) override;
     LineEffectSettings loadLineEffectIni() const;
     // Writes the effect keys for preset index 0..2 ("KTV", "HIFI", "CD"),
     // naming the preset in presetName; other indexes write nothing.
@@ -94,8 +91,7 @@ public:
                            std::string& presetName) const;
     // Writes the application's stage switch into the configuration file.
     void saveDisableStage() const;
-    // Hides the sound-setting form when it is shown.
-    void onLeaveRoom();
+    void onLeaveRoom() override;
 
     // The first load of a program run applies the effect defaults.
     static void setFirstLoadOfRun(bool first);

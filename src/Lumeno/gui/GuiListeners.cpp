@@ -1,8 +1,8 @@
 #include "gui/GuiListeners.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "gui/GuiMgr.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 
 #include "base/DataPack.h"
 

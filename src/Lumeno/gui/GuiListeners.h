@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gui/GuiEvents.h"
-#include "store/MsgHandler.h"
+#include "common/MsgHandler.h"
 
 #include "guikit/Guikit.h"
 

@@ -1,10 +1,10 @@
 #include "gui/GuiListenersRoom.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "gui/GuiMgr.h"
-#include "gui/GuiRows.h"
-#include "gui/ListRecords.h"
-#include "app/RendererModule.h"
+#include "store/GuiRows.h"
+#include "store/ListRecords.h"
+#include "common/RendererModule.h"
 
 #include <cstring>
 #include <map>

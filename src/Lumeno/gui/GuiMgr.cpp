@@ -1,8 +1,10 @@
 #include "gui/GuiMgr.h"
 
 #include "gui/FriendList.h"
-#include "store/MsgCenter.h"
-#include "machine/StateInit.h"
+#include "gui/RoomManager.h"
+#include "gui/RoomManagerEvents.h"
+#include "common/MsgCenter.h"
+#include "machine/GameServiceFactory.h"
 
 CGuiFormRegistry::CGuiFormRegistry(IGuiApplication* gui)
     : login(new CGuiLogin),
@@ -158,6 +160,17 @@ bool CGuiFormRegistry::songSelectOnDrag(uint32_t) {
 
 void installGuiBridgeFactories() {
     GameServiceFactory& f = gameServiceFactory();
-    f.guiMgr = [](IGuiApplication* gui) -> CGuiMgr* { return new CGuiFormRegistry(gui); };
-    f.friendList = [](IGuiApplication* gui) -> CFriendList* { return new CFriendListListener(gui); };
+    f.guiMgr = [](IGuiApplication* gui) -> std::unique_ptr<CGuiMgr> {
+        return std::make_unique<CGuiFormRegistry>(gui);
+    };
+    f.friendList = [](IGuiApplication* gui) -> std::unique_ptr<CFriendList> {
+        return std::make_unique<CFriendListListener>(gui);
+    };
+    f.roomManager = [](IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo,
+                       CPermissionManagerEx* permissions, IChat* chat,
+                       CGuiMgr* guiMgr) -> std::unique_ptr<IRoomManager> {
+        auto manager = std::make_unique<CRoomManager>(gui, net, gameInfo, permissions, chat, guiMgr);
+        manager->setEvents(roomManagerEventsToMachine());
+        return manager;
+    };
 }

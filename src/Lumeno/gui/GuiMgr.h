@@ -101,6 +101,6 @@ private:
     IGuiApplication* root_;
 };
 
-// Installs the creators of the registry and of the friend list into the
-// initial state's service factory.
+// Installs the creators of the registry, of the friend list and of the
+// room-manager form's listener into the initial state's service factory.
 void installGuiBridgeFactories();

@@ -1,6 +1,6 @@
 #include "gui/GuiRootActions.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 
 GuiWindow GuiRootActions::owner() const {
     if (CAppContext* app = CAppContext::existing())

@@ -3,7 +3,7 @@
 // forms the library does not offer do nothing.
 #pragma once
 
-#include "gui/GuiActions.h"
+#include "actions/GuiActions.h"
 
 #include "guikit/Guikit.h"
 

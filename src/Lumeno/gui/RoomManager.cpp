@@ -1,16 +1,16 @@
 #include "gui/RoomManager.h"
 
-#include "chat/Chat.h"
-#include "app/AppContext.h"
-#include "app/FrameMedia.h"
+#include "machine/ChatServices.h"
+#include "common/AppContext.h"
+#include "common/FrameMedia.h"
 #include "store/GameInfo.h"
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransClickBtnRoomBlackAdd.h"
-#include "store/TransClickBtnSetPermission.h"
-#include "store/TransClickMemberMgrItem.h"
-#include "store/TransCommon.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransClickBtnRoomBlackAdd.h"
+#include "actions/TransClickBtnSetPermission.h"
+#include "actions/TransClickMemberMgrItem.h"
+#include "actions/TransCommon.h"
+#include "machine/TransactionMgr.h"
 #include "base/DataPack.h"
 #include "base/Utility.h"
 #include "platform/Path.h"
@@ -61,7 +61,7 @@ RoomManagerContext RoomManagerContext::fromApplication() {
 }
 
 CRoomManager::CRoomManager(IGuiApplication* root, Net::INet* network, CGameInfo* store,
-                           CPermissionManagerEx* rights, CChat* chatLines, CGuiMgr* registry)
+                           CPermissionManagerEx* rights, IChat* chatLines, CGuiMgr* registry)
     : gui(root),
       net(network),
       gameInfo(store),
@@ -237,6 +237,11 @@ void CRoomManager::onMessage(int id, CDataPack* data) {
 }
 
 // Operations of the room states.
+
+void CRoomManager::closeManagePanel() {
+    if (IGuiRoomManager* f = form())
+        f->close();
+}
 
 void CRoomManager::openManagePanel() {
     const int role = myRole();

@@ -9,8 +9,9 @@
 // when there is none. Main thread only.
 #pragma once
 
-#include "gui/ListRecords.h"
-#include "store/MsgHandler.h"
+#include "common/MsgHandler.h"
+#include "machine/GameServices.h"
+#include "store/ListRecords.h"
 #include "guikit/Guikit.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class CChat;
+class IChat;
 class CGameInfo;
 class CGuiMgr;
 class CPermissionManagerEx;
@@ -97,10 +98,10 @@ struct RoomManagerContext {
     static RoomManagerContext fromApplication();
 };
 
-class CRoomManager : public IGuiRoomManager::IListener, public CMsgHandler {
+class CRoomManager : public IRoomManager {
 public:
     CRoomManager(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, CPermissionManagerEx* permissions,
-                 CChat* chat, CGuiMgr* guiMgr);
+                 IChat* chat, CGuiMgr* guiMgr);
     ~CRoomManager() override = default;
 
     // The links the program sets up beside the constructor's.
@@ -139,29 +140,30 @@ public:
     // Message 1: the address of a refreshed GuiUserInfo.
     void onMessage(int id, CDataPack* data) override;
 
-    // Operations of the room states.
-    void openManagePanel();
-    void showRoomInfo();
-    void showRoomMessage();
+    // Operations of the room states (IRoomManager).
+    void openManagePanel() override;
+    void closeManagePanel() override;
+    void showRoomInfo() override;
+    void showRoomMessage() override;
     // The flat rows of the member list and of the application and black lists.
     static RoomMemberRow memberRowOf(const RoomMemberEntry& entry);
     static RoomUserRow userRowOf(const RoomApplyEntry& entry);
-    void fillMemberRecord(const RoomMemberEntry& entry);
-    void fillApplyRecord(const RoomApplyEntry& entry);
-    void fillBlackRecord(const RoomApplyEntry& entry);
-    void applyRoomSettings(const RoomPanelSettings* settings, const char* nameBefore);
-    void queueCommand6(int userId);
-    void queueCommand13(int userId, int roleCode);
-    void queueSetRole(int userId, int roleCode);
-    void onMessageBoxResult(int roleCode);
-    void applyCommand14(const std::vector<RoomAuditEntry>& entries, bool approve);
+    void fillMemberRecord(const RoomMemberEntry& entry) override;
+    void fillApplyRecord(const RoomApplyEntry& entry) override;
+    void fillBlackRecord(const RoomApplyEntry& entry) override;
+    void applyRoomSettings(const RoomPanelSettings* settings, const char* nameBefore) override;
+    void queueCommand6(int userId) override;
+    void queueCommand13(int userId, int roleCode) override;
+    void queueSetRole(int userId, int roleCode) override;
+    void onMessageBoxResult(int roleCode) override;
+    void applyCommand14(const std::vector<RoomAuditEntry>& entries, bool approve) override;
 
     // Members, in order.
     IGuiApplication* gui;
     Net::INet* net;
     CGameInfo* gameInfo;
     CPermissionManagerEx* permissions;
-    CChat* chat;
+    IChat* chat;
     void* reserved = nullptr;
     CGuiMgr* guiMgr;
 

@@ -1,13 +1,13 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
-#include "app/XmlEscape.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
+#include "common/XmlEscape.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
 #include "gui/GuiRootActions.h"
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 #include "store/GameInfo.h"
 
 #include "base/Utility.h"
@@ -66,7 +66,7 @@ IGuiActions* guiActions(IGuiApplication* gui) {
 }
 
 Net::_tNetPlayerInfo myPlayer(const GameBox* b) {
-    const CGameInfo* store = b ? b->gameInfo : nullptr;
+    const CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (store && store->netGameInfo)
         if (const Net::_tNetPlayerInfo* me = store->netGameInfo->getMyPlayerInfo())
             return *me;

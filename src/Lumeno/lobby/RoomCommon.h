@@ -32,10 +32,7 @@ extern bool g_bPracticeRoom;
 
 namespace rooms {
 
-// The room codes: hundred-seat room, practice room; the role of a user who
-// holds no role in a room.
-constexpr int32_t kHundredSeatRoom = 0;
-constexpr int32_t kPracticeRoom = 2;
+// The role of a user who holds no role in a room.
 constexpr int32_t kNoRoomRole = 1005;
 // Gift and stamp ids: the shop's gifts, the two fireworks props, the stamp
 // entry of the gift list, the stamps.

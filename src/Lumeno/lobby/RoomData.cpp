@@ -2,10 +2,10 @@
 // the host overlay of room chat messages.
 #include "lobby/RoomData.h"
 
-#include "app/AppContext.h"
-#include "app/FrameMedia.h"
+#include "common/AppContext.h"
+#include "common/FrameMedia.h"
 #include "base/Utility.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "net/DownloadUtil.h"
 #include "net/Shop.h"
 #include "store/GameInfo.h"
@@ -23,7 +23,7 @@ void makeRoomRow(const Net::_tNetRoomInfo& room, CRoomData& row) {
     row = CRoomData{};
     row.id = room.roomIdx;
     copyGuiText(row.name, room.roomName.c_str());
-    row.roomClass = room.roomType == 0 ? kOrdinaryRoomCode : kOtherRoomCode;
+    row.roomClass = room.roomType == Net::kHundredSeatRoom ? kOrdinaryRoomCode : kOtherRoomCode;
     row.userCount = room.userCount;
     row.counter2 = room.counter2;
     row.counter3 = room.counter3;
@@ -71,7 +71,7 @@ void startPictureDownload(CGameInfo* store, const std::string& address, const st
         downloads->addDownload(address, target, std::string(), kind);
 }
 
-CatalogueEntry findGiftOrProp(CShop* shop, int32_t giftId) {
+CatalogueEntry findGiftOrProp(IShop* shop, int32_t giftId) {
     CatalogueEntry entry;
     if (!shop)
         return entry;

@@ -5,7 +5,7 @@
 // any thread (no state).
 #pragma once
 
-#include "gui/ListRecords.h"
+#include "store/ListRecords.h"
 
 #include "Netweave/INet.h"
 
@@ -13,7 +13,7 @@
 #include <string>
 
 class CGameInfo;
-class CShop;
+class IShop;
 
 namespace roomdata {
 
@@ -65,7 +65,7 @@ struct CatalogueEntry {
     std::string picture;
     int32_t price = 0;
 };
-CatalogueEntry findGiftOrProp(CShop* shop, int32_t giftId);
+CatalogueEntry findGiftOrProp(IShop* shop, int32_t giftId);
 
 // The ranking period of a date text "YYYY-MM-DD": "YYYY年MM月"; empty when the
 // text is shorter than 7 characters.

@@ -1,18 +1,18 @@
 #include "lobby/RoomMics.h"
 
-#include "app/AppContext.h"
-#include "app/GameLog.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "gui/RoomManager.h"
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransSelectPlayer.h"
-#include "store/TransShowMenu.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransSelectPlayer.h"
+#include "actions/TransShowMenu.h"
+#include "machine/TransactionMgr.h"
 
 #include "av/IAv.h"
 
@@ -178,7 +178,7 @@ void showHundredSeatQueue(const GameBox* b, const std::vector<Net::_tNetRoomPane
         control->clearMicOrderRows();
     if (queue.empty()) {
         if (b)
-            postHostMessage(b->hostHelp, HOST_MSG_MIC_ORDER, nullptr);
+            postHostMessage(b->hostHelp.get(), HOST_MSG_MIC_ORDER, nullptr);
         return;
     }
     bool mine = false;
@@ -239,12 +239,12 @@ void updateQueueUser(const GameBox* b, const Net::_tNetRoomPanelMicOrderInfo& en
 
 void selectPlayer(const GameBox* b, int32_t userId) {
     const bool notMe = userId != myPlayer(b).playerIdx;
-    handOver(new CTransSelectPlayer(b ? b->net : nullptr, guiActions(appGui(b)), b ? b->chat : nullptr, userId,
-                                    notMe, true));
+    handOver(new CTransSelectPlayer(b ? b->net : nullptr, guiActions(appGui(b)), b ? b->chat.get() : nullptr,
+                                    userId, notMe, true));
 }
 
 void showPlayerMenu(const GameBox* b, int kind, int32_t userId) {
-    handOver(new CTransShowMenu(b ? b->net : nullptr, b ? b->gameMenu : nullptr, kind, userId));
+    handOver(new CTransShowMenu(b ? b->net : nullptr, b ? b->gameMenu.get() : nullptr, kind, userId));
 }
 
 void openManagement(const GameBox* b, bool hundredSeat) {

@@ -3,10 +3,10 @@
 #include "lobby/RoomCommon.h"
 
 #include "chat/Chat.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "gui/RoomManager.h"
 #include "store/GameInfo.h"
-#include "store/TransactionEvent.h"
+#include "machine/TransactionEvent.h"
 
 #include <algorithm>
 #include <cstdio>

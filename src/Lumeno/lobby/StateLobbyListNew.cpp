@@ -1,10 +1,10 @@
 #include "lobby/StateLobbyListNew.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "machine/GameServices.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "lobby/StateLobbyNew.h"
-#include "machine/StateLoginNew.h"
+#include "lobby/StateLoginNew.h"
 #include "store/PermissionManagerEx.h"
 
 #include <cstring>

@@ -1,17 +1,18 @@
 #include "lobby/StateLobbyNew.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "store/GameInfo.h"
 #include "chat/Chat.h"
 #include "chat/GameMenu.h"
 #include "machine/GameServices.h"
+#include "stage/AvListener.h"
 #include "gui/GameSetting.h"
-#include "gui/GuiRows.h"
-#include "app/RendererModule.h"
+#include "store/GuiRows.h"
+#include "common/RendererModule.h"
 #include "chat/Speaker.h"
-#include "machine/StateInit.h"
-#include "machine/StateLoginNew.h"
-#include "store/TransLogoutGame.h"
+#include "machine/GameServiceFactory.h"
+#include "lobby/StateLoginNew.h"
+#include "actions/TransLogoutGame.h"
 #include "lobby/RoomCommon.h"
 
 #include "platform/Process.h"
@@ -110,16 +111,17 @@ void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlay
         if (b->net)
             b->net->getBagInfo(player.playerIdx);
         if (!lobby.broadcastText.empty() && b->speaker)
-            b->speaker->showSystemSpeaker(lobby.broadcastText, b->speakerSet);
+            b->speaker->showSystemSpeaker(lobby.broadcastText, b->speakerSet.get());
         if (const auto& make = gameServiceFactory().gameMenu) {
-            delete b->gameMenu;
-            b->gameMenu = make(b->gui, b->gameInfo, b->chat, b->permissions, b->shop, b->net);
+            b->gameMenu.reset();
+            b->gameMenu =
+                make(b->gui, b->gameInfo.get(), b->chat.get(), b->permissions.get(), b->shop.get(), b->net);
             if (b->gameMenu) {
                 if (b->gui)
                     if (IGuiListener* listener = b->gameMenu->guiListener())
                         b->gui->registerListener(GUI_FORM_GAME_MENU, listener);
                 b->gameMenu->initCaptions();
-                b->gameMenu->setFriendList(b->friendSearch);
+                b->gameMenu->setFriendList(b->friendSearch.get());
             }
         }
     }
@@ -132,25 +134,22 @@ void CStateLobbyNew::init() {
     if (!b)
         return;
     IGuiApplication* gui = b->gui;
-    CGameInfo* store = b->gameInfo;
+    CGameInfo* store = b->gameInfo.get();
 
     // The resource updater, made once; it lives as long as the process.
     if (!b->update)
         if (const auto& make = gameServiceFactory().update)
-            b->update = make(b->permissions, gui, b->shop);
+            b->update = make(b->permissions.get(), gui, b->shop.get());
     // The A/V listener, made once; its first initialisation loads the grade
     // script.
     if (!b->avListener)
-        b->avListener = new Av::CAvListener(gui, b->chat, b->hostHelp, store);
-    if (!b->avListener->initialised) {
-        b->avListener->initialised = true;
-        b->avListener->runComboScript();
-    }
+        b->avListener = std::make_unique<Av::CAvListener>(gui, b->chat.get(), b->hostHelp.get(), store);
+    b->avListener->facadeStarted();
     // The A/V facade, made once with the listener (the program installs its
     // maker; without one, or when it fails, the rooms go on without sound).
     if (!b->av)
         if (const auto& make = gameServiceFactory().av) {
-            if ((b->av = make(b->avListener)))
+            if ((b->av = make(b->avListener.get())))
                 b->av->setListenerOption(1);
             else
                 GAME_LOG(ERROR_GAME_TAG, "CStateLobby - the A/V facade could not be made");
@@ -158,12 +157,12 @@ void CStateLobbyNew::init() {
     // The song library, made once; it stays in the box to the end.
     if (!b->guiSong)
         if (const auto& make = gameServiceFactory().guiSong)
-            if ((b->guiSong = make(gui, b->net, store, b->chat)) && gui)
-                gui->registerListener(GUI_FORM_SONG, b->guiSong);
-    delete b->gameSetting;
-    b->gameSetting = new CGameSetting(Av::makeAvSetup(b->av), gui, store);
+            if ((b->guiSong = make(gui, b->net, store, b->chat.get())) && gui)
+                gui->registerListener(GUI_FORM_SONG, b->guiSong.get());
+    b->gameSetting.reset();
+    b->gameSetting = std::make_unique<CGameSetting>(Av::makeAvSetup(b->av), gui, store);
     if (gui)
-        gui->registerListener(GUI_FORM_SET_SOUND, b->gameSetting);
+        gui->registerListener(GUI_FORM_SET_SOUND, b->gameSetting.get());
     // The recorded songs, listed once; they stay in the box to the end.
     if (!b->songReplay)
         if (const auto& make = gameServiceFactory().songReplay)
@@ -275,7 +274,7 @@ void CStateLobbyNew::eventMainUpdate(uint32_t elapsedMs) {
 
 void CStateLobbyNew::eventMainUpdateMyInfo(const Net::_tNetPlayerInfo& player) {
     const GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     const Net::_tNetPlayerInfo* mine =
         store && store->netGameInfo ? store->netGameInfo->getMyPlayerInfo() : nullptr;
     if (!mine || mine->playerIdx != player.playerIdx)

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "machine/StateGameNew.h"
-#include "gui/GuiRows.h"
-#include "gui/ListRecords.h"
+#include "store/GuiRows.h"
+#include "store/ListRecords.h"
 
 #include <cstdint>
 #include <string>

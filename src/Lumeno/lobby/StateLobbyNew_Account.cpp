@@ -7,13 +7,12 @@
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/AccountsFile.h"
-#include "app/AppContext.h"
-#include "app/WordFilter.h"
-#include "gui/GuiRows.h"
-#include "gui/ObjectSearch.h"
-#include "machine/StateLoginNew.h"
-#include "net/Shop.h"
+#include "common/AccountsFile.h"
+#include "common/AppContext.h"
+#include "common/WordFilter.h"
+#include "store/GuiRows.h"
+#include "store/ObjectSearch.h"
+#include "lobby/StateLoginNew.h"
 #include "store/GameInfo.h"
 
 #include <algorithm>
@@ -72,7 +71,7 @@ void CStateLobbyNew::eventNetOnFeedbackChangeNickname(int32_t result, const std:
         return;
     }
     showBoth(b, "您的昵称修改成功。", kNicknameChangedLine);
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
     Net::_tNetPlayerInfo renamed = me;
     renamed.nickName = nickname;
@@ -195,7 +194,7 @@ void CStateLobbyNew::eventGuiLobbyCtrlOnClicked2() {
 // never the password itself. The link carries a secret: it is never logged.
 void CStateLobbyNew::eventGuiLobbyCtrlOnOpenWeb() {
     const GameBox* b = box();
-    const CGameInfo* store = b ? b->gameInfo : nullptr;
+    const CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     const CAppContext* app = CAppContext::existing();
     const std::string id = store ? store->loginId : std::string();
     const std::string digest = loginPasswordDigest(store ? store->loginPassword : std::string());

@@ -7,13 +7,13 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "chat/ChatMsgInfo.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
-#include "store/TransIsOnLine.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransIsOnLine.h"
+#include "machine/TransactionMgr.h"
 
 #include <cstdlib>
 #include <memory>
@@ -50,7 +50,7 @@ bool CStateLobbyNew::eventGuiChatOnSend(intptr_t recordAddress) {
                                     "您的好友用户%s(%d)已经离线，所以无法发送私聊消息。", row.name, row.userId);
         return true;
     }
-    auto* check = new CTransIsOnLine(b->net, b->chat, 0, me, message);
+    auto* check = new CTransIsOnLine(b->net, b->chat.get(), 0, me, message);
     if (CTransactionMgr* mgr = CTransactionMgr::instance())
         mgr->add(check);
     else
@@ -96,7 +96,7 @@ void CStateLobbyNew::eventGuiChatOnClicked10() {
             form->show(m_offLineMsgs.front().c_str());
         m_offLineMsgs.erase(m_offLineMsgs.begin());
     }
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     Net::_tNetFriendInfo requester;
     if (store && store->popQueuedFriendRecord(requester))
         if (IGuiAddFriendMsg* form = rooms::form(b, &IGuiApplication::getAddFriendMsg))
@@ -116,7 +116,8 @@ void CStateLobbyNew::eventNetOnSpeek2User(int32_t senderId, const std::string& n
         b->chat->showChatNotice("eventNetOnSpeek2User 用户私聊信息为空 发送者：%d", senderId);
         return;
     }
-    b->chat->onSpeek2User(rooms::myPlayer(b), b->chatSet, senderId, senderName(senderId, name), time, markup);
+    b->chat->onSpeek2User(rooms::myPlayer(b), b->chatSet.get(), senderId, senderName(senderId, name), time,
+                          markup);
 }
 
 void CStateLobbyNew::eventNetOnChat2User(int32_t senderId, const std::string& name, const std::string& markup,
@@ -128,7 +129,7 @@ void CStateLobbyNew::eventNetOnChat2User(int32_t senderId, const std::string& na
         b->chat->showChatNotice("eventNetOnChat2User 用户私聊信息为空 发送者：%d", senderId);
         return;
     }
-    b->chat->onChat2User(rooms::myPlayer(b), b->chatSet, senderId, senderName(senderId, name), markup, time);
+    b->chat->onChat2User(rooms::myPlayer(b), b->chatSet.get(), senderId, senderName(senderId, name), markup, time);
 }
 
 void CStateLobbyNew::eventNetOnChat2Club(int32_t senderId, const std::string& name, const std::string& markup,
@@ -167,10 +168,10 @@ void CStateLobbyNew::eventNetOnChat2Room(int32_t failed, const std::string& erro
     }
     if (message.find('\n') == std::string::npos)
         markup += "\n";
-    b->chat->onChat2Room(rooms::myPlayer(b), b->chatSet, senderId, senderName(senderId, name), markup, time);
+    b->chat->onChat2Room(rooms::myPlayer(b), b->chatSet.get(), senderId, senderName(senderId, name), markup, time);
     const std::string overlay = roomdata::roomChatOverlay(markup);
     if (!overlay.empty() && b->hostHelp) {
         HostRoomChat record = makeHostRoomChat(overlay, senderId);
-        postHostMessage(b->hostHelp, HOST_MSG_ROOM_CHAT, &record);
+        postHostMessage(b->hostHelp.get(), HOST_MSG_ROOM_CHAT, &record);
     }
 }

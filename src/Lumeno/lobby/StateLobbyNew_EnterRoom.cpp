@@ -9,11 +9,10 @@
 #include "lobby/StateRoomGreenNew.h"
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
-#include "chat/Giftfx.h"
-#include "gui/GuiRows.h"
-#include "machine/StateLoginNew.h"
+#include "store/GuiRows.h"
+#include "lobby/StateLoginNew.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
 
@@ -76,7 +75,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     if (roomId <= 0)
         return;
     GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     Net::INet* net = b ? b->net : nullptr;
     const int32_t currentRoomId = store ? store->getMyRoomInfo().roomIdx : 0;
     if (currentRoomId > 0 && currentRoomId != roomId) {
@@ -103,7 +102,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     const Net::_tNetRoomInfo room = roomRecord(store, roomId);
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
     const int32_t role = store ? store->getPlayerRoomRole(roomId, me) : rooms::kNoRoomRole;
-    const CPermissionManagerEx* permissions = b ? b->permissions : nullptr;
+    const CPermissionManagerEx* permissions = b ? b->permissions.get() : nullptr;
     auto right = [&](int option) {
         return permissions && permissions->hasRight(role, option, me.vipLevel, me.isVip, -1, -1, -1);
     };
@@ -116,7 +115,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     flags.membersOnly = room.userOnlySwitch != 0;
     flags.password = room.hasPassword != 0;
 
-    CChat* chat = b ? b->chat : nullptr;
+    IChat* chat = b ? b->chat.get() : nullptr;
     switch (decideRoomEntry(role, flags, rights)) {
         case RoomEntryDecision::Login: loginToRoom(roomId, room); break;
         case RoomEntryDecision::AskPassword: askRoomPassword(room); break;
@@ -215,9 +214,9 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
     if (b && b->gui)
         if (IGuiNoticeForm* notice = b->gui->getNoticeForm())
             notice->close();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
-    CHostLinkHelp* channel = b ? b->hostHelp : nullptr;
-    CChat* chat = b ? b->chat : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
+    CHostLinkHelp* channel = b ? b->hostHelp.get() : nullptr;
+    IChat* chat = b ? b->chat.get() : nullptr;
 
     if (result != 0) {
         if (reason == 1) {
@@ -280,11 +279,11 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
             if (IGuiChat* chatForm = b->gui->getChat())
                 chatForm->setRoomRow(&row);
     }
-    if (room.roomType == rooms::kHundredSeatRoom) {
+    if (room.roomType == Net::kHundredSeatRoom) {
         GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLoginRoom() 1");
         setState<CStateRoomHundredNew>(room, hostMicHolder);
         g_bPracticeRoom = false;
-    } else if (room.roomType == rooms::kPracticeRoom) {
+    } else if (room.roomType == Net::kPracticeRoom) {
         GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLoginRoom() 2");
         setState<CStateRoomGreenNew>(room, hostMicHolder);
         g_bPracticeRoom = true;
@@ -331,7 +330,7 @@ void CStateLobbyNew::eventGuiGreenRoomListOnClicked6(intptr_t familyId, intptr_t
 void CStateLobbyNew::eventGuiRecentEnterRoomInfoOnClicked1(intptr_t roomId) {
     const GameBox* b = box();
     const int32_t id = static_cast<int32_t>(roomId);
-    const Net::_tNetRoomInfo room = roomRecord(b ? b->gameInfo : nullptr, id);
+    const Net::_tNetRoomInfo room = roomRecord(b ? b->gameInfo.get() : nullptr, id);
     if (room.roomName.empty() || !b || !b->gui)
         return;
     if (IGuiRecentEnterRoom* recent = b->gui->getRecentEnterRoom())

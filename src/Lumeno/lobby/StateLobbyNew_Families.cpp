@@ -6,7 +6,7 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "store/GameInfo.h"
 
 using namespace roomdata;
@@ -40,7 +40,7 @@ void resolveFamilyPicture(CGameInfo* store, int32_t familyId, const std::string&
 
 void CStateLobbyNew::makeFamilyRow(const Net::_tNetFamilyInfo& family, GuiFamilyItem& row) {
     row = GuiFamilyItem{};
-    CGameInfo* store = box() ? box()->gameInfo : nullptr;
+    CGameInfo* store = box() ? box()->gameInfo.get() : nullptr;
     if (!store)
         return;
     store->makeGuiFamilyItem(family, row);

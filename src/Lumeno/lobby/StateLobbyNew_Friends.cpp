@@ -9,11 +9,11 @@
 #include "chat/Chat.h"
 #include "chat/GameMenu.h"
 #include "store/GameInfo.h"
-#include "store/TransAddBlack.h"
-#include "store/TransCopyNickName.h"
-#include "store/TransSelectPlayer.h"
-#include "store/TransShowMenu.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransAddBlack.h"
+#include "actions/TransCopyNickName.h"
+#include "actions/TransSelectPlayer.h"
+#include "actions/TransShowMenu.h"
+#include "machine/TransactionMgr.h"
 
 #include <string>
 
@@ -77,13 +77,13 @@ void friendNotice(const GameBox* b, int code, const char* format, const Net::_tN
 
 void CStateLobbyNew::eventGuiFriendListOnFriendMenu(intptr_t userId) {
     const GameBox* b = box();
-    addTransaction(new CTransShowMenu(b ? b->net : nullptr, b ? b->gameMenu : nullptr, kFriendMenu,
+    addTransaction(new CTransShowMenu(b ? b->net : nullptr, b ? b->gameMenu.get() : nullptr, kFriendMenu,
                                       static_cast<int>(userId)));
 }
 
 void CStateLobbyNew::eventGuiFriendListOnFriendMenu2(intptr_t userId) {
     const GameBox* b = box();
-    addTransaction(new CTransShowMenu(b ? b->net : nullptr, b ? b->gameMenu : nullptr, kFriendMenu2,
+    addTransaction(new CTransShowMenu(b ? b->net : nullptr, b ? b->gameMenu.get() : nullptr, kFriendMenu2,
                                       static_cast<int>(userId)));
 }
 
@@ -96,18 +96,19 @@ void CStateLobbyNew::eventGuiFriendListOnClicked3(intptr_t userId) {
     if (!item || (item->lobbyIdx <= 0 && item->roomIdx <= 0))
         return;
     const bool online = b->friendSearch && b->friendSearch->isFlagged(id);
-    addTransaction(new CTransSelectPlayer(b->net, rooms::guiActions(rooms::appGui(b)), b->chat, id, true, online));
+    addTransaction(
+        new CTransSelectPlayer(b->net, rooms::guiActions(rooms::appGui(b)), b->chat.get(), id, true, online));
 }
 
 void CStateLobbyNew::eventGuiFriendListOnClicked4(intptr_t userId) {
     const GameBox* b = box();
-    addTransaction(
-        new CTransCopyNickName(b ? b->net : nullptr, b ? b->gameMenu : nullptr, 0, 0, static_cast<int>(userId)));
+    addTransaction(new CTransCopyNickName(b ? b->net : nullptr, b ? b->gameMenu.get() : nullptr, 0, 0,
+                                          static_cast<int>(userId)));
 }
 
 void CStateLobbyNew::eventGuiFriendListOnClicked5(intptr_t userId) {
     const GameBox* b = box();
-    addTransaction(new TransAddBlack(static_cast<int>(userId), b ? b->net : nullptr, b ? b->chat : nullptr));
+    addTransaction(new TransAddBlack(static_cast<int>(userId), b ? b->net : nullptr, b ? b->chat.get() : nullptr));
 }
 
 void CStateLobbyNew::eventGuiFriendListOnClicked6(intptr_t userId) {
@@ -143,14 +144,14 @@ void CStateLobbyNew::eventLobbyRefreshFriendList() {
     if (!b)
         return;
     if (!b->friendSearch) {
-        b->friendSearch = new CFriendSearch;
+        b->friendSearch = std::make_unique<CFriendSearch>();
         b->friendSearch->reset();
     } else {
         b->friendSearch->fillView(rooms::form(b, &IGuiApplication::getFriendList));
     }
     // The menus' select action asks this list whether a user is a friend.
     if (b->gameMenu)
-        b->gameMenu->setFriendList(b->friendSearch);
+        b->gameMenu->setFriendList(b->friendSearch.get());
     showFriendCounts();
 }
 

@@ -5,7 +5,8 @@
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
+#include "store/ShopCatalogues.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "machine/GameServices.h"

@@ -6,11 +6,12 @@
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "gui/ListRecords.h"
+#include "store/ListRecords.h"
+#include "store/ShopCatalogues.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
-#include "store/MsgCenter.h"
-#include "store/TransactionEvent.h"
+#include "common/MsgCenter.h"
+#include "machine/TransactionEvent.h"
 
 #include "base/DataPack.h"
 

@@ -6,7 +6,7 @@
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "chat/Chat.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "net/DownloadUtil.h"
 #include "store/GameInfo.h"
@@ -49,12 +49,12 @@ void CStateLobbyNew::eventNetAddRoomListItem(const Net::_tNetRoomInfo& room) {
         return;
     }
     const GameBox* b = box();
-    if (room.roomType == rooms::kHundredSeatRoom) {
+    if (room.roomType == Net::kHundredSeatRoom) {
         CRoomData row;
         makeRoomRow(room, row);
         if (b && b->roomSearch)
             b->roomSearch->addOrUpdate(row.id, row, rooms::form(b, &IGuiApplication::getRoomList));
-    } else if (room.roomType == rooms::kPracticeRoom) {
+    } else if (room.roomType == Net::kPracticeRoom) {
         CGreenRoomData row;
         makeRoomRow(room, row.row);
         if (b && b->greenRoomSearch)
@@ -70,8 +70,8 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
         return;
     }
     const GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
-    if (room.roomType == rooms::kHundredSeatRoom) {
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
+    if (room.roomType == Net::kHundredSeatRoom) {
         CRoomData row;
         makeRoomRow(room, row);
         // An address that names no file of the folder counts as none.
@@ -95,7 +95,7 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
                 if (IGuiChat* chat = rooms::form(b, &IGuiApplication::getChat))
                     chat->setRoomRow(&row);
         }
-    } else if (room.roomType == rooms::kPracticeRoom) {
+    } else if (room.roomType == Net::kPracticeRoom) {
         CGreenRoomData row;
         makeRoomRow(room, row.row);
         copyGuiText(row.row.picture, room.logo.c_str());
@@ -116,9 +116,9 @@ void CStateLobbyNew::eventNetDeleteRoomListItem(int32_t roomId, int32_t kind) {
     const GameBox* b = box();
     if (!b)
         return;
-    if (kind == rooms::kHundredSeatRoom && b->roomSearch)
+    if (kind == Net::kHundredSeatRoom && b->roomSearch)
         b->roomSearch->remove(roomId, rooms::form(b, &IGuiApplication::getRoomList));
-    else if (kind == rooms::kPracticeRoom && b->greenRoomSearch)
+    else if (kind == Net::kPracticeRoom && b->greenRoomSearch)
         b->greenRoomSearch->remove(roomId, rooms::form(b, &IGuiApplication::getGreenRoomList));
 }
 
@@ -129,7 +129,7 @@ void CStateLobbyNew::eventGuiRoomListOnClicked3() {
     if (!b)
         return;
     if (!b->roomSearch) {
-        b->roomSearch = new CRoomSearch;
+        b->roomSearch = std::make_unique<CRoomSearch>();
         b->roomSearch->reset();
     } else {
         b->roomSearch->fillView(rooms::form(b, &IGuiApplication::getRoomList));
@@ -171,7 +171,7 @@ void CStateLobbyNew::eventLobbyUpdateRoomPictures(intptr_t kindAddress, intptr_t
         if (b->gameInfo)
             b->gameInfo->getRoomList(all);
         for (const Net::_tNetRoomInfo& room : all) {
-            if (room.roomType != rooms::kHundredSeatRoom)
+            if (room.roomType != Net::kHundredSeatRoom)
                 continue;
             CRoomData row;
             makeRoomRow(room, row);
@@ -193,7 +193,7 @@ void CStateLobbyNew::eventLobbyUpdateRoomPictures(intptr_t kindAddress, intptr_t
 
 void CStateLobbyNew::eventDownloadFinished(uint8_t status, uint8_t kind, const std::string& path, std::string) {
     const GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (!store)
         return;
     const auto started = store->pictureDownloads.find({kind, path});

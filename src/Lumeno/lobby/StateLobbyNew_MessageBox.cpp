@@ -4,12 +4,12 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/AppContext.h"
-#include "app/ProgramLaunch.h"
-#include "machine/StateLoginNew.h"
+#include "common/AppContext.h"
+#include "common/ProgramLaunch.h"
+#include "lobby/StateLoginNew.h"
 #include "store/GameInfo.h"
-#include "store/TransLogoutGame.h"
-#include "store/TransactionEvent.h"
+#include "actions/TransLogoutGame.h"
+#include "machine/TransactionEvent.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void CStateLobbyNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
             CTransactionEventEx ok(TRANS_EVT_UPDATE_SONG_OK);
             break;
         }
-        case rooms::kTipIndulgeVerify: openWebAddress(indulgeLink(b ? b->gameInfo : nullptr)); break;
+        case rooms::kTipIndulgeVerify: openWebAddress(indulgeLink(b ? b->gameInfo.get() : nullptr)); break;
         default: break;
     }
 }

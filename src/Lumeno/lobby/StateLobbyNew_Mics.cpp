@@ -2,7 +2,7 @@
 // outside a room, offered to the transaction that waits for it.
 #include "lobby/StateLobbyNew.h"
 
-#include "store/TransactionEvent.h"
+#include "machine/TransactionEvent.h"
 
 void CStateLobbyNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) {
     // The record is the caller's; the waiting transaction reads it during

@@ -4,15 +4,17 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
+
+#include <memory>
 
 namespace {
 
 // Fills the view from the list, or creates the list when there is none.
 template <class List, class View>
-void refill(List*& list, View* view) {
+void refill(std::unique_ptr<List>& list, View* view) {
     if (!list)
-        list = new List;
+        list = std::make_unique<List>();
     else
         list->fillView(view);
 }

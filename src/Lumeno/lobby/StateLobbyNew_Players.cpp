@@ -5,15 +5,15 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "lobby/RoomData.h"
 #include "net/Shop.h"
 #include "store/GameInfo.h"
-#include "store/TransCommon.h"
-#include "store/TransShowPlayerCard.h"
-#include "store/TransactionEvent.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "actions/TransShowPlayerCard.h"
+#include "machine/TransactionEvent.h"
+#include "machine/TransactionMgr.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void CStateLobbyNew::eventNetOnReceiveRankingListGiftInfo(int32_t, int32_t, cons
         row.giftId = entry.value1;
         row.value3 = entry.value3;
         row.value2 = entry.value2;
-        const roomdata::CatalogueEntry item = roomdata::findGiftOrProp(b ? b->shop : nullptr, entry.value1);
+        const roomdata::CatalogueEntry item = roomdata::findGiftOrProp(b ? b->shop.get() : nullptr, entry.value1);
         if (item.found)
             copyGuiText(row.picture, (b->shop->pictureFolder() + "/" + item.picture).c_str());
         copyGuiText(row.name, entry.name.c_str());

@@ -7,13 +7,13 @@
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/XmlEscape.h"
+#include "common/XmlEscape.h"
 #include "chat/Chat.h"
 #include "chat/Speaker.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
-#include "store/TransSystemSpeakLuck.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransSystemSpeakLuck.h"
+#include "machine/TransactionMgr.h"
 
 #include <cstdio>
 
@@ -68,7 +68,7 @@ bool CStateLobbyNew::eventGuiSpeakerOnSend(intptr_t recordAddress) {
     if (!recordAddress || !b)
         return false;
     const ChatMessage message = chatMessageOf(*reinterpret_cast<const GuiChatSendRecord*>(recordAddress));
-    CGameInfo* store = b->gameInfo;
+    CGameInfo* store = b->gameInfo.get();
     if (store && store->getPlayerRoomRole(store->getMyRoomInfo().roomIdx, rooms::myPlayer(b)) == kGuestRole) {
         prompt(b, kPromptGuest, "游客不能发送喇叭！");
         refusalBox(b, "游客不能发送喇叭！", rooms::kStyleNotice);
@@ -156,9 +156,9 @@ void CStateLobbyNew::eventSpeakerShow(int32_t senderId, const std::string& name,
     if (!b || !b->speaker)
         return;
     if (lobbyId == 0)
-        b->speaker->onChat2All(senderId, name, message, b->speakerSet);
+        b->speaker->onChat2All(senderId, name, message, b->speakerSet.get());
     else
-        b->speaker->onChat2Lobby(senderId, name, value, message, b->speakerSet);
+        b->speaker->onChat2Lobby(senderId, name, value, message, b->speakerSet.get());
 }
 
 void CStateLobbyNew::eventNetSystemSpeak(const std::string& text) {
@@ -171,7 +171,7 @@ void CStateLobbyNew::eventNetSystemSpeak(const std::string& text) {
         return;
     }
     if (b->speaker)
-        b->speaker->showSystemSpeaker(text, b->speakerSet);
+        b->speaker->showSystemSpeaker(text, b->speakerSet.get());
 }
 
 void CStateLobbyNew::eventNetSystemSpeak2(const std::string& senderName, int32_t senderId, int32_t roomId,
@@ -180,7 +180,7 @@ void CStateLobbyNew::eventNetSystemSpeak2(const std::string& senderName, int32_t
     if (!b)
         return;
     std::string roomName = b->gameInfo ? b->gameInfo->getRoomInfo(roomId).roomName : std::string();
-    const roomdata::CatalogueEntry gift = roomdata::findGiftOrProp(b->shop, giftId);
+    const roomdata::CatalogueEntry gift = roomdata::findGiftOrProp(b->shop.get(), giftId);
     std::string name = senderName;
     std::string giftName = gift.name;
     // Every text from outside goes into the line's markup escaped.
@@ -192,7 +192,7 @@ void CStateLobbyNew::eventNetSystemSpeak2(const std::string& senderName, int32_t
                   "恭喜！ 用户%s(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
                   name.c_str(), senderId, roomName.c_str(), roomId, giftName.c_str(), multiple,
                   static_cast<int>(static_cast<int64_t>(multiple) * gift.price));
-    auto* luck = new CTransSystemSpeakLuck(b->net, b->speaker, line, senderId, rooms::myPlayer(b));
+    auto* luck = new CTransSystemSpeakLuck(b->net, b->speaker.get(), line, senderId, rooms::myPlayer(b));
     luck->setKey(b->gameInfo ? b->gameInfo->nextBroadcastSeq() : 0);
     if (CTransactionMgr* mgr = CTransactionMgr::instance())
         mgr->add(luck);

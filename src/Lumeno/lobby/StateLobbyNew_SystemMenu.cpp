@@ -5,7 +5,7 @@
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"

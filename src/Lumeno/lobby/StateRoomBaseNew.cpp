@@ -5,15 +5,16 @@
 
 #include "lobby/RoomCommon.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
+#include "common/XmlEscape.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "gui/GameSetting.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "gui/RoomManager.h"
 #include "machine/GameServices.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
 
 #include "audiotap/Audiotap.h"
@@ -83,7 +84,7 @@ void CStateRoomBaseNew::init(const AvServerList& servers, int32_t serverIndex) {
     m_nCurAvServer = serverIndex;
     if (!b)
         return;
-    CGameInfo* store = b->gameInfo;
+    CGameInfo* store = b->gameInfo.get();
     IGuiApplication* gui = b->gui;
 
     const int32_t myFlag = store && store->netGameInfo ? static_cast<int8_t>(store->netGameInfo->getMyFlag()) : -1;
@@ -100,7 +101,7 @@ void CStateRoomBaseNew::init(const AvServerList& servers, int32_t serverIndex) {
         entries.push_back(makeHostAvServerEntry(s.address, s.port));
     HostAvServerList list{0, entries.empty() ? nullptr : entries.data(), static_cast<int32_t>(entries.size()),
                           m_nCurAvServer};
-    postHostMessage(b->hostHelp, HOST_MSG_AV_SERVER_LIST, &list);
+    postHostMessage(b->hostHelp.get(), HOST_MSG_AV_SERVER_LIST, &list);
 
     m_bAvServerChanged = false;
     m_mapAvServerLoss.clear();
@@ -153,11 +154,10 @@ void CStateRoomBaseNew::exit() {
     GameBox* b = box();
     if (b && b->av)
         b->av->leaveRoom();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     leaveMicOrder();
-    if (b && b->roomManager && b->roomManager->gui)
-        if (IGuiRoomManager* form = b->roomManager->gui->getRoomManager())
-            form->close();
+    if (b && b->roomManager)
+        b->roomManager->closeManagePanel();
     if (b && b->gameSetting)
         b->gameSetting->onLeaveRoom();
     if (store)
@@ -191,7 +191,7 @@ void CStateRoomBaseNew::eventMainUpdate(uint32_t elapsedMs) {
         return;
     b->avSwitchHoldMs = b->avSwitchHoldMs > elapsedMs ? b->avSwitchHoldMs - elapsedMs : 0;
 
-    CGameInfo* store = b->gameInfo;
+    CGameInfo* store = b->gameInfo.get();
     if (store && store->avAutoSwitch) {
         b->avCheckElapsedMs += elapsedMs;
         const uint32_t interval = static_cast<uint32_t>(store->avCheckInterval);
@@ -280,7 +280,7 @@ void CStateRoomBaseNew::showIndulgeNotice(const Net::_tNetPlayerInfo& me) {
 
 void CStateRoomBaseNew::showOwnerWhisperAndNotice(bool onNoticeForm) {
     const GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (!store)
         return;
     const Net::_tNetRoomInfo room = store->getMyRoomInfo();
@@ -288,7 +288,7 @@ void CStateRoomBaseNew::showOwnerWhisperAndNotice(bool onNoticeForm) {
     if (store->netGameInfo)
         if (const Net::_tNetPlayerInfo* p = store->netGameInfo->getPlayerInfo(room.masterIdx))
             owner = *p;
-    CChat* chat = b->chat;
+    IChat* chat = b->chat.get();
     if (chat && !room.introduce.empty())
         chat->showRoomColouredInfo("室主 %s 悄悄地对您说：%s", owner.nickName.c_str(), room.introduce.c_str());
     if (room.content.empty())

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lobby/StateLobbyNew.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "stage/StateStage.h"
 #include "stage/StateVj.h"
 

@@ -4,8 +4,8 @@
 // and the network statistics report.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "lobby/RoomCommon.h"
 #include "machine/GameServices.h"
@@ -86,7 +86,7 @@ void CStateRoomBaseNew::announceAvServer() {
         return;
     if (IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage))
         stage->selectAvServer(m_nCurAvServer);
-    postHostMessage(b->hostHelp, HOST_MSG_AV_SERVER_INDEX, &m_nCurAvServer);
+    postHostMessage(b->hostHelp.get(), HOST_MSG_AV_SERVER_INDEX, &m_nCurAvServer);
 }
 
 void CStateRoomBaseNew::clearLossSamples() {
@@ -101,7 +101,7 @@ void CStateRoomBaseNew::switchAvServer(std::vector<int32_t>& samples, int32_t lo
     GameBox* b = box();
     if (!b || b->avSwitchHoldMs != 0)
         return;
-    const CGameInfo* store = b->gameInfo;
+    const CGameInfo* store = b->gameInfo.get();
     const int32_t threshold = store ? store->avLossThreshold : 10;
     const size_t needed = store ? static_cast<size_t>(store->avBadSamples) : 3;
     if (loss < 0 || loss > 100)
@@ -207,7 +207,7 @@ void CStateRoomBaseNew::eventNetBroadcastLossRate(int32_t userIdx, int32_t upLos
     const int32_t me = rooms::myPlayer(b).playerIdx;
     if (userIdx == me)
         return;
-    const CGameInfo* store = b->gameInfo;
+    const CGameInfo* store = b->gameInfo.get();
     const int32_t singer = store ? store->singerMicOrder.playerIdx : 0;
     const Net::_tNetPlayerInfo* vj =
         store && store->netGameInfo ? store->netGameInfo->getMicPlayerInfo() : nullptr;

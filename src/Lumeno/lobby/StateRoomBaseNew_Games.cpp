@@ -7,8 +7,8 @@
 #include "lobby/RoomPeople.h"
 #include "lobby/SeaGameText.h"
 
-#include "app/GameLog.h"
-#include "app/HostExchange.h"
+#include "common/GameLog.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
 
@@ -78,7 +78,7 @@ void CStateRoomBaseNew::eventRecvGameInfo(int32_t gameId, const char* json, int3
     plat::toUtf16(text.data(), text.size(), plat::CodePage::Cp936, wide);
     GAME_LOG(GAME_TAG, "eventRecvGameInfo:gameid=", gameId, " strJson=", text);
     GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     // Coins won or paid keep the silver as it is.
     const int32_t silver = store ? store->silver : 0;
     if (seagame::has(text, seagame::kAnswerType)) {
@@ -180,7 +180,7 @@ void CStateRoomBaseNew::postDiceRecord(const Net::_tNetPlayerInfo& player, bool 
         std::memcpy(record.values, values, static_cast<size_t>(count));
     }
     GameBox* b = box();
-    postHostMessage(b ? b->hostHelp : nullptr, HOST_MSG_DICE, &record);
+    postHostMessage(b ? b->hostHelp.get() : nullptr, HOST_MSG_DICE, &record);
     if (IDicingView* form = rooms::form(b, &IGuiApplication::getDicingView)) {
         if (record.count == kTooManyDice)
             record.count = 0;
@@ -196,7 +196,7 @@ void CStateRoomBaseNew::eventNetDiceView(int32_t userId, int32_t times) {
     record.isOwn = mine ? 1 : 0;
     record.userId = userId;
     record.value = times;
-    postHostMessage(b ? b->hostHelp : nullptr, HOST_MSG_DICE_VIEW, &record);
+    postHostMessage(b ? b->hostHelp.get() : nullptr, HOST_MSG_DICE_VIEW, &record);
     if (IDicingView* form = rooms::form(b, &IGuiApplication::getDicingView)) {
         GuiDiceTimes row{};
         row.mine = mine ? 1 : 0;

@@ -6,8 +6,9 @@
 
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
+#include "store/ShopCatalogues.h"
 
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "chat/Giftfx.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
@@ -66,7 +67,7 @@ void CStateRoomBaseNew::openStampBox(int32_t receiverId) {
 void CStateRoomBaseNew::eventNetBroadcastSendFlower(const std::vector<Net::_tNetFlowerInfo>& gifts) {
     CStateLobbyNew::eventNetBroadcastSendFlower(gifts);
     const GameBox* b = box();
-    const CGameInfo* store = b ? b->gameInfo : nullptr;
+    const CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (!store || !store->hasSinger || !b->shop)
         return;
     IGuiSingerGift* form = rooms::form(b, &IGuiApplication::getSingerGift);

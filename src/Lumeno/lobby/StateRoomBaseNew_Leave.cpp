@@ -5,9 +5,9 @@
 #include "lobby/RoomCommon.h"
 
 #include "store/GameInfo.h"
-#include "store/TransCommon.h"
-#include "store/TransLogoutGame.h"
-#include "store/TransactionEvent.h"
+#include "actions/TransCommon.h"
+#include "actions/TransLogoutGame.h"
+#include "machine/TransactionEvent.h"
 
 namespace {
 

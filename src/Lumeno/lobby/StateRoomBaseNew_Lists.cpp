@@ -3,7 +3,7 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateRoomBaseNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
 
@@ -22,7 +22,7 @@ void CStateRoomBaseNew::eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& roo
 
 bool CStateRoomBaseNew::applyRoomAvChange(const Net::_tNetRoomInfo& room) {
     const GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (!store || room.roomIdx != store->getMyRoomInfo().roomIdx)
         return false;
     switch (store->ChangeAvCfgFromNetChar(room.avConfig)) {
@@ -50,7 +50,7 @@ bool CStateRoomBaseNew::applyRoomAvChange(const Net::_tNetRoomInfo& room) {
                 b->av->setVideoSize(store->avMute, player.data(), vj.data(), priv.data());
                 b->av->reEnterRoom();
             }
-            rooms::postVideoSizes(b->hostHelp, *store);
+            rooms::postVideoSizes(b->hostHelp.get(), *store);
             break;
         }
         case kAvUnparsable:

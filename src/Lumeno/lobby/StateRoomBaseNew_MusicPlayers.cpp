@@ -6,7 +6,7 @@
 #include "lobby/MusicPlayers.h"
 #include "lobby/RoomCommon.h"
 
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 
 #include "platform/Process.h"
 

@@ -7,8 +7,8 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "app/AppContext.h"
-#include "app/FrameMedia.h"
+#include "common/AppContext.h"
+#include "common/FrameMedia.h"
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"

@@ -24,7 +24,7 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew - init()");
     GameBox* b = box();
     eventMainPlayBgMusic(false);
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
     IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
     IGuiPlayerVideo* playerVideo = rooms::form(b, &IGuiApplication::getPlayerVideo);
@@ -42,7 +42,7 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
         extra->reset(0, 0);
     if (header)
         header->setRoom(room.userCount, room.counter4, room.roomIdx, room.roomName.c_str());
-    CChat* chat = b ? b->chat : nullptr;
+    IChat* chat = b ? b->chat.get() : nullptr;
     if (chat)
         chat->openRoomChannel();
 

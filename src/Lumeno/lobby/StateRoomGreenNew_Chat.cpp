@@ -2,7 +2,7 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateRoomGreenNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 
 void CStateRoomGreenNew::eventGuiChatOnCrownFace(intptr_t fromChat) {
     if (!switchCrownFaces(fromChat != 0))

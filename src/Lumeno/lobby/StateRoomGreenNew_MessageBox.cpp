@@ -5,7 +5,7 @@
 
 #include "lobby/RoomCommon.h"
 
-#include "store/TransLogoutGame.h"
+#include "actions/TransLogoutGame.h"
 
 void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
     GAME_LOG(GAME_TAG, "enter CStateRoomGreenNew - eventGuiMessageBoxOnClickBtnOK");

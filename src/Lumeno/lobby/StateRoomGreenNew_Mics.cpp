@@ -5,7 +5,7 @@
 // host-video window's buttons, which act on the singing microphone here.
 #include "lobby/StateRoomGreenNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomMics.h"
 #include "lobby/RoomPeople.h"

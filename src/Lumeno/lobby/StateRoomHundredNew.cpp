@@ -4,7 +4,7 @@
 
 #include "lobby/RoomCommon.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "chat/Giftfx.h"
 #include "gui/GameSetting.h"
@@ -41,7 +41,7 @@ void CStateRoomHundredNew::entry() {
 void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& hostMicHolder) {
     GAME_LOG(GAME_TAG, "CStateRoomHundred - init()");
     GameBox* b = box();
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
     IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
     IGuiMasterVideo* hostVideo = rooms::form(b, &IGuiApplication::getMasterVideo);
@@ -62,7 +62,7 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
         extra->reset(0, 0);
     if (header)
         header->setRoom(room.counter2 + room.counter3, room.counter4, room.roomIdx, room.roomName.c_str());
-    CChat* chat = b ? b->chat : nullptr;
+    IChat* chat = b ? b->chat.get() : nullptr;
     if (chat)
         chat->openRoomChannel();
 
@@ -111,7 +111,7 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
     if (stage)
         stage->setRoomMode(stageMode);
     if (stageMode && b)
-        postHostMessage(b->hostHelp, HOST_MSG_ROOM_ENTERED, nullptr);
+        postHostMessage(b->hostHelp.get(), HOST_MSG_ROOM_ENTERED, nullptr);
     if (chatForm)
         chatForm->setPracticeRoomMode(false);
     if (b && b->net)
@@ -129,7 +129,7 @@ void CStateRoomHundredNew::exit() {
     m_pPrivateVjMachine.reset();
     const GameBox* b = box();
     if (b)
-        postHostMessage(b->hostHelp, HOST_MSG_ROOM_LEFT, nullptr);
+        postHostMessage(b->hostHelp.get(), HOST_MSG_ROOM_LEFT, nullptr);
     GAME_LOG(GAME_TAG, "CStateRoomHundred -exit()");
     CStateRoomBaseNew::exit();
     closeRoomKindForms();

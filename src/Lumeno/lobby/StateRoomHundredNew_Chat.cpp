@@ -2,7 +2,8 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
+#include "chat/Chat.h"
 
 void CStateRoomHundredNew::eventGuiChatOnCrownFace(intptr_t fromChat) {
     if (!switchCrownFaces(fromChat != 0))

@@ -39,7 +39,7 @@ void CStateRoomHundredNew::eventGuiGiftsOnSendGift(int32_t receiverId, int32_t g
         rooms::roomPrompt(b, "送礼数量不能小于1，请重新输入");
         return;
     }
-    CGameInfo* store = b ? b->gameInfo : nullptr;
+    CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (!store || giftId != store->freeGiftItemId) {
         if (net)
             net->sendFireworks(giftId, count, receiverId);

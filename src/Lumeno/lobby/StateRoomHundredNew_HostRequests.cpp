@@ -2,7 +2,7 @@
 // to the control bar's fourth button: out of the room.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "store/TransLogoutGame.h"
+#include "actions/TransLogoutGame.h"
 
 void CStateRoomHundredNew::eventIpcMessage5() { logoutUpTo(TransLogoutGame::kLobby); }
 

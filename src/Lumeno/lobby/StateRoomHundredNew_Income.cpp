@@ -5,7 +5,7 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 
 namespace {
@@ -32,7 +32,7 @@ void CStateRoomHundredNew::eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& 
         if (stage)
             stage->setRoomMode(true);
         if (b)
-            postHostMessage(b->hostHelp, HOST_MSG_ROOM_ENTERED, nullptr);
+            postHostMessage(b->hostHelp.get(), HOST_MSG_ROOM_ENTERED, nullptr);
     } else if (stage) {
         stage->setRoomMode(false);
     }

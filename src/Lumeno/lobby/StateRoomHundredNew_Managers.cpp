@@ -10,7 +10,7 @@
 
 #include "gui/RoomManager.h"
 #include "store/GameInfo.h"
-#include "store/TransLogoutGame.h"
+#include "actions/TransLogoutGame.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "lobby/RoomCommon.h"
 
 #include "gui/RoomManager.h"
-#include "store/TransLogoutGame.h"
+#include "actions/TransLogoutGame.h"
 
 void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
     GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventGuiMessageBoxOnClickBtnOK");

@@ -4,7 +4,7 @@
 // and the private microphones, whose events all go to their machine.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/GameMenu.h"
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomMics.h"

@@ -7,8 +7,8 @@
 #include "lobby/RoomCommon.h"
 #include "lobby/RoomPeople.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
 #include "gui/RoomManager.h"
 #include "net/UploadHttp.h"
 #include "platform/Path.h"
@@ -62,7 +62,7 @@ void CStateRoomHundredNew::eventNetOnSetRoomInfo(int result, const std::string& 
             HostVideoWindow record;
             std::memset(&record, 0, sizeof record);
             record.kind = kPrivateMicsChanged;
-            postHostMessage(b->hostHelp, HOST_MSG_VIDEO_WINDOW, &record);
+            postHostMessage(b->hostHelp.get(), HOST_MSG_VIDEO_WINDOW, &record);
         }
     }
     if (b && b->roomManager)

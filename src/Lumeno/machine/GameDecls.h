@@ -16,30 +16,33 @@ using GameMachine = StateMachine::Machine<CStateGameNew>;
 
 class CHostLinkHelp;
 class IGuiApplication;
+class IGuiListener;
 class CGuiMgr;
-class CGuiSong;
 class CGameInfo;
-class CChat;
-class CChatSet;
-class CSpeaker;
-class CSpeakerSet;
-class CSpeakerSend;
-class CFaces;
 class CFriendList;
-class CShop;
-class CGameMenu;
-class CGameSetting;
-class CRoomManager;
 class CTransactionMgr;
 class CMsgCenter;
 class CPermissionManagerEx;
-class CUpdate;
 class C7zMgr;
 class VersionUpdate;
 class CVersionListener;
 class CSongReplay;
-class CGiftfx;
-class IGuiListener;
+// The faces of the services above the machine (machine/ChatServices.h,
+// machine/GameServices.h).
+class IChat;
+class IChatSet;
+class ISpeaker;
+class ISpeakerSet;
+class ISpeakerSend;
+class IFaces;
+class IGameMenu;
+class IGiftfx;
+class IShop;
+class IUpdate;
+class IGameSetting;
+class IRoomManager;
+class ISongLibrary;
+class IGameAvListener;
 struct RecordingInfo;
 struct _tShopGiftItem;
 struct _tShopStampItem;
@@ -59,7 +62,7 @@ struct _tNetMachineReport;
 
 namespace Av {
 class IAv;
-class CAvListener;
+class IAvListener;
 }  // namespace Av
 
 // One entry of the gift statistics the server sends.

@@ -1,6 +1,6 @@
 #include "machine/GameServices.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "machine/StateGameNew.h"
 
 C7zMgr::C7zMgr() {

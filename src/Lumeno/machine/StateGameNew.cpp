@@ -1,19 +1,16 @@
 #include "machine/StateGameNew.h"
 
-#include "app/AppContext.h"
-#include "app/FrameConfig.h"
-#include "app/HostExchange.h"
-#include "app/ProgramLaunch.h"
-#include "chat/Chat.h"
-#include "chat/Speaker.h"
-#include "gui/GameSetting.h"
+#include "common/AppContext.h"
+#include "common/FrameConfig.h"
+#include "common/HostExchange.h"
+#include "common/ProgramLaunch.h"
+#include "machine/FramePolls.h"
 #include "machine/GameMachineLink.h"
-#include "machine/GameServices.h"
+#include "machine/GameServiceFactory.h"
 #include "machine/StateInit.h"
-#include "machine/StateLoginNew.h"
 #include "machine/StateReleaseNew.h"
-#include "store/GameInfo.h"
-#include "store/TransactionEvent.h"
+#include "machine/TransactionEvent.h"
+#include "store/ShopCatalogues.h"
 
 #include "base/Utility.h"
 #include "platform/Profile.h"
@@ -158,10 +155,8 @@ void CStateGameNew::eventMainUpdate(uint32_t elapsedMs) {
         b->chat->update();
     if (b->speaker)
         b->speaker->update();
-    if (CUploadHttp* upload = CUploadHttp::instance())
-        upload->processResult();
-    if (CDownloadUtil* download = CDownloadUtil::instance())
-        download->processCompletions();
+    // The web helpers' results.
+    pollFrameHelpers();
 }
 
 GameMachine* createGameMachine() {
@@ -254,7 +249,7 @@ void CStateGameNew::eventGuiMsgBoxConfirmOnClickBtnCancel() {
 void CStateGameNew::eventReserved97() { eventGuiMsgBoxConfirmOnClickBtnCancel(); }
 
 void CStateGameNew::eventGuiMsgBoxLoginElsewhereOnClickBtn() {
-    setState<CStateLoginNew>();
+    toLoginState(*this);
     GameBox* b = box();
     if (b && b->net) {
         b->net->getRoomListInGroup();
@@ -548,7 +543,7 @@ void CStateGameNew::eventNetOnUploadToken(const char* token) {
         b->gameInfo->webToken = token ? token : "";
 }
 
-std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entries, CShop* shop) {
+std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entries, IShop* shop) {
     std::vector<GiftStatRow> rows(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         GiftStatRow& row = rows[i];
@@ -584,13 +579,13 @@ std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entr
 void CStateGameNew::eventNetGiftStatList1(const std::vector<GiftStatEntry>* entries) {
     GameBox* b = box();
     if (b && entries)
-        makeGiftStatRows(*entries, b->shop);
+        makeGiftStatRows(*entries, b->shop.get());
 }
 
 void CStateGameNew::eventNetGiftStatList2(const std::vector<GiftStatEntry>* entries) {
     GameBox* b = box();
     if (b && entries)
-        makeGiftStatRows(*entries, b->shop);
+        makeGiftStatRows(*entries, b->shop.get());
 }
 
 void CStateGameNew::eventNetTestSpeedAvServer(int count, const AvServerEntry* entries) {
@@ -697,7 +692,7 @@ void CStateGameNew::eventNetUpdateSong() {
 void CStateGameNew::eventMainActivate() {
     GameBox* b = box();
     if (b)
-        postHostMessage(b->hostHelp, HOST_MSG_ACTIVATED, nullptr);
+        postHostMessage(b->hostHelp.get(), HOST_MSG_ACTIVATED, nullptr);
 }
 
 void CStateGameNew::eventNetLobby173(int32_t value) {
@@ -716,5 +711,5 @@ void CStateGameNew::eventNetRecvKtvRoomInfo2(int32_t value, const char* text, in
     if (!b || !b->hostHelp)
         return;
     HostRoomInfo record = makeHostRoomInfo(value, text, length, flag);
-    postHostMessage(b->hostHelp, HOST_MSG_ROOM_INFO, &record);
+    postHostMessage(b->hostHelp.get(), HOST_MSG_ROOM_INFO, &record);
 }

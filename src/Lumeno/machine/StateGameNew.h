@@ -74,7 +74,7 @@ static_assert(sizeof(GiftStatRow) == 532, "gift statistics row layout");
 // The rows of a gift-statistics list, named from the catalogue that the id's
 // range selects (gifts 100001-200000 and 400001-500000, props 200001-300000,
 // stamps 300001-400000).
-std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entries, CShop* shop);
+std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entries, IShop* shop);
 
 // The last graded song as update_song.ini keeps it (section LASTSONG: NAME
 // up to 1023 characters, SCORE as its leading decimal number, 0 without).

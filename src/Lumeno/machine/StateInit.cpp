@@ -1,19 +1,10 @@
+#include "machine/GameServiceFactory.h"
 #include "machine/StateInit.h"
 
-#include "app/AppContext.h"
-#include "store/GameInfo.h"
-#include "machine/GameServices.h"
-#include "chat/Speaker.h"
-#include "app/HostExchange.h"
-#include "store/MsgCenter.h"
-#include "net/DownloadMgrBinding.h"
-#include "net/LinkOpener.h"
-#include "net/NetMgr.h"
-#include "store/PermissionManagerEx.h"
-#include "gui/RoomManager.h"
-#include "gui/RoomManagerEvents.h"
-#include "machine/StateLoginNew.h"
-#include "store/TransactionMgr.h"
+#include "common/AppContext.h"
+#include "common/DownloadMgrBinding.h"
+#include "common/HostExchange.h"
+#include "common/LinkOpener.h"
 
 #include "base/Utility.h"
 #include "hostlink/HostLinkHelp.h"
@@ -21,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -36,16 +28,64 @@ std::string narrowOf(const std::u16string& text) {
     return out;
 }
 
-template <class T, class F, class... A>
-T* create(const F& hook, A... args) {
+// What the creator makes, or nothing without a creator.
+template <class F, class... A>
+auto create(const F& hook, A... args) -> decltype(hook(args...)) {
     return hook ? hook(args...) : nullptr;
+}
+
+bool readValue(int message, const void* data, int32_t& value) {
+    if (!data) {
+        GAME_LOG(ERROR_GAME_TAG, "host message without its value: ", message);
+        return false;
+    }
+    std::memcpy(&value, data, sizeof value);
+    return true;
 }
 
 }  // namespace
 
+void onHostMessage(int message, void* data) {
+    if (message < 2 || message > 10)
+        return;
+    GameMachine* machine = currentGameMachine();
+    if (!machine)
+        return;
+    int32_t value = 0;
+    switch (message) {
+        case 2:
+            if (readValue(message, data, value))
+                (*machine)->eventGuiRoomListOnEnterRoom(value);
+            break;
+        case 3: (*machine)->eventGuiLobbyCtrlOnClicked4(); break;
+        case 4: (*machine)->eventIpcOpenPrivateVideo(); break;
+        case 5: (*machine)->eventIpcMessage5(); break;
+        case 6:
+            if (readValue(message, data, value))
+                (*machine)->eventIpcGetKtvRoomInfo(value);
+            break;
+        case 7: (*machine)->eventGuiDicingViewOnStart(); break;
+        case 8: (*machine)->eventGuiDicingViewOnOpen(); break;
+        case 9:
+            if (readValue(message, data, value))
+                (*machine)->eventGuiOnClickedSetDiceNum(value);
+            break;
+        case 10:
+            if (readValue(message, data, value))
+                (*machine)->eventGuiOnAvServItemClicked(value);
+            break;
+        default: break;
+    }
+}
+
 GameServiceFactory& gameServiceFactory() {
     static GameServiceFactory factory;
     return factory;
+}
+
+void toLoginState(CStateGameNew& state) {
+    if (const auto& toLogin = gameServiceFactory().toLogin)
+        toLogin(state);
 }
 
 std::string registrationAddress(const std::string& regis, const std::string& name, const std::string& subName,
@@ -86,23 +126,23 @@ void CStateInit::init() {
 
     CHostLinkHelp::InitSMHelp(&onHostMessage);
     try {
-        b->hostHelp = new CHostLinkHelp(kHostExchangeName);
+        b->hostHelp = std::make_unique<CHostLinkHelp>(kHostExchangeName);
         filled(&GameBox::hostHelp);
     } catch (const std::exception&) {
         GAME_LOG(GAME_TAG, "Lumeno host exchange thread new error");
     }
 
-    b->permissions = new CPermissionManagerEx();
+    b->permissions = std::make_unique<CPermissionManagerEx>();
     b->permissions->load();
     filled(&GameBox::permissions);
-    b->transactionMgr = new CTransactionMgr();
+    b->transactionMgr = std::make_unique<CTransactionMgr>();
     filled(&GameBox::transactionMgr);
-    b->msgCenter = new CMsgCenter();
+    b->msgCenter = std::make_unique<CMsgCenter>();
     filled(&GameBox::msgCenter);
 
     b->gui = app ? app->gui : nullptr;
     filled(&GameBox::gui);
-    b->guiMgr = create<CGuiMgr>(f.guiMgr, b->gui);
+    b->guiMgr = create(f.guiMgr, b->gui);
     if (b->guiMgr) {
         b->guiMgr->registerListeners(b->gui);
         filled(&GameBox::guiMgr);
@@ -118,13 +158,13 @@ void CStateInit::init() {
     std::string configFolder = app ? narrowOf(app->media.DirConfig) : std::string();
     auto config = [&configFolder](const char* file) { return JoinPath(configFolder, file); };
 
-    b->gameInfo = new CGameInfo(b->permissions, configFolder);
+    b->gameInfo = std::make_unique<CGameInfo>(b->permissions.get(), configFolder);
     b->gameInfo->currentRoomId = 0;
     b->gameInfo->clearPlayers();
-    b->gameInfo->netGameInfo = b->netMgr ? b->netMgr->m_pGameInfo : nullptr;
+    b->gameInfo->netGameInfo = app ? app->netGameInfo : nullptr;
     filled(&GameBox::gameInfo);
 
-    b->shop = create<CShop>(f.shop, b->gui, b->net, b->chat, b->gameInfo);
+    b->shop = create(f.shop, b->gui, b->net, b->chat.get(), b->gameInfo.get());
     if (b->shop) {
         std::string programFolder = app ? narrowOf(app->media.ProgramFolder) : std::string();
         std::replace(programFolder.begin(), programFolder.end(), '\\', '/');
@@ -138,49 +178,50 @@ void CStateInit::init() {
         filled(&GameBox::shop);
     }
 
-    b->chat = create<CChat>(f.chat, b->gui, b->gameInfo, b->net);
+    b->chat = create(f.chat, b->gui, b->gameInfo.get(), b->net);
     std::string guiChat = config("gui_chat.xml");
     std::string userPartial =
         JoinPath(app ? narrowOf(app->media.DirUserConfig) : std::string(), "user_partial.xml");
     std::string chatAni = config("chat_ani.cfg");
     if (b->chat) {
         if (f.loadChat)
-            f.loadChat(b->chat, guiChat, configFolder, chatAni);
+            f.loadChat(b->chat.get(), guiChat, configFolder, chatAni);
         filled(&GameBox::chat);
     }
 
     if (b->gui)
         b->gui->setConfigFolder(configFolder.c_str());
 
-    b->friendList = create<CFriendList>(f.friendList, b->gui);
+    b->friendList = create(f.friendList, b->gui);
     if (b->friendList) {
         if (b->gui)
             b->gui->registerListener(GUI_FORM_FRIEND_LIST, b->friendList->guiListener());
         filled(&GameBox::friendList);
     }
 
-    b->archive = new C7zMgr();
+    b->archive = std::make_unique<C7zMgr>();
     filled(&GameBox::archive);
 
-    b->speaker = create<CSpeaker>(f.speaker, b->gui, b->gameInfo, b->net);
+    b->speaker = create(f.speaker, b->gui, b->gameInfo.get(), b->net);
     if (b->speaker) {
         if (f.loadSpeaker)
-            f.loadSpeaker(b->speaker, configFolder, config("gui_speaker.xml"), chatAni);
+            f.loadSpeaker(b->speaker.get(), configFolder, config("gui_speaker.xml"), chatAni);
         filled(&GameBox::speaker);
     }
-    b->speakerSet = create<CSpeakerSet>(f.speakerSet, b->gui);
+    b->speakerSet = create(f.speakerSet, b->gui);
     if (b->speakerSet) {
         b->speakerSet->loadUserPartial(userPartial);
         filled(&GameBox::speakerSet);
     }
     if (b->speaker)
-        b->speaker->bind(b->chat, b->speakerSet);
-    b->speakerSend = create<CSpeakerSend>(f.speakerSend, b->gui);
+        b->speaker->bind(b->chat.get(), b->speakerSet.get());
+    b->speakerSend = create(f.speakerSend, b->gui);
     if (b->speakerSend)
         filled(&GameBox::speakerSend);
-    b->faces = new CFaces();
-    filled(&GameBox::faces);
-    b->chatSet = create<CChatSet>(f.chatSet, b->gui);
+    b->faces = create(f.faces);
+    if (b->faces)
+        filled(&GameBox::faces);
+    b->chatSet = create(f.chatSet, b->gui);
     if (b->chatSet) {
         b->chatSet->loadUserPartial(userPartial);
         filled(&GameBox::chatSet);
@@ -194,39 +235,42 @@ void CStateInit::init() {
                                 app->config.RankingList.c_str(), registration.c_str(), app->config.regist.c_str());
     }
 
-    b->giftfx = create<CGiftfx>(f.giftfx, b->gui, b->gameInfo, b->net, b->chat, b->shop, b->chatSet);
+    b->giftfx =
+        create(f.giftfx, b->gui, b->gameInfo.get(), b->net, b->chat.get(), b->shop.get(), b->chatSet.get());
     if (b->giftfx)
         filled(&GameBox::giftfx);
 
-    b->friendSearch = new CFriendSearch();
+    b->friendSearch = std::make_unique<CFriendSearch>();
     filled(&GameBox::friendSearch);
-    b->roomPlayerSearch = new CRoomPlayerSearch();
+    b->roomPlayerSearch = std::make_unique<CRoomPlayerSearch>();
     filled(&GameBox::roomPlayerSearch);
-    b->roomManageSearch = new CRoomManageSearch();
+    b->roomManageSearch = std::make_unique<CRoomManageSearch>();
     filled(&GameBox::roomManageSearch);
-    b->roomSearch = new CRoomSearch();
+    b->roomSearch = std::make_unique<CRoomSearch>();
     filled(&GameBox::roomSearch);
-    b->greenRoomSearch = new CGreenRoomSearch();
+    b->greenRoomSearch = std::make_unique<CGreenRoomSearch>();
     filled(&GameBox::greenRoomSearch);
-    b->memberManageSearch = new CMemberManageSearch();
+    b->memberManageSearch = std::make_unique<CMemberManageSearch>();
     filled(&GameBox::memberManageSearch);
-    b->memberCheckSearch = new CMemberCheckSearch();
+    b->memberCheckSearch = std::make_unique<CMemberCheckSearch>();
     filled(&GameBox::memberCheckSearch);
 
-    b->roomManager = new CRoomManager(b->gui, b->net, b->gameInfo, b->permissions, b->chat, b->guiMgr);
-    b->roomManager->setEvents(roomManagerEventsToMachine());
-    if (b->gui)
-        b->gui->registerListener(GUI_FORM_ROOM_MANAGER, b->roomManager);
-    b->msgCenter->addHandler(b->roomManager);
-    filled(&GameBox::roomManager);
+    b->roomManager = create(f.roomManager, b->gui, b->net, b->gameInfo.get(), b->permissions.get(), b->chat.get(),
+                            b->guiMgr.get());
+    if (b->roomManager) {
+        if (b->gui)
+            b->gui->registerListener(GUI_FORM_ROOM_MANAGER, b->roomManager.get());
+        b->msgCenter->addHandler(b->roomManager.get());
+        filled(&GameBox::roomManager);
+    }
 
-    b->versionListener = new CVersionListener();
+    b->versionListener = std::make_unique<CVersionListener>();
     filled(&GameBox::versionListener);
     b->versionUpdate = createVersionUpdate();
     if (b->versionUpdate) {
-        b->versionUpdate->setListener(b->versionListener);
+        b->versionUpdate->setListener(b->versionListener.get());
         filled(&GameBox::versionUpdate);
     }
 
-    setState<CStateLoginNew>();
+    toLoginState(*this);
 }

@@ -24,7 +24,7 @@
 // Machines, states and boxes are used on the main thread only.
 #pragma once
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,19 +1,6 @@
 #include "machine/StateReleaseNew.h"
 
-#include "chat/Chat.h"
-#include "store/GameInfo.h"
-#include "chat/GameMenu.h"
-#include "machine/GameServices.h"
-#include "chat/Giftfx.h"
-#include "store/MsgCenter.h"
-#include "store/PermissionManagerEx.h"
-#include "gui/RoomManager.h"
-#include "gui/GameSetting.h"
-#include "chat/Speaker.h"
-#include "machine/StateInit.h"
-#include "store/TransactionMgr.h"
-
-#include "hostlink/HostLinkHelp.h"
+#include "machine/GameServiceFactory.h"
 
 void CStateReleaseNew::exit() { GAME_LOG(GAME_TAG, "CStateRelease - exit()"); }
 
@@ -26,24 +13,19 @@ void CStateReleaseNew::init() {
 
 namespace {
 
+using namespace gamebox;
+
 void released(const char* field) {
     const GameServiceFactory& f = gameServiceFactory();
     if (f.observer)
         f.observer(field, false);
 }
 
-// The ways of letting go that GAME_BOX_SERVICES names.
-struct owned {};
-struct borrowed {};
-struct kept {};
-struct own {};
-
 template <class T>
-void releaseService(GameBox&, T*& field, const char* name, owned) {
+void releaseService(GameBox&, std::unique_ptr<T>& field, const char* name, owned) {
     if (!field)
         return;
-    delete field;
-    field = nullptr;
+    field.reset();
     released(name);
 }
 
@@ -58,13 +40,13 @@ void releaseService(GameBox&, T*& field, const char* name, borrowed) {
 template <class T>
 void releaseService(GameBox&, T*&, const char*, kept) {}
 
-void releaseService(GameBox& b, CRoomManager*& field, const char* name, own) {
+void releaseService(GameBox& b, std::unique_ptr<IRoomManager>& field, const char* name, own) {
     if (field && b.msgCenter)
-        b.msgCenter->removeHandler(field);
+        b.msgCenter->removeHandler(field.get());
     releaseService(b, field, name, owned{});
 }
 
-void releaseService(GameBox& b, CGuiMgr*& field, const char* name, own) {
+void releaseService(GameBox& b, std::unique_ptr<CGuiMgr>& field, const char* name, own) {
     if (field)
         field->removeMessageHandlers();
     releaseService(b, field, name, owned{});
@@ -72,7 +54,7 @@ void releaseService(GameBox& b, CGuiMgr*& field, const char* name, own) {
 
 // The facade goes through its library's destroy function; its listener goes
 // with it, its sentence-grade state cleared first.
-void releaseService(GameBox& b, Av::IAv*& field, const char* name, own) {
+void releaseService(GameBox& b, Av::IAv*& field, const char* name, library) {
     if (!field)
         return;
     if (const auto& end = gameServiceFactory().endAv)
@@ -81,27 +63,21 @@ void releaseService(GameBox& b, Av::IAv*& field, const char* name, own) {
         delete field;
     field = nullptr;
     released(name);
-    if (Av::CAvListener* listener = b.avListener) {
-        listener->initialised = false;
-        if (listener->sentenceStarted) {
-            listener->sentenceStarted = false;
-            listener->sentenceValue1 = 0;
-            listener->sentenceValue2 = 0.0f;
-            listener->sentenceValue3 = 0.0f;
-        }
+    if (b.avListener) {
+        b.avListener->facadeEnded();
         releaseService(b, b.avListener, gameBoxFieldName(&GameBox::avListener), owned{});
     }
 }
 
 // Released with the facade, just before; without a facade on its own.
-void releaseService(GameBox& b, Av::CAvListener*& field, const char* name, own) {
+void releaseService(GameBox& b, std::unique_ptr<IGameAvListener>& field, const char* name, own) {
     if (b.av || !field)
         return;
-    field->initialised = false;
+    field->facadeEnded();
     releaseService(b, field, name, owned{});
 }
 
-void releaseService(GameBox&, VersionUpdate*& field, const char* name, own) {
+void releaseService(GameBox&, VersionUpdate*& field, const char* name, library) {
     if (!field)
         return;
     deleteVersionUpdate(field);
@@ -111,7 +87,7 @@ void releaseService(GameBox&, VersionUpdate*& field, const char* name, own) {
 
 // The updater belongs to the process (the box borrows it); its worker stops
 // here, at the program's end.
-void releaseService(GameBox&, CUpdate*& field, const char*, own) {
+void releaseService(GameBox&, IUpdate*& field, const char*, process) {
     if (field)
         field->stop();
 }
@@ -123,7 +99,7 @@ void CStateReleaseNew::releaseServices(CStateGameNew& state) {
     GameBox* b = state.box();
     if (!b)
         return;
-#define GAME_BOX_RELEASE(type, field, release) releaseService(*b, b->field, #field, release{});
+#define GAME_BOX_RELEASE(type, field, release) releaseService(*b, b->field, #field, gamebox::release{});
     GAME_BOX_SERVICES(GAME_BOX_RELEASE)
 #undef GAME_BOX_RELEASE
 }

@@ -1,6 +1,6 @@
 #include "net/DownloadUtil.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "machine/StateGameNew.h"
 
 #include "newdownloader/IManager.h"
@@ -15,9 +15,12 @@ CDownloadUtil g_programDownloads;
 
 }  // namespace
 
-CDownloadUtil::CDownloadUtil(CDownloadMgrBinding& binding) : binding_(binding) {}
+CDownloadUtil::CDownloadUtil(CDownloadMgrBinding& binding) : binding_(binding) {
+    takeFramePoll(FramePollSlot::kDownload, this);
+}
 
 CDownloadUtil::~CDownloadUtil() {
+    leaveFramePoll(FramePollSlot::kDownload, this);
     if (manager_)
         binding_.destroy(manager_);
     manager_ = nullptr;

@@ -4,8 +4,9 @@
 // eventDownloadFinished once.
 #pragma once
 
-#include "app/Singleton.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/Singleton.h"
+#include "machine/FramePolls.h"
+#include "common/DownloadMgrBinding.h"
 
 #include <cstdint>
 #include <map>
@@ -18,7 +19,7 @@ class IManager;
 // Main thread only: state handlers call addDownload, the frame handler
 // processCompletions; the map takes no lock. The downloads run on the
 // manager's own thread, which is only polled.
-class CDownloadUtil : public Bs::Singleton<CDownloadUtil> {
+class CDownloadUtil : public Bs::Singleton<CDownloadUtil>, public IFramePoll {
 public:
     enum Result : uint8_t { ResultRunning = 0, ResultFinished = 2, ResultFailed = 3 };
 
@@ -46,6 +47,7 @@ public:
     // Once per frame: raises the event for each download that ended, in URL
     // order. Virtual so that a test may stand in for the service.
     virtual void processCompletions();
+    void pollFrame() override { processCompletions(); }
 
     // The text after the last '\' or '/' of `path`; all of it when it has
     // neither.

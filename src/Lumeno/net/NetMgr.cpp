@@ -1,7 +1,7 @@
 #include "net/NetMgr.h"
 
 #include "machine/GameDecls.h"
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "machine/StateGameNew.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "net/Shop.h"
 
-#include "app/AppContext.h"
-#include "app/GameLog.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
 #include "base/MD5.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "machine/StateGameNew.h"
-#include "machine/StateInit.h"
-#include "net/DownloadMgrBinding.h"
+#include "machine/GameServiceFactory.h"
+#include "common/DownloadMgrBinding.h"
 #include "net/ShopWeb.h"
 #include "platform/Path.h"
 #include "store/GameInfo.h"
@@ -87,7 +87,7 @@ CShop::Setup CShop::Setup::program() {
 
 CShop::CShop() = default;
 
-CShop::CShop(IGuiApplication* gui, Net::INet* net, CChat* chat, CGameInfo* gameInfo, Setup setup)
+CShop::CShop(IGuiApplication* gui, Net::INet* net, IChat* chat, CGameInfo* gameInfo, Setup setup)
     : gui_(gui), net_(net), chat_(chat), gameInfo_(gameInfo), setup_(std::move(setup)) {
     running_ = true;
     manager_ = setup_.binding ? setup_.binding->create() : nullptr;
@@ -579,7 +579,8 @@ void CShop::reportTask(const _tShopTask& task) {
 // ---- the program's maker ---------------------------------------------------------
 
 void installShopFactory() {
-    gameServiceFactory().shop = [](IGuiApplication* gui, Net::INet* net, CChat* chat, CGameInfo* gameInfo) {
-        return new CShop(gui, net, chat, gameInfo);
+    gameServiceFactory().shop = [](IGuiApplication* gui, Net::INet* net, IChat* chat,
+                                   CGameInfo* gameInfo) -> std::unique_ptr<IShop> {
+        return std::make_unique<CShop>(gui, net, chat, gameInfo);
     };
 }

@@ -7,8 +7,9 @@
 // CShop::runTask and the report step its event in CShop::reportTask.
 #pragma once
 
+#include "machine/GameServices.h"
 #include "net/HttpSettings.h"
-#include "net/ShopCatalogues.h"
+#include "store/ShopCatalogues.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-class CChat;
+class IChat;
 class CDownloadMgrBinding;
 class CGameInfo;
 class CShopWeb;
@@ -50,7 +51,7 @@ struct _tShopTask {
 // task counter, the running flag, the web holder's user text and the picture
 // table; the catalogues are the main thread's alone. No lock is held across
 // a web request, a game event or a call into a GUI form.
-class CShop {
+class CShop : public IShop {
 public:
     enum TaskKind {
         TaskGiftList = 10,
@@ -78,46 +79,31 @@ public:
     };
 
     // Takes a download manager and starts the worker.
-    CShop(IGuiApplication* gui, Net::INet* net, CChat* chat, CGameInfo* gameInfo, Setup setup = Setup::program());
+    CShop(IGuiApplication* gui, Net::INet* net, IChat* chat, CGameInfo* gameInfo, Setup setup = Setup::program());
     // Stops the worker (a web request under way is aborted), gives the
     // download manager back; tasks not yet reported are dropped.
-    virtual ~CShop();
+    ~CShop() override;
     CShop(const CShop&) = delete;
     CShop& operator=(const CShop&) = delete;
 
-    // The folder of the picture files.
-    virtual void setWebConfig(const std::string& folder);
-    // The logged-in user's numeric id, as decimal text, for the web holder.
-    virtual void setLoginData(const std::string& userId);
-
-    // Replace one catalogue from its file (the full path).
-    virtual void loadGifts(const std::string& path);
-    virtual void loadProps(const std::string& path);
-    virtual void loadLuxuries(const std::string& path);
-    virtual void loadStamps(const std::string& path);
-
-    // Look-ups; null when absent. A gift is looked for among the gifts,
-    // then the luxuries. Valid until the catalogue is loaded again.
-    virtual const _tShopGift* findGift(int32_t id);
-    virtual const _tShopProp* findProp(int32_t id);
-    virtual const _tShopStamp* findStamp(int32_t id);
-
-    // Sends the user's VIP line to the current state.
-    virtual void notifyCurrentState();
-
-    // List requests: each queues its task and returns; the list follows,
-    // in queue order, from processFinishedTasks.
-    virtual void eventGuiShopOnGiftSearch();
-    virtual void searchProps();
-    virtual void eventGuiShopOnLuxurySearch();
-    virtual void refreshRoomGifts();  // the stamps
-    // The web tasks; the passwords are queued as their MD5 only.
-    virtual void changePassword(const std::string& oldPassword, const std::string& newPassword);
-    virtual void loginPay(const std::string& password);
-
-    // Once per frame, main thread: delivers arrived pictures and reports
-    // every finished task in queue order.
-    virtual void processFinishedTasks();
+    // IShop (machine/GameServices.h).
+    void setWebConfig(const std::string& folder) override;
+    void setLoginData(const std::string& userId) override;
+    void loadGifts(const std::string& path) override;
+    void loadProps(const std::string& path) override;
+    void loadLuxuries(const std::string& path) override;
+    void loadStamps(const std::string& path) override;
+    const _tShopGift* findGift(int32_t id) override;
+    const _tShopProp* findProp(int32_t id) override;
+    const _tShopStamp* findStamp(int32_t id) override;
+    void notifyCurrentState() override;
+    void eventGuiShopOnGiftSearch() override;
+    void searchProps() override;
+    void eventGuiShopOnLuxurySearch() override;
+    void refreshRoomGifts() override;
+    void changePassword(const std::string& oldPassword, const std::string& newPassword) override;
+    void loginPay(const std::string& password) override;
+    void processFinishedTasks() override;
 
     // The list senders, run by the report step.
     void sendGiftList();
@@ -142,7 +128,7 @@ public:
     static std::string changePasswordText(int result);
     static std::string loginPayText(int result);
 
-    const std::string& pictureFolder() const { return pictureFolder_; }
+    const std::string& pictureFolder() const override { return pictureFolder_; }
     bool hasDownloadManager() const { return manager_ != nullptr; }
     // A copy of the picture table, ordered by route and id.
     std::map<std::pair<int, int>, _tShopPicture> pictures() const;
@@ -181,7 +167,7 @@ private:
 
     IGuiApplication* gui_ = nullptr;
     [[maybe_unused]] Net::INet* net_ = nullptr;  // kept, not used by the shop
-    [[maybe_unused]] CChat* chat_ = nullptr;     // kept, not used by the shop
+    [[maybe_unused]] IChat* chat_ = nullptr;     // kept, not used by the shop
     CGameInfo* gameInfo_ = nullptr;
     Setup setup_;
 

@@ -1,7 +1,7 @@
 #include "net/ShopWeb.h"
 
 #include "net/GenericHTTPClient.h"
-#include "net/ShopCatalogues.h"
+#include "store/ShopCatalogues.h"
 
 #include <tinyxml.h>
 

@@ -1,9 +1,9 @@
 #include "net/Update.h"
 
-#include "app/AppContext.h"
-#include "app/GameLog.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
 #include "machine/GameServices.h"
-#include "machine/StateInit.h"
+#include "machine/GameServiceFactory.h"
 #include "net/Unzipper.h"
 #include "net/VersionQuery.h"
 #include "store/PermissionManagerEx.h"
@@ -107,7 +107,7 @@ CUpdate::Setup CUpdate::Setup::program() {
 
 CUpdate::CUpdate() = default;
 
-CUpdate::CUpdate(CPermissionManagerEx* rights, IGuiApplication* gui, CShop* shop, Setup setup)
+CUpdate::CUpdate(CPermissionManagerEx* rights, IGuiApplication* gui, IShop* shop, Setup setup)
     : rights_(rights), gui_(gui), shop_(shop), setup_(std::move(setup)) {
     if (!setup_.binding)
         setup_.binding = &CDownloadMgrBinding::instance();
@@ -408,7 +408,7 @@ int CUpdate::readLocalVersion(const std::string& path) {
 // ---- the program's maker -------------------------------------------------------
 
 void installUpdateFactory() {
-    gameServiceFactory().update = [](CPermissionManagerEx* rights, IGuiApplication* gui, CShop* shop) {
+    gameServiceFactory().update = [](CPermissionManagerEx* rights, IGuiApplication* gui, IShop* shop) -> IUpdate* {
         // Every updater made belongs to the process and goes at its end; the
         // box only borrows it, and the release state stops its worker.
         static std::mutex lock;

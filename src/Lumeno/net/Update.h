@@ -9,7 +9,8 @@
 // and its reload a case in CUpdate::processFinished.
 #pragma once
 
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
+#include "machine/GameServices.h"
 #include "net/HttpSettings.h"
 #include "net/UpdateFiles.h"
 
@@ -25,7 +26,7 @@
 #include <vector>
 
 class CPermissionManagerEx;
-class CShop;
+class IShop;
 class CVersionQuery;
 class IGuiApplication;
 namespace HttpDownloader {
@@ -38,7 +39,7 @@ class IManager;
 // under it; the finished list lives under lock C; the running flag under
 // lock A, which the worker holds around its download and install step, so
 // that a stop never cuts an install in two.
-class CUpdate {
+class CUpdate : public IUpdate {
 public:
     enum Status {
         StatusIdle = 0,
@@ -86,22 +87,16 @@ public:
     };
 
     // Starts the worker at once.
-    CUpdate(CPermissionManagerEx* rights, IGuiApplication* gui, CShop* shop, Setup setup = Setup::program());
+    CUpdate(CPermissionManagerEx* rights, IGuiApplication* gui, IShop* shop, Setup setup = Setup::program());
     // Stops the worker (see stop).
-    virtual ~CUpdate();
+    ~CUpdate() override;
     CUpdate(const CUpdate&) = delete;
     CUpdate& operator=(const CUpdate&) = delete;
 
-    // Main thread: an idle item of `type` is queried at the worker's next
-    // pass; any other item, or a type not in the setting file, is left alone.
-    virtual void requestUpdate(int type);
-    // Main thread, once per frame: the reload of at most one finished item.
-    virtual void processFinished();
-
-    // Ends a running query, waits for an install under way, joins the worker
-    // and gives the download manager back. At program end; nothing is
-    // queried or installed afterwards.
-    void stop();
+    // IUpdate (machine/GameServices.h).
+    void requestUpdate(int type) override;
+    void processFinished() override;
+    void stop() override;
 
     // A copy of the item of `type`; false when there is none.
     bool item(int type, UpdateItem& out) const;
@@ -141,7 +136,7 @@ private:
 
     CPermissionManagerEx* rights_ = nullptr;
     IGuiApplication* gui_ = nullptr;
-    CShop* shop_ = nullptr;
+    IShop* shop_ = nullptr;
     Setup setup_;
 
     // Worker only.

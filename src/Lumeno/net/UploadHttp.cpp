@@ -1,6 +1,6 @@
 #include "net/UploadHttp.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "machine/StateGameNew.h"
 #include "net/GenericHTTPClient.h"
 #include "net/HttpTransfer.h"
@@ -49,11 +49,14 @@ struct CUploadHttp::Outgoing {
     size_t replyLength = 0;
 };
 
-CUploadHttp::CUploadHttp() : ownSettings_(false) {}
+CUploadHttp::CUploadHttp() : ownSettings_(false) { takeFramePoll(FramePollSlot::kUpload, this); }
 
-CUploadHttp::CUploadHttp(const HttpSettings& settings) : ownSettings_(true), settings_(settings) {}
+CUploadHttp::CUploadHttp(const HttpSettings& settings) : ownSettings_(true), settings_(settings) {
+    takeFramePoll(FramePollSlot::kUpload, this);
+}
 
 CUploadHttp::~CUploadHttp() {
+    leaveFramePoll(FramePollSlot::kUpload, this);
     {
         std::lock_guard<std::mutex> g(lock_);
         abandoned_ = true;

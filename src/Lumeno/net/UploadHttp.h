@@ -3,7 +3,8 @@
 // the result to the current game state.
 #pragma once
 
-#include "app/Singleton.h"
+#include "common/Singleton.h"
+#include "machine/FramePolls.h"
 #include "net/HttpSettings.h"
 
 #include <atomic>
@@ -20,7 +21,7 @@ class Transfer;
 // transfer: busy and state live under the lock, the request's texts are
 // written by upload only while no worker runs, progress is an atomic that the
 // worker writes and the main thread reads.
-class CUploadHttp : public Bs::Singleton<CUploadHttp> {
+class CUploadHttp : public Bs::Singleton<CUploadHttp>, public IFramePoll {
 public:
     enum State { StateNone = 0, StateUploading = 1, StateSucceeded = 2, StateFailed = 3 };
 
@@ -53,6 +54,7 @@ public:
     // Once per frame, main thread: the progress while uploading, the result
     // once when done. Virtual so that a test may stand in for the service.
     virtual void processResult();
+    void pollFrame() override { processResult(); }
 
     bool isIdle() const;
     int state() const;

@@ -1,6 +1,6 @@
 #include "net/VersionQuery.h"
 
-#include "app/FrameConfig.h"
+#include "common/FrameConfig.h"
 #include "net/GenericHTTPClient.h"
 
 #include <tinyxml.h>

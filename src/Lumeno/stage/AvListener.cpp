@@ -3,11 +3,10 @@
 #include "stage/LocalClock.h"
 #include "stage/StageText.h"
 
-#include "app/AppContext.h"
-#include "app/GameLog.h"
-#include "app/HostExchange.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
-#include "lobby/RoomCommon.h"
 #include "machine/StateGameNew.h"
 #include "store/GameInfo.h"
 
@@ -116,10 +115,27 @@ bool writeBitmapFile(const std::string& path, const uint8_t* pixels, const Bitma
     return ok;
 }
 
-CAvListener::CAvListener(IGuiApplication* gui, CChat* chat, CHostLinkHelp* channel, CGameInfo* gameInfo)
+CAvListener::CAvListener(IGuiApplication* gui, IChat* chat, CHostLinkHelp* channel, CGameInfo* gameInfo)
     : m_gui(gui), m_chat(chat), m_channel(channel), m_gameInfo(gameInfo) {}
 
 CAvListener::~CAvListener() = default;
+
+void CAvListener::facadeStarted() {
+    if (initialised)
+        return;
+    initialised = true;
+    runComboScript();
+}
+
+void CAvListener::facadeEnded() {
+    initialised = false;
+    if (sentenceStarted) {
+        sentenceStarted = false;
+        sentenceValue1 = 0;
+        sentenceValue2 = 0.0f;
+        sentenceValue3 = 0.0f;
+    }
+}
 
 // ---- who is who ---------------------------------------------------------------
 
@@ -190,7 +206,7 @@ void CAvListener::onOpenVj() {
 }
 
 void CAvListener::onOpenVj1() {
-    if (roomKind() == rooms::kHundredSeatRoom) {
+    if (roomKind() == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
             form->resetVideo();
         const Net::_tNetRoomPanelMicOrderInfo* s = singer();
@@ -214,7 +230,7 @@ void CAvListener::onCloseVj() {
 }
 
 void CAvListener::onCloseVj1() {
-    if (roomKind() == rooms::kHundredSeatRoom) {
+    if (roomKind() == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
             form->resetVideo();
         postNotice(kVariantSecond, "");
@@ -277,10 +293,10 @@ void CAvListener::onVjVideoState(bool on, bool force) {
 void CAvListener::onSingerMuteState(bool muted) {
     const int state = muted ? 1 : 0;
     const int32_t kind = roomKind();
-    if (kind == rooms::kHundredSeatRoom) {
+    if (kind == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
             form->setMuteState(state);
-    } else if (kind == rooms::kPracticeRoom) {
+    } else if (kind == Net::kPracticeRoom) {
         if (IGuiMasterVideo* form = m_gui ? m_gui->getMasterVideo() : nullptr)
             form->setMuteState(state);
     }
@@ -297,7 +313,7 @@ void CAvListener::onSingerMuteState(bool muted) {
 }
 
 void CAvListener::onSingerVideoState(bool on, bool force) {
-    if (roomKind() == rooms::kHundredSeatRoom) {
+    if (roomKind() == Net::kHundredSeatRoom) {
         IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr;
         if (!force && (!form || !form->isVideoOpen()))
             return;
@@ -328,7 +344,7 @@ void CAvListener::onOriginState(bool on) {
 // ---- frames -------------------------------------------------------------------------
 
 void CAvListener::onVjVideoFrame(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != rooms::kHundredSeatRoom || !initialised || !hostWindowOpen)
+    if (roomKind() != Net::kHundredSeatRoom || !initialised || !hostWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -340,7 +356,7 @@ void CAvListener::onVjVideoFrame(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onSingerVideoFrame(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != rooms::kHundredSeatRoom || !initialised || !singerWindowOpen)
+    if (roomKind() != Net::kHundredSeatRoom || !initialised || !singerWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -352,7 +368,7 @@ void CAvListener::onSingerVideoFrame(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onSingerVideoFrameEx(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != rooms::kPracticeRoom || !initialised || !practiceWindowOpen)
+    if (roomKind() != Net::kPracticeRoom || !initialised || !practiceWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -364,7 +380,7 @@ void CAvListener::onSingerVideoFrameEx(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onPrivateVjVideoFrame(int user, const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != rooms::kHundredSeatRoom || !initialised)
+    if (roomKind() != Net::kHundredSeatRoom || !initialised)
         return;
     IGuiPrivateVideo* form = m_gui ? m_gui->getPrivateVideo(user) : nullptr;
     if (!form)
@@ -432,7 +448,7 @@ void CAvListener::showGradeValue(int32_t user, int value, bool withSecond) {
             form->showGradeValue(value);
     if (!isSinger(user, withSecond))
         return;
-    if (roomKind() == rooms::kHundredSeatRoom) {
+    if (roomKind() == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* form = m_gui->getPlayerVideo())
             form->showGradeValue(value);
     } else if (IGuiMasterVideo* form = m_gui->getMasterVideo()) {

@@ -9,6 +9,7 @@
 
 #include "av/IAv.h"
 #include "machine/GameDecls.h"
+#include "machine/GameServices.h"
 
 #include "Netweave/INet.h"
 
@@ -40,13 +41,13 @@ bool checkFrameHeader(const BitmapInfoHeader& header, uint64_t* rowBytes, uint64
 // palette for 8 bits). True when the whole file was written.
 bool writeBitmapFile(const std::string& path, const uint8_t* pixels, const BitmapInfoHeader& header);
 
-class CAvListener : public IAvListener {
+class CAvListener : public IGameAvListener {
 public:
     // The grade script: its file in the current folder and its limit.
     static constexpr char kScriptFile[] = "combo.js";
     static constexpr size_t kScriptLimit = 2047;
 
-    explicit CAvListener(IGuiApplication* gui = nullptr, CChat* chat = nullptr, CHostLinkHelp* channel = nullptr,
+    explicit CAvListener(IGuiApplication* gui = nullptr, IChat* chat = nullptr, CHostLinkHelp* channel = nullptr,
                          CGameInfo* gameInfo = nullptr);
     ~CAvListener() override;
 
@@ -89,6 +90,11 @@ public:
     void onPrivateVjFirstVideoFrame(const uint8_t* pixels, BitmapInfo info) override;
     void onPlaySongError(const std::string& message) override;
     void onListenerOption(int value) override;
+
+    // ---- the game box's (IGameAvListener) ----
+    bool facadeRunning() const override { return initialised; }
+    void facadeStarted() override;
+    void facadeEnded() override;
 
     // Loads the grade script once (the lobby's first initialisation).
     void runComboScript();
@@ -133,7 +139,7 @@ private:
     void releaseScript();
 
     IGuiApplication* m_gui;
-    CChat* m_chat;
+    IChat* m_chat;
     CHostLinkHelp* m_channel;
     CGameInfo* m_gameInfo;
     std::string m_snapshotPrefix;

@@ -1,7 +1,7 @@
 #include "stage/SongReplay.h"
 
-#include "app/FrameMedia.h"
-#include "app/GameLog.h"
+#include "common/FrameMedia.h"
+#include "common/GameLog.h"
 #include "chat/ChatMarkup.h"
 
 #include <dirent.h>

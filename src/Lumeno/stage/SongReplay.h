@@ -7,7 +7,7 @@
 // queue under its mutex; update() takes one of them per frame.
 #pragma once
 
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "machine/GameServices.h"
 
 #include <sys/types.h>

@@ -2,12 +2,12 @@
 
 #include "stage/StageText.h"
 
-#include "app/FrameApp.h"
-#include "app/GameLog.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
 #include "base/Utility.h"
-#include "chat/Chat.h"
+#include "machine/ChatServices.h"
 #include "machine/StateGameNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
 
 #include <algorithm>
@@ -135,7 +135,7 @@ bool parseInfoReply(const std::string& reply, InfoReply& out) {
 }  // namespace songname
 
 std::string songLibraryFolder() {
-    CFrameApp* app = CFrameApp::existing();
+    CAppContext* app = CAppContext::existing();
     std::string folder;
     if (app)
         CUtility::wc2mbc(app->media.DirUserSong.c_str(), folder);
@@ -144,7 +144,7 @@ std::string songLibraryFolder() {
 
 // ---- the library --------------------------------------------------------------------
 
-CSongStorage::CSongStorage(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat,
+CSongStorage::CSongStorage(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, IChat* chat,
                            std::string folder, CDownloadMgrBinding& binding)
     : m_gui(gui), m_net(net), m_gameInfo(gameInfo), m_chat(chat), m_folder(std::move(folder)) {
     while (m_folder.size() > 1 && m_folder.back() == '/')
@@ -334,7 +334,7 @@ void CSongStorage::addSong(const std::string& mediaPath) {
 
 // ---- the listener -------------------------------------------------------------------
 
-CGuiSong::CGuiSong(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat)
+CGuiSong::CGuiSong(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, IChat* chat)
     : m_storage(std::make_unique<CSongStorage>(gui, net, gameInfo, chat, songLibraryFolder(),
                                                CDownloadMgrBinding::instance())),
       m_gui(gui) {}

@@ -10,6 +10,7 @@
 // thread only.
 #pragma once
 
+#include "machine/GameServices.h"
 #include "stage/SongStorageDownload.h"
 
 #include "guikit/Guikit.h"
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class CChat;
+class IChat;
 class CGameInfo;
 class CDownloadMgrBinding;
 
@@ -94,7 +95,7 @@ public:
 
     // `folder` is the library folder (code page 936, no trailing '/'); the
     // downloads take their manager from `binding`. Scans the folder.
-    CSongStorage(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat, std::string folder,
+    CSongStorage(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, IChat* chat, std::string folder,
                  CDownloadMgrBinding& binding);
     ~CSongStorage();
     CSongStorage(const CSongStorage&) = delete;
@@ -148,7 +149,7 @@ private:
     IGuiApplication* m_gui;
     Net::INet* m_net;
     CGameInfo* m_gameInfo;
-    CChat* m_chat;
+    IChat* m_chat;
     std::string m_folder;
     std::vector<SongListEntry> m_songs;
     std::unique_ptr<CSongStorageDownload> m_download;
@@ -156,11 +157,11 @@ private:
 
 // The song-library window's listener; owns the library. Without a library
 // (the fakes of tests) every operation does nothing and returns 1.
-class CGuiSong : public IGuiSong::IListener {
+class CGuiSong : public ISongLibrary {
 public:
     // The library on the folder the media configuration names, downloads
     // through the program's download manager.
-    CGuiSong(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat);
+    CGuiSong(IGuiApplication* gui, Net::INet* net, CGameInfo* gameInfo, IChat* chat);
     // The library given.
     explicit CGuiSong(std::unique_ptr<CSongStorage> storage);
     ~CGuiSong() override;
@@ -173,11 +174,9 @@ public:
     void deleteSong(int songId, const char* label) override;
     void update(uint32_t elapsedMs) override;
 
-    // 0 and a copy of the song the local user queued when its id is
-    // `songId`; 1 otherwise.
-    int getSongInfo(int32_t songId, SongFileRecord& out) const;
+    int getSongInfo(int32_t songId, SongFileRecord& out) const override;
 
-    CSongStorage* storage() const { return m_storage.get(); }
+    CSongStorage* storage() const override { return m_storage.get(); }
 
     // The song-selection form's request (three values), kept for the next
     // queue request from the library; the GUI root the library shows its
@@ -187,11 +186,11 @@ public:
         int16_t second = 0;
         bool third = false;
     };
-    virtual void setQueueRequest(int32_t first, int16_t second, bool third) {
+    void setQueueRequest(int32_t first, int16_t second, bool third) override {
         m_selectRequest = {first, second, third};
     }
     const SelectRequest& selectRequest() const { return m_selectRequest; }
-    virtual IGuiApplication* guiRoot() const { return m_gui; }
+    IGuiApplication* guiRoot() const override { return m_gui; }
 
 protected:
     CGuiSong() = default;

@@ -2,10 +2,10 @@
 
 #include "stage/SongStorage.h"
 
-#include "app/FrameApp.h"
-#include "app/GameLog.h"
+#include "common/AppContext.h"
+#include "common/GameLog.h"
 #include "machine/StateGameNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 
 #include "newdownloader/IManager.h"
 
@@ -32,7 +32,7 @@ int songDownloadPercent(int64_t mediaReceived, int64_t dataReceived, int64_t med
 
 CSongStorageDownload::CSongStorageDownload(CSongStorage* owner, CDownloadMgrBinding& binding)
     : m_owner(owner), m_binding(binding), m_manager(binding.create()) {
-    if (CFrameApp* app = CFrameApp::existing())
+    if (CAppContext* app = CAppContext::existing())
         infoAddress = app->config.SongInfo;
 }
 

@@ -1,14 +1,14 @@
 #include "stage/StatePrivateVj.h"
 
-#include "app/GameLog.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "chat/GameMenu.h"
 #include "chat/IMOperater.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransCommon.h"
+#include "actions/TransCommon.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void CStatePrivateVj::entry() { GAME_LOG(GAME_TAG, "CStatePrivateVj - entry()");
 void CStatePrivateVj::init() { GAME_LOG(GAME_TAG, "CStatePrivateVj - init()"); }
 
 void CStatePrivateVj::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, Av::IAv* av,
-                                     CChat* chat, CGameMenu* gameMenu, CPermissionManagerEx* permissions) {
+                                     IChat* chat, IGameMenu* gameMenu, CPermissionManagerEx* permissions) {
     PrivateVjBox* b = box();
     if (!b)
         return;
@@ -605,7 +605,8 @@ PrivateVjMachine* startPrivateVjMachine(const GameBox* gameBox) {
         StateMachine::StartAlias alias = CStatePrivateVj::startAlias();
         machine = new PrivateVjMachine(alias);
     }
-    (*machine)->eventMainStart(g.net, g.gui, g.gameInfo, g.av, g.chat, g.gameMenu, g.permissions);
+    (*machine)->eventMainStart(g.net, g.gui, g.gameInfo.get(), g.av, g.chat.get(), g.gameMenu.get(),
+                               g.permissions.get());
     return machine;
 }
 

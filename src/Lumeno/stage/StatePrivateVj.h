@@ -3,7 +3,7 @@
 // nothing here locks.
 #pragma once
 
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
 #include "machine/GameBox.h"
 #include "machine/GameDecls.h"
 #include "machine/StateMachine.h"
@@ -22,8 +22,8 @@ struct PrivateVjBox {
     IGuiApplication* gui = nullptr;
     CGameInfo* gameInfo = nullptr;
     Av::IAv* av = nullptr;
-    CChat* chat = nullptr;
-    CGameMenu* gameMenu = nullptr;
+    IChat* chat = nullptr;
+    IGameMenu* gameMenu = nullptr;
     CPermissionManagerEx* permissions = nullptr;
     // The room users I may invite (rows keyed by user id; condition: filter 0 to 4).
     std::unique_ptr<CPrivateInviteSearch> invites;
@@ -79,7 +79,7 @@ public:
     // Private-microphone events. The first one arrives right after the room
     // has created the machine.
     virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, Av::IAv* av,
-                                CChat* chat, CGameMenu* gameMenu, CPermissionManagerEx* permissions);
+                                IChat* chat, IGameMenu* gameMenu, CPermissionManagerEx* permissions);
     // The private microphones' own events, which the room passes on as the
     // game machine raised them: each is read into the typed event below.
 #define PRIVATE_VJ_DECLARE(event, params, args) virtual void event params;

@@ -4,13 +4,13 @@
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageLoad.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
 #include "machine/StateGameNew.h"
 #include "store/GameInfo.h"
-#include "store/TransGetSingerMicState4Sth.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransGetSingerMicState4Sth.h"
+#include "machine/TransactionMgr.h"
 
 #include "guikit/Guikit.h"
 
@@ -44,8 +44,8 @@ int32_t CStateStage::myUserId() {
     return me ? me->playerIdx : 0;
 }
 
-void CStateStage::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CGuiSong* guiSong,
-                                 Av::IAv* av, CChat* chat, CGiftfx* giftfx, CPermissionManagerEx* permissions) {
+void CStateStage::eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, ISongLibrary* guiSong,
+                                 Av::IAv* av, IChat* chat, IGiftfx* giftfx, CPermissionManagerEx* permissions) {
     if (StageBox* b = box()) {
         b->net = net;
         b->gui = gui;
@@ -142,10 +142,11 @@ StageMachine* startStageMachine(const GameBox* gameBox) {
     const GameBox& g = gameBox ? *gameBox : none;
     StageMachine* machine;
     {
-        StateMachine::StartAlias alias = CStateStage::startAlias(g.hostHelp);
+        StateMachine::StartAlias alias = CStateStage::startAlias(g.hostHelp.get());
         machine = new StageMachine(alias);
     }
-    (*machine)->eventMainStart(g.net, g.gui, g.gameInfo, g.guiSong, g.av, g.chat, g.giftfx, g.permissions);
+    (*machine)->eventMainStart(g.net, g.gui, g.gameInfo.get(), g.guiSong.get(), g.av, g.chat.get(), g.giftfx.get(),
+                               g.permissions.get());
     return machine;
 }
 

@@ -23,10 +23,10 @@ struct StageBox {
     Net::INet* net = nullptr;
     IGuiApplication* gui = nullptr;
     CGameInfo* gameInfo = nullptr;
-    CGuiSong* guiSong = nullptr;
+    ISongLibrary* guiSong = nullptr;
     Av::IAv* av = nullptr;
-    CChat* chat = nullptr;
-    CGiftfx* giftfx = nullptr;
+    IChat* chat = nullptr;
+    IGiftfx* giftfx = nullptr;
     CPermissionManagerEx* permissions = nullptr;
     // The lyrics renderer was handed the song of the turn.
     bool rendererHasSong = false;
@@ -45,8 +45,8 @@ public:
     void init(CHostLinkHelp* channel);
 
     // ---- stage events, in slot order ----
-    virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, CGuiSong* guiSong,
-                                Av::IAv* av, CChat* chat, CGiftfx* giftfx, CPermissionManagerEx* permissions);
+    virtual void eventMainStart(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, ISongLibrary* guiSong,
+                                Av::IAv* av, IChat* chat, IGiftfx* giftfx, CPermissionManagerEx* permissions);
     virtual void eventMainQuit();
     // The room's frame tick.
     virtual void eventMainUpdate(uint32_t elapsedMs) { (void)elapsedMs; }

@@ -3,7 +3,7 @@
 #include "stage/StageText.h"
 #include "stage/StateStageLoad.h"
 
-#include "app/RendererModule.h"
+#include "common/RendererModule.h"
 
 uint32_t CStateStageIdle::s_resultShownMs = 0;
 

@@ -5,8 +5,8 @@
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageSing.h"
 
-#include "app/HostExchange.h"
-#include "app/RendererModule.h"
+#include "common/HostExchange.h"
+#include "common/RendererModule.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
 

@@ -3,7 +3,6 @@
 #include "stage/StageText.h"
 
 #include "av/IAv.h"
-#include "lobby/RoomCommon.h"
 #include "store/GameInfo.h"
 
 void CStateStageScore::exit() { GAME_LOG(GAME_TAG, "CStateStageScore - exit()"); }
@@ -62,12 +61,12 @@ void CStateStageScore::eventNetPlayerLeaveRoom(int32_t userId, const std::string
     StageBox* b = box();
     if (b && b->av && b->gameInfo) {
         const int32_t kind = b->gameInfo->getMyRoomInfo().roomType;
-        if (kind == rooms::kHundredSeatRoom) {
+        if (kind == Net::kHundredSeatRoom) {
             if (m_freeSinging)
                 b->av->closeVj1(userId);
             else
                 b->av->singerCloseVideo(userId);
-        } else if (kind == rooms::kPracticeRoom) {
+        } else if (kind == Net::kPracticeRoom) {
             b->av->greenerCloseVideo(userId);
         }
     }

@@ -4,12 +4,11 @@
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageScore.h"
 
-#include "app/AppContext.h"
-#include "app/HostExchange.h"
-#include "app/RendererModule.h"
+#include "common/AppContext.h"
+#include "common/HostExchange.h"
+#include "common/RendererModule.h"
 #include "av/IAv.h"
 #include "chat/Chat.h"
-#include "lobby/RoomCommon.h"
 #include "machine/StateGameNew.h"
 #include "sonmod/PartAvModule.h"
 #include "sonmod/SoundModule.h"
@@ -156,12 +155,12 @@ void CStateStageSing::exit() {
     if (av) {
         const int32_t kind = roomKind(b->gameInfo);
         const int32_t singer = m_mic.player.playerIdx;
-        if (kind == rooms::kHundredSeatRoom) {
+        if (kind == Net::kHundredSeatRoom) {
             if (m_freeSinging)
                 av->closeVj1(singer);
             else
                 av->singerCloseVideo(singer);
-        } else if (kind == rooms::kPracticeRoom) {
+        } else if (kind == Net::kPracticeRoom) {
             if (m_freeSinging)
                 av->closeVj1(singer);
             else
@@ -297,12 +296,12 @@ void CStateStageSing::openSingerVideo(bool reopen) {
     const int32_t kind = roomKind(b->gameInfo);
     // At the start free singing opens the host window whatever the room; a
     // reopen keeps the practice room's own window.
-    if (m_freeSinging && (!reopen || kind == rooms::kHundredSeatRoom)) {
+    if (m_freeSinging && (!reopen || kind == Net::kHundredSeatRoom)) {
         av->setVideoListenerMode(singer);
         av->openVj1(singer);
-    } else if (kind == rooms::kHundredSeatRoom) {
+    } else if (kind == Net::kHundredSeatRoom) {
         av->singerOpenVideo(singer);
-    } else if (kind == rooms::kPracticeRoom) {
+    } else if (kind == Net::kPracticeRoom) {
         av->greenerOpenVideo(singer);
     }
 }
@@ -341,13 +340,13 @@ void CStateStageSing::setButtonStates() {
     const int up = !m_iAmSinger && !iAmOnHostMic() ? 1 : 0;
     const int32_t kind = roomKind(b->gameInfo);
     const Net::_tNetPlayerInfo& singer = m_mic.player;
-    if (kind == rooms::kHundredSeatRoom) {
+    if (kind == Net::kHundredSeatRoom) {
         if (IGuiPlayerVideo* video = gui->getPlayerVideo()) {
             video->clearSinger();
             video->setButtonStates(1, 1, up, down, 1, 1);
             video->setSinger(singer.nickName.c_str(), singer.playerIdx);
         }
-    } else if (kind == rooms::kPracticeRoom) {
+    } else if (kind == Net::kPracticeRoom) {
         if (IGuiMasterVideo* video = gui->getMasterVideo()) {
             video->setButtonStates(!down, 1, 1, down, 1, 1);
             video->setCaption(singer.nickName.c_str(), singer.playerIdx);

@@ -6,8 +6,8 @@
 
 #include "stage/LocalClock.h"
 
-#include "app/AppContext.h"
-#include "app/RendererModule.h"
+#include "common/AppContext.h"
+#include "common/RendererModule.h"
 #include "store/GameInfo.h"
 
 #include "platform/CodePage.h"

@@ -1,15 +1,15 @@
 #include "stage/StateVj.h"
 
-#include "app/GameLog.h"
-#include "app/HostExchange.h"
+#include "common/GameLog.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransCommon.h"
-#include "store/TransOffVjMic.h"
-#include "store/TransUpdateVjWndBtnState.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "actions/TransOffVjMic.h"
+#include "actions/TransUpdateVjWndBtnState.h"
+#include "machine/TransactionMgr.h"
 
 #include "Netweave/INet.h"
 
@@ -93,7 +93,7 @@ void CStateVj::clearCaption() {
 }
 
 void CStateVj::eventMainStart(const Net::_tNetPlayerInfo& hostMicHolder, Net::INet* net, IGuiApplication* gui,
-                              CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions) {
+                              CGameInfo* gameInfo, Av::IAv* av, IChat* chat, CPermissionManagerEx* permissions) {
     VjBox* b = box();
     if (!b)
         return;
@@ -231,10 +231,11 @@ VjMachine* startVjMachine(const GameBox* gameBox, const Net::_tNetPlayerInfo& ho
     const GameBox& g = gameBox ? *gameBox : none;
     VjMachine* machine;
     {
-        StateMachine::StartAlias alias = CStateVj::startAlias(g.hostHelp);
+        StateMachine::StartAlias alias = CStateVj::startAlias(g.hostHelp.get());
         machine = new VjMachine(alias);
     }
-    (*machine)->eventMainStart(hostMicHolder, g.net, g.gui, g.gameInfo, g.av, g.chat, g.permissions);
+    (*machine)->eventMainStart(hostMicHolder, g.net, g.gui, g.gameInfo.get(), g.av, g.chat.get(),
+                               g.permissions.get());
     return machine;
 }
 

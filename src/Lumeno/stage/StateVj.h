@@ -16,7 +16,7 @@ struct VjBox {
     IGuiApplication* gui = nullptr;
     CGameInfo* gameInfo = nullptr;
     Av::IAv* av = nullptr;
-    CChat* chat = nullptr;
+    IChat* chat = nullptr;
     CPermissionManagerEx* permissions = nullptr;
 };
 
@@ -38,7 +38,7 @@ public:
     // Host-microphone events. The first one arrives right after the room has
     // created the machine: the holder of the host microphone, then the services.
     virtual void eventMainStart(const Net::_tNetPlayerInfo& hostMicHolder, Net::INet* net, IGuiApplication* gui,
-                                CGameInfo* gameInfo, Av::IAv* av, CChat* chat, CPermissionManagerEx* permissions);
+                                CGameInfo* gameInfo, Av::IAv* av, IChat* chat, CPermissionManagerEx* permissions);
     // The room's new A/V server list.
     virtual void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers);
 

@@ -1,6 +1,6 @@
 #include "store/GameInfo.h"
 
-#include "store/MsgCenter.h"
+#include "common/MsgCenter.h"
 #include "store/PermissionManagerEx.h"
 
 #include "base/DataPack.h"

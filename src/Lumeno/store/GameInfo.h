@@ -6,9 +6,9 @@
 // Main thread only; no lock.
 #pragma once
 
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 #include "store/Player.h"
-#include "app/Singleton.h"
+#include "common/Singleton.h"
 
 #include "Netweave/INet.h"
 

@@ -1,8 +1,8 @@
 // The room's A/V configuration text and the loss counter of the singer's stream.
 #include "store/GameInfo.h"
 
-#include "app/FrameConfig.h"
-#include "app/GameLog.h"
+#include "common/FrameConfig.h"
+#include "common/GameLog.h"
 
 #include <tinyxml.h>
 

@@ -2,7 +2,7 @@
 // folder.
 #include "store/GameInfo.h"
 
-#include "app/FrameConfig.h"
+#include "common/FrameConfig.h"
 
 #include <tinyxml.h>
 

@@ -4,7 +4,7 @@
 // the totals and the grade script.
 #include "rooms/RoomFixture.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "stage/AvListener.h"
 #include "stage/LocalClock.h"
 
@@ -49,12 +49,13 @@ class AvListenerTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
-        toRoom(501, rooms::kHundredSeatRoom);
+        toRoom(501, Net::kHundredSeatRoom);
         data.vj.playerIdx = kHost;
         data.vj.nickName = "Host";
         box()->gameInfo->singerMicOrder.playerIdx = kSinger;
         box()->gameInfo->singerMicOrder.playerName = "Singer";
-        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat, box()->hostHelp, box()->gameInfo);
+        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(),
+                                                     box()->gameInfo.get());
         listener->initialised = true;
         hostlink::clearPosted();
         take();
@@ -334,7 +335,8 @@ protected:
     // level 5 in combo mode.
     float scoreWith(const std::string& text) {
         std::ofstream("combo.js", std::ios::binary) << text;
-        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat, box()->hostHelp, box()->gameInfo);
+        listener = std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(),
+                                                     box()->gameInfo.get());
         listener->runComboScript();
         listener->onListenerOption(1);
         listener->onLoadSong();

@@ -6,6 +6,7 @@
 #include "topstate/Fakes.h"
 
 #include "chat/Giftfx.h"
+#include "common/AddressResolver.h"
 #include "machine/GameServices.h"
 
 #include <gtest/gtest.h>

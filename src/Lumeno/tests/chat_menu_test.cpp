@@ -3,8 +3,8 @@
 #include "chat/ChatFixture.h"
 #include "chat/GameMenu.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransShowMenu.h"
-#include "store/TransactionEvent.h"
+#include "actions/TransShowMenu.h"
+#include "machine/TransactionEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // stamps, the automatic reply and the links.
 #include "chat/ChatFixture.h"
 #include "chat/ChatSet.h"
-#include "app/WordFilter.h"
+#include "common/WordFilter.h"
 #include "gui/GuiEvents.h"
-#include "gui/GuiRows.h"
-#include "net/LinkOpener.h"
+#include "store/GuiRows.h"
+#include "common/LinkOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "chat/SpeakerSend.h"
 #include "chat/SpeakerSet.h"
 #include "gui/GuiEvents.h"
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "chat/ChatStyles.h"
 #include "chat/IMOperater.h"
 #include "chat/Speaker.h"
-#include "machine/StateInit.h"
+#include "machine/GameServiceFactory.h"
 
 #include "chat/ChatFixture.h"
 
@@ -160,8 +160,8 @@ TEST(ChatCreators, PlayerWaitFromTheSetting) {
     for (const auto& c :
          {std::pair<int32_t, uint32_t>{1500, 1500}, {0, 0}, {-1, CChatLineOrder::kDefaultWaitMs}}) {
         app->config.chatPlayerWaitMs = c.first;
-        std::unique_ptr<CChat> chat(gameServiceFactory().chat(nullptr, nullptr, nullptr));
-        std::unique_ptr<CSpeaker> speaker(gameServiceFactory().speaker(nullptr, nullptr, nullptr));
+        std::unique_ptr<IChat> chat = gameServiceFactory().chat(nullptr, nullptr, nullptr);
+        std::unique_ptr<ISpeaker> speaker = gameServiceFactory().speaker(nullptr, nullptr, nullptr);
         EXPECT_EQ(chat->imOperater()->lineOrder().waitMs(), c.second) << "setting " << c.first;
         EXPECT_EQ(speaker->imOperater()->lineOrder().waitMs(), c.second) << "setting " << c.first;
     }

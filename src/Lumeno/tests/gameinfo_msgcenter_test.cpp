@@ -1,4 +1,4 @@
-#include "store/MsgCenter.h"
+#include "common/MsgCenter.h"
 
 #include "base/DataPack.h"
 

@@ -1,5 +1,5 @@
 #include "store/GameInfo.h"
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 
 #include "gameinfo/Fakes.h"
 

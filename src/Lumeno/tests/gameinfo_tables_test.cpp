@@ -1,5 +1,5 @@
 #include "store/GameInfo.h"
-#include "store/MsgCenter.h"
+#include "common/MsgCenter.h"
 #include "store/PermissionManagerEx.h"
 
 #include "base/DataPack.h"

@@ -1,4 +1,4 @@
-#include "store/TransactionMgr.h"
+#include "machine/TransactionMgr.h"
 
 #include <gtest/gtest.h>
 

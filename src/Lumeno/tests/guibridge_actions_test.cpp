@@ -1,7 +1,7 @@
 // The transactions' GUI calls on the real headless GUI: what the user sees.
 #include "gui/GuiRootActions.h"
 
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "platform/Library.h"
 
 #include <gtest/gtest.h>

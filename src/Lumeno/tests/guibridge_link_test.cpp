@@ -1,5 +1,5 @@
 // Web links go to the desktop's opener as one argument; nothing else does.
-#include "net/LinkOpener.h"
+#include "common/LinkOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and arrays from the GUI, and the friend list.
 #include "gui/FriendList.h"
 #include "gui/GuiMgr.h"
-#include "gui/ListRecords.h"
+#include "store/ListRecords.h"
 
 #include "topstate/GameFixture.h"
 

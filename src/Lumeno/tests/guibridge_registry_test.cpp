@@ -1,8 +1,8 @@
 // The form registry: the 55 form ids and their listeners, the four message
 // receivers, and the user-information updates they pass on.
 #include "gui/GuiMgr.h"
-#include "gui/GuiRows.h"
-#include "store/MsgCenter.h"
+#include "store/GuiRows.h"
+#include "common/MsgCenter.h"
 
 #include "base/DataPack.h"
 #include "guibridge/FakeRoot.h"

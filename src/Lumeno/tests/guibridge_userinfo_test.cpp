@@ -1,6 +1,6 @@
 // The user-information record the GUI reads byte for byte: every field at the
 // offset worked out from its layout table, and a fresh record's bytes.
-#include "gui/GuiRows.h"
+#include "store/GuiRows.h"
 
 #include "guikit/Guikit.h"
 

@@ -1,9 +1,9 @@
 // Dragging and minimising the main window, and the lyrics renderer's window,
 // from the system menu and song selection.
 #include "app/FrameApp.h"
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "gui/GuiMgr.h"
-#include "app/RendererModule.h"
+#include "common/RendererModule.h"
 
 #include "guibridge/FakeRoot.h"
 #include "platform/Library.h"

@@ -1,6 +1,6 @@
 // Predicates, room-role ranks, room priorities, group items and escaping.
-#include "gui/ListRecords.h"
-#include "app/XmlEscape.h"
+#include "store/ListRecords.h"
+#include "common/XmlEscape.h"
 
 #include <gtest/gtest.h>
 

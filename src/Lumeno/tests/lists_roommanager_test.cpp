@@ -5,7 +5,7 @@
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransactionMgr.h"
+#include "machine/TransactionMgr.h"
 #include "base/DataPack.h"
 #include "guibridge/FakeRoot.h"
 

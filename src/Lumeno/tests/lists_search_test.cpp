@@ -1,7 +1,7 @@
 // The sorted and filtered lists against recording views: placement before
 // the next shown row or at the end, moves, in-place updates, search changes,
 // clearing, and the order the view ends up with.
-#include "gui/ObjectSearch.h"
+#include "store/ObjectSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "gui/GameSetting.h"
 #include "lobby/StateLobbyListNew.h"
 #include "lobby/StateLobbyNew.h"
-#include "machine/StateLoginNew.h"
+#include "lobby/StateLoginNew.h"
 #include "lobby/StateRoomGreenNew.h"
 
 #include "topstate/GameFixture.h"
@@ -105,8 +105,8 @@ protected:
         g_nAutoEnterRoomId = 0;
         justLoggedIn = false;
         int made = 0;
-        gameServiceFactory().gameMenu = [made](IGuiApplication*, CGameInfo*, CChat*, CPermissionManagerEx*, CShop*,
-                                               Net::INet*) mutable { return new Menu(++made); };
+        gameServiceFactory().gameMenu = [made](IGuiApplication*, CGameInfo*, IChat*, CPermissionManagerEx*, IShop*,
+                                               Net::INet*) mutable { return std::make_unique<Menu>(++made); };
         app()->commandLine = "Lumeno";
         app()->gui = &lobbyGui;
         start();
@@ -271,7 +271,7 @@ TEST_F(LobbyStatesTest, LobbyLoginRunsEntryAndBothInits) {
     (*game)->eventNetOnLoginLobby(0, "", lobby(11), data.me);
     ASSERT_EQ(current(), "CStateLobbyNew");
     Trace t = take();
-    const Trace inOrder = {"shop.setLoginData 700001",    "frameBar.setLobbyMode 1", "frameBar.setRoomMode 0",
+    const Trace inOrder = {"shop.setLoginData 700001", "frameBar.setLobbyMode 1", "frameBar.setRoomMode 0",
                            "frameBar.setRoomMode2 0",  "net.getBagInfo 700001",   "menu 1",
                            "gui.registerListener 14",  "menu.initCaptions 1",     "gui.registerListener 31",
                            "gui.showFrame FrameLobby", "frameBar.setFrameMode 3", "tabs.reset",
@@ -291,7 +291,7 @@ TEST_F(LobbyStatesTest, LobbyLoginRunsEntryAndBothInits) {
 
 TEST_F(LobbyStatesTest, SecondLobbyLoginReplacesTheMenuAndTheSettings) {
     toLobby();
-    CGameSetting* first = box()->gameSetting;
+    IGameSetting* first = box()->gameSetting.get();
     ASSERT_NE(first, nullptr);
     state()->setState<CStateLobbyListNew>();
     game->rattleOn();

@@ -2,7 +2,7 @@
 // the real one calls every listener slot, and each call must leave its log
 // line (or none) and reach the current state as its event, with the
 // arguments handed on in the form the event takes.
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "machine/GameDecls.h"
 #include "net/NetMgr.h"
 #include "machine/StateGameNew.h"

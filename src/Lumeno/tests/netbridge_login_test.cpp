@@ -4,7 +4,7 @@
 // from the login form through a scripted login to the lobby list, into a
 // lobby and out at quit (through the lobby logout); a refused login shows the
 // server's text on the login form.
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "LoopHttp.h"
 #include "LoopServer.h"
 #include "Messages.h"

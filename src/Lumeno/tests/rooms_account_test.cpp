@@ -6,9 +6,9 @@
 
 #include "startup_support.h"
 
-#include "app/AccountsFile.h"
-#include "app/AppContext.h"
-#include "net/LinkOpener.h"
+#include "common/AccountsFile.h"
+#include "common/AppContext.h"
+#include "common/LinkOpener.h"
 
 #include "base/MD5.h"
 
@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         RoomFixture::SetUp();
         if (GetParam())
-            toRoom(501, rooms::kHundredSeatRoom);
+            toRoom(501, Net::kHundredSeatRoom);
         else
             toLobby();
         take();
@@ -179,9 +179,7 @@ namespace roomtest {
 namespace {
 
 TEST_F(AccountTest, SearchRefillsTheViewsFromTheListsAndMakesMissingOnes) {
-    delete box()->roomPlayerSearch;
     box()->roomPlayerSearch = nullptr;
-    delete box()->memberCheckSearch;
     box()->memberCheckSearch = nullptr;
     const std::vector<std::string> out = {"roomControl.fillPlayer", "roomControl.setUserCount",
                                           "header.setUserCount"};
@@ -224,7 +222,7 @@ TEST_F(AccountTest, NicknameAnswerRenamesMeOnThePanelsAndInTheRoom) {
 class NicknameRoomTest : public RoomFixture {};
 
 TEST_F(NicknameRoomTest, AsTheSingerInTheQueueMyCardAndCaptionsFollow) {
-    toRoom(602, rooms::kHundredSeatRoom);
+    toRoom(602, Net::kHundredSeatRoom);
     box()->gameInfo->inMicOrder = true;
     box()->gameInfo->singerMicOrder.playerIdx = kMe;
     gui.gifts.receiver = "Singer";

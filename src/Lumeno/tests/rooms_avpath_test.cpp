@@ -21,11 +21,11 @@ class RoomAvPathTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
-        toRoom(501, rooms::kHundredSeatRoom);
+        toRoom(501, Net::kHundredSeatRoom);
         store()->singerMicOrder.playerIdx = kSinger;
         data.vj.playerIdx = kHolder;
     }
-    CGameInfo* store() { return box()->gameInfo; }
+    CGameInfo* store() { return box()->gameInfo.get(); }
     void backToLobby() {
         state()->setState<CStateLobbyNew>();
         game->rattleOn();

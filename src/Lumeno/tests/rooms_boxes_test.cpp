@@ -4,9 +4,9 @@
 // and hands every kind to its stage machine (which closes the message box).
 #include "rooms/RoomFixture.h"
 
-#include "app/ProgramLaunch.h"
-#include "store/TransactionEvent.h"
-#include "store/TransactionHandle.h"
+#include "common/ProgramLaunch.h"
+#include "machine/TransactionEvent.h"
+#include "machine/TransactionHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ protected:
             toLobby();
         else
             toRoom(layer == kPractice ? 601 : 501,
-                   layer == kPractice ? rooms::kPracticeRoom : rooms::kHundredSeatRoom);
+                   layer == kPractice ? Net::kPracticeRoom : Net::kHundredSeatRoom);
         CTransactionMgr::instance()->add(new EventWatcher);
     }
     // What the answer does itself (the transitions it asks for run after).
@@ -161,7 +161,7 @@ TEST_F(RoomBoxesTest, LeavingTheLobbyWhileATransitionIsPending) {
 // The GUI's own box of kind 2: OK queues the waiting role change once;
 // Cancel hands the member item to the room manager and refreshes its page.
 TEST_F(RoomBoxesTest, RoleChangeBoxOfTheHundredSeatRoom) {
-    toRoom(501, rooms::kHundredSeatRoom);
+    toRoom(501, Net::kHundredSeatRoom);
     auto* hundred = stateAs<CStateRoomHundredNew>();
     ASSERT_NE(hundred, nullptr);
     RoomStateAccess::setRoleChange(*hundred, 0, 1004, 44);

@@ -4,7 +4,7 @@
 // the lucky-gift broadcast.
 #include "rooms/RoomFixture.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Chat.h"
 #include "chat/GameMenu.h"
 #include "lobby/RoomData.h"
@@ -86,8 +86,8 @@ protected:
         r->kind = kind;
         return (*game)->eventGuiSpeakerOnSend(reinterpret_cast<intptr_t>(r.get()));
     }
-    topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat); }
-    topfakes::Speaker* speaker() { return static_cast<topfakes::Speaker*>(box()->speaker); }
+    topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat.get()); }
+    topfakes::Speaker* speaker() { return static_cast<topfakes::Speaker*>(box()->speaker.get()); }
 };
 
 TEST_F(ChatTest, LinesSentRefusedOrCheckedFirst) {
@@ -119,7 +119,7 @@ TEST_F(ChatTest, LinesSentRefusedOrCheckedFirst) {
 
 TEST_F(ChatTest, TheRoomLinkThePhrasesAndTheNoticeButton) {
     toLobby();
-    data.rooms[12345] = roomOf(12345, rooms::kHundredSeatRoom);
+    data.rooms[12345] = roomOf(12345, Net::kHundredSeatRoom);
     for (const std::string text : {")x(", "name(", "name(12345)"}) {
         (*game)->eventGuiChatOnClicked6(reinterpret_cast<intptr_t>(&text));
         EXPECT_EQ(stateAs<CStateLobbyNew>()->enterRoomId(), text == "name(12345)" ? 12345 : 0) << text;
@@ -150,7 +150,7 @@ TEST_F(ChatTest, TheRoomLinkThePhrasesAndTheNoticeButton) {
 }
 
 TEST_F(ChatTest, RoomLinesGoToTheChatAndTheirTextsToTheHostsOverlay) {
-    toRoom(kRoom, rooms::kHundredSeatRoom);
+    toRoom(kRoom, Net::kHundredSeatRoom);
     const std::string markup =
         "<msg version=\"2.0.2\" type=\"0\"><font colour=\"ff00ff00\"/><txt type=\"txt\">ab</txt></msg>";
     (*game)->eventNetOnChat2Room(0, "", 7, "", markup, "[10:00:00]");
@@ -190,7 +190,7 @@ TEST_F(ChatTest, RoomLinesGoToTheChatAndTheirTextsToTheHostsOverlay) {
 }
 
 TEST_F(ChatTest, RoomNoticesLinkTrustAndCrownFaces) {
-    toRoom(kRoom, rooms::kHundredSeatRoom);
+    toRoom(kRoom, Net::kHundredSeatRoom);
     (*game)->eventNetOnRoomTmpMsg(7, "N", "T");
     (*game)->eventNetOnRoomTmpMsg(7, "N", "");
     EXPECT_EQ(only(take(), {"chat.showRoomNotice"}), (Trace{"chat.showRoomNotice N(7):T"}));
@@ -200,7 +200,7 @@ TEST_F(ChatTest, RoomNoticesLinkTrustAndCrownFaces) {
     EXPECT_TRUE((*game)->eventGuiChatOnCrownFaceSend(reinterpret_cast<intptr_t>(&trusted)));
     EXPECT_FALSE((*game)->eventGuiChatOnCrownFaceSend(reinterpret_cast<intptr_t>(&other)));
 
-    ::Net::_tNetRoomInfo withNotice = roomOf(kRoom, rooms::kHundredSeatRoom);
+    ::Net::_tNetRoomInfo withNotice = roomOf(kRoom, Net::kHundredSeatRoom);
     withNotice.content = "Be nice";
     (*game)->eventNetOnSetRoomMsg(0, "", withNotice);
     EXPECT_TRUE(has(take(),
@@ -214,7 +214,7 @@ TEST_F(ChatTest, RoomNoticesLinkTrustAndCrownFaces) {
                     "colour=\"ff545454\" fontsize=\"\">1&lt;2 &amp; &quot;x&quot;&lt;/txt&gt;</txt></msg>\n"));
 
     // Option 47: by my room role, or by my VIP level while it is active.
-    CPermissionManagerEx* p = box()->permissions;
+    CPermissionManagerEx* p = box()->permissions.get();
     p->type[47] = 1;
     p->roleBits[47] = 1u << CPermissionManagerEx::roleIndex(400);
     struct Case {
@@ -289,7 +289,7 @@ TEST_F(ChatTest, LoudspeakersAfterTheGuestAndCoinChecks) {
 }
 
 TEST_F(ChatTest, LinksSettingsAndTheFacePickerReachTheChatObjectsInTheRooms) {
-    toRoom(kRoom, rooms::kHundredSeatRoom);
+    toRoom(kRoom, Net::kHundredSeatRoom);
     const auto at = [](const std::string& s) { return reinterpret_cast<intptr_t>(&s); };
     const std::string user = "user:(12345)Anna", web = "link:https://example.org/", reply = "away <now>";
     (*game)->eventGuiChatOnClickedLink(at(user));
@@ -317,12 +317,14 @@ TEST_F(ChatTest, LinksSettingsAndTheFacePickerReachTheChatObjectsInTheRooms) {
 }
 
 TEST_F(ChatTest, TheMenusSelectActionAsksTheLobbysFriendList) {
-    gameServiceFactory().gameMenu = [](IGuiApplication*, CGameInfo*, CChat*, CPermissionManagerEx*, CShop*,
-                                       ::Net::INet*) -> CGameMenu* { return new topfakes::GameMenu; };
+    gameServiceFactory().gameMenu = [](IGuiApplication*, CGameInfo*, IChat*, CPermissionManagerEx*, IShop*,
+                                       ::Net::INet*) -> std::unique_ptr<IGameMenu> {
+        return std::make_unique<topfakes::GameMenu>();
+    };
     toLobby();
-    CGameMenu* menu = box()->gameMenu;
+    auto* menu = static_cast<CGameMenu*>(box()->gameMenu.get());
     ASSERT_NE(menu, nullptr);
-    IBaseSeatch* friends = box()->friendSearch;
+    IBaseSeatch* friends = box()->friendSearch.get();
     EXPECT_EQ(menu->friendList(), friends);
     menu->setFriendList(nullptr);
     (*game)->eventLobbyRefreshFriendList();
@@ -331,7 +333,7 @@ TEST_F(ChatTest, TheMenusSelectActionAsksTheLobbysFriendList) {
 
 TEST_F(ChatTest, TheLuckyGiftLineIsEscapedAndItsCounterTurnsToZero) {
     toLobby();
-    data.rooms[kRoom] = roomOf(kRoom, rooms::kHundredSeatRoom);
+    data.rooms[kRoom] = roomOf(kRoom, Net::kHundredSeatRoom);
     data.rooms[kRoom].roomName = "R<1>";
     shop->gifts[100001] = topfakes::Shop::gift("G&G", 10);
     box()->gameInfo->broadcastSeq = 2147483646;

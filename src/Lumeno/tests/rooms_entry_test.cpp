@@ -19,12 +19,12 @@ class RoomEntryTest : public RoomFixture {
 protected:
     // Gives `role` the right `option` (a role rule of the permission table).
     void grant(int option, int role) {
-        CPermissionManagerEx* p = box()->permissions;
+        CPermissionManagerEx* p = box()->permissions.get();
         p->type[option] = 1;
         p->roleBits[option] |= 1u << CPermissionManagerEx::roleIndex(role);
     }
     void clearRights() {
-        CPermissionManagerEx* p = box()->permissions;
+        CPermissionManagerEx* p = box()->permissions.get();
         for (int option : {1, 2, 3}) {
             p->type[option] = 1;
             p->roleBits[option] = 0;
@@ -76,7 +76,7 @@ TEST_F(RoomEntryTest, DecisionByRoleRoomFlagsAndRights) {
         clearRights();
         for (int option : c.rights)
             grant(option, c.role);
-        ::Net::_tNetRoomInfo room = roomOf(kRoom, rooms::kHundredSeatRoom);
+        ::Net::_tNetRoomInfo room = roomOf(kRoom, Net::kHundredSeatRoom);
         room.password = "pw";
         room.closeSwitch = c.closed;
         room.userOnlySwitch = c.membersOnly;
@@ -133,7 +133,7 @@ TEST_F(RoomEntryTest, RoadsByTheRoomIAmIn) {
     };
     // clang-format on
     toLobby();
-    data.rooms[kRoom] = roomOf(kRoom, rooms::kHundredSeatRoom);
+    data.rooms[kRoom] = roomOf(kRoom, Net::kHundredSeatRoom);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_nAutoEnterRoomId = 0;
@@ -163,7 +163,7 @@ TEST_F(RoomEntryTest, RoadsByTheRoomIAmIn) {
 // it), not to the record of the room asked for before.
 TEST_F(RoomEntryTest, AnUnknownRoomIsNotTakenForTheLastOneAskedFor) {
     toLobby();
-    ::Net::_tNetRoomInfo closed = roomOf(kRoom, rooms::kHundredSeatRoom);
+    ::Net::_tNetRoomInfo closed = roomOf(kRoom, Net::kHundredSeatRoom);
     closed.closeSwitch = 1;
     data.rooms[kRoom] = closed;
     clearRights();
@@ -174,7 +174,7 @@ TEST_F(RoomEntryTest, AnUnknownRoomIsNotTakenForTheLastOneAskedFor) {
 
 TEST_F(RoomEntryTest, PasswordFormLogsInWithWhatTheFormReturned) {
     toLobby();
-    data.rooms[kRoom] = roomOf(kRoom, rooms::kHundredSeatRoom);
+    data.rooms[kRoom] = roomOf(kRoom, Net::kHundredSeatRoom);
     (*game)->eventGuiRoomListOnEnterRoom(kRoom);
     take();
     box()->gameInfo->lossStarted = true;
@@ -233,7 +233,7 @@ TEST_F(LoginAnswerTest, ParseResultsLogAndPromptAndTheFacadeIsSetUpInOrder) {
     toLobby();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Net::_tNetRoomInfo room = roomOf(kRoom, rooms::kHundredSeatRoom);
+        ::Net::_tNetRoomInfo room = roomOf(kRoom, Net::kHundredSeatRoom);
         room.avConfig = c.config;
         data.myRoom = room;
         (*game)->eventNetOnLoginRoom(0, 0, "", room, ::Net::_tNetPlayerInfo());
@@ -269,9 +269,9 @@ TEST_F(LoginAnswerTest, TheRoomKindPicksTheRoomState) {
         bool practiceFlag;
     };
     const std::vector<Case> cases = {
-        {rooms::kHundredSeatRoom, "CStateRoomHundredNew",
+        {Net::kHundredSeatRoom, "CStateRoomHundredNew",
          "log game        : CStateLobbyNew::eventNetOnLoginRoom() 1", false},
-        {rooms::kPracticeRoom, "CStateRoomGreenNew", "log game        : CStateLobbyNew::eventNetOnLoginRoom() 2",
+        {Net::kPracticeRoom, "CStateRoomGreenNew", "log game        : CStateLobbyNew::eventNetOnLoginRoom() 2",
          true},
         {5, "CStateLobbyNew", nullptr, true},  // no state, the flag as it was
     };
@@ -299,7 +299,7 @@ TEST_F(LoginAnswerTest, TheRoomKindPicksTheRoomState) {
 
 TEST_F(LoginAnswerTest, FailuresByReason) {
     toLobby();
-    ::Net::_tNetRoomInfo asked = roomOf(kRoom, rooms::kHundredSeatRoom);
+    ::Net::_tNetRoomInfo asked = roomOf(kRoom, Net::kHundredSeatRoom);
     data.rooms[kRoom] = asked;
     (*game)->eventGuiRoomListOnEnterRoom(kRoom);
     take();
@@ -339,7 +339,7 @@ TEST_F(RoomEntryTest, PracticeRoomIsCreatedFromItsFormAndEnteredAtOnce) {
     (*game)->eventGuiCreateGreenRoomOnCreate("", "123", 2, 40);
     EXPECT_EQ(only(take(), {"net.", "noticeBox."}),
               (Trace{"net.createRoom Singer [123] 0 1 40", "noticeBox.showStatus 正在创建练歌房... 0 -1"}));
-    ::Net::_tNetRoomInfo created = roomOf(601, rooms::kPracticeRoom);
+    ::Net::_tNetRoomInfo created = roomOf(601, Net::kPracticeRoom);
     created.password = "123";
     (*game)->eventNetOnFeedbackCreateRoom(0, created, "");
     EXPECT_EQ(only(take(), {"net.", "gui.", "giftfx."}),
@@ -369,8 +369,8 @@ TEST_F(RoomEntryTest, FilterFamilyAndRecentRoomName) {
     EXPECT_EQ(only(take(), {"family.", "tabs.", "roomList."}),
               (Trace{"family.showFamily 33 Stars 0 rooms 2", "tabs.selectPage 3"}));
 
-    data.rooms[kRoom] = roomOf(kRoom, rooms::kHundredSeatRoom);
-    ::Net::_tNetRoomInfo unnamed = roomOf(502, rooms::kHundredSeatRoom);
+    data.rooms[kRoom] = roomOf(kRoom, Net::kHundredSeatRoom);
+    ::Net::_tNetRoomInfo unnamed = roomOf(502, Net::kHundredSeatRoom);
     unnamed.roomName.clear();
     data.rooms[502] = unnamed;
     (*game)->eventGuiRecentEnterRoomInfoOnClicked1(kRoom);

@@ -21,7 +21,7 @@ protected:
         RoomFixture::SetUp();
         data.me.playerIdx = 12;
         data.me.nickName = "Me";
-        toRoom(601, rooms::kPracticeRoom);
+        toRoom(601, Net::kPracticeRoom);
         box()->gameInfo->gold = 1000;
         box()->gameInfo->silver = 77;
     }

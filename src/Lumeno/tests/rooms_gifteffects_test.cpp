@@ -31,14 +31,14 @@ TEST_F(RoomGiftEffectsTest, KindOneStartsTheThreeChainsInTheLobbyAndTheRooms) {
     notice(0);
     notice(1);
     EXPECT_EQ(only(take(), {"giftfx."}), chains) << "lobby";
-    state()->setState<CStateRoomGreenNew>(roomOf(601, rooms::kPracticeRoom), ::Net::_tNetPlayerInfo());
+    state()->setState<CStateRoomGreenNew>(roomOf(601, Net::kPracticeRoom), ::Net::_tNetPlayerInfo());
     game->rattleOn();
     take();
     notice(1);
     EXPECT_EQ(only(take(), {"giftfx."}), chains) << "practice room";
     state()->setState<CStateLobbyNew>();
     game->rattleOn();
-    state()->setState<CStateRoomHundredNew>(roomOf(501, rooms::kHundredSeatRoom), ::Net::_tNetPlayerInfo());
+    state()->setState<CStateRoomHundredNew>(roomOf(501, Net::kHundredSeatRoom), ::Net::_tNetPlayerInfo());
     game->rattleOn();
     take();
     notice(1);
@@ -46,12 +46,12 @@ TEST_F(RoomGiftEffectsTest, KindOneStartsTheThreeChainsInTheLobbyAndTheRooms) {
 }
 
 TEST_F(RoomGiftEffectsTest, OnlyTheHundredSeatRoomCountsBatchesUp) {
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     (*game)->eventMainUpdate(16);
     EXPECT_TRUE(only(take(), {"giftfx."}).empty());
     state()->setState<CStateLobbyNew>();
     game->rattleOn();
-    state()->setState<CStateRoomHundredNew>(roomOf(501, rooms::kHundredSeatRoom), ::Net::_tNetPlayerInfo());
+    state()->setState<CStateRoomHundredNew>(roomOf(501, Net::kHundredSeatRoom), ::Net::_tNetPlayerInfo());
     game->rattleOn();
     take();
     (*game)->eventMainUpdate(16);

@@ -6,7 +6,7 @@
 
 #include "startup_support.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(GiftsTest, HundredSeatRoomChecksFireworksAndFreeGifts) {
-    toRoom(602, rooms::kHundredSeatRoom);
+    toRoom(602, Net::kHundredSeatRoom);
     box()->gameInfo->freeGiftItemId = 100050;
     box()->gameInfo->freeGiftCount = 2;
     struct Case {
@@ -70,7 +70,7 @@ TEST_F(GiftsTest, HundredSeatRoomChecksFireworksAndFreeGifts) {
 }
 
 TEST_F(GiftsTest, PracticeRoomRefusesFireworksAndTellsBothMissingValues) {
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     box()->gameInfo->freeGiftItemId = 100050;
     box()->gameInfo->freeGiftCount = 2;
     struct Case {
@@ -107,7 +107,7 @@ TEST_F(GiftsTest, StampsByIdRangeWithTheDownloadedPicture) {
     stamp.type = 7;
     for (int32_t id : {300000, 300001, 399999, 400000})
         shop->stamps[id] = stamp;
-    toRoom(602, rooms::kHundredSeatRoom);
+    toRoom(602, Net::kHundredSeatRoom);
     for (int32_t id : {300000, 300001, 399999, 400000, 300002})
         state()->eventNetGetStampPlayerList(kHost, id);
     const std::string local = dir.path + "/star.png";
@@ -127,7 +127,7 @@ TEST_F(GiftsTest, OnlyTheCurrentSingersGiftsReachTheSingerGiftForm) {
     rose.picName = "rose.png";
     rose.bigPicName = "rose_big.png";
     shop->gifts[100007] = rose;
-    toRoom(602, rooms::kHundredSeatRoom);
+    toRoom(602, Net::kHundredSeatRoom);
     box()->gameInfo->hasSinger = true;
     box()->gameInfo->singerMicOrder.playerIdx = kHost;
     ::Net::_tNetFlowerInfo toSinger;
@@ -152,7 +152,7 @@ namespace roomtest {
 namespace {
 
 TEST_F(GiftsTest, ShareLogCollectionAndPasswordReachTheRoomManagerForm) {
-    toRoom(602, rooms::kHundredSeatRoom);
+    toRoom(602, Net::kHundredSeatRoom);
     const std::vector<std::string> out = {"roomManager.", "chat.showPromptInfo ", "net.showRoomIncome"};
     ::Net::_tNetRoomIncomeInfo first, second;
     first.income = 40;

@@ -5,11 +5,11 @@
 // where the room matters.
 #include "rooms/RoomFixture.h"
 
-#include "gui/ListRecords.h"
-#include "net/LinkOpener.h"
-#include "store/MsgCenter.h"
-#include "store/TransactionHandle.h"
-#include "store/TransactionMgr.h"
+#include "store/ListRecords.h"
+#include "common/LinkOpener.h"
+#include "common/MsgCenter.h"
+#include "machine/TransactionHandle.h"
+#include "machine/TransactionMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +205,7 @@ TEST_F(GoodsTest, RaffleWinnerLineWaitsForTheWinnerAndUnknownPropsSayNothing) {
 TEST_F(GoodsTest, FlowerBroadcastPlaysAllThreeCataloguesWithTheChatsGiftSwitch) {
     ::Net::_tNetFlowerInfo flower;
     state()->eventNetBroadcastSendFlower({flower, flower});
-    static_cast<topfakes::ChatSet*>(box()->chatSet)->gift = false;
+    static_cast<topfakes::ChatSet*>(box()->chatSet.get())->gift = false;
     state()->eventNetBroadcastSendFlower({flower});
     EXPECT_EQ(only(take(), {"giftfx.play"}), Trace({"giftfx.play1 2 1", "giftfx.play2 2 1", "giftfx.play3 2 1",
                                                     "giftfx.play1 1 0", "giftfx.play2 1 0", "giftfx.play3 1 0"}));

@@ -82,7 +82,7 @@ TEST_F(IndulgeTest, NoticeAfterLoginByStatus) {
 TEST_F(IndulgeTest, ForcedOfflineBoxHasTheKindOfEachState) {
     const std::string box =
         "gui.showTipBox 您持续在线时间已满3小时， 系统已经强制您下线。请您休息，休息5小时再来吧！ | 系统提示 | 2 ";
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     state()->eventNetOnIndulgeTimeUp();
     EXPECT_EQ(only(take(), {"gui.showTipBox"}), Trace({box + "1003"}));
     EXPECT_EQ(current(), "CStateRoomGreenNew");

@@ -108,8 +108,8 @@ TEST_F(RoomLeaveTest, EveryRoadInBothRooms) {
     };
     // clang-format on
     for (const Road& road : roads) {
-        for (int32_t kind : {rooms::kPracticeRoom, rooms::kHundredSeatRoom}) {
-            const bool hundred = kind == rooms::kHundredSeatRoom;
+        for (int32_t kind : {Net::kPracticeRoom, Net::kHundredSeatRoom}) {
+            const bool hundred = kind == Net::kHundredSeatRoom;
             SCOPED_TRACE(std::string(road.name) + (hundred ? " (hundred-seat room)" : " (practice room)"));
             toRoom(hundred ? 501 : 601, kind);
             box()->gameInfo->singerMicOrder.playerIdx = road.singing ? kMe : 0;

@@ -82,10 +82,10 @@ TEST_F(RoomListsTest, RowsByKindWithTheirPicturesFoundOrFetched) {
     touch("c.jpg");
     toLobby();
     // Added rows: kind codes, no picture yet; other kinds are not listed.
-    (*game)->eventNetAddRoomListItem(listed(1, rooms::kHundredSeatRoom, "http://p/a/b\\c.jpg"));
-    (*game)->eventNetAddRoomListItem(listed(2, rooms::kPracticeRoom, ""));
+    (*game)->eventNetAddRoomListItem(listed(1, Net::kHundredSeatRoom, "http://p/a/b\\c.jpg"));
+    (*game)->eventNetAddRoomListItem(listed(2, Net::kPracticeRoom, ""));
     (*game)->eventNetAddRoomListItem(listed(3, 1, ""));
-    (*game)->eventNetAddRoomListItem(listed(0, rooms::kHundredSeatRoom, ""));
+    (*game)->eventNetAddRoomListItem(listed(0, Net::kHundredSeatRoom, ""));
     ASSERT_EQ(gui.roomList.rows.count(1), 1u);
     EXPECT_EQ(gui.roomList.rows[1].roomClass, 2);
     EXPECT_STREQ(gui.roomList.rows[1].picture, "");
@@ -95,27 +95,27 @@ TEST_F(RoomListsTest, RowsByKindWithTheirPicturesFoundOrFetched) {
 
     // Updates: a local file is used, no download; a default only when it is
     // there; a missing file is fetched; an address that names no file is not.
-    (*game)->eventNetUpdateRoomListItem(listed(1, rooms::kHundredSeatRoom, "http://p/a/b\\c.jpg"));
+    (*game)->eventNetUpdateRoomListItem(listed(1, Net::kHundredSeatRoom, "http://p/a/b\\c.jpg"));
     EXPECT_EQ(gui.roomList.rows[1].picture, icon("c.jpg"));
-    (*game)->eventNetUpdateRoomListItem(listed(4, rooms::kHundredSeatRoom, ""));
+    (*game)->eventNetUpdateRoomListItem(listed(4, Net::kHundredSeatRoom, ""));
     EXPECT_STREQ(gui.roomList.rows[4].picture, "");
     touch("room_logo_default.jpg");
-    (*game)->eventNetUpdateRoomListItem(listed(4, rooms::kHundredSeatRoom, ""));
+    (*game)->eventNetUpdateRoomListItem(listed(4, Net::kHundredSeatRoom, ""));
     EXPECT_EQ(gui.roomList.rows[4].picture, icon("room_logo_default.jpg"));
-    (*game)->eventNetUpdateRoomListItem(listed(5, rooms::kHundredSeatRoom, "http://p/x/.."));
+    (*game)->eventNetUpdateRoomListItem(listed(5, Net::kHundredSeatRoom, "http://p/x/.."));
     EXPECT_EQ(gui.roomList.rows[5].picture, icon("room_logo_default.jpg"));
-    (*game)->eventNetUpdateRoomListItem(listed(6, rooms::kHundredSeatRoom, "http://p/pic.jpg"));
-    (*game)->eventNetUpdateRoomListItem(listed(7, rooms::kHundredSeatRoom, "http://q/pic.jpg"));
+    (*game)->eventNetUpdateRoomListItem(listed(6, Net::kHundredSeatRoom, "http://p/pic.jpg"));
+    (*game)->eventNetUpdateRoomListItem(listed(7, Net::kHundredSeatRoom, "http://q/pic.jpg"));
     ASSERT_EQ(downloads.downloads().size(), 2u);
     EXPECT_EQ(downloads.downloads().begin()->second.savePath, icon("pic.jpg"));
     EXPECT_EQ(downloads.downloads().begin()->second.kind, roomdata::kRoomPicture);
     EXPECT_STREQ(gui.roomList.rows[6].picture, "");
     EXPECT_EQ(box()->gameInfo->roomPictures[6], "http://p/pic.jpg");
     // Practice rooms: the record's text, or the default when it is there.
-    (*game)->eventNetUpdateRoomListItem(listed(2, rooms::kPracticeRoom, "http://p/g.jpg"));
+    (*game)->eventNetUpdateRoomListItem(listed(2, Net::kPracticeRoom, "http://p/g.jpg"));
     EXPECT_STREQ(gui.greenList.rows[2].picture, "http://p/g.jpg");
     touch("greenroom_logo_default.jpg");
-    (*game)->eventNetUpdateRoomListItem(listed(2, rooms::kPracticeRoom, "http://p/g.jpg"));
+    (*game)->eventNetUpdateRoomListItem(listed(2, Net::kPracticeRoom, "http://p/g.jpg"));
     EXPECT_EQ(gui.greenList.rows[2].picture, icon("greenroom_logo_default.jpg"));
     // The recent rooms were refreshed once, at the first update.
     const Trace t = take();
@@ -123,18 +123,18 @@ TEST_F(RoomListsTest, RowsByKindWithTheirPicturesFoundOrFetched) {
 
     // The download ends: both rooms it was started for show the file, not a
     // room read from the name; a failed one changes nothing.
-    data.rooms[6] = listed(6, rooms::kHundredSeatRoom, "http://p/pic.jpg");
-    data.rooms[7] = listed(7, rooms::kHundredSeatRoom, "http://q/pic.jpg");
+    data.rooms[6] = listed(6, Net::kHundredSeatRoom, "http://p/pic.jpg");
+    data.rooms[7] = listed(7, Net::kHundredSeatRoom, "http://q/pic.jpg");
     (*game)->eventDownloadFinished(3, roomdata::kRoomPicture, icon("pic.jpg"), "");
     EXPECT_STREQ(gui.roomList.rows[6].picture, "");
-    (*game)->eventNetUpdateRoomListItem(listed(6, rooms::kHundredSeatRoom, "http://p/pic.jpg"));
+    (*game)->eventNetUpdateRoomListItem(listed(6, Net::kHundredSeatRoom, "http://p/pic.jpg"));
     (*game)->eventDownloadFinished(2, roomdata::kRoomPicture, icon("pic.jpg"), "");
     EXPECT_EQ(gui.roomList.rows[6].picture, icon("pic.jpg"));
     EXPECT_EQ(box()->gameInfo->roomPictures[6], icon("pic.jpg"));
     EXPECT_TRUE(box()->gameInfo->pictureDownloads.empty());
 
-    (*game)->eventNetDeleteRoomListItem(6, rooms::kHundredSeatRoom);
-    (*game)->eventNetDeleteRoomListItem(2, rooms::kPracticeRoom);
+    (*game)->eventNetDeleteRoomListItem(6, Net::kHundredSeatRoom);
+    (*game)->eventNetDeleteRoomListItem(2, Net::kPracticeRoom);
     EXPECT_EQ(gui.roomList.rows.count(6), 0u);
     EXPECT_EQ(box()->greenRoomSearch->size(), 0u);
 }
@@ -151,7 +151,7 @@ TEST_F(RoomListsTest, GroupsAndTheFilterWithAndWithoutTexts) {
 
     touch("default.jpg");
     for (int32_t id : {11, 12})
-        (*game)->eventNetAddRoomListItem(listed(id, rooms::kHundredSeatRoom, ""));
+        (*game)->eventNetAddRoomListItem(listed(id, Net::kHundredSeatRoom, ""));
     // Without texts the rows stay and pass by kind code only.
     int kind = 4;
     std::vector<std::string> words;
@@ -170,8 +170,8 @@ TEST_F(RoomListsTest, GroupsAndTheFilterWithAndWithoutTexts) {
         void getRoomList(std::vector<::Net::_tNetRoomInfo>& out) override { out = list; }
         std::vector<::Net::_tNetRoomInfo> list;
     } plugin;
-    plugin.list = {listed(21, rooms::kHundredSeatRoom, ""), listed(22, rooms::kPracticeRoom, ""),
-                   listed(23, rooms::kHundredSeatRoom, "")};
+    plugin.list = {listed(21, Net::kHundredSeatRoom, ""), listed(22, Net::kPracticeRoom, ""),
+                   listed(23, Net::kHundredSeatRoom, "")};
     plugin.list[2].roomName = "Other";
     box()->gameInfo->netGameInfo = &plugin;
     words = {"room"};
@@ -273,7 +273,7 @@ TEST_F(RoomListsTest, MyRoomsNewAvConfigurationByMyPartInTheRoom) {
     toLobby();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        enterRoom(kRoom, rooms::kHundredSeatRoom);
+        enterRoom(kRoom, Net::kHundredSeatRoom);
         if (c.part == kSinger)
             box()->gameInfo->singerMicOrder.playerIdx = kMe;
         if (c.part == kHostMic)
@@ -283,7 +283,7 @@ TEST_F(RoomListsTest, MyRoomsNewAvConfigurationByMyPartInTheRoom) {
             mic.playerIdx = kMe;
             box()->gameInfo->addPrivateVjMic(mic);
         }
-        ::Net::_tNetRoomInfo room = roomOf(kRoom, rooms::kHundredSeatRoom);
+        ::Net::_tNetRoomInfo room = roomOf(kRoom, Net::kHundredSeatRoom);
         room.avConfig = avConfig(width += 16);
         data.myRoom = room;
         (*game)->eventNetUpdateRoomListItem(room);
@@ -317,8 +317,8 @@ TEST_F(RoomListsTest, MyRoomsNewAvConfigurationByMyPartInTheRoom) {
 
 TEST_F(RoomListsTest, MyRoomsRowInEachRoomKind) {
     toLobby();
-    enterRoom(kRoom, rooms::kHundredSeatRoom);
-    ::Net::_tNetRoomInfo room = roomOf(kRoom, rooms::kHundredSeatRoom);
+    enterRoom(kRoom, Net::kHundredSeatRoom);
+    ::Net::_tNetRoomInfo room = roomOf(kRoom, Net::kHundredSeatRoom);
     room.avConfig = avConfig(160);
     room.privateMicSwitch = 1;
     room.onMicSwitch = 0;
@@ -332,15 +332,15 @@ TEST_F(RoomListsTest, MyRoomsRowInEachRoomKind) {
     EXPECT_TRUE(stateAs<CStateRoomHundredNew>()->privateMicFree());
     EXPECT_TRUE(has(t, "chatForm.setRoomRow 501"));
     // Another room's row changes neither.
-    ::Net::_tNetRoomInfo other = roomOf(kRoom + 1, rooms::kHundredSeatRoom);
+    ::Net::_tNetRoomInfo other = roomOf(kRoom + 1, Net::kHundredSeatRoom);
     (*game)->eventNetUpdateRoomListItem(other);
     EXPECT_EQ(only(take(), {"chat.showPromptInfo", "header.", "stage.", "av."}), Trace{});
     EXPECT_EQ(gui.roomList.rows.count(kRoom + 1), 1u);
 
     // The practice room shows the users its list holds.
     backToLobby();
-    enterRoom(601, rooms::kPracticeRoom);
-    ::Net::_tNetRoomInfo practice = roomOf(601, rooms::kPracticeRoom);
+    enterRoom(601, Net::kPracticeRoom);
+    ::Net::_tNetRoomInfo practice = roomOf(601, Net::kPracticeRoom);
     practice.avConfig = avConfig(160);
     data.myRoom = practice;
     (*game)->eventNetUpdateRoomListItem(practice);

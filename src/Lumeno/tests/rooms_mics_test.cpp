@@ -7,8 +7,8 @@
 #include "lobby/RoomMics.h"
 #include "lobby/RoomPeople.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransactionEvent.h"
-#include "store/TransactionHandle.h"
+#include "machine/TransactionEvent.h"
+#include "machine/TransactionHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ class RoomMicsTest : public RoomFixture {
 protected:
     void enter(bool hundred) {
         if (hundred)
-            toRoom(501, rooms::kHundredSeatRoom);
+            toRoom(501, Net::kHundredSeatRoom);
         else
-            toRoom(601, rooms::kPracticeRoom);
+            toRoom(601, Net::kPracticeRoom);
         // The room's owner holds right 45, so the room has its management.
         grant(45, rooms::kRoleOwner);
         ::Net::_tNetPlayerInfo owner;
@@ -52,7 +52,7 @@ protected:
         take();
     }
     void grant(int option, int role) {
-        CPermissionManagerEx* p = box()->permissions;
+        CPermissionManagerEx* p = box()->permissions.get();
         p->type[option] = 1;
         p->roleBits[option] |= 1u << CPermissionManagerEx::roleIndex(role);
     }
@@ -390,7 +390,7 @@ TEST_F(RoomMicsTest, MyMicGivenUpEndsMySongAndMakesThePendingExit) {
 // song has ended: the room is left, and the lobby goes on to the other one.
 TEST_F(RoomMicsTest, ARoomAskedForWhileSingingIsEnteredAfterTheSong) {
     enter(false);
-    data.rooms[501] = roomOf(501, rooms::kHundredSeatRoom);
+    data.rooms[501] = roomOf(501, Net::kHundredSeatRoom);
     store().singerMicOrder = entry(kMe, "Singer");
     state()->eventGuiRoomListOnEnterRoom(501);
     EXPECT_EQ(only(take(), {"net."}), Trace{"net.sendRoomScore 0 0 0 0 0 0 0"});

@@ -77,7 +77,7 @@ TEST_F(MusicPlayerRoomTest, ListAndChoiceArmTheHookOnTheRunningPlayer) {
     std::fprintf(f, "<Uninstall><Key Name=\"QQMusic\" UninstallString=\"%s/uninstall\"/></Uninstall>",
                  dir.path.c_str());
     std::fclose(f);
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     auto* room = stateAs<CStateRoomBaseNew>();
     ASSERT_NE(room, nullptr);
 

@@ -4,8 +4,8 @@
 #include "rooms/RoomFixture.h"
 
 #include "gui/RoomManager.h"
-#include "store/TransactionEvent.h"
-#include "store/TransactionHandle.h"
+#include "machine/TransactionEvent.h"
+#include "machine/TransactionHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,13 @@ class RoomPeopleTest : public RoomFixture {
 protected:
     void enter(bool hundred) {
         if (hundred)
-            toRoom(501, rooms::kHundredSeatRoom);
+            toRoom(501, Net::kHundredSeatRoom);
         else
-            toRoom(601, rooms::kPracticeRoom);
+            toRoom(601, Net::kPracticeRoom);
     }
     Trace counts(const Trace& t) { return only(t, {"roomControl.setUserCount", "header.setUserCount"}); }
-    topfakes::Chat& chat() { return *static_cast<topfakes::Chat*>(box()->chat); }
-    topfakes::ChatSet& chatSet() { return *static_cast<topfakes::ChatSet*>(box()->chatSet); }
+    topfakes::Chat& chat() { return *static_cast<topfakes::Chat*>(box()->chat.get()); }
+    topfakes::ChatSet& chatSet() { return *static_cast<topfakes::ChatSet*>(box()->chatSet.get()); }
     std::string avatarOf(int32_t id) { return gui.control.players[id].pathText; }
     Trace lines(const Trace& t) {
         return only(t, {"chat.enter", "chat.leave", "chatForm.", "roomControl.", "stage.setInMicOrder", "event "});
@@ -126,12 +126,13 @@ TEST_F(RoomPeopleTest, ArrivalLineConditions) {
             ::Net::_tNetPlayerInfo p;
             p.playerIdx = 31;
             p.nickName = "Dee";
-            CGameInfo* store = box()->gameInfo;
+            std::unique_ptr<CGameInfo> away;
             if (!c.store)
-                box()->gameInfo = nullptr;
+                away = std::move(box()->gameInfo);
             take();
             state()->eventNetPlayerEnterRoom(p);
-            box()->gameInfo = store;
+            if (away)
+                box()->gameInfo = std::move(away);
             // The chat leaves a hidden player out itself (the line is asked for unforced).
             EXPECT_EQ(lines(take()), c.written ? Trace{"chat.enter 31 Dee"} : Trace{});
         }
@@ -310,7 +311,7 @@ TEST_F(RoomRightsTest, QuitOrApplyForMembershipByMyRole) {
 
 TEST_F(RoomRightsTest, TheRoomManagerFormsCommandsReachTheRoom) {
     enter(true);
-    CRoomManager& form = *box()->roomManager;
+    auto& form = static_cast<CRoomManager&>(*box()->roomManager);
     form.onSendTempNotice("hello");
     form.onSaveRoomMessage("n", "w");
     form.onDeleteRoomBlack(98);
@@ -472,7 +473,7 @@ TEST_F(RoomKicksTest, ChatBansAndTheBlackList) {
 
 }  // namespace
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "hostlink/HostLinkHelp.h"
 #include "net/UploadHttp.h"
 #include "webservice/Support.h"

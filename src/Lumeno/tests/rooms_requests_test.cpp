@@ -5,7 +5,7 @@
 
 #include "startup_support.h"
 
-#include "app/AppContext.h"
+#include "common/AppContext.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class RequestsTest : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
-        toRoom(601, rooms::kPracticeRoom);
+        toRoom(601, Net::kPracticeRoom);
     }
     void TearDown() override {
         rooms::localClock() = saved;
@@ -52,10 +52,10 @@ TEST_F(RequestsTest, HiddenStateAndItsAnswers) {
 TEST_F(RequestsTest, SongListAndFreeSinging) {
     topfakes::GuiSong library;
     library.root = &gui;
-    box()->guiSong = &library;
+    box()->guiSong.reset(&library);
     state()->eventGuiSongSelectOnRequestList(3, -4, true);
     state()->eventGuiSongSelectOnQueueSong(812, 5, true);
-    box()->guiSong = nullptr;
+    box()->guiSong.release();  // the test's own
     EXPECT_EQ(only(take(), {"update.requestUpdate", "net.", "guiSong.", "songSelect."}),
               Trace({"update.requestUpdate 9", "net.getSongInfoList", "guiSong.setQueueRequest 3 -4 1",
                      "songSelect.show 1 1", "net.getMicOrder 812 5 0 自由发挥"}));
@@ -66,7 +66,7 @@ TEST_F(RequestsTest, LastRecordingIsConvertedWithTheTimeAndTheScore) {
     app()->media.DirUserRecord = std::u16string(dir.path.begin(), dir.path.end());
     app()->lastRecordingFile = "Grade.wav";
     if (!box()->songReplay)
-        box()->songReplay = new topfakes::SongReplay;
+        box()->songReplay = std::make_unique<topfakes::SongReplay>();
     rooms::localClock() = [] {
         std::tm t{};
         t.tm_hour = 9;
@@ -114,7 +114,7 @@ TEST_F(SystemMenuTest, SongLibraryIsRefusedToGuests) {
 }
 
 TEST_F(SystemMenuTest, SetupSwitchesFollowTheStageButtonsRule) {
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     const std::vector<std::string> setup = {"setup."};
     av->inRoom = true;
     box()->gameInfo->singerMicOrder.playerIdx = kMe;
@@ -136,8 +136,7 @@ TEST_F(SystemMenuTest, RecordingsWindowAndItsButtons) {
     startup_test::TempDir dir;
     app()->media.DirUserRecord = std::u16string(dir.path.begin(), dir.path.end());
     auto* replay = new topfakes::SongReplay;
-    delete box()->songReplay;
-    box()->songReplay = replay;
+    box()->songReplay.reset(replay);
     RecordingInfo one{}, two{};
     std::strcpy(one.songName, "one");
     std::strcpy(two.songName, "two");
@@ -160,11 +159,11 @@ TEST_F(SystemMenuTest, RecordingsWindowAndItsButtons) {
 }
 
 TEST_F(SystemMenuTest, HostMessage5LeavesTheLobbyOrTheHundredSeatRoomFirst) {
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     state()->eventIpcMessage5();
     EXPECT_EQ(only(take(), {"net.logout"}), Trace({"net.logoutLobby"}));
     restart();
-    toRoom(602, rooms::kHundredSeatRoom);
+    toRoom(602, Net::kHundredSeatRoom);
     state()->eventIpcMessage5();
     EXPECT_EQ(only(take(), {"net.logout"}), Trace({"net.logoutRoom"}));
 }

@@ -3,7 +3,7 @@
 // ranking, friend notices, the friend forms and the answers to my requests.
 #include "rooms/RoomFixture.h"
 
-#include "store/TransCommon.h"
+#include "actions/TransCommon.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct AnswerCounter : CTransStep {
 
 class SocialTest : public RoomFixture {
 protected:
-    topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat); }
+    topfakes::Chat* chat() { return static_cast<topfakes::Chat*>(box()->chat.get()); }
     static ::Net::_tNetFriendInfo friendOf(int32_t id, const char* name, int32_t lobby, int32_t room) {
         ::Net::_tNetFriendInfo f;
         f.playerIdx = id;
@@ -57,7 +57,7 @@ TEST_F(SocialTest, PlayerAndRoomAnswersReachTheWaitingTransactionsOnce) {
 }
 
 TEST_F(SocialTest, APlayerUpdateStoresHimAndRefreshesMyPanelsWhenItIsMe) {
-    toRoom(501, rooms::kHundredSeatRoom);
+    toRoom(501, Net::kHundredSeatRoom);
     ::Net::_tNetPlayerInfo other;
     other.playerIdx = 55;
     other.nickName = "Other";
@@ -168,7 +168,7 @@ TEST_F(SocialTest, FriendFormsRequestsAndOfflineMessages) {
 }
 
 TEST_F(SocialTest, InARoomAFriendsRecordIsShownAtOnceAndTheListCanBeEmptied) {
-    toRoom(501, rooms::kHundredSeatRoom);
+    toRoom(501, Net::kHundredSeatRoom);
     (*game)->eventNetAddFriendListItem(friendOf(61, "", 3, 7));
     (*game)->eventNetAddFriendListItem(friendOf(62, "Two", 3, 0));
     Trace t = take();

@@ -66,7 +66,7 @@ protected:
         return room;
     }
     void enter(const ::Net::_tNetRoomInfo& room, const ::Net::_tNetPlayerInfo& holder) {
-        if (room.roomType == rooms::kPracticeRoom)
+        if (room.roomType == Net::kPracticeRoom)
             state()->setState<CStateRoomGreenNew>(room, holder);
         else
             state()->setState<CStateRoomHundredNew>(room, holder);
@@ -89,7 +89,7 @@ const Trace kRoomBaseExit = {"av.leaveRoom",          "roomControl.setInMicOrder
 TEST_F(RoomStatesTest, PracticeRoomOpensAndClosesInItsOrder) {
     toLobby();
     data.me.age = 0;  // not verified: the anti-addiction notice
-    enter(roomWithNotices(601, rooms::kPracticeRoom), ::Net::_tNetPlayerInfo());
+    enter(roomWithNotices(601, Net::kPracticeRoom), ::Net::_tNetPlayerInfo());
     EXPECT_EQ(calls(take()),
               (Trace{
                   "log game        : CStateRoomBaseNew -entry()",
@@ -192,7 +192,7 @@ TEST_F(RoomStatesTest, HundredSeatRoomOpensAndClosesWithItsDifferences) {
     holder.playerIdx = kHost;
     holder.nickName = "Owner";
     data.me.roleRoomIdx = 501;
-    ::Net::_tNetRoomInfo room = roomWithNotices(501, rooms::kHundredSeatRoom);
+    ::Net::_tNetRoomInfo room = roomWithNotices(501, Net::kHundredSeatRoom);
     room.onMicSwitch = 0;
     room.privateMicSwitch = 1;
     data.myRoom = room;
@@ -312,7 +312,7 @@ TEST_F(RoomStatesTest, HostVideoAndDeviceWithoutAHolderOrAMatchingDevice) {
     static char* names[] = {only_};
     av->cameras.names = names;
     av->cameras.count = 1;
-    enter(roomOf(501, rooms::kHundredSeatRoom), ::Net::_tNetPlayerInfo());
+    enter(roomOf(501, Net::kHundredSeatRoom), ::Net::_tNetPlayerInfo());
     const Trace t = take();
     EXPECT_EQ(only(t, {"hostVideo.setCaption", "hostVideo.enable", "av.enterRoom", "stage.setRoomMode"}),
               (Trace{"av.enterRoomWithAvIpAndPort 10.1.2.3:7000 10.1.2:7001 room 501 user 700001 video 0",
@@ -362,7 +362,7 @@ TEST_F(RoomStatesTest, AvServersReachTheStageFormAndTheHost) {
     toLobby();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Net::_tNetRoomInfo entered = roomOf(601, rooms::kPracticeRoom);
+        ::Net::_tNetRoomInfo entered = roomOf(601, Net::kPracticeRoom);
         entered.avServers = c.servers;
         av->chosenServer = c.facadeIndex;
         hostlink::clearPosted();
@@ -395,7 +395,7 @@ TEST_F(RoomStatesTest, FriendsAndBlackListAreShownAfresh) {
     ::Net::_tNetBlackInfo black;
     black.playerIdx = 21;
     box()->gameInfo->blackList = {{21, black}};
-    enter(roomOf(601, rooms::kPracticeRoom), ::Net::_tNetPlayerInfo());
+    enter(roomOf(601, Net::kPracticeRoom), ::Net::_tNetPlayerInfo());
     EXPECT_EQ(only(take(), {"friends."}), (Trace{"friends.row 11", "friends.row 12", "friends.setFriendCounts 1 2",
                                                  "friends.addBlackRow 21"}));
 }
@@ -403,7 +403,7 @@ TEST_F(RoomStatesTest, FriendsAndBlackListAreShownAfresh) {
 // ---- the tick -------------------------------------------------------------------------
 
 TEST_F(RoomStatesTest, HoldOffCountsDownToZero) {
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     for (auto [left, expected] : {std::pair<uint32_t, uint32_t>{250, 0}, {251, 1}, {0, 0}}) {
         box()->avSwitchHoldMs = left;
         tick(250);
@@ -428,8 +428,8 @@ TEST_F(RoomStatesTest, LossIsSampledForTheSingerAndTheHostMicHolderOnly) {
          {"av.GetVjNetRate", "net.uploss 9", "log game        : CStateRoomBaseNew::eventMainUpdate vj up_loss=9"}},
         {"neither", false, false, {}},
     };
-    toRoom(601, rooms::kPracticeRoom);
-    CGameInfo* store = box()->gameInfo;
+    toRoom(601, Net::kPracticeRoom);
+    CGameInfo* store = box()->gameInfo.get();
     store->avAutoSwitch = true;
     store->avCheckInterval = 5000;
     av->upLoss = -7;
@@ -460,7 +460,7 @@ TEST_F(RoomStatesTest, LossIsSampledForTheSingerAndTheHostMicHolderOnly) {
 }
 
 TEST_F(RoomStatesTest, SecondBeatComesWhenTheCounterReachesASecondAndRestartsAtZero) {
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     alignSecondBeat();
     // A hook attempt is made on every second beat: its countdown shows them.
     RoomStateAccess::startHook(*room(), 999999, 10000);
@@ -528,7 +528,7 @@ TEST_F(RoomStatesTest, MusicPlayerIsHookedOnTheFirstBeatWithBothLibrariesOrTheTe
         {"one of them", "libnone.so.1;libc", 10},
         {"neither", "libnone.so.1;libnothing.so.2", 0},
     };
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::setenv(kAudiotapModulesSetting, c.libraries, 1);
@@ -561,7 +561,7 @@ TEST_F(RoomStatesTest, EveryVisitTakesAndDropsTwoReferencesOnTheDownloadManager)
     const int before = fetchkit.references();
     const int creates = fetchkit.creates();
     toLobby();
-    for (int32_t kind : {rooms::kPracticeRoom, rooms::kHundredSeatRoom}) {
+    for (int32_t kind : {Net::kPracticeRoom, Net::kHundredSeatRoom}) {
         SCOPED_TRACE(kind);
         enter(roomOf(601, kind), ::Net::_tNetPlayerInfo());
         EXPECT_EQ(fetchkit.references(), before + 2);
@@ -579,13 +579,13 @@ TEST_F(RoomStatesTest, EveryVisitTakesAndDropsTwoReferencesOnTheDownloadManager)
 
 TEST_F(RoomStatesTest, ASecondVisitStartsFresh) {
     toLobby();
-    enter(roomOf(601, rooms::kPracticeRoom), ::Net::_tNetPlayerInfo());
+    enter(roomOf(601, Net::kPracticeRoom), ::Net::_tNetPlayerInfo());
     StageMachine* first = room()->stageMachine();
     VjMachine* firstVj = stateAs<CStateRoomGreenNew>()->vjMachine();
     ASSERT_NE(first, nullptr);
     RoomStateAccess::startHook(*room(), 1234, 5000);
     leave();
-    ::Net::_tNetRoomInfo other = roomOf(602, rooms::kPracticeRoom);
+    ::Net::_tNetRoomInfo other = roomOf(602, Net::kPracticeRoom);
     other.avServers.clear();
     enter(other, ::Net::_tNetPlayerInfo());
     ASSERT_NE(room()->stageMachine(), nullptr);

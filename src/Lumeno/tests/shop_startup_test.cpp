@@ -33,7 +33,7 @@ TEST_F(ShopStartup, TheInitialStateMakesTheShopAndLoadsItsFourCatalogues) {
     a->media.DirConfig = root16 + u"cfg/";
     installShopFactory();
     start();
-    CShop* shop = box()->shop;
+    auto* shop = static_cast<CShop*>(box()->shop.get());
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(dynamic_cast<topfakes::Shop*>(shop), nullptr);  // the real one
     EXPECT_EQ(shop->pictureFolder(), root + "qml/images/chat");

@@ -7,7 +7,7 @@
 // POOR), the recording's MP3 decodes to the recording's length within one
 // MP3 frame, and what the listener's sound output received is the singer's
 // audio.
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "platform/audio/WavFile.h"
 #include "startup_support.h"
 

@@ -5,8 +5,8 @@
 #include "rooms/QueuedSong.h"
 #include "rooms/RoomFixture.h"
 
-#include "app/HostExchange.h"
-#include "app/RendererModule.h"
+#include "common/HostExchange.h"
+#include "common/RendererModule.h"
 #include "stage/SongStorage.h"
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageLoad.h"
@@ -43,9 +43,10 @@ protected:
         RoomFixture::SetUp();
         CRendererModule::instance()->renderer = &renderer;
         CStateStageIdle::s_resultShownMs = 0;
-        library = new CSongStorage(&gui, &net, box()->gameInfo, box()->chat, folder() + "songs", binding);
-        box()->guiSong = new CGuiSong(std::unique_ptr<CSongStorage>(library));
-        toRoom(501, rooms::kHundredSeatRoom);
+        library =
+            new CSongStorage(&gui, &net, box()->gameInfo.get(), box()->chat.get(), folder() + "songs", binding);
+        box()->guiSong = std::make_unique<CGuiSong>(std::unique_ptr<CSongStorage>(library));
+        toRoom(501, Net::kHundredSeatRoom);
         ASSERT_NE(stage(), nullptr);
         ASSERT_EQ(stageState(), "CStateStageIdle");
         take();

@@ -5,8 +5,8 @@
 
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransCommon.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "machine/TransactionMgr.h"
 
 #include "gameinfo/Fakes.h"
 #include "rooms/RoomFixture.h"
@@ -46,13 +46,20 @@ protected:
         data.me.familyIdx = kFamily;
         box.net = &net;
         box.gui = &gui;
-        box.gameInfo = &store;
+        box.gameInfo.reset(&store);
         box.av = &av;
-        box.chat = &chat;
-        box.gameMenu = &menu;
-        box.permissions = &rights;
+        box.chat.reset(&chat);
+        box.gameMenu.reset(&menu);
+        box.permissions.reset(&rights);
         machine.reset(startPrivateVjMachine(&box));
         take();
+    }
+    // The box only borrows the test's services.
+    ~PrivateMic() override {
+        box.gameInfo.release();
+        box.chat.release();
+        box.gameMenu.release();
+        box.permissions.release();
     }
     CStatePrivateVj& pv() { return *(*machine).operator->().operator->(); }
     void me(int role, int rank = 0) {

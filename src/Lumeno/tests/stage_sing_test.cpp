@@ -5,7 +5,7 @@
 #include "rooms/QueuedSong.h"
 #include "rooms/RoomFixture.h"
 
-#include "app/RendererModule.h"
+#include "common/RendererModule.h"
 #include "platform/Profile.h"
 #include "stage/LocalClock.h"
 #include "stage/SongStorage.h"
@@ -56,9 +56,10 @@ protected:
         CRendererModule::instance()->renderer = &renderer;
         CStateStageSing::s_singerMuteMemory = false;
         av->sound = &sound;
-        library = new CSongStorage(&gui, &net, box()->gameInfo, box()->chat, folder() + "songs", binding);
-        box()->guiSong = new CGuiSong(std::unique_ptr<CSongStorage>(library));
-        toRoom(501, rooms::kHundredSeatRoom);
+        library =
+            new CSongStorage(&gui, &net, box()->gameInfo.get(), box()->chat.get(), folder() + "songs", binding);
+        box()->guiSong = std::make_unique<CGuiSong>(std::unique_ptr<CSongStorage>(library));
+        toRoom(501, Net::kHundredSeatRoom);
         take();
     }
     void TearDown() override {
@@ -145,7 +146,7 @@ TEST_F(SingTest, TheMuteIsKeptForLaterSongsAlsoInAnotherRoom) {
     EXPECT_TRUE(has(take(), "av.clickBtnSingerMute"));
 
     restart();
-    toRoom(601, rooms::kPracticeRoom);
+    toRoom(601, Net::kPracticeRoom);
     take();
     grant(turnOf(kOther, 7));
     const Trace t = take();

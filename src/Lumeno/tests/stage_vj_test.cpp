@@ -4,8 +4,8 @@
 
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
-#include "store/TransCommon.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "machine/TransactionMgr.h"
 
 #include "gameinfo/Fakes.h"
 #include "rooms/RoomFixture.h"
@@ -41,17 +41,24 @@ protected:
         data.me.playerIdx = kMe;
         data.me.nickName = "me";
         data.me.roleRoomIdx = kRoom;
-        box.hostHelp = &channel;
+        box.hostHelp.reset(&channel);
         box.net = &net;
         box.gui = &gui;
-        box.gameInfo = &store;
+        box.gameInfo.reset(&store);
         box.av = &av;
-        box.chat = &chat;
-        box.permissions = &rights;
+        box.chat.reset(&chat);
+        box.permissions.reset(&rights);
         hostlink::clearPosted();
         take();
     }
-    ~HostMic() override { hostlink::clearPosted(); }
+    ~HostMic() override {
+        hostlink::clearPosted();
+        // The box only borrows the test's services.
+        box.hostHelp.release();
+        box.gameInfo.release();
+        box.chat.release();
+        box.permissions.release();
+    }
 
     void start(const Net::_tNetPlayerInfo& holder = Net::_tNetPlayerInfo()) {
         machine.reset(startVjMachine(&box, holder));

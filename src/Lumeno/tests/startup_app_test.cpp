@@ -2,7 +2,7 @@
 // holder and the loading of the network plug-in, with real libraries.
 #include "app/FrameApp.h"
 #include "net/NetMgr.h"
-#include "app/RendererModule.h"
+#include "common/RendererModule.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
 #include "platform/ThreadMessage.h"

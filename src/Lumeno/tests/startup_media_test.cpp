@@ -1,5 +1,5 @@
 // The media descriptor, its decoding and the path functions.
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "startup_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // under the headless GUI: start-up, single instance, update script, missing
 // GUI library, and the settings it writes back.
 #include "app/WinMain.h"
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "startup_support.h"

@@ -4,7 +4,7 @@
 #include "machine/StateInit.h"
 #include "lobby/StateLobbyListNew.h"
 #include "lobby/StateLobbyNew.h"
-#include "machine/StateLoginNew.h"
+#include "lobby/StateLoginNew.h"
 #include "machine/StateMachine.h"
 #include "stage/StatePrivateVj.h"
 #include "machine/StateReleaseNew.h"
@@ -17,7 +17,7 @@
 #include "stage/StateStageScore.h"
 #include "stage/StateStageSing.h"
 #include "stage/StateVj.h"
-#include "store/TransactionMgr.h"
+#include "machine/TransactionMgr.h"
 
 #include "Netweave/INet.h"
 #include "topstate/Fakes.h"
@@ -504,7 +504,8 @@ const _StateInstance* instanceOf(M& machine) {
 
 class StateTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override {}
+    // The initial state hands over to the login state, as in the program.
+    void SetUp() override { installLoginState(); }
     // The quit event releases the services the initial state built.
     void TearDown() override {
         if (game)
@@ -519,7 +520,7 @@ protected:
         GameBox* box = game->box();
         box->net = &m_net;
         box->gui = &m_gui;
-        box->chat = new topfakes::Chat;
+        box->chat = std::make_unique<topfakes::Chat>();
     }
     std::string currentName() const { return game->current()->name(); }
 
@@ -574,8 +575,8 @@ TEST_F(StateTreeTest, ChangeHookReachesTheTransactionsAfterEachTransition) {
     // The initial state's init builds the box's own manager before its change
     // hook runs: from then on the transactions wait there.
     EXPECT_EQ(seen, (Trace{"(building)"}));
-    ASSERT_NE(game->box()->transactionMgr, &transactions);
-    ASSERT_EQ(game->box()->transactionMgr, CTransactionMgr::instance());
+    ASSERT_NE(game->box()->transactionMgr.get(), &transactions);
+    ASSERT_EQ(game->box()->transactionMgr.get(), CTransactionMgr::instance());
     CTransactionMgr::instance()->add(new StateChangeWatcher(game, seen));
     game->state()->setState<CStateLobbyListNew>();
     game->rattleOn();
@@ -746,15 +747,15 @@ TEST_F(StateTreeTest, SubMachinesGetTheGameBoxServices) {
     StageMachine* stage = hundred->stageMachine();
     ASSERT_NE(stage, nullptr);
     EXPECT_STREQ(stage->current()->name(), "CStateStageIdle");
-    EXPECT_EQ(stage->box()->channel, box->hostHelp);
+    EXPECT_EQ(stage->box()->channel, box->hostHelp.get());
     EXPECT_EQ(stage->box()->net, box->net);
     EXPECT_EQ(stage->box()->gui, box->gui);
-    EXPECT_EQ(stage->box()->chat, box->chat);
+    EXPECT_EQ(stage->box()->chat, box->chat.get());
 
     ASSERT_NE(hundred->vjMachine(), nullptr);
-    EXPECT_EQ(hundred->vjMachine()->box()->channel, box->hostHelp);
+    EXPECT_EQ(hundred->vjMachine()->box()->channel, box->hostHelp.get());
     EXPECT_EQ(hundred->vjMachine()->box()->net, box->net);
-    EXPECT_EQ(hundred->vjMachine()->box()->chat, box->chat);
+    EXPECT_EQ(hundred->vjMachine()->box()->chat, box->chat.get());
 
     ASSERT_NE(hundred->privateVjMachine(), nullptr);
     EXPECT_EQ(hundred->privateVjMachine()->box()->net, box->net);

@@ -1,6 +1,6 @@
 // The saved accounts file: its XML, the scrambled password, the fall-backs
 // of a broken file and the command-line account.
-#include "app/AccountsFile.h"
+#include "common/AccountsFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the release state in its order; the per-frame tick's order; the quit event.
 #include "store/GameInfo.h"
 #include "gui/GameSetting.h"
-#include "store/MsgCenter.h"
+#include "common/MsgCenter.h"
 #include "lobby/StateLobbyListNew.h"
 #include "machine/StateReleaseNew.h"
 
@@ -56,8 +56,8 @@ TEST_F(GameBoxTest, InitialStateFillsTheBoxInItsOrder) {
                "shop.loadLuxuries /cfg/shop_gift_luxury.xml", "shop.loadStamps /cfg/stamp_items.xml", "+shop",
                "chat.load /cfg/gui_chat.xml /cfg/chat_ani.cfg", "+chat", "gui.setConfigFolder /cfg/",
                "gui.registerListener 3", "+friendList", "+archive", "speaker.load /cfg/gui_speaker.xml",
-               "+speaker", "speakerSet.loadUserPartial /user/user_partial.xml", "+speakerSet", "+speakerSend", "+faces",
-               "chatSet.loadUserPartial /user/user_partial.xml", "+chatSet",
+               "+speaker", "speakerSet.loadUserPartial /user/user_partial.xml", "+speakerSet", "+speakerSend",
+               "+faces", "chatSet.loadUserPartial /user/user_partial.xml", "+chatSet",
                "gui.setRegisterInfo http://reg/?introducer=a&subintro=b&subintro1=c&&mac=d", "+friendSearch",
                "+roomPlayerSearch", "+roomManageSearch", "+roomSearch", "+greenRoomSearch", "+memberManageSearch",
                "+memberCheckSearch", "gui.registerListener 24", "+roomManager", "+versionListener",
@@ -66,7 +66,7 @@ TEST_F(GameBoxTest, InitialStateFillsTheBoxInItsOrder) {
                "gui.showFrame FrameLogin", "friendList.reset"}));
     EXPECT_EQ(current(), "CStateLoginNew");
     EXPECT_STREQ(hostlink::lastName(), "Lumeno");
-    EXPECT_EQ(box()->gameInfo->permissions, box()->permissions);
+    EXPECT_EQ(box()->gameInfo->permissions, box()->permissions.get());
     EXPECT_EQ(box()->gameInfo->currentRoomId, 0);
     EXPECT_EQ(log.lines.end(), std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
                   return l.find("host exchange thread new error") != std::string::npos;
@@ -87,16 +87,15 @@ TEST_F(GameBoxTest, ReleaseEmptiesEveryFieldInItsOrder) {
         start();
         GameBox* b = box();
         if (lobby) {
-            b->gameSetting = new CGameSetting(nullptr, nullptr, nullptr);
-            b->gameMenu = new NotedMenu;
+            b->gameSetting = std::make_unique<CGameSetting>(nullptr, nullptr, nullptr);
+            b->gameMenu = std::make_unique<NotedMenu>();
             b->av = new topfakes::Av;
-            auto* listener = new NotedListener;
+            auto listener = std::make_unique<NotedListener>();
             listener->sentenceStarted = true;
             listener->sentenceValue1 = 5;
             listener->sentenceValue2 = 1.5f;
-            delete b->avListener;  // the lobby's own
-            b->avListener = listener;
-            b->songReplay = new topfakes::SongReplay;
+            b->avListener = std::move(listener);  // the lobby's own goes
+            b->songReplay = std::make_unique<topfakes::SongReplay>();
         }
         take();
         (*game)->eventMainQuit();
@@ -118,15 +117,10 @@ TEST_F(GameBoxTest, ReleaseEmptiesEveryFieldInItsOrder) {
         expected.insert(expected.end(), rest.begin(), rest.end());
         if (lobby)
             expected.insert(expected.end(), {"~gameMenu", "-gameMenu"});
-        rest = {"~friendList",  "-friendList", "-faces",
-                "~speakerSend", "-speakerSend",
-                "~speakerSet",  "-speakerSet",
-                "~speaker",     "-speaker",
-                "~chatSet",     "-chatSet",
-                "~chat",        "-chat",
-                "-gameInfo",    "guiMgr.removeMessageHandlers",
-                "~guiMgr",      "-guiMgr",
-                "-gui"};
+        rest = {"~friendList", "-friendList", "-faces",   "~speakerSend", "-speakerSend",
+                "~speakerSet", "-speakerSet", "~speaker", "-speaker",     "~chatSet",
+                "-chatSet",    "~chat",       "-chat",    "-gameInfo",    "guiMgr.removeMessageHandlers",
+                "~guiMgr",     "-guiMgr",     "-gui"};
         expected.insert(expected.end(), rest.begin(), rest.end());
         if (lobby)
             expected.insert(expected.end(), {"~av", "-av", "~avListener 0 0 0.0 0.0", "-avListener"});
@@ -140,37 +134,37 @@ TEST_F(GameBoxTest, ReleaseEmptiesEveryFieldInItsOrder) {
         EXPECT_EQ(current(), "CStateReleaseNew");
 
         const GameBox& r = *box();
-        const void* fields[] = {r.hostHelp,
-                                r.guiMgr,
+        const void* fields[] = {r.hostHelp.get(),
+                                r.guiMgr.get(),
                                 r.gui,
                                 r.av,
-                                r.avListener,
-                                r.gameInfo,
-                                r.chat,
-                                r.chatSet,
-                                r.speaker,
-                                r.speakerSet,
-                                r.speakerSend,
-                                r.friendList,
-                                r.shop,
-                                r.gameMenu,
-                                r.gameSetting,
-                                r.roomManager,
-                                r.transactionMgr,
-                                r.msgCenter,
-                                r.permissions,
-                                r.archive,
+                                r.avListener.get(),
+                                r.gameInfo.get(),
+                                r.chat.get(),
+                                r.chatSet.get(),
+                                r.speaker.get(),
+                                r.speakerSet.get(),
+                                r.speakerSend.get(),
+                                r.friendList.get(),
+                                r.shop.get(),
+                                r.gameMenu.get(),
+                                r.gameSetting.get(),
+                                r.roomManager.get(),
+                                r.transactionMgr.get(),
+                                r.msgCenter.get(),
+                                r.permissions.get(),
+                                r.archive.get(),
                                 r.versionUpdate,
-                                r.versionListener,
-                                r.songReplay,
-                                r.giftfx,
-                                r.friendSearch,
-                                r.roomPlayerSearch,
-                                r.roomManageSearch,
-                                r.roomSearch,
-                                r.greenRoomSearch,
-                                r.memberManageSearch,
-                                r.memberCheckSearch};
+                                r.versionListener.get(),
+                                r.songReplay.get(),
+                                r.giftfx.get(),
+                                r.friendSearch.get(),
+                                r.roomPlayerSearch.get(),
+                                r.roomManageSearch.get(),
+                                r.roomSearch.get(),
+                                r.greenRoomSearch.get(),
+                                r.memberManageSearch.get(),
+                                r.memberCheckSearch.get()};
         for (const void* field : fields)
             EXPECT_EQ(field, nullptr);
         // The network stays: it belongs to the plug-in.
@@ -198,13 +192,12 @@ TEST_F(GameBoxTest, TickRunsItsStepsInOrderOncePerFrame) {
     GameBox* b = box();
     topfakes::GuiSong song;
     topfakes::Update update;
-    topfakes::SongReplay* replay = new topfakes::SongReplay;
     topfakes::UploadHttp upload;
     topfakes::DownloadUtil download;
-    b->guiSong = &song;
+    b->guiSong.reset(&song);
     b->av = new topfakes::Av;
     b->update = &update;
-    b->songReplay = replay;
+    b->songReplay = std::make_unique<topfakes::SongReplay>();
     guiMgr->dragging = true;
     take();
     for (int frame = 0; frame < 4; ++frame)
@@ -227,7 +220,7 @@ TEST_F(GameBoxTest, TickRunsItsStepsInOrderOncePerFrame) {
         expected.insert(expected.end(), frameSteps.begin() + 2, frameSteps.end());
     }
     EXPECT_EQ(take(), expected);
-    b->guiSong = nullptr;
+    b->guiSong.release();  // the test's own
     b->update = nullptr;
 }
 
@@ -245,10 +238,11 @@ TEST_F(GameBoxTest, SongSelectDragStepFollowsTheAccumulatedTime) {
         {{1000, 1000}, false, {}},
     };
     start();
-    CGuiMgr* mgr = box()->guiMgr;
+    std::unique_ptr<CGuiMgr> mgr = std::move(box()->guiMgr);
     for (const Case& c : cases) {
         CStateGameNew::s_dragAccumulatorMs = 0;
-        box()->guiMgr = c.guiMgr ? mgr : nullptr;
+        if (c.guiMgr)
+            box()->guiMgr = std::move(mgr);
         take();
         for (uint32_t ms : c.frames)
             (*game)->eventMainUpdate(ms);
@@ -260,8 +254,10 @@ TEST_F(GameBoxTest, SongSelectDragStepFollowsTheAccumulatedTime) {
         if (!c.guiMgr) {
             EXPECT_EQ(CStateGameNew::s_dragAccumulatorMs, 0u);
         }
+        if (box()->guiMgr)
+            mgr = std::move(box()->guiMgr);
     }
-    box()->guiMgr = mgr;
+    box()->guiMgr = std::move(mgr);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the ranking list, notices, the gift statistics, the log uploads and the
 // network configuration rewrite.
 #include "store/GameInfo.h"
-#include "app/ProgramLaunch.h"
+#include "common/ProgramLaunch.h"
 #include "machine/StateGameNew.h"
 #include "lobby/StateLobbyListNew.h"
 
@@ -226,7 +226,7 @@ TEST_F(TopDefaultsTest, RankingIncomeAndUserValues) {
 
 TEST_F(TopDefaultsTest, NoticesAndTheLuckyGiftLine) {
     startWithServices();
-    auto* shop = static_cast<topfakes::Shop*>(box()->shop);
+    auto* shop = static_cast<topfakes::Shop*>(box()->shop.get());
     shop->props[301] = topfakes::Shop::prop("Rose", 10);
     me.room.roomName = "Hall";
     (*game)->eventNetOnReceiveSystemNotice("hello", 0);

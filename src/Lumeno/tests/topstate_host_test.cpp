@@ -1,6 +1,6 @@
 // The host-exchange channel: the records posted byte by byte, and the host's
 // commands turned into game events.
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 
 #include "topstate/GameFixture.h"
 
@@ -94,7 +94,6 @@ TEST_F(HostChannelTest, TopStatePostsActivationAndRoomInformation) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&posted[1].bytes[9])), std::string(50, 'r'));
 
     // Without the channel object nothing is posted.
-    delete box()->hostHelp;
     box()->hostHelp = nullptr;
     hostlink::clearPosted();
     (*game)->eventMainActivate();

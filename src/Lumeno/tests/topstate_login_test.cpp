@@ -1,13 +1,14 @@
 // The login state against a recording network plug-in: the login request,
 // its answer, the lobby list, the lobby entry, the saved accounts and the
 // version check with the updater's command line.
-#include "app/AccountsFile.h"
+#include "common/AccountsFile.h"
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "store/PermissionManagerEx.h"
-#include "app/ProgramLaunch.h"
-#include "machine/StateLoginNew.h"
+#include "common/ProgramLaunch.h"
+#include "lobby/StateLoginNew.h"
+#include "machine/StateInit.h"
 
 #include "base/MD5.h"
 #include "topstate/GameFixture.h"

@@ -1,5 +1,5 @@
 // The forbidden-word filter: word files, masking and the nickname checks.
-#include "app/WordFilter.h"
+#include "common/WordFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the real download manager library and files served by the system's nginx
 // on 127.0.0.1; the finished downloads reach a watching game state.
 #include "machine/StateGameNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 #include "net/DownloadUtil.h"
 #include "support/RecordingLog.h"
 #include "webservice/Support.h"

@@ -4,7 +4,7 @@
 // and checks what its users' GUIs showed (their console lines) and what each
 // client sent (the servers' log, "sent" lines), beside the steps the scripts
 // name, which world.sh reports reached or not.
-#include "app/FrameMedia.h"
+#include "common/FrameMedia.h"
 #include "startup_support.h"
 
 #include <gtest/gtest.h>

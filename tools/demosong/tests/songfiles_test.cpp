@@ -4,8 +4,8 @@
 // media descriptor and the song library that the stage looks songs up in.
 #include "DemoSong.h"
 
-#include "app/FrameMedia.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/FrameMedia.h"
+#include "common/DownloadMgrBinding.h"
 #include "platform/audio/WavFile.h"
 #include "LibraryPlay.h"
 #include "songdata/Songdata.h"

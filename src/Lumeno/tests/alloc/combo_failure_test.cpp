@@ -46,7 +46,7 @@ class ComboFailure : public RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
-        toRoom(501, rooms::kHundredSeatRoom);
+        toRoom(501, Net::kHundredSeatRoom);
         ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(::chdir(folder().c_str()), 0);
     }
@@ -63,7 +63,7 @@ TEST_F(ComboFailure, AnAllocationRefusedInTheEngineIsLoggedAndReleasesTheScript)
     // The script's error makes the engine copy its texts: the first of them
     // is refused.
     std::ofstream("combo.js", std::ios::binary) << "function combo(s, l) { throw new TypeError('bad ' + l); }\n";
-    listener = std::make_unique<Av::CAvListener>(&gui, box()->chat, box()->hostHelp, box()->gameInfo);
+    listener = std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(), box()->gameInfo.get());
     listener->runComboScript();
     ASSERT_TRUE(listener->hasScript());
     listener->onListenerOption(1);

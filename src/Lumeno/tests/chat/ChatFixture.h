@@ -9,8 +9,8 @@
 #include "chat/IMOperater.h"
 #include "chat/Speaker.h"
 #include "store/GameInfo.h"
-#include "store/TransCommon.h"
-#include "store/TransactionMgr.h"
+#include "actions/TransCommon.h"
+#include "machine/TransactionMgr.h"
 
 #include "GuiApp.h"
 #include "gameinfo/Fakes.h"

@@ -7,7 +7,7 @@
 #include "machine/GameMachineLink.h"
 #include "chat/GameMenu.h"
 #include "chat/Giftfx.h"
-#include "gui/GuiActions.h"
+#include "actions/GuiActions.h"
 #include "chat/IMOperater.h"
 #include "chat/Speaker.h"
 

@@ -8,7 +8,7 @@
 
 #include "topstate/GameFixture.h"
 
-#include "app/HostExchange.h"
+#include "common/HostExchange.h"
 #include "chat/Giftfx.h"
 #include "lobby/RoomCommon.h"
 #include "lobby/StateLobbyListNew.h"
@@ -16,10 +16,10 @@
 #include "lobby/StateRoomBaseNew.h"
 #include "lobby/StateRoomGreenNew.h"
 #include "lobby/StateRoomHundredNew.h"
-#include "machine/StateLoginNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "lobby/StateLoginNew.h"
+#include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
-#include "store/TransactionMgr.h"
+#include "machine/TransactionMgr.h"
 
 #include "hostlink/HostLinkHelp.h"
 #include "platform/CodePage.h"
@@ -992,8 +992,8 @@ protected:
         g_bLeaveGreenRoomAfterMic = false;
         g_bPracticeRoom = false;
         justLoggedIn = false;
-        gameServiceFactory().giftfx = [](IGuiApplication*, CGameInfo*, ::Net::INet*, CChat*, CShop*, CChatSet*) {
-            return new RoomGiftfx;
+        gameServiceFactory().giftfx = [](IGuiApplication*, CGameInfo*, ::Net::INet*, IChat*, IShop*, IChatSet*) {
+            return std::make_unique<RoomGiftfx>();
         };
         app()->commandLine = "Lumeno";
         app()->gui = &gui;
@@ -1056,7 +1056,7 @@ protected:
     static ::Net::_tNetRoomInfo roomOf(int32_t id, int32_t kind) {
         ::Net::_tNetRoomInfo r;
         r.roomIdx = id;
-        r.roomType = kind;
+        r.roomType = static_cast<::Net::RoomType>(kind);
         r.masterIdx = kHost;
         r.roomName = "Room" + std::to_string(id);
         r.roomAddress = "10.0.0.9";

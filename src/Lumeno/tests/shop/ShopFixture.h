@@ -9,7 +9,7 @@
 #include "GuiApp.h"
 #include "gameinfo/Fakes.h"
 #include "machine/StateGameNew.h"
-#include "net/DownloadMgrBinding.h"
+#include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
 #include "support/RecordingLog.h"
 #include "webservice/Support.h"

@@ -7,7 +7,16 @@
 #include "support/RecordingLog.h"
 
 #include "chat/Chat.h"
+#include "chat/ChatSet.h"
+#include "chat/SpeakerSend.h"
+#include "chat/SpeakerSet.h"
 #include "machine/GameServices.h"
+#include "net/DownloadUtil.h"
+#include "net/Shop.h"
+#include "net/Update.h"
+#include "net/UploadHttp.h"
+#include "stage/AvListener.h"
+#include "stage/SongStorage.h"
 #include "av/NullAv.h"
 #include "renderer/IRenderer.h"
 #include "sonmod/PartAvModule.h"
@@ -296,12 +305,12 @@ public:
         return sendAnswer;
     }
     int sendAnswer = 0;
-    void onChat2Room(const ::Net::_tNetPlayerInfo& me, CChatSet*, int sender, const std::string& name,
+    void onChat2Room(const ::Net::_tNetPlayerInfo& me, IChatSet*, int sender, const std::string& name,
                      const std::string& markup, const std::string&) override {
         note("chat.onChat2Room " + std::to_string(me.playerIdx) + " " + std::to_string(sender) + " " + name + " " +
              markup);
     }
-    void onChat2User(const ::Net::_tNetPlayerInfo&, CChatSet*, int sender, const std::string& name,
+    void onChat2User(const ::Net::_tNetPlayerInfo&, IChatSet*, int sender, const std::string& name,
                      const std::string& markup, const std::string&) override {
         note("chat.onChat2User " + std::to_string(sender) + " " + name + " " + markup);
     }
@@ -781,15 +790,15 @@ struct Speaker : CSpeaker {
         note("speaker.sendSpeaker " + std::to_string(lobby) + " " + std::to_string(draft.kind));
         return sendAnswer;
     }
-    void onChat2All(int sender, const std::string& name, const std::string& m, CSpeakerSet*) override {
+    void onChat2All(int sender, const std::string& name, const std::string& m, ISpeakerSet*) override {
         note("speaker.onChat2All " + std::to_string(sender) + " " + name + " " + m);
     }
     void onChat2Lobby(int sender, const std::string& name, int value, const std::string& m,
-                      CSpeakerSet*) override {
+                      ISpeakerSet*) override {
         note("speaker.onChat2Lobby " + std::to_string(sender) + " " + std::to_string(value) + " " + m + " " +
              name);
     }
-    void showSystemSpeaker(const std::string& t, CSpeakerSet*) override { note("speaker.showSystemSpeaker " + t); }
+    void showSystemSpeaker(const std::string& t, ISpeakerSet*) override { note("speaker.showSystemSpeaker " + t); }
     int openSpeakerLink(const std::string& link, const ::Net::_tNetPlayerInfo& me) override {
         note("speaker.openSpeakerLink " + link + " " + std::to_string(me.playerIdx));
         return 0;

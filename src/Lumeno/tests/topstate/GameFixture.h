@@ -6,8 +6,11 @@
 #include "Fakes.h"
 
 #include "app/FrameApp.h"
+#include "chat/SpeakerSend.h"
+#include "gui/GuiMgr.h"
+#include "lobby/StateLoginNew.h"
+#include "machine/GameServiceFactory.h"
 #include "machine/StateGameNew.h"
-#include "machine/StateInit.h"
 
 #include "hostlink/HostLinkHelp.h"
 
@@ -25,20 +28,32 @@ protected:
         CStateGameNew::s_dragAccumulatorMs = 0;
         GameServiceFactory& f = gameServiceFactory();
         f = GameServiceFactory();
-        f.guiMgr = [this](IGuiApplication*) { return guiMgr = new GuiMgr; };
-        f.shop = [this](IGuiApplication*, ::Net::INet*, CChat*, CGameInfo*) { return shop = new Shop; };
-        f.chat = [](IGuiApplication*, CGameInfo*, ::Net::INet*) { return new Chat; };
-        f.loadChat = [](CChat*, const std::string& xml, const std::string&, const std::string& ani) {
+        // The program's own room manager and login state.
+        installGuiBridgeFactories();
+        installLoginState();
+        f.guiMgr = [this](IGuiApplication*) -> std::unique_ptr<CGuiMgr> {
+            auto made = std::make_unique<GuiMgr>();
+            guiMgr = made.get();
+            return made;
+        };
+        f.shop = [this](IGuiApplication*, ::Net::INet*, IChat*, CGameInfo*) -> std::unique_ptr<IShop> {
+            auto made = std::make_unique<Shop>();
+            shop = made.get();
+            return made;
+        };
+        f.chat = [](IGuiApplication*, CGameInfo*, ::Net::INet*) { return std::make_unique<Chat>(); };
+        f.loadChat = [](IChat*, const std::string& xml, const std::string&, const std::string& ani) {
             note("chat.load " + xml + " " + ani);
         };
-        f.friendList = [](IGuiApplication*) { return new FriendListService; };
-        f.speaker = [](IGuiApplication*, CGameInfo*, ::Net::INet*) { return new Speaker; };
-        f.loadSpeaker = [](CSpeaker*, const std::string&, const std::string& xml, const std::string&) {
+        f.friendList = [](IGuiApplication*) { return std::make_unique<FriendListService>(); };
+        f.speaker = [](IGuiApplication*, CGameInfo*, ::Net::INet*) { return std::make_unique<Speaker>(); };
+        f.loadSpeaker = [](ISpeaker*, const std::string&, const std::string& xml, const std::string&) {
             note("speaker.load " + xml);
         };
-        f.speakerSet = [](IGuiApplication*) { return new SpeakerSet; };
-        f.speakerSend = [](IGuiApplication* gui) { return new SpeakerSend(gui); };
-        f.chatSet = [](IGuiApplication*) { return new ChatSet; };
+        f.speakerSet = [](IGuiApplication*) { return std::make_unique<SpeakerSet>(); };
+        f.speakerSend = [](IGuiApplication* gui) { return std::make_unique<SpeakerSend>(gui); };
+        f.faces = [] { return std::make_unique<CFaces>(); };
+        f.chatSet = [](IGuiApplication*) { return std::make_unique<ChatSet>(); };
     }
 
     void TearDown() override {

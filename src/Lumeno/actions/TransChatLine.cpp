@@ -1,0 +1,41 @@
+#include "actions/TransChatLine.h"
+
+#include "actions/ChatOperator.h"
+
+CTransChatLine::CTransChatLine(Net::INet* net, IChatOperator* chatOperator, int senderId, int receiverId,
+                               uint32_t ticket)
+    : net_(net), chatOperator_(chatOperator), senderId_(senderId), receiverId_(receiverId), ticket_(ticket) {
+    replaceable = true;
+    if (senderId_ == 0) {
+        finish();
+        return;
+    }
+    requestPlayer(net_, senderId_);
+    // A line to oneself needs one reply for both.
+    if (receiverId_ != 0 && receiverId_ != senderId_)
+        requestPlayer(net_, receiverId_);
+    receiverKnown_ = receiverId_ == 0;
+}
+
+void CTransChatLine::handle(CTransactionEvent* event) {
+    if (ticket_ != 0 && (!chatOperator_ || !chatOperator_->isLineWaiting(ticket_))) {
+        finish();
+        return;
+    }
+    PlayerInfoEvent info;
+    if (!readPlayerInfoEvent(event, info))
+        return;
+    if (info.userId == senderId_) {
+        sender_ = info.player();
+        senderKnown_ = true;
+    }
+    if (receiverId_ != 0 && info.userId == receiverId_) {
+        receiver_ = info.player();
+        receiverKnown_ = true;
+    }
+    if (!senderKnown_ || !receiverKnown_)
+        return;
+    finish();
+    if (chatOperator_)
+        chatOperator_->playersKnown(ticket_, receiver_, sender_);
+}

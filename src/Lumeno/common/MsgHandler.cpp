@@ -1,0 +1,3 @@
+#include "common/MsgHandler.h"
+
+void CMsgHandler::onMessage(int, CDataPack*) {}

@@ -1,3 +1,0 @@
-#include "store/MsgHandler.h"
-
-void CMsgHandler::onMessage(int, CDataPack*) {}
