@@ -26,6 +26,10 @@
 #include <ctime>
 
 namespace ac {
+
+// The plug-in's one-user check step, when it is linked in.
+void CheckOneUser(CBaseTransaction& v, CParamManage* p) __attribute__((weak));
+
 namespace room {
 
 namespace {
@@ -170,6 +174,14 @@ void playerLeave(CBaseTransaction&, CParamManage* p) {
     Steps().call(&leaveReport, View::Listener, b).submit();
 }
 
+// The kicker's check gave up (it ran out of time): the notice goes on with
+// what the store holds.
+constexpr uint32_t kKickerCheckSeconds = 5;
+void kickerChecked(CBaseTransaction& v, CParamManage*) {
+    if (v.GetResult() == kResultTimeOut)
+        v.SetResult(0);
+}
+
 void kickOutNotice(CBaseTransaction&, CParamManage* p) {
     LOG_AT(LOG_INFO, "CNetThings::RecvKickOutNotice");
     const int32_t kicked = CheckedInt(p);
@@ -187,9 +199,23 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
         Steps steps;
         if (R().IsTokenLoginRoom())
             steps.wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true);
-        steps.call(&RoomExitReport, View::Listener, exit)
-            .call(&CMngRequest::DisConnectRoom, View::Request)
-            .submit();
+        // The notice names the kicker: his record is fetched first when the
+        // store lacks it (he may kick before it came in), for a few seconds
+        // at most.
+        UserRecord rec;
+        const bool fetch = CheckOneUser && by != 0 && (!d.GetUser(rec, by) || rec.data.nickName[0] == 0);
+        if (fetch) {
+            Block kicker;
+            kicker.i(by);
+            steps.call(CheckOneUser, View::Data, kicker).call(&kickerChecked, View::Data);
+        }
+        steps.call(&RoomExitReport, View::Listener, exit).call(&CMngRequest::DisConnectRoom, View::Request);
+        if (!fetch) {
+            steps.submit();
+        } else if (CTransactionAdd* t = steps.build(16)) {  // the check's state
+            t->SetTimeOut(kKickerCheckSeconds, 1, "kicker check");
+            CTransactionStore::GetInstance().Submit(t);
+        }
     } else {
         Block ids, report;
         ids.i(kicked).i(by);
@@ -449,11 +475,6 @@ bool NeedsCheck(int32_t user) {
 }
 
 }  // namespace
-
-// The plug-in's one-user check step, when it is linked in.
-}  // namespace room
-void CheckOneUser(CBaseTransaction& v, CParamManage* p) __attribute__((weak));
-namespace room {
 
 void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     const int32_t room = p ? p->ReadInt() : 0;

@@ -11,6 +11,7 @@
 #include "LoopServer.h"
 #include "Messages.h"
 #include "MessagesRoomPlay.h"
+#include "MngStr.h"
 #include "RoomObjects.h"
 #include "UI/LogicNet.h"
 #include "Wirekit/RequestBase.h"
@@ -31,6 +32,7 @@ const char kLobbySession[] = "lobbysession0001";
 const char kRoomSession[] = "roomsession00001";
 constexpr int32_t kMe = 700001;
 constexpr int32_t kRoom = 501;
+constexpr int32_t kKicker = 700077;  // known to the lobby alone
 uint8_t g_lobbyKey[16], g_roomKey[16];
 
 std::string T(int code) { return RoomText(code); }
@@ -63,6 +65,39 @@ protected:
         loop::Scenario lobby;
         loop::addLobby(lobby, kToken, kLobbySession, loop::LobbyUser{}, {});
         lobby.on(36, [](loop::Conn& c, const loop::Message&) { c.send(36, 0, roomRecord()); });
+        // User records: the kicker's alone (whom the client does not hold
+        // yet); anyone else is unknown.
+        lobby.on(5, [](loop::Conn& c, const loop::Message& m) {
+            loop::Reader r(m.fields);
+            uint32_t count = 0, id = 0;
+            r.u32(count);
+            for (uint32_t i = 0; i < count && i < 100 && r.u32(id); ++i) {
+                loop::Body b;
+                if (id == uint32_t(kKicker)) {
+                    loop::LobbyUser u;
+                    u.idx = kKicker;
+                    u.nick = "Kicker";
+                    const loop::Body block = loop::userBlock(u);
+                    b.u32(0).raw(block.bytes().data(), block.bytes().size()).u16(1).u16(1);
+                } else {
+                    b.u32(uint32_t(-2)).u32(id);
+                }
+                c.send(5, m.seq, b);
+            }
+        });
+        lobby.on(10015, [](loop::Conn& c, const loop::Message& m) {
+            loop::Reader r(m.fields);
+            uint32_t count = 0, id = 0;
+            r.u32(count);
+            loop::Body b;
+            std::vector<uint32_t> ids;
+            for (uint32_t i = 0; i < count && i < 100 && r.u32(id); ++i)
+                ids.push_back(id);
+            b.u32(uint32_t(ids.size()));
+            for (uint32_t each : ids)
+                b.u32(each).u8(0);
+            c.send(10015, m.seq, b);
+        });
         lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
         ASSERT_TRUE(lobby_->start());
         char tmpl[] = "/tmp/nwroomsXXXXXX";
@@ -456,6 +491,29 @@ TEST_F(RoomStay, KickedWhileEarlierRepliesWaitTheStayStillEnds) {
     EXPECT_EQ(last("onLogoutRoom")->Line(), "onLogoutRoom 1 " + T(101));
     EXPECT_EQ(CMngData::GetInstance().roomId, 0);
     EXPECT_TRUE(waitFor([&] { return !r.IsConnectRoom(); }));
+    settle();
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
+TEST_F(RoomStay, KickedByAUserNotYetFetchedTheNoticeNamesHim) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    UserRecord rec;
+    ASSERT_FALSE(CMngData::GetInstance().GetUser(rec, kKicker));
+    // Kicked by a manager whose record has not come in yet (he kicks at
+    // once): the notice waits for it.
+    server_->post([](loop::Conn& c) {
+        c.send(1028, 0, loop::Body().u32(kMe).u32(kKicker));
+        c.send(1006, 0, loop::playerLeaveNotice(kMe));
+    });
+    ASSERT_TRUE(waitCall("onLogoutRoom")) << trace();
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(rec, kKicker)) << "the kicker's record was fetched\n" << trace();
+    EXPECT_STREQ(rec.data.nickName, "Kicker");
+    CMngStr::GetInstance().targetId = kKicker;
+    EXPECT_EQ(last("onLogoutRoom")->Line(), "onLogoutRoom 1 " + T(101));
+    EXPECT_EQ(CMngData::GetInstance().roomId, 0);
+    EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); }));
     settle();
     EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
 }
