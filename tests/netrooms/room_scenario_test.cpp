@@ -32,7 +32,8 @@ const char kLobbySession[] = "lobbysession0001";
 const char kRoomSession[] = "roomsession00001";
 constexpr int32_t kMe = 700001;
 constexpr int32_t kRoom = 501;
-constexpr int32_t kKicker = 700077;  // known to the lobby alone
+constexpr int32_t kKicker = 700077;   // known to the lobby alone
+constexpr int32_t kInviter = 700078;  // the same
 uint8_t g_lobbyKey[16], g_roomKey[16];
 
 std::string T(int code) { return RoomText(code); }
@@ -65,18 +66,18 @@ protected:
         loop::Scenario lobby;
         loop::addLobby(lobby, kToken, kLobbySession, loop::LobbyUser{}, {});
         lobby.on(36, [](loop::Conn& c, const loop::Message&) { c.send(36, 0, roomRecord()); });
-        // User records: the kicker's alone (whom the client does not hold
-        // yet); anyone else is unknown.
+        // User records: the kicker's and the inviter's alone (whom the
+        // client does not hold yet); anyone else is unknown.
         lobby.on(5, [](loop::Conn& c, const loop::Message& m) {
             loop::Reader r(m.fields);
             uint32_t count = 0, id = 0;
             r.u32(count);
             for (uint32_t i = 0; i < count && i < 100 && r.u32(id); ++i) {
                 loop::Body b;
-                if (id == uint32_t(kKicker)) {
+                if (id == uint32_t(kKicker) || id == uint32_t(kInviter)) {
                     loop::LobbyUser u;
-                    u.idx = kKicker;
-                    u.nick = "Kicker";
+                    u.idx = int32_t(id);
+                    u.nick = id == uint32_t(kKicker) ? "Kicker" : "Inviter";
                     const loop::Body block = loop::userBlock(u);
                     b.u32(0).raw(block.bytes().data(), block.bytes().size()).u16(1).u16(1);
                 } else {
@@ -516,6 +517,22 @@ TEST_F(RoomStay, KickedByAUserNotYetFetchedTheNoticeNamesHim) {
     EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); }));
     settle();
     EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
+TEST_F(RoomStay, InvitedByAUserNotYetFetchedThePromptNamesHim) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    UserRecord rec;
+    ASSERT_FALSE(CMngData::GetInstance().GetUser(rec, kInviter));
+    // The invitation's notice comes from a transaction built without a
+    // block: the check of the inviter it runs first must still count his
+    // record's reply, and the prompt follow.
+    server_->post([](loop::Conn& c) { c.send(1121, 0, loop::Body().u32(kInviter).u32(kMe).u32(kRoom)); });
+    ASSERT_TRUE(waitCall("forwardInviteJoinRoom")) << trace();
+    EXPECT_EQ(last("forwardInviteJoinRoom")->Line(), "forwardInviteJoinRoom 700078 Inviter");
+    settle();
+    EXPECT_EQ(listener_.Count("forwardInviteJoinRoom"), 1u);
 }
 
 TEST_F(RoomStay, AnotherUserKickedWhileEarlierRepliesWaitIsReportedOnce) {
