@@ -89,10 +89,14 @@ world_tree() { # world_tree <scene folder> <user> <auth port> <lobby port>
     fail "the gifts were not installed for $2: $(cat "$tree/gifts.out")"
   # The world's gift 150000 plays the bouquet, 150001 the sparks. Each run
   # of the program saves its frames into a folder of its own,
-  # giftfx/<argument>-<process>.
+  # giftfx/<argument>-<process>. The start-up run (argument 0, the effect
+  # packages' update) inherits the client's working folder, the tree, and
+  # the program reads its settings from beside its own: the wrapper runs it
+  # in its folder.
   sed -i -e 's|<gift id="1" |<gift id="150000" |' -e 's|<gift id="3" |<gift id="150001" |' \
     "$config/giftfx_lm.xml"
-  printf '#!/bin/sh\nGIFTFX_FRAMES_DIR="%s/giftfx/$1-$$" exec ./Giftfx "$@"\n' "$tree" >"$tree/Program/Bin/giftfx-frames"
+  printf '#!/bin/sh\ncd "%s/Program/Bin" || exit 1\nGIFTFX_FRAMES_DIR="%s/giftfx/$1-$$" exec ./Giftfx "$@"\n' \
+    "$tree" "$tree" >"$tree/Program/Bin/giftfx-frames"
   chmod +x "$tree/Program/Bin/giftfx-frames"
   sed -i -e 's|</App>|<GiftProgram Value="giftfx-frames"/></App>|' "$config/config.xml"
 }
