@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: the test suite
-# in the normal build and under AddressSanitizer/UndefinedBehaviorSanitizer,
-# then the fuzz targets: each seed once, then every target for a while, as
-# many at once as there are cores (scripts/fuzz.sh; FUZZ_SECONDS, FUZZ_BUDGET,
-# FUZZ_TIMEOUT).
+# Sets up the machine, checks the formatting (scripts/format.sh --check), builds
+# everything and runs every test: the test suite in the normal build and under
+# AddressSanitizer/UndefinedBehaviorSanitizer, then the fuzz targets: each
+# seed once, then every target for a while, as many at once as there are cores
+# (scripts/fuzz.sh; FUZZ_SECONDS, FUZZ_BUDGET, FUZZ_TIMEOUT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+echo "== format"
+bash scripts/format.sh --check
 JOBS="${JOBS:-$(nproc)}"
 
 for preset in default asan; do

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     recog::Vocab vocab;
     recog::Lattice lat;
     try {
-        lat = recog::compileGrammar(std::string_view(reinterpret_cast<const char*>(data), size), vocab, heaps.heaps);
+        lat =
+            recog::compileGrammar(std::string_view(reinterpret_cast<const char*>(data), size), vocab, heaps.heaps);
     } catch (const HtkCommon::htk_error&) {
         return 0;
     }

@@ -1,6 +1,6 @@
 // The plug-in's short accessors, defined once: the data store, the main
 // program's listener, the wire client, the transaction store, and the readers
-// of a step's parameter block.
+// of a step's own parameter block (a reply is read by its form, Replies.h).
 #pragma once
 
 #include "DataManage.h"
@@ -10,7 +10,9 @@
 #include "ThingsManage.h"
 #include "Wirekit/RequestBase.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace ac {
 
@@ -19,8 +21,13 @@ inline Net::INetListener* L() { return GetListener(); }
 inline RequestBase& R() { return GetRequestInstance(); }
 inline CTransactionStore& Store() { return CTransactionStore::GetInstance(); }
 
-// The reply while the step runs as a woken wait, else its own parameters.
-inline CParamManage* Reply(CBaseTransaction& v) { return static_cast<CNetTransaction&>(v).GetParam(); }
+// Copies a text of at most `inSize` bytes, up to its NUL, into a zeroed
+// field (cut to the field's size).
+template <size_t N>
+void CopyField(char (&out)[N], const char* in, size_t inSize) {
+    std::memset(out, 0, N);
+    std::memcpy(out, in, strnlen(in, std::min(inSize, N - 1)));
+}
 
 // A field of a parameter block; an absent block reads as 0.
 inline int32_t Int(CParamManage* p) { return p ? p->ReadInt() : 0; }

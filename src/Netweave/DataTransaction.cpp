@@ -12,6 +12,7 @@
 #include "DataTransaction.h"
 #include "HandlerTable.h"
 #include "Net/MngRequest.h"
+#include "Replies.h"
 #include "Steps.h"
 #include "UI/LoginFlow.h"
 #include "Wirekit/RequestBase.h"
@@ -108,19 +109,16 @@ void DispatchUserCheck(CBaseTransaction& v, CParamManage* p) {
         reinterpret_cast<UserCheckCallback>(fn)(v.GetResult(), user.data.userIdx, &user);
 }
 
-void RecvUserInfo(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t result = r ? r->ReadInt() : 0;
-    const int32_t user = r ? r->ReadInt() : 0;
+void RecvUserInfo(CBaseTransaction& v, const reply::UserInfo& r, CParamManage*) {
     if (auto apply = GetLobbyFlowSteps().applyUserInfo)
-        apply(v, r, result, user);
+        apply(v, r);
 }
 
 // The lobby announced a change of a user's data (mine without a block): ask
 // for his hidden state and his record again, waiting for his own reply.
-void RecvUpdataMyInfo(CBaseTransaction& v, CParamManage* p) {
+void RecvUpdataMyInfo(CBaseTransaction& v, const reply::OptionalUser& r) {
     LOG_AT(LOG_INFO, "RecvUpdataMyInfo");
-    const int32_t id = p && p->Capacity() >= 4 ? p->ReadInt() : D().myUserId;
+    const int32_t id = r.user.value_or(D().myUserId);
     Block list, expected;
     IdList(list, {id});
     expected.i(id);
@@ -133,8 +131,29 @@ void RecvUpdataMyInfo(CBaseTransaction& v, CParamManage* p) {
         .pushOnto(v);
 }
 
-HandlerRegistrar g_u1(HandlerId::OnGetUserInfo, &RecvUserInfo);
-HandlerRegistrar g_u2(HandlerId::OnLobbyEvent1005_Data, &RecvUpdataMyInfo);
+NW_ON_KIND(OnGetUserInfo, kReplyUserInfo, RecvUserInfo);
+NW_ON_REPLY(OnLobbyEvent1005_Data, RecvUpdataMyInfo);
+
+// One user-information reply for the check: applied, then its user noted.
+void UserInfoReplied(CBaseTransaction& v, const reply::UserInfo& r, CParamManage* p) {
+    const int32_t result = r.result;
+    const int32_t user = r.user;
+    if (auto apply = GetLobbyFlowSteps().applyUserInfo)
+        apply(v, r);
+    if (p && p->Capacity() >= 4) {
+        const int32_t expected = p->ReadInt();
+        if (expected != user) {
+            v.SetResult(0);
+            v.WaitAgain();
+            return;
+        }
+    }
+    if (result != 0)
+        v.SetResult(result);
+    CheckState s = ReadState(v);
+    s.arrived = user;
+    WriteState(v, s);
+}
 
 }  // namespace
 
@@ -293,26 +312,7 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
     }
 }
 
-void OnUserInfoReply(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t result = r ? r->ReadInt() : 0;
-    const int32_t user = r ? r->ReadInt() : 0;
-    if (auto apply = GetLobbyFlowSteps().applyUserInfo)
-        apply(v, r, result, user);
-    if (p && p->Capacity() >= 4) {
-        const int32_t expected = p->ReadInt();
-        if (expected != user) {
-            v.SetResult(0);
-            v.WaitAgain();
-            return;
-        }
-    }
-    if (result != 0)
-        v.SetResult(result);
-    CheckState s = ReadState(v);
-    s.arrived = user;
-    WriteState(v, s);
-}
+void OnUserInfoReply(CBaseTransaction& v, CParamManage* p) { OnKind<kReplyUserInfo, UserInfoReplied>(v, p); }
 
 namespace {
 

@@ -84,6 +84,8 @@ inline UserRecord User(int32_t id) {
     u.data.userIdx = id;
     return u;
 }
+// Mine.
+inline UserRecord Me() { return User(D().myUserId); }
 
 }  // namespace detail
 }  // namespace lobby

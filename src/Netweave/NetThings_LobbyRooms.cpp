@@ -1,27 +1,366 @@
-// The lobby's rooms, room groups and families: the room records, the group
-// cache of the server-data file, the family table, and the main program's
-// room, group and family lists.
-#include "LobbyCommon.h"
-
+// What the lobby tells about its rooms and everything around them: the
+// room records, the group cache of the server-data file, the family table,
+// the A/V server list, levels, VIP and my bag with buying and presenting
+// goods, the system broadcast and loudspeakers, newcomer tasks, the song
+// list, the gift ranking, offline messages, seals, the runway banners, the
+// lobby's chat lines and announcements.
+#include "Access.h"
+#include "ChatText.h"
+#include "DataManage.h"
+#include "DebugOut.h"
+#include "GameApp.h"
 #include "GameDb.h"
-#include "NetRecords.h"
+#include "HandlerTable.h"
+#include "LobbyCommon.h"
+#include "MachineInfo.h"
+#include "MngStr.h"
 #include "Net/MngRequest.h"
+#include "NetRecords.h"
+#include "NetThings_Rest.h"
+#include "Replies.h"
+#include "Steps.h"
+#include "SystemIni.h"
 #include "Timer.h"
+#include "UI/LoginFlow.h"
+#include "Wirekit/Records.h"
 #include "Wirekit/RequestBase.h"
+#include "base/Log.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 
 namespace ac {
+
+using namespace chat;
+
+namespace {
+
+void RecvOnlineTime(CBaseTransaction&, const reply::OnlineTime& r, CParamManage*) {
+    const int32_t user = r.user;
+    const int32_t day = r.day;
+    const int32_t online = r.online;
+    if (user != D().myUserId)
+        return;
+    D().dayTime = day;
+    D().onlineTime = online;
+}
+
+// Kind 64: 22-byte entries {address, port}.
+void RecvAvServerList(CBaseTransaction&, const reply::AvServers& r, CParamManage*) {
+    CMngData& d = D();
+    d.speedTestServers.clear();
+    for (wk::AvServerEntry e : r.servers) {
+        e.address[sizeof(e.address) - 1] = 0;
+        d.speedTestServers.push_back(e);
+    }
+}
+
+void AvConfigReport(CBaseTransaction&, const reply::AvConfig& r) {
+    const std::string config = r.config.str();
+    if (Net::INetListener* l = GetListener())
+        l->updateAvConfig(config.c_str(), static_cast<int32_t>(config.size()));
+}
+
+NW_ON_KIND(OnGetAvServerList, kReplyAvServerList, RecvAvServerList);
+
+NW_ON_REPLY(OnUpdateAvConfig, AvConfigReport);
+
+NW_ON_KIND(OnGetOnlineTime, kReplyOnlineTime, RecvOnlineTime);
+
+}  // namespace
+
+void OnlineTimeReport(CBaseTransaction& v, CParamManage*) {
+    if (v.GetResult() != 0)
+        return;
+    if (Net::INetListener* l = GetListener())
+        l->updateOnlineTime(D().onlineTime, D().dayTime);
+}
+
 namespace lobby {
 
 using namespace detail;
 
 namespace {
 
+// The bag read that runs: an answer of several pages keeps every page.
+struct BagRead {
+    bool open = false;
+    CTransactionAdd* reader = nullptr;  // null: pages arriving without a waiting command
+} g_bag;
+
+// Runs the refresh of a user's rows next.
+void PushUserRefresh(CBaseTransaction& v, int32_t user) {
+    Block p;
+    p.i(user);
+    v.PushCall(&RefreshUserLists, View::Listener, p.params());
+}
+
+}  // namespace
+
+void VipChange(CBaseTransaction&, const reply::VipLevel& r) {
+    const int32_t user = r.user;
+    const int32_t level = r.level;
+    const uint8_t flag = static_cast<uint8_t>(r.vip);
+    if (user == 0)
+        return;
+    UserRecord u = User(user);
+    u.data.vipLevel = level;
+    u.data.userByte1 = static_cast<int8_t>(flag);
+    D().SetUser(u);
+}
+
+void LevelExp(CBaseTransaction&, const reply::LevelExp& r) {
+    UserRecord me = Me();
+    me.extraBlock[2] = r.exp;
+    me.data.userByte = static_cast<int8_t>(r.level);
+    D().SetUser(me);
+}
+
+void LevelUp(CBaseTransaction& v, const reply::LevelUp& r) {
+    const int32_t user = r.user;
+    if (user == D().myUserId || user == 0)
+        return;
+    UserRecord u = User(user);
+    u.data.userByte = static_cast<int8_t>(r.level);
+    D().SetUser(u);
+    v.PopStep();
+    PushUserRefresh(v, user);
+}
+
+namespace {
+
+void LevelOf(const reply::Level& r, bool wealth) {
+    const int32_t user = r.user;
+    const int16_t level = static_cast<int16_t>(r.level);
+    const int32_t exp = r.exp;
+    UserRecord u;
+    if (!D().GetUser(u, user) || u.dataState != 2)
+        return;
+    if (wealth) {
+        u.data.dataShort2 = level;
+        u.data.dataInt2 = exp;
+    } else {
+        u.data.dataShort1 = level;
+        u.data.dataInt1 = exp;
+    }
+    D().SetUser(u);
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    if (u.relation == kRelMe) {
+        Net::_tNetPlayerInfo player;
+        MakePlayerInfo(u, player);
+        l->updatePlayerInfo(player);
+    }
+    const int32_t room = D().roomId;
+    if (room != 0 && u.roomIdx == room) {
+        Net::_tNetRoomUserInfo row;
+        MakeRoomUserItem(u, row);
+        l->updateRoomUserListItem(row);
+    }
+}
+
+}  // namespace
+
+void WealthLevel(CBaseTransaction&, const reply::Level& r) { LevelOf(r, true); }
+
+void SingerLevel(CBaseTransaction&, const reply::Level& r) { LevelOf(r, false); }
+
+void MonthCharge(CBaseTransaction&, const reply::Number& r) {
+    if (Net::INetListener* l = L())
+        l->onMonthChargeGold(r.value);
+}
+
+void RecvGetPack(CBaseTransaction& v, const reply::Pack& r, CParamManage*) {
+    const int32_t ret = r.result;
+    LOG_AT(LOG_INFO, "RecvGetPack:%d", ret);
+    if (ret != 0) {
+        g_bag = BagRead();
+        v.SetResult(ret);
+        return;
+    }
+    const int32_t total = r.total;
+    const ListField<wk::PackList>& items = r.items;
+    CTransactionAdd* reader = Woken(v) ? v.Current() : nullptr;
+    CMngData& d = D();
+    // A page of a read that runs adds to the bag; anything else starts anew.
+    if (!(g_bag.open && g_bag.reader == reader))
+        d.bagList.clear();
+    d.bagList.insert(d.bagList.end(), items.begin(), items.end());
+    // An empty page ends the read whatever total the server announced.
+    if (!items.empty() && static_cast<int64_t>(d.bagList.size()) < total) {
+        g_bag.open = true;
+        g_bag.reader = reader;
+        if (reader)
+            v.WaitAgain();
+        return;
+    }
+    g_bag = BagRead();
+}
+
+void BagReport(CBaseTransaction&, CParamManage*) {
+    std::vector<Net::_tNetBagInfo> rows;
+    for (const wk::PackList& entry : D().bagList) {
+        Net::_tNetBagInfo row;
+        MakeBagInfo(entry, row);
+        rows.push_back(row);
+    }
+    const int32_t n = static_cast<int32_t>(rows.size());
+    if (Net::INetListener* l = L())
+        l->_addBagInfo(n, n, rows);
+}
+
+void ExpiredItems(CBaseTransaction&, const reply::Ids& r) {
+    const std::vector<int32_t> ids = r.ids.records();
+    for (int32_t id : ids)
+        LOG_AT(LOG_INFO, "bag time out:%d", id);
+    if (Net::INetListener* l = L())
+        l->_expiredBagItem(ids);
+}
+
+void UseItemAnswer(CBaseTransaction& v, CParamManage* p) {
+    const int32_t item = Int(p);
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    const int result = v.GetResult();
+    if (result != 0)
+        l->_onUseBagItem(1, ResultText(result), item);
+    else
+        l->_onUseBagItem(0, std::string(), item);
+}
+
+void DeleteItemAnswer(CBaseTransaction& v, CParamManage* p) {
+    const std::vector<int32_t> items = Records<int32_t>(p);
+    const int32_t item = items.empty() ? 0 : items.front();
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    const int result = v.GetResult();
+    if (result != 0)
+        l->_onDeleteBagItem(1, ResultText(result), item);
+    else
+        l->_onDeleteBagItem(0, std::string(), item);
+}
+
+void RecvBuyPack(CBaseTransaction& v, const reply::BuyPack& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
+        return;
+    }
+    UserRecord me = Me();
+    me.extraBlock[0] = r.gold;
+    me.extraBlock[1] = r.silver;
+    D().SetUser(me);
+    const std::vector<int16_t> goods = r.goods.records();
+    const std::vector<int32_t> values = r.days.records();
+    const std::string text = r.text.str();
+    const size_t n = std::min(goods.size(), values.size());
+    D().SetBoughtGoods(goods.data(), values.data(), text.c_str(), static_cast<int>(n));
+}
+
+void BuyAnswer(CBaseTransaction& v, CParamManage* p) {
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    const int result = v.GetResult();
+    if (result != 0) {
+        l->_onBuyGoods(1, ResultText(result), 0, 0);
+        return;
+    }
+    const UserRecord me = Me();
+    l->_onBuyGoods(0, std::string(), me.extraBlock[0], me.extraBlock[1]);
+    CMngData& d = D();
+    std::map<int32_t, std::vector<int32_t>> bought;
+    const size_t n = std::min(d.boughtGoodsIds.size(), d.boughtValues.size());
+    for (size_t i = 0; i < n; ++i)
+        bought[d.boughtGoodsIds[i]].push_back(d.boughtValues[i]);
+    struct Entry {
+        int32_t goods, pieces;
+        uint8_t rest[28];
+    };
+    std::map<int32_t, int32_t> pieces;
+    for (const Entry& e : Records<Entry>(p))
+        pieces[e.goods] += e.pieces;
+    std::vector<Net::_tNetBuyGoodsInfo> items;
+    for (const auto& kv : bought) {
+        auto it = pieces.find(kv.first);
+        if (it == pieces.end() || kv.second.empty())
+            continue;
+        Net::_tNetBuyGoodsInfo item;
+        item.globalIdx = kv.second.front();
+        item.goodsIdx = kv.first;
+        item.dateText = FieldText(d.buyText);
+        item.quantity = it->second;
+        item.extra = 0;
+        items.push_back(item);
+    }
+    l->_onBuyGoods2(items);
+}
+
+void RecvPresent(CBaseTransaction& v, const reply::Present& r, CParamManage* p) {
+    const int32_t ret = r.result;
+    const int32_t receiver = r.receiver;
+    if (Woken(v) && p && Int(p) != receiver) {
+        v.WaitAgain();
+        return;
+    }
+    if (ret != 0) {
+        v.SetResult(ret);
+        return;
+    }
+    UserRecord me = Me();
+    me.extraBlock[0] = r.gold;
+    me.extraBlock[1] = r.silver;
+    D().SetUser(me);
+}
+
+void PresentAnswer(CBaseTransaction& v, CParamManage* p) {
+    Int(p);
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    const int result = v.GetResult();
+    if (result != 0) {
+        l->_onPresentGoods(1, ResultText(result), 0, 0);
+        return;
+    }
+    const UserRecord me = Me();
+    l->_onPresentGoods(0, std::string(), me.extraBlock[0], me.extraBlock[1]);
+}
+
+namespace {
+
+NW_ON_REPLY(OnVipLevel_Net, VipChange);
+
+NW_ON_REPLY(OnLevelExp_Net, LevelExp);
+
+NW_ON_REPLY(OnLevelUp, LevelUp);
+
+NW_ON_REPLY(OnWealthLevel, WealthLevel);
+
+NW_ON_REPLY(OnSingerLevel, SingerLevel);
+
+NW_ON_REPLY(OnMonthChargeGold, MonthCharge);
+
+NW_ON_KIND(OnGetPack, kReplyGetPack, RecvGetPack);
+
+NW_ON_REPLY(OnPackTimeout, ExpiredItems);
+
+NW_ON_KIND(OnBuyPack, kReplyBuyPack, RecvBuyPack);
+
+NW_ON_KIND(OnBuyPackForOther, kReplyBuyPackForOther, RecvPresent);
+
 int32_t g_generation = 0;
+
 int32_t g_groupReplies = 0;
+
 CTransactionAdd* g_groupFetchedFor = nullptr;
 
 int32_t RoomKind(const RoomRecord& r) { return (r.type == 1 || r.type == 2) ? r.type : 0; }
@@ -83,12 +422,6 @@ void PushRefresh(CBaseTransaction& v, int32_t id) {
     v.PushCall(&RefreshRoomListItem, View::Listener, p.params());
 }
 
-void PushUserRefresh(CBaseTransaction& v, int32_t user) {
-    Block p;
-    p.i(user);
-    v.PushCall(&RefreshUserLists, View::Listener, p.params());
-}
-
 Net::_tNetRoomInfo RoomRow(const RoomRecord& r) {
     Net::_tNetRoomInfo row;
     MakeRoomInfo(r, row);
@@ -98,14 +431,14 @@ Net::_tNetRoomInfo RoomRow(const RoomRecord& r) {
 }  // namespace
 
 int32_t RefreshGeneration() { return g_generation; }
+
 int32_t RaiseRefreshGeneration() {
     if (++g_generation > 10000)
         g_generation = 0;
     return g_generation;
 }
-void ResetRefreshGeneration() { g_generation = 0; }
 
-// ---- room groups ----
+void ResetRefreshGeneration() { g_generation = 0; }
 
 void GroupRemoval(CBaseTransaction&, CParamManage*) {
     wk::GroupEntry groups[50];
@@ -116,8 +449,8 @@ void GroupRemoval(CBaseTransaction&, CParamManage*) {
         l->deleteRoomGroup(groups[i].group_id);
 }
 
-void GroupVersionCheck(CBaseTransaction& v, CParamManage* p) {
-    const int32_t version = Int(Reply(v) ? Reply(v) : p);
+void GroupVersionCheck(CBaseTransaction& v, const reply::GroupVersion& r) {
+    const int32_t version = r.version;
     CMngData& d = D();
     d.SetLobbyGroupVersion(d.lobbyId, static_cast<uint16_t>(version));
     CMngGameDb& db = CMngGameDb::GetInstance();
@@ -126,7 +459,7 @@ void GroupVersionCheck(CBaseTransaction& v, CParamManage* p) {
     db.ClearGroups();
     v.PopStep();
     v.PushCall(&CMngRequest::GetRoomSortInGroup, View::Request, nullptr);
-    v.PushWait(&RecvGroupInfo, View::Net, kReplyGroupInfo, nullptr, false);
+    v.PushWait(&OnKind<kReplyGroupInfo, RecvGroupInfo>, View::Net, kReplyGroupInfo, nullptr, false);
     v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
 }
 
@@ -142,7 +475,7 @@ void GroupReport(CBaseTransaction& v, CParamManage*) {
         if (g_groupFetchedFor == v.Current())
             return;
         g_groupFetchedFor = v.Current();
-        v.PushWait(&RecvGroupInfo, View::Net, kReplyGroupInfo, nullptr, false);
+        v.PushWait(&OnKind<kReplyGroupInfo, RecvGroupInfo>, View::Net, kReplyGroupInfo, nullptr, false);
         v.PushCall(&CMngRequest::GetGroupInfo, View::Request, nullptr);
         return;
     }
@@ -157,10 +490,10 @@ void GroupReport(CBaseTransaction& v, CParamManage*) {
     }
 }
 
-void RecvGroupInfo(CBaseTransaction& v, CParamManage*) {
+void RecvGroupInfo(CBaseTransaction& v, const reply::Groups& r, CParamManage*) {
     if (!Woken(v))
         return;
-    const std::vector<wk::GroupEntry> rows = Records<wk::GroupEntry>(Reply(v));
+    const ListField<wk::GroupEntry>& rows = r.groups;
     LOG_AT(LOG_INFO, "recv %d room group info", static_cast<int>(rows.size()));
     CMngGameDb& db = CMngGameDb::GetInstance();
     const int32_t lobbyId = D().lobbyId;
@@ -171,12 +504,12 @@ void RecvGroupInfo(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
     Block n;
     n.i(static_cast<int32_t>(rows.size()));
-    v.PushWait(&RecvRoomListInGroup, View::Net, kReplyRoomListInGroup, n.params(), false);
+    v.PushWait(&OnKind<kReplyRoomListInGroup, RecvRoomListInGroup>, View::Net, kReplyRoomListInGroup, n.params(),
+               false);
     v.PushCall(&CMngRequest::GetRoomListInGroup, View::Request, nullptr);
 }
 
-void RecvRoomListInGroup(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v);
+void RecvRoomListInGroup(CBaseTransaction& v, const reply::GroupRooms& r, CParamManage* p) {
     if (Woken(v) && p) {
         const int32_t awaited = Int(p);
         if (++g_groupReplies < awaited) {
@@ -187,18 +520,16 @@ void RecvRoomListInGroup(CBaseTransaction& v, CParamManage* p) {
             CMngGameDb::GetInstance().SetGroupVersion(d.lobbyId, d.GetLobbyGroupVersion(d.lobbyId));
         }
     }
-    const int16_t group = Short(r);
-    const std::vector<int32_t> rooms = Records<int32_t>(r);
+    const int16_t group = static_cast<int16_t>(r.group);
     CMngGameDb& db = CMngGameDb::GetInstance();
-    for (int32_t room : rooms)
+    for (int32_t room : r.rooms)
         db.SetGroupRoom(room, group, D().lobbyId);
 }
 
-void RoomSortInGroup(CBaseTransaction&, CParamManage* p) {
-    const int32_t value = Int(p);
-    const std::vector<wk::RoomSortList> entries = Records<wk::RoomSortList>(p);
+void RoomSortInGroup(CBaseTransaction&, const reply::RoomSorts& r) {
+    const int32_t value = r.value;
     std::vector<Net::_tNetRewardPair> pairs;
-    for (const wk::RoomSortList& e : entries) {
+    for (const wk::RoomSortList& e : r.entries) {
         Net::_tNetRewardPair pair;
         pair.value1 = e.idx;
         pair.value2 = e.sort;
@@ -225,9 +556,8 @@ void ReconnectCleanUp(CBaseTransaction& v, CParamManage* p) {
     }
 }
 
-// ---- families ----
-
 namespace {
+
 void FamilyRow(CParamManage* p, bool add) {
     const wk::FamilyEntry f = Record<wk::FamilyEntry>(p);
     Net::_tNetFamilyInfo row;
@@ -240,7 +570,9 @@ void FamilyRow(CParamManage* p, bool add) {
     else
         l->updateFamilyListItem(row);
 }
+
 void FamilyAdd(CBaseTransaction&, CParamManage* p) { FamilyRow(p, true); }
+
 void FamilyUpdate(CBaseTransaction&, CParamManage* p) { FamilyRow(p, false); }
 
 // The families already reported, with what the store merged of each.
@@ -248,13 +580,12 @@ std::map<int32_t, std::pair<int32_t, std::vector<int32_t>>>& KnownFamilies() {
     static std::map<int32_t, std::pair<int32_t, std::vector<int32_t>>> known;
     return known;
 }
+
 }  // namespace
 
-void RecvFamilyInfo(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Woken(v) ? Reply(v) : p;
-    const std::vector<wk::FamilyEntry> families = Records<wk::FamilyEntry>(r);
+void RecvFamilyInfo(CBaseTransaction& v, const reply::Families& r, CParamManage*) {
     v.PopStep();
-    for (const wk::FamilyEntry& f : families) {
+    for (const wk::FamilyEntry& f : r.families) {
         const int n = std::max(0, std::min<int>(f.roomsize, wk::kFamilyRoomsMax));
         std::vector<int32_t> rooms(f.rooms, f.rooms + n);
         D().SetFamily(f.familyId, rooms, f.familyManageIdx);
@@ -286,9 +617,8 @@ void FamilyPlayerNumbers(CBaseTransaction&, CParamManage*) {
         l->updateFamilyPlayerNumber(kv.first, kv.second);
 }
 
-// ---- the room list ----
-
 namespace {
+
 void SummaryWriter(CBaseTransaction&, CParamManage* p) {
     const wk::RoomListExEntry e = Record<wk::RoomListExEntry>(p);
     RoomRecord r;
@@ -296,16 +626,15 @@ void SummaryWriter(CBaseTransaction&, CParamManage* p) {
     SetInfoEx(r, e);
     StoreInfoEx(r);
 }
+
 }  // namespace
 
-void RecvRoomListEx(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvRoomListEx(CBaseTransaction& v, const reply::RoomListEx& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    for (const wk::RoomListExEntry& e : Records<wk::RoomListExEntry>(r)) {
+    for (const wk::RoomListExEntry& e : r.rooms) {
         Block summary, id;
         summary.raw(&e, sizeof(e));
         id.i(e.id);
@@ -333,7 +662,7 @@ void AddRoomListItems(CBaseTransaction& v, CParamManage* p) {
     StartLogicTimer(kTimerRoomList, 30, false, true);
     v.PopStep();
     v.PushCall(&RefreshRoomListItem, View::Listener, nullptr);
-    v.PushWait(&RecvRoomSimpleInfo, View::Net, kReplyRoomSimpleInfo, nullptr, false);
+    v.PushWait(&OnKind<kReplyRoomSimpleInfo, RecvRoomSimpleInfo>, View::Net, kReplyRoomSimpleInfo, nullptr, false);
     v.PushCall(&CMngRequest::GetRoomSimpleInfo, View::Request, nullptr);
 }
 
@@ -371,15 +700,13 @@ void RefreshRoomListItem(CBaseTransaction& v, CParamManage* p) {
         GetRequestInstance().GetTmpRoomInfo(id);
 }
 
-void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvRoomSimpleInfo(CBaseTransaction& v, const reply::RoomSimpleInfo& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
     const int32_t generation = RaiseRefreshGeneration();
-    const int32_t mode = Int(r);
+    const int32_t mode = r.mode;
     CMngData& d = D();
     auto stamp = [&](RoomRecord& room) {
         room.generation = generation;
@@ -387,7 +714,7 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
         LOG_AT(LOG_TRACE, "CRoom::SetSimpleInfo");
     };
     if (mode == 99) {
-        for (const wk::RoomSimpleEntry& e : Records<wk::RoomSimpleEntry>(r)) {
+        for (const wk::RoomSimpleEntry& e : r.rooms) {
             RoomRecord room;
             d.GetRoomOrEmpty(room, e.roomid);
             room.idx = e.roomid;
@@ -406,7 +733,7 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
         }
         return;
     }
-    for (const wk::RoomSimpleExEntry& e : Records<wk::RoomSimpleExEntry>(r)) {
+    for (const wk::RoomSimpleExEntry& e : r.roomsEx) {
         RoomRecord room;
         d.GetRoomOrEmpty(room, e.roomid);
         room.idx = e.roomid;
@@ -434,16 +761,14 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, CParamManage*) {
     }
 }
 
-void RecvTmpRoomInfo(CBaseTransaction& v, CParamManage*) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    if (ret != 0) {
-        v.SetResult(ret);
+void RecvTmpRoomInfo(CBaseTransaction& v, const reply::CreatedRoom& r) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
         return;
     }
-    if (!r || r->Left() < sizeof(wk::CreatedRoom))
+    if (!r.room)
         return;
-    const wk::CreatedRoom e = Record<wk::CreatedRoom>(r);
+    const wk::CreatedRoom& e = *r.room;
     RoomRecord room;
     D().GetRoomOrEmpty(room, e.id);
     SetInfoEx(room, e);
@@ -452,11 +777,10 @@ void RecvTmpRoomInfo(CBaseTransaction& v, CParamManage*) {
     PushRefresh(v, e.id);
 }
 
-void RecvRoomLoge(CBaseTransaction& v, CParamManage*) {
+void RecvRoomLoge(CBaseTransaction& v, const reply::UserLoge& r) {
     LOG_AT(LOG_INFO, "CNetThings::RecvRoomLoge");
-    CParamManage* r = Reply(v);
-    const int32_t id = Int(r);
-    const std::string text = Text(r);
+    const int32_t id = r.user;
+    const std::string text = r.text.str();
     RoomRecord room;
     D().GetRoomOrEmpty(room, id);
     room.idx = id;
@@ -466,13 +790,13 @@ void RecvRoomLoge(CBaseTransaction& v, CParamManage*) {
     PushRefresh(v, id);
 }
 
-void RoomAddedNotice(CBaseTransaction& v, CParamManage*) {
-    const int32_t id = Int(Reply(v));
+void RoomAddedNotice(CBaseTransaction&, const reply::RoomId& r) {
+    const int32_t id = r.room;
     Block awaited, add;
     awaited.i(id);
     add.i(id);
     Steps()
-        .wait(&RecvRoomInfo, View::Net, kReplyRoomInfo, awaited)
+        .wait(&OnKind<kReplyRoomInfo, RecvRoomInfo>, View::Net, kReplyRoomInfo, awaited)
         .call(&AddRoomListItems, View::Listener, add)
         .submit(8);
     LOG_AT(LOG_INFO, "get room info for add room:%d", id);
@@ -480,8 +804,8 @@ void RoomAddedNotice(CBaseTransaction& v, CParamManage*) {
     GetRequestInstance().GetRoomInfo(id, 1, ids);
 }
 
-void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
-    int32_t id = Int(Reply(v));
+void RoomChangedNotice(CBaseTransaction&, const reply::RoomId& r) {
+    int32_t id = r.room;
     if (id == 0) {
         id = D().roomId;
         GetRequestInstance().GetRoomPanelInfo(id);
@@ -494,7 +818,7 @@ void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
     Block own;
     own.i(id);
     Steps()
-        .wait(&RecvRoomInfo, View::Net, kReplyRoomInfo, own)
+        .wait(&OnKind<kReplyRoomInfo, RecvRoomInfo>, View::Net, kReplyRoomInfo, own)
         .call(&RefreshRoomListItem, View::Listener, refresh)
         .submit(8);
     int32_t ids[1] = {id};
@@ -502,6 +826,7 @@ void RoomChangedNotice(CBaseTransaction& v, CParamManage*) {
 }
 
 namespace {
+
 // CRoom::SetInfo: the full room information replaces the room's own fields;
 // the simple counters, the panel text, the generation, the family and the
 // switches stay.
@@ -536,12 +861,12 @@ void SetInfo(RoomRecord& r, const wk::RoomInfo& b) {
     COPY_TEXT(mobileIp, mobile_ip);
 #undef COPY_TEXT
 }
+
 }  // namespace
 
-void RecvRoomInfo(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
-    const wk::RoomInfo block = Record<wk::RoomInfo>(r);
+void RecvRoomInfo(CBaseTransaction& v, const reply::RoomInfo& r, CParamManage* p) {
+    const int32_t ret = r.result;
+    const wk::RoomInfo block = r.room.value_or(wk::RoomInfo{});
     if (Woken(v) && p) {
         const int32_t awaited = Int(p);
         if (awaited != block.idx) {
@@ -581,16 +906,15 @@ void RecvRoomInfo(CBaseTransaction& v, CParamManage* p) {
     LOG_AT(LOG_TRACE, "CRoom::SetInfo");
 }
 
-void RecvCreateRoom(CBaseTransaction& v, CParamManage*) {
+void RecvCreateRoom(CBaseTransaction& v, const reply::CreatedRoom& r, CParamManage*) {
     if (!Woken(v))
         return;
-    CParamManage* r = Reply(v);
-    const int32_t ret = Int(r);
+    const int32_t ret = r.result;
     wk::CreatedRoom summary{};
     if (ret != 0) {
         v.SetResult(ret);
     } else {
-        summary = Record<wk::CreatedRoom>(r);
+        summary = r.room.value_or(wk::CreatedRoom{});
         RoomRecord room;
         std::memset(&room, 0, sizeof(room));
         SetInfoEx(room, summary);
@@ -638,39 +962,502 @@ void RoomInfoQuery(CBaseTransaction& v, CParamManage* p) {
     l->onGetRoomInfo(0, std::string(), id, RoomRow(room));
 }
 
-void KtvRoomInfo(CBaseTransaction&, CParamManage* p) {
-    const int32_t room = Int(p);
-    const int32_t users = Int(p);
-    const int32_t vj = Byte(p);
+void KtvUserCount(CBaseTransaction&, const reply::KtvUserCount& r) {
+    const int32_t room = r.room;
+    const int32_t users = r.users;
+    const int32_t vj = r.vj;
     if (Net::INetListener* l = L())
         l->onRecvKtvRoomInfo(room, users, vj);
 }
 
 namespace {
-HandlerRegistrar r1(HandlerId::OnVersionIdNotice_Listener1, &GroupRemoval);
-HandlerRegistrar r2(HandlerId::OnVersionIdNotice_Net, &GroupVersionCheck);
-HandlerRegistrar r3(HandlerId::OnVersionIdNotice_Listener2, &GroupReport);
-HandlerRegistrar r4(HandlerId::OnGetGroupInfo, &RecvGroupInfo);
-HandlerRegistrar r5(HandlerId::GroupInfoReply, &RecvGroupInfo);
-HandlerRegistrar r6(HandlerId::OnGetRoomListInGroup, &RecvRoomListInGroup);
-HandlerRegistrar r7(HandlerId::OnGetRoomSortInGroup, &RoomSortInGroup);
-HandlerRegistrar r8(HandlerId::OnFamilyInfo, &RecvFamilyInfo);
+
+NW_ON_STEP(OnVersionIdNotice_Listener1, &GroupRemoval);
+
+NW_ON_REPLY(OnVersionIdNotice_Net, GroupVersionCheck);
+
+NW_ON_STEP(OnVersionIdNotice_Listener2, &GroupReport);
+
+NW_ON_KIND(OnGetGroupInfo, kReplyGroupInfo, RecvGroupInfo);
+
+HandlerRegistrar r5(HandlerId::GroupInfoReply, &OnKind<kReplyGroupInfo, RecvGroupInfo>);
+
+NW_ON_KIND(OnGetRoomListInGroup, kReplyRoomListInGroup, RecvRoomListInGroup);
+
+NW_ON_REPLY(OnGetRoomSortInGroup, RoomSortInGroup);
+
+NW_ON_KIND(OnFamilyInfo, kReplyFamilyInfo, RecvFamilyInfo);
+
 HandlerRegistrar r9(HandlerId::RoomListListenerSecond, &FamilyPlayerNumbers);
+
 HandlerRegistrar r10(HandlerId::RoomListListenerFirst, &RefreshRoomListItem);
+
 HandlerRegistrar r11(HandlerId::RoomListItemListener, &RefreshRoomListItem);
-HandlerRegistrar r12(HandlerId::OnGetRoomListEx, &RecvRoomListEx);
-HandlerRegistrar r23(HandlerId::OnGroupNumNotice, &CMngRequest::GetRoomSortInGroup);
-HandlerRegistrar r13(HandlerId::OnGetRoomSimpleInfo, &RecvRoomSimpleInfo);
-HandlerRegistrar r14(HandlerId::OnGetRoomSimpleInfoEx, &RecvRoomSimpleInfo);
-HandlerRegistrar r15(HandlerId::RoomInfoReply, &RecvRoomSimpleInfo);
-HandlerRegistrar r16(HandlerId::OnGetTmpRoomInfo, &RecvTmpRoomInfo);
-HandlerRegistrar r17(HandlerId::OnUserLogeNotice, &RecvRoomLoge);
-HandlerRegistrar r18(HandlerId::OnLobbyRoomIdxNotice, &RoomAddedNotice);
-HandlerRegistrar r19(HandlerId::OnItemNotice, &RoomChangedNotice);
-HandlerRegistrar r20(HandlerId::OnGetRoomInfo, &RecvRoomInfo);
-HandlerRegistrar r21(HandlerId::OnCreateRoom, &RecvCreateRoom);
-HandlerRegistrar r22(HandlerId::OnKtvGetUserNum, &KtvRoomInfo);
+
+NW_ON_KIND(OnGetRoomListEx, kReplyRoomListEx, RecvRoomListEx);
+
+NW_ON_BLOCK(OnGroupNumNotice, &CMngRequest::GetRoomSortInGroup);
+
+NW_ON_KIND(OnGetRoomSimpleInfo, kReplyRoomSimpleInfo, RecvRoomSimpleInfo);
+
+NW_ON_KIND(OnGetRoomSimpleInfoEx, kReplyRoomSimpleInfo, RecvRoomSimpleInfo);
+
+HandlerRegistrar r15(HandlerId::RoomInfoReply, &OnKind<kReplyRoomSimpleInfo, RecvRoomSimpleInfo>);
+
+NW_ON_REPLY(OnGetTmpRoomInfo, RecvTmpRoomInfo);
+
+NW_ON_REPLY(OnUserLogeNotice, RecvRoomLoge);
+
+NW_ON_REPLY(OnLobbyRoomIdxNotice, RoomAddedNotice);
+
+NW_ON_REPLY(OnItemNotice, RoomChangedNotice);
+
+NW_ON_KIND(OnGetRoomInfo, kReplyRoomInfo, RecvRoomInfo);
+
+NW_ON_KIND(OnCreateRoom, kReplyCreateRoom, RecvCreateRoom);
+
+NW_ON_REPLY(OnKtvGetUserNum, KtvUserCount);
+
+int32_t NextTaskStep() {
+    const int32_t step = D().newUserTaskStep;
+    return step < 0 ? -1 : static_cast<int16_t>(step + 1);
+}
+
+}  // namespace
+
+void RecvSystemBroad(CBaseTransaction& v, const reply::SystemBroadcast& r, CParamManage*) {
+    LOG_AT(LOG_INFO, "RecvSystemBroad");
+    const int8_t kind = static_cast<int8_t>(r.kind);
+    if (kind == 0 || kind == 1) {
+        const std::string text = r.text.str();
+        CopyField(D().broadcastText, sizeof(D().broadcastText), text.c_str(), 255);
+        return;
+    }
+    if (kind != 2)
+        return;
+    const StepHandler speak = GetLobbySteps().systemSpeak;
+    if (!speak)
+        return;
+    // The same parameters: the kind byte and the text.
+    v.PopStep();
+    v.PushCall(speak, View::Listener, BlockOfKind<kReplySystemBroadcast>(r).params());
+}
+
+void RecvSpeakerReply(CBaseTransaction& v, const reply::SpeakerReply& r, CParamManage*) {
+    if (r.result != 0) {
+        v.SetResult(r.result);
+        return;
+    }
+    UserRecord me = Me();
+    me.extraBlock[0] = r.gold;
+    me.extraBlock[1] = r.silver;
+    D().SetUser(me);
+}
+
+void RecvNewUserTask(CBaseTransaction&, const reply::NewUserTask& r, CParamManage*) {
+    D().newUserTaskStep = static_cast<int16_t>(r.step);
+}
+
+void NewUserTaskAnswer(CBaseTransaction& v, CParamManage*) {
+    Net::INetListener* l = L();
+    if (v.GetResult() != 0) {
+        if (l)
+            l->onGetNewUserTask(-1);
+        return;
+    }
+    const int32_t next = NextTaskStep();
+    LOG_AT(LOG_INFO, "MissionStep:%d!", next);
+    if (l)
+        l->onGetNewUserTask(next);
+}
+
+void RecvTaskStep(CBaseTransaction& v, const reply::TaskStep& r, CParamManage*) {
+    LOG_AT(LOG_INFO, "MissionStop RecvTaskStep ErrorCode:%d!", v.GetResult());
+    if (r.result != 0) {
+        v.SetResult(r.result);
+        return;
+    }
+    const int32_t gold = r.gold;
+    const int32_t silver = r.silver;
+    if (gold <= 0 && silver <= 0)
+        return;
+    UserRecord me = Me();
+    me.extraBlock[0] = gold;
+    me.extraBlock[1] = silver;
+    D().SetUser(me);
+}
+
+void TaskStepAnswer(CBaseTransaction& v, CParamManage*) {
+    Net::INetListener* l = L();
+    const int result = v.GetResult();
+    const int32_t next = NextTaskStep();
+    if (result != 0) {
+        const std::string text = ResultText(result);
+        LOG_AT(LOG_INFO, "MissionStop onMissionStepComplete Msg:%s!", text.c_str());
+        if (l)
+            l->onMissionStepComplete(next, 1, text, 0, 0);
+        return;
+    }
+    const UserRecord me = Me();
+    LOG_AT(LOG_INFO, "MissionStop onMissionStepComplete OK!");
+    if (l)
+        l->onMissionStepComplete(next, 0, ResultText(0), me.extraBlock[0], me.extraBlock[1]);
+    if (D().newUserTaskStep >= 0)
+        ++D().newUserTaskStep;
+}
+
+void RecvTaskGift(CBaseTransaction& v, const reply::TaskGift& r, CParamManage*) {
+    LOG_AT(LOG_INFO, "MissionStop RecvTaskGift ErrorCode:%d!", v.GetResult());
+    if (r.result != 0) {
+        v.SetResult(r.result);
+        return;
+    }
+    const int32_t goods = r.goods;
+    const int32_t global = r.globalId;
+    std::string text = r.text.str();
+    if (text.size() > 50)
+        text.resize(50);
+    const StepHandler received = GetLobbySteps().goodsReceived;
+    if (!received)
+        return;
+    v.PopStep();
+    v.PushCall(received, View::Net,
+               BlockOf<HandlerId::OnPackReceived>(
+                   {10000, goods, global, {text.c_str(), static_cast<int32_t>(text.size())}, 3})
+                   .params());
+}
+
+void RecvSongList(CBaseTransaction& v, const reply::SongList& r, CParamManage*) {
+    if (v.GetResult() != 0)
+        return;
+    const int16_t total = static_cast<int16_t>(r.total);
+    const ListField<wk::SongInfoList>& songs = r.songs;
+    CMngData& d = D();
+    d.songs.insert(d.songs.end(), songs.begin(), songs.end());
+    // Until the announced total has arrived the step waits for the next
+    // reply; a reply without songs, or more songs than announced, end it.
+    if (static_cast<int32_t>(d.songs.size()) < total && !songs.empty()) {
+        if (Woken(v))
+            v.WaitAgain();
+        return;
+    }
+    v.PopStep();
+    v.PushCall(&SongReport, View::Listener, nullptr);
+}
+
+void SongReport(CBaseTransaction& v, CParamManage*) {
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    const int result = v.GetResult();
+    if (result != 0) {
+        l->getSongInfo(1, ResultText(result), 0, {});
+        return;
+    }
+    std::vector<Net::_tNetSongClickInfo> rows;
+    for (const wk::SongInfoList& s : D().songs) {
+        Net::_tNetSongClickInfo row;
+        MakeSongClickInfo(s, row);
+        rows.push_back(row);
+    }
+    l->getSongInfo(0, std::string(), static_cast<int32_t>(rows.size()), rows);
+}
+
+void GiftRanking(CBaseTransaction&, const reply::GiftTop& r) {
+    const std::string text = r.room.str();
+    std::vector<Net::_tNetGiftRankInfo> items;
+    for (const wk::GiftTopEntry& e : r.entries) {
+        Net::_tNetGiftRankInfo item;
+        item.value1 = e.gift_type;
+        item.value2 = e.idx;
+        item.name = FieldText(e.name);
+        item.value3 = e.value;
+        items.push_back(item);
+    }
+    const int32_t n = static_cast<int32_t>(items.size());
+    if (Net::INetListener* l = L())
+        l->_onReceiveRankingListGiftInfo(n, n, text, items);
+}
+
+void RecvOffLineMsg(CBaseTransaction&, const reply::OfflineMessages& r, CParamManage*) {
+    const ListField<wk::OfflineMessage>& messages = r.messages;
+    CMngData& d = D();
+    std::memset(d.offlineMessages, 0, sizeof(d.offlineMessages));
+    // The table holds ten: messages beyond the tenth are dropped.
+    const size_t most = sizeof(d.offlineMessages) / sizeof(d.offlineMessages[0]);
+    const size_t n = std::min(messages.size(), most);
+    for (size_t i = 0; i < n; ++i)
+        d.offlineMessages[i] = messages[i];
+    if (messages.size() > most)
+        LOG_AT(LOG_INFO, "%d offline messages: the first %d kept", static_cast<int>(messages.size()),
+               static_cast<int>(most));
+}
+
+void OffLineMsgReport(CBaseTransaction& v, CParamManage*) {
+    std::vector<std::string> messages;
+    // A request that failed or went unanswered reports an empty list.
+    if (v.GetResult() == 0)
+        D().GetOfflineMessages(messages);
+    if (Net::INetListener* l = L())
+        l->onGetOffLineMsg(messages);
+}
+
+void LobbyGameReward(CBaseTransaction&, const reply::LobbyGameReward& r) {
+    const int32_t game = r.game;
+    const int32_t user = r.user;
+    const char* name = r.name.data;
+    const int32_t length = r.name.count;
+    const int32_t reward = r.reward;
+    const int32_t room = r.room;
+    if (!GetRequestInstance().IsTokenLoginRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->broadcastLobbyGameReward(game, user, name ? name : "", length, reward, room);
+}
+
+void SealNotice(CBaseTransaction& v, const reply::Seal& r) {
+    const int32_t user = r.user;
+    const int32_t seal = r.seal;
+    CMngData& d = D();
+    if (user == 0 || user == d.myUserId) {
+        d.mySealId = seal;
+        return;
+    }
+    const StepHandler stamps = GetLobbySteps().stampList;
+    if (!stamps || !GetRequestInstance().IsTokenLoginRoom())
+        return;
+    v.PopStep();
+    v.PushCall(stamps, View::Net, BlockOf<HandlerId::OnRoomIdxNotice1109>({user, seal}).params());
+}
+
+namespace {
+
+NW_ON_KIND(OnSystemBroadcast, kReplySystemBroadcast, RecvSystemBroad);
+
+NW_ON_KIND(OnSendSpeakerToAll, kReplySpeakerToAll, RecvSpeakerReply);
+
+NW_ON_KIND(OnSendSpeakerToLobby, kReplySpeakerToLobby, RecvSpeakerReply);
+
+NW_ON_KIND(OnGetNewUserTask, kReplyNewUserTask, RecvNewUserTask);
+
+NW_ON_KIND(OnTaskStep, kReplyTaskStep, RecvTaskStep);
+
+NW_ON_KIND(OnTaskGift, kReplyTaskGift, RecvTaskGift);
+
+NW_ON_KIND(OnGetSongInfoList, kReplySongInfoList, RecvSongList);
+
+HandlerRegistrar r8(HandlerId::SongInfoListener, &SongReport);
+
+NW_ON_REPLY(OnGetGiftTopList, GiftRanking);
+
+NW_ON_KIND(OnGetOffLineMsg, kReplyOffLineMsg, RecvOffLineMsg);
+
+NW_ON_REPLY(OnSeabedGameResult, LobbyGameReward);
+
+NW_ON_REPLY(OnGetUserSeel, SealNotice);
+
 }  // namespace
 
 }  // namespace lobby
+
+namespace {
+
+void OnLuckyGiftNotice(CBaseTransaction&, const reply::LuckyGift& r) {
+    const std::string text = Text(r.text).Whole();
+    const int32_t a = r.value1, b = r.value2, c = r.value3, d = r.value4;
+    if (Net::INetListener* l = L())
+        l->_onReceiveSystemNotice2(text, a, b, c, d);
+}
+
+void OnSystemAnnouncement(CBaseTransaction&, const reply::Announcement& r) {
+    const int32_t repeat = r.repeat;
+    const int32_t minutes = r.minutes;
+    const std::string text = Text(r.text).Whole();
+    // Minutes from the wire, held within what the seconds' int can carry.
+    const int64_t wide = repeat == 1 ? int64_t(minutes) * 60 : 0;
+    int32_t seconds = static_cast<int32_t>(wide > INT32_MAX ? INT32_MAX : wide < INT32_MIN ? INT32_MIN : wide);
+    if (Net::INetListener* l = L())
+        l->_onReceiveSystemNotice(text, seconds);
+}
+
+void OnLuckyGift(CBaseTransaction&, const reply::LuckyGift& r) {
+    const std::string text = Text(r.text).Whole();
+    const int32_t a = r.value1, b = r.value2, c = r.value3, d = r.value4;
+    if (Net::INetListener* l = L())
+        l->systemSpeak2(text, a, b, c, d);
+}
+
+void OnSpeakerMessage(CBaseTransaction&, const reply::Speaker& r) {
+    const int32_t sender = r.sender;
+    const Content c = Text(r.text);
+    if (Net::INetListener* l = L())
+        l->speak2All(sender, NameOf(c), MessageOf(c), kNoTime);
+}
+
+void OnClubChat(CBaseTransaction&, const reply::ClubChat& r) {
+    const int32_t sender = r.sender;
+    const Content c = Text(r.text);
+    if (Net::INetListener* l = L())
+        l->onChat2Club(sender, NameOf(c), MessageOf(c), kNoTime);
+}
+
+void OnRoomSpeakerMessage(CBaseTransaction&, const reply::RoomSpeaker& r) {
+    const int32_t sender = r.sender;
+    const Content c = Text(r.text);
+    const int32_t time = r.time;
+    const int32_t room = r.room;
+    SpeakerLine line;
+    line.senderIdx = sender;
+    line.name = NameOf(c);
+    line.lobbyIdx = D().lobbyId;
+    line.roomIdx = room;
+    line.message = MessageOf(c);
+    line.time = TimeText(time);
+    D().AddSpeakerLine(line);
+    if (Net::INetListener* l = L())
+        l->speak2Lobby(sender, line.name, D().lobbyId, room, line.message, line.time);
+}
+
+template <bool Lobby>
+void PrivateChat(CBaseTransaction&, const reply::ChatLine& r) {
+    const int32_t sender = r.sender;
+    const std::string message = Text(r.text).Whole();
+    const int32_t time = r.time;
+    const std::string nick = D().UserName(sender);
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    if (Lobby)
+        l->_onSpeek2User(sender, nick, message, TimeText(time));
+    else
+        l->onChat2User(sender, nick, message, TimeText(time));
+}
+
+NW_ON_REPLY(OnLuckyGiftNotice, OnLuckyGiftNotice);
+
+NW_ON_REPLY(OnSystemAnnouncement, OnSystemAnnouncement);
+
+NW_ON_REPLY(OnLuckyGift, OnLuckyGift);
+
+NW_ON_REPLY(OnSpeakerMessage, OnSpeakerMessage);
+
+NW_ON_REPLY(OnClubChat, OnClubChat);
+
+NW_ON_REPLY(OnRoomSpeakerMessage, OnRoomSpeakerMessage);
+
+NW_ON_REPLY(OnChatMessage, PrivateChat<false>);
+
+NW_ON_REPLY(OnLobbyIdxMessage, PrivateChat<true>);
+
+}  // namespace
+
+// The system broadcast of kind 2: byte kind, text.
+void OnSystemSpeak(CBaseTransaction&, CParamManage* p) {
+    const std::string text = reply::SystemBroadcast::read(p).text.str();
+    std::string markup;
+    if (!text.empty()) {
+        WrapBroadcastText(text.c_str(), markup);
+        if (markup.size() > 511)
+            markup.resize(511);
+    }
+    if (Net::INetListener* l = L())
+        l->systemSpeak(markup);
+}
+
+namespace rest {
+
+using namespace lobby::detail;
+
+void SpeedTestAvServers(CBaseTransaction&, CParamManage*) {
+    CMngData& d = D();
+    std::vector<Net::_tNetSpeedTestServer> list;
+    std::string text;
+    int number = 0;
+    for (const wk::AvServerEntry& e : d.speedTestServers) {
+        Net::_tNetSpeedTestServer s;
+        CopyField(s.address, sizeof(s.address), e.address, 19);
+        s.port = e.port;
+        list.push_back(s);
+        char one[64];
+        std::snprintf(one, sizeof(one), "num:%d ip:%s port:%d;", number++, s.address, s.port);
+        text += one;
+    }
+    if (Net::INetListener* l = L())
+        l->testSpeedAvServer(static_cast<int32_t>(list.size()), list);
+    d.speedTestServers.clear();
+    LOG_AT(LOG_INFO, "%s", text.c_str());
+}
+
+namespace {
+
+// The last banner of each runway, kept for the whole process.
+struct KeptRunway {
+    bool kept = false;
+    wk::GiftRunway record{};
+};
+
+KeptRunway g_runway[2];  // runway 1, runway 2
+
+void ReportRunway(Net::INetListener* l, const KeptRunway& r, int32_t which) {
+    if (!r.kept || !l)
+        return;
+    const time_t when = static_cast<time_t>(r.record.time);
+    struct tm parts {};
+    gmtime_r(&when, &parts);  // the server counts its seconds in local time
+    char text[32];
+    std::snprintf(text, sizeof(text), "[%02d.%02d %02d:%02d]", parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                  parts.tm_min);
+    l->broadcastGiftRunway(static_cast<int8_t>(r.record.type), r.record.from_idx, r.record.to_id, r.record.pid,
+                           r.record.number, text, which, r.record.roomid,
+                           std::string(r.record.roomname, strnlen(r.record.roomname, sizeof(r.record.roomname))));
+}
+
+}  // namespace
+
+void ForgetRunways() {
+    g_runway[0] = KeptRunway();
+    g_runway[1] = KeptRunway();
+}
+
+void GiftRunway(CBaseTransaction& v, CParamManage* p) { GiftRunways(v, reply::GiftRunway::read(p)); }
+
+void GiftRunways(CBaseTransaction&, const reply::GiftRunway& r) {
+    const struct {
+        KeptRunway* slot;
+        bool given;
+        const wk::GiftRunway& record;
+    } runways[] = {{&g_runway[1], r.hasRunway2 == 1, r.runway2}, {&g_runway[0], r.hasRunway1 == 1, r.runway1}};
+    for (const auto& w : runways) {
+        if (!w.given || w.record.from_idx <= 0)
+            continue;
+        w.slot->record = w.record;
+        w.slot->kept = true;
+    }
+    Net::INetListener* l = L();
+    ReportRunway(l, g_runway[0], 0);
+    ReportRunway(l, g_runway[1], 1);
+}
+
+void PresentReceived(CBaseTransaction&, const reply::GoodsReceived& r) {
+    const int32_t sender = r.sender;
+    Net::_tNetPresentGoodsInfo goods;
+    goods.goodsIdx = r.goods;
+    goods.globalIdx = static_cast<int16_t>(r.globalId);
+    goods.message = r.text.str();
+    goods.count = 1;
+    goods.buyDay = r.buyDay;
+    if (Net::INetListener* l = L())
+        l->_onPresentGoods2(sender, {goods});
+}
+
+namespace {
+
+NW_ON_REPLY(OnGiftRunway, GiftRunways);
+
+NW_ON_REPLY(OnPackReceived, PresentReceived);
+
+}  // namespace
+
+}  // namespace rest
+
 }  // namespace ac

@@ -1,47 +1,100 @@
-// The handlers of the room server's replies and notices: entry, presence,
-// kicks and the end of the room stay, the room information of the login,
-// settings replies and notices, the panel, microphone and singing events,
-// roles, and the reply checks of the room commands.
+// The handlers of the room server's replies and notices about a room stay:
+// entry, presence, kicks and the end of the room stay, the room information
+// of the login, the panel, microphone and singing events, the A/V servers
+// and network statistics, the dice, game and KTV events, the flower counts
+// and the room's notices and public chat.
 #include "Access.h"
-#include "RoomObjects.h"
-#include "RoomSteps.h"
-
+#include "ChatText.h"
+#include "DataManage.h"
 #include "DebugOut.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
+#include "LobbyCommon.h"
+#include "MachineInfo.h"
 #include "MngStr.h"
 #include "Net/MngRequest.h"
 #include "NetRecords.h"
 #include "NetThings_Lobby.h"
 #include "NetThings_Rest.h"
-#include "Timer.h"
+#include "Replies.h"
+#include "RoomObjects.h"
+#include "RoomSteps.h"
 #include "Steps.h"
+#include "SystemIni.h"
+#include "Timer.h"
 #include "UI/LoginFlow.h"
+#include "Wirekit/Records.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 namespace ac {
 
+using namespace chat;
+
 // The plug-in's one-user check step, when it is linked in.
 void CheckOneUser(CBaseTransaction& v, CParamManage* p) __attribute__((weak));
+
+namespace {
+
+void RecvConfirmToken(CBaseTransaction& v, const reply::Result& r, CParamManage*) {
+    const int32_t ret = r.result;
+    if (ret != 0)
+        v.SetResult(ret);
+}
+
+NW_ON_KIND(OnConfirmToken, kReplyConfirmToken, RecvConfirmToken);
+
+// Room notice content: the sender's id as decimal text in 11 bytes, the name
+// in 64, the message.
+void OnRoomNoticeMessage(CBaseTransaction&, const reply::RoomNotice& r) {
+    const int32_t code = r.result;
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    if (code != 0) {
+        l->onRoomTmpMsg(0, "", Msg(code));
+        return;
+    }
+    const Content c = Text(r.text);
+    const int32_t sender = std::atoi(FieldText(c.data, c.size, 0, 11).c_str());
+    l->onRoomTmpMsg(sender, FieldText(c.data, c.size, 11, kNameField), MessageOf(c, 75));
+}
+
+NW_ON_REPLY(OnRoomNoticeMessage, OnRoomNoticeMessage);
+
+NW_ON_REPLY(OnRoomPublicChat, RoomPublicChat);
+
+}  // namespace
+
+void OnRoomPublicChat(CBaseTransaction& v, CParamManage* p) { RoomPublicChat(v, reply::RoomChat::read(p)); }
+
+void RoomPublicChat(CBaseTransaction&, const reply::RoomChat& r) {
+    const int32_t code = r.result;
+    Net::INetListener* l = L();
+    if (!l)
+        return;
+    if (code == 0) {
+        const int32_t sender = r.sender;
+        const std::string message = Text(r.text).Whole();
+        const int32_t time = r.time;
+        l->onChat2Room(0, "", sender, D().UserName(sender), message, TimeText(time));
+        return;
+    }
+    if (code == 160 || code == 3043 || code == 3044)
+        l->onChat2Room(1, Msg(code), 0, "", "", "");
+}
 
 namespace room {
 
 namespace {
-
-std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
-
-int32_t RoleCodeOf(const UserRecord& u) {
-    return std::atoi(Text(u.data.roleCodeText, sizeof(u.data.roleCodeText)).c_str());
-}
-int32_t RoleRoomOf(const UserRecord& u) {
-    return std::atoi(Text(u.data.roleRoomText, sizeof(u.data.roleRoomText)).c_str());
-}
 
 void ReplaySpeakers() {
     Net::INetListener* l = L();
@@ -55,14 +108,11 @@ void ReplaySpeakers() {
 
 int g_roomAllInfoRetries = 0;
 
-// ------------------------------------------------------ entry and presence
-
-void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
+void EnterRoomReply(CBaseTransaction& v, const reply::EnterRoom& r, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    CParamManage* p = Reply(v);
-    const int32_t room = CheckedInt(p);
-    const int32_t result = CheckedInt(p);
+    const int32_t room = r.room;
+    const int32_t result = r.result;
     if (own && own->Capacity() >= 4) {
         const int32_t expected = own->ReadInt();
         if (expected != room) {
@@ -85,17 +135,15 @@ void EnterRoomReply(CBaseTransaction& v, CParamManage* own) {
         LOG_AT(LOG_ERROR, "re enter room error code is %d.", result);
         return;
     }
-    CheckedByte(p);
-    CRoomInfo::GetInstance().identity = CheckedByte(p);
+    CRoomInfo::GetInstance().identity = r.role ? r.role->identity : 0;
 }
 
 namespace {
 
-void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
-    if (CheckedInt(p) != 0)
+void recvEnterRoomNotice(CBaseTransaction&, const reply::PlayerEnter& r) {
+    if (r.result != 0)
         return;
-    const int32_t user = CheckedInt(p);
-    CheckedInt(p);
+    const int32_t user = r.user;
     LOG_AT(LOG_INFO, "RecvEnterRoomNotice idx is %d", user);
     CMngData& d = D();
     if (user == d.myUserId)
@@ -109,8 +157,8 @@ void recvEnterRoomNotice(CBaseTransaction&, CParamManage* p) {
     RoomUserCheck(&user, 1, 1, true);
 }
 
-void recvEnterRoomGetUserSeel(CBaseTransaction&, CParamManage* p) {
-    int32_t user = CheckedInt(p);
+void recvEnterRoomGetUserSeel(CBaseTransaction&, const reply::User& r) {
+    int32_t user = r.user;
     LOG_AT(LOG_INFO, "RecvEnterRoomGetUserSeel idx is %d", user);
     R().GetUserSeel(&user, 1);
 }
@@ -139,15 +187,15 @@ void leaveReport(CBaseTransaction&, CParamManage* p) {
         l->deleteRoomManageListItem(user);
     const std::string text = RoomText(code);
     if (l)
-        l->playerLeaveRoom(user, Text(rec.data.nickName, sizeof(rec.data.nickName)), text);
+        l->playerLeaveRoom(user, FixedText(rec.data.nickName, sizeof(rec.data.nickName)), text);
     if (rec.relation != kRelFriend && d.GetUser(rec, user)) {
         d.SetUserLocation(rec, 0, 0);
         d.SetUser(rec);
     }
 }
 
-void playerLeave(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
+void playerLeave(CBaseTransaction&, const reply::User& r) {
+    const int32_t user = r.user;
     CMngData& d = D();
     UserRecord rec;
     if (d.GetUser(rec, user) && rec.relation == kRelFriend) {
@@ -182,10 +230,10 @@ void kickerChecked(CBaseTransaction& v, CParamManage*) {
         v.SetResult(0);
 }
 
-void kickOutNotice(CBaseTransaction&, CParamManage* p) {
+void kickOutNotice(CBaseTransaction&, const reply::Kick& r) {
     LOG_AT(LOG_INFO, "CNetThings::RecvKickOutNotice");
-    const int32_t kicked = CheckedInt(p);
-    const int32_t by = CheckedInt(p);
+    const int32_t kicked = r.kicked;
+    const int32_t by = r.by;
     CMngData& d = D();
     d.kickedUsers.insert(kicked);
     if (kicked == d.myUserId) {
@@ -198,7 +246,7 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
         // notice comes: once it has, there is nothing to wait for.
         Steps steps;
         if (R().IsTokenLoginRoom())
-            steps.wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true);
+            steps.wait(&OnKind<kReplyRoomPlayerLeave, OwnLeaveWait>, kReplyRoomPlayerLeave, nullptr, true);
         // The notice names the kicker: his record is fetched first when the
         // store lacks it (he may kick before it came in), for a few seconds
         // at most.
@@ -221,7 +269,7 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
         ids.i(kicked).i(by);
         report.i(107).i(kicked).i(by);
         Steps()
-            .wait(&ReplyWaitForId, kReplyRoomPlayerLeft, ids)
+            .wait(&OnKind<kReplyRoomPlayerLeft, ReplyWaitForId>, kReplyRoomPlayerLeft, ids)
             .call(&leaveReport, View::Listener, report)
             .submit();
     }
@@ -234,18 +282,9 @@ void kickOutNotice(CBaseTransaction&, CParamManage* p) {
     }
 }
 
-void memberNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    if (user == D().myUserId)
-        return;
-    Block b;
-    b.i(1).i(user);
-    Steps().call(&CMngRequest::GetUserInfo, View::Request, b).submit();
-}
-
-void gmNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    const uint8_t grant = CheckedByte(p);
+void gmNotice(CBaseTransaction&, const reply::GmNotice& r) {
+    const int32_t user = r.user;
+    const uint8_t grant = static_cast<uint8_t>(r.grant);
     CMngData& d = D();
     UserRecord rec;
     if (!d.GetUser(rec, user))
@@ -278,27 +317,12 @@ void gmNotice(CBaseTransaction&, CParamManage* p) {
         l->updatePlayerInfo(player);
 }
 
-void stampList(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    const int32_t count = CheckedInt(p);
-    if (count >= 0)
-        if (Net::INetListener* l = L())
-            l->getStampPlayerList(user, count);
-}
-
-void stampRemoval(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    CheckedInt(p);
-    if (Net::INetListener* l = L())
-        l->broadcastRemoveStamp(user);
-}
-
 }  // namespace
 
-void OwnLeaveWait(CBaseTransaction& v, CParamManage*) {
+void OwnLeaveWait(CBaseTransaction& v, const reply::User& r, CParamManage*) {
     if (v.GetState() != kStepWoken)
         return;
-    const int32_t user = CheckedInt(Reply(v));
+    const int32_t user = r.user;
     if (user != D().myUserId)
         v.WaitAgain();
 }
@@ -341,71 +365,42 @@ void RoomExitReport(CBaseTransaction& v, CParamManage* p) {
     StartLogicTimer(kTimerRoomList, 30, false, true);
 }
 
-// ------------------------------------------------- the room login's steps
-
-void RecvRoomAllInfo(CBaseTransaction& v, CParamManage*) {
+void RecvRoomAllInfo(CBaseTransaction& v, const reply::RoomAllInfo& r, CParamManage*) {
     if (v.GetState() != kStepWoken)
         AssertThings();
-    CParamManage* p = Reply(v);
-    const int32_t result = CheckedInt(p);
+    const int32_t result = r.result;
     if (result != 0) {
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re get room all error code is %d", result);
         return;
     }
-    const uint32_t left = p ? p->Left() : 0;
-    auto bounded = [left](int32_t n, uint32_t size) {
-        if (n < 0)
-            return 0;
-        return left ? std::min<int32_t>(n, static_cast<int32_t>(left / size)) : n;
-    };
-    std::vector<int32_t> users(static_cast<size_t>(bounded(CheckedInt(p), 4)));
-    for (int32_t& u : users) {
-        u = CheckedInt(p);
+    const std::vector<int32_t> users = r.users.records();
+    for (int32_t u : users)
         if (u <= 0)
             AssertThings();
-    }
-    std::vector<wk::WaitMicInfo> mics(static_cast<size_t>(bounded(CheckedInt(p), sizeof(wk::WaitMicInfo))));
-    for (wk::WaitMicInfo& m : mics)
-        if (p)
-            p->Read(&m, sizeof(m), 1);
-    const int32_t vj = CheckedInt(p);
-    wk::WaitMicInfo current{};
-    if (p)
-        p->Read(&current, sizeof(current), 1);
-    struct Manager {
-        int32_t idx;
-        int8_t role;
-        uint8_t pad[3];
-    };
-    std::vector<Manager> managers(static_cast<size_t>(bounded(CheckedInt(p), sizeof(Manager))));
-    for (Manager& m : managers)
-        if (p)
-            p->Read(&m, sizeof(m), 1);
-    if (p)
-        p->ReadString();
+    const ListField<wk::WaitMicInfo>& mics = r.mics;
+    const int32_t vj = r.vj;
+    const wk::WaitMicInfo& current = r.current;
+    const ListField<wk::RoomManagerEntry>& managers = r.managers;
     CMngData& d = D();
     d.avServers1.clear();
     d.avServers2.clear();
-    for (auto* list : {&d.avServers1, &d.avServers2}) {
-        const int count = CheckedByte(p);
-        std::vector<std::string> addresses;
-        for (int i = 0; i < count; ++i) {
-            uint32_t size = 0;
-            const char* s = p ? p->ReadString(&size) : nullptr;
-            addresses.push_back(s ? std::string(s, strnlen(s, size)) : std::string());
-        }
-        const uint16_t port = p ? p->ReadShort() : 0;
-        for (const std::string& a : addresses) {
+    const struct {
+        std::vector<wk::AvServerEntry>* list;
+        const std::vector<std::string>& addresses;
+        int32_t port;
+    } groups[] = {{&d.avServers1, r.telcom, r.telcomPort}, {&d.avServers2, r.netcom, r.netcomPort}};
+    for (const auto& g : groups) {
+        for (const std::string& a : g.addresses) {
             wk::AvServerEntry e{};
             std::strncpy(e.address, a.c_str(), 19);
-            e.port = port;
-            list->push_back(e);
+            e.port = static_cast<uint16_t>(g.port);
+            g.list->push_back(e);
         }
     }
     CRoomInfo& info = CRoomInfo::GetInstance();
-    for (const Manager& m : managers)
-        info.IncRoleCount(m.role);
+    for (const wk::RoomManagerEntry& m : managers)
+        info.IncRoleCount(static_cast<int8_t>(m.identity));
     for (int32_t u : users) {
         UserRecord rec;
         d.GetUserOrEmpty(rec, u);
@@ -446,7 +441,7 @@ void RetryRoomAllInfo(CBaseTransaction& v, CParamManage* p) {
         const int32_t kind = p ? p->ReadInt() : 0;
         Block a;
         a.i(room).i(kind);
-        v.PushWait(&RecvRoomAllInfo, View::Net, kReplyRoomAllInfo, a.params(), false);
+        v.PushWait(&OnKind<kReplyRoomAllInfo, RecvRoomAllInfo>, View::Net, kReplyRoomAllInfo, a.params(), false);
         v.PushCall(&CMngRequest::GetRoomAllInfomation, View::Request, a.params());
         v.RestartTimeOut();
         return;
@@ -586,14 +581,11 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
         CTransactionStore::GetInstance().Submit(t);
 }
 
-void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
+void RoomRecordReply(CBaseTransaction& v, const reply::RoomInfo& reply, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    CParamManage* p = Reply(v);
-    const int32_t ret = CheckedInt(p);
-    wk::RoomInfo r{};
-    if (p)
-        p->Read(&r, 1, std::min<uint32_t>(static_cast<uint32_t>(sizeof(r)), p->Capacity() ? p->Left() : 0));
+    const int32_t ret = reply.result;
+    const wk::RoomInfo r = reply.room.value_or(wk::RoomInfo{});
     const int32_t room = own ? own->ReadInt() : r.idx;
     if (r.idx != room) {
         v.WaitAgain();
@@ -635,17 +627,14 @@ void RoomRecordReply(CBaseTransaction& v, CParamManage* own) {
     d.SetRoom(rec);
 }
 
-void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
-    CParamManage* p = Reply(v);
-    const int32_t result = CheckedInt(p);
+void PanelInfoReply(CBaseTransaction& v, const reply::PanelInfo& r, CParamManage*) {
+    const int32_t result = r.result;
     if (result != 0) {
         v.SetResult(result);
         LOG_AT(LOG_ERROR, "re get room panel error code is %d.", result);
         return;
     }
-    wk::RoomPanelInfo panel{};
-    if (p)
-        p->Read(&panel, sizeof(panel), 1);
+    const wk::RoomPanelInfo panel = r.panel.value_or(wk::RoomPanelInfo{});
     CMngData& d = D();
     RoomRecord rec;
     d.GetRoomOrEmpty(rec, d.roomId);
@@ -673,202 +662,19 @@ void PanelInfoReply(CBaseTransaction& v, CParamManage*) {
         LOG_AT(LOG_ERROR, "updata room error for panel");
 }
 
-// ------------------------------------------------------------ reply checks
-
-void ReplyCheckIdCode(CBaseTransaction& v, CParamManage* own) {
-    CParamManage* p = Reply(v);
-    const int32_t user = CheckedInt(p);
-    if (own && own->Capacity() >= 4 && own->ReadInt() != user) {
-        v.WaitAgain();
-        return;
-    }
-    const int32_t code = CheckedInt(p);
-    if (code != 0)
-        v.SetResult(code);
-}
-
-void ReplyCheckFailCode(CBaseTransaction& v, CParamManage*) {
-    CParamManage* p = Reply(v);
-    if (CheckedInt(p) == -1)
-        v.SetResult(CheckedInt(p));
-}
-
-void ReplyCheckIdFlagCode(CBaseTransaction& v, CParamManage* own) {
-    CParamManage* p = Reply(v);
-    const int32_t user = CheckedInt(p);
-    if (own && own->Capacity() >= 4 && own->ReadInt() != user) {
-        v.WaitAgain();
-        return;
-    }
-    if (CheckedInt(p) != 0) {
-        const int32_t code = CheckedInt(p);
-        // A failed flag is a failure whatever code comes with it.
-        v.SetResult(code != 0 ? code : -43);
-    }
-}
-
-void ReplyCheckCodeSkip(CBaseTransaction& v, CParamManage*) {
-    if (v.GetResult() != 0)
-        return;
-    CParamManage* p = Reply(v);
-    const int32_t code = CheckedInt(p);
-    CheckedInt(p);
-    CheckedInt(p);
-    if (code != 0)
-        v.SetResult(code);
-}
-
-void ReplyCheckCode(CBaseTransaction& v, CParamManage*) {
-    const int32_t code = CheckedInt(Reply(v));
-    if (code != 0)
-        v.SetResult(code);
-}
-
-void ReplyWaitForId(CBaseTransaction& v, CParamManage* own) {
+void ReplyWaitForId(CBaseTransaction& v, const reply::User& r, CParamManage* own) {
     if (v.GetState() != kStepWoken)
         return;
-    const int32_t user = CheckedInt(Reply(v));
+    const int32_t user = r.user;
     const int32_t expected = own ? own->ReadInt() : 0;
     if (user != expected)
         v.WaitAgain();
 }
 
-// ------------------------------------------------ settings and notices
-
 namespace {
 
-int SettingResult(CParamManage* p) {
-    const int32_t ret = CheckedInt(p);
-    const int32_t code = CheckedInt(p);
-    return ret == 0 ? code : (code != 0 ? code : ret);
-}
-
-template <int Kind>
-void settingReply(CBaseTransaction&, CParamManage* p) {
-    const int result = SettingResult(p);
-    CRoomInfo& info = CRoomInfo::GetInstance();
-    if (result != 0)
-        info.failed = 1;
-    info.OnSettingReply(Kind, result);
-}
-
-void privateMicFlagReply(CBaseTransaction&, CParamManage* p) {
-    const int result = CheckedInt(p);
-    CRoomInfo& info = CRoomInfo::GetInstance();
-    if (result != 0)
-        info.failed = 1;
-    info.OnSettingReply(1, result);
-}
-
-void logoReply(CBaseTransaction&, CParamManage* p) { CRoomInfo::GetInstance().ReportUploadPic(SettingResult(p)); }
-
-// The room-switch values that close the room: 1 (closed, as the lobby's
-// room lists carry it) and 2 (the closing mark). Any other value (0: open
-// again) changes the room's record and keeps this client in the room.
-bool RoomSwitchCloses(uint8_t flag) { return flag == 1 || flag == 2; }
-
-void roomInfoNotice(CBaseTransaction& v, CParamManage* p) {
-    CMngData& d = D();
-    int32_t room = CheckedInt(p);
-    if (room == 0)
-        room = d.roomId;
-    RoomRecord rec;
-    d.GetRoomOrEmpty(rec, room);
-    rec.idx = room;
-    const int32_t live = CheckedInt(p);
-    if (live < 0 || live > 12)
-        return;
-    int exitCode = 0;
-    uint8_t flag = 0;
-    switch (live) {
-        case 0: {
-            uint32_t size = 0;
-            const char* s = p ? p->ReadString(&size) : nullptr;
-            std::memset(rec.name, 0, sizeof(rec.name));
-            if (s)
-                std::strncpy(rec.name, s, std::min<size_t>(49, strnlen(s, size)));
-            break;
-        }
-        case 1:
-            flag = CheckedByte(p);
-            rec.pwdflag = flag;
-            LOG_AT(LOG_INFO, "update room have pwd(%d) of room:%d", flag, room);
-            break;
-        case 2:
-            flag = CheckedByte(p);
-            rec.onMicSwitch = flag;
-            LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
-            break;
-        case 3:
-            flag = CheckedByte(p);
-            rec.getMicSwitch = flag;
-            LOG_AT(LOG_INFO, "update room get mic flag(%d) of room:%d", flag, room);
-            break;
-        case 4:
-            flag = CheckedByte(p);
-            rec.inoutflag = flag;
-            LOG_AT(LOG_INFO, "update room exit info(%d) of room:%d", flag, room);
-            break;
-        case 5:
-            flag = CheckedByte(p);
-            rec.useronlyflag = flag;
-            LOG_AT(LOG_INFO, "update room deny normal player(%d) of room:%d", flag, room);
-            break;
-        case 6:
-            flag = CheckedByte(p);
-            rec.chatflag = flag;
-            LOG_AT(LOG_INFO, "update room chat(%d) of room:%d", flag, room);
-            break;
-        case 7: return;
-        case 8: R().GetRoomPanelInfo(d.roomId); return;
-        case 9:
-            flag = CheckedByte(p);
-            rec.closeflag = flag;
-            exitCode = room == d.roomId && RoomSwitchCloses(flag) ? 99 : 0;
-            LOG_AT(LOG_INFO, "update room room state(%d) of room:%d", flag, room);
-            break;
-        case 10:
-            CheckedInt(p);
-            rec.privateMicFlag = CheckedByte(p);
-            break;
-        case 11:
-            rec.closeflag = 2;
-            exitCode = room == d.roomId ? 100 : 0;
-            break;
-        case 12:
-            if (room == d.roomId)
-                exitCode = 98;
-            break;
-    }
-    if (live != 12)
-        d.SetRoom(rec);
-    if (exitCode) {
-        LOG_AT(LOG_INFO, "CNetThings::_RecvRoomInfo live_code=%d", exitCode);
-        Block b;
-        b.i(exitCode);
-        Steps()
-            .wait(&OwnLeaveWait, kReplyRoomPlayerLeave, nullptr, true)
-            .call(&CMngRequest::DisConnectRoom, View::Request)
-            .call(&RoomExitReport, View::Listener, b)
-            .submit();
-    }
-    v.PopStep();
-    d.GetRoomOrEmpty(rec, room);
-    rec.idx = room;
-    if (live == 12)
-        d.EraseRoom(room);
-    Block item;
-    item.i(room).i(rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0);
-    if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
-        v.PushCall(h, View::Listener, item.params());
-}
-
-// ------------------------------------------------ microphone and songs
-
-void onMicNet(CBaseTransaction&, CParamManage* p) {
-    wk::WaitMicInfo e{};
-    if (p)
-        p->Read(&e, sizeof(e), 1);
+void onMicNet(CBaseTransaction&, const reply::OnMic& r) {
+    const wk::WaitMicInfo& e = r.mic;
     LOG_AT(LOG_INFO, "RecvOnMicNotice %d", e.idx);
     COnMic& mic = COnMic::GetInstance();
     if (e.idx != 0)
@@ -877,10 +683,8 @@ void onMicNet(CBaseTransaction&, CParamManage* p) {
         mic.SetNoSinger();
 }
 
-void onMicListener(CBaseTransaction&, CParamManage* p) {
-    wk::WaitMicInfo e{};
-    if (p)
-        p->Read(&e, sizeof(e), 1);
+void onMicListener(CBaseTransaction&, const reply::OnMic& r) {
+    const wk::WaitMicInfo& e = r.mic;
     if (D().EraseWaitMic(e.idx))
         R().GetWaitMicList();
     if (Net::INetListener* l = L())
@@ -888,14 +692,14 @@ void onMicListener(CBaseTransaction&, CParamManage* p) {
     LOG_AT(LOG_INFO, "%d on ready mic", e.idx);
 }
 
-void scoreResult(CBaseTransaction& v, CParamManage* p) {
-    const int32_t singer = CheckedInt(p);
-    const int32_t second = CheckedInt(p);
-    const int32_t exp = CheckedInt(p);
-    const int32_t silver = CheckedInt(p);
+void scoreResult(CBaseTransaction& v, const reply::ScoreResult& r) {
+    const int32_t singer = r.singer;
+    const int32_t second = r.second;
+    const int32_t exp = r.exp;
+    const int32_t silver = r.silver;
     Net::_tNetSingScore score;
-    if (p)
-        p->Read(score.values, sizeof(score.values), 1);
+    if (r.score)
+        std::memcpy(score.values, r.score->values, sizeof(score.values));
     COnMic& mic = COnMic::GetInstance();
     mic.SetLastSong(singer, exp, silver, score.values);
     if (Net::INetListener* l = L())
@@ -918,23 +722,11 @@ void scoreResult(CBaseTransaction& v, CParamManage* p) {
     }
 }
 
-void waitMicList(CBaseTransaction&, CParamManage* p) {
+void waitMicList(CBaseTransaction&, const reply::Ids& r) {
     CMngData& d = D();
-    const int32_t announced = CheckedInt(p);
-    const int32_t count = std::max(0, std::min<int32_t>(announced, p ? static_cast<int32_t>(p->Left() / 4) : 0));
-    d.waitMicIds.clear();
-    for (int32_t i = 0; i < count; ++i)
-        d.waitMicIds.push_back(CheckedInt(p));
+    d.waitMicIds = r.ids.records();
     d.waitMicWalk = 0;
     COnMic::GetInstance().ReportMicList();
-}
-
-void onMicTime(CBaseTransaction&, CParamManage* p) {
-    const int32_t user = CheckedInt(p);
-    const int32_t time = CheckedInt(p);
-    LOG_AT(LOG_INFO, "idx(%d)'s on mic time seted %d time", user, time);
-    if (Net::INetListener* l = L())
-        l->addOnMicTime(time);
 }
 
 void updateSong(CBaseTransaction&, CParamManage*) {
@@ -942,243 +734,28 @@ void updateSong(CBaseTransaction&, CParamManage*) {
         l->updateSong();
 }
 
-void topScoreReport(CBaseTransaction&, CParamManage* p) {
-    const int32_t count = CheckedInt(p);
-    const int32_t top = CheckedInt(p);
-    const int32_t len = std::max(0, std::min<int32_t>(CheckedInt(p), p ? static_cast<int32_t>(p->Left()) : 0));
-    std::vector<char> name(static_cast<size_t>(len) + 1, 0);
-    if (p && len)
-        p->Read(name.data(), 1, static_cast<uint32_t>(len));
-    name[static_cast<size_t>(len)] = 0;
+// The name's bytes with a NUL behind them.
+std::vector<char> TopScoreName(const reply::TopScore& r) {
+    std::vector<char> name(static_cast<size_t>(r.name.count) + 1, 0);
+    if (r.name.count)
+        std::memcpy(name.data(), r.name.data, static_cast<size_t>(r.name.count));
+    return name;
+}
+
+void topScoreReport(CBaseTransaction&, const reply::TopScore& r) {
+    const int32_t count = r.count;
+    const int32_t top = r.top;
+    const std::vector<char> name = TopScoreName(r);
     if (Net::INetListener* l = L())
         l->onTopMusicScore(count, top, name.data(), static_cast<int32_t>(strnlen(name.data(), name.size())) + 1);
 }
 
-void topScoreStore(CBaseTransaction&, CParamManage* p) {
-    const int32_t count = CheckedInt(p);
-    const int32_t top = CheckedInt(p);
-    const int32_t len = std::max(0, std::min<int32_t>(CheckedInt(p), p ? static_cast<int32_t>(p->Left()) : 0));
-    std::vector<char> name(static_cast<size_t>(len) + 1, 0);
-    if (p && len)
-        p->Read(name.data(), 1, static_cast<uint32_t>(len));
+void topScoreStore(CBaseTransaction&, const reply::TopScore& r) {
+    const int32_t count = r.count;
+    const int32_t top = r.top;
+    const std::vector<char> name = TopScoreName(r);
     if (D().myUserId != 0)
         D().SetMyTopScore(count, top, name.data(), static_cast<int>(strnlen(name.data(), name.size())));
-}
-
-// ------------------------------------------------------------- roles
-
-void managerListStep(CBaseTransaction&, CParamManage* p) {
-    const int32_t kind = CheckedInt(p);
-    const int32_t user = CheckedInt(p);
-    UserRecord rec;
-    D().GetUserOrEmpty(rec, user);
-    Net::_tNetRoomUserInfo item;
-    MakeRoomManageItem(rec, item);
-    Net::INetListener* l = L();
-    if (!l)
-        return;
-    if (kind == 1)
-        l->addRoomManageListItem(item);
-    else if (kind == 2)
-        l->updateRoomManageListItem(item);
-    else if (kind == 3)
-        l->deleteRoomManageListItem(user);
-}
-
-// Makes sure the store holds `user`: on the step's first run a check is
-// pushed for a user it lacks and false returned (the step runs again after
-// the check); on a later run the step goes on with what the store holds, so
-// that a user the check cannot give does not keep the step asking.
-bool haveUser(CBaseTransaction& v, int32_t user) {
-    UserRecord rec;
-    if (!CheckOneUser || user == 0 || v.GetState() == kStepCallRun || D().GetUser(rec, user))
-        return true;
-    Block b;
-    b.i(user);
-    v.PushCall(CheckOneUser, View::Data, b.params());
-    return false;
-}
-// Both users, each asked for on the first run.
-bool haveUsers(CBaseTransaction& v, int32_t first, int32_t second) {
-    const bool a = haveUser(v, first);
-    const bool b = haveUser(v, second);
-    return a && b;
-}
-
-void roleNotice(CBaseTransaction& v, CParamManage* p) {
-    const int32_t acting = CheckedInt(p);
-    const int32_t concerned = CheckedInt(p);
-    const int32_t role = CheckedInt(p);
-    CMngData& d = D();
-    UserRecord rec;
-    if (!haveUsers(v, acting, concerned))
-        return;
-    v.PopStep();
-    d.GetUserOrEmpty(rec, concerned);
-    rec.data.userIdx = concerned;
-    int oldRole = 0;
-    const int32_t roleRoom = RoleRoomOf(rec) != 0 ? RoleRoomOf(rec) : d.roomId;
-    const int change = d.SetUserClub(&oldRole, rec, role, roleRoom);
-    d.GetUserOrEmpty(rec, concerned);
-    if (rec.roomIdx == roleRoom) {
-        Block b;
-        b.i(change).i(concerned).i(role).i(oldRole);
-        v.PushCall(&managerListStep, View::Listener, b.params());
-    }
-    CMngStr& str = CMngStr::GetInstance();
-    str.operatorId = acting;
-    str.targetId = concerned;
-    str.roleCode = role;
-    if (Net::INetListener* l = L())
-        l->onSetRoomPlayerPermissions(0, std::string(), RoomText(126), acting, concerned,
-                                      GetRoomPower(d.roomId, rec));
-    CRoomInfo& info = CRoomInfo::GetInstance();
-    info.DecRoleCount(oldRole);
-    info.IncRoleCount(role);
-}
-
-struct ClubNotice {
-    int32_t room = 0;
-    bool gaveRoom = false;
-    int32_t first = 0, second = 0;
-    uint8_t result = 0;
-};
-ClubNotice readClubNotice(CParamManage* p) {
-    ClubNotice n;
-    n.room = CheckedInt(p);
-    n.gaveRoom = n.room != 0;
-    if (n.gaveRoom && p)
-        p->ReadString();
-    n.first = CheckedInt(p);
-    n.second = CheckedInt(p);
-    n.result = CheckedByte(p);
-    if (!n.gaveRoom)
-        n.room = D().roomId;
-    return n;
-}
-
-// A club notice that came through the lobby for the room I am in is left to
-// the room's own notice.
-bool forsaken(CBaseTransaction& v, const ClubNotice& n, int32_t concerned, int code) {
-    if (!n.gaveRoom)
-        return false;
-    CMngData& d = D();
-    UserRecord mine;
-    d.GetUserOrEmpty(mine, d.myUserId);
-    const int32_t relevant = concerned == d.myUserId ? n.room : RoleRoomOf(mine);
-    if (relevant != d.roomId || d.roomId == 0)
-        return false;
-    LOG_AT(LOG_INFO, "forsake!!!");
-    v.SetResult(code);
-    return true;
-}
-
-void clubJoin(CBaseTransaction& v, CParamManage* p) {
-    LOG_AT(LOG_INFO, "recv add club notice!!!");
-    const ClubNotice n = readClubNotice(p);
-    const int32_t acting = n.first;
-    const int32_t concerned = n.second != 0 ? n.second : D().myUserId;
-    if (forsaken(v, n, concerned, -56))
-        return;
-    if (!haveUsers(v, acting, concerned))
-        return;
-    CMngStr& str = CMngStr::GetInstance();
-    str.operatorId = acting;
-    str.targetId = concerned;
-    Net::INetListener* l = L();
-    if (n.result == 0) {
-        if (l)
-            l->onSetRoomPlayerPermissions(1, std::string(), RoomText(144), acting, concerned, kRoleMember);
-        return;
-    }
-    if (l)
-        l->onSetRoomPlayerPermissions(0, std::string(), RoomText(143), acting, concerned, kRoleMember);
-    CMngData& d = D();
-    UserRecord rec;
-    d.GetUserOrEmpty(rec, concerned);
-    rec.data.userIdx = concerned;
-    if (RoleCodeOf(rec) != 6) {
-        int old = 0;
-        d.SetUserClub(&old, rec, 6, n.room);
-    }
-    CClub::GetInstance().AddPendingMember(concerned);
-}
-
-void clubExit(CBaseTransaction& v, CParamManage* p) {
-    LOG_AT(LOG_INFO, "recv exit club notice!!!");
-    const ClubNotice n = readClubNotice(p);
-    const int32_t concerned = n.first;
-    const int32_t acting = n.second;
-    if (forsaken(v, n, concerned, -57))
-        return;
-    CClub::GetInstance().DeleteMember(concerned);
-    if (!haveUser(v, concerned))
-        return;
-    v.PopStep();
-    CMngData& d = D();
-    UserRecord rec;
-    d.GetUserOrEmpty(rec, concerned);
-    rec.data.userIdx = concerned;
-    int old = 0;
-    d.SetUserClub(&old, rec, 0, n.room);
-    d.GetUserOrEmpty(rec, concerned);
-    if ((old == 4 || old == 5 || old == 6 || old == 8) && rec.roomIdx == n.room) {
-        Block b;
-        b.i(3).i(concerned).i(0).i(old);
-        v.PushCall(&managerListStep, View::Listener, b.params());
-    }
-    CMngStr& str = CMngStr::GetInstance();
-    str.operatorId = acting;
-    str.targetId = concerned;
-    str.roleCode = 0;
-    if (Net::INetListener* l = L())
-        l->onSetRoomPlayerPermissions(0, std::string(), RoomText(n.result ? 145 : 146), acting, concerned,
-                                      GetRoomPower(d.roomId, rec));
-    CRoomInfo::GetInstance().DecRoleCount(old);
-}
-
-void inviteNotice(CBaseTransaction&, CParamManage* p) {
-    const int32_t inviter = CheckedInt(p);
-    UserRecord rec;
-    D().GetUserOrEmpty(rec, inviter);
-    if (Net::INetListener* l = L())
-        l->forwardInviteJoinRoom(inviter, Text(rec.data.nickName, sizeof(rec.data.nickName)));
-}
-
-void inviterCheck(CBaseTransaction& v, CParamManage* p) {
-    if (!CheckOneUser || !p)
-        return;
-    const int32_t inviter = p->ReadInt();
-    Block b;
-    b.i(inviter);
-    v.PopStep();
-    v.PushCall(CheckOneUser, View::Data, b.params());
-}
-
-// The concerned user's rows after a role or club change.
-void refreshRows(CBaseTransaction& v, CParamManage* p) {
-    if (StepHandler h = GetLobbyFlowSteps().myRecordRefresh)
-        h(v, p);
-}
-
-void blackListReply(CBaseTransaction& v, CParamManage* own) {
-    CParamManage* p = Reply(v);
-    const int32_t result = CheckedInt(p);
-    const int32_t user = result == 0 ? CheckedInt(p) : 0;
-    const int32_t mine = own ? own->ReadInt() : 0;
-    if (result == 0 && user != mine) {
-        v.WaitAgain();
-        return;
-    }
-    if (result != 0) {
-        v.SetResult(result == 3035 ? 133 : result);
-        return;
-    }
-    const int32_t kind = CheckedInt(p);
-    if (kind == 1)
-        CClub::GetInstance().AddBlack(user);
-    else
-        CClub::GetInstance().DeleteBlack(user);
 }
 
 void powerChange(CBaseTransaction&, CParamManage*) {
@@ -1192,104 +769,335 @@ void powerChange(CBaseTransaction&, CParamManage*) {
 
 void room::RegisterRoomHandlers() {
     using namespace room;
-#define ROOM_HANDLER(id, fn) SetHandler(HandlerId::id, fn)
-    ROOM_HANDLER(OnEnterRoom, &EnterRoomReply);
-    ROOM_HANDLER(OnRoomPlayerEnter_First, &recvEnterRoomNotice);
-    ROOM_HANDLER(OnRoomPlayerEnter_Second, &recvEnterRoomGetUserSeel);
-    ROOM_HANDLER(OnRoomPlayerLeave, &playerLeave);
-    ROOM_HANDLER(OnRoomPlayerLeave_78, &OwnLeaveWait);
-    ROOM_HANDLER(OnRoomPlayerLeave_80, &ReplyWaitForId);
-    ROOM_HANDLER(OnKickSomeOneNotice, &kickOutNotice);
-    ROOM_HANDLER(OnRoomMemberNotice1095, &memberNotice);
-    ROOM_HANDLER(OnGmIdxNotice, &gmNotice);
-    ROOM_HANDLER(OnRoomIdxNotice1109, &stampList);
-    ROOM_HANDLER(OnRoomIdxNotice1108, &stampRemoval);
-    ROOM_HANDLER(OnGetRoomPanelInfo, &PanelInfoReply);
-    ROOM_HANDLER(OnSetRoomSalutatory, &settingReply<2>);
-    ROOM_HANDLER(OnSetRoomAffiche, &settingReply<2>);
-    ROOM_HANDLER(OnOpenRoomPrivateMicFlag, &privateMicFlagReply);
-    ROOM_HANDLER(OnAllowRoomAllChat, &settingReply<1>);
-    ROOM_HANDLER(OnSetRoomSwitch, &settingReply<1>);
-    ROOM_HANDLER(OnSetRoomPrivate, &settingReply<1>);
-    ROOM_HANDLER(OnSetUserInOutSwitch, &settingReply<1>);
-    ROOM_HANDLER(OnSetOnMicSwitch, &settingReply<1>);
-    ROOM_HANDLER(OnSetGetMicSwitch, &settingReply<1>);
-    ROOM_HANDLER(OnSetRoomPassword, &settingReply<1>);
-    ROOM_HANDLER(OnModifyRoomName, &settingReply<1>);
-    ROOM_HANDLER(OnSetRoomLogo, &logoReply);
-    ROOM_HANDLER(OnModifyRoomNameNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomPasswordNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetOnMicSwitchNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetGetMicSwitchNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetUserInOutSwitchNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomPrivateNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnAllowRoomAllChatNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomAfficheNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomSalutatoryNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnSetRoomSwitchNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnRoomPrivateMicFlagNotice, &roomInfoNotice);
-    ROOM_HANDLER(OnRoomIdxNotice1101, &roomInfoNotice);
-    ROOM_HANDLER(OnRoomDeleted, &roomInfoNotice);
-    ROOM_HANDLER(OnOnMic_Net, &onMicNet);
-    ROOM_HANDLER(OnOnMic_Listener, &onMicListener);
-    ROOM_HANDLER(OnRoomScoreResult, &scoreResult);
-    ROOM_HANDLER(OnGetWaitMicList, &waitMicList);
-    ROOM_HANDLER(OnRoomResult1131, &onMicTime);
-    ROOM_HANDLER(OnUpdateSong, &updateSong);
-    ROOM_HANDLER(OnTopMusicScore_Listener, &topScoreReport);
-    ROOM_HANDLER(OnTopMusicScore_Net, &topScoreStore);
-    ROOM_HANDLER(OnSetRoomMemberNotice_Net, &roleNotice);
-    ROOM_HANDLER(OnSetRoomSubHostNotice_Net, &roleNotice);
-    ROOM_HANDLER(OnSetRoomPesideNotice_Net, &roleNotice);
-    ROOM_HANDLER(OnSetRoomPesideAssistantNotice_Net, &roleNotice);
-    ROOM_HANDLER(OnSetRoomMember, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnSetRoomPeside, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnSetRoomPesideAssistant, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnSetRoomSubHost, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnUnchainMember, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnExitRoomMember, &ReplyCheckCodeSkip);
-    ROOM_HANDLER(OnAddDelBlack, &blackListReply);
-    ROOM_HANDLER(OnInviteJoinRoom, &ReplyCheckIdFlagCode);
-    ROOM_HANDLER(OnKickUserByMac, &ReplyCheckIdCode);
-    ROOM_HANDLER(OnKickUserByIp, &ReplyCheckIdCode);
-    ROOM_HANDLER(OnForbidUserIp, &ReplyCheckIdCode);
-    ROOM_HANDLER(OnSetOnMicTemainTime, &ReplyCheckIdCode);
-    ROOM_HANDLER(OnRoomEvent1114, &powerChange);
-    ROOM_HANDLER(OnAuditAddApplyNotice_Net, &clubJoin);
-    ROOM_HANDLER(OnLobbyEvent54A_Net, &clubJoin);
-    ROOM_HANDLER(OnLobbyEvent53, &clubJoin);
-    ROOM_HANDLER(OnUnchainMemberNotice_Net, &clubExit);
-    ROOM_HANDLER(OnRoomIdxNotice1117_Net, &clubExit);
-    ROOM_HANDLER(OnLobbyEvent54B_Net, &clubExit);
-    ROOM_HANDLER(OnLobbyEvent54C_Net, &clubExit);
-    ROOM_HANDLER(OnInviteJoinRoomNotice_Data, &inviterCheck);
-    ROOM_HANDLER(OnInviteJoinRoomNotice_Listener, &inviteNotice);
-    ROOM_HANDLER(OnSetRoomMemberNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnSetRoomSubHostNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnSetRoomPesideNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnSetRoomPesideAssistantNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnAuditAddApplyNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnLobbyEvent54A_Listener, &refreshRows);
-    ROOM_HANDLER(OnUnchainMemberNotice_Listener, &refreshRows);
-    ROOM_HANDLER(OnRoomIdxNotice1117_Listener, &refreshRows);
-    ROOM_HANDLER(OnLobbyEvent54B_Listener, &refreshRows);
-    ROOM_HANDLER(OnLobbyEvent54C_Listener, &refreshRows);
-#undef ROOM_HANDLER
+#define ROOM_REPLY(id, fn) SetReplyHandler<HandlerId::id, fn>()
+#define ROOM_KIND(id, kind, fn) SetKindHandler<HandlerId::id, kind, fn>()
+#define ROOM_WAIT(id, kind, fn) SetWaitHandler<HandlerId::id, kind, fn>()
+#define ROOM_STEP(id, fn) SetStepHandler<HandlerId::id>(fn)
+    ROOM_KIND(OnEnterRoom, kReplyEnterRoom, EnterRoomReply);
+    ROOM_REPLY(OnRoomPlayerEnter_First, recvEnterRoomNotice);
+    ROOM_REPLY(OnRoomPlayerEnter_Second, recvEnterRoomGetUserSeel);
+    ROOM_REPLY(OnRoomPlayerLeave, playerLeave);
+    ROOM_KIND(OnRoomPlayerLeave_78, kReplyRoomPlayerLeave, OwnLeaveWait);
+    ROOM_KIND(OnRoomPlayerLeave_80, kReplyRoomPlayerLeft, ReplyWaitForId);
+    ROOM_REPLY(OnKickSomeOneNotice, kickOutNotice);
+    ROOM_REPLY(OnGmIdxNotice, gmNotice);
+    ROOM_KIND(OnGetRoomPanelInfo, kReplyRoomPanelInfo, PanelInfoReply);
+    ROOM_REPLY(OnOnMic_Net, onMicNet);
+    ROOM_REPLY(OnOnMic_Listener, onMicListener);
+    ROOM_REPLY(OnRoomScoreResult, scoreResult);
+    ROOM_REPLY(OnGetWaitMicList, waitMicList);
+    ROOM_STEP(OnUpdateSong, &updateSong);
+    ROOM_REPLY(OnTopMusicScore_Listener, topScoreReport);
+    ROOM_REPLY(OnTopMusicScore_Net, topScoreStore);
+    ROOM_STEP(OnRoomEvent1114, &powerChange);
+    RegisterRoomManageHandlers();
+#undef ROOM_REPLY
+#undef ROOM_KIND
+#undef ROOM_WAIT
+#undef ROOM_STEP
 }
 
 namespace {
+
 using namespace room;
 
-// A lost room tunnel ends the room stay through the room-exit report, and a
-// seal notice about another user in my room passes his stamp list on.
+// A lost room tunnel ends the room stay through the room-exit report.
 const bool g_roomExitWired = [] {
     RegisterRoomHandlers();
     GetLobbyFlowSteps().roomLogoutEnd = &RoomExitReport;
-    lobby::LobbySteps steps = lobby::GetLobbySteps();
-    steps.stampList = &stampList;
-    lobby::SetLobbySteps(steps);
     return true;
 }();
+
 }  // namespace
+
+namespace rest {
+
+using namespace lobby::detail;
+
+namespace {
+
+bool TokenRoom() { return GetRequestInstance().IsTokenLoginRoom(); }
+
+// The fields of a statistics text.
+struct Statistics {
+    int8_t down = 0, total = 0, up = 0;
+    int32_t delay = 0;
+    int8_t cpu = 0, cpuGame = 0;
+    int32_t memory = 0;
+    int8_t memoryGame = 0, memoryTotal = 0;
+};
+
+Statistics Parse(const std::string& text) {
+    Statistics s;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char letter = text[i++];
+        if (!std::strchr("DAUNCcRrL", letter) || letter == 0)
+            continue;
+        size_t j = i;
+        long value = 0;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+            value = value * 10 + (text[j] - '0');
+            if (value > 0x7fffffff)
+                value = 0x7fffffff;
+            ++j;
+        }
+        if (j == i || j >= text.size() || text[j] != ' ')
+            value = 0;
+        i = j;
+        switch (letter) {
+            case 'D': s.down = static_cast<int8_t>(value); break;
+            case 'A': s.total = static_cast<int8_t>(value); break;
+            case 'U': s.up = static_cast<int8_t>(value); break;
+            case 'N': s.delay = static_cast<int32_t>(value); break;
+            case 'C': s.cpu = static_cast<int8_t>(value); break;
+            case 'c': s.cpuGame = static_cast<int8_t>(value); break;
+            case 'R': s.memory = static_cast<int32_t>(value); break;
+            case 'r': s.memoryGame = static_cast<int8_t>(value); break;
+            case 'L': s.memoryTotal = static_cast<int8_t>(value); break;
+        }
+    }
+    return s;
+}
+
+void StatisticsStep(CBaseTransaction&, const reply::Statistics& r) {
+    const uint8_t direction = static_cast<uint8_t>(r.direction);
+    const int32_t user = r.user;
+    const std::string text = r.text.str();
+    const Statistics s = Parse(text);
+    char line[1024] = {};
+    Net::INetListener* l = L();
+    if (direction == 0) {
+        std::snprintf(line, sizeof(line),
+                      "下行丢包率:%d%% 总丢包率:%d%% 网络速度:%d毫秒数\r\nCPU使用量:%d%% CPU游戏占用量:%d%% "
+                      "内存大小:%dMb 内存游戏使用:%d%% 内存总消耗:%d%%",
+                      s.down, s.total, s.delay, s.cpu, s.cpuGame, s.memory, s.memoryGame, s.memoryTotal);
+        if (l)
+            l->netStatisticsMsg(user, 0, LossLevel(s.down), line);
+    } else if (direction == 1) {
+        D().lastLossRate = s.up;
+        std::snprintf(line, sizeof(line),
+                      "上行丢包率:%d%% 网络速度:%d毫秒数\r\nCPU使用量:%d%% CPU游戏占用量:%d%% 内存大小:%dMb "
+                      "内存游戏使用:%d%% 内存总消耗:%d%%",
+                      s.up, s.delay, s.cpu, s.cpuGame, s.memory, s.memoryGame, s.memoryTotal);
+        if (l)
+            l->netStatisticsMsg(user, LossLevel(s.up), 0, line);
+    }
+    LOG_AT(LOG_INFO, "singgr mic and net info, player idx:%d, info:%s", user, line);
+}
+
+void LossRate(CBaseTransaction&, const reply::LossRate& r) {
+    const int32_t user = r.user;
+    const int32_t rate = r.rate;
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->broadcastLossRate(user, rate);
+}
+
+// Both groups of the A/V address notice: {byte count, texts, short port}.
+void AvAddress(CBaseTransaction&, const reply::AvAddresses& r) {
+    const std::vector<std::string>* groups[2] = {&r.telcom, &r.netcom};
+    const uint16_t ports[2] = {static_cast<uint16_t>(r.telcomPort), static_cast<uint16_t>(r.netcomPort)};
+    if (ports[0] == 0 || ports[1] == 0)
+        return;
+    CMngData& d = D();
+    std::vector<wk::AvServerEntry>* lists[2] = {&d.avServers1, &d.avServers2};
+    for (int g = 0; g < 2; ++g) {
+        lists[g]->clear();
+        for (const std::string& a : *groups[g]) {
+            wk::AvServerEntry e{};
+            CopyField(e.address, sizeof(e.address), a.c_str(), 19);
+            e.port = ports[g];
+            lists[g]->push_back(e);
+        }
+    }
+    const std::vector<wk::AvServerEntry>* chosen = nullptr;
+    switch (d.EffectiveNetType()) {
+        case 0:
+        case 1:
+        case 3: chosen = &d.avServers1; break;
+        case 2: chosen = &d.avServers2; break;
+        default: break;
+    }
+    std::vector<Net::_tNetAvServerInfo> record;
+    if (chosen)
+        for (const wk::AvServerEntry& e : *chosen) {
+            Net::_tNetAvServerInfo s;
+            s.address = FieldText(e.address);
+            s.port = e.port;
+            record.push_back(s);
+        }
+    if (Net::INetListener* l = L())
+        l->_onUpdateAVIpAndPort(record);
+}
+
+const uint8_t* DiceBytes(const BytesField& b) { return reinterpret_cast<const uint8_t*>(b.data); }
+
+void DiceStart(CBaseTransaction&, const reply::Dice& r) {
+    const int32_t n = r.dice.count;
+    const uint8_t* dice = DiceBytes(r.dice);
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->onDiceStart(n, dice);
+}
+
+void DiceNotice(CBaseTransaction&, const reply::DiceNotice& r) {
+    const int32_t user = r.user;
+    const int32_t n = r.dice.count;
+    const uint8_t* dice = DiceBytes(r.dice);
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->onDiceNotice(user, n, dice);
+}
+
+void DiceTimes(CBaseTransaction&, const reply::DiceTimes& r) {
+    const int32_t user = r.user;
+    const int32_t times = r.times;
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->onDiceTimes(user, times);
+}
+
+// The game-state text is passed on before the room login is complete too.
+void GameInfo(CBaseTransaction&, const reply::GameInfo& r) {
+    const int32_t value = r.value;
+    if (Net::INetListener* l = L())
+        l->onRecvGameInfo(value, r.text.data, r.text.count);
+}
+
+void RoomGameReward(CBaseTransaction&, const reply::RoomGameReward& r) {
+    const int32_t game = r.game;
+    const int32_t user = r.user;
+    const int32_t reward = r.reward;
+    if (!TokenRoom())
+        return;
+    UserRecord known;
+    D().GetUserOrEmpty(known, user);  // read, as the room does, but not passed on
+    if (Net::INetListener* l = L())
+        l->broadcastRoomGameReward(game, user, r.name.data, r.name.count, reward);
+}
+
+void KtvRoomState(CBaseTransaction&, const reply::KtvRoomState& r) {
+    const int32_t value = r.value;
+    const int32_t state = r.state;
+    if (!TokenRoom())
+        return;
+    if (Net::INetListener* l = L())
+        l->onGetKtvRoomInfo(value, r.text.data, r.text.count, state);
+}
+
+NW_ON_REPLY(OnRecvPcData, StatisticsStep);
+
+NW_ON_REPLY(OnUpLossNotice, LossRate);
+
+NW_ON_REPLY(OnAvServerAddress, AvAddress);
+
+HandlerRegistrar a4(HandlerId::MachineUsageReport, &MachineReport);
+
+NW_ON_REPLY(OnDiceStart, DiceStart);
+
+NW_ON_REPLY(OnDiceNotice, DiceNotice);
+
+NW_ON_REPLY(OnDiceTimes, DiceTimes);
+
+NW_ON_REPLY(OnSendGameHandle, GameInfo);
+
+NW_ON_REPLY(OnSeabedGameRoomResult, RoomGameReward);
+
+NW_ON_REPLY(OnGetKtvRoomInfo, KtvRoomState);
+
+}  // namespace
+
+int LossLevel(int rate) {
+    if (rate <= 10)
+        return 3;
+    if (rate <= 20)
+        return 2;
+    return 1;
+}
+
+void RoomLoginAvServers(CBaseTransaction&, CParamManage*) {
+    CMngData& d = D();
+    Net::INetListener* l = L();
+    const struct {
+        std::vector<wk::AvServerEntry>* list;
+        const char* name;
+    } lines[2] = {{&d.avServers1, "电信%d"}, {&d.avServers2, "网通%d"}};
+    for (const auto& line : lines) {
+        int number = 0;
+        for (const wk::AvServerEntry& e : *line.list) {
+            char name[32];
+            std::snprintf(name, sizeof(name), line.name, ++number);
+            const std::string address = FieldText(e.address);
+            if (l)
+                l->addAvServer(address, e.port, name);
+        }
+        line.list->clear();
+    }
+}
+
+void MachineReport(CBaseTransaction&, CParamManage*) {
+    CMngData& d = D();
+    const CMachineInfo& m = GetMachineInfo();
+    Net::_tNetMachineReport report;
+    report.playerIdx = d.myUserId;
+    report.roomIdx = d.roomId;
+    report.machineByte1 = m.processorUsage;
+    report.machineByte2 = m.spareUsage;
+    report.machineValue = static_cast<int32_t>(m.memoryTotal);
+    report.machineByte3 = static_cast<uint8_t>(m.memoryLoad);
+    report.machineByte4 = m.spare;
+    if (d.machineChanged) {
+        report.text = FieldText(d.machineText);
+        d.machineChanged = 0;
+    } else {
+        char line[128];
+        std::snprintf(line, sizeof(line), "cpu使用:%d%% | 内存使用:%d%%", m.processorUsage,
+                      static_cast<int>(m.memoryLoad));
+        report.text = line;
+    }
+    if (Net::INetListener* l = L())
+        l->setMissionReward(report);
+}
+
+namespace {
+
+void CountReport(CBaseTransaction&, const reply::Number& r) {
+    if (Net::INetListener* l = L())
+        l->onRecvFlowerCount(r.value);
+}
+
+void CountStore(CBaseTransaction&, const reply::Number& r) { D().SetMyFlowerCount(r.value); }
+
+void CountNotice(CBaseTransaction&, const reply::Number& r) {
+    UserRecord me = Me();
+    me.data.flowerCount = r.value;
+    D().SetUser(me);
+    Net::_tNetPlayerInfo player;
+    MakePlayerInfo(me, player);
+    if (Net::INetListener* l = L())
+        l->updatePlayerInfo(player);
+}
+
+void GiftChanged(CBaseTransaction&, CParamManage*) {
+    if (Net::INetListener* l = L())
+        l->_changeGift();
+}
+
+NW_ON_REPLY(OnRecvFlowerCount_Listener, CountReport);
+
+NW_ON_REPLY(OnRecvFlowerCount_Net, CountStore);
+
+NW_ON_REPLY(OnRecvFlowerCountNotice, CountNotice);
+
+NW_ON_STEP(OnRoomEvent1113, &GiftChanged);
+
+}  // namespace
+
+}  // namespace rest
 
 }  // namespace ac

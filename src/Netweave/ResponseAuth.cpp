@@ -19,24 +19,18 @@ NW_LIST_REPLY(OnGetLobbyOnlineNum, (int ret, int code, const wk::OnlineList* lis
 // clang-format on
 
 void CResponse::OnAuth(int ret, int code, const char* token, int len) {
-    Block b;
     if (ret == 0) {
         // Stored before the reply is announced, so that every later step
         // reads the new token.
         CMngData::GetInstance().SetToken(token, len > 0 ? static_cast<uint32_t>(len) : 0);
-        b.i(0);
-    } else {
-        b.i(code);
     }
-    push(kReplyAuth, b, H(OnAuth));
+    pushForm<kReplyAuth, H(OnAuth)>({ret == 0 ? 0 : code});
 }
 
 void CResponse::OnLoginTimeLimit(int ret, int code, int left, int, int) {
     if (ret != -3)
         return;
-    Block b;
-    b.i(code).i(left);
-    push(kReplyChannelList, b, H(OnLoginTimeLimit));
+    pushForm<kReplyChannelList, H(OnLoginTimeLimit)>({code, {}, left});
 }
 
 }  // namespace ac

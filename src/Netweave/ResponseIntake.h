@@ -7,12 +7,14 @@
 // definitions; counts that index a record's fixed tables are clamped to what
 // the table holds.
 //
-// Every slot of CResponse is defined once, in the Response<Area>.cpp of the
-// decoders that raise it: a row of that file's table when its intake is one
-// of the regular forms below, else a body written by hand beside the table.
-//   NW_CALL(slot, (parameters), view, fields)  a transaction of one call step in `view`
-//   NW_PUSH(slot, (parameters), kind, fields)  a reply item of `kind`, for the slot's handler
-//   NW_POST(slot, (parameters), intake, post)  posted to the room object `intake`, when there is one
+// Every block a slot hands on is written from its reply form (Replies.h): the
+// form of the handler id it calls, or of the kind it pushes. Every slot of
+// CResponse is defined once, in the Response<Area>.cpp of the decoders that
+// raise it: a row of that file's table when its intake is one of the regular
+// forms below, else a body written by hand beside the table.
+//   NW_CALL(slot, (parameters), view, (fields))  a transaction of one call step in `view`
+//   NW_PUSH(slot, (parameters), kind, (fields))  a reply item of `kind`, for the slot's handler
+//   NW_POST(slot, (parameters), intake, post)    posted to the room object `intake`, when there is one
 //   NW_LIST_REPLY(slot, (ret, ..., list), kind, code, items)
 //                                              a reply item of `kind`: ret 0 {0, the list's count
 //                                              and items (no list: 0)}, else {code}
@@ -23,15 +25,19 @@
 //   NW_ROLE_NOTICE(slot, role)                 (-, acting, concerned): see roleNotice
 //   NW_CONN_EVENT(slot, (parameters), first, second, kind)  a connection event {first, second}
 //   NW_IGNORE(slot, (parameters))              nothing
-// `fields` are the block's fields in order, as written on the block b
-// (.i(idx).text(text, len).i(value)); the handler is the slot's own HandlerId.
+// `fields` are the form's fields in its order ((idx, {text, len}, value)); the
+// handler is the slot's own HandlerId.
 //
-// To add a slot: declare it in WIREKIT_RESPONSE_SLOTS (Wirekit/ResponseBase.h),
-// give its handler a HandlerId (HandlerTable.h), and add its row to the table
-// of its area's file; write a body by hand only when no row fits.
+// To add a slot: declare it in WIREKIT_RESPONSE_SLOTS (Wirekit/ResponseBase.h);
+// in its area's Replies<Area>.h declare its form (NW_FORM_, NW_FORMS_<AREA>),
+// give its handler an id with that form (NW_HANDLERS_<AREA>) and, for a reply
+// that a step waits for, a kind (NW_KINDS_<AREA>); add its row to the table of
+// Response<Area>.cpp (a body by hand only when no row fits) and its handler to
+// NetThings_<Area>.cpp.
 #pragma once
 
 #include "HandlerTable.h"
+#include "Replies.h"
 #include "Response.h"
 #include "RoomIntake.h"
 #include "Steps.h"
@@ -39,6 +45,9 @@
 #include "Wirekit/Records.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace ac {
 namespace intake {
@@ -48,110 +57,77 @@ namespace intake {
 // The room objects that take the room's posts (set before the client runs).
 RoomIntakes intakes();
 
-inline void push(int kind, const Block& b, HandlerId h) {
-    CTransactionStore::GetInstance().PushNetTransaction(b.params(), kind, GetHandler(h), View::Net);
+// A reply item of `kind` in its form, for the handler `id` when nobody waits
+// for it.
+template <int kind, HandlerId id>
+void pushForm(const FormOfKind<kind>& form) {
+    static_assert(kKindFitsHandler<kind, id>, "the kind's form is the handler's");
+    CTransactionStore::GetInstance().PushNetTransaction(BlockOfKind<kind>(form).params(), kind, GetHandler(id),
+                                                        View::Net);
 }
-
 // A reply item that only serves the transactions waiting for its kind.
-inline void pushBare(int kind, const Block& b) {
-    CTransactionStore::GetInstance().PushNetTransaction(b.params(), kind, nullptr, View::Net);
+template <int kind>
+void pushBareForm(const FormOfKind<kind>& form) {
+    CTransactionStore::GetInstance().PushNetTransaction(BlockOfKind<kind>(form).params(), kind, nullptr,
+                                                        View::Net);
+}
+inline void ignoreReply(CBaseTransaction&, CParamManage*) {}
+// A reply item that nobody but a waiting transaction reads: when none waits,
+// it is dropped by a step that does nothing.
+template <int kind>
+void pushIgnored(const FormOfKind<kind>& form) {
+    CTransactionStore::GetInstance().PushNetTransaction(BlockOfKind<kind>(form).params(), kind, &ignoreReply,
+                                                        View::Net);
+}
+// A transaction of one call step of `id` in `v`, with its form.
+template <HandlerId id>
+void callWith(View v, const FormOf<id>& form) {
+    Steps().call(GetHandler(id), v, BlockOf<id>(form)).submit();
+}
+// A call step of `id` in `v`, with its form, added to `s`.
+template <HandlerId id>
+Steps& stepWith(Steps& s, View v, const FormOf<id>& form) {
+    return s.call(GetHandler(id), v, BlockOf<id>(form));
 }
 
-inline void call(View v, HandlerId h, const Block& b) { Steps().call(GetHandler(h), v, b).submit(); }
-inline void call(View v, HandlerId h) { Steps().call(GetHandler(h), v).submit(); }
-
-// The connection events of the tunnels: {first, second}.
-inline void connEvent(int first, int second, int kind, HandlerId h) {
-    Block b;
-    b.i(first).i(second);
-    push(kind, b, h);
-}
-
-// Ret 0: int 0 and the payload; otherwise int code.
-template <class F>
-inline void branch(Block& b, int ret, int code, F payload) {
-    if (ret == 0) {
-        b.i(0);
-        payload();
-    } else {
-        b.i(code);
-    }
-}
-
-// Role changes: {0, idx} or {code, idx on failure}, then the role.
-inline void roleReply(int ret, int code, int idx, int key, int role, HandlerId h) {
-    Block b;
-    if (ret == 0)
-        b.i(0).i(idx);
-    else
-        b.i(code).i(key);
-    b.i(role);
-    push(kReplyRoomMember, b, h);
+// A notice in two steps: its form for the network step, the concerned user
+// for the listener step (the club notices, through the lobby or the room).
+template <HandlerId net, HandlerId listener>
+void concernedNotice(const FormOf<net>& notice, int concerned) {
+    Steps s;
+    stepWith<net>(s, View::Net, notice);
+    stepWith<listener>(s, View::Listener, {concerned});
+    s.submit();
 }
 
 // Role notices: the acting and the concerned user, the new role; then the
 // concerned user's rows.
-inline void roleNotice(int acting, int concerned, int role, HandlerId net, HandlerId listener) {
-    Block n, l;
-    n.i(acting).i(concerned).i(role);
-    l.i(concerned);
-    Steps().call(GetHandler(net), View::Net, n).call(GetHandler(listener), View::Listener, l).submit();
+template <HandlerId net, HandlerId listener>
+void roleNotice(int acting, int concerned, int role) {
+    concernedNotice<net, listener>({acting, concerned, role}, concerned);
 }
 
-// Room settings replies {ret, code, flag, a4} and notices {0, live code, flag}.
-inline void settingReply(int ret, int code, int flag, int a4, HandlerId h) {
-    Block b;
-    b.i(ret).i(code).b(flag).i(a4);
-    call(View::Net, h, b);
-}
-inline void settingNotice(int live, int flag, HandlerId h) {
-    Block b;
-    b.i(0).i(live).b(flag);
-    call(View::Net, h, b);
-}
-inline void plainReply(int ret, int code, int a3, HandlerId h) {
-    Block b;
-    b.i(ret).i(code).i(a3);
-    call(View::Net, h, b);
+// An address group of the A/V servers: at most six texts.
+inline std::vector<std::string> AddressTexts(const wk::AddressList& l) {
+    std::vector<std::string> texts;
+    const int count = std::max(0, std::min<int>(l.count, 6));
+    for (int k = 0; k < count; ++k)
+        texts.emplace_back(l.entries[k], strnlen(l.entries[k], sizeof(l.entries[k])));
+    return texts;
 }
 
-// The address lists of the A/V servers: count (signed byte, at most six),
-// that many texts, the port; twice.
-inline void addresses(Block& b, const wk::AvServerAddress& a) {
-    auto list = [&b](const wk::AddressList& l, uint16_t port) {
-        const int count = std::max(0, std::min<int>(l.count, 6));
-        b.b(count);
-        for (int k = 0; k < count; ++k)
-            b.field(l.entries[k], sizeof(l.entries[k]), 20);
-        b.s(port);
-    };
-    list(a.telcom, a.telcomPort);
-    list(a.netcom, a.netcomPort);
+// A user record's avatar parts (at most what the record's list holds).
+inline ListField<uint16_t> UserParts(const wk::UserRecord* u) {
+    if (!u)
+        return {};
+    return {std::max(0, std::min<int>(u->listCount, wk::kUserListMax)), u->list};
 }
 
-// The user record and its short list (at most what the record's list holds).
-inline void userRecord(Block& b, const wk::UserRecord* u) {
-    b.record(u);
-    if (u)
-        b.records(std::max(0, std::min<int>(u->listCount, wk::kUserListMax)), u->list);
-    else
-        b.i(0);
-}
-
-inline void ignoreReply(CBaseTransaction&, CParamManage*) {}
-
+#define NW_FIELDS(...) __VA_ARGS__
 #define NW_CALL(slot, params, view, fields) \
-    void CResponse::slot params { \
-        Block b; \
-        static_cast<void>(b fields); \
-        call(View::view, H(slot), b); \
-    }
+    void CResponse::slot params { callWith<H(slot)>(View::view, {NW_FIELDS fields}); }
 #define NW_PUSH(slot, params, kind, fields) \
-    void CResponse::slot params { \
-        Block b; \
-        static_cast<void>(b fields); \
-        push(kind, b, H(slot)); \
-    }
+    void CResponse::slot params { pushForm<kind, H(slot)>({NW_FIELDS fields}); }
 #define NW_POST(slot, params, intake, post) \
     void CResponse::slot params { \
         if (auto* intakeObject = intakes().intake) \
@@ -159,29 +135,26 @@ inline void ignoreReply(CBaseTransaction&, CParamManage*) {}
     }
 #define NW_LIST_REPLY(slot, params, kind, code, items) \
     void CResponse::slot params { \
-        Block b; \
-        branch(b, ret, code, [&] { \
-            if (list) \
-                b.records(list->count, list->items); \
-            else \
-                b.i(0); \
-        }); \
-        push(kind, b, H(slot)); \
+        pushForm<kind, H(slot)>({ret == 0 ? 0 : code, {list ? list->count : 0, list ? list->items : nullptr}}); \
     }
 #define NW_PLAIN_REPLY(slot) \
-    void CResponse::slot(int ret, int code, int a3) { plainReply(ret, code, a3, H(slot)); }
+    void CResponse::slot(int ret, int code, int a3) { callWith<H(slot)>(View::Net, {ret, code, a3}); }
 #define NW_SETTING_REPLY(slot) \
-    void CResponse::slot(int ret, int code, int flag, int a4) { settingReply(ret, code, flag, a4, H(slot)); }
+    void CResponse::slot(int ret, int code, int flag, int a4) { \
+        callWith<H(slot)>(View::Net, {ret, code, flag, a4}); \
+    }
 #define NW_SETTING_NOTICE(slot, live) \
-    void CResponse::slot(int, int, int flag) { settingNotice(live, flag, H(slot)); }
+    void CResponse::slot(int, int, int flag) { callWith<H(slot)>(View::Net, {0, live, {}, flag}); }
 #define NW_ROLE_REPLY(slot, role) \
-    void CResponse::slot(int ret, int code, int idx, int key) { roleReply(ret, code, idx, key, role, H(slot)); }
+    void CResponse::slot(int ret, int code, int idx, int key) { \
+        pushForm<kReplyRoomMember, H(slot)>({ret == 0 ? 0 : code, ret == 0 ? idx : key, role}); \
+    }
 #define NW_ROLE_NOTICE(slot, role) \
     void CResponse::slot(int, int acting, int concerned) { \
-        roleNotice(acting, concerned, role, H(slot##_Net), H(slot##_Listener)); \
+        roleNotice<H(slot##_Net), H(slot##_Listener)>(acting, concerned, role); \
     }
 #define NW_CONN_EVENT(slot, params, first, second, kind) \
-    void CResponse::slot params { connEvent(first, second, kind, H(slot)); }
+    void CResponse::slot params { pushForm<kind, H(slot)>({first, second}); }
 #define NW_IGNORE(slot, params) \
     void CResponse::slot params {}
 

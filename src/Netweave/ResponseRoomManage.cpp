@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ac {
@@ -38,228 +39,160 @@ NW_SETTING_REPLY(OnSetOnMicSwitch)
 NW_SETTING_NOTICE(OnSetGetMicSwitchNotice, 3)
 NW_SETTING_NOTICE(OnSetOnMicSwitchNotice, 2)
 NW_PLAIN_REPLY(OnModifyRoomName)
-NW_CALL(OnModifyRoomNameNotice, (int, int room, const char* name, int len), Net, .i(room).i(0).text(name, len))
+NW_CALL(OnModifyRoomNameNotice, (int, int room, const char* name, int len), Net, (room, 0, {name, len}))
 NW_PLAIN_REPLY(OnSetRoomAffiche)
-NW_CALL(OnSetRoomAfficheNotice, (int), Net, .i(0).i(7))
+NW_CALL(OnSetRoomAfficheNotice, (int), Net, (0, 7))
 NW_SETTING_REPLY(OnAllowRoomAllChat)
 NW_SETTING_NOTICE(OnAllowRoomAllChatNotice, 6)
 NW_PLAIN_REPLY(OnSetRoomSalutatory)
-NW_CALL(OnSetRoomSalutatoryNotice, (int, int), Net, .i(0).i(8))
+NW_CALL(OnSetRoomSalutatoryNotice, (int, int), Net, (0, 8))
 NW_PLAIN_REPLY(OnSetRoomLogo)
 NW_IGNORE(OnSetRoomLogoNotice, (int, int))
 NW_POST(OnForbidSomeOneNotice, (int ret, const wk::IdxFlag* forbid), roomInfo, PostRecvRoomSetting(ret, forbid))
 NW_IGNORE(OnRoomBlackListNotice, (int, const wk::IdxFlag*))
 NW_IGNORE(OnRoomManagerNotice, (int, const wk::RoomManagerNotice*))
-NW_CALL(OnFlowerNotice, (int, const wk::FlowerNotice* flower), Listener, .record(flower))
-NW_PUSH(OnExitRoomMember, (int ret, int code), kReplyRoomMember, .i(ret == 0 ? 0 : code).i(0).i(1005))
-NW_PUSH(OnSendFlower, (int ret, int code, int a3, int a4, int a5, int a6, int a7), kReplySendFlower, .i(ret == 0 ? 0 : code).i(a3).i(a4).i(a5).i(a6).i(a7))
+NW_CALL(OnFlowerNotice, (int, const wk::FlowerNotice* flower), Listener, (OrZero(flower)))
+NW_PUSH(OnExitRoomMember, (int ret, int code), kReplyRoomMember, (ret == 0 ? 0 : code, 0, 1005))
+NW_PUSH(OnSendFlower, (int ret, int code, int a3, int a4, int a5, int a6, int a7), kReplySendFlower, (ret == 0 ? 0 : code, a3, reply::GiftBalance{a4, a5, a6, a7}))
 NW_ROLE_REPLY(OnSetRoomMember, 1004)
 NW_ROLE_NOTICE(OnSetRoomMemberNotice, 6)
-NW_CALL(OnRoomMemberNotice1095, (int, int idx), Net, .i(idx))
-NW_CALL(OnFireworksNotice, (int player, int kind, int count), Listener, .i(player).i(0).i(kind).i(count).i(count).i(0).i(0))
-NW_CALL(OnRoomIdxNotice1108, (int a1, int a2), Listener, .i(a1).i(a2))
-NW_CALL(OnRoomIdxNotice1109, (int a1, int a2), Listener, .i(a1).i(a2))
-NW_PUSH(OnShowRoomIncome, (int income), kReplyShowRoomIncome, .i(income))
-NW_PUSH(OnShowRoomGetIncome, (const wk::IncomeRow* rows, int count), kReplyShowRoomGetIncome, .records(count, rows))
-NW_PUSH(OnGetRoomIncome, (int ret), kReplyRoomIncome, .i(ret))
-NW_PUSH(OnGetGiftSend, (int count, const wk::GiftRow* rows), kReplyGiftSend, .records(count, rows))
-NW_PUSH(OnGetGiftRecv, (int count, const wk::GiftRow* rows), kReplyGiftRecv, .records(count, rows))
-NW_PUSH(OnKickUserByMac, (int ret, int idx), kReplyKickUserByMac, .i(idx).i(ret))
-NW_PUSH(OnKickUserByIp, (int ret, int idx), kReplyKickUserByIp, .i(idx).i(ret))
-NW_PUSH(OnSetOnMicTemainTime, (int ret, int idx), kReplySetOnMicTime, .i(idx).i(ret))
-NW_CALL(OnRoomResult1131, (int idx, int ret), Listener, .i(idx).i(ret))
-NW_CALL(OnWatchPrivateMicRequestNotice, (int idx), Listener, .i(idx))
+NW_CALL(OnRoomMemberNotice1095, (int, int idx), Net, (idx))
+NW_CALL(OnFireworksNotice, (int player, int kind, int count), Listener, (wk::FlowerNotice{player, 0, kind, count, count, 0, 0}))
+NW_CALL(OnRoomIdxNotice1108, (int a1, int a2), Listener, (a1, a2))
+NW_CALL(OnRoomIdxNotice1109, (int a1, int a2), Listener, (a1, a2))
+NW_PUSH(OnShowRoomIncome, (int income), kReplyShowRoomIncome, (income))
+NW_PUSH(OnShowRoomGetIncome, (const wk::IncomeRow* rows, int count), kReplyShowRoomGetIncome, ({count, rows}))
+NW_PUSH(OnGetRoomIncome, (int ret), kReplyRoomIncome, (ret))
+NW_PUSH(OnGetGiftSend, (int count, const wk::GiftRow* rows), kReplyGiftSend, ({count, rows}))
+NW_PUSH(OnGetGiftRecv, (int count, const wk::GiftRow* rows), kReplyGiftRecv, ({count, rows}))
+NW_PUSH(OnKickUserByMac, (int ret, int idx), kReplyKickUserByMac, (idx, ret))
+NW_PUSH(OnKickUserByIp, (int ret, int idx), kReplyKickUserByIp, (idx, ret))
+NW_PUSH(OnSetOnMicTemainTime, (int ret, int idx), kReplySetOnMicTime, (idx, ret))
+NW_CALL(OnRoomResult1131, (int idx, int ret), Listener, (idx, ret))
+NW_CALL(OnWatchPrivateMicRequestNotice, (int idx), Listener, (idx))
 NW_IGNORE(OnResponseWatchPrivateMicError, (int, int, int))
-NW_CALL(OnInviteWatchPrivateMicNotice, (int idx), Listener, .i(idx))
-NW_CALL(OnResponseInviteWatchPrivateMicReject, (int idx), Listener, .i(idx).i(100106))
-NW_CALL(OnOpenRoomPrivateMicFlag, (int ret, int flag), Net, .i(ret).b(flag))
-NW_CALL(OnRoomPrivateMicFlagNotice, (int idx, int flag), Net, .i(0).i(10).i(idx).b(flag))
-NW_CALL(OnPrivateMicWatchNotice, (int user, int type, int a3, int a4), Net, .i(user).s(type).i(a3).i(a4))
-NW_PUSH(OnForbidUserIp, (int ret, int idx), kReplyForbidUserIp, .i(idx).i(ret))
+NW_CALL(OnInviteWatchPrivateMicNotice, (int idx), Listener, (idx))
+NW_CALL(OnResponseInviteWatchPrivateMicReject, (int idx), Listener, (idx, 100106))
+NW_CALL(OnOpenRoomPrivateMicFlag, (int ret, int flag), Net, (ret, flag))
+NW_CALL(OnRoomPrivateMicFlagNotice, (int idx, int flag), Net, (0, 10, {}, 0, idx, flag))
+NW_CALL(OnPrivateMicWatchNotice, (int user, int type, int a3, int a4), Net, (user, type, a3, a4))
+NW_PUSH(OnForbidUserIp, (int ret, int idx), kReplyForbidUserIp, (idx, ret))
 // clang-format on
 
 void CResponse::OnSetRoomPesideAssistantNotice(int, int acting, int concerned) {
-    roleNotice(acting, concerned, 5, H(OnSetRoomPesideAssistantNotice_Net),
-               H(OnSetRoomPesideAssistantNotice_Listener));
+    roleNotice<H(OnSetRoomPesideAssistantNotice_Net), H(OnSetRoomPesideAssistantNotice_Listener)>(acting,
+                                                                                                  concerned, 5);
 }
 
 void CResponse::OnAddDelBlack(int ret, int code, int idx, int type) {
-    Block b;
-    branch(b, ret, code, [&] { b.i(idx).i(type); });
-    push(kReplyAddDelBlack, b, H(OnAddDelBlack));
+    pushForm<kReplyAddDelBlack, H(OnAddDelBlack)>({ret == 0 ? 0 : code, idx, type});
 }
 
 void CResponse::OnAuditAddApplyNotice(int opidx, int ret) {
-    Block n, l;
-    n.i(0).i(opidx).i(ret).b(1);
-    l.i(ret);
-    Steps()
-        .call(GetHandler(H(OnAuditAddApplyNotice_Net)), View::Net, n)
-        .call(GetHandler(H(OnAuditAddApplyNotice_Listener)), View::Listener, l)
-        .submit();
+    concernedNotice<H(OnAuditAddApplyNotice_Net), H(OnAuditAddApplyNotice_Listener)>({0, {}, opidx, ret, 1}, ret);
 }
 
 void CResponse::OnRoomIdxNotice1117(int idx) {
-    Block n, l;
-    n.i(0).i(idx).i(idx).b(0);
-    l.i(idx);
-    Steps()
-        .call(GetHandler(H(OnRoomIdxNotice1117_Net)), View::Net, n)
-        .call(GetHandler(H(OnRoomIdxNotice1117_Listener)), View::Listener, l)
-        .submit();
+    concernedNotice<H(OnRoomIdxNotice1117_Net), H(OnRoomIdxNotice1117_Listener)>({0, {}, idx, idx, 0}, idx);
 }
 
 void CResponse::OnUnchainMemberNotice(int a1, int a2) {
-    Block n, l;
-    n.i(0).i(a2).i(a1).b(1);
-    l.i(a2);
-    Steps()
-        .call(GetHandler(H(OnUnchainMemberNotice_Net)), View::Net, n)
-        .call(GetHandler(H(OnUnchainMemberNotice_Listener)), View::Listener, l)
-        .submit();
+    concernedNotice<H(OnUnchainMemberNotice_Net), H(OnUnchainMemberNotice_Listener)>({0, {}, a2, a1, 1}, a2);
 }
 
 void CResponse::OnGoldSilverChanged(int gold, int silver) {
-    Block b;
-    b.i(gold).i(silver);
-    Steps()
-        .call(GetHandler(H(OnGoldSilverChanged_Net)), View::Net, b)
-        .call(GetHandler(H(OnGoldSilverChanged_Listener)), View::Listener)
-        .submit();
+    Steps s;
+    stepWith<H(OnGoldSilverChanged_Net)>(s, View::Net, {gold, silver});
+    stepWith<H(OnGoldSilverChanged_Listener)>(s, View::Listener, {});
+    s.submit();
 }
 
 void CResponse::OnSendFireworks(int ret, int code, int a3, int a4, int a5, int a6) {
-    Block b;
     if (ret == 0)
-        b.i(0).i(0).i(a3).i(a4).i(a5).i(a6);
+        pushForm<kReplySendFlower, H(OnSendFireworks)>({0, 0, reply::GiftBalance{a3, a4, a5, a6}});
     else
-        b.i(code).i(0);
-    push(kReplySendFlower, b, H(OnSendFireworks));
+        pushForm<kReplySendFlower, H(OnSendFireworks)>({code, 0, std::nullopt});
 }
 
 void CResponse::OnLotteryNotice(int player, int kind, int lottery) {
-    Block d, l;
-    d.i(player);
-    l.i(player).i(kind).i(lottery);
-    Steps()
-        .call(GetHandler(H(OnLotteryNotice_Data)), View::Data, d)
-        .call(GetHandler(H(OnLotteryNotice_Listener)), View::Listener, l)
-        .submit();
+    Steps s;
+    stepWith<H(OnLotteryNotice_Data)>(s, View::Data, {player});
+    stepWith<H(OnLotteryNotice_Listener)>(s, View::Listener, {player, kind, lottery});
+    s.submit();
 }
 
 void CResponse::OnInviteJoinRoom(int user, int failed, int code) {
-    Block b;
-    b.i(user).i(failed);
-    if (failed != 0)
-        b.i(code);
-    push(kReplyInviteJoinRoom, b, H(OnInviteJoinRoom));
+    pushForm<kReplyInviteJoinRoom, H(OnInviteJoinRoom)>({user, failed, code});
 }
 
 void CResponse::OnInviteJoinRoomNotice(int idx) {
-    Block b;
-    b.i(idx);
-    Steps()
-        .call(GetHandler(H(OnInviteJoinRoomNotice_Data)), View::Data, b)
-        .call(GetHandler(H(OnInviteJoinRoomNotice_Listener)), View::Listener, b)
-        .submit();
+    Steps s;
+    stepWith<H(OnInviteJoinRoomNotice_Data)>(s, View::Data, {idx});
+    stepWith<H(OnInviteJoinRoomNotice_Listener)>(s, View::Listener, {idx});
+    s.submit();
 }
 
 void CResponse::OnOpenPrivateMic(int a1, int a2, int a3, int a4) {
-    Block b;
-    b.i(0).i(a1).s(a2).i(a3).i(a4);
-    pushBare(kReplyOpenPrivateMic, b);
+    pushBareForm<kReplyOpenPrivateMic>({0, 0, a1, a2, a3, a4});
 }
 
 void CResponse::OnOpenPrivateMicError(int error, int, int) {
-    Block b;
-    b.i(-1).i(error + 100000);
-    pushBare(kReplyOpenPrivateMic, b);
+    pushBareForm<kReplyOpenPrivateMic>({-1, error + 100000});
 }
 
 void CResponse::OnPrivateMicOpenNotice(int idx, int type) {
-    Block n, l;
-    n.i(idx).i(type);
-    l.i(idx).i(0);
-    Steps()
-        .call(GetHandler(H(OnPrivateMicOpenNotice_Net)), View::Net, n)
-        .call(GetHandler(H(OnPrivateMicOpenNotice_Listener)), View::Listener, l)
-        .submit();
+    Steps s;
+    stepWith<H(OnPrivateMicOpenNotice_Net)>(s, View::Net, {idx, type});
+    stepWith<H(OnPrivateMicOpenNotice_Listener)>(s, View::Listener, {idx, 0});
+    s.submit();
 }
 
 void CResponse::OnClosePrivateMic(int error, int, int) {
-    Block b;
-    b.i(-1).i(error + 100000);
-    pushBare(kReplyClosePrivateMic, b);
+    pushBareForm<kReplyClosePrivateMic>({-1, error + 100000});
 }
 
 void CResponse::OnPrivateMicCloseNotice(int idx) {
-    Block p, l;
-    p.i(0).i(idx);
-    pushBare(kReplyClosePrivateMic, p);
-    l.i(idx);
-    call(View::Listener, H(OnPrivateMicCloseNotice), l);
+    pushBareForm<kReplyClosePrivateMic>({0, idx});
+    callWith<H(OnPrivateMicCloseNotice)>(View::Listener, {idx});
 }
 
 void CResponse::OnClosedPrivateMic(int error, int, int bidx) {
-    Block b;
-    b.i(bidx).i(-1).i(error + 100000);
-    pushBare(kReplyClosedPrivateMic, b);
+    pushBareForm<kReplyClosedPrivateMic>({bidx, -1, error + 100000});
 }
 
 void CResponse::OnClosedPrivateMicNotice(int idx, int bidx) {
-    Block p, l;
-    p.i(bidx).i(0).i(idx);
-    pushBare(kReplyClosedPrivateMic, p);
-    l.i(bidx);
-    call(View::Listener, H(OnClosedPrivateMicNotice), l);
+    pushBareForm<kReplyClosedPrivateMic>({bidx, 0, idx});
+    callWith<H(OnClosedPrivateMicNotice)>(View::Listener, {bidx});
 }
 
 void CResponse::OnRequestWatchPrivateMic(int a1, int a2, int a3, int a4) {
-    Block b;
-    b.i(a1).i(0).s(a2).i(a3).i(a4);
-    pushBare(kReplyWatchPrivateMic, b);
+    pushBareForm<kReplyWatchPrivateMic>({a1, 0, 0, a2, a3, a4});
 }
 
 void CResponse::OnRequestWatchPrivateMicError(int error, int idx, int) {
-    Block b;
-    b.i(idx).i(-1).i(error + 100000);
-    pushBare(kReplyWatchPrivateMic, b);
+    pushBareForm<kReplyWatchPrivateMic>({idx, -1, error + 100000});
 }
 
 void CResponse::OnResponseWatchPrivateMicReject(int idx) {
-    Block b;
-    b.i(idx).i(-1).i(100106);
-    pushBare(kReplyWatchPrivateMic, b);
+    pushBareForm<kReplyWatchPrivateMic>({idx, -1, 100106});
 }
 
-void CResponse::OnInviteWatchPrivateMic() {
-    Block b;
-    b.i(0);
-    pushBare(kReplyInviteWatchPrivateMic, b);
-}
+void CResponse::OnInviteWatchPrivateMic() { pushBareForm<kReplyInviteWatchPrivateMic>({0}); }
 
 void CResponse::OnInviteWatchPrivateMicError(int error, int, int) {
-    Block b;
-    b.i(-1).i(error + 100000);
-    pushBare(kReplyInviteWatchPrivateMic, b);
+    pushBareForm<kReplyInviteWatchPrivateMic>({-1, error + 100000});
 }
 
 void CResponse::OnResponseInviteWatchPrivateMic(int a1, int a2, int a3, int a4) {
-    Block b;
-    b.i(a1).i(0).s(a2).i(a3).i(a4);
-    pushBare(kReplyResponseInviteWatchPrivateMic, b);
+    pushBareForm<kReplyResponseInviteWatchPrivateMic>({a1, 0, 0, a2, a3, a4});
 }
 
 void CResponse::OnResponseInviteWatchPrivateMicError(int error, int idx, int) {
-    Block b;
-    b.i(idx).i(-1).i(error + 100000);
-    pushBare(kReplyResponseInviteWatchPrivateMic, b);
+    pushBareForm<kReplyResponseInviteWatchPrivateMic>({idx, -1, error + 100000});
 }
 
 void CResponse::OnCrownKickoutSomeOne(int ret, int use, int total, int idx) {
-    Block b;
-    b.i(ret).i(use).i(total).i(idx);
-    pushBare(kReplyCrownKickout, b);
+    pushBareForm<kReplyCrownKickout>({ret, use, total, idx});
 }
 
 }  // namespace ac

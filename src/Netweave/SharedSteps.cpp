@@ -1,6 +1,7 @@
 #include "SharedSteps.h"
 
 #include "HandlerTable.h"
+#include "Replies.h"
 
 #include <cstring>
 
@@ -43,14 +44,11 @@ void QueryUserLocationStep(CBaseTransaction& view, CParamManage* params) {
     view.PushCall(GetHandler(HandlerId::LocationRequest), View::Request, &read);
 }
 
-void CrownKickoutReplyStep(CBaseTransaction& view, CParamManage* params) {
-    CParamManage* reply = static_cast<CNetTransaction&>(view).GetParam();
-    if (!reply)
-        return;
-    const int32_t ret = reply->ReadInt();
-    const int32_t a = reply->ReadInt();
-    const int32_t b = reply->ReadInt();
-    const int32_t replyUser = reply->ReadInt();
+void CrownKickoutReplyStep(CBaseTransaction& view, const reply::CrownKickout& reply, CParamManage* params) {
+    const int32_t ret = reply.result;
+    const int32_t a = reply.used;
+    const int32_t b = reply.total;
+    const int32_t replyUser = reply.user;
     const int32_t ownUser = params ? params->ReadInt() : 0;
     if (replyUser != ownUser) {
         view.WaitAgain();  // the reply was for another kick-out

@@ -1,6 +1,7 @@
 // Step handlers that several command and listener flows push.
 #pragma once
 
+#include "ReplyNames.h"
 #include "ThingsManage.h"
 
 namespace ac {
@@ -14,7 +15,7 @@ void RefreshRoomGroupsStep(CBaseTransaction& view, CParamManage* params);
 // already has it.
 void QueryUserLocationStep(CBaseTransaction& view, CParamManage* params);
 // Network view waiting for kind 99, int user id: the crown kick-out reply.
-void CrownKickoutReplyStep(CBaseTransaction& view, CParamManage* params);
+void CrownKickoutReplyStep(CBaseTransaction& view, const reply::CrownKickout& reply, CParamManage* params);
 
 // What the refresh and location steps ask of the session store and the
 // server list; registered by them. Unset answers: versions equal, location

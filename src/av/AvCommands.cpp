@@ -3,6 +3,7 @@
 // call or two each.
 #include "AvImpl.h"
 #include "AvLog.h"
+#include "fxline/Fxline.h"
 
 #include <cstring>
 
@@ -10,9 +11,10 @@ namespace Av {
 
 namespace {
 
-constexpr const char* kDryVolume = "LINE_dryVolume";
-constexpr const char* kReverbVolume = "LINE_reverbVolume";
-constexpr const char* kReverbSelect = "LINE_reverbIRSelect";
+// The voice effects' parameters these commands set.
+constexpr const char* kDryVolume = fxline::param::dryVolume;
+constexpr const char* kReverbVolume = fxline::param::reverbVolume;
+constexpr const char* kReverbSelect = fxline::param::reverbRoom;
 
 // Copies a part's text into the caller's buffer of `bytes`, cut to fit.
 void copyText(const char* from, char* to, int bytes) {

@@ -1,9 +1,12 @@
 // The voice effects: libFxline.so from the program's folder, fed with
 // microphone frames in blocks, and its mix of voice and music.
 //
-// Thread contract: every call under the processing thread's effects lock
-// (the capture thread, the processing thread and the facade's thread all
-// use it).
+// Thread contract: Init and Uninit under both of the processing thread's
+// effect locks; ProcessFrame and MixVoice under its effects lock (the capture
+// thread, the processing thread and the facade's thread take it); the
+// parameter calls under its setup lock only, one at a time, while a frame
+// may be processed meanwhile: the library makes what a change needs beside
+// the running effects and swaps it in between two blocks.
 #pragma once
 
 #include "fxline/Fxline.h"

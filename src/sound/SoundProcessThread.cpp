@@ -86,6 +86,7 @@ CSoundProcessThread::CSoundProcessThread() = default;
 
 CSoundProcessThread::~CSoundProcessThread() {
     Stop();
+    std::lock_guard<plat::CriticalSection> setup(fxSetupLock_);
     std::lock_guard<plat::CriticalSection> g(fxLock_);
     fxline_.Uninit();
 }
@@ -207,6 +208,7 @@ void CSoundProcessThread::RunEffects(void* block, int bytes) {
 }
 
 int CSoundProcessThread::InitFxline() {
+    std::lock_guard<plat::CriticalSection> setup(fxSetupLock_);
     std::lock_guard<plat::CriticalSection> g(fxLock_);
     if (fxline_.loaded())
         fxline_.Uninit();
@@ -216,7 +218,7 @@ int CSoundProcessThread::InitFxline() {
 int CSoundProcessThread::ResetFxline() { return InitFxline(); }
 
 int CSoundProcessThread::setParaFloat(const char* name, float value) {
-    std::lock_guard<plat::CriticalSection> g(fxLock_);
+    std::lock_guard<plat::CriticalSection> g(fxSetupLock_);
     if (!fxline_.loaded()) {
         SONLOG(LOG_ERROR, "Sonmod.dll CSoundProcessThread::setParaFloat m_PartFxline is not init.");
         return -1;
@@ -228,7 +230,7 @@ int CSoundProcessThread::setParaFloat(const char* name, float value) {
 }
 
 int CSoundProcessThread::setParaChar(const char* name, const char* value) {
-    std::lock_guard<plat::CriticalSection> g(fxLock_);
+    std::lock_guard<plat::CriticalSection> g(fxSetupLock_);
     if (!fxline_.loaded()) {
         SONLOG(LOG_ERROR, "Sonmod.dll CSoundProcessThread::setParaChar m_PartFxline is not init.");
         return -1;
@@ -240,7 +242,7 @@ int CSoundProcessThread::setParaChar(const char* name, const char* value) {
 }
 
 float CSoundProcessThread::getParaFloat(const char* name) {
-    std::lock_guard<plat::CriticalSection> g(fxLock_);
+    std::lock_guard<plat::CriticalSection> g(fxSetupLock_);
     if (!fxline_.loaded()) {
         SONLOG(LOG_ERROR, "Sonmod.dll CSoundProcessThread::getParaFloat m_PartFxline is not init.");
         return 0.0f;
@@ -253,7 +255,7 @@ float CSoundProcessThread::getParaFloat(const char* name) {
 
 int CSoundProcessThread::getParaChar(const char* name, char* out) {
     static_assert(kSoundParaTextBytes == kFxlineTextBytes, "one bound for parameter texts");
-    std::lock_guard<plat::CriticalSection> g(fxLock_);
+    std::lock_guard<plat::CriticalSection> g(fxSetupLock_);
     if (!fxline_.loaded()) {
         SONLOG(LOG_ERROR, "Sonmod.dll CSoundProcessThread::getParaChar m_PartFxline is not init.");
         return -1;

@@ -6,7 +6,9 @@
 // the player's shared memory.
 //
 // Thread contract: PostMsg from any thread; the effect operations from any
-// thread, each under the effects lock; everything else on the worker. The
+// thread: running and mixing under the effects lock (which the capture and
+// processing threads take), the parameter calls under the effects' setup lock
+// alone, loading and unloading under both; everything else on the worker. The
 // worker alone touches the frame buffers, the records, the play position,
 // the lyric timer and the shared-memory reader.
 #pragma once
@@ -68,7 +70,9 @@ public:
     bool IsInitialised() const { return initialised_.load(std::memory_order_acquire); }
     bool HasLyricTimer() const { return hasTimer_.load(std::memory_order_acquire); }
 
-    // The voice effects, each under the effects lock.
+    // The voice effects: running under the effects lock; the parameter calls
+    // under the setup lock only, so that a change (which may make an effect
+    // again) never holds up a block; loading under both.
     void RunEffects(void* block, int bytes);
     int InitFxline();
     // Unloads the effects when loaded, then loads them again.
@@ -135,6 +139,7 @@ private:
     std::atomic<bool> hasTimer_{false};
     float timerAccumulatorMs_ = 0.0f;
 
+    plat::CriticalSection fxSetupLock_;  // taken before fxLock_ where both are
     plat::CriticalSection fxLock_;
     CPartFxline fxline_;
 

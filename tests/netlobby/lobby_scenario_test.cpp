@@ -2,6 +2,7 @@
 // state and offline messages through the real wire client against the
 // loopback lobby: one authenticated, token-logged lobby for the suite.
 #include "Fixture.h"
+#include "Replies.h"
 #include "RecordingListener.h"
 
 #include "DataManage.h"
@@ -215,7 +216,8 @@ TEST_F(LobbyScenario, RoomListWithGroups) {
         EXPECT_NE(lobbyServer->received()[i].command, 91) << "no group request for an unchanged version";
 
     // The room list: one row per room, with its name and address.
-    RunSteps({{&CMngRequest::GetRoomListEx, View::Request, 0}, {&lobby::RecvRoomListEx, View::Net, 27}});
+    RunSteps({{&CMngRequest::GetRoomListEx, View::Request, 0},
+              {&OnKind<kReplyRoomListEx, lobby::RecvRoomListEx>, View::Net, 27}});
     ASSERT_TRUE(PumpUntil([] { return listener.Count("addRoomListItem") == 3; }));
     EXPECT_TRUE(listener.Has("addRoomListItem room:101"));
     EXPECT_TRUE(listener.Has("addRoomListItem room:103"));
@@ -271,8 +273,8 @@ TEST_F(LobbyScenario, FriendAddedAndRemoved) {
 
 TEST_F(LobbyScenario, BlackList) {
     data->blacks = {{kOther, 0, 0}, {kFriend, kLobbyId, 3}};
-    RunSteps(
-        {{&CMngRequest::GetBlackListWithoutUserInfo, View::Request, 0}, {&lobby::RecvBlackList, View::Net, 22}});
+    RunSteps({{&CMngRequest::GetBlackListWithoutUserInfo, View::Request, 0},
+              {&OnKind<kReplyLobbyBlackList, lobby::RecvBlackList>, View::Net, 22}});
     ASSERT_TRUE(PumpUntil([] { return CMngData::GetInstance().relationIds.size() == 2; })) << Tunnel();
     EXPECT_EQ(CMngData::GetInstance().relationIds, (std::vector<int32_t>{kOther, kFriend}));
     UserRecord u;

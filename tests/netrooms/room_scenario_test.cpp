@@ -8,6 +8,7 @@
 #include "DataManage.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
+#include "Replies.h"
 #include "LoopServer.h"
 #include "Messages.h"
 #include "MessagesRoomPlay.h"
@@ -685,14 +686,9 @@ TEST_F(RoomStay, EntryReleasesWaitingRoomEventsAndHandsOverTheAvServers) {
     startRoom();
     // A flower notice (sender, receiver, kind, number, left, per show, flag)
     // that arrives before the room login waits for it.
-    const int32_t flower[6] = {700002, 0, 3, 5, 9, 1};
-    std::vector<uint8_t> block(reinterpret_cast<const uint8_t*>(flower),
-                               reinterpret_cast<const uint8_t*>(flower) + sizeof flower);
-    block.push_back(0);
-    CParamManage p;
-    p.AttachFilled(block.data(), static_cast<uint32_t>(block.size()), static_cast<uint32_t>(block.size()));
+    const Block block = BlockOf<HandlerId::OnFlowerNotice>({wk::FlowerNotice{700002, 0, 3, 5, 9, 1, 0}});
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::OnFlowerNotice), View::Listener, &p);
+    CTransactionAdd::AddCallStep(t, GetHandler(HandlerId::OnFlowerNotice), View::Listener, block.params());
     CTransactionStore::GetInstance().Submit(t);
     settle();
     EXPECT_EQ(CTransactionStore::GetInstance().ParkedCount(), 1u);

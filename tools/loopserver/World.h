@@ -67,9 +67,9 @@ struct Place {
     std::map<int32_t, std::chrono::steady_clock::time_point> bans;
     std::vector<int32_t> present;  // in the order they came in
     std::vector<RoomMic> queue;
-    RoomMic singer;  // idx 0: the microphone is free
-    int32_t vj = 0;  // the host microphone's holder
-    int32_t vjInvited = 0, vjInviter = 0;  // asked onto the host microphone, and by whom
+    RoomMic singer;                           // idx 0: the microphone is free
+    int32_t vj = 0;                           // the host microphone's holder
+    int32_t vjInvited = 0, vjInviter = 0;     // asked onto the host microphone, and by whom
     std::map<int32_t, uint16_t> privateMics;  // holder -> kind
     std::vector<int32_t> invited;             // asked to join as members
     int32_t income = 0;                       // the owner's share of the gifts

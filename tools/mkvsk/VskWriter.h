@@ -12,9 +12,9 @@ namespace mkvsk {
 struct StreamSource {
     std::vector<int16_t> samples;  // when not empty, these: interleaved at the song's rate and channels
     std::string wavPath;           // else, when set, the file's samples
-    double toneHz = 440.0;   // otherwise a sine tone
-    double amplitude = 0.5;  // of the tone, full scale 1
-    std::string language;    // RFC 1766 tag, may be empty
+    double toneHz = 440.0;         // otherwise a sine tone
+    double amplitude = 0.5;        // of the tone, full scale 1
+    std::string language;          // RFC 1766 tag, may be empty
 };
 
 enum class Form { Asf, A, B };

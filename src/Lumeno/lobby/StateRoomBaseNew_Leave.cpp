@@ -1,8 +1,13 @@
-// Leaving a room, the part both rooms share: the lobby logged out by the
-// server, and the first part of the server's room logout.
+// Leaving a room, the part both rooms share: the system menu's leave (with
+// the kind's box), the lobby logged out by the server, and the first part of
+// the server's room logout.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "gui/GuiRootActions.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomMics.h"
 
 #include "store/GameInfo.h"
 #include "actions/TransCommon.h"
@@ -24,8 +29,8 @@ public:
             return;
         finish();
         if (root_)
-            root_->showMessageBox(rooms::ownerWindow(root_), text_.c_str(), "系统提示", rooms::kStyleError,
-                                  rooms::kBoxNotice, rooms::kBoxLast);
+            root_->showMessageBox(boxgui::ownerWindow(root_), text_.c_str(), "系统提示", kStyleError, kBoxNotice,
+                                  kBoxLast);
     }
 
 private:
@@ -38,8 +43,7 @@ private:
 void CStateRoomBaseNew::eventNetOnLogoutLobby(int, const char* message) {
     GAME_LOG(GAME_TAG, "enter CStateRoomBaseNew - eventNetOnLogoutLobby");
     const GameBox* b = box();
-    TransLogoutGame::addWithText(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)),
-                                 message ? message : "");
+    TransLogoutGame::addWithText(b ? b->net : nullptr, guiActions(boxgui::appGui(b)), message ? message : "");
 }
 
 void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text) {
@@ -49,12 +53,18 @@ void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text
             b->gui->beforeLogoutNotice(true);
         GAME_LOG(GAME_TAG, "CStateRoomHundredNew - eventNetOnLogoutRoom() 5");
         if (CTransactionMgr* manager = CTransactionMgr::instance())
-            manager->add(new CTransLogoutNotice(rooms::appGui(b), text));
+            manager->add(new CTransLogoutNotice(boxgui::appGui(b), text));
     }
     if (b && b->gameInfo) {
         b->gameInfo->singerMicOrder = Net::_tNetRoomPanelMicOrderInfo();
         b->gameInfo->hasSinger = false;
     }
+}
+
+void CStateRoomBaseNew::eventGuiSystemMenuOnLeave() {
+    if (IGuiApplication* root = boxgui::appGui(box()))
+        root->showMessageBox(boxgui::ownerWindow(root), "是否要离开当前房间？", "系统提示", kStyleQuestion,
+                             kind().leaveBox, kBoxLast);
 }
 
 void CStateRoomBaseNew::eventGuiSystemMenuOnExitGame() { logoutUpTo(TransLogoutGame::kQuit); }
@@ -89,6 +99,5 @@ void CStateRoomBaseNew::toLobbyAfterTheRoomLogout() {
 
 void CStateRoomBaseNew::logoutUpTo(int lastStep) {
     const GameBox* b = box();
-    TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
-                         lastStep);
+    TransLogoutGame::add(b ? b->net : nullptr, guiActions(boxgui::appGui(b)), TransLogoutGame::kRoom, lastStep);
 }

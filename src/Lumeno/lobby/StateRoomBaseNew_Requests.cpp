@@ -4,7 +4,8 @@
 // free-singing requests, and the MP3 conversion of my last recording.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/TextFormat.h"
+#include "lobby/RoomRecordings.h"
 #include "lobby/RoomPeople.h"
 
 #include "common/AppContext.h"
@@ -73,12 +74,12 @@ void CStateRoomBaseNew::eventGuiRoomControlOnSetInvisible(bool invisible) {
 
 void CStateRoomBaseNew::eventNetOnChangeUserHideInfo(int32_t answer) {
     rooms::roomPrompt(box(), answer == 0 ? std::string("隐身/显身 设置成功。")
-                                         : rooms::formatText(256, "隐身/显身 设置失败[%d]。", answer));
+                                         : formatText(256, "隐身/显身 设置失败[%d]。", answer));
 }
 
 void CStateRoomBaseNew::eventNetOnChangeUserDefaultHideInfo(int32_t answer) {
     rooms::roomPrompt(box(), answer == 0 ? std::string("进入房间默认隐身状态 设置成功。")
-                                         : rooms::formatText(256, "进入房间默认隐身状态 设置失败[%d]。", answer));
+                                         : formatText(256, "进入房间默认隐身状态 设置失败[%d]。", answer));
 }
 
 void CStateRoomBaseNew::eventGuiSongSelectOnRequestList(int32_t first, int16_t second, bool third) {
@@ -113,7 +114,7 @@ void CStateRoomBaseNew::eventGuiStageOnConvertRecording(const std::string& songN
     const CAppContext* app = CAppContext::existing();
     if (!b || !b->songReplay || !app || app->lastRecordingFile.empty())
         return;
-    const std::string folder = rooms::mediaFolder(&CFrameMedia::DirUserRecord);
+    const std::string folder = mediaFolder(&CFrameMedia::DirUserRecord);
     if (::access((folder + "/" + app->lastRecordingFile).c_str(), F_OK) != 0)
         return;
     const std::tm now = rooms::localClock()();
@@ -122,8 +123,8 @@ void CStateRoomBaseNew::eventGuiStageOnConvertRecording(const std::string& songN
     copyText(record.songName, rooms::fileNamePart(songName));
     copyText(record.singerName, rooms::fileNamePart(rooms::myPlayer(b).nickName));
     copyText(record.timeText,
-             rooms::formatText(sizeof record.timeText, "%02u-%02u-%02u", static_cast<unsigned>(now.tm_hour),
-                               static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec)));
+             formatText(sizeof record.timeText, "%02u-%02u-%02u", static_cast<unsigned>(now.tm_hour),
+                        static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec)));
     record.score = scoreTimesTen / 10;
     b->songReplay->convertToMp3(folder, record, app->lastRecordingFile);
 }

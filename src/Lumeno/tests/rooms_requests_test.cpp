@@ -106,7 +106,7 @@ TEST_F(SystemMenuTest, SongLibraryIsRefusedToGuests) {
     toLobby();
     data.me.roomRole = 1006;
     state()->eventGuiSystemMenuOnOpenSongLibrary();
-    data.me.roomRole = rooms::kNoRoomRole;
+    data.me.roomRole = rooms::kRoleNone;
     state()->eventGuiSystemMenuOnOpenSongLibrary();
     EXPECT_EQ(only(take(), {"chat.showPromptInfo ", "net.getSongInfoList", "update.", "songLibrary."}),
               Trace({"chat.showPromptInfo 游客不能打开歌库，请注册后重新进入游戏！", "update.requestUpdate 9",

@@ -3,6 +3,16 @@
 // value reads as 0, a text as empty), calls one request (a few walk a list)
 // and, when the wire client refuses to queue it, fails the transaction with a
 // result code. Replies are taken by the waiting steps pushed below.
+//
+// A network command of an area (Auth, Connect, Lobby, LobbyRooms, Room,
+// RoomManage) lives in the files of that area at every layer: its request in
+// Wirekit/RequestMembers.h and Wirekit/Requests<Area>.cpp, its reply's decoder
+// in Wirekit/Decoders<Area>.cpp with its slot in Wirekit/ResponseBase.h, its
+// step here (NETWEAVE_REQUEST_STEPS) and in Net/Requests<Area>.cpp, its reply
+// form, handler id and kind in Replies<Area>.h, the slot's intake in
+// Response<Area>.cpp (see ResponseIntake.h), its handler in
+// NetThings_<Area>.cpp, and the command's slot in INet.h with its body among
+// the commands of UI/.
 #pragma once
 
 #include "ThingsManage.h"

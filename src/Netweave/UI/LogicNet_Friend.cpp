@@ -4,6 +4,7 @@
 #include "GameApp.h"
 #include "INet.h"
 #include "NetThings_Lobby.h"
+#include "Replies.h"
 #include "Net/MngRequest.h"
 #include "ParamManage.h"
 #include "RoomObjects.h"
@@ -81,7 +82,7 @@ void AddFriend(int32_t userId) {
     block.i(userId).i(0);
     CTransactionAdd* t = Steps()
                              .call(&CMngRequest::AddFriend, View::Request, block)
-                             .wait(&lobby::RecvAddFriend, kReplyAddFriendRequest)
+                             .wait(&OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>, kReplyAddFriendRequest)
                              .call(&lobby::AddFriendAnswer, View::Listener, block)
                              .build(sizeof(kCheckState));
     if (!t)
@@ -97,21 +98,21 @@ void ReplyAddFriend(int32_t userId, int32_t answer) {
 
 void AddBlack(int32_t userId) {
     Run({{&CMngRequest::AddBlack, View::Request, 0},
-         {&lobby::ReplyCheck, View::Net, kReplyAddBlack},
+         {&OnKind<kReplyAddBlack, lobby::ReplyCheck>, View::Net, kReplyAddBlack},
          {&lobby::AddBlackAnswer, View::Listener, 0}},
         Ints({userId}), "添加黑名单");
 }
 
 void DeleteFriend(int32_t userId) {
     Run({{&CMngRequest::DelFriend, View::Request, 0},
-         {&lobby::FriendRemovalReplyCheck, View::Net, kReplyDelFriend},
+         {&OnKind<kReplyDelFriend, lobby::FriendRemovalReplyCheck>, View::Net, kReplyDelFriend},
          {&lobby::DeleteFriendAnswer, View::Listener, 0}},
         Ints({userId}), "删除好友");
 }
 
 void DeleteBlack(int32_t userId) {
     Run({{&CMngRequest::DelBlack, View::Request, 0},
-         {&lobby::ReplyCheck, View::Net, kReplyDelBlack},
+         {&OnKind<kReplyDelBlack, lobby::ReplyCheck>, View::Net, kReplyDelBlack},
          {&lobby::DeleteBlackAnswer, View::Listener, 0}},
         Ints({userId}), "删除黑名单");
 }
@@ -140,21 +141,22 @@ void GetPlayerInfo(int32_t userId) {
 
 void ChangeUserHideInfo(uint8_t hidden) {
     Run({{&CMngRequest::ChangeUserHideInfo, View::Request, 0},
-         {&lobby::RecvChangeHide, View::Net, kReplyChangeUserHideInfo},
+         {&OnKind<kReplyChangeUserHideInfo, lobby::RecvChangeHide>, View::Net, kReplyChangeUserHideInfo},
          {&HideOutcome, View::Listener, 0}},
         {hidden}, nullptr);
 }
 
 void ChangeUserDefaultHideInfo(uint8_t hidden) {
     Run({{&CMngRequest::ChangeUserDefaultHideInfo, View::Request, 0},
-         {&lobby::RecvChangeDefaultHide, View::Net, kReplyChangeUserDefaultHideInfo},
+         {&OnKind<kReplyChangeUserDefaultHideInfo, lobby::RecvChangeDefaultHide>, View::Net,
+          kReplyChangeUserDefaultHideInfo},
          {&DefaultHideOutcome, View::Listener, 0}},
         {hidden}, nullptr);
 }
 
 void GetOffLineMsg() {
     Run({{&CMngRequest::GetOffLineMsg, View::Request, 0},
-         {&lobby::RecvOffLineMsg, View::Net, kReplyOffLineMsg},
+         {&OnKind<kReplyOffLineMsg, lobby::RecvOffLineMsg>, View::Net, kReplyOffLineMsg},
          {&lobby::OffLineMsgReport, View::Listener, 0}},
         {}, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "LobbyCommon.h"
 #include "Net/MngRequest.h"
 #include "NetThings_Rest.h"
+#include "Replies.h"
 #include "Wirekit/RequestBase.h"
 #include "Wirekit/RequestTypes.h"
 
@@ -324,14 +325,15 @@ void OpenPrivateMic(CBaseTransaction& v, CParamManage* p) {
     Block whole = Whole(p);
     v.PopStep();
     v.PushCall(&rest::OpenAnswer, View::Listener, nullptr);
-    v.PushWait(&rest::OwnOpenReply, View::Net, kReplyOpenPrivateMic, nullptr, false);
+    v.PushWait(&OnKind<kReplyOpenPrivateMic, rest::OwnOpenReply>, View::Net, kReplyOpenPrivateMic, nullptr, false);
     v.PushCall(&OpenMicRequest, View::Request, whole.params());
 }
 
 void ClosePrivateMic(CBaseTransaction& v, CParamManage*) {
     v.PopStep();
     v.PushCall(&rest::CloseAnswer, View::Listener, nullptr);
-    v.PushWait(&rest::OwnCloseReply, View::Net, kReplyClosePrivateMic, nullptr, false);
+    v.PushWait(&OnKind<kReplyClosePrivateMic, rest::OwnCloseReply>, View::Net, kReplyClosePrivateMic, nullptr,
+               false);
     v.PushCall(&CloseMicRequest, View::Request, nullptr);
 }
 
@@ -355,7 +357,7 @@ void Gift(StepHandler ui, int32_t first, int32_t second, int32_t third) {
     b.i(first).i(second).i(third);
     Go(Steps()
            .call(ui, View::UI, b)
-           .wait(&rest::SendGiftReply, View::Net, kReplySendFlower, b)
+           .wait(&OnKind<kReplySendFlower, rest::SendGiftReply>, View::Net, kReplySendFlower, b)
            .call(&rest::SendGiftAnswer, View::Listener, b)
            .build());
 }
@@ -424,7 +426,7 @@ void GetGiftSend() {
     else
         Go(Steps()
                .call(&CMngRequest::GetGiftSend, View::Request)
-               .wait(&rest::GiftSendStore, View::Net, kReplyGiftSend)
+               .wait(&OnKind<kReplyGiftSend, rest::GiftSendStore>, View::Net, kReplyGiftSend)
                .call(&uistep::ReportGiftSend, View::UI)
                .build());
 }
@@ -435,7 +437,7 @@ void GetGiftRecv() {
     else
         Go(Steps()
                .call(&CMngRequest::GetGiftRecv, View::Request)
-               .wait(&rest::GiftRecvStore, View::Net, kReplyGiftRecv)
+               .wait(&OnKind<kReplyGiftRecv, rest::GiftRecvStore>, View::Net, kReplyGiftRecv)
                .call(&uistep::ReportGiftRecv, View::UI)
                .build());
 }
@@ -461,7 +463,7 @@ void LookonPrivateVjMic(int32_t userId) {
     b.i(userId);
     Go(Steps()
            .call(&WatchRequest, View::Request, b)
-           .wait(&rest::WatchReply, View::Net, kReplyWatchPrivateMic, b)
+           .wait(&OnKind<kReplyWatchPrivateMic, rest::WatchReply>, View::Net, kReplyWatchPrivateMic, b)
            .call(&rest::LookonAnswer, View::Listener, b)
            .build());
 }
@@ -485,7 +487,7 @@ void InviteToPrivateVjMic(const std::vector<int32_t>& userIds) {
         b.i(id);
     Go(Steps()
            .call(&InviteRequest, View::Request, b)
-           .wait(&rest::InviteReply, View::Net, kReplyInviteWatchPrivateMic)
+           .wait(&OnKind<kReplyInviteWatchPrivateMic, rest::InviteReply>, View::Net, kReplyInviteWatchPrivateMic)
            .call(&rest::InviteAnswer, View::Listener)
            .build());
 }
@@ -496,7 +498,8 @@ void ReplyInviteToPrivateVjMic(int32_t userId, int32_t answer) {
     owner.i(userId);
     Go(Steps()
            .call(&InviteAnswerRequest, View::Request, b)
-           .wait(&rest::InviteAnswerReply, View::Net, kReplyResponseInviteWatchPrivateMic, owner)
+           .wait(&OnKind<kReplyResponseInviteWatchPrivateMic, rest::InviteAnswerReply>, View::Net,
+                 kReplyResponseInviteWatchPrivateMic, owner)
            .call(&rest::LookonAnswer, View::Listener, owner)
            .build());
 }
@@ -548,9 +551,9 @@ void ChangeNickname(int32_t value, const std::string& nickName) {
 void ShowRoomIncome() {
     Go(Steps()
            .call(&CMngRequest::ShowRoomGetIncome, View::Request)
-           .wait(&rest::IncomeLogStore, View::Net, kReplyShowRoomGetIncome)
+           .wait(&OnKind<kReplyShowRoomGetIncome, rest::IncomeLogStore>, View::Net, kReplyShowRoomGetIncome)
            .call(&CMngRequest::ShowRoomIncome, View::Request)
-           .wait(&rest::IncomeStore, View::Net, kReplyShowRoomIncome)
+           .wait(&OnKind<kReplyShowRoomIncome, rest::IncomeStore>, View::Net, kReplyShowRoomIncome)
            .call(&rest::IncomeAnswer, View::Listener)
            .build(),
        "室主查询收益");
@@ -559,7 +562,7 @@ void ShowRoomIncome() {
 void GetRoomIncome() {
     Go(Steps()
            .call(&CMngRequest::GetRoomIncome, View::Request)
-           .wait(&rest::CollectReply, View::Net, kReplyRoomIncome)
+           .wait(&OnKind<kReplyRoomIncome, rest::CollectReply>, View::Net, kReplyRoomIncome)
            .call(&rest::CollectAnswer, View::Listener)
            .build(),
        "室主获取收益");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "INet.h"
+#include "ReplyNames.h"
 #include "ThingsManage.h"
 
 #include <cstdint>
@@ -37,9 +38,8 @@ struct LobbyFlowSteps {
     StepHandler blackItem = nullptr;        // listener view: one black-list entry with its record
     StepHandler roomListCleanup = nullptr;  // listener view: snapshot block of the reconnect
     StepHandler roomLogoutEnd = nullptr;    // listener view: the room-exit report, block {i32 code}
-    // Applies one user-information reply (kind 18) to the store; the reader
-    // stands behind the result and the user id.
-    void (*applyUserInfo)(CBaseTransaction& v, CParamManage* reply, int result, int32_t userId) = nullptr;
+    // Applies one user-information reply (kind 18) to the store.
+    void (*applyUserInfo)(CBaseTransaction& v, const reply::UserInfo& reply) = nullptr;
 };
 LobbyFlowSteps& GetLobbyFlowSteps();
 
@@ -57,7 +57,8 @@ void PushLobbyConnect(CBaseTransaction& v, CParamManage* p);
 void PushLobbyLogin(CBaseTransaction& v, CParamManage* p);
 void PushLobbyData(CBaseTransaction& v, CParamManage* p);
 void OnLogoutLobbyEnd(CBaseTransaction& v, CParamManage* p);
-void OnRoomPublicChat(CBaseTransaction& v, CParamManage* p);
+void OnRoomPublicChat(CBaseTransaction& v, CParamManage* p);  // listener: the room chat line's form
+void RoomPublicChat(CBaseTransaction& v, const reply::RoomChat& r);
 void OnSystemSpeak(CBaseTransaction& v, CParamManage* p);         // listener: byte kind, text
 void ForwardAddFriendStep(CBaseTransaction& v, CParamManage* p);  // listener: i32 requester
 void TokenReport(CBaseTransaction& v, CParamManage* p);
@@ -72,10 +73,5 @@ void CheckFriendList(CBaseTransaction& v, CParamManage* p);
 void CheckBlackList(CBaseTransaction& v, CParamManage* p);
 void CheckOneUser(CBaseTransaction& v, CParamManage* p);
 void OnUserInfoReply(CBaseTransaction& v, CParamManage* p);
-
-// Texts taken from fixed offsets of incoming content: the NUL-terminated
-// text of at most `field` bytes at `offset`, empty when the content is
-// shorter than the offset.
-std::string FieldText(const char* content, size_t size, size_t offset, size_t field);
 
 }  // namespace ac

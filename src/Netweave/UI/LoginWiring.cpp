@@ -4,6 +4,7 @@
 // present step of a newcomer-task gift from here.
 #include "NetThings_Lobby.h"
 #include "NetThings_Rest.h"
+#include "Replies.h"
 #include "UI/LoginFlow.h"
 
 namespace ac {
@@ -27,7 +28,7 @@ bool Wire() {
     l.checkOneUser = &CheckOneUser;
     l.systemSpeak = &OnSystemSpeak;
     l.forwardAddFriend = &ForwardAddFriendStep;
-    l.goodsReceived = &rest::PresentReceived;
+    l.goodsReceived = &ReplyStep<HandlerId::OnPackReceived, rest::PresentReceived>;
     lobby::SetLobbySteps(l);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "DebugOut.h"
 #include "GameApp.h"
 #include "HandlerTable.h"
+#include "Replies.h"
 #include "MngStr.h"
 #include "Net/MngRequest.h"
 #include "NetThings_Lobby.h"
@@ -117,19 +118,20 @@ void loginRoomStep(CBaseTransaction&, CParamManage* p) {
     Block b;
     b.i(room).str(pwd);
     Steps s;
-    s.call(&CMngRequest::RefreshRoomInfo, View::Request, a).wait(&room::RoomRecordReply, kReplyRoomInfo, a);
+    s.call(&CMngRequest::RefreshRoomInfo, View::Request, a)
+        .wait(&OnKind<kReplyRoomInfo, room::RoomRecordReply>, kReplyRoomInfo, a);
     if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
         s.call(h, View::Listener, a);
     s.call(&CMngRequest::ConnectRoom, View::Request)
         .wait(GetHandler(HandlerId::OnConnectRoom), kReplyRoomConnect)
         .call(&CMngRequest::CheckRoomConnect, View::Request)
         .call(&CMngRequest::EnterRoom, View::Request, b)
-        .wait(&room::EnterRoomReply, kReplyEnterRoom, a)
+        .wait(&OnKind<kReplyEnterRoom, room::EnterRoomReply>, kReplyEnterRoom, a)
         .call(&loginRoomAgain, View::UI, b)
         .call(&CMngRequest::GetRoomPanelInfo, View::Request, a)
-        .wait(&room::PanelInfoReply, kReplyRoomPanelInfo)
+        .wait(&OnKind<kReplyRoomPanelInfo, room::PanelInfoReply>, kReplyRoomPanelInfo)
         .call(&CMngRequest::GetRoomAllInfomation, View::Request, a)
-        .wait(&room::RecvRoomAllInfo, kReplyRoomAllInfo, a)
+        .wait(&OnKind<kReplyRoomAllInfo, room::RecvRoomAllInfo>, kReplyRoomAllInfo, a)
         .call(&room::RetryRoomAllInfo, View::Request, a);
     s.addTo(t);
     submit(t, "登录房间", 60);
@@ -152,7 +154,8 @@ void logoutRoomStep(CBaseTransaction& v, CParamManage*) {
     if (GetRequestInstance().LeaveRoom() == 0) {
         CTransactionAdd::AddCallStep(t, &CMngRequest::DisConnectRoom, View::Request, nullptr);
         if (t->result == 0)
-            CTransactionAdd::AddWaitStep(t, &room::OwnLeaveWait, View::Net, kReplyRoomPlayerLeave, nullptr, 1);
+            CTransactionAdd::AddWaitStep(t, &OnKind<kReplyRoomPlayerLeave, room::OwnLeaveWait>, View::Net,
+                                         kReplyRoomPlayerLeave, nullptr, 1);
         submit(t, "离开房间", 60);
         return;
     }
@@ -262,7 +265,8 @@ void panelAnswer(CBaseTransaction& v, CParamManage* p) {
             next.i(retries + 1);
             a.i(D().roomId);
             v.PushCall(&panelAnswer, View::Listener, next.params());
-            v.PushWait(&room::PanelInfoReply, View::Net, kReplyRoomPanelInfo, nullptr, false);
+            v.PushWait(&OnKind<kReplyRoomPanelInfo, room::PanelInfoReply>, View::Net, kReplyRoomPanelInfo, nullptr,
+                       false);
             v.PushCall(&CMngRequest::GetRoomPanelInfo, View::Request, a.params());
             v.SetTimeOut(kPanelRetrySeconds, 1);
             return;
@@ -364,7 +368,7 @@ void StatisticsRoomMember() { runOneStep(&statisticsStep, View::Listener, nullpt
 void GetRoomPanelInfo() {
     Steps s;
     s.call(&CMngRequest::GetRoomPanelInfo, View::Request)
-        .wait(&room::PanelInfoReply, kReplyRoomPanelInfo)
+        .wait(&OnKind<kReplyRoomPanelInfo, room::PanelInfoReply>, kReplyRoomPanelInfo)
         .call(&panelAnswer, View::Listener);
     submit(s.build(), "获取房间设置信息", 30);
 }
@@ -410,7 +414,7 @@ void SetRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
     Steps s;
     s.call(&CMngRequest::SetRoomPower, View::Request, b);
     if (role >= 1001 && role <= 1005)
-        s.wait(&room::ReplyCheckCodeSkip, kReplyRoomMember);
+        s.wait(&OnKind<kReplyRoomMember, room::ReplyCheckCodeSkip>, kReplyRoomMember);
     else if (role != 1000 && role != 1007 && role != 1008) {
         // A role the server has no request for is refused at once.
         t->result = 124;
@@ -427,19 +431,20 @@ void KickoutRoom(int32_t userId) {
 }
 
 void KickPlayerByMac(int32_t userId) {
-    checked(&CMngRequest::KickUserByMac, &room::ReplyCheckIdCode, 90,
+    checked(&CMngRequest::KickUserByMac, &OnKind<kReplyKickUserByMac, room::ReplyCheckIdCode>, kReplyKickUserByMac,
             &idAnswer<&Net::INetListener::onKickPlayerByMac>, userId, "封mac");
 }
 void KickPlayerByIp(int32_t userId) {
-    checked(&CMngRequest::KickUserByIp, &room::ReplyCheckIdCode, 91,
+    checked(&CMngRequest::KickUserByIp, &OnKind<kReplyKickUserByIp, room::ReplyCheckIdCode>, kReplyKickUserByIp,
             &idAnswer<&Net::INetListener::onKickPlayerByIp>, userId, "封ip");
 }
 void KickPlayerByIpByRoomMaster(int32_t userId) {
-    checked(&CMngRequest::ForbidUserIp, &room::ReplyCheckIdCode, 100,
+    checked(&CMngRequest::ForbidUserIp, &OnKind<kReplyForbidUserIp, room::ReplyCheckIdCode>, kReplyForbidUserIp,
             &idAnswer<&Net::INetListener::onKickPlayerByIpByRoomMaster>, userId, " 室主专用封ip");
 }
 void InviteJoinRoom(int32_t userId) {
-    checked(&CMngRequest::InviteJoinRoom, &room::ReplyCheckIdFlagCode, 87, &inviteAnswer, userId, "邀请入会");
+    checked(&CMngRequest::InviteJoinRoom, &OnKind<kReplyInviteJoinRoom, room::ReplyCheckIdFlagCode>,
+            kReplyInviteJoinRoom, &inviteAnswer, userId, "邀请入会");
 }
 
 void ReplyInviteJoinRoom(int32_t answer) {
@@ -468,7 +473,7 @@ void CrownKickout(int32_t userId) {
     // The own block receives the two counts of the reply.
     Steps s;
     s.call(&CMngRequest::CrownKickoutSomeOne, View::Request, b)
-        .wait(&CrownKickoutReplyStep, kReplyCrownKickout, b)
+        .wait(&OnKind<kReplyCrownKickout, CrownKickoutReplyStep>, kReplyCrownKickout, b)
         .call(&lobby::CrownKickoutAnswer, View::Listener, b);
     // A kick-out the server never answers is answered by the time-out.
     submit(s.build(8), "皇冠踢人", 30);

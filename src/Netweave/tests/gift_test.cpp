@@ -2,6 +2,7 @@
 // banners without a server: refused requests must still be answered, and the
 // handlers' rules are fed their parameter blocks directly.
 #include "Fixture.h"
+#include "Replies.h"
 #include "RecordingListener.h"
 
 #include "DataManage.h"
@@ -183,17 +184,17 @@ TEST_F(GiftTest, IncomeRowsAreClampedToTheStoresFive) {
         std::snprintf(row.date, sizeof(row.date), "2026-01-0%d", k + 1);
         reply.raw(&row, sizeof(row));
     }
-    Run(&rest::IncomeLogStore, View::Net, reply.v);
+    Run(&OnKind<kReplyShowRoomGetIncome, rest::IncomeLogStore>, View::Net, reply.v);
     CMngData& d = CMngData::GetInstance();
     EXPECT_EQ(d.incomeRowCount, 5);
     EXPECT_EQ(d.incomeRows[4].amount, 104);
     EXPECT_STREQ(d.incomeRows[4].date, "2026-01-05");
-    Run(&rest::IncomeStore, View::Net, Bytes().i(650).v);
+    Run(&OnKind<kReplyShowRoomIncome, rest::IncomeStore>, View::Net, Bytes().i(650).v);
     Run(&rest::IncomeAnswer, View::Listener, {});
     EXPECT_EQ(listener.Lines().back(), "_onReceiveRoomShareLog 0  [5] 650");
 
     // A reply with fewer rows leaves none of the old ones behind.
-    Run(&rest::IncomeLogStore, View::Net, Bytes().i(0).v);
+    Run(&OnKind<kReplyShowRoomGetIncome, rest::IncomeLogStore>, View::Net, Bytes().i(0).v);
     EXPECT_EQ(d.incomeRowCount, 0);
     EXPECT_EQ(d.incomeRows[0].amount, 0);
 }
@@ -277,7 +278,7 @@ TEST_F(GiftTest, AGiftListHeldCompleteIsReportedWithoutARequest) {
 
     // A flower to me is added to the loaded table; one from me to the
     // not yet fetched sent list is not.
-    Run(&rest::GiftRecvStore, View::Net, Bytes().i(0).v);
+    Run(&OnKind<kReplyGiftRecv, rest::GiftRecvStore>, View::Net, Bytes().i(0).v);
     d.AddGiftRecvCount(52, 3, 2);
     EXPECT_EQ((d.giftRecv[{52, 3}]), 6);
     EXPECT_EQ(d.giftSendLoaded, 0);

@@ -3,6 +3,7 @@
 // black-list removal outcomes and the bag pages, driven through transactions
 // and reply items as the response intake queues them.
 #include "Fixture.h"
+#include "Replies.h"
 #include "RecordingListener.h"
 
 #include "DataManage.h"
@@ -97,11 +98,11 @@ TEST(RefreshGeneration, WrapsToZeroAfterItsTenThousandthRaise) {
 
 TEST_F(LobbyHandlers, FailedSimpleInformationKeepsTheGeneration) {
     lobby::ResetRefreshGeneration();
-    Wait(28, &lobby::RecvRoomSimpleInfo, {}, &seeResult, {});
+    Wait(28, &OnKind<kReplyRoomSimpleInfo, lobby::RecvRoomSimpleInfo>, {}, &seeResult, {});
     Reply(28, {2001});
     EXPECT_EQ(g_seenResult, 2001);
     EXPECT_EQ(lobby::RefreshGeneration(), 0);
-    Wait(28, &lobby::RecvRoomSimpleInfo, {}, &seeResult, {});
+    Wait(28, &OnKind<kReplyRoomSimpleInfo, lobby::RecvRoomSimpleInfo>, {}, &seeResult, {});
     Reply(28, {0, 2, 0});  // mode 2, no rooms
     EXPECT_EQ(g_seenResult, 0);
     EXPECT_EQ(lobby::RefreshGeneration(), 1);
@@ -116,12 +117,13 @@ TEST_F(LobbyHandlers, ReplyChecksMatchTheirOwnIdAndKeepTheFailure) {
         bool stillWaiting;
         int32_t result;
     } table[] = {
-        {39, &lobby::ReplyCheck, 5, 5, 0, false, 0},        // black-list add, success
-        {39, &lobby::ReplyCheck, 5, 6, 2026, true, -1},     // another user's reply: keeps waiting
-        {41, &lobby::ReplyCheck, 5, 5, 2027, false, 2027},  // black-list removal refused
-        {48, &lobby::ReplyCheck, 77, 77, 5, false, 5},      // bag item removal failed
-        {49, &lobby::ReplyCheck, 77, 78, 0, true, -1},      // another item
-        {40, &lobby::FriendRemovalReplyCheck, 9, 9, 2021, false, 2021},
+        {39, &OnKind<kReplyAddBlack, lobby::ReplyCheck>, 5, 5, 0, false, 0},  // black-list add, success
+        {39, &OnKind<kReplyAddBlack, lobby::ReplyCheck>, 5, 6, 2026, true,
+         -1},  // another user's reply: keeps waiting
+        {41, &OnKind<kReplyAddBlack, lobby::ReplyCheck>, 5, 5, 2027, false, 2027},  // black-list removal refused
+        {48, &OnKind<kReplyAddBlack, lobby::ReplyCheck>, 77, 77, 5, false, 5},      // bag item removal failed
+        {49, &OnKind<kReplyAddBlack, lobby::ReplyCheck>, 77, 78, 0, true, -1},      // another item
+        {40, &OnKind<kReplyDelFriend, lobby::FriendRemovalReplyCheck>, 9, 9, 2021, false, 2021},
     };
     for (const auto& row : table) {
         nwtest::ResetPlugin();
@@ -137,7 +139,7 @@ TEST_F(LobbyHandlers, ReplyChecksMatchTheirOwnIdAndKeepTheFailure) {
 
 TEST_F(LobbyHandlers, FailedFriendRemovalNamesTheUser) {
     CMngStr::GetInstance().targetId = 0;
-    Wait(40, &lobby::FriendRemovalReplyCheck, {800009}, &seeResult, {});
+    Wait(40, &OnKind<kReplyDelFriend, lobby::FriendRemovalReplyCheck>, {800009}, &seeResult, {});
     Reply(40, {2021, 800009});
     EXPECT_EQ(g_seenResult, 2021);
     EXPECT_EQ(CMngStr::GetInstance().targetId, 800009);
@@ -154,21 +156,21 @@ TEST_F(LobbyHandlers, AddFriendRefusalsAreFailures) {
         // With the command waiting.
         listener.calls.clear();
         CMngData::GetInstance().SetUser(u);
-        Wait(37, &lobby::RecvAddFriend, {}, &lobby::AddFriendAnswer, {user, 0});
-        Reply(37, {code, user}, &lobby::RecvAddFriend);
+        Wait(37, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>, {}, &lobby::AddFriendAnswer, {user, 0});
+        Reply(37, {code, user}, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>);
         ASSERT_EQ(listener.Count("onResponseAddFriend"), 1u) << code;
         EXPECT_EQ(listener.calls[0].args[0], "1") << code;
         EXPECT_EQ(listener.Count("addFriendListItem"), 0u);
         // Without a command: its own answer reports the failure too.
         listener.calls.clear();
-        Reply(37, {code, user}, &lobby::RecvAddFriend);
+        Reply(37, {code, user}, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>);
         ASSERT_EQ(listener.Count("onResponseAddFriend"), 1u) << code;
         EXPECT_EQ(listener.calls[0].args[0], "1") << code;
         EXPECT_EQ(listener.calls[0].args[3], "2") << code;
     }
     // An acceptance without a command adds the row and makes him a friend.
     listener.calls.clear();
-    Reply(37, {0, user}, &lobby::RecvAddFriend);
+    Reply(37, {0, user}, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>);
     // The acceptance cleared his location: the answer asks for it first.
     UserRecord held;
     ASSERT_TRUE(CMngData::GetInstance().GetUser(held, user));
@@ -194,7 +196,7 @@ TEST_F(LobbyHandlers, BlackListRemovalOutcomes) {
         u.dataState = 2;
         u.relation = kRelBlack;
         CMngData::GetInstance().SetUser(u);
-        Wait(41, &lobby::ReplyCheck, {user}, &lobby::DeleteBlackAnswer, {user});
+        Wait(41, &OnKind<kReplyAddBlack, lobby::ReplyCheck>, {user}, &lobby::DeleteBlackAnswer, {user});
         if (row.result == 9999) {
             // A time-out: the transaction fails with 9999 and answers.
             CTransactionStore& store = CTransactionStore::GetInstance();
@@ -219,27 +221,20 @@ TEST_F(LobbyHandlers, BlackListRemovalOutcomes) {
     }
 }
 
-void applyUser(CBaseTransaction& v, CParamManage* p) { lobby::ApplyUserInfoUpdate(v, p, 0, 800020); }
+void applyUser(CBaseTransaction& v, CParamManage* p) { lobby::ApplyUserInfoUpdate(v, reply::UserInfo::read(p)); }
 
 TEST_F(LobbyHandlers, UserInformationIsMergedAndAWaitingUserRefreshed) {
     wk::UserRecord wire{};
     wire.idx = 800020;
     std::memcpy(wire.nick, "Merged", 6);
     wire.wealthlevel = 6;
-    std::vector<uint8_t> block(reinterpret_cast<uint8_t*>(&wire),
-                               reinterpret_cast<uint8_t*>(&wire) + sizeof(wire));
-    const int32_t count = 2;
     const uint16_t parts[2] = {11, 12};
-    block.insert(block.end(), reinterpret_cast<const uint8_t*>(&count),
-                 reinterpret_cast<const uint8_t*>(&count) + 4);
-    block.insert(block.end(), reinterpret_cast<const uint8_t*>(parts),
-                 reinterpret_cast<const uint8_t*>(parts) + 4);
+    ac::Block block;
+    reply::UserInfo{0, 800020, wire, {2, parts}}.write(block);
     CMngData& d = CMngData::GetInstance();
     d.pendingChecks.insert(800020);
-    CParamManage p;
-    p.AttachFilled(block.data(), static_cast<uint32_t>(block.size()), static_cast<uint32_t>(block.size()));
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    CTransactionAdd::AddCallStep(t, &applyUser, View::Data, &p);
+    CTransactionAdd::AddCallStep(t, &applyUser, View::Data, block.params());
     CTransactionStore::GetInstance().Submit(t);
     nwtest::Pump();
     UserRecord u;

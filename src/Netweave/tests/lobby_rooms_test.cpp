@@ -1,6 +1,7 @@
 // Rooms of the lobby list, newcomer tasks and songs: the store and the rows
 // the main program sees after each reply.
 #include "Fixture.h"
+#include "Replies.h"
 #include "RecordingListener.h"
 
 #include "DataManage.h"
@@ -20,18 +21,18 @@ using namespace ac;
 
 namespace {
 
-// A block written field by field.
-class Block {
+// A parameter block written field by field.
+class Fields {
 public:
-    Block& i(int32_t v) { return raw(&v, 4); }
-    Block& s(int16_t v) { return raw(&v, 2); }
-    Block& b(uint8_t v) { return raw(&v, 1); }
-    Block& raw(const void* p, size_t n) {
+    Fields& i(int32_t v) { return raw(&v, 4); }
+    Fields& s(int16_t v) { return raw(&v, 2); }
+    Fields& b(uint8_t v) { return raw(&v, 1); }
+    Fields& raw(const void* p, size_t n) {
         const uint8_t* c = static_cast<const uint8_t*>(p);
         bytes_.insert(bytes_.end(), c, c + n);
         return *this;
     }
-    Block& text(const std::string& t) {
+    Fields& text(const std::string& t) {
         i(static_cast<int32_t>(t.size() + 1));
         return raw(t.c_str(), t.size() + 1);
     }
@@ -46,7 +47,7 @@ private:
 };
 
 // One call step with the block, run now.
-void Call(StepHandler h, View v, Block* b = nullptr) {
+void Call(StepHandler h, View v, Fields* b = nullptr) {
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
     CTransactionAdd::AddCallStep(t, h, v, b ? b->params() : nullptr);
     CTransactionStore::GetInstance().Submit(t);
@@ -91,16 +92,16 @@ TEST_F(LobbyRooms, ModeTwoSimpleInformationRemovesTemporaryRoomsItNoLongerLists)
         uint8_t a, b, c;
     };
     // Mode 99 lists nothing and removes nothing.
-    Block none;
+    Fields none;
     none.i(0).i(99).i(0);
-    Call(&lobby::RecvRoomSimpleInfo, View::Net, &none);
+    Call(&OnKind<kReplyRoomSimpleInfo, lobby::RecvRoomSimpleInfo>, View::Net, &none);
     RoomRecord r;
     EXPECT_TRUE(d.GetRoom(r, 501) && d.GetRoom(r, 502));
     // Mode 2 lists 501 only: 502 goes, and its row with kind 2.
-    Block two;
+    Fields two;
     const Ex listed{501, 7, 0, 0};
     two.i(0).i(2).i(1).raw(&listed, sizeof(listed));
-    Call(&lobby::RecvRoomSimpleInfo, View::Net, &two);
+    Call(&OnKind<kReplyRoomSimpleInfo, lobby::RecvRoomSimpleInfo>, View::Net, &two);
     EXPECT_TRUE(d.GetRoom(r, 501));
     EXPECT_EQ(r.counters[0], 7);
     EXPECT_FALSE(d.GetRoom(r, 502));
@@ -109,9 +110,9 @@ TEST_F(LobbyRooms, ModeTwoSimpleInformationRemovesTemporaryRoomsItNoLongerLists)
 }
 
 TEST_F(LobbyRooms, LogeOfAnUnknownRoomCreatesItAndUpdatesItsRow) {
-    Block b;
+    Fields b;
     b.i(504).text("a new loge");
-    Call(&lobby::RecvRoomLoge, View::Net, &b);
+    Call(&ReplyStep<HandlerId::OnUserLogeNotice, lobby::RecvRoomLoge>, View::Net, &b);
     RoomRecord r;
     ASSERT_TRUE(CMngData::GetInstance().GetRoom(r, 504));
     EXPECT_STREQ(r.logo, "a new loge");
@@ -167,9 +168,9 @@ TEST_F(LobbyRooms, FullInformationMovesTheOwnersRoomTexts) {
     std::memcpy(info.name, "Stage", 5);
     std::memcpy(info.ip, "10.0.0.9", 8);
     info.port = 9100;
-    Block b;
+    Fields b;
     b.i(0).raw(&info, sizeof(info));
-    Call(&lobby::RecvRoomInfo, View::Net, &b);
+    Call(&OnKind<kReplyRoomInfo, lobby::RecvRoomInfo>, View::Net, &b);
     UserRecord a, o;
     ASSERT_TRUE(d.GetUser(a, 810001) && d.GetUser(o, 810002));
     EXPECT_STREQ(a.data.roleRoomText, "");
@@ -208,9 +209,9 @@ TEST_F(LobbyRooms, NewcomerTaskSteps) {
     me.extraBlock[1] = 20;
     d.SetUser(me);
     d.newUserTaskStep = 2;
-    Block reply;
+    Fields reply;
     reply.i(0).i(0).i(0).i(0).i(0);
-    Call(&lobby::RecvTaskStep, View::Net, &reply);
+    Call(&OnKind<kReplyTaskStep, lobby::RecvTaskStep>, View::Net, &reply);
     listener.calls.clear();
     Call(&lobby::TaskStepAnswer, View::Listener);
     ASSERT_EQ(listener.calls.size(), 1u);
@@ -229,21 +230,21 @@ TEST_F(LobbyRooms, NoticesAboutMeAndOthers) {
     me.data.userByte = 9;
     d.SetUser(me);
     // A level-up notice about myself changes nothing and refreshes nothing.
-    Block up;
+    Fields up;
     up.i(700001).b(10);
-    Call(&lobby::LevelUp, View::Net, &up);
+    Call(&ReplyStep<HandlerId::OnLevelUp, lobby::LevelUp>, View::Net, &up);
     UserRecord held;
     ASSERT_TRUE(d.GetUser(held, 700001));
     EXPECT_EQ(held.data.userByte, 9);
     EXPECT_TRUE(listener.calls.empty());
     // A seal notice for user 0 is mine.
     d.mySealId = -1;
-    Block seal;
+    Fields seal;
     seal.i(0).i(42);
-    Call(&lobby::SealNotice, View::Net, &seal);
+    Call(&ReplyStep<HandlerId::OnGetUserSeel, lobby::SealNotice>, View::Net, &seal);
     EXPECT_EQ(d.mySealId, 42);
     // A gift ranking of three entries: the count twice, the text, three items.
-    Block rank;
+    Fields rank;
     rank.text("room 7").i(3);
     for (int i = 0; i < 3; ++i) {
         wk::GiftTopEntry e{};
@@ -253,7 +254,7 @@ TEST_F(LobbyRooms, NoticesAboutMeAndOthers) {
         e.value = 10 * i;
         rank.raw(&e, sizeof(e));
     }
-    Call(&lobby::GiftRanking, View::Listener, &rank);
+    Call(&ReplyStep<HandlerId::OnGetGiftTopList, lobby::GiftRanking>, View::Listener, &rank);
     EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"_onReceiveRankingListGiftInfo 3 3 room 7 [3]"}));
 }
 
@@ -278,7 +279,7 @@ TEST_F(LobbyRooms, BuySummaryAddsThePiecesOfEachGoods) {
         int32_t goods, pieces;
         uint8_t rest[28];
     };
-    Block p;
+    Fields p;
     p.i(3);
     for (const Entry& e : {Entry{101, 2, {}}, Entry{101, 1, {}}, Entry{102, 2, {}}})
         p.raw(&e, sizeof(e));
@@ -300,11 +301,11 @@ TEST_F(LobbyRooms, SongListInTwoRepliesReportsOnce) {
     d.songs.clear();
     CTransactionStore::GetInstance().lobbyUp = true;
     CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
-    CTransactionAdd::AddWaitStep(t, &lobby::RecvSongList, View::Net, 63, nullptr, 0);
+    CTransactionAdd::AddWaitStep(t, &OnKind<kReplySongInfoList, lobby::RecvSongList>, View::Net, 63, nullptr, 0);
     CTransactionStore::GetInstance().Submit(t);
     nwtest::Pump();
     for (int reply = 0; reply < 2; ++reply) {
-        Block b;
+        Fields b;
         b.s(120).i(60);
         for (int i = 0; i < 60; ++i) {
             wk::SongInfoList s{};
@@ -324,8 +325,8 @@ TEST_F(LobbyRooms, SongListInTwoRepliesReportsOnce) {
 // The gift of a finished newcomer task reaches the main program as a present
 // from the system (sender 10000, bought for three days).
 TEST_F(LobbyRooms, NewcomerTaskGiftArrivesAsAPresent) {
-    Block reply;
+    Fields reply;
     reply.i(0).i(3005).i(77).text("welcome");
-    Call(&lobby::RecvTaskGift, View::Net, &reply);
+    Call(&OnKind<kReplyTaskGift, lobby::RecvTaskGift>, View::Net, &reply);
     EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"_onPresentGoods2 10000 [1]"}));
 }

@@ -202,7 +202,7 @@ TEST_F(ResponseIntake, AddressBlocksAndTheRoomInformation) {
     info.userCount = 2;
     info.users = users;
     info.vjIdx = 77;
-    info.current = nullptr;  // no sixth field
+    info.current = nullptr;  // no current microphone
     info.managerCount = 1;
     info.managers = managers;
     info.text = "config";
@@ -217,8 +217,10 @@ TEST_F(ResponseIntake, AddressBlocksAndTheRoomInformation) {
     EXPECT_EQ(g_got[0].bytes, addresses.v);  // the call step, at the first message 0
     EXPECT_EQ(g_got[1].state, kStepWoken);   // the waiting transaction took the block
     B all;
-    // No bytes between the fifth field's int and the managers' array.
-    all.i(0).i(2).i(5).i(6).i(0).i(77).i(1).raw(managers, 8).str("config");
+    // No current microphone: a zeroed record, so that the managers follow it
+    // where the room login's step reads them.
+    const wk::WaitMicInfo none{};
+    all.i(0).i(2).i(5).i(6).i(0).i(77).raw(&none, sizeof none).i(1).raw(managers, 8).str("config");
     all.v.insert(all.v.end(), addresses.v.begin(), addresses.v.end());
     EXPECT_EQ(g_got[1].bytes, all.v);
 
@@ -338,7 +340,7 @@ TEST_F(ResponseIntake, LobbyLossWaitsAreExclusiveAndWokenByTheCloseEvent) {
 TEST(HandlerTable, EveryNamedHandlerIsRegistered) {
     const std::vector<std::string> replyOnly = {"OnGetRoomIncome"};
     const char* names[] = {
-#define NETWEAVE_HANDLER_NAME(name) #name,
+#define NETWEAVE_HANDLER_NAME(name, ...) #name,
         NETWEAVE_TIMER_HANDLERS(NETWEAVE_HANDLER_NAME) NETWEAVE_RESPONSE_HANDLERS(NETWEAVE_HANDLER_NAME)
 #undef NETWEAVE_HANDLER_NAME
     };

@@ -3,6 +3,7 @@
 // operations are told apart from answers to mine, the mic-order records, and
 // the reply checks of the room commands.
 #include "Fixture.h"
+#include "Replies.h"
 #include "RecordingListener.h"
 
 #include "DataManage.h"
@@ -378,18 +379,18 @@ TEST_F(RoomRules, ReplyChecksOfTheRoomCommands) {
         std::string result;
         // clang-format off
     } cases[] = {
-        {"ban of another user", &room::ReplyCheckIdCode, {6, 0}, {5}, "waiting"},
-        {"ban done", &room::ReplyCheckIdCode, {5, 0}, {5}, "0"},
-        {"ban refused", &room::ReplyCheckIdCode, {5, 3021}, {5}, "3021"},
-        {"failed flag with code 0 is a failure", &room::ReplyCheckIdFlagCode, {5, 1, 0}, {5}, "-43"},
-        {"failed flag with its code", &room::ReplyCheckIdFlagCode, {5, 1, 3040}, {5}, "3040"},
-        {"invitation sent", &room::ReplyCheckIdFlagCode, {5, 0}, {5}, "0"},
-        {"marker 0 leaves the result", &room::ReplyCheckFailCode, {0, 7}, {}, "0"},
-        {"marker -1 takes the code", &room::ReplyCheckFailCode, {-1, 7}, {}, "7"},
-        {"code of a role reply", &room::ReplyCheckCodeSkip, {3025, 1, 2}, {}, "3025"},
-        {"income code", &room::ReplyCheckCode, {12}, {}, "12"},
-        {"the awaited user left", &room::ReplyWaitForId, {5}, {5, 9}, "0"},
-        {"another user left", &room::ReplyWaitForId, {6}, {5, 9}, "waiting"},
+        {"ban of another user", &OnKind<kReplyKickUserByMac, room::ReplyCheckIdCode>, {6, 0}, {5}, "waiting"},
+        {"ban done", &OnKind<kReplyKickUserByMac, room::ReplyCheckIdCode>, {5, 0}, {5}, "0"},
+        {"ban refused", &OnKind<kReplyKickUserByMac, room::ReplyCheckIdCode>, {5, 3021}, {5}, "3021"},
+        {"failed flag with code 0 is a failure", &OnKind<kReplyInviteJoinRoom, room::ReplyCheckIdFlagCode>, {5, 1, 0}, {5}, "-43"},
+        {"failed flag with its code", &OnKind<kReplyInviteJoinRoom, room::ReplyCheckIdFlagCode>, {5, 1, 3040}, {5}, "3040"},
+        {"invitation sent", &OnKind<kReplyInviteJoinRoom, room::ReplyCheckIdFlagCode>, {5, 0}, {5}, "0"},
+        {"marker 0 leaves the result", &OnKind<kReplyInviteWatchPrivateMic, room::ReplyCheckFailCode>, {0, 7}, {}, "0"},
+        {"marker -1 takes the code", &OnKind<kReplyInviteWatchPrivateMic, room::ReplyCheckFailCode>, {-1, 7}, {}, "7"},
+        {"code of a role reply", &OnKind<kReplyRoomMember, room::ReplyCheckCodeSkip>, {3025, 1, 2}, {}, "3025"},
+        {"income code", &OnKind<kReplyRoomIncome, room::ReplyCheckCode>, {12}, {}, "12"},
+        {"the awaited user left", &OnKind<kReplyRoomPlayerLeft, room::ReplyWaitForId>, {5}, {5, 9}, "0"},
+        {"another user left", &OnKind<kReplyRoomPlayerLeft, room::ReplyWaitForId>, {6}, {5, 9}, "waiting"},
     };
     // clang-format on
     for (const auto& c : cases)

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "HandlerTable.h"
+#include "Replies.h"
 #include "SharedSteps.h"
 
 #include <cstring>
@@ -36,7 +37,7 @@ void kickOut(int32_t user) {
     CParamManage p;
     p.Allocate(4);
     p.WriteInt(static_cast<uint32_t>(user));
-    CTransactionAdd::AddWaitStep(t, &CrownKickoutReplyStep, View::Net, 99, &p, 0);
+    CTransactionAdd::AddWaitStep(t, &OnKind<kReplyCrownKickout, CrownKickoutReplyStep>, View::Net, 99, &p, 0);
     CParamManage::FreeBlock(p.Base());
     CTransactionStore::GetInstance().Submit(t);
 }

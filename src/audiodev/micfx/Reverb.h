@@ -3,11 +3,10 @@
 #pragma once
 
 #include "platform/audio/PcmFormat.h"
+#include "platform/sox/SoxEffect.h"
 
 #include <cstdint>
 #include <vector>
-
-struct sox_effect_t;
 
 namespace micfx {
 
@@ -22,17 +21,16 @@ struct ReverbParams {
 // Thread contract: one thread at a time (the graph's streaming thread).
 class Reverb {
 public:
-    ~Reverb();
     // False when the format cannot take a reverb (16-bit samples, one or two
     // channels) or libsox refuses; the graph then runs without one.
     bool start(const plat::audio::PcmFormat& format, const ReverbParams& params, int maxFrames);
     void stop();
-    bool running() const { return effect_ != nullptr; }
+    bool running() const { return effect_.running(); }
     // Adds the reverb to `pcm` (16-bit interleaved), in place.
     void process(int16_t* pcm, int frames, float mixDb);
 
 private:
-    sox_effect_t* effect_ = nullptr;
+    plat::sox::Effect effect_;
     int channels_ = 0;
     float inputGain_ = 1.0f;
     std::vector<int32_t> in_, out_;

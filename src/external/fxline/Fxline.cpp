@@ -1,13 +1,14 @@
-// The voice effects: dry × voice + reverb × libsox's reverb (wet only) +
-// echo × libsox's echo (wet only), saturated to 16 bits.
+// The voice effects: dry × voice, then each effect of FXLINE_EFFECTS (libsox's
+// effect, wet only) × its level, saturated to 16 bits.
 #include "fxline/Fxline.h"
 
-#include <sox.h>
+#include "platform/sox/SoxEffect.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,93 @@ namespace {
 constexpr int kChannels = 2;
 constexpr int kMinRate = 8000, kMaxRate = 192000;
 constexpr int kMaxBlockFrames = 65536;
-constexpr int kSoxShift = 16;  // libsox samples are 32-bit
 constexpr long kMinSample = -32768, kMaxSample = 32767;
+
+// ---- the table, unfolded ---------------------------------------------------
+
+#define FXLINE_SKIP(...)
+
+enum class Effect {
+#define FXLINE_EFFECT_ENUM(effect, sox, channels) effect,
+    FXLINE_EFFECTS(FXLINE_EFFECT_ENUM, FXLINE_SKIP, FXLINE_SKIP)
+#undef FXLINE_EFFECT_ENUM
+        Count
+};
+constexpr int kEffects = static_cast<int>(Effect::Count);
+
+// Every parameter's value, as the parameter calls keep them.
+struct Settings {
+#define FXLINE_FLOAT_FIELD(effect, field, name, def, lo, hi, rule) float field = def;
+#define FXLINE_TEXT_FIELD(effect, field, name, def, rule) std::string field = def;
+    FXLINE_EFFECTS(FXLINE_SKIP, FXLINE_FLOAT_FIELD, FXLINE_TEXT_FIELD)
+#undef FXLINE_FLOAT_FIELD
+#undef FXLINE_TEXT_FIELD
+};
+
+enum Rule { Mix, Restart };
+
+struct FloatParameter {
+    const char* name;
+    Effect effect;
+    float Settings::*field;
+    float lowest, highest;
+    Rule rule;
+};
+constexpr FloatParameter kFloats[] = {
+#define FXLINE_FLOAT_ROW(effect, field, name, def, lo, hi, rule) \
+    {name, Effect::effect, &Settings::field, lo, hi, rule},
+    FXLINE_EFFECTS(FXLINE_SKIP, FXLINE_FLOAT_ROW, FXLINE_SKIP)
+#undef FXLINE_FLOAT_ROW
+};
+
+struct TextParameter {
+    const char* name;
+    Effect effect;
+    std::string Settings::*field;
+    Rule rule;
+};
+const TextParameter kTexts[] = {
+#define FXLINE_TEXT_ROW(effect, field, name, def, rule) {name, Effect::effect, &Settings::field, rule},
+    FXLINE_EFFECTS(FXLINE_SKIP, FXLINE_SKIP, FXLINE_TEXT_ROW)
+#undef FXLINE_TEXT_ROW
+};
+
+// A text parameter's level is never a mix level.
+#define FXLINE_TEXT_IS_NO_MIX(effect, field, name, def, rule) \
+    static_assert(rule != Mix, #field ": a text parameter is no effect's level");
+FXLINE_EFFECTS(FXLINE_SKIP, FXLINE_SKIP, FXLINE_TEXT_IS_NO_MIX)
+#undef FXLINE_TEXT_IS_NO_MIX
+
+// The Mix row of each effect: exactly one.
+constexpr int mixRows(Effect e) {
+    int n = 0;
+    for (const FloatParameter& p : kFloats)
+        n += p.effect == e && p.rule == Mix;
+    return n;
+}
+#define FXLINE_ONE_MIX(effect, sox, channels) \
+    static_assert(mixRows(Effect::effect) == 1, #effect ": one Mix parameter, its level");
+FXLINE_EFFECTS(FXLINE_ONE_MIX, FXLINE_SKIP, FXLINE_SKIP)
+#undef FXLINE_ONE_MIX
+
+constexpr float Settings::*mixOf(Effect e) {
+    for (const FloatParameter& p : kFloats)
+        if (p.effect == e && p.rule == Mix)
+            return p.field;
+    return nullptr;
+}
+
+// ---- the effects' libsox options -------------------------------------------
+
+using Arguments = std::optional<std::vector<std::string>>;
+
+// An effect's libsox options from the settings; nothing when they are not
+// its own (an unknown room). Every effect with a libsox effect has one.
+template <Effect e>
+Arguments arguments(const Settings&) {
+    static_assert(e == Effect::voice, "an effect with a libsox effect needs its arguments<>");
+    return std::nullopt;
+}
 
 // The rooms a reverb can take: libsox's reverberance, HF damping, room scale,
 // stereo depth (percent) and pre-delay (ms).
@@ -38,131 +124,116 @@ constexpr Room kRooms[] = {
     FXLINE_REVERB_ROOMS(FXLINE_ROOM)
 #undef FXLINE_ROOM
 };
-constexpr const char* kDefaultRoom = "hall";
 
-const Room* findRoom(const char* name) {
+template <>
+Arguments arguments<Effect::reverb>(const Settings& s) {
     for (const Room& r : kRooms)
-        if (std::strcmp(r.name, name) == 0)
-            return &r;
-    return nullptr;
+        if (s.reverbRoom == r.name)
+            return std::vector<std::string>{"-w",
+                                            std::to_string(r.reverberance),
+                                            std::to_string(r.damping),
+                                            std::to_string(r.scale),
+                                            std::to_string(r.depth),
+                                            std::to_string(r.preDelayMs)};
+    return std::nullopt;
 }
 
-bool soxReady() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] {
-        ok = sox_init() == SOX_SUCCESS;
-        sox_get_globals()->verbosity = 0;  // quiet: failures are results here
-    });
-    return ok;
+template <>
+Arguments arguments<Effect::echo>(const Settings& s) {
+    // Gain-in 0: the repeats alone.
+    return std::vector<std::string>{"0", "1", std::to_string(s.echoDelayMs), std::to_string(s.echoDecay)};
 }
 
-// One libsox effect run by hand on blocks of 32-bit samples.
-class SoxStage {
-public:
-    ~SoxStage() { stop(); }
-    bool start(const char* name, std::vector<std::string> args, int rate, int channels) {
-        stop();
-        const sox_effect_handler_t* handler = soxReady() ? sox_find_effect(name) : nullptr;
-        if (!handler)
-            return false;
-        effect_ = sox_create_effect(handler);
-        if (!effect_)
-            return false;
-        effect_->flows = 1;  // one instance of the effect: libsox stops and frees what it holds
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        sox_signalinfo_t signal{};
-        signal.rate = rate;
-        signal.channels = static_cast<unsigned>(channels);
-        signal.precision = 16;
-        signal.length = SOX_UNKNOWN_LEN;
-        effect_->in_signal = signal;
-        effect_->out_signal = signal;
-        if (sox_effect_options(effect_, static_cast<int>(argv.size()), argv.data()) != SOX_SUCCESS ||
-            effect_->handler.start(effect_) != SOX_SUCCESS) {
-            sox_delete_effect(effect_);
-            effect_ = nullptr;
-            return false;
-        }
-        return true;
-    }
-    void stop() {
-        if (effect_)
-            sox_delete_effect(effect_);
-        effect_ = nullptr;
-    }
-    bool running() const { return effect_ != nullptr; }
-    // Runs `n` samples; what the effect gives back is in `out` (the rest of
-    // `out` is cleared).
-    void flow(const int32_t* in, int32_t* out, size_t n) {
-        size_t isamp = n, osamp = n;
-        if (effect_->handler.flow(effect_, in, out, &isamp, &osamp) != SOX_SUCCESS)
-            osamp = 0;
-        std::fill(out + std::min(osamp, n), out + n, 0);
-    }
+struct EffectKind {
+    const char* sox;  // null: no libsox effect (the dry voice)
+    int channels;     // what one instance takes: all kChannels, or 1 (one instance per channel)
+    Arguments (*arguments)(const Settings&);
+};
+constexpr EffectKind kEffectKinds[] = {
+#define FXLINE_EFFECT_ROW(effect, sox, channels) {sox, channels, &arguments<Effect::effect>},
+    FXLINE_EFFECTS(FXLINE_EFFECT_ROW, FXLINE_SKIP, FXLINE_SKIP)
+#undef FXLINE_EFFECT_ROW
+};
+#define FXLINE_CHANNELS(effect, sox, channels) \
+    static_assert(channels == 0 || channels == 1 || channels == kChannels, #effect ": 1 or every channel");
+FXLINE_EFFECTS(FXLINE_CHANNELS, FXLINE_SKIP, FXLINE_SKIP)
+#undef FXLINE_CHANNELS
 
-private:
-    sox_effect_t* effect_ = nullptr;
+#undef FXLINE_SKIP
+
+// ---- the chain ---------------------------------------------------------------
+
+// One effect's running libsox instances: one for every channel, or one per
+// channel.
+struct Stage {
+    int instances = 0;
+    plat::sox::Effect instance[kChannels];
 };
 
-// Named float parameters of an effect chain, and their ranges.
-// (name, field, lowest, highest, whether the echo starts again with it)
-#define FXLINE_FLOAT_PARAMETERS(X) \
-    X("LINE_dryVolume", dry, 0.0f, 1.0f, false) \
-    X("LINE_reverbVolume", reverb, 0.0f, 1.0f, false) \
-    X("LINE_echoVolume", echo, 0.0f, 1.0f, false) \
-    X("LINE_echoDelay", echoDelayMs, 20.0f, 1000.0f, true) \
-    X("LINE_echoDecay", echoDecay, 0.0f, 1.0f, true)
-constexpr const char* kReverbRoomParameter = "LINE_reverbIRSelect";
+// Makes effect `e` with the settings (allocates); null when it refuses them.
+std::unique_ptr<Stage> makeStage(Effect e, const Settings& s, int rate) {
+    const EffectKind& kind = kEffectKinds[static_cast<int>(e)];
+    const Arguments args = kind.arguments(s);
+    if (!args)
+        return nullptr;
+    auto stage = std::make_unique<Stage>();
+    stage->instances = kChannels / kind.channels;
+    for (int i = 0; i < stage->instances; ++i)
+        if (!stage->instance[i].start(kind.sox, *args, rate, kind.channels))
+            return nullptr;
+    return stage;
+}
 
 struct Chain {
     int rate = 0;
     int blockFrames = 0;
-    float dry = 1.0f, reverb = 0.3f, echo = 0.0f, echoDelayMs = 250.0f, echoDecay = 0.4f;
-    std::string room = kDefaultRoom;
-    SoxStage reverbStage;
-    SoxStage echoStage[kChannels];  // libsox's echo takes one channel
+
+    // The parameter calls, one at a time: the settings are theirs.
+    std::mutex settingsLock;
+    Settings settings;
+
+    // Held by LINE_processFrame for its whole call, and by a parameter call
+    // only to store a level or swap a stage in.
+    std::mutex processLock;
+    float level[kEffects] = {};
+    std::unique_ptr<Stage> stage[kEffects];
     // Work buffers, one block each, made by LINE_init.
     std::vector<int32_t> in, wet, mono, monoWet;
     std::vector<float> acc;
 
-    bool startReverb() {
-        const Room* r = findRoom(room.c_str());
-        return reverbStage.start(
-            "reverb",
-            {"-w", std::to_string(r->reverberance), std::to_string(r->damping), std::to_string(r->scale),
-             std::to_string(r->depth), std::to_string(r->preDelayMs)},
-            rate, kChannels);
+    void storeLevels() {
+        for (int e = 0; e < kEffects; ++e)
+            level[e] = settings.*mixOf(static_cast<Effect>(e));
     }
-    bool startEcho() {
-        for (SoxStage& s : echoStage)  // gain-in 0: the repeats alone
-            if (!s.start("echo", {"0", "1", std::to_string(echoDelayMs), std::to_string(echoDecay)}, rate, 1))
-                return false;
-        return true;
-    }
+
+    // Runs `frames` through the effects (under processLock).
     void process(const int16_t* src, int16_t* dst, int frames) {
         const size_t n = static_cast<size_t>(frames) * kChannels;
         for (size_t i = 0; i < n; ++i)
-            in[i] = static_cast<int32_t>(src[i]) * (1 << kSoxShift);
-        const float unit = 1.0f / (1 << kSoxShift);
-        // Dry voice first, then each wet path added on top.
+            in[i] = plat::sox::toSox(src[i]);
+        // Dry voice first, then each effect added on top, in the table's order.
+        const float dry = level[static_cast<int>(Effect::voice)];
         for (size_t i = 0; i < n; ++i)
             acc[i] = dry * src[i];
-        if (reverb > 0.0f && reverbStage.running()) {
-            reverbStage.flow(in.data(), wet.data(), n);
-            for (size_t i = 0; i < n; ++i)
-                acc[i] += reverb * unit * static_cast<float>(wet[i]);
-        }
-        if (echo > 0.0f && echoStage[0].running()) {
-            const size_t frames = n / kChannels;
+        for (int e = 0; e < kEffects; ++e) {
+            Stage* s = stage[e].get();
+            const float gain = level[e];
+            if (!s || gain <= 0.0f)
+                continue;
+            if (s->instances == 1) {
+                s->instance[0].flow(in.data(), wet.data(), n);
+                for (size_t i = 0; i < n; ++i)
+                    acc[i] += gain * plat::sox::kSoxUnit * static_cast<float>(wet[i]);
+                continue;
+            }
+            const size_t frameCount = n / kChannels;
             for (int c = 0; c < kChannels; ++c) {
-                for (size_t f = 0; f < frames; ++f)
+                for (size_t f = 0; f < frameCount; ++f)
                     mono[f] = in[f * kChannels + static_cast<size_t>(c)];
-                echoStage[c].flow(mono.data(), monoWet.data(), frames);
-                for (size_t f = 0; f < frames; ++f)
-                    acc[f * kChannels + static_cast<size_t>(c)] += echo * unit * static_cast<float>(monoWet[f]);
+                s->instance[c].flow(mono.data(), monoWet.data(), frameCount);
+                for (size_t f = 0; f < frameCount; ++f)
+                    acc[f * kChannels + static_cast<size_t>(c)] +=
+                        gain * plat::sox::kSoxUnit * static_cast<float>(monoWet[f]);
             }
         }
         for (size_t i = 0; i < n; ++i) {
@@ -170,6 +241,28 @@ struct Chain {
             const long r = static_cast<long>(v >= 0 ? v + 0.5f : v - 0.5f);
             dst[i] = static_cast<int16_t>(std::clamp(r, kMinSample, kMaxSample));
         }
+    }
+
+    // A parameter of effect `e` took the value in `next` (under
+    // settingsLock): a level is stored for the next block; a restart makes
+    // the effect again beside the running one, swaps it in and frees the old
+    // one after. False when the effect refuses the value (nothing changes).
+    bool apply(Effect e, Rule rule, Settings&& next) {
+        if (rule == Mix) {
+            std::lock_guard<std::mutex> hold(processLock);
+            level[static_cast<int>(e)] = next.*mixOf(e);
+        } else {
+            std::unique_ptr<Stage> fresh = makeStage(e, next, rate);
+            if (!fresh)
+                return false;
+            {
+                std::lock_guard<std::mutex> hold(processLock);
+                stage[static_cast<int>(e)].swap(fresh);
+            }
+            // `fresh` now holds the old stage: freed here, outside the lock.
+        }
+        settings = std::move(next);
+        return true;
     }
 };
 
@@ -192,8 +285,14 @@ FXLINE_EXPORT int LINE_init(void** handle, int sampleRate, int blockFrames) {
     chain->mono.assign(static_cast<size_t>(blockFrames), 0);
     chain->monoWet.assign(static_cast<size_t>(blockFrames), 0);
     chain->acc.assign(n, 0.0f);
-    if (!chain->startReverb() || !chain->startEcho())
-        return 3;
+    chain->storeLevels();
+    for (int e = 0; e < kEffects; ++e) {
+        if (!kEffectKinds[e].sox)
+            continue;
+        chain->stage[e] = makeStage(static_cast<Effect>(e), chain->settings, sampleRate);
+        if (!chain->stage[e])
+            return 3;
+    }
     *handle = chain.release();
     return 0;
 }
@@ -209,6 +308,7 @@ FXLINE_EXPORT int LINE_processFrame(void* handle, const int16_t* in, int16_t* ou
     Chain* chain = chainOf(handle);
     if (!chain || !in || !out || frames < 0)
         return 1;
+    std::lock_guard<std::mutex> hold(chain->processLock);
     while (frames > 0) {
         const int n = std::min(frames, chain->blockFrames);
         chain->process(in, out, n);
@@ -232,13 +332,14 @@ FXLINE_EXPORT int LINE_setParaFloat(void* handle, const char* name, float value)
     Chain* chain = chainOf(handle);
     if (!chain || !name)
         return -1;
-#define FXLINE_SET(text, field, lo, hi, restartsEcho) \
-    if (std::strcmp(name, text) == 0) { \
-        chain->field = std::clamp(value, lo, hi); \
-        return !(restartsEcho) || chain->startEcho() ? 0 : -1; \
+    for (const FloatParameter& p : kFloats) {
+        if (std::strcmp(name, p.name) != 0)
+            continue;
+        std::lock_guard<std::mutex> hold(chain->settingsLock);
+        Settings next = chain->settings;
+        next.*p.field = std::clamp(value, p.lowest, p.highest);
+        return chain->apply(p.effect, p.rule, std::move(next)) ? 0 : -1;
     }
-    FXLINE_FLOAT_PARAMETERS(FXLINE_SET)
-#undef FXLINE_SET
     return -1;
 }
 
@@ -246,33 +347,41 @@ FXLINE_EXPORT float LINE_getParaFloat(void* handle, const char* name) {
     Chain* chain = chainOf(handle);
     if (!chain || !name)
         return 0.0f;
-#define FXLINE_GET(text, field, lo, hi, restartsEcho) \
-    if (std::strcmp(name, text) == 0) \
-        return chain->field;
-    FXLINE_FLOAT_PARAMETERS(FXLINE_GET)
-#undef FXLINE_GET
+    for (const FloatParameter& p : kFloats)
+        if (std::strcmp(name, p.name) == 0) {
+            std::lock_guard<std::mutex> hold(chain->settingsLock);
+            return chain->settings.*p.field;
+        }
     return 0.0f;
 }
 
 FXLINE_EXPORT int LINE_setParaChar(void* handle, const char* name, const char* value) {
     Chain* chain = chainOf(handle);
-    if (!chain || !name || !value || std::strcmp(name, kReverbRoomParameter) != 0 || !findRoom(value))
+    if (!chain || !name || !value)
         return -1;
-    const std::string old = chain->room;
-    chain->room = value;
-    if (chain->startReverb())
-        return 0;
-    chain->room = old;
-    chain->startReverb();
+    for (const TextParameter& p : kTexts) {
+        if (std::strcmp(name, p.name) != 0)
+            continue;
+        std::lock_guard<std::mutex> hold(chain->settingsLock);
+        Settings next = chain->settings;
+        next.*p.field = value;
+        return chain->apply(p.effect, p.rule, std::move(next)) ? 0 : -1;
+    }
     return -1;
 }
 
 FXLINE_EXPORT int LINE_getParaChar(void* handle, const char* name, char* out, int outBytes) {
     Chain* chain = chainOf(handle);
-    if (!chain || !name || !out || outBytes <= 0 || std::strcmp(name, kReverbRoomParameter) != 0)
+    if (!chain || !name || !out || outBytes <= 0)
         return -1;
-    const size_t n = std::min(chain->room.size(), static_cast<size_t>(outBytes) - 1);
-    std::memcpy(out, chain->room.data(), n);
-    out[n] = 0;
-    return 0;
+    for (const TextParameter& p : kTexts)
+        if (std::strcmp(name, p.name) == 0) {
+            std::lock_guard<std::mutex> hold(chain->settingsLock);
+            const std::string& text = chain->settings.*p.field;
+            const size_t n = std::min(text.size(), static_cast<size_t>(outBytes) - 1);
+            std::memcpy(out, text.data(), n);
+            out[n] = 0;
+            return 0;
+        }
+    return -1;
 }

@@ -269,7 +269,10 @@ bool Driver::run(const Command& c, DriverHost& host) {
         std::string error;
         const bool done =
             via ? Actions::table().perform(toInt(w[3]), "onClickBtn", host.listener(toInt(w[3])),
-                                           {op == "ok" ? "0" : op == "cancel" ? "1" : "2"}, screen_, error)
+                                           {op == "ok"       ? "0"
+                                            : op == "cancel" ? "1"
+                                                             : "2"},
+                                           screen_, error)
                 : Actions::table().perform(GUI_FORM_MESSAGE_BOX, name, host.listener(GUI_FORM_MESSAGE_BOX), {kind},
                                            screen_, error);
         if (!done)

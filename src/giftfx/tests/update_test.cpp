@@ -28,9 +28,9 @@ protected:
         nginx = std::make_unique<loophttp::Nginx>(www.path().toStdString());
         std::string error;
         ASSERT_TRUE(nginx->start(&error)) << error;
-        installation.writeConfig("net_config.xml",
-                                 "<Net><GiftfxVersion Addr=\"" + url("/version.txt") + "\"/><Giftfx Addr=\"" +
-                                     url("/giftfx_lm.xml") + "\"/></Net>");
+        installation.writeConfig("net_config.xml", "<Net><GiftfxVersion Addr=\"" + url("/version.txt") +
+                                                       "\"/><Giftfx Addr=\"" + url("/giftfx_lm.xml") +
+                                                       "\"/></Net>");
     }
 
     QByteArray url(const char* target) const { return QByteArray::fromStdString(nginx->url(target)); }
@@ -47,12 +47,14 @@ protected:
     }
 
     static QString md5Of(const QString& path) {
-        return QString::fromLatin1(QCryptographicHash::hash(GiftfxInstallation::readFile(path), QCryptographicHash::Md5).toHex());
+        return QString::fromLatin1(
+            QCryptographicHash::hash(GiftfxInstallation::readFile(path), QCryptographicHash::Md5).toHex());
     }
 
     // A gift list of `version` naming the packages (gift ids from 1).
     QByteArray giftList(int version, const std::vector<Package>& packages) const {
-        QByteArray xml = "<config version=\"" + QByteArray::number(version) + "\" baseurl=\"" + url("/packages/") + "\">";
+        QByteArray xml =
+            "<config version=\"" + QByteArray::number(version) + "\" baseurl=\"" + url("/packages/") + "\">";
         int id = 0;
         for (const Package& p : packages)
             xml += "<gift id=\"" + QByteArray::number(++id) + "\" url=\"" + p.file.toUtf8() + "\" md5=\"" +

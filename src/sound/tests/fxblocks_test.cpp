@@ -2,10 +2,12 @@
 // rate's size; the library beside this program only counts them.
 #include "Config.h"
 #include "PartFxline.h"
+#include "SoundProcessThread.h"
 #include "platform/Library.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <vector>
 
 namespace {
@@ -17,11 +19,16 @@ struct Counted {
     int mixes = 0;
 };
 
-Counted take() {
-    static plat::Library lib;  // the library the part loaded: the same one
+// The library the part loaded: the same one.
+plat::Library& counter() {
+    static plat::Library lib;
     if (!lib.isOpen())
         EXPECT_TRUE(lib.open("Fxline", sonmod::programFolder())) << lib.error();
-    auto fn = lib.function<TakeFn>("FxlineCounterTake");
+    return lib;
+}
+
+Counted take() {
+    auto fn = counter().function<TakeFn>("FxlineCounterTake");
     EXPECT_NE(fn, nullptr) << "not the counting library";
     Counted c;
     int blocks[64];
@@ -54,6 +61,29 @@ TEST(EffectBlocks, AFrameGoesInBlocksOfTheRatesSize) {
         EXPECT_EQ(take().mixes, 0) << "more than one frame is not mixed";
     }
     sonmod::soundConfig().setMode441(true);
+}
+
+// A parameter call does not wait for the block being processed: it takes
+// the effects' setup lock, not the lock the processing holds.
+TEST(EffectBlocks, AParameterChangeDoesNotWaitForTheBlockInProgress) {
+    sonmod::CSoundProcessThread& thread = sonmod::CSoundProcessThread::instance();
+    ASSERT_EQ(thread.InitFxline(), 0);
+    auto hold = counter().function<void (*)(int)>("FxlineCounterHold");
+    auto inside = counter().function<int (*)(int)>("FxlineCounterInside");
+    ASSERT_TRUE(hold && inside) << "not the counting library";
+    take();
+    hold(1);
+    std::vector<uint8_t> frame(100 * 4);
+    auto block =
+        std::async(std::launch::async, [&] { thread.RunEffects(frame.data(), static_cast<int>(frame.size())); });
+    ASSERT_EQ(inside(10000), 1) << "the block never reached the effect library";
+    EXPECT_EQ(thread.setParaFloat("LINE_echoDelay", 100.0f), 0);
+    char text[kFxlineTextBytes];
+    EXPECT_EQ(thread.getParaChar("LINE_reverbIRSelect", text), 0);
+    EXPECT_EQ(inside(0), 1) << "the block was let go before the parameter calls returned";
+    hold(0);
+    block.get();
+    EXPECT_EQ(take().blocks, std::vector<int>{100});
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_F(ComboFailure, AnAllocationRefusedInTheEngineIsLoggedAndReleasesTheScript)
     // The script's error makes the engine copy its texts: the first of them
     // is refused.
     std::ofstream("combo.js", std::ios::binary) << "function combo(s, l) { throw new TypeError('bad ' + l); }\n";
-    listener = std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(), box()->gameInfo.get());
+    listener =
+        std::make_unique<Av::CAvListener>(&gui, box()->chat.get(), box()->hostHelp.get(), box()->gameInfo.get());
     listener->runComboScript();
     ASSERT_TRUE(listener->hasScript());
     listener->onListenerOption(1);

@@ -330,7 +330,8 @@ public:
     void eventMainGetSingerMicState4Sing(const ::Net::_tNetSingerMicInfo& m) override {
         calls.add("4Sing " + std::to_string(m.isOnMic));
     }
-    void eventMainGetSingerMicState4Score(const ::Net::_tNetSingerMicInfo& m, const ::Net::_tNetSingScore&) override {
+    void eventMainGetSingerMicState4Score(const ::Net::_tNetSingerMicInfo& m,
+                                          const ::Net::_tNetSingScore&) override {
         calls.add("4Score " + std::to_string(m.isOnMic));
     }
     void eventMainGetSingerMicState4OffMic(const ::Net::_tNetSingerMicInfo& m, int32_t, int32_t,

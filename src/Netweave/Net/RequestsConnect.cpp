@@ -1,4 +1,5 @@
-// Connection, chat and loudspeaker request steps.
+// Request steps of the tunnels: connecting, checking a connection and
+// disconnecting; the plug-in's one request object.
 #include "Net/RequestCommon.h"
 
 #include <cstdio>
@@ -10,8 +11,11 @@ using namespace req;
 RequestBase& GetRequestBase() { return GetRequestInstance(); }
 
 std::string CMngRequest::lastHost;
+
 uint16_t CMngRequest::lastPort = 0;
+
 int CMngRequest::lobbyRetries = 0;
+
 int CMngRequest::roomRetries = 0;
 
 namespace {
@@ -22,75 +26,7 @@ void noteConnect(const char* what, const char* host, uint16_t port) {
     LOG_AT(LOG_INFO, "connect %s %s:%d", what, CMngRequest::lastHost.c_str(), port);
 }
 
-// My name in a 64-byte field, then the text's bytes.
-std::vector<char> namedBlock(const Text& t, size_t prefix, bool withNumber) {
-    UserRecord me;
-    D().GetUserOrEmpty(me, D().myUserId);
-    std::vector<char> block(prefix + static_cast<size_t>(t.length), 0);
-    size_t at = 0;
-    if (withNumber) {
-        char number[16];
-        std::snprintf(number, sizeof(number), "%d", D().myUserId);
-        std::memcpy(block.data(), number, std::min<size_t>(strnlen(number, 10), 10));
-        at = 11;
-    }
-    std::memcpy(block.data() + at, me.data.nickName, strnlen(me.data.nickName, 63));
-    if (t.length > 0)
-        std::memcpy(block.data() + prefix, t.text.c_str(), std::min<size_t>(t.text.size() + 1, t.length));
-    return block;
-}
-
 }  // namespace
-
-// ---- chat and loudspeakers ------------------------------------------------------
-
-void CMngRequest::SendChatToRoom(CBaseTransaction& v, CParamManage* p) {
-    const Text t = ReadText(p);
-    Refused(v, R().SendChatToRoom(t.text.c_str(), t.length), -8);
-}
-
-void CMngRequest::SendChatToUser(CBaseTransaction& v, CParamManage* p) {
-    const int32_t user = Int(p);
-    const Text t = ReadText(p);
-    Refused(v, R().SendChatToUser(user, t.text.c_str(), t.length), -6);
-}
-
-void CMngRequest::SendChatToClub(CBaseTransaction& v, CParamManage* p) {
-    const Text t = ReadText(p);
-    const std::vector<char> block = namedBlock(t, 64, false);
-    Refused(v, R().SendChatToClub(block.data(), t.length + 64), -7);
-}
-
-void CMngRequest::SendSpeakerToAll(CBaseTransaction& v, CParamManage* p) {
-    const Text t = ReadText(p);
-    const std::vector<char> block = namedBlock(t, 64, false);
-    Refused(v, R().SendSpeakerToAll(block.data(), t.length + 64), -9);
-}
-
-void CMngRequest::SendSpeakerToLobby(CBaseTransaction& v, CParamManage* p) {
-    const int32_t n = Int(p);
-    const Text t = ReadText(p);
-    const std::vector<char> block = namedBlock(t, 64, false);
-    Refused(v, R().SendSpeakerToLobby(n, block.data(), t.length + 64), -10);
-}
-
-void CMngRequest::SendRoomNotice(CBaseTransaction& v, CParamManage* p) {
-    const Text t = ReadText(p);
-    // My user number (10 bytes and a NUL), my name (64 bytes), the text.
-    std::vector<char> block = namedBlock(t, 75, true);
-    Refused(v, R().SendRoomNotice(block.data(), t.length + 75), -11);
-}
-
-// ---- tokens and disconnects --------------------------------------------------------
-
-void CMngRequest::ConfirmToken(CBaseTransaction& v, CParamManage*) {
-    if (Failed(v))
-        return;
-    if (R().ConfirmToken() != 0) {
-        LOG_AT(LOG_ERROR, "re token is 0.");
-        v.SetResult(25);
-    }
-}
 
 void CMngRequest::DisConnectRoom(CBaseTransaction& v, CParamManage*) {
     LOG_AT(LOG_INFO, "CMngRequest::DisConnectRoom");
@@ -105,8 +41,6 @@ void CMngRequest::DisConnectLobby(CBaseTransaction& v, CParamManage*) {
         return;
     Refused(v, R().DisConnectLobby(), -4);
 }
-
-// ---- connections ------------------------------------------------------------------
 
 void CMngRequest::ConnectAuth(CBaseTransaction& v, CParamManage*) {
     CMngData& d = D();

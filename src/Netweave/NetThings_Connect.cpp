@@ -1,17 +1,25 @@
-// A lost lobby or room tunnel: the tunnel flags, the end of a room login cut
-// short, the lobby logout, and the automatic lobby reconnect while a lobby is
-// current. Also the two notices that end a lobby session from the server
-// side (logged in elsewhere, forced logout).
+// The tunnels: their connect, error and close events for the
+// authentication, lobby and room servers, a lost lobby or room tunnel, the
+// end of a room login cut short, the lobby logout, the automatic lobby
+// reconnect while a lobby is current, and the two notices that end a lobby
+// session from the server side (logged in elsewhere, forced logout).
 #include "Access.h"
 #include "DataManage.h"
 #include "GameApp.h"
 #include "GameDb.h"
 #include "HandlerTable.h"
 #include "MngStr.h"
+#include "Net/MngRequest.h"
+#include "NetRecords.h"
+#include "NetThings_Rest.h"
+#include "Replies.h"
 #include "Steps.h"
 #include "UI/LoginFlow.h"
+#include "Wirekit/RequestBase.h"
 #include "base/Log.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace ac {
@@ -21,8 +29,11 @@ namespace {
 const char* Msg(int code) { return CMngStr::GetInstance().GetMsg(nullptr, code); }
 
 constexpr int32_t kReasonLoginElsewhere = 163;
+
 constexpr int32_t kReasonLobbyLeft = 161;
+
 constexpr int32_t kReasonBadFrame = 165;
+
 constexpr int32_t kWireBadFrame = 9000002;
 
 // Removes the running step and runs `step` next with the block {i32 code}.
@@ -119,21 +130,19 @@ void CheckAutoConnLobby(CBaseTransaction& v, CParamManage* p) {
 }
 
 // Kind 4: the lobby tunnel closed or failed; event {i32 state, i32 code}.
-void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
-    CParamManage* event = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t state = event ? event->ReadInt() : 0;
-    const int32_t code = event ? event->ReadInt() : 0;
-    const int32_t deferred = event && event->Left() >= 4 ? event->ReadInt() : 0;
+void RecvLobbyDisconnect(CBaseTransaction& v, const reply::ConnEvent& event, CParamManage* p) {
+    const int32_t state = event.event;
+    const int32_t code = event.detail;
+    const int32_t deferred = event.handedBack.value_or(0);
     Store().lobbyUp = state == 0;
     if (state == 0)
         return;
     if (v.GetState() != kStepWoken && !deferred) {
         // A notice read just before the close may still sit on the wait list
         // with its wait for this event: hand the event back once, behind it.
-        Block again;
-        again.i(state).i(code).i(1);
-        CTransactionStore::GetInstance().PushNetTransaction(again.params(), kReplyLobbyClose,
-                                                            &RecvLobbyDisconnect);
+        CTransactionStore::GetInstance().PushNetTransaction(
+            BlockOfKind<kReplyLobbyClose>({state, code, 1}).params(), kReplyLobbyClose,
+            &OnKind<kReplyLobbyClose, RecvLobbyDisconnect>);
         return;
     }
     if (v.GetState() == kStepWoken) {
@@ -162,16 +171,16 @@ void RecvLobbyDisconnect(CBaseTransaction& v, CParamManage* p) {
 }
 
 // The logged-in-elsewhere notice's wait for the close: reason 163.
-void RecvLoginElsewhereClose(CBaseTransaction& v, CParamManage* p) {
+void RecvLoginElsewhereClose(CBaseTransaction& v, const reply::ConnEvent& event, CParamManage* p) {
     if (p) {
-        RecvLobbyDisconnect(v, p);
+        RecvLobbyDisconnect(v, event, p);
         return;
     }
     Block reason;
     reason.i(kReasonLoginElsewhere);
     CParamManage r;
     CopyWhole(reason.params(), r);
-    RecvLobbyDisconnect(v, &r);
+    RecvLobbyDisconnect(v, event, &r);
 }
 
 void OnLoginElsewhere(CBaseTransaction& v, CParamManage*) {
@@ -185,8 +194,6 @@ void OnLoginElsewhere(CBaseTransaction& v, CParamManage*) {
         l->onLoginElsewhere(0, Msg(kReasonLoginElsewhere));
 }
 
-// ---- the room tunnel (kind 6) ----
-
 void OnRoomLoginLost(CBaseTransaction&, CParamManage*) {
     CMngData& d = D();
     UserRecord me;
@@ -197,14 +204,13 @@ void OnRoomLoginLost(CBaseTransaction&, CParamManage*) {
         l->onLoginRoom(1, 10000, Msg(31), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
 }
 
-void RecvRoomDisconnect(CBaseTransaction& v, CParamManage*) {
-    CParamManage* event = static_cast<CNetTransaction&>(v).GetParam();
-    const int32_t state = event ? event->ReadInt() : 0;
+void RecvRoomDisconnect(CBaseTransaction& v, const reply::ConnEvent& event, CParamManage*) {
+    const int32_t state = event.event;
     Store().roomUp = state == 0;
     if (state == 0)
         return;
     LOG_AT(LOG_INFO, "recv room dis connect");
-    const int32_t code = event ? event->ReadInt() : 0;
+    const int32_t code = event.detail;
     Block reason;
     reason.i(code == 0 ? 0 : 104);
     v.PopStep();
@@ -212,13 +218,56 @@ void RecvRoomDisconnect(CBaseTransaction& v, CParamManage*) {
     v.PushCall(&OnRoomLoginLost, View::Listener, nullptr);
 }
 
-HandlerRegistrar g_r1(HandlerId::OnLobbyClose, &RecvLobbyDisconnect);
-HandlerRegistrar g_r2(HandlerId::OnLobbyTunnelError, &RecvLobbyDisconnect);
-HandlerRegistrar g_r3(HandlerId::OnLobbyResult95, &RecvLobbyDisconnect);
-HandlerRegistrar g_r4(HandlerId::OnLobbyEvent51_Reply, &RecvLoginElsewhereClose);
-HandlerRegistrar g_r5(HandlerId::OnLobbyEvent51_Listener, &OnLoginElsewhere);
-HandlerRegistrar g_r6(HandlerId::OnRoomClose, &RecvRoomDisconnect);
-HandlerRegistrar g_r7(HandlerId::OnRoomTunnelError, &RecvRoomDisconnect);
+NW_ON_KIND(OnLobbyClose, kReplyLobbyClose, RecvLobbyDisconnect);
+
+NW_ON_KIND(OnLobbyTunnelError, kReplyLobbyClose, RecvLobbyDisconnect);
+
+NW_ON_WAIT(OnLobbyResult95, kReplyLobbyClose, RecvLobbyDisconnect);
+
+NW_ON_WAIT(OnLobbyEvent51_Reply, kReplyLobbyClose, RecvLoginElsewhereClose);
+
+NW_ON_STEP(OnLobbyEvent51_Listener, &OnLoginElsewhere);
+
+NW_ON_KIND(OnRoomClose, kReplyRoomClose, RecvRoomDisconnect);
+
+NW_ON_KIND(OnRoomTunnelError, kReplyRoomClose, RecvRoomDisconnect);
+
+void AuthTunnelEvent(CBaseTransaction& v, const reply::ConnEvent& r, CParamManage*) {
+    const int32_t code = r.event;
+    Store().authUp = code == 0;
+    if (code != 0 || v.GetState() == kStepWoken)
+        return;
+    // Connected without a command waiting (the periodic re-authentication).
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);
+    if (!t)
+        return;
+    CTransactionAdd::AddCallStep(t, &CMngRequest::Auth, View::Request, nullptr);
+    Store().Submit(t);
+}
+
+void LobbyTunnelEvent(CBaseTransaction&, const reply::ConnEvent& r, CParamManage*) {
+    Store().lobbyUp = r.event == 0;
+}
+
+void RoomTunnelEvent(CBaseTransaction&, const reply::ConnEvent& r, CParamManage*) {
+    Store().roomUp = r.event == 0;
+}
+
+NW_ON_KIND(OnConnectAuth, kReplyAuthConnect, AuthTunnelEvent);
+
+NW_ON_KIND(OnConnectAuthError, kReplyAuthConnect, AuthTunnelEvent);
+
+NW_ON_KIND(OnAuthClose, kReplyAuthConnect, AuthTunnelEvent);
+
+NW_ON_KIND(OnAuthTunnelError, kReplyAuthConnect, AuthTunnelEvent);
+
+NW_ON_KIND(OnConnectLobby, kReplyLobbyConnect, LobbyTunnelEvent);
+
+NW_ON_KIND(OnConnectLobbyError, kReplyLobbyConnect, LobbyTunnelEvent);
+
+NW_ON_KIND(OnConnectRoom, kReplyRoomConnect, RoomTunnelEvent);
+
+NW_ON_KIND(OnConnectRoomError, kReplyRoomConnect, RoomTunnelEvent);
 
 }  // namespace
 
