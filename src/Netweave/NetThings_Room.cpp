@@ -251,7 +251,7 @@ void kickOutNotice(CBaseTransaction&, const reply::Kick& r) {
         // store lacks it (he may kick before it came in), for a few seconds
         // at most.
         UserRecord rec;
-        const bool fetch = CheckOneUser && by != 0 && (!d.GetUser(rec, by) || rec.data.nickName[0] == 0);
+        const bool fetch = CheckOneUser && by != 0 && (!d.GetUser(rec, by) || rec.dataState != 2);
         if (fetch) {
             Block kicker;
             kicker.i(by);

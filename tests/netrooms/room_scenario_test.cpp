@@ -35,6 +35,7 @@ constexpr int32_t kMe = 700001;
 constexpr int32_t kRoom = 501;
 constexpr int32_t kKicker = 700077;   // known to the lobby alone
 constexpr int32_t kInviter = 700078;  // the same
+constexpr int32_t kOwner = 700079;    // the same
 uint8_t g_lobbyKey[16], g_roomKey[16];
 
 std::string T(int code) { return RoomText(code); }
@@ -67,18 +68,18 @@ protected:
         loop::Scenario lobby;
         loop::addLobby(lobby, kToken, kLobbySession, loop::LobbyUser{}, {});
         lobby.on(36, [](loop::Conn& c, const loop::Message&) { c.send(36, 0, roomRecord()); });
-        // User records: the kicker's and the inviter's alone (whom the
-        // client does not hold yet); anyone else is unknown.
+        // User records: the kicker's, the inviter's and the owner's alone
+        // (whom the client does not hold yet); anyone else is unknown.
         lobby.on(5, [](loop::Conn& c, const loop::Message& m) {
             loop::Reader r(m.fields);
             uint32_t count = 0, id = 0;
             r.u32(count);
             for (uint32_t i = 0; i < count && i < 100 && r.u32(id); ++i) {
                 loop::Body b;
-                if (id == uint32_t(kKicker) || id == uint32_t(kInviter)) {
+                if (id == uint32_t(kKicker) || id == uint32_t(kInviter) || id == uint32_t(kOwner)) {
                     loop::LobbyUser u;
                     u.idx = int32_t(id);
-                    u.nick = id == uint32_t(kKicker) ? "Kicker" : "Inviter";
+                    u.nick = id == uint32_t(kKicker) ? "Kicker" : id == uint32_t(kInviter) ? "Inviter" : "Owner";
                     const loop::Body block = loop::userBlock(u);
                     b.u32(0).raw(block.bytes().data(), block.bytes().size()).u16(1).u16(1);
                 } else {
@@ -534,6 +535,26 @@ TEST_F(RoomStay, InvitedByAUserNotYetFetchedThePromptNamesHim) {
     EXPECT_EQ(last("forwardInviteJoinRoom")->Line(), "forwardInviteJoinRoom 700078 Inviter");
     settle();
     EXPECT_EQ(listener_.Count("forwardInviteJoinRoom"), 1u);
+}
+
+TEST_F(RoomStay, ARoleGivenByAUserKnownOnlyByIdFetchesHimBeforeTheNotice) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    // The owner is held as the room's list gave him: his id, no record yet.
+    UserRecord partial;
+    std::memset(&partial, 0, sizeof(partial));
+    partial.data.userIdx = kOwner;
+    partial.dataState = 1;
+    CMngData::GetInstance().SetUser(partial);
+    server_->post([](loop::Conn& c) { c.send(1094, 0, loop::Body().u32(kOwner).u32(kMe).u8(0)); });
+    ASSERT_TRUE(waitCall("onSetRoomPlayerPermissions")) << trace();
+    UserRecord rec;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(rec, kOwner));
+    EXPECT_EQ(rec.dataState, 2) << "the notice went on without the owner's record\n" << trace();
+    EXPECT_STREQ(rec.data.nickName, "Owner");
+    settle();
+    EXPECT_EQ(listener_.Count("onSetRoomPlayerPermissions"), 1u);
 }
 
 TEST_F(RoomStay, AnotherUserKickedWhileEarlierRepliesWaitIsReportedOnce) {
