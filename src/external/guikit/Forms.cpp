@@ -215,6 +215,14 @@ void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* 
     screen.set(prefix + ".name", toUtf8(name));
 }
 
+void RoomControlForm::setPlayerPrivateMic(int userId, bool on, int micType) {
+    const std::string key = "privatemic." + std::to_string(userId);
+    if (on)
+        screen_.set(key, std::to_string(micType));
+    else
+        screen_.erase(key);
+}
+
 void RoomControlForm::updatePlayer(int, const GuiRoomPlayerItem* row) { players_.setRow(row); }
 
 void RoomControlForm::fillPlayer(const GuiRoomPlayerItem* row) { players_.placeRow(row); }

@@ -313,6 +313,11 @@ public:
         screen_.set("roomcontrol.uservalues", std::to_string(vipLevel) + "," + std::to_string(hidden));
     }
     void setUserCount(int count) override { screen_.set("roomcontrol.users", std::to_string(count)); }
+    // My private microphone's button ("roomcontrol.privatemic", 1 or 0) and
+    // the users' marks ("privatemic.<id>" = the microphone's type, gone when
+    // off).
+    void setPrivateMicState(bool on) override { screen_.set("roomcontrol.privatemic", on ? "1" : "0"); }
+    void setPlayerPrivateMic(int userId, bool on, int micType) override;
     // The microphone queue: "roomcontrol.queue" (its users' ids in order);
     // the view keeps each row as it was given, and hands copies back.
     void addMicOrderRow(int userId, const GuiMicOrderItem* row) override;
