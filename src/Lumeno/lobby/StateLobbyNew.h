@@ -41,7 +41,7 @@ public:
     // Uses the bag items, in order.
     void eventMainUseBagItem(const std::vector<int32_t>& itemIds) override;
 
-    // ---- leaving the lobby (StateLobbyNew.cpp) ----
+    // ---- leaving the lobby (StateLobbyNew_Leave.cpp) ----
     void eventGuiSystemMenuOnLeave() override;
     void eventGuiSystemMenuOnExitGame() override;
     void eventGuiMsgBoxConfirmOnClickBtnOK() override;
@@ -125,6 +125,8 @@ public:
     void eventGuiReplaySongOnDelete(int32_t row) override;
     void eventGuiReplaySongOnOpenFolder(int32_t row) override;
     void eventSongReplayOnConverted(const RecordingInfo& record) override;
+
+    // ---- the host program's requests (StateLobbyNew_HostRequests.cpp) ----
     // The host program's logout request: out of the lobby.
     void eventIpcMessage5() override;
 
