@@ -505,6 +505,8 @@ void gift(World& w, Conn& c, const Message& m, const Fields& f) {
                .u32(uint32_t(giver->silver)));
     w.toRoom(*room, 1050, flowerNotice(giver->user.idx, receiver->user.idx, kind, number, number, 1));
     w.toRoomOf(receiver->user.idx, 1174, Body().u32(uint32_t(receiver->user.flowers)));
+    // The giver's lobby refreshes the coins he has left (109).
+    w.toLobbyOf(giver->user.idx, 109, Body().u32(uint32_t(giver->gold)));
     if (price->runway) {
         // The banner of the second runway, where the special effects run.
         Body banner;

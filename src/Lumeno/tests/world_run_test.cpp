@@ -202,6 +202,7 @@ TEST(WorldScenes, GiftsAreSeenPaidForAndPlayed) {
     ASSERT_EQ(gifts.size(), 3u) << s.servers;
     EXPECT_TRUE(has(gifts[0], "receiver=700012 gift=150000 number=3")) << gifts[0];
     EXPECT_TRUE(has(s.shown.at("anna"), "guikit: myinfo.coins = 47700,1000"));
+    EXPECT_TRUE(has(s.shown.at("anna"), "guikit: myinfo.counters = 1000,47700")) << "her panel's counters";
     // The roses' lines count up on both sides, once each.
     for (const char* user : {"anna", "bob"})
         for (const char* total : {u8",共1pc", u8",共2pc", u8",共3pc"})
