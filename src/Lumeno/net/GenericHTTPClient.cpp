@@ -62,10 +62,14 @@ int leadingPort(const std::string& text) {
 
 }  // namespace
 
+// The buffers are left unwritten beyond their terminators: each reply is
+// read in at their start and terminated, and a megabyte zeroed twice over
+// for every client would cost its pages before any reply needs them.
 GenericHTTPClient::GenericHTTPClient(const HttpSettings& settings)
-    : settings_(settings),
-      replyBody_(std::make_unique<char[]>(kReplyBufferSize)),
-      replyHeaders_(std::make_unique<char[]>(kReplyBufferSize)) {}
+    : settings_(settings), replyBody_(new char[kReplyBufferSize]), replyHeaders_(new char[kReplyBufferSize]) {
+    replyBody_[0] = '\0';
+    replyHeaders_[0] = '\0';
+}
 
 GenericHTTPClient::~GenericHTTPClient() = default;
 
