@@ -72,6 +72,7 @@ public:
     IGuiNoticeForm* getNoticeForm() override { return &notice_; }
     IGuiLoginFrame* getLoginFrame() override { return &loginFrame_; }
     IGuiMyInfo* getMyInfo() override { return &myInfo_; }
+    IGuiUserInfoBar* getUserInfoBar() override { return &userInfoBar_; }
     IGuiGifts* getGifts() override { return &gifts_; }
     IGuiRoomControl* getRoomControl() override { return &roomControl_; }
     IGuiSpeaker* getSpeaker() override { return &speaker_; }
@@ -150,6 +151,7 @@ private:
     bool showGiftTab(const std::string& tab) override;
     bool typeInput(const std::string& input, const std::string& text) override;
     bool pressSend(int formId, std::string& error) override;
+    bool setField(const std::string& name, const std::string& value) override;
 
     Screen screen_;
     Driver driver_;
@@ -162,6 +164,7 @@ private:
     NoticeForm notice_;
     LoginFrameForm loginFrame_;
     MyInfoForm myInfo_;
+    UserInfoBarForm userInfoBar_{screen_};
     GiftsForm gifts_;
     RoomControlForm roomControl_;
     SpeakerForm speaker_;
