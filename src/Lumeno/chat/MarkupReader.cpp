@@ -82,6 +82,17 @@ struct Out {
     }
 };
 
+// The value of the digit `c` in `base` (10 or 16), or -1 when it is none.
+int digitValue(char c, unsigned base) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // One character at p (an entity at '&') into `out`; null on a character
 // reference that is not one. An '&' that starts no entity yields nothing.
 const char* readChar(const char* p, Out& out) {
@@ -92,35 +103,21 @@ const char* readChar(const char* p, Out& out) {
     if (p[1] == '#' && p[2]) {
         // The digits run back from the first ';' anywhere after them to the
         // '#' (or 'x'); the reference stands for their value's low byte.
+        const bool hex = p[2] == 'x';
+        const char* digits = p + (hex ? 3 : 2);
+        if (!*digits)
+            return nullptr;
+        const char* semicolon = std::strchr(digits, ';');
+        if (!semicolon)
+            return nullptr;
+        const unsigned base = hex ? 16 : 10;
         unsigned long value = 0;
         unsigned scale = 1;
-        const char* semicolon;
-        if (p[2] == 'x') {
-            if (!p[3])
+        for (const char* q = semicolon - 1; *q != (hex ? 'x' : '#'); --q, scale *= base) {
+            const int digit = digitValue(*q, base);
+            if (digit < 0)
                 return nullptr;
-            semicolon = std::strchr(p + 3, ';');
-            if (!semicolon)
-                return nullptr;
-            for (const char* q = semicolon - 1; *q != 'x'; --q, scale *= 16) {
-                if (*q >= '0' && *q <= '9')
-                    value += scale * static_cast<unsigned>(*q - '0');
-                else if (*q >= 'a' && *q <= 'f')
-                    value += scale * static_cast<unsigned>(*q - 'a' + 10);
-                else if (*q >= 'A' && *q <= 'F')
-                    value += scale * static_cast<unsigned>(*q - 'A' + 10);
-                else
-                    return nullptr;
-            }
-        } else {
-            semicolon = std::strchr(p + 2, ';');
-            if (!semicolon)
-                return nullptr;
-            for (const char* q = semicolon - 1; *q != '#'; --q, scale *= 10) {
-                if (*q >= '0' && *q <= '9')
-                    value += scale * static_cast<unsigned>(*q - '0');
-                else
-                    return nullptr;
-            }
+            value += scale * static_cast<unsigned>(digit);
         }
         out.put(static_cast<char>(value));
         return semicolon + 1;
