@@ -36,8 +36,8 @@ endfunction()
 # lumeno_test(NAME [FOLDER <sub>] SOURCES... LIBS ... [LOCK name] [TIMEOUT seconds]): a
 # GoogleTest program registered with CTest. Tests of programs that hold the same LOCK
 # never run at the same time. FOLDER puts the program in bin/<sub> (where a library it
-# loads by name is a stand-in of the one in bin); the libraries it links still come
-# from bin. Each test may take TIMEOUT seconds (120).
+# loads by name is a stand-in of the one in bin); the libraries it links still come from
+# bin. Each test may take TIMEOUT seconds (120).
 function(lumeno_test name)
   if(NOT BUILD_TESTING)
     return()

@@ -5,6 +5,9 @@
 
 #include "common/HttpSettings.h"
 
+// The library's functions are called through pointers (HttpTransfer.cpp),
+// not through the checking macros its header would put in their place.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <atomic>
@@ -23,9 +26,14 @@ public:
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    // False when the library could not give a handle.
+    // False when the library could not be loaded or give a handle.
     bool ready() const { return easy_ != nullptr; }
-    CURL* handle() const { return easy_; }
+    // curl_easy_setopt on this transfer's handle; `value` of the type the
+    // option takes.
+    template <class T>
+    CURLcode set(CURLoption option, T value) {
+        return easy_ ? setOption_(easy_, option, value) : CURLE_FAILED_INIT;
+    }
 
     // Aims the request at `host` and `port`; `target` (path and query, as
     // sent) becomes the request target, with a leading '/' when it has none.
@@ -55,6 +63,7 @@ private:
     bool stalled_ = false;
     std::string server_;  // "host:port" the transfer is aimed at
     char error_[CURL_ERROR_SIZE] = {};
+    CURLcode (*setOption_)(CURL*, CURLoption, ...) = nullptr;
     CURL* easy_ = nullptr;
     CURLU* url_ = nullptr;
     curl_slist* headers_ = nullptr;
