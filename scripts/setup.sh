@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-filesystem-dev libboost-system-dev libboost-thread-dev
   libboost-date-time-dev
-  libssl-dev libspdlog-dev zlib1g-dev
+  libssl-dev libspdlog-dev zlib1g-dev libdeflate-dev
   libtinyxml-dev librapidxml-dev
   libcpp-httplib-dev nginx libcurl4-openssl-dev
   libasound2-dev libaubio-dev libsox-dev espeak-ng sox
@@ -17,7 +17,7 @@ PACKAGES=(
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb
   ffmpeg x265 libde265-dev libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libx265-dev
   qtbase5-dev libarchive-dev
-  libv4l-dev libswscale-dev fonts-wqy-zenhei
+  libv4l-dev libswscale-dev libyuv-dev fonts-wqy-zenhei
   libespeak-ng-dev libsamplerate0-dev libmbedtls-dev libomp-14-dev
   pocketsphinx pocketsphinx-en-us libpocketsphinx-dev libsphinxbase-dev
   libminizip-dev unzip

@@ -84,6 +84,10 @@ std::vector<int16_t> noise() {
     return v;
 }
 
+// The graph's reverb is libsox's: the pair measures the graph's conversion
+// and mixing around the same library.
+constexpr const char* kSameReverb = "same library on both sides: libsox reverb";
+
 void BM_ReverbBuffer_Graph(benchmark::State& state) {
     micfx::Reverb reverb;
     micfx::ReverbParams params;
@@ -95,6 +99,7 @@ void BM_ReverbBuffer_Graph(benchmark::State& state) {
         reverb.process(buf.data(), kReverbFrames, 0.0f);
         benchmark::DoNotOptimize(buf.data());
     }
+    state.SetLabel(kSameReverb);
 }
 BENCHMARK(BM_ReverbBuffer_Graph);
 
@@ -125,6 +130,7 @@ void BM_ReverbBuffer_SoxFlow(benchmark::State& state) {
         e->handler.flow(e, in.data(), out.data(), &isamp, &osamp);
         benchmark::DoNotOptimize(out.data());
     }
+    state.SetLabel(kSameReverb);
     sox_delete_effect(e);
 }
 BENCHMARK(BM_ReverbBuffer_SoxFlow);

@@ -64,6 +64,10 @@ public:
     void setMode(int) override {}
 };
 
+// The voice resamples with libsamplerate, as the reference does: the pair
+// measures the receive path around the same library.
+constexpr const char* kSameResampler = "same library on both sides: libsamplerate";
+
 void BM_ReceiveFrame(benchmark::State& state) {
     avlink::Playout playout(false);
     Quiet quiet;
@@ -86,6 +90,7 @@ void BM_ReceiveFrame(benchmark::State& state) {
         playout.mix(mix.data(), kOutFrames);
         benchmark::DoNotOptimize(mix.data());
     }
+    state.SetLabel(kSameResampler);
     link->Release();
 }
 
@@ -123,6 +128,7 @@ void BM_ResampleAndMixReference(benchmark::State& state) {
         tail += take;
         benchmark::DoNotOptimize(mix.data());
     }
+    state.SetLabel(kSameResampler);
     src_delete(src);
 }
 

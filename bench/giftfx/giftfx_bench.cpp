@@ -1,7 +1,9 @@
 // One playback tick of a gift with 50 bones and 1,000 live particles against
-// Qt's floor: moving as many plain pixmap items of the same pictures in one
-// scene update. Each pair runs once without a view (the items' own work) and
-// once repainting an 800 x 600 view after every step.
+// Qt's floor: moving as many plain pixmap items of the same pictures (the
+// bones' sprites and every particle's) in one scene update. Each pair runs
+// once without a view (the items' own work) and once repainting an 800 x 600
+// view after every step. The gift plays without a time limit, and every timed
+// tick is checked to have played.
 #include "giftfx/play/ParticleSystem.h"
 #include "giftfx/play/SpriteItem.h"
 
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -148,6 +151,7 @@ public:
         sprite_->setSource(QStringLiteral("./") +
                            QDir(QCoreApplication::applicationDirPath()).relativeFilePath(document));
         sprite_->setStart(QStringLiteral("Start"));
+        sprite_->setPlayLimitMs(std::numeric_limits<int>::max());
         for (int i = 0; i < kWarmUpTicks; ++i)
             sprite_->myupdate();
     }
@@ -170,6 +174,8 @@ void giftTick(benchmark::State& state, bool painted) {
         gift.sprite()->myupdate();
         stage.update();
     }
+    if (gift.sprite()->ended())
+        state.SkipWithError("play ended while timed");
     state.counters["live particles"] = liveParticles(gift.sprite());
 }
 
@@ -185,14 +191,25 @@ void plainItems(benchmark::State& state, bool painted) {
     Stage stage(painted);
     stage.scene.setSceneRect(source.sceneRect());
     std::vector<QGraphicsPixmapItem*> items;
-    for (QGraphicsItem* item : source.items()) {
-        const auto* pixmapItem = dynamic_cast<const QGraphicsPixmapItem*>(item);
-        if (!pixmapItem || pixmapItem->pixmap().isNull())
-            continue;
-        auto* plain = stage.scene.addPixmap(pixmapItem->pixmap());
-        plain->setTransform(item->sceneTransform());
-        plain->setOpacity(item->effectiveOpacity());
+    auto add = [&](const QPixmap& pixmap, const QTransform& sceneTransform, qreal opacity) {
+        auto* plain = stage.scene.addPixmap(pixmap);
+        plain->setTransform(sceneTransform);
+        plain->setOpacity(opacity);
         items.push_back(plain);
+    };
+    for (QGraphicsItem* item : source.items()) {
+        if (auto* system = qgraphicsitem_cast<ParticleSystem*>(item)) {
+            for (int i = 0; i < system->allocatedCount(); ++i) {
+                const Particle& p = system->particle(i);
+                if (p.drawn && !p.sprite.pixmap.isNull())
+                    add(p.sprite.pixmap, p.sprite.localTransform() * item->sceneTransform(),
+                        item->effectiveOpacity() * p.sprite.opacity);
+            }
+            continue;
+        }
+        const auto* pixmapItem = dynamic_cast<const QGraphicsPixmapItem*>(item);
+        if (pixmapItem && !pixmapItem->pixmap().isNull())
+            add(pixmapItem->pixmap(), item->sceneTransform(), item->effectiveOpacity());
     }
     double step = 0;
     for (auto _ : state) {

@@ -1,7 +1,8 @@
 // The list models beside the standard containers doing the same ordering
 // work on the same records: a full insert of n rows against a std::map
 // emplace of them under the same keys, one update that moves a row against a
-// std::set erase and insert of the same keys, a re-filter of every row
+// std::set erase and insert of the same keys (and, for room users, beside that
+// with each row's new record stored as a list keeps it), a re-filter of every row
 // against one sort of pointers to them by the same order. Rooms (10,000) and
 // room users (2,000); nothing is copied inside a timed loop: the records and
 // the updates are made beforehand, lists and maps are made and freed outside
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -239,6 +241,38 @@ void setMoveOne(benchmark::State& state, const std::vector<Record>& rows, Change
     benchmark::DoNotOptimize(keys.size());
 }
 
+// The same moves, each row's new record stored over its old one as a list
+// keeps it (the std::set alone stores no row).
+template <class Key, class Record, class Change>
+void setMoveOneStoringRows(benchmark::State& state, const std::vector<Record>& rows, Change change) {
+    std::set<Key> keys;
+    std::map<int, size_t> place;
+    std::vector<Record> stored(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        keys.insert(keyOf(rows[i]));
+        place[idOf(rows[i])] = i;
+    }
+    const std::vector<Record> updates = movingUpdates(rows, 2048, change);
+    std::vector<Key> before, after;
+    std::vector<Record*> to;
+    const size_t half = updates.size() / 2;
+    for (size_t k = 0; k < updates.size(); ++k) {
+        before.push_back(keyOf(updates[k < half ? k + half : k - half]));
+        after.push_back(keyOf(updates[k]));
+        to.push_back(&stored[place[idOf(updates[k])]]);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        keys.erase(before[i]);
+        keys.insert(after[i]);
+        std::memcpy(static_cast<void*>(to[i]), &updates[i], sizeof(Record));
+        benchmark::ClobberMemory();
+        if (++i == updates.size())
+            i = 0;
+    }
+    benchmark::DoNotOptimize(keys.size());
+}
+
 void BM_RoomListUpdateMove(benchmark::State& state) {
     moveOne<CRoomSearch, CRoomData, NullRoomView>(state, rooms(size_t(state.range(0))), changeRank);
 }
@@ -255,8 +289,12 @@ void BM_RoomUsersUpdateMove(benchmark::State& state) {
 void BM_RefSetMoveUsers(benchmark::State& state) {
     setMoveOne<UserKey>(state, users(size_t(state.range(0))), changeLevel);
 }
+void BM_RefSetMoveUsersStoringRows(benchmark::State& state) {
+    setMoveOneStoringRows<UserKey>(state, users(size_t(state.range(0))), changeLevel);
+}
 BENCHMARK(BM_RoomUsersUpdateMove)->Arg(250)->Arg(1000)->Arg(2000);
 BENCHMARK(BM_RefSetMoveUsers)->Arg(250)->Arg(1000)->Arg(2000);
+BENCHMARK(BM_RefSetMoveUsersStoringRows)->Arg(250)->Arg(1000)->Arg(2000);
 
 // One update that keeps its place (the name changes).
 void BM_RoomListUpdateInPlace(benchmark::State& state) {

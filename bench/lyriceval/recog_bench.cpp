@@ -1,7 +1,11 @@
-// Forced alignment and re-scoring of one 5-second sung sentence, as the
-// lyric engine runs them per sentence, beside PocketSphinx (its en-us
-// model) aligning the same audio through a grammar of one path of as many
-// words. Aim: the recogniser under 150 ms per sentence.
+// Forced alignment of one 5-second sung sentence (grammar and lattice built
+// for it, as the lyric engine does per sentence), alone and followed by the
+// engine's re-scoring, beside PocketSphinx aligning the same audio through a
+// grammar of one path of as many words, compiled for each sentence too.
+// PocketSphinx here has no forced alignment of its own and no model of our
+// language: it runs its grammar search with beams opened wide on its en-us
+// model, which its output says. Aim: the recogniser under 150 ms per
+// sentence.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -84,7 +88,7 @@ struct Recogniser {
     }
 };
 
-void alignSentence(benchmark::State& state, int rate) {
+void alignSentence(benchmark::State& state, int rate, bool rescore) {
     const Sentence& s = sentence();
     Recogniser r;
     if (!s.ok || !r.ok) {
@@ -106,7 +110,7 @@ void alignSentence(benchmark::State& state, int rate) {
     for (auto _ : state) {
         bool ok = r.lattice.LoadGram(grammar.c_str()) && r.lattice.SaveLattice(text.data(), text.size()) &&
                   hmm.LoadLattice(text.data()) && hmm.LoadFeatureForStream(&stream) && hmm.ForceAlign(units) &&
-                  hmm.RecAfterFA(units);
+                  (!rescore || hmm.RecAfterFA(units));
         hmm.Reset();
         r.lattice.Reset();
         if (!ok) {
@@ -119,17 +123,20 @@ void alignSentence(benchmark::State& state, int rate) {
     state.counters["audio_s"] = double(pcm.size()) / rate;
 }
 
-void BM_RecogniserAlignAndRescore16k(benchmark::State& state) { alignSentence(state, 16000); }
+void BM_RecogniserAlign16k(benchmark::State& state) { alignSentence(state, 16000, false); }
+BENCHMARK(BM_RecogniserAlign16k)->Unit(benchmark::kMillisecond);
+
+void BM_RecogniserAlignAndRescore16k(benchmark::State& state) { alignSentence(state, 16000, true); }
 BENCHMARK(BM_RecogniserAlignAndRescore16k)->Unit(benchmark::kMillisecond);
 
-void BM_RecogniserAlignAndRescore8k(benchmark::State& state) { alignSentence(state, 8000); }
+void BM_RecogniserAlignAndRescore8k(benchmark::State& state) { alignSentence(state, 8000, true); }
 BENCHMARK(BM_RecogniserAlignAndRescore8k)->Unit(benchmark::kMillisecond);
 
 #ifdef BENCH_HAVE_POCKETSPHINX
 // The reference: the same 16 kHz audio through a one-path grammar of
 // English words, one per syllable, with PocketSphinx's en-us model; its
 // beams are opened wide, as a forced alignment's are, so that the one path
-// reaches the end.
+// reaches the end. The grammar is compiled for each sentence, as ours is.
 void BM_PocketSphinxAlign16k(benchmark::State& state) {
     const Sentence& s = sentence();
     if (!s.ok) {
@@ -148,7 +155,7 @@ void BM_PocketSphinxAlign16k(benchmark::State& state) {
     for (const char* w : kWords)
         jsgf += std::string(" ") + w;
     jsgf += ";\n";
-    if (!ps || ps_set_jsgf_string(ps, "align", jsgf.c_str()) < 0 || ps_set_search(ps, "align") < 0) {
+    if (!ps) {
         state.SkipWithError("PocketSphinx cannot start with its en-us model");
         if (ps)
             ps_free(ps);
@@ -159,6 +166,10 @@ void BM_PocketSphinxAlign16k(benchmark::State& state) {
     const std::vector<int16_t>& pcm = s.utterance.pcm16k;
     int words = 0;
     for (auto _ : state) {
+        if (ps_set_jsgf_string(ps, "align", jsgf.c_str()) < 0 || ps_set_search(ps, "align") < 0) {
+            state.SkipWithError("PocketSphinx cannot compile the grammar");
+            break;
+        }
         ps_start_utt(ps);
         ps_process_raw(ps, pcm.data(), pcm.size(), FALSE, TRUE);
         ps_end_utt(ps);
@@ -168,6 +179,7 @@ void BM_PocketSphinxAlign16k(benchmark::State& state) {
     }
     state.counters["segments"] = words;
     state.counters["audio_s"] = double(pcm.size()) / 16000;
+    state.SetLabel("en-us model, one-path grammar search with wide beams (no forced alignment here)");
     ps_free(ps);
     cmd_ln_free_r(config);
 }

@@ -3,6 +3,8 @@
 // the body into a temporary file beside the target, one sync, the MD5 check
 // where asked, and the rename over the target. Each run is checked byte for
 // byte. Resumed runs start from a temporary file holding the first half.
+// Both take the digest as the bytes arrive (libcurl's side with OpenSSL's
+// MD5 in its write callback), reading a resumed file's first half once.
 // The file MD5 is measured beside OpenSSL's over the same file.
 //
 // LUMENO_BENCH_DOWNLOAD_MIB sets another size.
@@ -16,7 +18,9 @@
 #include <curl/curl.h>
 #include <openssl/md5.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -132,33 +136,52 @@ void BM_Download_Fetchkit(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (resumed ? s.size - s.size / 2 : s.size)));
 }
 
-size_t writeToFd(char* data, size_t size, size_t count, void* fd) {
+// libcurl's sink: the file, and the digest when one is asked for.
+struct CurlSink {
+    int fd = -1;
+    MD5_CTX* md5 = nullptr;
+};
+
+size_t writeToFd(char* data, size_t size, size_t count, void* sink) {
+    const auto* s = static_cast<CurlSink*>(sink);
     const size_t n = size * count;
     for (size_t done = 0; done < n;) {
-        const ssize_t k = write(*static_cast<int*>(fd), data + done, n - done);
+        const ssize_t k = write(s->fd, data + done, n - done);
         if (k <= 0)
             return 0;
         done += static_cast<size_t>(k);
     }
+    if (s->md5)
+        MD5_Update(s->md5, data, n);
     return n;
 }
 
-std::string opensslFileMD5(const std::string& path) {
+// Feeds the first `bytes` of the file at `path` into `ctx`.
+void opensslFeedFile(const std::string& path, MD5_CTX* ctx, size_t bytes = SIZE_MAX) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::string();
-    MD5_CTX ctx;
-    MD5_Init(&ctx);
+        return;
     std::unique_ptr<char[]> block(new char[1 << 16]);
-    for (ssize_t n; (n = read(fd, block.get(), 1 << 16)) > 0;)
-        MD5_Update(&ctx, block.get(), static_cast<size_t>(n));
+    for (ssize_t n; bytes > 0 && (n = read(fd, block.get(), std::min<size_t>(bytes, 1 << 16))) > 0;
+         bytes -= static_cast<size_t>(n))
+        MD5_Update(ctx, block.get(), static_cast<size_t>(n));
     close(fd);
+}
+
+std::string opensslHex(MD5_CTX* ctx) {
     unsigned char digest[MD5_DIGEST_LENGTH];
-    MD5_Final(digest, &ctx);
+    MD5_Final(digest, ctx);
     char text[33];
     for (int i = 0; i < 16; ++i)
         snprintf(text + 2 * i, 3, "%02x", digest[i]);
     return text;
+}
+
+std::string opensslFileMD5(const std::string& path) {
+    MD5_CTX ctx;
+    MD5_Init(&ctx);
+    opensslFeedFile(path, &ctx);
+    return opensslHex(&ctx);
 }
 
 void BM_Download_Curl(benchmark::State& state) {
@@ -171,18 +194,25 @@ void BM_Download_Curl(benchmark::State& state) {
     CURL* curl = curl_easy_init();
     for (auto _ : state) {
         prepare(state, s, target, temp, resumed);
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        CurlSink sink;
+        sink.fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         struct stat st {};
-        fstat(fd, &st);
+        fstat(sink.fd, &st);
+        MD5_CTX md5;
+        if (withMD5) {
+            MD5_Init(&md5);
+            opensslFeedFile(temp, &md5, static_cast<size_t>(st.st_size));
+            sink.md5 = &md5;
+        }
         curl_easy_reset(curl);
         curl_easy_setopt(curl, CURLOPT_URL, s.url.c_str());
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFd);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
         curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(st.st_size));
         const CURLcode rc = curl_easy_perform(curl);
-        fdatasync(fd);
-        close(fd);
-        bool ok = rc == CURLE_OK && (!withMD5 || opensslFileMD5(temp) == s.md5);
+        fdatasync(sink.fd);
+        close(sink.fd);
+        bool ok = rc == CURLE_OK && (!withMD5 || opensslHex(&md5) == s.md5);
         ok = ok && rename(temp.c_str(), target.c_str()) == 0;
         state.PauseTiming();
         if (!ok || !sameAsSource(s, target))

@@ -1,8 +1,10 @@
 // The whole player (graph, decoder, ACM wrapper to 48 kHz, grabber, audio
 // renderer on the unpaced null device) against libavcodec and libswresample
 // doing the same decode and resample of the same 4-minute song; and opening
-// the song to its first audio callback against opening it to its first
-// decoded frame.
+// the song to its first audio callback (with the player made before, and
+// with the player made in the timed part: what a new song costs) against
+// opening it to its first decoded frame. The waiting thread sleeps until the
+// first callback, so that a run on one core times the work and not a spin.
 #include "Player.h"
 #include "PlayerLog.h"
 #include "VskWriter.h"
@@ -20,6 +22,8 @@ extern "C" {
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <string>
 
@@ -47,9 +51,19 @@ struct Counter {
     std::atomic<int64_t> bytes{0};
     std::atomic<bool> first{false};
     std::atomic<bool> ended{false};
+    std::mutex m;
+    std::condition_variable cv;
     void onAudio(double, uint8_t*, int32_t n) {
         bytes += n;
-        first = true;
+        if (!first) {
+            std::lock_guard<std::mutex> g(m);
+            first = true;
+            cv.notify_all();
+        }
+    }
+    void awaitFirst() {
+        std::unique_lock<std::mutex> lk(m);
+        cv.wait(lk, [this] { return first.load(); });
     }
     void onStatus(int s, int) {
         if (s == player::STATUS_PLAYEND)
@@ -148,26 +162,30 @@ void BM_Song_PlainDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FirstAudio_Player(benchmark::State& state) {
+// Opens the song and plays it to its first audio callback; the player is
+// made in the timed part when `newPlayer` (its configuration read as the
+// process has it), else before.
+void firstAudio(benchmark::State& state, bool newPlayer) {
     song();
     player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::freePace()));
     for (auto _ : state) {
-        // The player is made before: what is timed is opening the file and
-        // playing it up to its first audio callback.
-        state.PauseTiming();
         Counter c;
+        if (!newPlayer)
+            state.PauseTiming();
         player::CPlayer* p = makePlayer(&c);
-        state.ResumeTiming();
+        if (!newPlayer)
+            state.ResumeTiming();
         p->SetMediaFileName(song().c_str(), 0, 0);
         p->Play();
-        while (!c.first)
-            ;
+        c.awaitFirst();
         state.PauseTiming();
         p->Release();
         state.ResumeTiming();
     }
     player::setAudioSystem(nullptr);
 }
+void BM_FirstAudio_Player(benchmark::State& state) { firstAudio(state, false); }
+void BM_FirstAudio_NewPlayer(benchmark::State& state) { firstAudio(state, true); }
 void BM_FirstAudio_PlayerMuted(benchmark::State& state) {
     player::playerLogMute(true);
     BM_FirstAudio_Player(state);
@@ -175,6 +193,7 @@ void BM_FirstAudio_PlayerMuted(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstAudio_PlayerMuted)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstAudio_Player)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstAudio_NewPlayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FirstAudio_PlainDecode(benchmark::State& state) {
     song();

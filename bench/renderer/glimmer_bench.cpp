@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -40,19 +41,35 @@ void BM_Frame_DrawImage(benchmark::State& state) {
 BENCHMARK(BM_Frame_DrawImage);
 
 // The same positions, texture coordinates and colours written straight into
-// a reused array of the GL layout (no clipping, no runs).
+// a reused array of the GL layout, every tenth image clipped the same way
+// (its rectangle cut to the clip, its texture coordinates moved with it); one
+// texture, so no runs to keep.
 void BM_Frame_Reference(benchmark::State& state) {
     std::vector<BatchVertex> vertices;
     const ColourF c;
-    const float s0 = 2.0f / 512, s1 = 21.0f / 512, t0 = 2.0f / 512, t1 = 29.0f / 512;
+    const Rect source = rectOf(2, 2, 20, 28), clip = rectOf(0, 0, 800, 200);
+    const float W = 512, H = 512;
     for (auto _ : state) {
         for (int i = 0; i < kImages; ++i) {
-            Rect d = destination(i);
-            float x1 = float(d.x1), x2 = float(d.x2), y1 = -float(d.y1), y2 = -float(d.y2);
-            const BatchVertex v[6] = {{s0, t0, c.r, c.g, c.b, c.a, x1, y1}, {s0, t1, c.r, c.g, c.b, c.a, x1, y2},
+            const Rect d = destination(i);
+            Rect v = d;
+            if (i % 10 == 0) {
+                v = Rect{std::max(d.x1, clip.x1), std::max(d.y1, clip.y1), std::min(d.x2, clip.x2),
+                         std::min(d.y2, clip.y2)};
+                if (v.x2 < v.x1 || v.y2 < v.y1)
+                    continue;
+            }
+            const float sx = float(source.x2 - source.x1 + 1) / float(d.x2 - d.x1 + 1);
+            const float sy = float(source.y2 - source.y1 + 1) / float(d.y2 - d.y1 + 1);
+            const float s0 = (float(v.x1 - d.x1) * sx + float(source.x1)) / W;
+            const float s1 = (float(v.x2 - d.x2) * sx + float(source.x2)) / W;
+            const float t0 = (float(v.y1 - d.y1) * sy + float(source.y1)) / H;
+            const float t1 = (float(v.y2 - d.y2) * sy + float(source.y2)) / H;
+            const float x1 = float(v.x1), x2 = float(v.x2), y1 = -float(v.y1), y2 = -float(v.y2);
+            const BatchVertex q[6] = {{s0, t0, c.r, c.g, c.b, c.a, x1, y1}, {s0, t1, c.r, c.g, c.b, c.a, x1, y2},
                                       {s1, t1, c.r, c.g, c.b, c.a, x2, y2}, {s1, t0, c.r, c.g, c.b, c.a, x2, y1},
                                       {s0, t0, c.r, c.g, c.b, c.a, x1, y1}, {s1, t1, c.r, c.g, c.b, c.a, x2, y2}};
-            vertices.insert(vertices.end(), v, v + 6);
+            vertices.insert(vertices.end(), q, q + 6);
         }
         benchmark::DoNotOptimize(vertices.data());
         vertices.clear();

@@ -239,22 +239,46 @@ void glyphOnce(benchmark::State& state, const char16_t* text) {
 void BM_Glyph_Cached(benchmark::State& state) { glyphOnce(state, u"中"); }
 BENCHMARK(BM_Glyph_Cached);
 
-void BM_Glyph_NotCached(benchmark::State& state) { glyphOnce(state, u"文"); }
-BENCHMARK(BM_Glyph_NotCached);
+// A character the cache lacks is not drawn: it costs the look-up alone.
+void BM_Glyph_NotCachedIsSkipped(benchmark::State& state) { glyphOnce(state, u"文"); }
+BENCHMARK(BM_Glyph_NotCachedIsSkipped);
 
-// The same glyph painted with its glow onto a page, as a load does.
+// What a character not cached costs: a load of it (the font opened, a page
+// made, the glyph painted with its glow and the page handed to the texture
+// loader; pages not saved), then drawing it.
+void BM_Glyph_NotCachedLoadAndDraw(benchmark::State& state) {
+    ImagesetRegistry registry{TextureLoader{noFile, noDelete, noUpload}};
+    MyFont font(registry, makeFreeTypePainter(), nullptr);
+    VertexBatch batch;
+    const Rect clip{0, 0, 799, 199};
+    for (auto _ : state) {
+        if (!font.load(0xFFFFFFFF, u"文", "WenQuanYi Micro Hei", 0xFFFEFE41)) {
+            state.SkipWithError("no font");
+            return;
+        }
+        Pen pen{100, 20};
+        font.draw(pen, clip, batch, u"文", 1, 1.0f, whiteQuad());
+        benchmark::DoNotOptimize(pen);
+        batch.clear();
+    }
+}
+BENCHMARK(BM_Glyph_NotCachedLoadAndDraw)->Unit(benchmark::kMicrosecond);
+
+// The same with FreeType alone: the font opened, a page made, the glyph
+// painted with its glow onto it.
 void BM_Glyph_PaintWithFreeType(benchmark::State& state) {
     std::unique_ptr<GlyphPainter> painter = makeFreeTypePainter();
-    if (!painter->open("WenQuanYi Micro Hei", kGlyphPixels)) {
-        state.SkipWithError("no font");
-        return;
-    }
-    Canvas canvas(kGlyphPageSize, kGlyphPageSize);
     const GlyphColours colours{0xFFFFFFFF, 0x19FEFE41};
     for (auto _ : state) {
-        GlyphMetrics m = painter->prepare(u'中');
+        if (!painter->open("WenQuanYi Micro Hei", kGlyphPixels)) {
+            state.SkipWithError("no font");
+            return;
+        }
+        Canvas canvas(kGlyphPageSize, kGlyphPageSize);
+        GlyphMetrics m = painter->prepare(u'文');
         painter->paint(canvas, 2, 2, colours);
         benchmark::DoNotOptimize(m);
+        benchmark::DoNotOptimize(canvas);
     }
 }
 BENCHMARK(BM_Glyph_PaintWithFreeType)->Unit(benchmark::kMicrosecond);

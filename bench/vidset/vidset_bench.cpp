@@ -1,6 +1,7 @@
 // One 320 x 240 camera sample to the preview picture (24-bit blue, green, red,
-// the bottom row first): ours against libswscale doing the same conversion
-// (a negative output stride turns the rows).
+// the bottom row first): ours against libswscale and libyuv doing the same
+// conversion (BT.601 limited range; a negative output stride, or libyuv's
+// negative height, turns the rows).
 #include "PixelFormats.h"
 #include "video/vidset/IVideoSetting.h"
 
@@ -10,6 +11,11 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
+
+#if defined(BENCH_LIBYUV)
+#include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
+#endif
 
 #include <random>
 #include <vector>
@@ -60,10 +66,47 @@ void swscale(benchmark::State& state, AVPixelFormat from) {
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 
+#if defined(BENCH_LIBYUV)
+// libyuv's RGB24 is blue, green, red in memory: the preview's layout.
+void libyuvI420(benchmark::State& state) {
+    std::vector<uint8_t> in = noise(size_t(W) * H * 3 / 2);
+    std::vector<uint8_t> out(kCameraFrameBytes);
+    const uint8_t* y = in.data();
+    const uint8_t* u = y + W * H;
+    const uint8_t* v = u + W * H / 4;
+    for (auto _ : state) {
+        libyuv::I420ToRGB24(y, W, u, W / 2, v, W / 2, out.data(), W * 3, W, -H);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+// libyuv has no direct YUY2 to RGB24: through ARGB rows, as its own
+// converters of other pairs do.
+void libyuvYUY2(benchmark::State& state) {
+    std::vector<uint8_t> in = noise(size_t(W) * H * 2);
+    std::vector<uint8_t> argb(size_t(W) * 4 * H), out(kCameraFrameBytes);
+    for (auto _ : state) {
+        libyuv::YUY2ToARGB(in.data(), W * 2, argb.data(), W * 4, W, -H);
+        libyuv::ARGBToRGB24(argb.data(), W * 4, out.data(), W * 3, W, H);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+#endif
+
 BENCHMARK_CAPTURE(ours, YUY2, vidset::kFormatYUY2);
 BENCHMARK_CAPTURE(swscale, YUY2, AV_PIX_FMT_YUYV422);
+#if defined(BENCH_LIBYUV)
+BENCHMARK(libyuvYUY2)->Name("libyuv/YUY2");
+#endif
 BENCHMARK_CAPTURE(ours, I420, vidset::kFormatI420);
 BENCHMARK_CAPTURE(swscale, I420, AV_PIX_FMT_YUV420P);
+#if defined(BENCH_LIBYUV)
+BENCHMARK(libyuvI420)->Name("libyuv/I420");
+#endif
 
 }  // namespace
 

@@ -57,6 +57,10 @@ const Input& input() {
     return in;
 }
 
+// Both sides encode with the same library (libmp3lame): the pair measures the
+// converter's own start, reading and writing, not the encoder.
+constexpr const char* kSameLibrary = "same library on both sides: libmp3lame";
+
 void convertWith(benchmark::State& state, const std::vector<std::string>& command) {
     const Input& in = input();
     if (in.wav.empty()) {
@@ -73,6 +77,7 @@ void convertWith(benchmark::State& state, const std::vector<std::string>& comman
         }
     state.counters["x_realtime"] =
         benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(kSameLibrary);
 }
 
 void BM_lm_wav2mp3(benchmark::State& state) {

@@ -5,9 +5,11 @@
 // - the frame path (split, decipher, decode) beside the cipher alone on the
 //   same frames;
 // - compression of 4 KB bodies today's way (a deflate stream made and freed
-//   per body) beside the kept stream;
+//   per body) beside the kept stream and libdeflate, and inflating beside
+//   libdeflate;
 // - a request's latency to its bytes on the socket beside a thread hop
-//   through an eventfd and select that writes the same bytes (its floor);
+//   through an eventfd and select that writes the same bytes (its floor),
+//   the two interleaved in one loop;
 // - the send path of many requests (queue, network thread, encipher or
 //   compress, transmit buffer, socket) beside wrapping and writing the same
 //   frames on one thread.
@@ -35,6 +37,9 @@
 
 #if defined(BENCH_VECTOR_FLOOR)
 #include "vector_floor.h"
+#endif
+#if defined(BENCH_LIBDEFLATE)
+#include <libdeflate.h>
 #endif
 #if defined(__x86_64__)
 #include <x86intrin.h>
@@ -253,6 +258,45 @@ void BM_ZlibInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibInflate)->Arg(4096);
 
+#if defined(BENCH_LIBDEFLATE)
+// The strongest deflate a user would pick here (Debian has no zlib-ng): the
+// same zlib format at the same level 6, its compressor kept as a tunnel keeps
+// its stream. Its bytes differ from compress2's; any zlib reader takes them.
+void BM_CompressLibdeflate(benchmark::State& state) {
+    auto in = textLike(size_t(state.range(0)));
+    std::vector<uint8_t> out(wk::kBodyCapacity);
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    size_t n = 0;
+    for (auto _ : state) {
+        n = libdeflate_zlib_compress(c, in.data(), in.size(), out.data(), out.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_compressor(c);
+    state.counters["bytes_out"] = double(n);
+    state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
+}
+BENCHMARK(BM_CompressLibdeflate)->Arg(256)->Arg(4096);
+
+// Inflating compress2's bytes of the same body.
+void BM_InflateLibdeflate(benchmark::State& state) {
+    auto in = textLike(size_t(state.range(0)));
+    std::vector<uint8_t> z(wk::kBodyCapacity), out(wk::kBodyCapacity);
+    size_t zn = z.size();
+    wk::compressBody(in.data(), in.size(), z.data(), zn);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        size_t got = 0;
+        if (libdeflate_zlib_decompress(d, z.data(), zn, out.data(), out.size(), &got) != LIBDEFLATE_SUCCESS ||
+            got != in.size())
+            return state.SkipWithError("libdeflate refused compress2's bytes");
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_decompressor(d);
+    state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
+}
+BENCHMARK(BM_InflateLibdeflate)->Arg(4096);
+#endif
+
 // ---- sockets ------------------------------------------------------------------------
 
 // A listening loopback socket and the port it took.
@@ -346,68 +390,100 @@ private:
     int peer_ = -1;
 };
 
+// The floor of a request's latency: the same hop without the client. This
+// thread writes an eventfd; a thread waiting in select on it wakes, reads it
+// and writes 10 bytes to a loopback TCP socket, which this thread reads.
+class FloorHop {
+public:
+    FloorHop() {
+        wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (wake_ < 0 || !tcpPair(client_, server_))
+            return;
+        ok_ = true;
+        thread_ = std::thread([this] {
+            const uint8_t frame[10] = {0, 10};
+            while (running_) {
+                fd_set rd;
+                FD_ZERO(&rd);
+                FD_SET(wake_, &rd);
+                timeval tv{0, 20000};
+                if (select(wake_ + 1, &rd, nullptr, nullptr, &tv) <= 0)
+                    continue;
+                uint64_t n;
+                if (read(wake_, &n, sizeof n) == ssize_t(sizeof n) && running_)
+                    (void)!send(client_, frame, sizeof frame, MSG_NOSIGNAL);
+            }
+        });
+    }
+    ~FloorHop() {
+        running_ = false;
+        if (thread_.joinable()) {
+            uint64_t one = 1;
+            (void)!write(wake_, &one, sizeof one);
+            thread_.join();
+        }
+        for (int fd : {client_, server_, wake_})
+            if (fd >= 0)
+                close(fd);
+    }
+    bool ok() const { return ok_; }
+    // One hop; false when the bytes did not come.
+    bool hop() {
+        uint8_t buf[64];
+        uint64_t one = 1;
+        (void)!write(wake_, &one, sizeof one);
+        return readExactly(server_, buf, sizeof buf, 10);
+    }
+
+private:
+    int wake_ = -1, client_ = -1, server_ = -1;
+    bool ok_ = false;
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+double microsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // From a request call on this thread to its 10 bytes read from the server's
-// end of a loopback connection.
+// end of a loopback connection, each beside one hop of the floor in the same
+// iteration (alternately first), so that both meet the same machine: the
+// floor's median and the ratio of the medians are reported with ours.
 void BM_RequestToSocketLatency(benchmark::State& state) {
     Client client(wk::kAuth);
-    std::vector<double> us;
-    uint8_t buf[64];
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        wk::Request({kBenchRequest, wk::kAuth, 9, wk::Send::Plain, 32}).queue();
-        if (!readExactly(client.peer(), buf, sizeof buf, 10))
-            break;
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
-    reportLatency(state, us);
-}
-BENCHMARK(BM_RequestToSocketLatency)->Iterations(2000);
-
-// Floor: the same hop without the client: this thread writes an eventfd, a
-// thread waiting in select on it wakes, reads it and writes 10 bytes to a
-// loopback TCP socket, which this thread reads.
-void BM_ThreadHopThroughEventfdAndSelect(benchmark::State& state) {
-    int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    int client = -1, server = -1;
-    if (wake < 0 || !tcpPair(client, server)) {
+    FloorHop floor;
+    if (!floor.ok()) {
         state.SkipWithError("no sockets");
         return;
     }
-    std::atomic<bool> running{true};
-    std::thread hop([&] {
-        const uint8_t frame[10] = {0, 10};
-        while (running) {
-            fd_set rd;
-            FD_ZERO(&rd);
-            FD_SET(wake, &rd);
-            timeval tv{0, 20000};
-            if (select(wake + 1, &rd, nullptr, nullptr, &tv) <= 0)
-                continue;
-            uint64_t n;
-            if (read(wake, &n, sizeof n) == ssize_t(sizeof n) && running)
-                (void)!send(client, frame, sizeof frame, MSG_NOSIGNAL);
-        }
-    });
-    std::vector<double> us;
+    std::vector<double> us, floorUs;
     uint8_t buf[64];
+    bool oursFirst = true;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        uint64_t one = 1;
-        (void)!write(wake, &one, sizeof one);
-        if (!readExactly(server, buf, sizeof buf, 10))
-            break;
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if ((k == 0) == oursFirst) {
+                wk::Request({kBenchRequest, wk::kAuth, 9, wk::Send::Plain, 32}).queue();
+                if (!readExactly(client.peer(), buf, sizeof buf, 10))
+                    return state.SkipWithError("the request's bytes did not come");
+                us.push_back(microsSince(t0));
+            } else {
+                if (!floor.hop())
+                    return state.SkipWithError("the floor's bytes did not come");
+                floorUs.push_back(microsSince(t0));
+            }
+        }
+        oursFirst = !oursFirst;
     }
-    running = false;
-    uint64_t one = 1;
-    (void)!write(wake, &one, sizeof one);
-    hop.join();
     reportLatency(state, us);
-    close(client);
-    close(server);
-    close(wake);
+    std::sort(floorUs.begin(), floorUs.end());
+    if (!floorUs.empty() && !us.empty()) {
+        state.counters["floor_median_us"] = floorUs[floorUs.size() / 2];
+        state.counters["ratio_to_floor"] = us[us.size() / 2] / floorUs[floorUs.size() / 2];
+    }
 }
-BENCHMARK(BM_ThreadHopThroughEventfdAndSelect)->Iterations(2000);
+BENCHMARK(BM_RequestToSocketLatency)->Iterations(2000);
 
 // ---- send path ------------------------------------------------------------------------
 

@@ -27,6 +27,29 @@ std::string md5OfStream(std::istream& in) {
     return md5.binary();
 }
 
+FileDigest::FileDigest() : md5_(new CMD5) {}
+FileDigest::~FileDigest() = default;
+FileDigest::FileDigest(FileDigest&&) noexcept = default;
+FileDigest& FileDigest::operator=(FileDigest&&) noexcept = default;
+
+void FileDigest::feed(const void* bytes, size_t length) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    // CMD5 counts in int: pieces of at most 1 GiB.
+    while (length > 0) {
+        const size_t n = length < (size_t(1) << 30) ? length : (size_t(1) << 30);
+        md5_->feed(p, static_cast<int>(n));
+        p += n;
+        length -= n;
+    }
+}
+
+std::string FileDigest::hex() { return md5_->hex(); }
+
+std::string FileDigest::hexSoFar() const {
+    CMD5 copy(*md5_);
+    return copy.hex();
+}
+
 std::string getFileMD5(const std::string& path) {
     // A folder opens for reading here but yields nothing.
     struct stat st {};

@@ -2,8 +2,12 @@
 // the target ("<target>.<md5>", or "<target>.startmpfile" without an MD5),
 // where a later task for the same target resumes; the finished file is
 // synced once, checked against the MD5 and renamed over the target, which
-// stays in place until then.
+// stays in place until then. The digest is taken while the body arrives: a
+// resumed file's first part is read once, when the body goes on behind it,
+// and the finished file is not read again.
 #pragma once
+
+#include "newdownloader/FileMD5.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +50,13 @@ public:
 private:
     bool openTemp();
     void closeTemp();
+    // Brings the running digest up to the resume offset (the resumed part,
+    // read from the temporary file once); false when it cannot.
+    bool digestUpToOffset();
+    // Starts the running digest anew (the temporary file is empty or gone).
+    void restartDigest();
+    // Logs the digest made as checkMD5 does and compares it.
+    static bool sameMD5(const std::string& file, const std::string& md5, const std::string& calculated);
 
     std::string saveFile_;
     std::string tempFile_;
@@ -54,6 +65,9 @@ private:
     std::string md5_;
     int tempHandle_ = -1;
     bool overwrite_;
+    FileDigest digest_;       // the temporary file's bytes [0, digested_)
+    int64_t digested_ = 0;    // how far digest_ has got
+    bool digesting_ = false;  // digest_ is in step with the file; else the file is read at the end
 };
 
 }  // namespace HttpDownloader

@@ -7,8 +7,11 @@
 
 #include <tinyxml.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace player {
 
@@ -51,6 +54,65 @@ std::string elementText(const TiXmlElement* e) {
 }
 
 bool nameInKey(const char* key, const char* name) { return name && *name && std::strstr(key, name) != nullptr; }
+
+// What tells one state of the file from another: a change of its contents
+// changes its modification time or its size, a file put in its place its
+// inode.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const std::string& path) {
+    FileStamp s;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified = st.st_mtim;
+    s.changed = st.st_ctim;
+    return s;
+}
+
+// The configuration as last read, shared by every player of the process: it
+// is read and parsed again only when the file (or the codec folder) changed.
+struct ParsedFile {
+    std::string path;
+    FileStamp stamp;
+    std::shared_ptr<const TiXmlDocument> doc;  // null: not read or not usable
+    int error = 0;
+};
+
+std::mutex g_parsedLock;
+ParsedFile g_parsed;
+
+ParsedFile readConfig(const std::string& path, const FileStamp& stamp) {
+    ParsedFile f;
+    f.path = path;
+    f.stamp = stamp;
+    f.error = TiXmlBase::TIXML_ERROR_OPENING_FILE;
+    std::string text;
+    if (!plat::readParserText(path, text))
+        return f;
+    auto doc = std::make_shared<TiXmlDocument>();
+    doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    f.error = doc->ErrorId();
+    if (!doc->Error() && doc->RootElement())
+        f.doc = std::move(doc);
+    return f;
+}
 
 }  // namespace
 
@@ -107,16 +169,18 @@ CConfigMgr::CConfigMgr() = default;
 CConfigMgr::~CConfigMgr() = default;
 
 bool CConfigMgr::Init() {
-    doc_ = std::make_unique<TiXmlDocument>();
     const std::string path = codecFolder() + "/PlayerCfg.xml";
-    std::string text;
-    int error = TiXmlBase::TIXML_ERROR_OPENING_FILE;
-    const bool read = plat::readParserText(path, text);
-    if (read) {
-        doc_->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        error = doc_->ErrorId();
+    const FileStamp stamp = stampOf(path);
+    int error = 0;
+    {
+        std::lock_guard<std::mutex> g(g_parsedLock);
+        // A file that is missing or did not parse is tried again every time.
+        if (!g_parsed.doc || g_parsed.path != path || !(g_parsed.stamp == stamp))
+            g_parsed = readConfig(path, stamp);
+        doc_ = g_parsed.doc;
+        error = g_parsed.error;
     }
-    loaded_ = read && !doc_->Error() && doc_->RootElement();
+    loaded_ = doc_ != nullptr;
     if (!loaded_)
         PLAYER_LOG(LOG_ERROR, "Play.dll CConfigMgr::Init  m_pXmlDomDoc->load failed.ErrorCode:[%x]",
                    static_cast<unsigned>(error));
@@ -124,9 +188,10 @@ bool CConfigMgr::Init() {
 }
 
 bool CConfigMgr::InitFromText(const std::string& text) {
-    doc_ = std::make_unique<TiXmlDocument>();
-    doc_->Parse(plat::parserText(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    loaded_ = !doc_->Error() && doc_->RootElement();
+    auto doc = std::make_shared<TiXmlDocument>();
+    doc->Parse(plat::parserText(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    loaded_ = !doc->Error() && doc->RootElement();
+    doc_ = loaded_ ? std::move(doc) : nullptr;
     return loaded_;
 }
 
@@ -148,6 +213,7 @@ bool CConfigMgr::Read(MediaInfo media, std::vector<FilterEntry>* entries) {
         PLAYER_LOG(LOG_ERROR, "Play.dll CConfigMgr::Read   failed.");
         return false;
     }
+    std::string folder;  // asked once for the whole element
     int filters = 0;
     for (const TiXmlElement* f = element->FirstChildElement(); f && filters < kMaxConfigChildren;
          f = f->NextSiblingElement(), ++filters) {
@@ -164,8 +230,11 @@ bool CConfigMgr::Read(MediaInfo media, std::vector<FilterEntry>* entries) {
                 if (entry.name.empty())
                     entry.name = text;
             } else if (nameInKey("File", name)) {
-                if (!text.empty())
-                    entry.file = codecFolder() + "/" + plat::toNativePath(text);
+                if (!text.empty()) {
+                    if (folder.empty())
+                        folder = codecFolder();
+                    entry.file = folder + "/" + plat::toNativePath(text);
+                }
             } else if (nameInKey("Type", name)) {
                 entry.type = filterTypeOf(text);
             }

@@ -68,7 +68,9 @@ class CConfigMgr {
 public:
     CConfigMgr();
     ~CConfigMgr();
-    // Loads PlayerCfg.xml from the codec folder.
+    // Loads PlayerCfg.xml from the codec folder. The document is parsed once
+    // per process and shared by every player; it is read again when the file
+    // changed since (or the codec folder is another).
     bool Init();
     // Parses a document from text (what Init does after reading the file).
     bool InitFromText(const std::string& text);
@@ -76,7 +78,7 @@ public:
     bool Read(MediaInfo media, std::vector<FilterEntry>* entries);
 
 private:
-    std::unique_ptr<TiXmlDocument> doc_;
+    std::shared_ptr<const TiXmlDocument> doc_;  // shared, never changed
     bool loaded_ = false;
 };
 

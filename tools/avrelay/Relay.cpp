@@ -27,6 +27,23 @@ int64_t nowMs() {
 
 RelayCore::RelayCore(Send send) : send_(std::move(send)) {}
 
+void RelayCore::Room::retarget() {
+    targets.clear();
+    for (const auto& kv : members)
+        targets.push_back({kv.first, kv.second.flow, kv.second.at});
+}
+
+RelayCore::Member* RelayCore::memberOf(const avwire::Header& h, const Endpoint& from, Room** room) {
+    auto r = rooms_.find(h.room);
+    if (r == rooms_.end())
+        return nullptr;
+    auto m = r->second.members.find(h.user);
+    if (m == r->second.members.end() || !(m->second.at == from))
+        return nullptr;
+    *room = &r->second;
+    return &m->second;
+}
+
 void RelayCore::sendTo(const Endpoint& to, uint8_t* datagram, size_t length) {
     auto it = flows_.find(to);
     if (it != flows_.end())
@@ -54,7 +71,7 @@ void RelayCore::sendStatus(const Endpoint& to, uint32_t room, int32_t user, cons
 }
 
 void RelayCore::broadcastStatus(uint32_t room, const Room& members, int32_t user, const Member* member) {
-    for (const auto& kv : members)
+    for (const auto& kv : members.members)
         if (kv.first != user)
             sendStatus(kv.second.at, room, user, member);
 }
@@ -62,31 +79,34 @@ void RelayCore::broadcastStatus(uint32_t room, const Room& members, int32_t user
 void RelayCore::hello(const Endpoint& from, Flow& flow, const avwire::Message& msg, int64_t now) {
     const avwire::Header& h = msg.header;
     auto r = rooms_.find(h.room);
-    auto it = r != rooms_.end() ? r->second.find(h.user) : Room::iterator();
-    const bool fresh = r == rooms_.end() || it == r->second.end();
+    auto it = r != rooms_.end() ? r->second.members.find(h.user) : std::map<int32_t, Member>::iterator();
+    const bool fresh = r == rooms_.end() || it == r->second.members.end();
     if (fresh) {
         if (memberCount_ >= kMaxMembers)
             return;
         ++memberCount_;
         r = rooms_.emplace(h.room, Room()).first;
-        it = r->second.emplace(h.user, Member()).first;
+        it = r->second.members.emplace(h.user, Member()).first;
     }
     Room& room = r->second;
     Member& m = it->second;
     const bool changed = fresh || m.audioOn != msg.hello.audioOn || m.videoOn != msg.hello.videoOn;
+    const bool moved = fresh || !(m.at == from) || m.flow != &flow;
     m.at = from;  // a member that comes back from another port takes its place
     m.flow = &flow;
     m.audioOn = msg.hello.audioOn;
     m.videoOn = msg.hello.videoOn;
     m.lastSeen = now;
+    if (moved)
+        room.retarget();
 
     uint8_t buf[64];
     avwire::Header w = h;
     avwire::Welcome welcome;
-    welcome.members = static_cast<uint32_t>(room.size());
+    welcome.members = static_cast<uint32_t>(room.members.size());
     sendTo(flow, from, buf, avwire::writeWelcome(buf, sizeof buf, w, welcome));
     if (fresh)
-        for (const auto& kv : room)
+        for (const auto& kv : room.members)
             if (kv.first != h.user)
                 sendStatus(from, h.room, kv.first, &kv.second);
     if (changed)
@@ -95,11 +115,12 @@ void RelayCore::hello(const Endpoint& from, Flow& flow, const avwire::Message& m
 
 void RelayCore::leave(uint32_t roomNumber, int32_t user) {
     auto r = rooms_.find(roomNumber);
-    if (r == rooms_.end() || !r->second.erase(user))
+    if (r == rooms_.end() || !r->second.members.erase(user))
         return;
     --memberCount_;
+    r->second.retarget();
     broadcastStatus(roomNumber, r->second, user, nullptr);
-    if (r->second.empty())
+    if (r->second.members.empty())
         rooms_.erase(r);
 }
 
@@ -118,13 +139,8 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
 
     const avwire::Header& h = msg.header;
     // A member's own datagrams only: nobody speaks for another endpoint's user.
-    auto member = [&]() -> Member* {
-        auto r = rooms_.find(h.room);
-        if (r == rooms_.end())
-            return nullptr;
-        auto m = r->second.find(h.user);
-        return m != r->second.end() && m->second.at == from ? &m->second : nullptr;
-    };
+    Room* room = nullptr;
+    auto member = [&]() -> Member* { return memberOf(h, from, &room); };
     switch (h.kind) {
         case avwire::Kind::Hello: hello(from, flow->second, msg, now); return;
         case avwire::Kind::Leave:
@@ -137,10 +153,14 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
             if (!self)
                 return;
             self->lastSeen = now;
-            std::vector<uint8_t> copy(data, data + length);
-            for (const auto& kv : rooms_.find(h.room)->second)
-                if (kv.first != h.user)
-                    sendTo(*kv.second.flow, kv.second.at, copy.data(), copy.size());
+            // One copy, stamped for each receiver in turn (the stamp is all
+            // that differs between them).
+            forward_.assign(data, data + length);
+            for (const Target& t : room->targets)
+                if (t.user != h.user) {
+                    avwire::stampRelaySeq(forward_.data(), ++t.flow->relaySeq);
+                    send_(t.at, forward_.data(), length);
+                }
             return;
         }
         case avwire::Kind::KeyRequest: {
@@ -149,12 +169,11 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
             if (!self || msg.keyRequest.user == h.user)
                 return;
             self->lastSeen = now;
-            Room& room = rooms_.find(h.room)->second;
-            auto to = room.find(msg.keyRequest.user);
-            if (to == room.end())
+            auto to = room->members.find(msg.keyRequest.user);
+            if (to == room->members.end())
                 return;
-            std::vector<uint8_t> copy(data, data + length);
-            sendTo(*to->second.flow, to->second.at, copy.data(), copy.size());
+            forward_.assign(data, data + length);
+            sendTo(*to->second.flow, to->second.at, forward_.data(), length);
             return;
         }
         case avwire::Kind::Probe: {
@@ -176,7 +195,7 @@ void RelayCore::onDatagram(const Endpoint& from, const uint8_t* data, size_t len
 void RelayCore::tick(int64_t now) {
     std::vector<std::pair<uint32_t, int32_t>> silent;
     for (const auto& r : rooms_)
-        for (const auto& m : r.second)
+        for (const auto& m : r.second.members)
             if (now - m.second.lastSeen >= kExpireMs)
                 silent.emplace_back(r.first, m.first);
     for (const auto& s : silent)
@@ -189,7 +208,7 @@ std::vector<int32_t> RelayCore::members(uint32_t room) const {
     std::vector<int32_t> users;
     auto r = rooms_.find(room);
     if (r != rooms_.end())
-        for (const auto& m : r->second)
+        for (const auto& m : r->second.members)
             users.push_back(m.first);
     return users;
 }

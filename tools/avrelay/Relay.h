@@ -66,12 +66,26 @@ private:
         bool videoOn = false;
         int64_t lastSeen = 0;
     };
-    using Room = std::map<int32_t, Member>;
+    // Where a member's media goes: kept beside the members in a flat list,
+    // made again whenever one joins, leaves or moves to another endpoint, so
+    // that forwarding a frame walks an array.
+    struct Target {
+        int32_t user = 0;
+        Flow* flow = nullptr;
+        Endpoint at;
+    };
+    struct Room {
+        std::map<int32_t, Member> members;
+        std::vector<Target> targets;  // in user order, as `members`
+        void retarget();
+    };
 
     void sendTo(const Endpoint& to, uint8_t* datagram, size_t length);
     void sendTo(Flow& flow, const Endpoint& to, uint8_t* datagram, size_t length);
     void sendStatus(const Endpoint& to, uint32_t room, int32_t user, const Member* member);
     void broadcastStatus(uint32_t room, const Room& members, int32_t user, const Member* member);
+    // The room and the member `h` speaks for, when `from` is that member's endpoint.
+    Member* memberOf(const avwire::Header& h, const Endpoint& from, Room** room);
     void hello(const Endpoint& from, Flow& flow, const avwire::Message& msg, int64_t nowMs);
     void leave(uint32_t roomNumber, int32_t user);
 
@@ -79,6 +93,7 @@ private:
     std::map<Endpoint, Flow> flows_;
     std::map<uint32_t, Room> rooms_;
     size_t memberCount_ = 0;
+    std::vector<uint8_t> forward_;  // the datagram being forwarded, stamped per receiver
 };
 
 // The relay on a UDP socket, on a thread of its own. Thread contract: start,

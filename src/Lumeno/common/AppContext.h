@@ -68,3 +68,9 @@ protected:
     // takes that back (null) when it goes.
     static void publish(CAppContext* app);
 };
+
+// Whether the system menu's exit is under way.
+bool appExiting();
+// A folder of the media configuration in the program's code page (empty
+// without the application object).
+std::string mediaFolder(std::u16string CFrameMedia::*field);

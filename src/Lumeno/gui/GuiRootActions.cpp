@@ -2,6 +2,9 @@
 
 #include "common/AppContext.h"
 
+#include <map>
+#include <memory>
+
 GuiWindow GuiRootActions::owner() const {
     if (CAppContext* app = CAppContext::existing())
         if (GuiWindow w = app->getGuiWindow())
@@ -30,4 +33,12 @@ bool GuiRootActions::showNotice(const char* text) {
         return false;
     form->addLine(text ? text : "");
     return true;
+}
+
+IGuiActions* guiActions(IGuiApplication* gui) {
+    static std::map<IGuiApplication*, std::unique_ptr<GuiRootActions>> actions;
+    std::unique_ptr<GuiRootActions>& slot = actions[gui];
+    if (!slot)
+        slot = std::make_unique<GuiRootActions>(gui);
+    return slot.get();
 }

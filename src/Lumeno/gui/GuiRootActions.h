@@ -27,3 +27,7 @@ private:
     GuiWindow owner() const;
     IGuiApplication* root_;
 };
+
+// The GUI calls the transactions keep for as long as they run: one object
+// per GUI root, for the whole process.
+IGuiActions* guiActions(IGuiApplication* gui);

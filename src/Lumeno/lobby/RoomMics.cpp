@@ -1,4 +1,5 @@
 #include "lobby/RoomMics.h"
+#include "machine/BoxGui.h"
 
 #include "common/AppContext.h"
 #include "common/GameLog.h"
@@ -6,7 +7,8 @@
 #include "chat/Chat.h"
 #include "store/GuiRows.h"
 #include "gui/RoomManager.h"
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "gui/GuiRootActions.h"
 #include "lobby/RoomPeople.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
@@ -17,6 +19,7 @@
 #include "av/IAv.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace rooms {
 
@@ -66,9 +69,9 @@ bool iHoldRight(const GameBox* b, int option) {
 bool inMicOrder(const GameBox* b) { return b && b->gameInfo && b->gameInfo->inMicOrder; }
 
 void showInMicOrder(const GameBox* b, bool on) {
-    if (IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->setInMicOrder(on);
-    if (IGuiStage* stage = form(b, &IGuiApplication::getStage))
+    if (IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage))
         stage->setInMicOrder(on);
 }
 
@@ -97,7 +100,7 @@ bool hundredSeatQueueChecks(const GameBox* b, bool guestBox) {
     const int32_t me = myPlayer(b).playerIdx;
     if (b && b->gameInfo && myRoomRole(b) == kRoleGuest) {
         if (guestBox)
-            if (IGuiApplication* root = appGui(b))
+            if (IGuiApplication* root = boxgui::appGui(b))
                 root->showMessageBox(nullptr, kGuestRefusal, "系统提示", kStyleInformation, kBoxNotice, kBoxLast);
         roomPrompt(b, kGuestRefusal);
         return false;
@@ -146,7 +149,7 @@ bool practiceQueueCheck(const GameBox* b) {
 }
 
 bool addQueueRow(const GameBox* b, const Net::_tNetRoomPanelMicOrderInfo& entry) {
-    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     if (control && b->gameInfo) {
         GuiMicOrderItem row{};
         b->gameInfo->makeGuiMicOrderItem(entry, row);
@@ -158,7 +161,7 @@ bool addQueueRow(const GameBox* b, const Net::_tNetRoomPanelMicOrderInfo& entry)
 
 void showPracticeQueue(const GameBox* b, const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) {
     const int32_t me = myPlayer(b).playerIdx;
-    if (IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl)) {
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl)) {
         const int count = control->getMicOrderRows(nullptr, 0);
         std::vector<GuiMicOrderItem> rows(count > 0 ? static_cast<size_t>(count) : 0);
         const int read = rows.empty() ? 0 : control->getMicOrderRows(rows.data(), count);
@@ -174,7 +177,7 @@ void showPracticeQueue(const GameBox* b, const std::vector<Net::_tNetRoomPanelMi
 }
 
 void showHundredSeatQueue(const GameBox* b, const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) {
-    if (IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->clearMicOrderRows();
     if (queue.empty()) {
         if (b)
@@ -189,7 +192,7 @@ void showHundredSeatQueue(const GameBox* b, const std::vector<Net::_tNetRoomPane
 }
 
 void dropQueueEntry(const GameBox* b, int32_t userId) {
-    if (IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->removeMicOrderRow(userId, false);
     if (userId == myPlayer(b).playerIdx)
         setInMicOrder(b, false);
@@ -197,7 +200,7 @@ void dropQueueEntry(const GameBox* b, int32_t userId) {
 
 void joinAnswered(const GameBox* b, int result, const std::string& text) {
     if (result != 0) {
-        if (IGuiStage* stage = form(b, &IGuiApplication::getStage))
+        if (IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage))
             stage->setInMicOrder(false);
         roomPrompt(b, text);
         return;
@@ -221,13 +224,13 @@ void changeAnswered(const GameBox* b, int result, const std::string& text) {
 }
 
 void askLeaveQueue(const GameBox* b) {
-    if (IGuiApplication* root = appGui(b))
+    if (IGuiApplication* root = boxgui::appGui(b))
         root->showMessageBox(root->getMainWindow(), "是否确定离开麦序?", "离开麦序", kStyleQuestion,
                              kBoxLeaveMicOrder, kBoxLast);
 }
 
 void updateQueueUser(const GameBox* b, const Net::_tNetRoomPanelMicOrderInfo& entry) {
-    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     if (!control)
         return;
     GuiUserInfo info;
@@ -239,8 +242,8 @@ void updateQueueUser(const GameBox* b, const Net::_tNetRoomPanelMicOrderInfo& en
 
 void selectPlayer(const GameBox* b, int32_t userId) {
     const bool notMe = userId != myPlayer(b).playerIdx;
-    handOver(new CTransSelectPlayer(b ? b->net : nullptr, guiActions(appGui(b)), b ? b->chat.get() : nullptr,
-                                    userId, notMe, true));
+    handOver(new CTransSelectPlayer(b ? b->net : nullptr, guiActions(boxgui::appGui(b)),
+                                    b ? b->chat.get() : nullptr, userId, notMe, true));
 }
 
 void showPlayerMenu(const GameBox* b, int kind, int32_t userId) {
@@ -257,20 +260,20 @@ void openManagement(const GameBox* b, bool hundredSeat) {
         roomPrompt(b, "您的权限不够，无法完成此操作！");
         return;
     }
-    if (IGuiRoomManager* manager = form(b, &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager))
         manager->show();
     if (b->roomManager)
         b->roomManager->openManagePanel();
 }
 
 void searchPlayers(const GameBox* b, const std::string& text) {
-    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     if (control && b->roomPlayerSearch)
         b->roomPlayerSearch->setCondition(text, control);
 }
 
 void openSetup(const GameBox* b, int page) {
-    IGuiSetup* setup = form(b, &IGuiApplication::getSetup);
+    IGuiSetup* setup = boxgui::form(b, &IGuiApplication::getSetup);
     if (!setup)
         return;
     const Net::_tNetPlayerInfo me = myPlayer(b);
@@ -290,7 +293,7 @@ bool keepGrantedSinger(const GameBox* b, const Net::_tNetSingerMicInfo* singer, 
 }
 
 void showSingerOnHostVideo(const GameBox* b, const Net::_tNetSingerMicInfo& singer) {
-    IGuiMasterVideo* video = form(b, &IGuiApplication::getMasterVideo);
+    IGuiMasterVideo* video = boxgui::form(b, &IGuiApplication::getMasterVideo);
     if (!video)
         return;
     video->setCaption(singer.player.nickName.c_str(), singer.player.playerIdx);
@@ -301,7 +304,7 @@ void showSingerOnHostVideo(const GameBox* b, const Net::_tNetSingerMicInfo& sing
 }
 
 void clearHostVideoSinger(const GameBox* b) {
-    IGuiMasterVideo* video = form(b, &IGuiApplication::getMasterVideo);
+    IGuiMasterVideo* video = boxgui::form(b, &IGuiApplication::getMasterVideo);
     if (!video)
         return;
     video->setCaption("", 0);
@@ -323,7 +326,7 @@ void announceSongEnd(const GameBox* b, int32_t userId) {
 }
 
 void micGivenUp(const GameBox* b, int32_t userId) {
-    if (IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->removeMicOrderRow(userId, false);
     if (userId == 0 || userId != myPlayer(b).playerIdx)
         return;
@@ -409,8 +412,8 @@ void showHostMicInvitation(const GameBox* b, int failed, const std::string& text
     char line[1024];
     std::snprintf(line, sizeof line, "用户 %s(%d) 邀请您上主持麦，“确定”接受邀请，“取消”拒绝邀请",
                   inviterName.c_str(), inviterId);
-    if (IGuiApplication* root = appGui(b))
-        root->showMessageBox(ownerWindow(root), line, "邀请上主持麦", kStyleQuestionOkCancel,
+    if (IGuiApplication* root = boxgui::appGui(b))
+        root->showMessageBox(boxgui::ownerWindow(root), line, "邀请上主持麦", kStyleQuestionOkCancel,
                              kBoxHostMicInvitation, kBoxLast);
 }
 
@@ -432,6 +435,28 @@ void hostMicInvitationAnswered(const GameBox* b, int refused, int32_t userId, co
         userPrompt(b, userId, "用户%s(%d)拒绝了您的邀请", name);
     else if (second == 0)
         userPrompt(b, userId, "用户%s(%d)接受了您的邀请", name);
+}
+
+void sendZeroScore(Net::INet* net) {
+    if (!net)
+        return;
+    const Net::_tNetSingScore zero;
+    net->sendRoomScore(&zero);
+}
+
+std::array<int32_t, 13> avBlock(const AvConfig& config) {
+    static_assert(sizeof(AvConfig) == Av::kAvBlockWords * sizeof(int32_t), "one word per setting");
+    static_assert(Av::kAvBlockWords == 13, "the block's size");
+    std::array<int32_t, 13> block;
+    std::memcpy(block.data(), &config, sizeof config);
+    return block;
+}
+
+void postVideoSizes(CHostLinkHelp* channel, const CGameInfo& store) {
+    HostVideoWindow vj = makeHostVideoSize(0, store.avc_vj.vw, store.avc_vj.vh);
+    postHostMessage(channel, HOST_MSG_VIDEO_WINDOW, &vj);
+    HostVideoWindow priv = makeHostVideoSize(1, store.avc_private.vw, store.avc_private.vh);
+    postHostMessage(channel, HOST_MSG_VIDEO_WINDOW, &priv);
 }
 
 }  // namespace rooms

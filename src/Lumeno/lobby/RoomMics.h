@@ -11,9 +11,14 @@
 
 #include "Netweave/INet.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct AvConfig;
+class CGameInfo;
+class CHostLinkHelp;
 
 namespace rooms {
 
@@ -132,5 +137,13 @@ void showHostMicInvitation(const GameBox* box, int failed, const std::string& te
 void answerHostMicInvitation(const GameBox* box, intptr_t value, intptr_t answer);
 void hostMicInvitationAnswered(const GameBox* box, int refused, int32_t userId, const std::string& name,
                                int second);
+
+// Ends my song early: my score, all zero.
+void sendZeroScore(Net::INet* net);
+// A stream's A/V settings as the facade's block of words.
+std::array<int32_t, 13> avBlock(const AvConfig& config);
+// The video sizes of a room's A/V settings to the host: the host
+// microphone's on channel 0, the private microphones' on channel 1.
+void postVideoSizes(CHostLinkHelp* channel, const CGameInfo& store);
 
 }  // namespace rooms

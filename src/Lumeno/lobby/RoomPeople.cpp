@@ -1,8 +1,8 @@
 #include "lobby/RoomPeople.h"
-
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 
 #include "chat/Chat.h"
+#include "common/XmlEscape.h"
 #include "store/GuiRows.h"
 #include "gui/RoomManager.h"
 #include "store/GameInfo.h"
@@ -14,6 +14,24 @@
 
 namespace rooms {
 
+Net::_tNetPlayerInfo myPlayer(const GameBox* b) {
+    const CGameInfo* store = b ? b->gameInfo.get() : nullptr;
+    if (store && store->netGameInfo)
+        if (const Net::_tNetPlayerInfo* me = store->netGameInfo->getMyPlayerInfo())
+            return *me;
+    return Net::_tNetPlayerInfo();
+}
+
+bool iAmSinger(const GameBox* b) {
+    const int32_t me = myPlayer(b).playerIdx;
+    return me != 0 && b && b->gameInfo && b->gameInfo->singerMicOrder.playerIdx == me;
+}
+
+void bothPrompts(const GameBox* b, const std::string& text, int lineCode) {
+    codedRoomPrompt(b, lineCode, text);
+    lobbyPrompt(b, text);
+}
+
 namespace {
 
 void copyCut(char* field, size_t size, const std::string& text) {
@@ -23,9 +41,9 @@ void copyCut(char* field, size_t size, const std::string& text) {
 }
 
 void showCount(const GameBox* b, int count) {
-    if (IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->setUserCount(count);
-    if (IGuiRoomHeader* header = form(b, &IGuiApplication::getRoomHeader))
+    if (IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader))
         header->setUserCount(count);
 }
 
@@ -46,8 +64,8 @@ void lobbyPrompt(const GameBox* b, const std::string& text) {
 }
 
 void messageBox(const GameBox* b, const std::string& text, const char* caption, int style, int kind, int last) {
-    if (IGuiApplication* root = appGui(b))
-        root->showMessageBox(ownerWindow(root), text.c_str(), caption, style, kind, last);
+    if (IGuiApplication* root = boxgui::appGui(b))
+        root->showMessageBox(boxgui::ownerWindow(root), text.c_str(), caption, style, kind, last);
 }
 
 int32_t myRoomRole(const GameBox* b) {
@@ -79,7 +97,7 @@ void putRoomUser(const GameBox* b, const Net::_tNetRoomUserInfo& user, bool add,
     if (avatarRule)
         applyAvatarRule(user, row);
     if (b->roomPlayerSearch) {
-        IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+        IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
         if (add)
             b->roomPlayerSearch->addOrUpdate(row.userId, row, control);
         else
@@ -91,7 +109,7 @@ void putRoomUser(const GameBox* b, const Net::_tNetRoomUserInfo& user, bool add,
 
 void dropRoomUser(const GameBox* b, int32_t userId) {
     if (b && b->roomPlayerSearch)
-        b->roomPlayerSearch->remove(userId, form(b, &IGuiApplication::getRoomControl));
+        b->roomPlayerSearch->remove(userId, boxgui::form(b, &IGuiApplication::getRoomControl));
     showCount(b, listCount(b));
     if (b && b->gameInfo)
         b->gameInfo->userStamps.erase(userId);
@@ -99,7 +117,7 @@ void dropRoomUser(const GameBox* b, int32_t userId) {
 
 void clearRoomUsers(const GameBox* b) {
     if (b && b->roomPlayerSearch)
-        b->roomPlayerSearch->clearAll(form(b, &IGuiApplication::getRoomControl));
+        b->roomPlayerSearch->clearAll(boxgui::form(b, &IGuiApplication::getRoomControl));
     showCount(b, 0);
     if (b && b->gameInfo)
         b->gameInfo->userStamps.clear();
@@ -150,7 +168,7 @@ CRoomManageData managerRowOf(const GameBox* b, const Net::_tNetRoomUserInfo& man
 }
 
 void showUserStamp(const GameBox* b, int32_t userId) {
-    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     if (!control || !b->gameInfo)
         return;
     const auto stamp = b->gameInfo->userStamps.find(userId);
@@ -181,7 +199,7 @@ bool roleChangeAccepted(const GameBox* b, int result, const std::string& failTex
 }
 
 void showMemberRole(const GameBox* b, int userId, int roleCode) {
-    if (IGuiRoomManager* manager = form(b, &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager))
         manager->setMemberRole(userId, roleCode);
 }
 
@@ -190,7 +208,7 @@ bool clearKicked(const GameBox* b, int result, const std::string& text, int user
         roomPrompt(b, text);
         return false;
     }
-    IGuiRoomControl* control = form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     if (control)
         control->removeMicOrderRow(userId, false);
     if (userId == myPlayer(b).playerIdx) {
@@ -198,7 +216,7 @@ bool clearKicked(const GameBox* b, int result, const std::string& text, int user
             b->gameInfo->inMicOrder = false;
         if (control)
             control->setInMicOrder(false);
-        if (IGuiStage* stage = form(b, &IGuiApplication::getStage))
+        if (IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage))
             stage->setInMicOrder(false);
     }
     return true;
@@ -213,12 +231,23 @@ void showChatBan(const GameBox* b, int userId, const std::string& name) {
 void blackListAnswered(const GameBox* b, int result, const std::string& text) {
     if (result != 0) {
         roomPrompt(b, text);
-        if (IGuiRoomManager* manager = form(b, &IGuiApplication::getRoomManager))
+        if (IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager))
             manager->blackListActionFailed();
         return;
     }
     if (b && b->net)
         b->net->getRoomBlackList();
+}
+
+void showNoticeMarkup(const GameBox* b, const std::string& notice) {
+    std::string text = notice;
+    escapeXmlText(text);
+    std::string markup;
+    CChat::beginMsg(markup);
+    CChat::appendTxt(markup, "1", "ff545454", text);
+    markup += "</msg>\n";
+    if (IGuiRoomNotice* form = boxgui::form(b, &IGuiApplication::getRoomNotice))
+        form->showMarkup(markup.c_str());
 }
 
 }  // namespace rooms

@@ -34,14 +34,20 @@ enum RoomRole : int32_t {
 constexpr int kRoomChannel = 2;
 // The user id of the room's public channel (never a user of the chat form).
 constexpr int32_t kPublicChannelUser = -2;
-// Message-box styles beyond RoomCommon's.
-constexpr int kStyleOkCancel = 0x01;
-constexpr int kStyleInformation = 0x40;
-constexpr int kStyleQuestionOkCancel = 0x21;
-// The last argument of the invitation box.
-constexpr int kBoxLastNone = -1;
+
+// A copy of my player record (an empty one without the network's data).
+Net::_tNetPlayerInfo myPlayer(const GameBox* box);
+// Whether I am the current singer of my room (a user id of 0 never is).
+bool iAmSinger(const GameBox* box);
 
 // ---- prompts and boxes ----
+// The room notice on the notice form, its text escaped for the form's
+// markup (a '<' or '&' of the server's text stays text).
+void showNoticeMarkup(const GameBox* box, const std::string& notice);
+// System prompts in both chats (the room's first, with the line code); the
+// room's and the lobby's alone are the two below. A text is shown as it
+// stands, never read as a format.
+void bothPrompts(const GameBox* box, const std::string& text, int lineCode = 0);
 // The text as it stands, in the room chat; with a message code; in the lobby chat.
 void roomPrompt(const GameBox* box, const std::string& text);
 void codedRoomPrompt(const GameBox* box, int code, const std::string& text);

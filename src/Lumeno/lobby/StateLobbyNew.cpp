@@ -13,7 +13,8 @@
 #include "machine/GameServiceFactory.h"
 #include "lobby/StateLoginNew.h"
 #include "actions/TransLogoutGame.h"
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "gui/GuiRootActions.h"
 
 #include "platform/Process.h"
 
@@ -83,7 +84,7 @@ void CStateLobbyNew::entry() {
 
 void CStateLobbyNew::exit() {
     const GameBox* b = box();
-    IGuiApplication* root = rooms::appGui(b);
+    IGuiApplication* root = boxgui::appGui(b);
     if (root)
         root->hideWaitBox();
     if (b && b->gui)
@@ -166,9 +167,9 @@ void CStateLobbyNew::init() {
     // The recorded songs, listed once; they stay in the box to the end.
     if (!b->songReplay)
         if (const auto& make = gameServiceFactory().songReplay)
-            b->songReplay = make(rooms::mediaFolder(&CFrameMedia::DirUserRecord));
+            b->songReplay = make(mediaFolder(&CFrameMedia::DirUserRecord));
 
-    if (gui && !rooms::appExiting())
+    if (gui && !appExiting())
         gui->showFrame("FrameLobby");
 
     eventMainPlayBgMusic(false);
@@ -301,24 +302,24 @@ void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {
 // ---- leaving the lobby -------------------------------------------------------
 
 void CStateLobbyNew::eventGuiSystemMenuOnLeave() {
-    IGuiApplication* root = rooms::appGui(box());
+    IGuiApplication* root = boxgui::appGui(box());
     if (root)
-        root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前大厅？", "系统提示", 0x24, 1, 10);
+        root->showMessageBox(boxgui::ownerWindow(root), "是否要离开当前大厅？", "系统提示", 0x24, 1, 10);
 }
 
 void CStateLobbyNew::eventGuiSystemMenuOnExitGame() {
     const GameBox* b = box();
-    TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kLobby,
+    TransLogoutGame::add(b ? b->net : nullptr, guiActions(boxgui::appGui(b)), TransLogoutGame::kLobby,
                          TransLogoutGame::kQuit);
 }
 
 void CStateLobbyNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
 
 void CStateLobbyNew::eventMainLogoutGame(const std::string& text, bool isError) {
-    IGuiApplication* root = rooms::appGui(box());
+    IGuiApplication* root = boxgui::appGui(box());
     if (!root)
         return;
-    root->showMessageBox(rooms::ownerWindow(root), text.c_str(), isError ? "错误提示" : "系统提示",
+    root->showMessageBox(boxgui::ownerWindow(root), text.c_str(), isError ? "错误提示" : "系统提示",
                          isError ? 16 : 64, 0, 10);
 }
 

@@ -3,7 +3,9 @@
 // the lobby's control bar with the game centre's page, and the lobby's
 // reading of the saved account. The lobby's handlers are every room's as
 // well.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "common/TextFormat.h"
+#include "common/LinkOpener.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -80,13 +82,13 @@ void CStateLobbyNew::eventNetOnFeedbackChangeNickname(int32_t result, const std:
     if (store)
         store->getLevelUpgradeTip(renamed, info);
     const int monthGold = store ? store->lobbyCounter : 0;
-    if (IGuiMyInfo* panel = rooms::form(b, &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* panel = boxgui::form(b, &IGuiApplication::getMyInfo))
         panel->setUserInfo(&info, monthGold);
-    if (IGuiUserInfoBar* bar = rooms::form(b, &IGuiApplication::getUserInfoBar))
+    if (IGuiUserInfoBar* bar = boxgui::form(b, &IGuiApplication::getUserInfoBar))
         bar->setUserInfo(&info, monthGold);
     if (!store || store->getMyRoomInfo().roomIdx == 0)
         return;
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     GuiRoomPlayerItem row{};
     store->makeGuiPlayerLine(renamed, row);
     if (b->roomPlayerSearch)
@@ -106,20 +108,20 @@ void CStateLobbyNew::eventNetOnFeedbackChangeNickname(int32_t result, const std:
         std::memset(&card, 0, sizeof card);
         card.shown = 1;
         std::memcpy(card.name, nickname.data(), std::min(nickname.size(), sizeof card.name - 1));
-        if (IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage))
+        if (IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage))
             stage->setSingerCard(&card);
-        if (IGuiPlayerVideo* singer = rooms::form(b, &IGuiApplication::getPlayerVideo))
+        if (IGuiPlayerVideo* singer = boxgui::form(b, &IGuiApplication::getPlayerVideo))
             singer->setCaption(nickname.c_str(), me.playerIdx);
     }
     const Net::_tNetPlayerInfo* host = store->netGameInfo ? store->netGameInfo->getMicPlayerInfo() : nullptr;
     if (host && host->playerIdx == me.playerIdx)
-        if (IGuiMasterVideo* hostVideo = rooms::form(b, &IGuiApplication::getMasterVideo))
+        if (IGuiMasterVideo* hostVideo = boxgui::form(b, &IGuiApplication::getMasterVideo))
             hostVideo->setCaption(nickname.c_str(), me.playerIdx);
     if (store->hasPrivateVjMic(me.playerIdx))
-        if (IGuiApplication* gui = rooms::appGui(b))
+        if (IGuiApplication* gui = boxgui::appGui(b))
             if (IGuiPrivateVideo* privateVideo = gui->getPrivateVideo(me.playerIdx))
                 privateVideo->setCaption(nickname.c_str(), me.playerIdx);
-    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts)) {
+    if (IGuiGifts* gifts = boxgui::form(b, &IGuiApplication::getGifts)) {
         gifts->updateUserInfo(&info);
         const char* receiver = gifts->getReceiverName();
         if (receiver && me.nickName == receiver)
@@ -141,7 +143,7 @@ void CStateLobbyNew::eventGuiSetupOnSetDisableStage(bool disable) {
 
 void CStateLobbyNew::eventGuiSetupOnQueryDisableStage() {
     const CAppContext* app = CAppContext::existing();
-    if (IGuiSetup* setup = rooms::form(box(), &IGuiApplication::getSetup))
+    if (IGuiSetup* setup = boxgui::form(box(), &IGuiApplication::getSetup))
         setup->setDisableStage(app && app->config.disableStage);
 }
 
@@ -181,12 +183,12 @@ void CStateLobbyNew::eventShopOnChangePasswordResult(int32_t result, const std::
 }
 
 void CStateLobbyNew::eventGuiLobbyCtrlOnClicked1() {
-    if (IGuiRoomList* list = rooms::form(box(), &IGuiApplication::getRoomList))
+    if (IGuiRoomList* list = boxgui::form(box(), &IGuiApplication::getRoomList))
         list->lobbyCtrlAction1();
 }
 
 void CStateLobbyNew::eventGuiLobbyCtrlOnClicked2() {
-    if (IGuiGreenRoomList* list = rooms::form(box(), &IGuiApplication::getGreenRoomList))
+    if (IGuiGreenRoomList* list = boxgui::form(box(), &IGuiApplication::getGreenRoomList))
         list->lobbyCtrlAction2();
 }
 
@@ -198,11 +200,11 @@ void CStateLobbyNew::eventGuiLobbyCtrlOnOpenWeb() {
     const CAppContext* app = CAppContext::existing();
     const std::string id = store ? store->loginId : std::string();
     const std::string digest = loginPasswordDigest(store ? store->loginPassword : std::string());
-    std::string link = (app ? app->config.GameCenter : std::string()) + "?id=" + rooms::urlEncoded(id) +
-                       "&pwd=" + rooms::urlEncoded(digest) + "&type=khd";
+    std::string link = (app ? app->config.GameCenter : std::string()) + "?id=" + urlEncoded(id) +
+                       "&pwd=" + urlEncoded(digest) + "&type=khd";
     if (link.size() > kLinkMax)
         link.resize(kLinkMax);
-    rooms::openWebLink(link);
+    openLink(link);
 }
 
 // The saved account as the login state writes it, read without creating the

@@ -3,7 +3,8 @@
 // check), the room link of a text, the quick phrases, the notice button,
 // and the private, family and room lines that came in; a room line also
 // goes to the host's overlay. The room states inherit these.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -74,7 +75,7 @@ void CStateLobbyNew::eventGuiChatOnClicked6(intptr_t textAddress) {
 
 void CStateLobbyNew::eventGuiChatOnClicked3() {
     const GameBox* b = box();
-    if (IGuiPhrase* phrase = rooms::form(b, &IGuiApplication::getPhrase))
+    if (IGuiPhrase* phrase = boxgui::form(b, &IGuiApplication::getPhrase))
         phrase->open(rooms::myPlayer(b).playerIdx, true, true);
 }
 
@@ -82,9 +83,9 @@ void CStateLobbyNew::eventGuiPhraseOnSelect(intptr_t textAddress, intptr_t forCh
     const GameBox* b = box();
     const char* text = textAddress ? reinterpret_cast<const std::string*>(textAddress)->c_str() : "";
     if (forChat) {
-        if (IGuiChat* chat = rooms::form(b, &IGuiApplication::getChat))
+        if (IGuiChat* chat = boxgui::form(b, &IGuiApplication::getChat))
             chat->insertText(text);
-    } else if (IGuiSpeakerSend* input = rooms::form(b, &IGuiApplication::getSpeakerSend)) {
+    } else if (IGuiSpeakerSend* input = boxgui::form(b, &IGuiApplication::getSpeakerSend)) {
         input->insertText(text);
     }
 }
@@ -92,16 +93,16 @@ void CStateLobbyNew::eventGuiPhraseOnSelect(intptr_t textAddress, intptr_t forCh
 void CStateLobbyNew::eventGuiChatOnClicked10() {
     const GameBox* b = box();
     if (!m_offLineMsgs.empty()) {
-        if (IGuiOffLine* form = rooms::form(b, &IGuiApplication::getOffLine))
+        if (IGuiOffLine* form = boxgui::form(b, &IGuiApplication::getOffLine))
             form->show(m_offLineMsgs.front().c_str());
         m_offLineMsgs.erase(m_offLineMsgs.begin());
     }
     CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     Net::_tNetFriendInfo requester;
     if (store && store->popQueuedFriendRecord(requester))
-        if (IGuiAddFriendMsg* form = rooms::form(b, &IGuiApplication::getAddFriendMsg))
+        if (IGuiAddFriendMsg* form = boxgui::form(b, &IGuiApplication::getAddFriendMsg))
             form->show(requester.playerIdx, requester.nickName.c_str(), "");
-    if (IGuiChat* chat = rooms::form(b, &IGuiApplication::getChat))
+    if (IGuiChat* chat = boxgui::form(b, &IGuiApplication::getChat))
         chat->setNoticeFlag(store && !store->pendingFriendRequests.empty());
 }
 

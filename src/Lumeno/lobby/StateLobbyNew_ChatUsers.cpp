@@ -2,7 +2,7 @@
 // room chat and loudspeaker windows, the chat settings saved, and the face
 // picker bound to whichever input opened it last. The room states inherit
 // these.
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "chat/Chat.h"

@@ -3,7 +3,11 @@
 // password; practice-room creation; the room-login answer, which sets the
 // A/V facade up and moves the machine into the room's state. Also the
 // practice-room filter, a family's panel and the recent rooms' names.
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomMics.h"
 #include "lobby/RoomEntry.h"
 #include "lobby/StateLobbyNew.h"
 #include "lobby/StateRoomGreenNew.h"
@@ -59,7 +63,7 @@ void postLoginResult(CHostLinkHelp* channel, int32_t status) {
 RoomEntryDecision decideRoomEntry(int32_t role, const RoomEntryFlags& room, const RoomEntryRights& rights) {
     if (room.closed)
         return rights.closedRoom ? RoomEntryDecision::Login : RoomEntryDecision::RefuseClosed;
-    if (role != rooms::kNoRoomRole) {
+    if (role != rooms::kRoleNone) {
         if (rights.withoutPassword || !room.password)
             return RoomEntryDecision::Login;
         return RoomEntryDecision::AskPassword;
@@ -91,9 +95,9 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
         leaveAfterMic = false;
         if (net)
             net->logoutRoom();
-        if (IGuiApplication* root = rooms::appGui(b))
-            root->showMessageBox(rooms::ownerWindow(root), kLoginWaitText, kCaption, rooms::kStyleNotice,
-                                 rooms::kBoxNotice, rooms::kBoxLast);
+        if (IGuiApplication* root = boxgui::appGui(b))
+            root->showMessageBox(boxgui::ownerWindow(root), kLoginWaitText, kCaption, kStyleNotice, kBoxNotice,
+                                 kBoxLast);
         return;
     }
 
@@ -101,7 +105,7 @@ void CStateLobbyNew::eventGuiRoomListOnEnterRoom(int32_t roomId) {
     m_nEnterRoomId = roomId;
     const Net::_tNetRoomInfo room = roomRecord(store, roomId);
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
-    const int32_t role = store ? store->getPlayerRoomRole(roomId, me) : rooms::kNoRoomRole;
+    const int32_t role = store ? store->getPlayerRoomRole(roomId, me) : rooms::kRoleNone;
     const CPermissionManagerEx* permissions = b ? b->permissions.get() : nullptr;
     auto right = [&](int option) {
         return permissions && permissions->hasRight(role, option, me.vipLevel, me.isVip, -1, -1, -1);
@@ -139,8 +143,8 @@ void CStateLobbyNew::askRoomPassword(const Net::_tNetRoomInfo& room) {
 
 void CStateLobbyNew::loginToRoom(int32_t roomId, const Net::_tNetRoomInfo& room) {
     GameBox* b = box();
-    if (IGuiApplication* root = rooms::appGui(b))
-        root->showWaitBox(rooms::ownerWindow(root), kLoginWaitText, kCaption);
+    if (IGuiApplication* root = boxgui::appGui(b))
+        root->showWaitBox(boxgui::ownerWindow(root), kLoginWaitText, kCaption);
     if (b && b->gameInfo)
         b->gameInfo->lossStarted = false;
     startRoomLogin(b, room, roomId);
@@ -208,7 +212,7 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
                                          const Net::_tNetRoomInfo& room,
                                          const Net::_tNetPlayerInfo& hostMicHolder) {
     GameBox* b = box();
-    IGuiApplication* root = rooms::appGui(b);
+    IGuiApplication* root = boxgui::appGui(b);
     if (root)
         root->hideWaitBox();
     if (b && b->gui)
@@ -239,10 +243,10 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
             if (chat)
                 chat->showLobbyPromptInfo("%s", text.c_str());
             if (root)
-                root->showMessageBox(rooms::ownerWindow(root), text.c_str(), kCaption, rooms::kStyleError,
-                                     rooms::kBoxNotice, rooms::kBoxLast);
+                root->showMessageBox(boxgui::ownerWindow(root), text.c_str(), kCaption, kStyleError, kBoxNotice,
+                                     kBoxLast);
         } else if (root) {
-            root->showWaitBox(rooms::ownerWindow(root), kLoginWaitText, kCaption);
+            root->showWaitBox(boxgui::ownerWindow(root), kLoginWaitText, kCaption);
         }
         return;
     }

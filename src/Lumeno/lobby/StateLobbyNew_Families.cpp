@@ -2,7 +2,7 @@
 // of the room list and practice-room list forms, each family's row with its
 // logo and poster found in the room-icon folder or fetched into it. The
 // room states inherit these.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -59,9 +59,9 @@ void CStateLobbyNew::eventNetAddFamilyListItem(const Net::_tNetFamilyInfo& famil
         b->gameInfo->families[family.familyIdx] = family;
     GuiFamilyItem row;
     makeFamilyRow(family, row);
-    if (IGuiRoomList* list = rooms::form(b, &IGuiApplication::getRoomList))
+    if (IGuiRoomList* list = boxgui::form(b, &IGuiApplication::getRoomList))
         list->updateFamily(&row);
-    if (IGuiGreenRoomList* list = rooms::form(b, &IGuiApplication::getGreenRoomList))
+    if (IGuiGreenRoomList* list = boxgui::form(b, &IGuiApplication::getGreenRoomList))
         list->updateFamily(&row);
     delete[] row.roomIds;
 }
@@ -78,9 +78,9 @@ void CStateLobbyNew::eventNetDeleteFamilyListItem(int32_t familyId) {
     const GameBox* b = box();
     if (b && b->gameInfo)
         b->gameInfo->removeFamily(familyId);
-    if (IGuiRoomList* list = rooms::form(b, &IGuiApplication::getRoomList))
+    if (IGuiRoomList* list = boxgui::form(b, &IGuiApplication::getRoomList))
         list->deleteFamily(familyId);
-    if (IGuiGreenRoomList* list = rooms::form(b, &IGuiApplication::getGreenRoomList))
+    if (IGuiGreenRoomList* list = boxgui::form(b, &IGuiApplication::getGreenRoomList))
         list->deleteFamily(familyId);
 }
 
@@ -102,9 +102,9 @@ void CStateLobbyNew::eventNetUpdateFamilyPlayerNumber(int32_t familyId, int32_t 
     b->gameInfo->families[family.familyIdx] = family;
     GuiFamilyItem row;
     makeFamilyRow(family, row);
-    if (IGuiRoomList* list = rooms::form(b, &IGuiApplication::getRoomList))
+    if (IGuiRoomList* list = boxgui::form(b, &IGuiApplication::getRoomList))
         list->updateFamilyPlayerNumber(&row);
-    if (IGuiGreenRoomList* list = rooms::form(b, &IGuiApplication::getGreenRoomList))
+    if (IGuiGreenRoomList* list = boxgui::form(b, &IGuiApplication::getGreenRoomList))
         list->updateFamilyPlayerNumber(&row);
     delete[] row.roomIds;
 }
@@ -112,6 +112,6 @@ void CStateLobbyNew::eventNetUpdateFamilyPlayerNumber(int32_t familyId, int32_t 
 void CStateLobbyNew::eventGuiFamilyRoomListOnClicked4(intptr_t page) {
     if (!page)
         return;
-    if (IGuiLobbyTabs* tabs = rooms::form(box(), &IGuiApplication::getLobbyTabs))
+    if (IGuiLobbyTabs* tabs = boxgui::form(box(), &IGuiApplication::getLobbyTabs))
         tabs->selectPage(*reinterpret_cast<const int*>(page));
 }

@@ -2,7 +2,9 @@
 // actions, friend requests both ways, the server's friend and black-list
 // records and the answers to my requests. The room states inherit these; the
 // room base shows a friend's record at once.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "gui/GuiRootActions.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 #include "lobby/StateRoomBaseNew.h"
 
@@ -96,8 +98,7 @@ void CStateLobbyNew::eventGuiFriendListOnClicked3(intptr_t userId) {
     if (!item || (item->lobbyIdx <= 0 && item->roomIdx <= 0))
         return;
     const bool online = b->friendSearch && b->friendSearch->isFlagged(id);
-    addTransaction(
-        new CTransSelectPlayer(b->net, rooms::guiActions(rooms::appGui(b)), b->chat.get(), id, true, online));
+    addTransaction(new CTransSelectPlayer(b->net, guiActions(boxgui::appGui(b)), b->chat.get(), id, true, online));
 }
 
 void CStateLobbyNew::eventGuiFriendListOnClicked4(intptr_t userId) {
@@ -117,7 +118,7 @@ void CStateLobbyNew::eventGuiFriendListOnClicked6(intptr_t userId) {
     const Net::_tNetPlayerInfo* player =
         b && b->gameInfo && b->gameInfo->netGameInfo ? b->gameInfo->netGameInfo->getPlayerInfo(id) : nullptr;
     const std::string name = player ? player->nickName : std::string();
-    if (IGuiDeleteFriendMsg* form = rooms::form(b, &IGuiApplication::getDeleteFriendMsg))
+    if (IGuiDeleteFriendMsg* form = boxgui::form(b, &IGuiApplication::getDeleteFriendMsg))
         form->show(id, name.c_str(), "");
 }
 
@@ -136,7 +137,7 @@ void CStateLobbyNew::eventGuiFriendListOnDeleteBlack(intptr_t userId) {
 void CStateLobbyNew::eventGuiFriendListOnClicked9(std::string text) {
     const GameBox* b = box();
     if (b && b->friendSearch)
-        b->friendSearch->setCondition(text, rooms::form(b, &IGuiApplication::getFriendList));
+        b->friendSearch->setCondition(text, boxgui::form(b, &IGuiApplication::getFriendList));
 }
 
 void CStateLobbyNew::eventLobbyRefreshFriendList() {
@@ -147,7 +148,7 @@ void CStateLobbyNew::eventLobbyRefreshFriendList() {
         b->friendSearch = std::make_unique<CFriendSearch>();
         b->friendSearch->reset();
     } else {
-        b->friendSearch->fillView(rooms::form(b, &IGuiApplication::getFriendList));
+        b->friendSearch->fillView(boxgui::form(b, &IGuiApplication::getFriendList));
     }
     // The menus' select action asks this list whether a user is a friend.
     if (b->gameMenu)
@@ -157,7 +158,7 @@ void CStateLobbyNew::eventLobbyRefreshFriendList() {
 
 void CStateLobbyNew::showFriendCounts() {
     const GameBox* b = box();
-    IGuiFriendList* form = rooms::form(b, &IGuiApplication::getFriendList);
+    IGuiFriendList* form = boxgui::form(b, &IGuiApplication::getFriendList);
     if (form && b->friendSearch)
         form->setFriendCounts(b->friendSearch->countFlagged(), static_cast<int>(b->friendSearch->size()));
 }
@@ -165,7 +166,7 @@ void CStateLobbyNew::showFriendCounts() {
 void CStateLobbyNew::putFriendRow(const CFriendData& row) {
     const GameBox* b = box();
     if (b && b->friendSearch)
-        b->friendSearch->addOrUpdate(row.userId, row, rooms::form(b, &IGuiApplication::getFriendList));
+        b->friendSearch->addOrUpdate(row.userId, row, boxgui::form(b, &IGuiApplication::getFriendList));
 }
 
 // ---- the other forms -----------------------------------------------------------------
@@ -186,13 +187,13 @@ void CStateLobbyNew::eventGuiDeleteFriendMsgOnOK(intptr_t userId) {
 void CStateLobbyNew::eventGuiOffLineMsgOnClicked1() {
     if (m_offLineMsgs.empty())
         return;
-    if (IGuiOffLine* form = rooms::form(box(), &IGuiApplication::getOffLine))
+    if (IGuiOffLine* form = boxgui::form(box(), &IGuiApplication::getOffLine))
         form->show(m_offLineMsgs.front().c_str());
     m_offLineMsgs.erase(m_offLineMsgs.begin());
 }
 
 void CStateLobbyNew::eventGuiOffLineMsgOnClicked2() {
-    if (IGuiOffLine* form = rooms::form(box(), &IGuiApplication::getOffLine))
+    if (IGuiOffLine* form = boxgui::form(box(), &IGuiApplication::getOffLine))
         form->close();
 }
 
@@ -250,7 +251,7 @@ void CStateLobbyNew::eventNetDeleteFriendListItem(int32_t userId) {
     if (!b)
         return;
     if (b->friendSearch) {
-        IGuiFriendList* form = rooms::form(b, &IGuiApplication::getFriendList);
+        IGuiFriendList* form = boxgui::form(b, &IGuiApplication::getFriendList);
         if (userId == 0)
             b->friendSearch->clearAll(form);
         else
@@ -273,7 +274,7 @@ void CStateLobbyNew::eventNetAddBlackListItem(const Net::_tNetBlackInfo& item) {
 
 void CStateLobbyNew::eventNetDeleteBlackListItem(int32_t userId) {
     const GameBox* b = box();
-    if (IGuiFriendList* form = rooms::form(b, &IGuiApplication::getFriendList))
+    if (IGuiFriendList* form = boxgui::form(b, &IGuiApplication::getFriendList))
         form->removeBlackRow(userId);
     if (b && b->gameInfo && b->gameInfo->findBlack(userId))
         b->gameInfo->blackList.erase(userId);
@@ -283,14 +284,14 @@ void CStateLobbyNew::eventNetForwardAddFriend(const Net::_tNetFriendInfo& reques
     const GameBox* b = box();
     if (b && b->gameInfo)
         b->gameInfo->pendingFriendRequests.push_back(requester);
-    if (IGuiChat* chat = rooms::form(b, &IGuiApplication::getChat))
+    if (IGuiChat* chat = boxgui::form(b, &IGuiApplication::getChat))
         chat->setNoticeFlag(true);
 }
 
 void CStateLobbyNew::eventNetOnGetOffLineMsg(const std::vector<std::string>& messages) {
     m_offLineMsgs = messages;
     if (!messages.empty())
-        if (IGuiChat* chat = rooms::form(box(), &IGuiApplication::getChat))
+        if (IGuiChat* chat = boxgui::form(box(), &IGuiApplication::getChat))
             chat->setOffLineMsgFlag(true);
 }
 
@@ -355,7 +356,7 @@ void CStateLobbyNew::eventNetOnAddBlack(int32_t result, const std::string& error
     GuiBlackItem row{};
     if (b && b->gameInfo)
         b->gameInfo->makeGuiBlackItem(item, row);
-    if (IGuiFriendList* form = rooms::form(b, &IGuiApplication::getFriendList))
+    if (IGuiFriendList* form = boxgui::form(b, &IGuiApplication::getFriendList))
         form->addBlackRow(&row);
     prompt(b, kPromptBlackAdded, 0, "添加黑名单成功。");
 }
@@ -367,7 +368,7 @@ void CStateLobbyNew::eventNetOnDeleteFriend(int32_t result, const std::string& e
         return;
     }
     if (b && b->friendSearch)
-        b->friendSearch->remove(userId, rooms::form(b, &IGuiApplication::getFriendList));
+        b->friendSearch->remove(userId, boxgui::form(b, &IGuiApplication::getFriendList));
     showFriendCounts();
     prompt(b, kPromptFriendDeleted, 0, "删除好友成功。");
 }
@@ -378,7 +379,7 @@ void CStateLobbyNew::eventNetOnDeleteBlack(int32_t result, const std::string& er
         prompt(b, kPromptBlackDeleteFailed, 0, errorText);
         return;
     }
-    if (IGuiFriendList* form = rooms::form(b, &IGuiApplication::getFriendList))
+    if (IGuiFriendList* form = boxgui::form(b, &IGuiApplication::getFriendList))
         form->removeBlackRow(userId);
     prompt(b, kPromptBlackDeleted, 0, "删除黑名单成功。");
 }

@@ -1,7 +1,9 @@
 // Gifts in the lobby: the effects of a flower broadcast, the lucky-gift
 // winners, a removed stamp, and the payment page with my signed login. The
 // rooms add their own steps (StateRoom*_Gifts.cpp).
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "common/TextFormat.h"
+#include "common/LinkOpener.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -41,14 +43,14 @@ void CStateLobbyNew::eventNetBroadcastRaffleWinners(int32_t winnerId, const std:
         return;
     const int32_t coins = static_cast<int32_t>(static_cast<int64_t>(prop->coin) * multiple);
     const std::string line =
-        rooms::formatText(1024, "恭喜！用户%s(%d)送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
-                          winnerName.c_str(), winnerId, prop->title.c_str(), multiple, coins);
+        formatText(1024, "恭喜！用户%s(%d)送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
+                   winnerName.c_str(), winnerId, prop->title.c_str(), multiple, coins);
     // Named after the winner: the line waits for the winner's record.
     b->chat->showPromptInfo(kRaffleLine, winnerId, rooms::kRoomChannel, "%s", line.c_str());
 }
 
 void CStateLobbyNew::eventNetBroadcastRemoveStamp(int32_t userId) {
-    if (IGuiRoomControl* control = rooms::form(box(), &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(box(), &IGuiApplication::getRoomControl))
         control->removeUserStamp(userId, 0);
 }
 
@@ -57,14 +59,13 @@ void CStateLobbyNew::eventGuiGiveGiftsOnOpenWeb() {
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
     const int32_t roomId = b && b->gameInfo ? b->gameInfo->getMyRoomInfo().roomIdx : 0;
     CMD5 md5;
-    md5.feed(rooms::formatText(1024, "%s%d%d", me.userText.c_str(), me.playerIdx, roomId));
+    md5.feed(formatText(1024, "%s%d%d", me.userText.c_str(), me.playerIdx, roomId));
     const std::string sign = md5.hex();
     CAppContext* app = CAppContext::existing();
     // The configured address ends with the separator before "id=". The
     // account goes into the link encoded.
-    const std::string link =
-        (app ? app->config.LoginPay : std::string()) + "id=" + rooms::urlEncoded(me.userText) +
-        rooms::formatText(512, "&idx=%d&target=%d&sign=%s", me.playerIdx, roomId, sign.c_str());
-    if (rooms::openWebLink(link))
-        rooms::minimiseMainWindow(b);
+    const std::string link = (app ? app->config.LoginPay : std::string()) + "id=" + urlEncoded(me.userText) +
+                             formatText(512, "&idx=%d&target=%d&sign=%s", me.playerIdx, roomId, sign.c_str());
+    if (openLink(link))
+        boxgui::minimiseMainWindow(b);
 }

@@ -2,7 +2,9 @@
 // reports it, VIP cards used as soon as they are in the bag, the VIP title,
 // coin balances, the shop's catalogues on the gift forms and the rooms' sort
 // priorities. The lobby's handlers are every room's as well.
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
+#include "machine/BoxGui.h"
+#include "common/TextFormat.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -61,21 +63,21 @@ void showGoodsAnswer(const GameBox* b, int32_t result, const std::string& reason
     else if (reason.empty())
         rooms::bothPrompts(b, failed);
     else
-        rooms::bothPrompts(b, rooms::formatText(1024, failedWithReason, reason.c_str()));
+        rooms::bothPrompts(b, formatText(1024, failedWithReason, reason.c_str()));
 }
 
 // The coin displays: my panel, the bar, the shop form (not for a purchase or
 // present answer), the gift panel and the root's own.
 void showCoins(const GameBox* b, int32_t gold, int32_t silver, bool onShopForm) {
-    if (IGuiMyInfo* myInfo = rooms::form(b, &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* myInfo = boxgui::form(b, &IGuiApplication::getMyInfo))
         myInfo->setCoins(gold, silver);
-    if (IGuiUserInfoBar* bar = rooms::form(b, &IGuiApplication::getUserInfoBar))
+    if (IGuiUserInfoBar* bar = boxgui::form(b, &IGuiApplication::getUserInfoBar))
         bar->setCoins(gold, silver);
-    if (IGuiGiveGifts* shop = onShopForm ? rooms::form(b, &IGuiApplication::getGiveGifts) : nullptr)
+    if (IGuiGiveGifts* shop = onShopForm ? boxgui::form(b, &IGuiApplication::getGiveGifts) : nullptr)
         shop->setCoins(gold, silver);
-    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts))
+    if (IGuiGifts* gifts = boxgui::form(b, &IGuiApplication::getGifts))
         gifts->setCoins(gold, silver);
-    if (IGuiApplication* root = rooms::appGui(b))
+    if (IGuiApplication* root = boxgui::appGui(b))
         root->setCoins(gold, silver);
 }
 
@@ -87,7 +89,7 @@ void storeCoins(const GameBox* b, int32_t gold, int32_t silver) {
 }
 
 void showGoodsList(const GameBox* b, const std::vector<_tShopGiftItem>& items, int kind) {
-    if (IGuiGiveGifts* form = rooms::form(b, &IGuiApplication::getGiveGifts))
+    if (IGuiGiveGifts* form = boxgui::form(b, &IGuiApplication::getGiveGifts))
         form->setGoodsList(items.empty() ? nullptr : items.data(), static_cast<int>(items.size()), g_bPracticeRoom,
                            kind);
 }
@@ -250,7 +252,7 @@ void CStateLobbyNew::eventNetSetMissionReward(int32_t listKind,
         pairs.emplace_back(p.value1, p.value2);
     if (!roomSortPriorityUpdate(listKind, pairs))
         return;
-    if (IGuiRoomList* rooms = rooms::form(box(), &IGuiApplication::getRoomList))
+    if (IGuiRoomList* rooms = boxgui::form(box(), &IGuiApplication::getRoomList))
         rooms->resort();
 }
 
@@ -273,6 +275,6 @@ void CStateLobbyNew::eventShopOnLuxuryList(const std::vector<_tShopGiftItem>& it
 }
 
 void CStateLobbyNew::eventShopOnStampList(const std::vector<_tShopStampItem>& items) {
-    if (IGuiStampBox* stamps = rooms::form(box(), &IGuiApplication::getStampBox))
+    if (IGuiStampBox* stamps = boxgui::form(box(), &IGuiApplication::getStampBox))
         stamps->setStampList(items.empty() ? nullptr : items.data(), static_cast<int>(items.size()));
 }

@@ -2,7 +2,9 @@
 // guest's registration invitation; the anti-addiction notice after login;
 // and the forced offline the server announces after three hours. The boxes'
 // answers are the message-box handlers'.
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "common/TextFormat.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -35,12 +37,12 @@ const char kCaption[] = "系统提示";
 
 std::string withPage(const char* format) {
     const CAppContext* app = CAppContext::existing();
-    return rooms::formatText(1024, format, app ? app->config.PreventIndulge.c_str() : "");
+    return formatText(1024, format, app ? app->config.PreventIndulge.c_str() : "");
 }
 
 void showTip(const GameBox* b, const char* text, int icon, int kind) {
-    if (IGuiApplication* gui = rooms::appGui(b))
-        gui->showTipBox(rooms::ownerWindow(gui), text, kCaption, icon, kind);
+    if (IGuiApplication* gui = boxgui::appGui(b))
+        gui->showTipBox(boxgui::ownerWindow(gui), text, kCaption, icon, kind);
 }
 
 // A notice with the page's link in the lobby chat and the room chat.
@@ -55,11 +57,11 @@ void showLinkNotice(const GameBox* b, const std::string& text) {
 
 void CStateLobbyNew::onOnlineMinute(int32_t minutes, int32_t) {
     const GameBox* b = box();
-    if (IGuiMyInfo* panel = rooms::form(b, &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* panel = boxgui::form(b, &IGuiApplication::getMyInfo))
         panel->setOnlineMinutes(minutes);
-    if (IGuiUserInfoBar* bar = rooms::form(b, &IGuiApplication::getUserInfoBar))
+    if (IGuiUserInfoBar* bar = boxgui::form(b, &IGuiApplication::getUserInfoBar))
         bar->setOnlineMinutes(minutes);
-    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts))
+    if (IGuiGifts* gifts = boxgui::form(b, &IGuiApplication::getGifts))
         gifts->setOnlineMinutes(minutes);
     if (minutes % kGuestEvery != 0)
         return;
@@ -81,12 +83,12 @@ void CStateLobbyNew::onOnlineMinute(int32_t minutes, int32_t) {
         showLinkNotice(b, withPage("您已经进入疲劳游戏时间，您的游戏经验将降低50%%，请登录%s "
                                    "进行防沉迷认证，获得正常的游戏经验！"));
     } else if (minutes == 2 * kHour) {
-        showLinkNotice(b, rooms::formatText(1024, "您的正常游戏时间剩余%d小时，届时您的经验将被减半，", 1) +
+        showLinkNotice(b, formatText(1024, "您的正常游戏时间剩余%d小时，届时您的经验将被减半，", 1) +
                               withPage("请登录%s 进行防沉迷认证！"));
         if (remindRest)
-            showTip(b, "您已在线2小时，请注意休息！", kIconRest, rooms::kTipIndulgeLimit);
+            showTip(b, "您已在线2小时，请注意休息！", kIconRest, kTipIndulgeLimit);
     } else if (minutes == kHour && remindRest) {
-        showTip(b, "您已在线1小时，请注意休息！", kIconRest, rooms::kTipIndulgeLimit);
+        showTip(b, "您已在线1小时，请注意休息！", kIconRest, kTipIndulgeLimit);
     }
 }
 
@@ -95,10 +97,9 @@ void CStateLobbyNew::eventIndulgeNotice() {
     const int16_t status = rooms::myPlayer(b).age;
     if (status == kUnverified)
         showTip(b, "您还没有进行防沉迷认证，请马上进行认证，否则将会被纳入防沉迷 系统。", kIconNotice,
-                rooms::kTipIndulgeVerify);
+                kTipIndulgeVerify);
     else if (status == kVerifiedMinor)
-        showTip(b, "您未满18周岁,已纳入防沉迷系统,游戏时间3小时后将会自动下线。", kIconNotice,
-                rooms::kTipIndulgeLimit);
+        showTip(b, "您未满18周岁,已纳入防沉迷系统,游戏时间3小时后将会自动下线。", kIconNotice, kTipIndulgeLimit);
 }
 
 void CStateLobbyNew::eventNetOnIndulgeTimeUp() { eventIndulgeKickOffline(); }
@@ -108,4 +109,4 @@ void CStateLobbyNew::eventIndulgeKickOffline() {
             forcedLogoutKind());
 }
 
-int CStateLobbyNew::forcedLogoutKind() const { return rooms::kTipForcedLogoutLobby; }
+int CStateLobbyNew::forcedLogoutKind() const { return kTipForcedLogoutLobby; }

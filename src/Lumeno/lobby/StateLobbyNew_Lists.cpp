@@ -3,7 +3,8 @@
 // room list's search and group filter, and the lobby-wide notices of the
 // same channel (online time, announcements, the month's recharge). The room
 // states inherit these; they add their own steps for the room they are in.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -25,19 +26,19 @@ void CStateLobbyNew::eventNetAddRoomGroup(int32_t groupId, const std::string& na
                                           const std::vector<int32_t>& roomIds) {
     if (roomIds.empty())
         return;
-    if (IGuiRoomList* list = rooms::form(box(), &IGuiApplication::getRoomList))
+    if (IGuiRoomList* list = boxgui::form(box(), &IGuiApplication::getRoomList))
         list->addRoomGroup(groupId, name.c_str(), enabled, roomIds.data(), static_cast<int>(roomIds.size()));
 }
 
 void CStateLobbyNew::eventNetUpdataRoomGroup(int32_t groupId, const std::string& name, int32_t enabled,
                                              const std::vector<int32_t>& roomIds) {
-    if (IGuiRoomList* list = rooms::form(box(), &IGuiApplication::getRoomList))
+    if (IGuiRoomList* list = boxgui::form(box(), &IGuiApplication::getRoomList))
         list->updateRoomGroup(groupId, name.c_str(), enabled, roomIds.empty() ? nullptr : roomIds.data(),
                               static_cast<int>(roomIds.size()));
 }
 
 void CStateLobbyNew::eventNetDeleteRoomGroup(int32_t groupId) {
-    if (IGuiRoomList* list = rooms::form(box(), &IGuiApplication::getRoomList))
+    if (IGuiRoomList* list = boxgui::form(box(), &IGuiApplication::getRoomList))
         list->deleteRoomGroup(groupId);
 }
 
@@ -53,12 +54,12 @@ void CStateLobbyNew::eventNetAddRoomListItem(const Net::_tNetRoomInfo& room) {
         CRoomData row;
         makeRoomRow(room, row);
         if (b && b->roomSearch)
-            b->roomSearch->addOrUpdate(row.id, row, rooms::form(b, &IGuiApplication::getRoomList));
+            b->roomSearch->addOrUpdate(row.id, row, boxgui::form(b, &IGuiApplication::getRoomList));
     } else if (room.roomType == Net::kPracticeRoom) {
         CGreenRoomData row;
         makeRoomRow(room, row.row);
         if (b && b->greenRoomSearch)
-            b->greenRoomSearch->addOrUpdate(row.row.id, row, rooms::form(b, &IGuiApplication::getGreenRoomList));
+            b->greenRoomSearch->addOrUpdate(row.row.id, row, boxgui::form(b, &IGuiApplication::getGreenRoomList));
     }
 }
 
@@ -88,11 +89,11 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
                 startPictureDownload(store, room.logo, candidate, kRoomPicture, room.roomIdx);
         }
         if (b && b->roomSearch)
-            b->roomSearch->addOrUpdate(row.id, row, rooms::form(b, &IGuiApplication::getRoomList));
+            b->roomSearch->addOrUpdate(row.id, row, boxgui::form(b, &IGuiApplication::getRoomList));
         if (store) {
             store->roomPictures[room.roomIdx] = room.logo;
             if (store->getMyRoomInfo().roomIdx == room.roomIdx)
-                if (IGuiChat* chat = rooms::form(b, &IGuiApplication::getChat))
+                if (IGuiChat* chat = boxgui::form(b, &IGuiApplication::getChat))
                     chat->setRoomRow(&row);
         }
     } else if (room.roomType == Net::kPracticeRoom) {
@@ -103,10 +104,10 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
         if (pictureExists(fallback))
             copyGuiText(row.row.picture, fallback.c_str());
         if (b && b->greenRoomSearch)
-            b->greenRoomSearch->addOrUpdate(row.row.id, row, rooms::form(b, &IGuiApplication::getGreenRoomList));
+            b->greenRoomSearch->addOrUpdate(row.row.id, row, boxgui::form(b, &IGuiApplication::getGreenRoomList));
     }
     if (g_nRecentRoomsRefreshPending > 0) {
-        if (IGuiRecentEnterRoom* recent = rooms::form(b, &IGuiApplication::getRecentEnterRoom))
+        if (IGuiRecentEnterRoom* recent = boxgui::form(b, &IGuiApplication::getRecentEnterRoom))
             recent->refresh();
         --g_nRecentRoomsRefreshPending;
     }
@@ -117,9 +118,9 @@ void CStateLobbyNew::eventNetDeleteRoomListItem(int32_t roomId, int32_t kind) {
     if (!b)
         return;
     if (kind == Net::kHundredSeatRoom && b->roomSearch)
-        b->roomSearch->remove(roomId, rooms::form(b, &IGuiApplication::getRoomList));
+        b->roomSearch->remove(roomId, boxgui::form(b, &IGuiApplication::getRoomList));
     else if (kind == Net::kPracticeRoom && b->greenRoomSearch)
-        b->greenRoomSearch->remove(roomId, rooms::form(b, &IGuiApplication::getGreenRoomList));
+        b->greenRoomSearch->remove(roomId, boxgui::form(b, &IGuiApplication::getGreenRoomList));
 }
 
 // ---- the room list form's actions ----------------------------------------------------
@@ -132,22 +133,22 @@ void CStateLobbyNew::eventGuiRoomListOnClicked3() {
         b->roomSearch = std::make_unique<CRoomSearch>();
         b->roomSearch->reset();
     } else {
-        b->roomSearch->fillView(rooms::form(b, &IGuiApplication::getRoomList));
+        b->roomSearch->fillView(boxgui::form(b, &IGuiApplication::getRoomList));
     }
 }
 
 void CStateLobbyNew::eventGuiRoomListOnClicked7(intptr_t a) {
-    if (IGuiFamilyPanel* panel = rooms::form(box(), &IGuiApplication::getFamilyPanel))
+    if (IGuiFamilyPanel* panel = boxgui::form(box(), &IGuiApplication::getFamilyPanel))
         panel->roomListClicked7(static_cast<int>(a));
 }
 
 void CStateLobbyNew::eventGuiRoomListOnClicked8(intptr_t a, intptr_t c) {
-    if (IGuiFamilyPanel* panel = rooms::form(box(), &IGuiApplication::getFamilyPanel))
+    if (IGuiFamilyPanel* panel = boxgui::form(box(), &IGuiApplication::getFamilyPanel))
         panel->roomListClicked8(static_cast<int>(a), static_cast<int>(c));
 }
 
 void CStateLobbyNew::eventGuiRoomListOnClicked9(intptr_t a) {
-    if (IGuiFamilyPanel* panel = rooms::form(box(), &IGuiApplication::getFamilyPanel))
+    if (IGuiFamilyPanel* panel = boxgui::form(box(), &IGuiApplication::getFamilyPanel))
         panel->roomListClicked9(static_cast<int>(a));
 }
 
@@ -159,7 +160,7 @@ void CStateLobbyNew::eventLobbyUpdateRoomPictures(intptr_t kindAddress, intptr_t
     const int kind = *reinterpret_cast<const int*>(kindAddress);
     const auto& texts = *reinterpret_cast<const std::vector<std::string>*>(textsAddress);
     const auto& groups = *reinterpret_cast<const std::map<int32_t, _tRoomGroupItem>*>(groupsAddress);
-    IGuiRoomList* list = rooms::form(b, &IGuiApplication::getRoomList);
+    IGuiRoomList* list = boxgui::form(b, &IGuiApplication::getRoomList);
     if (list)
         list->prepareRefresh();
     _tRoomSearchCondition condition;
@@ -211,7 +212,7 @@ void CStateLobbyNew::eventDownloadFinished(uint8_t status, uint8_t kind, const s
             row.id = id;
             copyGuiText(row.picture, path.c_str());
             if (b->roomSearch)
-                b->roomSearch->addOrUpdate(id, row, rooms::form(b, &IGuiApplication::getRoomList));
+                b->roomSearch->addOrUpdate(id, row, boxgui::form(b, &IGuiApplication::getRoomList));
             store->roomPictures[id] = path;
         } else if (kind == kFamilyLogo || kind == kFamilyPoster) {
             Net::_tNetFamilyInfo family = store->getFamilyInfo(id);
@@ -220,9 +221,9 @@ void CStateLobbyNew::eventDownloadFinished(uint8_t status, uint8_t kind, const s
             (kind == kFamilyLogo ? family.familyText4 : family.familyText3) = kFamilyPictureFolder + fileName;
             GuiFamilyItem row{};
             store->makeGuiFamilyItem(family, row);
-            if (IGuiRoomList* list = rooms::form(b, &IGuiApplication::getRoomList))
+            if (IGuiRoomList* list = boxgui::form(b, &IGuiApplication::getRoomList))
                 list->updateFamily(&row);
-            if (IGuiGreenRoomList* list = rooms::form(b, &IGuiApplication::getGreenRoomList))
+            if (IGuiGreenRoomList* list = boxgui::form(b, &IGuiApplication::getGreenRoomList))
                 list->updateFamily(&row);
             delete[] row.roomIds;
         }
@@ -245,7 +246,7 @@ void CStateLobbyNew::eventNetSystemAnnouncement(intptr_t kind, const std::string
         return;
     const GameBox* b = box();
     const std::string shown = text ? *text : std::string();
-    if (IGuiFrameBar* bar = rooms::form(b, &IGuiApplication::getFrameBar))
+    if (IGuiFrameBar* bar = boxgui::form(b, &IGuiApplication::getFrameBar))
         bar->showAnnouncement(shown.c_str());
     if (b && b->chat)
         b->chat->showLobbyPromptInfo("%s", shown.c_str());
@@ -254,7 +255,7 @@ void CStateLobbyNew::eventNetSystemAnnouncement(intptr_t kind, const std::string
 void CStateLobbyNew::eventNetLobby173(int32_t gold) {
     CStateGameNew::eventNetLobby173(gold);
     const GameBox* b = box();
-    IGuiUserInfoBar* bar = rooms::form(b, &IGuiApplication::getUserInfoBar);
+    IGuiUserInfoBar* bar = boxgui::form(b, &IGuiApplication::getUserInfoBar);
     if (!bar || !b->gameInfo)
         return;
     GuiUserInfo info;

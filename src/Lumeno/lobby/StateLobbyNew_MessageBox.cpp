@@ -1,7 +1,10 @@
 // The lobby's answers to the message and tip boxes, by the kind the box was
 // shown with; the room states run them before their own. Each answer first
 // closes the box (the top state's default).
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "gui/GuiRootActions.h"
+#include "common/TextFormat.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "common/AppContext.h"
@@ -23,7 +26,7 @@ std::string indulgeLink(const CGameInfo* store) {
     const std::string page = app ? app->config.PreventIndulge : std::string();
     const std::string id = store ? store->loginId : std::string();
     const std::string digest = loginPasswordDigest(store ? store->loginPassword : std::string());
-    std::string link = page + "?id=" + rooms::urlEncoded(id) + "&pwd=" + rooms::urlEncoded(digest);
+    std::string link = page + "?id=" + urlEncoded(id) + "&pwd=" + urlEncoded(digest);
     if (link.size() > kLinkMax)
         link.resize(kLinkMax);
     return link;
@@ -35,7 +38,7 @@ void CStateLobbyNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
     CStateGameNew::eventGuiMessageBoxOnClickBtnOK(kind);
     GameBox* b = box();
     switch (kind) {
-        case rooms::kBoxLeaveLobby:
+        case kBoxLeaveLobby:
             if (b && b->net) {
                 b->net->logoutLobby();
                 b->net->getRoomListInGroup();
@@ -47,11 +50,11 @@ void CStateLobbyNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
                 b->greenRoomSearch->reset();
             setState<CStateLoginNew>();
             break;
-        case rooms::kBoxUploadSong: {
+        case kBoxUploadSong: {
             CTransactionEventEx ok(TRANS_EVT_UPDATE_SONG_OK);
             break;
         }
-        case rooms::kTipIndulgeVerify: openWebAddress(indulgeLink(b ? b->gameInfo.get() : nullptr)); break;
+        case kTipIndulgeVerify: openWebAddress(indulgeLink(b ? b->gameInfo.get() : nullptr)); break;
         default: break;
     }
 }
@@ -60,13 +63,13 @@ void CStateLobbyNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
     CStateGameNew::eventGuiMessageBoxOnClickBtnCancel(kind);
     const GameBox* b = box();
     switch (kind) {
-        case rooms::kBoxUploadSong: {
+        case kBoxUploadSong: {
             CTransactionEventEx cancel(TRANS_EVT_UPDATE_SONG_CANCEL);
             break;
         }
-        case rooms::kTipForcedLogoutLobby:
-            TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)),
-                                 TransLogoutGame::kLobby, TransLogoutGame::kLobby);
+        case kTipForcedLogoutLobby:
+            TransLogoutGame::add(b ? b->net : nullptr, guiActions(boxgui::appGui(b)), TransLogoutGame::kLobby,
+                                 TransLogoutGame::kLobby);
             break;
         default: break;
     }

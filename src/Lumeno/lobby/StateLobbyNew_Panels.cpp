@@ -1,7 +1,7 @@
 // The search actions of the room-control form and the room-manager form:
 // their views refilled from the box's search lists (created empty when there
 // is none yet). Clearing a search leaves the views as they are.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/StateLobbyNew.h"
 
 #include "store/ObjectSearch.h"
@@ -25,12 +25,12 @@ void CStateLobbyNew::eventGuiRoomControlOnClicked11() {
     GameBox* b = box();
     if (!b)
         return;
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     refill(b->roomPlayerSearch, control);
     const int users = static_cast<int>(b->roomPlayerSearch->size());
     if (control)
         control->setUserCount(users);
-    if (IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader))
+    if (IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader))
         header->setUserCount(users);
     refill(b->roomManageSearch, control);
 }
@@ -41,7 +41,7 @@ void CStateLobbyNew::eventGuiRoomManagerOnCommand24() {
     GameBox* b = box();
     if (!b)
         return;
-    IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager);
+    IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager);
     refill(b->memberManageSearch, manager);
     refill(b->memberCheckSearch, manager);
 }

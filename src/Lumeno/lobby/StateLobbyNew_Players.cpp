@@ -1,7 +1,9 @@
 // Players and rooms asked about: the player card's request, the answers
 // offered to the transactions that wait for them, the store's player table
 // and the gift ranking. The room states inherit these.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "gui/GuiRootActions.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -34,7 +36,7 @@ void CStateLobbyNew::eventGuiPlayerCardOnRequestInfo(intptr_t userId) {
     const GameBox* b = box();
     if (b && b->net)
         b->net->getPlayerInfo(id);
-    addTransaction(new CTransShowPlayerCard(0, rooms::guiActions(rooms::appGui(b)), id));
+    addTransaction(new CTransShowPlayerCard(0, guiActions(boxgui::appGui(b)), id));
 }
 
 void CStateLobbyNew::eventNetOnGetPlayerInfo(int32_t result, const std::string& errorText, int32_t userId,
@@ -79,7 +81,7 @@ void CStateLobbyNew::eventNetUpdatePlayerInfo(const Net::_tNetPlayerInfo& player
 void CStateLobbyNew::eventNetOnReceiveRankingListGiftInfo(int32_t, int32_t, const std::string& dateText,
                                                           const std::vector<Net::_tNetGiftRankInfo>& entries) {
     const GameBox* b = box();
-    IGuiRankingList* ranking = rooms::form(b, &IGuiApplication::getRankingList);
+    IGuiRankingList* ranking = boxgui::form(b, &IGuiApplication::getRankingList);
     const std::string period = roomdata::rankingPeriod(dateText);
     for (const Net::_tNetGiftRankInfo& entry : entries) {
         GuiGiftRankRow row{};

@@ -3,7 +3,9 @@
 // loudspeakers of others, the system loudspeaker and the lucky-gift
 // broadcast, and the loudspeaker input's phrases, colour and sound switch.
 // The room states inherit these.
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/RoomData.h"
 #include "lobby/StateLobbyNew.h"
 
@@ -37,7 +39,6 @@ enum SpeakerPrompt {
     kPromptSmallCoins = 51,
     kPromptUnknownPicture = 52,
 };
-constexpr int kBoxStyleInformation = 0x40;
 constexpr size_t kLuckyLineBytes = 512;
 
 void prompt(const GameBox* b, int code, const std::string& text) {
@@ -46,10 +47,9 @@ void prompt(const GameBox* b, int code, const std::string& text) {
 }
 
 void refusalBox(const GameBox* b, const std::string& text, int style) {
-    IGuiApplication* gui = rooms::appGui(b);
+    IGuiApplication* gui = boxgui::appGui(b);
     if (gui)
-        gui->showMessageBox(rooms::ownerWindow(gui), text.c_str(), "系统提示", style, rooms::kBoxNotice,
-                            rooms::kBoxLast);
+        gui->showMessageBox(boxgui::ownerWindow(gui), text.c_str(), "系统提示", style, kBoxNotice, kBoxLast);
 }
 
 // A coin refusal: the prompt and the box, both with the balance.
@@ -58,7 +58,7 @@ void coinRefusal(const GameBox* b, int code, const char* promptFormat, const cha
     std::snprintf(line, sizeof line, promptFormat, gold);
     prompt(b, code, line);
     std::snprintf(line, sizeof line, boxFormat, gold);
-    refusalBox(b, line, kBoxStyleInformation);
+    refusalBox(b, line, kStyleInformation);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ bool CStateLobbyNew::eventGuiSpeakerOnSend(intptr_t recordAddress) {
     CGameInfo* store = b->gameInfo.get();
     if (store && store->getPlayerRoomRole(store->getMyRoomInfo().roomIdx, rooms::myPlayer(b)) == kGuestRole) {
         prompt(b, kPromptGuest, "游客不能发送喇叭！");
-        refusalBox(b, "游客不能发送喇叭！", rooms::kStyleNotice);
+        refusalBox(b, "游客不能发送喇叭！", kStyleNotice);
         return true;
     }
     const int32_t gold = store ? store->gold : 0;
@@ -93,14 +93,14 @@ bool CStateLobbyNew::eventGuiSpeakerOnSend(intptr_t recordAddress) {
 
 void CStateLobbyNew::eventGuiSpeakerSendOnClicked3() {
     const GameBox* b = box();
-    if (IGuiPhrase* phrase = rooms::form(b, &IGuiApplication::getPhrase))
+    if (IGuiPhrase* phrase = boxgui::form(b, &IGuiApplication::getPhrase))
         phrase->open(rooms::myPlayer(b).playerIdx, false, true);
 }
 
 void CStateLobbyNew::eventGuiFontColorOnSelect(intptr_t colourAddress) {
     if (!colourAddress)
         return;
-    if (IGuiSpeakerSend* input = rooms::form(box(), &IGuiApplication::getSpeakerSend))
+    if (IGuiSpeakerSend* input = boxgui::form(box(), &IGuiApplication::getSpeakerSend))
         input->setFontColour(reinterpret_cast<const std::string*>(colourAddress)->c_str());
 }
 

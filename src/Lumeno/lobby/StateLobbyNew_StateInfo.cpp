@@ -2,7 +2,6 @@
 #include "lobby/StateLobbyNew.h"
 
 #include "chat/Chat.h"
-#include "lobby/RoomCommon.h"
 
 namespace {
 

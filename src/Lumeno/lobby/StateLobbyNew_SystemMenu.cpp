@@ -1,6 +1,7 @@
 // The system menu (song library, setup, recorded songs), the recorded-song
 // window's buttons and its new rows, and the host program's logout request.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "common/AppContext.h"
 #include "lobby/RoomMics.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/StateLobbyNew.h"
@@ -22,7 +23,7 @@ constexpr int kSongListItem = 9;
 // The setup dialog's page from the system menu.
 constexpr int kSetupFromMenu = 0;
 
-std::string recordFolder() { return rooms::mediaFolder(&CFrameMedia::DirUserRecord); }
+std::string recordFolder() { return mediaFolder(&CFrameMedia::DirUserRecord); }
 
 }  // namespace
 
@@ -36,7 +37,7 @@ void CStateLobbyNew::eventGuiSystemMenuOnOpenSongLibrary() {
         b->update->requestUpdate(kSongListItem);
     if (b && b->net)
         b->net->getSongInfoList();
-    if (IGuiSong* library = rooms::form(b, &IGuiApplication::getSongLibrary))
+    if (IGuiSong* library = boxgui::form(b, &IGuiApplication::getSongLibrary))
         library->open(1, 0);
 }
 
@@ -46,13 +47,13 @@ void CStateLobbyNew::eventGuiSystemMenuOnOpenSetup() { rooms::openSetup(box(), k
 
 void CStateLobbyNew::eventGuiSystemMenuOnOpenReplay() {
     GameBox* b = box();
-    IGuiReplaySong* window = rooms::form(b, &IGuiApplication::getReplaySong);
+    IGuiReplaySong* window = boxgui::form(b, &IGuiApplication::getReplaySong);
     if (!window || !window->show() || !b->songReplay)
         return;
     std::vector<RecordingInfo> recordings;
     b->songReplay->refreshList(recordFolder(), recordings);
     for (const RecordingInfo& record : recordings) {
-        window = rooms::form(b, &IGuiApplication::getReplaySong);
+        window = boxgui::form(b, &IGuiApplication::getReplaySong);
         if (!window)
             return;
         window->addRecording(&record);
@@ -75,7 +76,7 @@ void CStateLobbyNew::eventGuiReplaySongOnOpenFolder(int32_t row) {
 }
 
 void CStateLobbyNew::eventSongReplayOnConverted(const RecordingInfo& record) {
-    if (IGuiReplaySong* window = rooms::form(box(), &IGuiApplication::getReplaySong))
+    if (IGuiReplaySong* window = boxgui::form(box(), &IGuiApplication::getReplaySong))
         window->addRecording(&record);
 }
 

@@ -3,7 +3,9 @@
 // the user's music player.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 
 #include "common/AppContext.h"
 #include "common/HostExchange.h"
@@ -57,6 +59,11 @@ bool isModule(const std::string& file, const std::string& name) {
 }  // namespace
 
 CStateRoomBaseNew::~CStateRoomBaseNew() = default;
+
+const RoomKind& CStateRoomBaseNew::kind() const {
+    static const RoomKind none{0, 0, 0, false, false, nullptr};
+    return none;
+}
 
 void CStateRoomBaseNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomBaseNew -entry()");
@@ -148,7 +155,7 @@ void CStateRoomBaseNew::init(const AvServerList& servers, int32_t serverIndex) {
 void CStateRoomBaseNew::exit() {
     GAME_LOG(GAME_TAG, "CStateRoomBaseNew -exit()");
     if (m_pStageMachine) {
-        rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventMainQuit(); });
+        StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventMainQuit(); });
         m_pStageMachine.reset();
     }
     GameBox* b = box();
@@ -227,7 +234,7 @@ void CStateRoomBaseNew::eventMainUpdate(uint32_t elapsedMs) {
 
 void CStateRoomBaseNew::roomTick(uint32_t elapsedMs) {
     CStateRoomBaseNew::eventMainUpdate(elapsedMs);
-    rooms::forward(m_pStageMachine, [elapsedMs](CStateStage& s) { s.eventMainUpdate(elapsedMs); });
+    StateMachine::forward(m_pStageMachine, [elapsedMs](CStateStage& s) { s.eventMainUpdate(elapsedMs); });
 }
 
 // ---- steps of the room kinds' inits ----------------------------------------------
@@ -244,7 +251,7 @@ GuiUserInfo CStateRoomBaseNew::myUserInfo(const Net::_tNetPlayerInfo& me) const 
 std::string CStateRoomBaseNew::setupVideoDevice() const {
     // The setup form's camera page starts with the device's text.
     char page[kGuiVideoSettingsSize] = {};
-    if (IGuiSetup* setup = rooms::form(box(), &IGuiApplication::getSetup))
+    if (IGuiSetup* setup = boxgui::form(box(), &IGuiApplication::getSetup))
         setup->getVideoSettings(reinterpret_cast<GuiVideoSettings*>(page));
     page[sizeof page - 1] = '\0';
     return page;
@@ -312,12 +319,12 @@ void CStateRoomBaseNew::requestRoomCatalogues() {
 
 void CStateRoomBaseNew::greetRoom(const Net::_tNetPlayerInfo& me, bool noticeOnForm) {
     const GameBox* b = box();
-    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts))
+    if (IGuiGifts* gifts = boxgui::form(b, &IGuiApplication::getGifts))
         gifts->reset();
     requestRoomCatalogues();
     if (b && b->chat)
         b->chat->resetChatForm();
-    if (IGuiChat* chatForm = rooms::form(b, &IGuiApplication::getChat))
+    if (IGuiChat* chatForm = boxgui::form(b, &IGuiApplication::getChat))
         chatForm->setLobbyMode(false);
     showIndulgeNotice(me);
     showOwnerWhisperAndNotice(noticeOnForm);
@@ -328,15 +335,15 @@ void CStateRoomBaseNew::leaveMicOrder() {
     const GameBox* b = box();
     if (b && b->gameInfo)
         b->gameInfo->inMicOrder = false;
-    if (IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->setInMicOrder(false);
-    if (IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage))
+    if (IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage))
         stage->setInMicOrder(false);
 }
 
 void CStateRoomBaseNew::showMyGiftInfo(const GuiUserInfo& info) {
     const GameBox* b = box();
-    if (IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts)) {
+    if (IGuiGifts* gifts = boxgui::form(b, &IGuiApplication::getGifts)) {
         gifts->updateUserInfo(&info);
         gifts->setCoins(b->gameInfo ? b->gameInfo->gold : 0, 0);
     }
@@ -346,24 +353,24 @@ void CStateRoomBaseNew::loadMySettings(const Net::_tNetPlayerInfo& me) {
     const GameBox* b = box();
     if (b && b->gameSetting)
         b->gameSetting->loadSettings(me.playerIdx);
-    if (IGuiSpeakerSet* speakerSet = rooms::form(b, &IGuiApplication::getSpeakerSet))
+    if (IGuiSpeakerSet* speakerSet = boxgui::form(b, &IGuiApplication::getSpeakerSet))
         if (b->speakerSet)
             speakerSet->setVoice(b->speakerSet->voiceOn());
 }
 
 void CStateRoomBaseNew::resetStageForms() {
     const GameBox* b = box();
-    if (IGuiStampBox* stamps = rooms::form(b, &IGuiApplication::getStampBox))
+    if (IGuiStampBox* stamps = boxgui::form(b, &IGuiApplication::getStampBox))
         stamps->hide();
-    if (IGuiSingerGift* singerGift = rooms::form(b, &IGuiApplication::getSingerGift)) {
+    if (IGuiSingerGift* singerGift = boxgui::form(b, &IGuiApplication::getSingerGift)) {
         singerGift->clear();
         singerGift->hide();
         singerGift->resetLayout();
     }
-    IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
+    IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage);
     if (stage)
         stage->clearSong();
-    if (IGuiApplication* root = rooms::appGui(b))
+    if (IGuiApplication* root = boxgui::appGui(b))
         root->hideWaitBox();
     if (stage)
         stage->resetButtons();
@@ -374,7 +381,7 @@ void CStateRoomBaseNew::resetStageForms() {
 }
 
 void CStateRoomBaseNew::showRoomFrameBar() {
-    if (IGuiFrameBar* bar = rooms::form(box(), &IGuiApplication::getFrameBar)) {
+    if (IGuiFrameBar* bar = boxgui::form(box(), &IGuiApplication::getFrameBar)) {
         bar->setLobbyMode(false);
         bar->setRoomMode(true);
         bar->setRoomMode2(true);
@@ -383,11 +390,11 @@ void CStateRoomBaseNew::showRoomFrameBar() {
 
 void CStateRoomBaseNew::closeRoomKindForms() {
     const GameBox* b = box();
-    if (IGuiFrameBar* bar = rooms::form(b, &IGuiApplication::getFrameBar)) {
+    if (IGuiFrameBar* bar = boxgui::form(b, &IGuiApplication::getFrameBar)) {
         bar->setRoomMode(false);
         bar->setRoomMode2(false);
     }
-    if (IGuiGiveGifts* shop = rooms::form(b, &IGuiApplication::getGiveGifts)) {
+    if (IGuiGiveGifts* shop = boxgui::form(b, &IGuiApplication::getGiveGifts)) {
         shop->clearGoods();
         shop->hide();
     }

@@ -1,8 +1,13 @@
 // What every room shares: the room's stage machine, a reference on the
 // download manager, the room's A/V servers with the loss samples that drive
-// the automatic server switch, the mini-game and music-player bookkeeping and
-// the per-frame room tick. Entered only on the way into a room kind; each
-// room kind's object carries its own copy of these members.
+// the automatic server switch, the mini-game and music-player bookkeeping,
+// the per-frame room tick, and every handler the room kinds run alike. Entered
+// only on the way into a room kind; each room kind's object carries its own
+// copy of these members.
+//
+// A room kind derives from this state, hands its RoomKind (kind()) and
+// overrides only the handlers it runs its own way; a handler that two kinds
+// would run alike belongs here, in the file of its area.
 #pragma once
 
 #include "lobby/StateLobbyNew.h"
@@ -25,13 +30,28 @@ class IManager;
 // A room's A/V servers in server order.
 using AvServerList = std::vector<Av::AvServerItem>;
 
+// What tells the room kinds apart in the handlers they share: each kind's
+// state hands its own (kind()).
+struct RoomKind {
+    int32_t playerMenu;  // the room-control form's menu on a user (rooms::MenuKind)
+    int32_t queueMenu;   // its menu on an entry of the microphone queue
+    int leaveBox;        // the box that asks before the room is left (rooms::BoxKind)
+    // The room-management panel and its owner's rights as in a hundred-seat room.
+    bool hundredSeatManagement;
+    // A statistics text goes to the host video as well.
+    bool statisticsOnHostVideo;
+    // Draws the microphone queue the server sends in the kind's own form.
+    void (*showQueue)(const GameBox* box, const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue);
+};
+
 class CStateRoomBaseNew : public StateMachine::Link<CStateRoomBaseNew, CStateLobbyNew> {
 public:
     static constexpr int kStateId = 6;
     static constexpr char kStateName[] = "CStateRoomBaseNew";
 
     // Handlers are grouped by area, each area in a source file of its own
-    // (StateRoomBaseNew_<Area>.cpp); a new area adds its group below.
+    // (StateRoomBaseNew_<Area>.cpp, the same areas as the room kinds'); a
+    // new area adds its group below.
 
     // ---- lifecycle and the room tick (StateRoomBaseNew.cpp) ----
     ~CStateRoomBaseNew() override;
@@ -48,6 +68,8 @@ public:
     static void appendAvServers(const Net::_tNetRoomInfo& room, AvServerList& servers);
 
     // ---- leaving the room (StateRoomBaseNew_Leave.cpp) ----
+    // The system menu's leave: the kind's box asks first.
+    void eventGuiSystemMenuOnLeave() override;
     // The system menu's exit and the confirm box's OK: out of the room, the
     // lobby and the program.
     void eventGuiSystemMenuOnExitGame() override;
@@ -68,6 +90,20 @@ public:
     void eventNetRoomEnterLeave(int32_t userId, int32_t hidden) override;
 
     // ---- A/V servers (StateRoomBaseNew_AvServers.cpp) ----
+    // A new list from the servers; the A/V facade's singing reports, the
+    // capture state, the statistics and state texts, the stage's seventh
+    // button: the room kinds alike (the statistics on the host video where
+    // the kind says so).
+    void eventAvAudioCaptureState(bool failed) override;
+    void eventAvRealtimeGrade(intptr_t first, intptr_t record) override;
+    void eventAvRecvUserData(intptr_t block, intptr_t length) override;
+    void eventAvSentenceGrade(intptr_t record) override;
+    void eventAvTotalGrade(intptr_t score, intptr_t record) override;
+    void eventGuiStageOnClicked7(int a, int b, int c) override;
+    void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
+    void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) override;
+    void eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
+                                  const std::string& text) override;
     // A loss sample (mine, or the singer's or the holder's relayed): kept in
     // `samples` while it is bad, all samples dropped on a good one; enough
     // bad ones in a row judge the server in use, and each server has its
@@ -184,6 +220,69 @@ public:
     int32_t currentAvServer() const { return m_nCurAvServer; }
     bool diceStarted() const { return m_bDiceStarted; }
 
+    // ---- microphones: the singing queue, the stage's and the singer
+    // video's buttons, the host microphone (StateRoomBaseNew_Mics.cpp) ----
+    // Asks for a place in the singing queue after the room kind's checks:
+    // the song selection opens, or with chooseSong false the free-singing
+    // song is queued; nothing while I am queued. The room kinds override it
+    // (the room base alone is never current).
+    virtual void requestMicOrder(bool chooseSong);
+    // The player search: the address of the searched text.
+    void eventGuiRoomControlOnClicked2(intptr_t text) override;
+    void eventGuiRoomControlOnManagerMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnMicOrderItem(intptr_t userId) override;
+    void eventGuiStageOnClicked1() override;
+    void eventGuiStageOnClicked3() override;
+    void eventGuiStageOnClicked4() override;
+    void eventGuiStageOnClicked5() override;
+    void eventGuiStageOnClicked6() override;
+    void eventGuiStageOnClickedOrigin() override;
+    void eventGuiVideoPlayerOnClicked6(intptr_t userId) override;
+    void eventGuiVideoPlayerOnClickedMute() override;
+    void eventGuiVideoPlayerOnClickedVideo() override;
+    void eventGuiVideoPlayerOnMenu(intptr_t userId) override;
+    void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& holder) override;
+    void eventNetAddMicOrderListItem(const Net::_tNetRoomPanelMicOrderInfo& entry) override;
+    void eventNetDeleteMicOrderListItem(int userId) override;
+    void eventNetOnChangeMicOrder(int result, const std::string& text, int userId, int kind) override;
+    void eventNetOnFeedbackInviteToVJMic(int refused, const std::string& text, int userId, const std::string& name,
+                                         int second) override;
+    void eventNetOnGetMicOrder(int result, const std::string& text) override;
+    void eventNetOnGetVjMic(int failed, const std::string& text, int userId, const std::string& name) override;
+    void eventNetOnGiveupMicOrder(int result, const std::string& text) override;
+    void eventNetOnGiveupVjMic(int failed, const std::string& text, int userId) override;
+    void eventNetOnKickMicOrder(int result, const std::string& text, int userId) override;
+    void eventGuiRoomControlOnPlayerMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnMicOrderMenu(intptr_t userId) override;
+    void eventGuiRoomControlOnClicked3() override;
+    void eventNetUpdateMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) override;
+    // The room's host-microphone machine (null without one).
+    virtual VjMachine* vjMachine() const { return nullptr; }
+
+    // ---- managers, members and rights (StateRoomBaseNew_Managers.cpp) ----
+    void eventGuiRoomManagerOnCommand1(const RoomPanelSettings* settings, const char* nameBefore) override;
+    void eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries, bool accept) override;
+    void eventGuiRoomManagerOnCommand2(const std::string& notice, const std::string& welcome) override;
+    void eventGuiRoomManagerOnCommand5(const std::string& text) override;
+    void eventGuiRoomManagerOnCommand6(int userId) override;
+    void eventGuiRoomManagerOnCommand7(int userId) override;
+    void eventNetClearRoomManageListItem() override;
+    void eventNetDeleteRoomManageListItem(int userId) override;
+    void eventNetOnApplyRoomMember(int result, const std::string& text) override;
+    void eventNetOnGetRoomMemberApplyList(int result, const std::string& text) override;
+    void eventNetOnGetRoomMemberList(int result, const std::string& text) override;
+
+    // ---- kicks, bans and mutes (StateRoomBaseNew_Kicks.cpp) ----
+    void eventNetAddRoomBlackListItem(const Net::_tNetRoomBlackInfo& black) override;
+    void eventNetBroadcastForbidRoomChat(int userId, const std::string& name) override;
+    void eventNetDeleteRoomBlackListItem(int userId) override;
+    void eventNetOnAddRoomBlackListItem(int result, const std::string& text) override;
+    void eventNetOnDeleteRoomBlackListItem(int result, const std::string& text) override;
+    void eventNetOnForbidRoomChat(int result, const std::string& text, int userId,
+                                  const std::string& name) override;
+    void eventNetOnGetRoomBlackList(int result, const std::string& text) override;
+    void eventNetOnKickoutRoom(int result, const std::string& text, int userId, const std::string& name) override;
+
     // ---- the lobby's data in a room (StateRoomBaseNew_Lists.cpp) ----
     // The row of my own room: its new A/V configuration, then the lobby's row.
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
@@ -198,6 +297,10 @@ public:
                               const Net::_tNetRoomInfo& room) override;
 
 protected:
+    // What sets the room kind apart in the handlers above; the room kinds
+    // override it (the room base's own is never used: the base alone is
+    // never current).
+    virtual const RoomKind& kind() const;
     // When the record is my room's: a changed A/V configuration gives up my
     // song or microphone and sets the facade up again; then the
     // error-correction flag in every case. True when it is my room.

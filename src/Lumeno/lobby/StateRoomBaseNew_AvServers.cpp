@@ -7,7 +7,8 @@
 #include "common/AppContext.h"
 #include "common/HostExchange.h"
 #include "chat/Chat.h"
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "machine/GameServices.h"
 #include "newdownloader/IManager.h"
 #include "store/GameInfo.h"
@@ -84,7 +85,7 @@ void CStateRoomBaseNew::announceAvServer() {
     GameBox* b = box();
     if (!b)
         return;
-    if (IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage))
+    if (IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage))
         stage->selectAvServer(m_nCurAvServer);
     postHostMessage(b->hostHelp.get(), HOST_MSG_AV_SERVER_INDEX, &m_nCurAvServer);
 }
@@ -194,8 +195,8 @@ void CStateRoomBaseNew::reenterAvRoomOnNewServer(const std::vector<Net::_tNetAvS
     if (b && b->av)
         b->av->updateAVIpPortAndEnterRoom(currentAvServerAddress(), static_cast<short>(currentAvServerPort()),
                                           me.playerIdx, video);
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnUpdateAVIpAndPort(servers); });
-    rooms::forward(vjMachine, [&](CStateVj& s) { s.eventNetOnUpdateAVIpAndPort(servers); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnUpdateAVIpAndPort(servers); });
+    StateMachine::forward(vjMachine, [&](CStateVj& s) { s.eventNetOnUpdateAVIpAndPort(servers); });
 }
 
 // ---- the loss relayed by the server -----------------------------------------------
@@ -334,31 +335,31 @@ void CStateRoomBaseNew::showNetStatistics(int32_t userIdx, int32_t upClass, int3
     const GameBox* b = box();
     auto shown = [](int32_t c) { return c >= 1 && c <= 3 ? c : 0; };
     if (upClass == 0)
-        if (IGuiFrameBar* bar = rooms::form(b, &IGuiApplication::getFrameBar))
+        if (IGuiFrameBar* bar = boxgui::form(b, &IGuiApplication::getFrameBar))
             bar->setNetQuality(shown(downClass), text.c_str());
-    rooms::forward(m_pStageMachine,
-                   [&](CStateStage& s) { s.eventNetNetStatisticsMsg(userIdx, upClass, downClass, text); });
+    StateMachine::forward(m_pStageMachine,
+                          [&](CStateStage& s) { s.eventNetNetStatisticsMsg(userIdx, upClass, downClass, text); });
     if (onHostVideo)
-        if (IGuiMasterVideo* video = rooms::form(b, &IGuiApplication::getMasterVideo))
+        if (IGuiMasterVideo* video = boxgui::form(b, &IGuiApplication::getMasterVideo))
             video->setNetQuality(userIdx, shown(upClass), text.c_str());
 }
 
 // ---- the A/V module's reports -----------------------------------------------------
 
 void CStateRoomBaseNew::forwardRecvUserData(intptr_t block, intptr_t length) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventAvRecvUserData(block, length); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventAvRecvUserData(block, length); });
 }
 
 void CStateRoomBaseNew::forwardRealtimeGrade(intptr_t first, intptr_t record) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventAvRealtimeGrade(first, record, 1); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventAvRealtimeGrade(first, record, 1); });
 }
 
 void CStateRoomBaseNew::forwardSentenceGrade(intptr_t record) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventAvSentenceGrade(record); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventAvSentenceGrade(record); });
 }
 
 void CStateRoomBaseNew::forwardTotalGrade(intptr_t score, intptr_t record) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventAvTotalGrade(score, record); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventAvTotalGrade(score, record); });
 }
 
 void CStateRoomBaseNew::showAudioCaptureState(bool failed) {
@@ -370,5 +371,37 @@ void CStateRoomBaseNew::showAudioCaptureState(bool failed) {
 }
 
 void CStateRoomBaseNew::forwardStageClicked7(int a, int c2, int c3) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventGuiStageOnClicked7(a, c2, c3); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventGuiStageOnClicked7(a, c2, c3); });
+}
+
+// ---- the A/V path's events, alike in both room kinds ----
+
+void CStateRoomBaseNew::eventAvAudioCaptureState(bool failed) { showAudioCaptureState(failed); }
+
+void CStateRoomBaseNew::eventAvRealtimeGrade(intptr_t first, intptr_t record) {
+    forwardRealtimeGrade(first, record);
+}
+
+void CStateRoomBaseNew::eventAvRecvUserData(intptr_t block, intptr_t length) {
+    forwardRecvUserData(block, length);
+}
+
+void CStateRoomBaseNew::eventAvSentenceGrade(intptr_t record) { forwardSentenceGrade(record); }
+
+void CStateRoomBaseNew::eventAvTotalGrade(intptr_t score, intptr_t record) { forwardTotalGrade(score, record); }
+
+void CStateRoomBaseNew::eventGuiStageOnClicked7(int a, int b, int c) { forwardStageClicked7(a, b, c); }
+
+void CStateRoomBaseNew::eventNetNetStateInfoMsg(int32_t flags, const std::string& text) {
+    showStateInfo(flags, text, true);
+}
+
+void CStateRoomBaseNew::eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) {
+    replaceAvServerList(servers);
+    reenterAvRoomOnNewServer(servers, vjMachine());
+}
+
+void CStateRoomBaseNew::eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
+                                                 const std::string& text) {
+    showNetStatistics(userIdx, upClass, downClass, text, kind().statisticsOnHostVideo);
 }

@@ -3,7 +3,7 @@
 // mirrored to the host program, and the user panel's two small notices.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/SeaGameText.h"
 
@@ -108,7 +108,7 @@ void CStateRoomBaseNew::eventRecvGameInfo(int32_t gameId, const char* json, int3
         }
         m_mapSeaBets.clear();
     }
-    if (IGuiFormGameSeaBet* form = rooms::form(b, &IGuiApplication::getFormGameSeaBet))
+    if (IGuiFormGameSeaBet* form = boxgui::form(b, &IGuiApplication::getFormGameSeaBet))
         form->setGameInfo(gameId, wide.c_str(), static_cast<int>(wide.size()));
 }
 
@@ -181,7 +181,7 @@ void CStateRoomBaseNew::postDiceRecord(const Net::_tNetPlayerInfo& player, bool 
     }
     GameBox* b = box();
     postHostMessage(b ? b->hostHelp.get() : nullptr, HOST_MSG_DICE, &record);
-    if (IDicingView* form = rooms::form(b, &IGuiApplication::getDicingView)) {
+    if (IDicingView* form = boxgui::form(b, &IGuiApplication::getDicingView)) {
         if (record.count == kTooManyDice)
             record.count = 0;
         form->setDiceRecord(&record);
@@ -197,7 +197,7 @@ void CStateRoomBaseNew::eventNetDiceView(int32_t userId, int32_t times) {
     record.userId = userId;
     record.value = times;
     postHostMessage(b ? b->hostHelp.get() : nullptr, HOST_MSG_DICE_VIEW, &record);
-    if (IDicingView* form = rooms::form(b, &IGuiApplication::getDicingView)) {
+    if (IDicingView* form = boxgui::form(b, &IGuiApplication::getDicingView)) {
         GuiDiceTimes row{};
         row.mine = mine ? 1 : 0;
         row.userId = userId;
@@ -210,11 +210,11 @@ void CStateRoomBaseNew::eventNetRoomGame169(int32_t a, int32_t b, const char* te
     char name[260];
     copyText(name, sizeof name,
              text && length > 0 ? std::string(text, strnlen(text, static_cast<size_t>(length))) : std::string());
-    if (IGuiMyInfo* panel = rooms::form(box(), &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* panel = boxgui::form(box(), &IGuiApplication::getMyInfo))
         panel->setTopMusicScore(name, a, b);
 }
 
 void CStateRoomBaseNew::eventNetRoomGame171(int32_t count) {
-    if (IGuiMyInfo* panel = rooms::form(box(), &IGuiApplication::getMyInfo))
+    if (IGuiMyInfo* panel = boxgui::form(box(), &IGuiApplication::getMyInfo))
         panel->setFlowerCount(count);
 }

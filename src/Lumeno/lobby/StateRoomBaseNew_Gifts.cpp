@@ -4,7 +4,8 @@
 // goes out (StateRoom*New_Gifts.cpp).
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "common/AppContext.h"
 #include "lobby/RoomPeople.h"
 #include "store/ShopCatalogues.h"
 
@@ -32,7 +33,7 @@ std::string localGoodsPicture(const std::string& picture) {
     name = name.substr(name.find_last_of('/') + 1);
     if (name.empty())
         return std::string();
-    const std::string path = rooms::mediaFolder(&CFrameMedia::DirGoodsImage) + "/" + name;
+    const std::string path = mediaFolder(&CFrameMedia::DirGoodsImage) + "/" + name;
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? path : std::string();
 }
@@ -56,7 +57,7 @@ void CStateRoomBaseNew::eventGuiGiftsOnClicked2() {
 
 void CStateRoomBaseNew::openStampBox(int32_t receiverId) {
     const GameBox* b = box();
-    if (IGuiStampBox* stamps = rooms::form(b, &IGuiApplication::getStampBox)) {
+    if (IGuiStampBox* stamps = boxgui::form(b, &IGuiApplication::getStampBox)) {
         stamps->show();
         stamps->setTarget(receiverId);
     }
@@ -70,12 +71,12 @@ void CStateRoomBaseNew::eventNetBroadcastSendFlower(const std::vector<Net::_tNet
     const CGameInfo* store = b ? b->gameInfo.get() : nullptr;
     if (!store || !store->hasSinger || !b->shop)
         return;
-    IGuiSingerGift* form = rooms::form(b, &IGuiApplication::getSingerGift);
+    IGuiSingerGift* form = boxgui::form(b, &IGuiApplication::getSingerGift);
     if (!form)
         return;
     const int32_t singer = store->singerMicOrder.playerIdx;
     for (const Net::_tNetFlowerInfo& gift : gifts) {
-        if (gift.giftKind < rooms::kFirstGift || gift.giftKind > rooms::kLastGift || gift.receiverIdx != singer)
+        if (gift.giftKind < shopid::kFirstGift || gift.giftKind > shopid::kLastGift || gift.receiverIdx != singer)
             continue;
         if (const _tShopGift* item = b->shop->findGift(gift.giftKind))
             form->showGift(item->picName.c_str(), gift.giftKind, gift.number, gift.senderName.c_str(),
@@ -85,7 +86,7 @@ void CStateRoomBaseNew::eventNetBroadcastSendFlower(const std::vector<Net::_tNet
 
 void CStateRoomBaseNew::eventNetGetStampPlayerList(int32_t userId, int32_t stampId) {
     GameBox* b = box();
-    if (stampId < rooms::kFirstStamp || stampId > rooms::kLastStamp || !b || !b->shop)
+    if (stampId < shopid::kFirstStamp || stampId > shopid::kLastStamp || !b || !b->shop)
         return;
     const _tShopStamp* stamp = b->shop->findStamp(stampId);
     if (!stamp)
@@ -103,7 +104,7 @@ void CStateRoomBaseNew::eventNetGetStampPlayerList(int32_t userId, int32_t stamp
         if (!local.empty())
             copyField(row.picName, local);
     }
-    if (IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl))
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->setUserStamp(&row, userId);
     if (b->gameInfo) {
         CGameInfo::UserStamp& kept = b->gameInfo->userStamps[userId];

@@ -1,8 +1,13 @@
-// Leaving a room, the part both rooms share: the lobby logged out by the
-// server, and the first part of the server's room logout.
+// Leaving a room, the part both rooms share: the system menu's leave (with
+// the kind's box), the lobby logged out by the server, and the first part of
+// the server's room logout.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "gui/GuiRootActions.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomMics.h"
 
 #include "store/GameInfo.h"
 #include "actions/TransLogoutGame.h"
@@ -10,8 +15,7 @@
 void CStateRoomBaseNew::eventNetOnLogoutLobby(int, const char* message) {
     GAME_LOG(GAME_TAG, "enter CStateRoomBaseNew - eventNetOnLogoutLobby");
     const GameBox* b = box();
-    TransLogoutGame::addWithText(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)),
-                                 message ? message : "");
+    TransLogoutGame::addWithText(b ? b->net : nullptr, guiActions(boxgui::appGui(b)), message ? message : "");
 }
 
 void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text) {
@@ -20,12 +24,18 @@ void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text
         if (b && b->gui)
             b->gui->beforeLogoutNotice(true);
         GAME_LOG(GAME_TAG, "CStateRoomHundredNew - eventNetOnLogoutRoom() 5");
-        if (IGuiApplication* root = rooms::appGui(b))
-            root->showMessageBox(rooms::ownerWindow(root), text.c_str(), "系统提示", rooms::kStyleError,
-                                 rooms::kBoxNotice, rooms::kBoxLast);
+        if (IGuiApplication* root = boxgui::appGui(b))
+            root->showMessageBox(boxgui::ownerWindow(root), text.c_str(), "系统提示", kStyleError, kBoxNotice,
+                                 kBoxLast);
     }
     if (b && b->gameInfo)
         b->gameInfo->singerMicOrder = Net::_tNetRoomPanelMicOrderInfo();
+}
+
+void CStateRoomBaseNew::eventGuiSystemMenuOnLeave() {
+    if (IGuiApplication* root = boxgui::appGui(box()))
+        root->showMessageBox(boxgui::ownerWindow(root), "是否要离开当前房间？", "系统提示", kStyleQuestion,
+                             kind().leaveBox, kBoxLast);
 }
 
 void CStateRoomBaseNew::eventGuiSystemMenuOnExitGame() { logoutUpTo(TransLogoutGame::kQuit); }
@@ -60,6 +70,5 @@ void CStateRoomBaseNew::toLobbyAfterTheRoomLogout() {
 
 void CStateRoomBaseNew::logoutUpTo(int lastStep) {
     const GameBox* b = box();
-    TransLogoutGame::add(b ? b->net : nullptr, rooms::guiActions(rooms::appGui(b)), TransLogoutGame::kRoom,
-                         lastStep);
+    TransLogoutGame::add(b ? b->net : nullptr, guiActions(boxgui::appGui(b)), TransLogoutGame::kRoom, lastStep);
 }

@@ -1,6 +1,7 @@
 // The lobby's room list while in a room: the update of my own room's row
 // carries the room's A/V configuration.
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomMics.h"
 #include "lobby/StateRoomBaseNew.h"
 
 #include "common/GameLog.h"

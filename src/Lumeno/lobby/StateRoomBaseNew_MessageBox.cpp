@@ -2,10 +2,8 @@
 // kind has served goes on to the room's stage machine.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
-
 void CStateRoomBaseNew::forwardBoxAnswer(int kind, bool ok) {
-    rooms::forward(m_pStageMachine, [kind, ok](CStateStage& s) {
+    StateMachine::forward(m_pStageMachine, [kind, ok](CStateStage& s) {
         if (ok)
             s.eventGuiMessageBoxOnClickBtnOK(kind);
         else

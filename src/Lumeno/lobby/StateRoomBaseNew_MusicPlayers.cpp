@@ -4,7 +4,8 @@
 #include "lobby/StateRoomBaseNew.h"
 
 #include "lobby/MusicPlayers.h"
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "common/AppContext.h"
 
 #include "common/FrameMedia.h"
 
@@ -19,7 +20,7 @@ constexpr int32_t kHookWindowMs = 10000;
 
 void CStateRoomBaseNew::refreshMusicPlayers() {
     m_mapMusicPlayers.clear();
-    const std::string file = rooms::mediaFolder(&CFrameMedia::DirConfig) + musicplayers::kUninstallFile;
+    const std::string file = mediaFolder(&CFrameMedia::DirConfig) + musicplayers::kUninstallFile;
     for (const musicplayers::KnownPlayer& p : musicplayers::kKnownPlayers)
         m_mapMusicPlayers[p.key] = musicplayers::playerPath(
             musicplayers::uninstallValue(file, p.entryName, "DisplayIcon"),
@@ -31,7 +32,7 @@ void CStateRoomBaseNew::eventGuiPlayerListOnClicked1() {
     std::vector<int32_t> keys;
     for (const auto& player : m_mapMusicPlayers)
         keys.push_back(player.first);
-    if (IGuiPlayerList* list = rooms::form(box(), &IGuiApplication::getPlayerList))
+    if (IGuiPlayerList* list = boxgui::form(box(), &IGuiApplication::getPlayerList))
         list->setPlayers(keys.data(), static_cast<int>(keys.size()));
 }
 

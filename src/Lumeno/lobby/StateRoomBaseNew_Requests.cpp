@@ -4,13 +4,16 @@
 // free-singing requests, and the MP3 conversion of my last recording.
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/TextFormat.h"
+#include "lobby/RoomRecordings.h"
 #include "lobby/RoomPeople.h"
 
 #include "common/AppContext.h"
 #include "common/FrameMedia.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
+#include "stage/StageText.h"
 #include "store/GameInfo.h"
 
 #include <unistd.h>
@@ -22,6 +25,8 @@ namespace {
 // The resource item the song list is refreshed from.
 constexpr int kSongListItem = 9;
 const char kFreeSinging[] = "自由发挥";
+// The recording to convert is not there: the recording folder took none.
+constexpr char kNoRecording[] = "没有找到录音 %s，无法转换为MP3：录音目录可能已满或只读。";
 
 void copyText(char (&field)[260], const std::string& text) {
     const size_t n = std::min(text.size(), sizeof field - 1);
@@ -73,12 +78,12 @@ void CStateRoomBaseNew::eventGuiRoomControlOnSetInvisible(bool invisible) {
 
 void CStateRoomBaseNew::eventNetOnChangeUserHideInfo(int32_t answer) {
     rooms::roomPrompt(box(), answer == 0 ? std::string("隐身/显身 设置成功。")
-                                         : rooms::formatText(256, "隐身/显身 设置失败[%d]。", answer));
+                                         : formatText(256, "隐身/显身 设置失败[%d]。", answer));
 }
 
 void CStateRoomBaseNew::eventNetOnChangeUserDefaultHideInfo(int32_t answer) {
     rooms::roomPrompt(box(), answer == 0 ? std::string("进入房间默认隐身状态 设置成功。")
-                                         : rooms::formatText(256, "进入房间默认隐身状态 设置失败[%d]。", answer));
+                                         : formatText(256, "进入房间默认隐身状态 设置失败[%d]。", answer));
 }
 
 void CStateRoomBaseNew::eventGuiSongSelectOnRequestList(int32_t first, int16_t second, bool third) {
@@ -113,17 +118,23 @@ void CStateRoomBaseNew::eventGuiStageOnConvertRecording(const std::string& songN
     const CAppContext* app = CAppContext::existing();
     if (!b || !b->songReplay || !app || app->lastRecordingFile.empty())
         return;
-    const std::string folder = rooms::mediaFolder(&CFrameMedia::DirUserRecord);
-    if (::access((folder + "/" + app->lastRecordingFile).c_str(), F_OK) != 0)
+    const std::string folder = mediaFolder(&CFrameMedia::DirUserRecord);
+    const std::string recording = folder + "/" + app->lastRecordingFile;
+    if (::access(recording.c_str(), F_OK) != 0) {
+        // The sound module keeps no recording the disk did not take.
+        GAME_LOG(ERROR_GAME_TAG, "no recording to convert: ", recording);
+        if (b->chat)
+            b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, kNoRecording, recording.c_str());
         return;
+    }
     const std::tm now = rooms::localClock()();
     RecordingInfo record;
     std::memset(&record, 0, sizeof record);
     copyText(record.songName, rooms::fileNamePart(songName));
     copyText(record.singerName, rooms::fileNamePart(rooms::myPlayer(b).nickName));
     copyText(record.timeText,
-             rooms::formatText(sizeof record.timeText, "%02u-%02u-%02u", static_cast<unsigned>(now.tm_hour),
-                               static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec)));
+             formatText(sizeof record.timeText, "%02u-%02u-%02u", static_cast<unsigned>(now.tm_hour),
+                        static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec)));
     record.score = scoreTimesTen / 10;
     b->songReplay->convertToMp3(folder, record, app->lastRecordingFile);
 }

@@ -1,6 +1,7 @@
 // The chat of a room: whether a link may be sent, room notices of users, the
 // room's message texts and the crown faces.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateRoomBaseNew.h"
 
 #include "chat/Chat.h"
@@ -47,9 +48,9 @@ bool CStateRoomBaseNew::switchCrownFaces(bool fromChat) {
     const bool allowed =
         b->permissions && b->permissions->hasRight(role, kCrownFacesOption, me.vipLevel, me.isVip, -1, -1, -1);
     if (fromChat) {
-        if (IGuiChat* chat = rooms::form(b, &IGuiApplication::getChat))
+        if (IGuiChat* chat = boxgui::form(b, &IGuiApplication::getChat))
             chat->setCrownFacesEnabled(allowed);
-    } else if (IGuiSpeakerSend* input = rooms::form(b, &IGuiApplication::getSpeakerSend)) {
+    } else if (IGuiSpeakerSend* input = boxgui::form(b, &IGuiApplication::getSpeakerSend)) {
         input->setCrownFacesEnabled(allowed);
     }
     if (!allowed && b->chat)

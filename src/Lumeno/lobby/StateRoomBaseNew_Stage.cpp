@@ -1,54 +1,56 @@
 // The stage's turns: the game events of a turn on the performance microphone,
-// handed on to the room's stage machine.
+// handed on to the room's stage machine (a singer's microphone state kept
+// first).
 #include "lobby/StateRoomBaseNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomMics.h"
 
 void CStateRoomBaseNew::eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4GetMic(mic); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4GetMic(mic); });
 }
 
 void CStateRoomBaseNew::eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo& mic) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4LoadSong(mic); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4LoadSong(mic); });
 }
 
 void CStateRoomBaseNew::eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo& mic) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4Sing(mic); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4Sing(mic); });
 }
 
 void CStateRoomBaseNew::eventMainGetSingerMicState4OffMic(const Net::_tNetSingerMicInfo& mic, int32_t value1,
                                                           int32_t value2, const Net::_tNetSingScore& score) {
-    rooms::forward(m_pStageMachine,
-                   [&](CStateStage& s) { s.eventMainGetSingerMicState4OffMic(mic, value1, value2, score); });
+    StateMachine::forward(
+        m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4OffMic(mic, value1, value2, score); });
 }
 
 void CStateRoomBaseNew::eventGuiSongOnRefresh(const std::string& dataPath) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventGuiSongOnRefresh(dataPath); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventGuiSongOnRefresh(dataPath); });
 }
 
 void CStateRoomBaseNew::eventNetPrepareGetMic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventNetPrepareGetMic(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventNetPrepareGetMic(); });
 }
 
 void CStateRoomBaseNew::eventNetOnGetMic(int32_t result, const std::string& text,
                                          const Net::_tNetSingerMicInfo& mic) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, mic); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, mic); });
 }
 
 void CStateRoomBaseNew::eventNetGiveupMic(int32_t singerIdx, int32_t value1, int32_t value2,
                                           const Net::_tNetSingScore& score) {
-    rooms::forward(m_pStageMachine,
-                   [&](CStateStage& s) { s.eventNetGiveupMic(singerIdx, value1, value2, score); });
+    StateMachine::forward(m_pStageMachine,
+                          [&](CStateStage& s) { s.eventNetGiveupMic(singerIdx, value1, value2, score); });
 }
 
-void CStateRoomBaseNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic) {
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetSingerMicState(mic); });
+void CStateRoomBaseNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) {
+    rooms::keepSingerState(box(), &singer);
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetSingerMicState(singer); });
 }
 
 void CStateRoomBaseNew::eventGuiVideoPlayerOnClickedTakePic() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedTakePic(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedTakePic(); });
 }
 
 void CStateRoomBaseNew::eventGuiSetupOnChangeSingSetting() {
-    rooms::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiSetupOnChangeSingSetting(); });
+    StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiSetupOnChangeSingSetting(); });
 }

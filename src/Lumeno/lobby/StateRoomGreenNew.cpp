@@ -2,7 +2,11 @@
 // and the room tick (which the hundred-seat room shares).
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "common/AppContext.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomMics.h"
 
 #include "chat/Chat.h"
 #include "gui/GameSetting.h"
@@ -12,6 +16,13 @@
 #include <cstdlib>
 
 CStateRoomGreenNew::~CStateRoomGreenNew() = default;
+
+const RoomKind& CStateRoomGreenNew::kind() const {
+    static const RoomKind practice{
+        rooms::kMenuPracticePlayer, rooms::kMenuPracticeQueue, kBoxLeavePracticeRoom, false, false,
+        &rooms::showPracticeQueue};
+    return practice;
+}
 
 void CStateRoomGreenNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew -entry()");
@@ -25,20 +36,20 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
     GameBox* b = box();
     eventMainPlayBgMusic(false);
     CGameInfo* store = b ? b->gameInfo.get() : nullptr;
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
-    IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
-    IGuiPlayerVideo* playerVideo = rooms::form(b, &IGuiApplication::getPlayerVideo);
-    IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader);
-    IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts);
-    IGuiChat* chatForm = rooms::form(b, &IGuiApplication::getChat);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
+    IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage);
+    IGuiPlayerVideo* playerVideo = boxgui::form(b, &IGuiApplication::getPlayerVideo);
+    IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader);
+    IGuiGifts* gifts = boxgui::form(b, &IGuiApplication::getGifts);
+    IGuiChat* chatForm = boxgui::form(b, &IGuiApplication::getChat);
     leaveMicOrder();
     if (playerVideo)
         playerVideo->reset();
-    if (b && b->gui && !rooms::appExiting())
+    if (b && b->gui && !appExiting())
         b->gui->showFrame("FrameGreenRoom");
     if (control)
         control->setHundredSeatMode(false);
-    if (IGuiRoomExtra* extra = rooms::form(b, &IGuiApplication::getRoomExtra))
+    if (IGuiRoomExtra* extra = boxgui::form(b, &IGuiApplication::getRoomExtra))
         extra->reset(0, 0);
     if (header)
         header->setRoom(room.userCount, room.counter4, room.roomIdx, room.roomName.c_str());
@@ -67,7 +78,7 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
         header->setMemberFlag(false);
     if (control)
         control->showPracticeLayout();
-    if (IGuiMasterVideo* hostVideo = rooms::form(b, &IGuiApplication::getMasterVideo)) {
+    if (IGuiMasterVideo* hostVideo = boxgui::form(b, &IGuiApplication::getMasterVideo)) {
         hostVideo->showPracticeLayout();
         hostVideo->enableDownMic(false);
         hostVideo->enableButton3(false);

@@ -11,8 +11,9 @@ public:
     static constexpr int kStateId = 8;
     static constexpr char kStateName[] = "CStateRoomGreenNew";
 
-    // Handlers are grouped by area, each area in a source file of its own
-    // (StateRoomGreenNew_<Area>.cpp); a new area adds its group below.
+    // What every room does alike is the room base's (StateRoomBaseNew.h);
+    // the handlers here are those the practice room does its own way, grouped by
+    // area, each area in a source file of its own (StateRoomGreenNew_<Area>.cpp).
 
     // ---- lifecycle and the room tick (StateRoomGreenNew.cpp) ----
     ~CStateRoomGreenNew() override;
@@ -26,7 +27,6 @@ public:
     void eventMainUpdate(uint32_t elapsedMs) override;
 
     // ---- leaving the room (StateRoomGreenNew_Leave.cpp) ----
-    void eventGuiSystemMenuOnLeave() override;
     void eventGuiMsgBoxLogoutOnClickBtnOK() override;
     void eventGuiMsgBoxGetBackOnClickBtnOK() override;
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
@@ -43,17 +43,6 @@ public:
     void eventGuiMessageBoxOnClickBtnOK(int kind) override;
     void eventGuiMessageBoxOnClickBtnCancel(int kind) override;
 
-    // ---- the A/V path (StateRoomGreenNew_AvServers.cpp) ----
-    void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) override;
-    void eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
-                                  const std::string& text) override;
-    void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
-    void eventAvRecvUserData(intptr_t block, intptr_t length) override;
-    void eventAvRealtimeGrade(intptr_t first, intptr_t record) override;
-    void eventAvSentenceGrade(intptr_t record) override;
-    void eventAvTotalGrade(intptr_t score, intptr_t record) override;
-    void eventAvAudioCaptureState(bool failed) override;
-    void eventGuiStageOnClicked7(int a, int b, int c) override;
     // ---- the room's users and departures (StateRoomGreenNew_Users.cpp) ----
     void eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
     void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) override;
@@ -63,10 +52,6 @@ public:
     // ---- managers, members and rights (StateRoomGreenNew_Managers.cpp) ----
     void eventNetAddRoomManageListItem(const Net::_tNetRoomUserInfo& manager) override;
     void eventNetUpdateRoomManageListItem(const Net::_tNetRoomUserInfo& manager) override;
-    void eventNetDeleteRoomManageListItem(int userId) override;
-    void eventNetClearRoomManageListItem() override;
-    void eventNetOnGetRoomMemberList(int result, const std::string& text) override;
-    void eventNetOnGetRoomMemberApplyList(int result, const std::string& text) override;
     void eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
     void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
     void eventNetDeleteRoomMemberListItem(int userId) override;
@@ -75,30 +60,14 @@ public:
                                             int actingId, int userId, int roleCode) override;
     void eventNetAddRoomMemberApplyListItem(const Net::_tNetRoomApplyInfo& application) override;
     void eventNetDeleteRoomMemberApplyListItem(int userId) override;
-    void eventNetOnApplyRoomMember(int result, const std::string& text) override;
     void eventNetOnApplyRoomMemberResult(int result, const std::string& failText, int decision, int managerId,
                                          int userId, const std::string& userName) override;
     void eventGuiRoomManagerOnSetRole(int userId, const std::string& nickname, int roleCode) override;
-    void eventGuiRoomManagerOnCommand1(const RoomPanelSettings* settings, const char* nameBefore) override;
-    void eventGuiRoomManagerOnCommand2(const std::string& notice, const std::string& welcome) override;
-    void eventGuiRoomManagerOnCommand5(const std::string& text) override;
-    void eventGuiRoomManagerOnCommand6(int userId) override;
-    void eventGuiRoomManagerOnCommand7(int userId) override;
     void eventGuiRoomManagerOnCommand13(int userId, int roleCode) override;
-    void eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries, bool accept) override;
 
     // ---- kicks, bans and mutes (StateRoomGreenNew_Kicks.cpp) ----
-    void eventNetOnKickoutRoom(int result, const std::string& text, int userId, const std::string& name) override;
     void eventNetOnKickoutRoom2(int result, const std::string& text, int userId, const std::string& name, int used,
                                 int left) override;
-    void eventNetOnForbidRoomChat(int result, const std::string& text, int userId,
-                                  const std::string& name) override;
-    void eventNetBroadcastForbidRoomChat(int userId, const std::string& name) override;
-    void eventNetOnGetRoomBlackList(int result, const std::string& text) override;
-    void eventNetAddRoomBlackListItem(const Net::_tNetRoomBlackInfo& black) override;
-    void eventNetDeleteRoomBlackListItem(int userId) override;
-    void eventNetOnAddRoomBlackListItem(int result, const std::string& text) override;
-    void eventNetOnDeleteRoomBlackListItem(int result, const std::string& text) override;
 
     // ---- settings (StateRoomGreenNew_Settings.cpp) ----
     void eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
@@ -112,55 +81,29 @@ public:
     // Asks for a place in the singing queue after the host-mic check: the
     // song selection opens, or with chooseSong false the free-singing song
     // is queued; nothing while I am queued.
-    virtual void requestMicOrder(bool chooseSong);
+    void requestMicOrder(bool chooseSong) override;
     void eventGuiRoomControlOnJoinMicOrder(int chooseSong) override;
     void eventSongStorageOnWaitMic(const Net::_tNetSongInfo& song) override;
     void eventGuiRoomControlOnLeaveMicOrder() override;
-    void eventNetUpdateMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) override;
-    void eventNetOnGetMicOrder(int result, const std::string& text) override;
-    void eventNetOnGiveupMicOrder(int result, const std::string& text) override;
-    void eventNetOnChangeMicOrder(int result, const std::string& text, int userId, int kind) override;
-    void eventNetOnKickMicOrder(int result, const std::string& text, int userId) override;
-    void eventGuiRoomControlOnMicOrderItem(intptr_t userId) override;
-    void eventGuiRoomControlOnPlayerMenu(intptr_t userId) override;
-    void eventGuiRoomControlOnMicOrderMenu(intptr_t userId) override;
-    void eventGuiRoomControlOnManagerMenu(intptr_t userId) override;
-    void eventGuiRoomControlOnClicked3() override;
-    // The player search: the address of the searched text.
-    void eventGuiRoomControlOnClicked2(intptr_t text) override;
     void eventNetOnGetMic(int32_t result, const std::string& text, const Net::_tNetSingerMicInfo& singer) override;
     void eventNetGiveupMic(int32_t userId, int32_t ep, int32_t silver, const Net::_tNetSingScore& score) override;
-    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) override;
     void eventGuiConfirmDownMicDlgClickOkBtn() override;
-    void eventGuiStageOnClicked1() override;
-    void eventGuiStageOnClickedOrigin() override;
-    void eventGuiStageOnClicked3() override;
-    void eventGuiStageOnClicked4() override;
-    void eventGuiStageOnClicked5() override;
-    void eventGuiStageOnClicked6() override;
     void eventGuiVideoPlayerOnClickedDownMic() override;
-    void eventGuiVideoPlayerOnClickedMute() override;
-    void eventGuiVideoPlayerOnClickedVideo() override;
-    void eventGuiVideoPlayerOnClicked6(intptr_t userId) override;
-    void eventGuiVideoPlayerOnMenu(intptr_t userId) override;
-    void eventNetOnGetVjMic(int failed, const std::string& text, int userId, const std::string& name) override;
-    void eventNetOnGiveupVjMic(int failed, const std::string& text, int userId) override;
     void eventNetOnKickVjMic(int failed, const std::string& text, int userId) override;
-    void eventMainUpdateVjWndBtnState(const Net::_tNetPlayerInfo& holder) override;
-    void eventNetOnFeedbackInviteToVJMic(int refused, const std::string& text, int userId, const std::string& name,
-                                         int second) override;
     void eventGuiVideoVjOnClickedUpMic() override;
     void eventGuiVideoVjOnClickedDownMic() override;
     void eventGuiVideoVjOnClickedMute() override;
     void eventGuiVideoVjOnClickedTakePic() override;
     void eventGuiVideoVjOnClickedVideo() override;
-    void eventNetAddMicOrderListItem(const Net::_tNetRoomPanelMicOrderInfo& entry) override;
-    void eventNetDeleteMicOrderListItem(int userId) override;
     void eventGuiRoomInfoOnQuitMember() override;
 
-    VjMachine* vjMachine() const { return m_pVjMachine.get(); }
+    VjMachine* vjMachine() const override { return m_pVjMachine.get(); }
 
 protected:
+    // What this kind of room sets apart in the room base's handlers
+    // (StateRoomGreenNew.cpp).
+    const RoomKind& kind() const override;
+
     // ---- forced offline (StateRoomGreenNew_Indulge.cpp) ----
     int forcedLogoutKind() const override;
 

@@ -1,5 +1,5 @@
 // The chat of a practice room: the crown faces.
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateRoomGreenNew.h"
 
 #include "common/GameLog.h"

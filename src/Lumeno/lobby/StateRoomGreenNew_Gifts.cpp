@@ -2,17 +2,17 @@
 // told at once, and free gifts sent like any other; the server's answer.
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "store/ShopCatalogues.h"
 #include "lobby/RoomPeople.h"
 
 void CStateRoomGreenNew::eventGuiGiftsOnSendGift(int32_t receiverId, int32_t giftId, int32_t, int32_t, int32_t,
                                                  int32_t count) {
     GameBox* b = box();
-    if (giftId == rooms::kFireworks1 || giftId == rooms::kFireworks2) {
+    if (giftId == shopid::kFireworks1 || giftId == shopid::kFireworks2) {
         rooms::roomPrompt(b, "练歌房中不能赠送道具烟花！");
         return;
     }
-    if (giftId == rooms::kStampEntry) {
+    if (giftId == shopid::kStampEntry) {
         openStampBox(receiverId);
         return;
     }

@@ -2,6 +2,6 @@
 // the room, then the lobby.
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
 
-int CStateRoomGreenNew::forcedLogoutKind() const { return rooms::kTipForcedLogoutPracticeRoom; }
+int CStateRoomGreenNew::forcedLogoutKind() const { return kTipForcedLogoutPracticeRoom; }

@@ -1,15 +1,10 @@
-// Leaving the practice room: the leave question, the logout and get-back
-// boxes, the server's room logout and the removal from the lobby.
+// Leaving the practice room: the logout and get-back boxes, the server's
+// room logout and the removal from the lobby (the leave question is the room
+// base's, with the practice room's box).
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
 #include "lobby/StateLobbyListNew.h"
-
-void CStateRoomGreenNew::eventGuiSystemMenuOnLeave() {
-    if (IGuiApplication* root = rooms::appGui(box()))
-        root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前房间？", "系统提示", rooms::kStyleQuestion,
-                             rooms::kBoxLeavePracticeRoom, rooms::kBoxLast);
-}
 
 void CStateRoomGreenNew::eventGuiMsgBoxLogoutOnClickBtnOK() { toLobbyByTheLogoutBox(); }
 

@@ -1,6 +1,6 @@
 // The lobby's room list in a practice room: my room's row counts the users
 // the room's list holds.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/StateRoomGreenNew.h"
 
 void CStateRoomGreenNew::eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) {
@@ -14,6 +14,6 @@ void CStateRoomGreenNew::eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& ro
     copy.counter2 = 0;
     copy.counter3 = 0;
     updateRoomListRow(copy);
-    if (IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader))
+    if (IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader))
         header->setRoom(copy.userCount, copy.counter4, copy.roomIdx, copy.roomName.c_str());
 }

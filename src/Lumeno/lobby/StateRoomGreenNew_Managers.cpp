@@ -1,10 +1,10 @@
 // The practice room's managers, members and rights: a manager's row goes
 // into the room-user list (the room keeps no manager list of its own), the
 // member and application rows go straight to the room-manager form, role
-// changes start at once, and the room-manager form's commands.
+// changes start at once (the form's other commands are the room base's).
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 
 #include "gui/RoomManager.h"
@@ -18,7 +18,7 @@ void CStateRoomGreenNew::eventNetAddRoomManageListItem(const Net::_tNetRoomUserI
     const CRoomPlayerData userRow = rooms::managerRowOf(b, manager, false);
     if (b->roomPlayerSearch)
         b->roomPlayerSearch->addOrUpdate(userRow.userId, userRow,
-                                         rooms::form(b, &IGuiApplication::getRoomControl));
+                                         boxgui::form(b, &IGuiApplication::getRoomControl));
     if (manager.playerIdx == rooms::myPlayer(b).playerIdx)
         eventMainUpdateMyInfo(rooms::myRecordWithRole(b, manager, true));
 }
@@ -28,34 +28,12 @@ void CStateRoomGreenNew::eventNetUpdateRoomManageListItem(const Net::_tNetRoomUs
     if (!b || !b->gameInfo)
         return;
     const CRoomManageData row = rooms::managerRowOf(b, manager, false);
-    if (IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl)) {
+    if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl)) {
         control->updateManagerRow(&row);
         control->updateUserRow(&row);
     }
     if (manager.playerIdx == rooms::myPlayer(b).playerIdx)
         eventMainUpdateMyInfo(rooms::myRecordWithRole(b, manager, false));
-}
-
-void CStateRoomGreenNew::eventNetDeleteRoomManageListItem(int userId) {
-    const GameBox* b = box();
-    if (b && b->roomManageSearch)
-        b->roomManageSearch->remove(userId, rooms::form(b, &IGuiApplication::getRoomControl));
-}
-
-void CStateRoomGreenNew::eventNetClearRoomManageListItem() {
-    const GameBox* b = box();
-    if (b && b->roomManageSearch)
-        b->roomManageSearch->clearAll(rooms::form(b, &IGuiApplication::getRoomControl));
-}
-
-void CStateRoomGreenNew::eventNetOnGetRoomMemberList(int result, const std::string& text) {
-    if (result != 0)
-        rooms::roomPrompt(box(), text);
-}
-
-void CStateRoomGreenNew::eventNetOnGetRoomMemberApplyList(int result, const std::string& text) {
-    if (result != 0)
-        rooms::roomPrompt(box(), text);
 }
 
 void CStateRoomGreenNew::eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) {
@@ -68,7 +46,7 @@ void CStateRoomGreenNew::eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMe
 }
 
 void CStateRoomGreenNew::eventNetDeleteRoomMemberListItem(int userId) {
-    if (IGuiRoomManager* manager = rooms::form(box(), &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(box(), &IGuiApplication::getRoomManager))
         manager->removeMemberItem(userId);
 }
 
@@ -90,12 +68,8 @@ void CStateRoomGreenNew::eventNetAddRoomMemberApplyListItem(const Net::_tNetRoom
 }
 
 void CStateRoomGreenNew::eventNetDeleteRoomMemberApplyListItem(int userId) {
-    if (IGuiRoomManager* manager = rooms::form(box(), &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(box(), &IGuiApplication::getRoomManager))
         manager->removeApplyItem(userId);
-}
-
-void CStateRoomGreenNew::eventNetOnApplyRoomMember(int result, const std::string& text) {
-    rooms::roomPrompt(box(), result != 0 ? text : std::string("已添加到会员申请列表"));
 }
 
 void CStateRoomGreenNew::eventNetOnApplyRoomMemberResult(int result, const std::string& failText, int, int, int,
@@ -111,40 +85,7 @@ void CStateRoomGreenNew::eventGuiRoomManagerOnSetRole(int userId, const std::str
 
 // ---- the room-manager form's commands ----
 
-void CStateRoomGreenNew::eventGuiRoomManagerOnCommand1(const RoomPanelSettings* settings, const char* nameBefore) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->applyRoomSettings(settings, nameBefore);
-}
-
-void CStateRoomGreenNew::eventGuiRoomManagerOnCommand2(const std::string& notice, const std::string& welcome) {
-    if (const GameBox* b = box(); b && b->net)
-        b->net->setRoomMsg(notice, welcome);
-}
-
-void CStateRoomGreenNew::eventGuiRoomManagerOnCommand5(const std::string& text) {
-    if (const GameBox* b = box(); b && b->net)
-        b->net->sendRoomTmpMsg(text);
-}
-
-void CStateRoomGreenNew::eventGuiRoomManagerOnCommand6(int userId) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->queueCommand6(userId);
-}
-
-void CStateRoomGreenNew::eventGuiRoomManagerOnCommand7(int userId) {
-    const GameBox* b = box();
-    if (b && b->net)
-        b->net->deleteRoomBlackListItem(userId);
-    if (IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager))
-        manager->removeBlackItem(userId);
-}
-
 void CStateRoomGreenNew::eventGuiRoomManagerOnCommand13(int userId, int roleCode) {
     if (const GameBox* b = box(); b && b->roomManager)
         b->roomManager->queueCommand13(userId, roleCode);
-}
-
-void CStateRoomGreenNew::eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries, bool accept) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->applyCommand14(entries, accept);
 }

@@ -3,7 +3,7 @@
 // machine.
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
 
 #include "actions/TransLogoutGame.h"
 
@@ -13,13 +13,13 @@ void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
     const GameBox* b = box();
     Net::INet* net = b ? b->net : nullptr;
     switch (kind) {
-        case rooms::kBoxLeavePracticeRoom: logoutUpTo(TransLogoutGame::kRoom); break;
-        case rooms::kBoxLeaveMicOrder:
+        case kBoxLeavePracticeRoom: logoutUpTo(TransLogoutGame::kRoom); break;
+        case kBoxLeaveMicOrder:
             if (net)
                 net->giveupMicOrder();
             break;
         // The room black-list question: confirmed as in the hundred-seat room.
-        case rooms::kBoxRoomBlackList: eventGuiAddBlackDlgClickOkBtn(); break;
+        case kBoxRoomBlackList: eventGuiAddBlackDlgClickOkBtn(); break;
         default: break;
     }
     forwardBoxAnswer(kind, true);
@@ -28,7 +28,7 @@ void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
 void CStateRoomGreenNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
     GAME_LOG(GAME_TAG, "enter CStateRoomGreenNew - eventGuiMessageBoxOnClickBtnCancel");
     CStateLobbyNew::eventGuiMessageBoxOnClickBtnCancel(kind);
-    if (kind == rooms::kTipForcedLogoutPracticeRoom)
+    if (kind == kTipForcedLogoutPracticeRoom)
         logoutUpTo(TransLogoutGame::kLobby);
     forwardBoxAnswer(kind, false);
 }

@@ -5,7 +5,7 @@
 // my own queue indicators when it is mine.
 #include "lobby/StateRoomGreenNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 
 #include "store/GameInfo.h"
@@ -24,20 +24,20 @@ void CStateRoomGreenNew::eventNetPlayerLeaveRoom(int userId, const std::string& 
     const GameBox* b = box();
     rooms::announceDeparture(userId);
     CStateRoomBaseNew::eventNetPlayerLeaveRoom(userId, name, text);  // the departure line
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     if (control)
         control->removeMicOrderRow(userId, false);
-    rooms::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetPlayerLeaveRoom(userId, name, text); });
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetPlayerLeaveRoom(userId, name, text); });
     if (userId == rooms::myPlayer(b).playerIdx) {
         if (b && b->gameInfo)
             b->gameInfo->inMicOrder = false;
         if (control)
             control->setInMicOrder(false);
-        if (IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage))
+        if (IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage))
             stage->setInMicOrder(false);
     }
     if (userId != rooms::kPublicChannelUser)
-        if (IGuiChat* chatForm = rooms::form(b, &IGuiApplication::getChat))
+        if (IGuiChat* chatForm = boxgui::form(b, &IGuiApplication::getChat))
             chatForm->removeUser(userId);
     if (control)
         control->removeUserStamp(userId, 0);

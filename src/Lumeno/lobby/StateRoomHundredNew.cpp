@@ -2,7 +2,11 @@
 // exit; its tick is the practice room's.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "common/AppContext.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomMics.h"
 
 #include "common/HostExchange.h"
 #include "chat/Chat.h"
@@ -30,6 +34,13 @@ int32_t videoDeviceIndex(const Av::AvCameraList* devices, const std::string& dev
 
 CStateRoomHundredNew::~CStateRoomHundredNew() = default;
 
+const RoomKind& CStateRoomHundredNew::kind() const {
+    static const RoomKind hundredSeat{
+        rooms::kMenuHundredPlayer,   rooms::kMenuHundredQueue, kBoxLeaveHundredSeatRoom, true, true,
+        &rooms::showHundredSeatQueue};
+    return hundredSeat;
+}
+
 void CStateRoomHundredNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomHundred -entry()");
     m_pVjMachine.reset();
@@ -42,23 +53,23 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
     GAME_LOG(GAME_TAG, "CStateRoomHundred - init()");
     GameBox* b = box();
     CGameInfo* store = b ? b->gameInfo.get() : nullptr;
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
-    IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
-    IGuiMasterVideo* hostVideo = rooms::form(b, &IGuiApplication::getMasterVideo);
-    IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader);
-    IGuiGifts* gifts = rooms::form(b, &IGuiApplication::getGifts);
-    IGuiChat* chatForm = rooms::form(b, &IGuiApplication::getChat);
-    if (IGuiRecentEnterRoom* recent = rooms::form(b, &IGuiApplication::getRecentEnterRoom))
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
+    IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage);
+    IGuiMasterVideo* hostVideo = boxgui::form(b, &IGuiApplication::getMasterVideo);
+    IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader);
+    IGuiGifts* gifts = boxgui::form(b, &IGuiApplication::getGifts);
+    IGuiChat* chatForm = boxgui::form(b, &IGuiApplication::getChat);
+    if (IGuiRecentEnterRoom* recent = boxgui::form(b, &IGuiApplication::getRecentEnterRoom))
         recent->addRoom(room.roomIdx, room.roomName.c_str());
     eventMainPlayBgMusic(false);
     leaveMicOrder();
-    if (b && b->gui && !rooms::appExiting())
+    if (b && b->gui && !appExiting())
         b->gui->showFrame("FrameRoom");
     if (hostVideo)
         hostVideo->reset();
     if (control)
         control->setHundredSeatMode(true);
-    if (IGuiRoomExtra* extra = rooms::form(b, &IGuiApplication::getRoomExtra))
+    if (IGuiRoomExtra* extra = boxgui::form(b, &IGuiApplication::getRoomExtra))
         extra->reset(0, 0);
     if (header)
         header->setRoom(room.counter2 + room.counter3, room.counter4, room.roomIdx, room.roomName.c_str());

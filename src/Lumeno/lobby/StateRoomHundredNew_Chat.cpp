@@ -1,5 +1,6 @@
 // The chat of a hundred-seat room: the crown faces and the room notice form.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
 #include "lobby/StateRoomHundredNew.h"
 
 #include "common/GameLog.h"

@@ -3,7 +3,8 @@
 // stamp catalogue and the gift statistics.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "store/ShopCatalogues.h"
 #include "lobby/RoomPeople.h"
 
 #include "machine/GameServices.h"
@@ -12,7 +13,7 @@
 namespace {
 
 void showFreeGifts(const GameBox* b) {
-    if (IGuiGiveGifts* form = rooms::form(b, &IGuiApplication::getGiveGifts))
+    if (IGuiGiveGifts* form = boxgui::form(b, &IGuiApplication::getGiveGifts))
         form->setFreeGiftCount(b->gameInfo->freeGiftItemId, b->gameInfo->freeGiftCount);
 }
 
@@ -22,12 +23,12 @@ void CStateRoomHundredNew::eventGuiGiftsOnSendGift(int32_t receiverId, int32_t g
                                                    int32_t count) {
     GameBox* b = box();
     Net::INet* net = b ? b->net : nullptr;
-    if (giftId == rooms::kFireworks1 || giftId == rooms::kFireworks2) {
+    if (giftId == shopid::kFireworks1 || giftId == shopid::kFireworks2) {
         if (count > 0 && net)
             net->sendFlower(giftId, 1);
         return;
     }
-    if (giftId == rooms::kStampEntry) {
+    if (giftId == shopid::kStampEntry) {
         openStampBox(receiverId);
         return;
     }

@@ -2,7 +2,8 @@
 // log, the collection of the share, and the room's password.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
+#include "common/TextFormat.h"
 #include "lobby/RoomPeople.h"
 
 #include "store/GuiRows.h"
@@ -15,10 +16,10 @@ void CStateRoomHundredNew::eventNetOnReceiveRoomShareLog(int32_t result, const s
                                                          int32_t amount) {
     const GameBox* b = box();
     if (result != 0) {
-        rooms::roomPrompt(b, rooms::formatText(1024, "领取房间分成日志失败，原因是：[ %s ]。", text.c_str()));
+        rooms::roomPrompt(b, formatText(1024, "领取房间分成日志失败，原因是：[ %s ]。", text.c_str()));
         return;
     }
-    IGuiRoomManager* form = rooms::form(b, &IGuiApplication::getRoomManager);
+    IGuiRoomManager* form = boxgui::form(b, &IGuiApplication::getRoomManager);
     if (!form)
         return;
     int32_t index = 0;
@@ -35,9 +36,9 @@ void CStateRoomHundredNew::eventNetOnReceiveRoomShareLog(int32_t result, const s
 
 void CStateRoomHundredNew::eventNetOnFeedbackGetRoomShare(int32_t result, const std::string& text) {
     GameBox* b = box();
-    IGuiRoomManager* form = rooms::form(b, &IGuiApplication::getRoomManager);
+    IGuiRoomManager* form = boxgui::form(b, &IGuiApplication::getRoomManager);
     if (result != 0) {
-        rooms::roomPrompt(b, rooms::formatText(1024, "领取房间分成失败，原因是：[ %s ]。", text.c_str()));
+        rooms::roomPrompt(b, formatText(1024, "领取房间分成失败，原因是：[ %s ]。", text.c_str()));
         if (form)
             form->setGetShareEnabled(true);
         return;
@@ -52,6 +53,6 @@ void CStateRoomHundredNew::eventNetOnFeedbackGetRoomShare(int32_t result, const 
 }
 
 void CStateRoomHundredNew::eventNetOnFeedbackGetRoomPassword(const std::string& password) {
-    if (IGuiRoomManager* form = rooms::form(box(), &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* form = boxgui::form(box(), &IGuiApplication::getRoomManager))
         form->setRoomPassword(password.c_str());
 }

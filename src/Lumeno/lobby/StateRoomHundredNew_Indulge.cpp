@@ -2,6 +2,6 @@
 // the room, then the lobby.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
 
-int CStateRoomHundredNew::forcedLogoutKind() const { return rooms::kTipForcedLogoutHundredSeatRoom; }
+int CStateRoomHundredNew::forcedLogoutKind() const { return kTipForcedLogoutHundredSeatRoom; }

@@ -1,15 +1,10 @@
-// Leaving the hundred-seat room: the leave question, the logout and get-back
-// boxes, the server's room logout and the removal from the lobby.
+// Leaving the hundred-seat room: the logout and get-back boxes, the server's
+// room logout and the removal from the lobby (the leave question is the room
+// base's, with the hundred-seat room's box).
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
 #include "lobby/StateLobbyListNew.h"
-
-void CStateRoomHundredNew::eventGuiSystemMenuOnLeave() {
-    if (IGuiApplication* root = rooms::appGui(box()))
-        root->showMessageBox(rooms::ownerWindow(root), "是否要离开当前房间？", "系统提示", rooms::kStyleQuestion,
-                             rooms::kBoxLeaveHundredSeatRoom, rooms::kBoxLast);
-}
 
 void CStateRoomHundredNew::eventGuiMsgBoxLogoutOnClickBtnOK() {
     GAME_LOG(GAME_TAG, "enter CStateRoomHundredNew - eventGuiMsgBoxLogoutOnClickBtnOK()");
@@ -27,8 +22,8 @@ void CStateRoomHundredNew::eventNetOnLogoutRoom(int result, const std::string& t
     const GameBox* b = box();
     if (b && b->net)
         b->net->getRoomListInGroup();
-    rooms::forward(m_pPrivateVjMachine,
-                   [result, &text](CStatePrivateVj& s) { s.eventNetOnLogoutRoom(result, text); });
+    StateMachine::forward(m_pPrivateVjMachine,
+                          [result, &text](CStatePrivateVj& s) { s.eventNetOnLogoutRoom(result, text); });
     toLobbyAfterTheRoomLogout();
 }
 

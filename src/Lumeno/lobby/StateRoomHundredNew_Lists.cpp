@@ -1,6 +1,6 @@
 // The lobby's room list in a hundred-seat room: my room's row brings the
 // private-microphone switch, the header's counts and the stage mode.
-#include "lobby/RoomCommon.h"
+#include "machine/BoxGui.h"
 #include "lobby/StateRoomHundredNew.h"
 
 #include "common/HostExchange.h"
@@ -25,9 +25,9 @@ void CStateRoomHundredNew::eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& 
     }
     const Net::_tNetRoomInfo copy = room;
     updateRoomListRow(copy);
-    if (IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader))
+    if (IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader))
         header->setRoom(copy.userCount, copy.counter4, copy.roomIdx, copy.roomName.c_str());
-    IGuiStage* stage = rooms::form(b, &IGuiApplication::getStage);
+    IGuiStage* stage = boxgui::form(b, &IGuiApplication::getStage);
     if (copy.onMicSwitch == 0) {
         if (stage)
             stage->setRoomMode(true);

@@ -2,10 +2,12 @@
 // the member and application lists with their searches and counts, the
 // member statistics, role changes with their confirm box, membership
 // applications and their results, quitting membership, the guest's
-// register road and the room-manager form's commands.
+// register road and the room-manager form's commands of its own (the
+// others are the room base's).
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 
 #include "gui/RoomManager.h"
@@ -36,7 +38,7 @@ void CStateRoomHundredNew::eventNetAddRoomManageListItem(const Net::_tNetRoomUse
         return;
     const CRoomManageData row = rooms::managerRowOf(b, manager, true);
     if (b->roomManageSearch)
-        b->roomManageSearch->addOrUpdate(row.userId, row, rooms::form(b, &IGuiApplication::getRoomControl));
+        b->roomManageSearch->addOrUpdate(row.userId, row, boxgui::form(b, &IGuiApplication::getRoomControl));
     rooms::showUserStamp(b, manager.playerIdx);
     if (manager.playerIdx == rooms::myPlayer(b).playerIdx)
         eventMainUpdateMyInfo(rooms::myRecordWithRole(b, manager, true));
@@ -48,7 +50,7 @@ void CStateRoomHundredNew::eventNetUpdateRoomManageListItem(const Net::_tNetRoom
     if (!b || !b->gameInfo)
         return;
     const CRoomManageData row = rooms::managerRowOf(b, manager, true);
-    IGuiRoomControl* control = rooms::form(b, &IGuiApplication::getRoomControl);
+    IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl);
     if (control)
         control->updateManagerRow(&row);
     if (b->roomManageSearch)
@@ -58,35 +60,13 @@ void CStateRoomHundredNew::eventNetUpdateRoomManageListItem(const Net::_tNetRoom
     b->gameInfo->updateRoomManagerPlayer(manager);
 }
 
-void CStateRoomHundredNew::eventNetDeleteRoomManageListItem(int userId) {
-    const GameBox* b = box();
-    if (b && b->roomManageSearch)
-        b->roomManageSearch->remove(userId, rooms::form(b, &IGuiApplication::getRoomControl));
-}
-
-void CStateRoomHundredNew::eventNetClearRoomManageListItem() {
-    const GameBox* b = box();
-    if (b && b->roomManageSearch)
-        b->roomManageSearch->clearAll(rooms::form(b, &IGuiApplication::getRoomControl));
-}
-
-void CStateRoomHundredNew::eventNetOnGetRoomMemberList(int result, const std::string& text) {
-    if (result != 0)
-        rooms::roomPrompt(box(), text);
-}
-
-void CStateRoomHundredNew::eventNetOnGetRoomMemberApplyList(int result, const std::string& text) {
-    if (result != 0)
-        rooms::roomPrompt(box(), text);
-}
-
 void CStateRoomHundredNew::putMember(const Net::_tNetRoomMemberInfo& member, bool add) {
     const GameBox* b = box();
     if (!b || !b->memberManageSearch)
         return;
     CMemberManageData record;
     record.row = CRoomManager::memberRowOf(rooms::memberEntryOf(member));
-    IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager);
+    IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager);
     b->memberManageSearch->addOrUpdate(record.row.userId, record, manager);
     if (add && manager)
         manager->setMemberCount(static_cast<int>(b->memberManageSearch->size()));
@@ -104,7 +84,7 @@ void CStateRoomHundredNew::eventNetDeleteRoomMemberListItem(int userId) {
     const GameBox* b = box();
     if (!b || !b->memberManageSearch)
         return;
-    IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager);
+    IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager);
     b->memberManageSearch->remove(userId, manager);
     if (manager)
         manager->setMemberCount(static_cast<int>(b->memberManageSearch->size()));
@@ -112,7 +92,7 @@ void CStateRoomHundredNew::eventNetDeleteRoomMemberListItem(int userId) {
 
 void CStateRoomHundredNew::eventNetOnStatisticsRoomMember(int value1, int value2, int value3, int value4) {
     rooms::announceMemberStatistics(value1, value2, value3, value4);
-    if (IGuiRoomManager* manager = rooms::form(box(), &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(box(), &IGuiApplication::getRoomManager))
         manager->setStatisticsValue(value2);
 }
 
@@ -123,16 +103,16 @@ void CStateRoomHundredNew::eventNetOnSetRoomPlayerPermissions(int result, const 
     if (!rooms::roleChangeAccepted(b, result, failText, okText))
         return;
     if (userId == rooms::myPlayer(b).playerIdx) {
-        if (IGuiMasterVideo* hostVideo = rooms::form(b, &IGuiApplication::getMasterVideo))
+        if (IGuiMasterVideo* hostVideo = boxgui::form(b, &IGuiApplication::getMasterVideo))
             hostVideo->enableUpMic(rooms::isStaffRole(roleCode));
-        if (IGuiRoomHeader* header = rooms::form(b, &IGuiApplication::getRoomHeader))
+        if (IGuiRoomHeader* header = boxgui::form(b, &IGuiApplication::getRoomHeader))
             header->setMemberFlag(roleCode != rooms::kRoleNone);
     }
     rooms::showMemberRole(b, userId, roleCode);
     CRoomPlayerData row{};
     if (b->roomPlayerSearch && b->roomPlayerSearch->getRecord(userId, row) == 0) {
         row.roomRole = roleCode;
-        b->roomPlayerSearch->update(userId, row, rooms::form(b, &IGuiApplication::getRoomControl));
+        b->roomPlayerSearch->update(userId, row, boxgui::form(b, &IGuiApplication::getRoomControl));
     }
 }
 
@@ -140,7 +120,7 @@ void CStateRoomHundredNew::eventNetOnSetRoomPlayerPermissions1(int result, const
     const GameBox* b = box();
     if (result != 0)
         rooms::roomPrompt(b, text);
-    if (IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager))
         manager->refreshMemberPage(true);
 }
 
@@ -150,17 +130,14 @@ void CStateRoomHundredNew::eventNetAddRoomMemberApplyListItem(const Net::_tNetRo
         return;
     CMemberCheckData record;
     record.row = CRoomManager::userRowOf(rooms::applyEntryOf(application));
-    b->memberCheckSearch->addOrUpdate(record.row.userId, record, rooms::form(b, &IGuiApplication::getRoomManager));
+    b->memberCheckSearch->addOrUpdate(record.row.userId, record,
+                                      boxgui::form(b, &IGuiApplication::getRoomManager));
 }
 
 void CStateRoomHundredNew::eventNetDeleteRoomMemberApplyListItem(int userId) {
     const GameBox* b = box();
     if (b && b->memberCheckSearch)
-        b->memberCheckSearch->remove(userId, rooms::form(b, &IGuiApplication::getRoomManager));
-}
-
-void CStateRoomHundredNew::eventNetOnApplyRoomMember(int result, const std::string& text) {
-    rooms::roomPrompt(box(), result != 0 ? text : std::string("已添加到会员申请列表"));
+        b->memberCheckSearch->remove(userId, boxgui::form(b, &IGuiApplication::getRoomManager));
 }
 
 void CStateRoomHundredNew::eventNetOnApplyRoomMemberResult(int result, const std::string& failText, int decision,
@@ -199,7 +176,7 @@ void CStateRoomHundredNew::eventGuiRoomManagerOnSetRole(int userId, const std::s
         return;
     char text[1024];
     std::snprintf(text, sizeof text, format, nickname.c_str(), userId);
-    rooms::messageBox(box(), text, "更改权限", rooms::kStyleQuestionOkCancel, rooms::kBoxChangeRole);
+    rooms::messageBox(box(), text, "更改权限", kStyleQuestionOkCancel, kBoxChangeRole);
 }
 
 void CStateRoomHundredNew::eventGuiSetPermissionDlgClickOkBtn() {
@@ -233,7 +210,7 @@ void CStateRoomHundredNew::eventGuiRoomInfoOnQuitMember() {
     else if (role == rooms::kRoleFamilyHead)
         rooms::roomPrompt(b, "家族长不能退出会员！");
     else
-        rooms::messageBox(b, "是否退出房间会员", "", rooms::kStyleOkCancel, rooms::kBoxQuitMembership);
+        rooms::messageBox(b, "是否退出房间会员", "", kStyleOkCancel, kBoxQuitMembership);
 }
 
 void CStateRoomHundredNew::eventGuiGuestShowRegister() {
@@ -243,50 +220,15 @@ void CStateRoomHundredNew::eventGuiGuestShowRegister() {
 
 // ---- the room-manager form's commands ----
 
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand1(const RoomPanelSettings* settings,
-                                                         const char* nameBefore) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->applyRoomSettings(settings, nameBefore);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand2(const std::string& notice, const std::string& welcome) {
-    if (const GameBox* b = box(); b && b->net)
-        b->net->setRoomMsg(notice, welcome);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand5(const std::string& text) {
-    if (const GameBox* b = box(); b && b->net)
-        b->net->sendRoomTmpMsg(text);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand6(int userId) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->queueCommand6(userId);
-}
-
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand7(int userId) {
-    const GameBox* b = box();
-    if (b && b->net)
-        b->net->deleteRoomBlackListItem(userId);
-    if (IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager))
-        manager->removeBlackItem(userId);
-}
-
 void CStateRoomHundredNew::eventGuiRoomManagerOnCommand13(int userId, int roleCode) {
     m_nManagerCommandTarget = roleCode;
     if (const GameBox* b = box(); b && b->roomManager)
         b->roomManager->queueCommand13(userId, roleCode);
 }
 
-void CStateRoomHundredNew::eventGuiRoomManagerOnCommand14(const std::vector<RoomAuditEntry>& entries,
-                                                          bool accept) {
-    if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->applyCommand14(entries, accept);
-}
-
 void CStateRoomHundredNew::eventGuiRoomManagerOnCommand16(const std::string& text) {
     const GameBox* b = box();
-    IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager);
+    IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager);
     if (b && b->memberManageSearch)
         b->memberManageSearch->setCondition(text, manager);
     if (manager)
@@ -296,7 +238,7 @@ void CStateRoomHundredNew::eventGuiRoomManagerOnCommand16(const std::string& tex
 void CStateRoomHundredNew::eventGuiRoomManagerOnCommand17(const std::string& text) {
     const GameBox* b = box();
     if (b && b->memberCheckSearch)
-        b->memberCheckSearch->setCondition(text, rooms::form(b, &IGuiApplication::getRoomManager));
+        b->memberCheckSearch->setCondition(text, boxgui::form(b, &IGuiApplication::getRoomManager));
 }
 
 void CStateRoomHundredNew::eventGuiRoomManagerOnCommand22() {

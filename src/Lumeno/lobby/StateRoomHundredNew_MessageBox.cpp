@@ -3,7 +3,11 @@
 // machine), and to the GUI's own box of kind 2.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "lobby/RoomFlags.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomMics.h"
 
 #include "gui/RoomManager.h"
 #include "actions/TransLogoutGame.h"
@@ -14,34 +18,34 @@ void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
     const GameBox* b = box();
     Net::INet* net = b ? b->net : nullptr;
     switch (kind) {
-        case rooms::kBoxLeaveMicOrder:
+        case kBoxLeaveMicOrder:
             if (net)
                 net->giveupMicOrder();
             break;
-        case rooms::kBoxLeaveHundredSeatRoom:
+        case kBoxLeaveHundredSeatRoom:
             if (rooms::iAmSinger(b))
                 rooms::sendZeroScore(net);
             g_bLeaveRoomAfterMic = false;
             logoutUpTo(TransLogoutGame::kRoom);
             break;
-        case rooms::kBoxMembershipInvitation:
+        case kBoxMembershipInvitation:
             if (net)
                 net->replyInviteJoinRoom(m_nMemberInviterId, 0);
             break;
-        case rooms::kBoxQuitMembership:
+        case kBoxQuitMembership:
             if (net) {
                 const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
-                net->setRoomPlayerPermissions(me.roleRoomIdx, me.playerIdx, rooms::kNoRoomRole);
+                net->setRoomPlayerPermissions(me.roleRoomIdx, me.playerIdx, rooms::kRoleNone);
             }
             break;
-        case rooms::kBoxChangeRole:
+        case kBoxChangeRole:
             if (b && b->roomManager) {
                 b->roomManager->queueSetRole(m_nSetRoleTargetId, m_nSetRoleCode);
                 b->roomManager->onMessageBoxResult(m_nSetRoleCode);
             }
             break;
-        case rooms::kBoxRoomBlackList: eventGuiAddBlackDlgClickOkBtn(); break;
-        case rooms::kBoxHostMicInvitation:
+        case kBoxRoomBlackList: eventGuiAddBlackDlgClickOkBtn(); break;
+        case kBoxHostMicInvitation:
             eventGuiMsgBoxReInviteToVJMicOnClickBtn(rooms::myPlayer(b).playerIdx, 0);
             break;
         default: break;
@@ -54,9 +58,9 @@ void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
     CStateLobbyNew::eventGuiMessageBoxOnClickBtnCancel(kind);
     const GameBox* b = box();
     Net::INet* net = b ? b->net : nullptr;
-    if (kind == rooms::kBoxMembershipInvitation && net)
+    if (kind == kBoxMembershipInvitation && net)
         net->replyInviteJoinRoom(m_nMemberInviterId, 1);
-    if (kind == rooms::kTipForcedLogoutHundredSeatRoom)
+    if (kind == kTipForcedLogoutHundredSeatRoom)
         logoutUpTo(TransLogoutGame::kLobby);
     forwardBoxAnswer(kind, false);
 }
@@ -74,6 +78,6 @@ void CStateRoomHundredNew::eventGuiMsgBoxOnClickBtnCancel3() {
     const GameBox* b = box();
     if (b && b->roomManager)
         b->roomManager->onClickMemberItem(m_nSetRoleTargetId, m_nManagerCommandTarget);
-    if (IGuiRoomManager* form = rooms::form(b, &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* form = boxgui::form(b, &IGuiApplication::getRoomManager))
         form->refreshMemberPage(true);
 }

@@ -4,7 +4,9 @@
 // result, and membership invitations sent, received and answered.
 #include "lobby/StateRoomHundredNew.h"
 
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "machine/BoxGui.h"
+#include "common/TextFormat.h"
 #include "lobby/RoomPeople.h"
 
 #include "common/AppContext.h"
@@ -75,7 +77,7 @@ void CStateRoomHundredNew::eventGuiRoomManagerOnOpenSettings() {
     if (rooms::isStaffRole(role) || role == rooms::kRoleMember || role == rooms::kRoleGameManager) {
         if (b && b->net)
             b->net->getRoomPanelInfo();
-    } else if (IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager)) {
+    } else if (IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager)) {
         manager->setRoomPassword("");
     }
 }
@@ -83,13 +85,13 @@ void CStateRoomHundredNew::eventGuiRoomManagerOnOpenSettings() {
 void CStateRoomHundredNew::eventGuiRoomManagerOnChangeRoomIcon(const std::string& filePath) {
     const GameBox* b = box();
     if (!isFile(filePath)) {
-        rooms::messageBox(b, "未选择图片或图片不存在！", "系统提示", rooms::kStyleError, rooms::kBoxNotice);
+        rooms::messageBox(b, "未选择图片或图片不存在！", "系统提示", kStyleError, kBoxNotice);
         return;
     }
     const int32_t role = rooms::myRoomRole(b);
     if (role != rooms::kRoleOwner && role != rooms::kRoleFamilyHead) {
-        rooms::messageBox(b, "只有室主或家族长可以改变房间图标，你权限不够！", "系统提示", rooms::kStyleError,
-                          rooms::kBoxNotice);
+        rooms::messageBox(b, "只有室主或家族长可以改变房间图标，你权限不够！", "系统提示", kStyleError,
+                          kBoxNotice);
         return;
     }
     CAppContext* app = CAppContext::existing();
@@ -104,13 +106,13 @@ void CStateRoomHundredNew::eventGuiRoomManagerOnChangeRoomIcon(const std::string
 void CStateRoomHundredNew::eventUploadResult(int failed, std::string text) {
     const GameBox* b = box();
     rooms::roomPrompt(b, text);
-    rooms::messageBox(b, text, failed != 0 ? "错误提示" : "系统提示", rooms::kStyleInformation, rooms::kBoxNotice);
-    if (IGuiRoomManager* manager = rooms::form(b, &IGuiApplication::getRoomManager))
+    rooms::messageBox(b, text, failed != 0 ? "错误提示" : "系统提示", kStyleInformation, kBoxNotice);
+    if (IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager))
         manager->close();
 }
 
 void CStateRoomHundredNew::eventUploadProgress(float progress) {
-    if (IGuiRoomManager* manager = rooms::form(box(), &IGuiApplication::getRoomManager))
+    if (IGuiRoomManager* manager = boxgui::form(box(), &IGuiApplication::getRoomManager))
         manager->setUploadProgress(progress);
 }
 
@@ -129,8 +131,7 @@ void CStateRoomHundredNew::eventNetForwardInviteJoinRoom(int inviterId, const st
     char text[200];
     std::snprintf(text, sizeof text, "用户 %s(%d) 邀请您加入本房间会员", name.c_str(), inviterId);
     m_nMemberInviterId = inviterId;
-    rooms::messageBox(box(), text, "系统提示", rooms::kStyleQuestionOkCancel, rooms::kBoxMembershipInvitation,
-                      rooms::kBoxLastNone);
+    rooms::messageBox(box(), text, "系统提示", kStyleQuestionOkCancel, kBoxMembershipInvitation, kBoxLastNone);
 }
 
 void CStateRoomHundredNew::eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) {

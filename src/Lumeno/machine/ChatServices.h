@@ -10,6 +10,8 @@
 // deriving from that class. Main thread only, as every service of the box.
 #pragma once
 
+#include "store/ShopCatalogues.h"
+
 #include "Netweave/INet.h"
 
 #include <array>
@@ -284,8 +286,8 @@ public:
 class IGiftfx {
 public:
     // Place-naming props: their lines name a place instead of a receiver.
-    static constexpr int32_t kSpecialGift1 = 200001;
-    static constexpr int32_t kSpecialGift2 = 200002;
+    static constexpr int32_t kSpecialGift1 = shopid::kFireworks1;
+    static constexpr int32_t kSpecialGift2 = shopid::kFireworks2;
     static bool isPlaceNaming(int32_t giftId) { return giftId == kSpecialGift1 || giftId == kSpecialGift2; }
 
     virtual ~IGiftfx() = default;

@@ -4,6 +4,7 @@
 #include "common/FrameConfig.h"
 #include "common/HostExchange.h"
 #include "common/ProgramLaunch.h"
+#include "machine/BoxGui.h"
 #include "machine/FramePolls.h"
 #include "machine/GameMachineLink.h"
 #include "machine/GameServiceFactory.h"
@@ -188,19 +189,6 @@ std::string narrowOf(const std::u16string& text) {
     return out;
 }
 
-// A folder of the media descriptor as narrow text (empty without the application).
-std::string mediaFolder(std::u16string CFrameMedia::*field) {
-    CAppContext* app = CAppContext::existing();
-    return app ? narrowOf(app->media.*field) : std::string();
-}
-
-// The application's GUI root (the box's without an application object).
-IGuiApplication* appGui(const GameBox* box) {
-    if (CAppContext* app = CAppContext::existing())
-        return app->gui;
-    return box ? box->gui : nullptr;
-}
-
 IGuiNoticeForm* noticeForm(const GameBox* box) {
     IGuiApplication* gui = box ? box->gui : nullptr;
     return gui ? gui->getNoticeForm() : nullptr;
@@ -233,7 +221,7 @@ void CStateGameNew::eventMainConfirmQuit() {
 }
 
 void CStateGameNew::eventGuiSystemMenuOnExitGame() {
-    if (IGuiApplication* gui = appGui(box()))
+    if (IGuiApplication* gui = boxgui::appGui(box()))
         gui->quit();
 }
 
@@ -263,7 +251,7 @@ void CStateGameNew::eventGuiMsgBoxSpeakerPaidOnClickBtn() {
 
 void CStateGameNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
     GameBox* b = box();
-    IGuiApplication* gui = appGui(b);
+    IGuiApplication* gui = boxgui::appGui(b);
     if (kind == 11) {
         if (IGuiNoticeForm* form = noticeForm(b))
             form->close();
@@ -279,7 +267,7 @@ void CStateGameNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
 }
 
 void CStateGameNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
-    IGuiApplication* gui = appGui(box());
+    IGuiApplication* gui = boxgui::appGui(box());
     if (!gui)
         return;
     if (kind >= 1000)

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <tuple>
@@ -623,5 +624,23 @@ public:
         return static_cast<T*>(instance->specification());
     }
 };
+
+// An event raised on a sub-machine (a room's stage or microphone machine):
+// delivered only while the machine has a current state and no pending
+// transition, which then run. False when it was not delivered.
+template <class T, class F>
+bool forward(Machine<T>* machine, F&& deliver) {
+    if (!machine)
+        return false;
+    auto guard = machine->operator->();
+    if (!guard.ok)
+        return false;
+    deliver(*guard.operator->());
+    return true;
+}
+template <class T, class F>
+bool forward(const std::unique_ptr<Machine<T>>& machine, F&& deliver) {
+    return forward(machine.get(), std::forward<F>(deliver));
+}
 
 }  // namespace StateMachine

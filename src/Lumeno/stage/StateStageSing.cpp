@@ -5,6 +5,7 @@
 #include "stage/StateStageScore.h"
 
 #include "common/AppContext.h"
+#include "common/MessageBoxes.h"
 #include "common/HostExchange.h"
 #include "common/RendererModule.h"
 #include "av/IAv.h"
@@ -39,8 +40,6 @@ constexpr char kComposer[] = "曲作者";
 
 // The right to take another user off the performance microphone.
 constexpr int kOptionDownMic = 13;
-// The message box that confirms leaving the microphone.
-constexpr int kBoxConfirmDownMic = 9;
 // The user-data ids of the singer's blocks.
 constexpr int32_t kUserDataFreeTime = 1001;
 // The free-singing block: its size, its id and the milliseconds left.

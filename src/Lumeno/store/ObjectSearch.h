@@ -20,8 +20,10 @@
 #include "guikit/Guikit.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -395,7 +397,7 @@ public:
     // Friend list: whether the friend's presenceValue is set; other lists: false.
     bool isFlagged(int id) override {
         const Slot* slot = index_.find(id);
-        return slot && Traits::flagged(slot->entry->second);
+        return slot && Traits::flagged(recordOf(slot->entry));
     }
 
     // Stores a new row (placing it when it passes) or continues as update.
@@ -410,15 +412,15 @@ public:
             return 0;
         }
         slot.entry = store(record);
-        if (view && passes(slot.entry->second)) {
-            slot.shown = true;
+        if (view && passes(recordOf(slot.entry))) {
+            slot.entry->second.shown = true;
             showRow(slot.entry, view);
         }
         return 0;
     }
 
     // Replaces a stored row; it moves when its first two key components
-    // change: its node goes to its new place in the table, the record in it.
+    // change: its node goes to its new place in the table, the record with it.
     // -1 when the row's id is not in the list.
     int update(int id, const Record& record, View* view) {
         (void)id;
@@ -428,35 +430,37 @@ public:
         if (!slot)
             return -1;
         Iter entry = slot->entry;
-        const bool shown = slot->shown;
+        Record& stored = recordOf(entry);
+        const bool shown = entry->second.shown;
         bool moved = false;
-        if (component(P1, entry->second) == component(P1, record) &&
-            component(P2, entry->second) == component(P2, record)) {
-            if (&entry->second != &record)
-                Traits::assign(entry->second, record);
+        if (component(P1, stored) == component(P1, record) && component(P2, stored) == component(P2, record)) {
+            if (&stored != &record)
+                Traits::assign(stored, record);
         } else {
             auto node = records_.extract(entry);
             node.key() = keyOf(record);
-            if (&node.mapped() != &record)  // `record` may be the stored row itself
-                Traits::assign(node.mapped(), record);
+            if (node.mapped().record != &record)  // `record` may be the stored row itself
+                Traits::assign(*node.mapped().record, record);
             auto placed = records_.insert(std::move(node));
-            if (!placed.inserted)  // a row under the same key is overwritten
-                Traits::assign(placed.position->second, placed.node.mapped());
+            if (!placed.inserted) {  // a row under the same key is overwritten
+                Traits::assign(*placed.position->second.record, *placed.node.mapped().record);
+                rows_.release(placed.node.mapped().record);
+            }
             entry = slot->entry = placed.position;
             moved = true;
         }
-        const bool pass = passes(entry->second);
+        const bool pass = passes(recordOf(entry));
         if (!view) {  // the form is absent: the row alone changed
             if (!pass)
-                slot->shown = false;
+                entry->second.shown = false;
             return 0;
         }
         if (pass && shown) {
             if (moved) {
-                hideRow(entry->second, view);
+                hideRow(entry, view);
                 showRow(entry, view);
             } else {
-                Traits::updateInPlace(view, entry->second);
+                Traits::updateInPlace(view, recordOf(entry));
             }
         } else if (pass) {
             show(entry, view);
@@ -474,9 +478,10 @@ public:
         if (!slot)
             return -1;
         const Iter entry = slot->entry;
-        if (slot->shown && view)
+        if (entry->second.shown && view)
             hide(entry, view);
         index_.erase(id);
+        rows_.release(entry->second.record);
         records_.erase(entry);
         return 0;
     }
@@ -491,11 +496,10 @@ public:
         matcher_ = Matcher(condition_);
         passing_.clear();
         for (Iter entry = records_.begin(); entry != records_.end(); ++entry) {
-            Slot& slot = slotOf(entry);
-            const bool pass = passes(entry->second);
+            const bool pass = passes(recordOf(entry));
             if (pass)
-                passing_.push_back({entry, slot.shown, nullptr});
-            else if (slot.shown)
+                passing_.push_back({entry, entry->second.shown, nullptr});
+            else if (entry->second.shown)
                 hide(entry, view);
         }
         // A row placed now goes before the next row that stays shown: the
@@ -504,15 +508,15 @@ public:
         for (auto row = passing_.rbegin(); row != passing_.rend(); ++row) {
             row->nextKept = nextKept;
             if (row->kept)
-                nextKept = &row->entry->second;
+                nextKept = &recordOf(row->entry);
         }
         for (const Passing& row : passing_) {
             if (row.kept) {
-                Traits::updateInPlace(view, row.entry->second);
+                Traits::updateInPlace(view, recordOf(row.entry));
                 continue;
             }
-            slotOf(row.entry).shown = true;
-            place(row.entry->second, row.nextKept, view);
+            row.entry->second.shown = true;
+            place(recordOf(row.entry), row.nextKept, view);
         }
         if (passing_.empty())
             Traits::noMatch(view, condition_);
@@ -534,14 +538,14 @@ public:
             return;
         std::vector<int32_t> shown;
         index_.forEach([&shown](int32_t id, const Slot& slot) {
-            if (slot.shown)
+            if (slot.entry->second.shown)
                 shown.push_back(id);
         });
         std::sort(shown.begin(), shown.end());
         for (const int32_t id : shown) {
-            Slot& slot = *index_.find(id);
-            hideRow(slot.entry->second, view);
-            slot.shown = false;
+            const Iter entry = index_.find(id)->entry;
+            hideRow(entry, view);
+            entry->second.shown = false;
         }
     }
 
@@ -549,6 +553,7 @@ public:
     void clear() {
         records_.clear();
         index_.clear();
+        rows_.clear();
     }
 
     // Back to the just-constructed list, without touching any view.
@@ -564,14 +569,14 @@ public:
         if (!view)
             return;
         for (const auto& entry : records_)
-            Traits::fill(view, entry.second);
+            Traits::fill(view, *entry.second.record);
     }
 
     int getRecord(int id, Record& out) const {
         const Slot* slot = index_.find(id);
         if (!slot)
             return -1;
-        out = slot->entry->second;
+        out = *slot->entry->second.record;
         return 0;
     }
 
@@ -579,7 +584,7 @@ public:
     int countFlagged() const {
         int n = 0;
         for (const auto& entry : records_)
-            if (Traits::online(entry.second))
+            if (Traits::online(*entry.second.record))
                 ++n;
         return n;
     }
@@ -588,25 +593,71 @@ public:
     size_t size() const { return index_.size(); }
     bool isShown(int id) const {
         const Slot* slot = index_.find(id);
-        return slot && slot->shown;
+        return slot && slot->entry->second.shown;
     }
     const Condition& condition() const { return condition_; }
     // The stored ids in display order.
     std::vector<int32_t> orderedIds() const {
         std::vector<int32_t> ids;
         for (const auto& entry : records_)
-            ids.push_back(Traits::id(entry.second));
+            ids.push_back(entry.second.id);
         return ids;
     }
 
 private:
-    using Table = std::map<SortKey, Record>;
+    // A table node holds the key, the row's id and whether the view holds
+    // the row, and points at the row itself: the rows are large, so that walks
+    // and key comparisons stay within small nodes and a moving row's node
+    // moves without its record.
+    struct Row {
+        Record* record = nullptr;  // from rows_
+        int32_t id = 0;
+        bool shown = false;
+    };
+
+    // The rows' storage: blocks of rows handed out and taken back through a
+    // free list, so that a row costs no allocation of its own.
+    class RowPool {
+    public:
+        Record* make(const Record& from) {
+            Record* r;
+            if (!free_.empty()) {
+                r = free_.back();
+                free_.pop_back();
+            } else {
+                if (usedInLast_ == kBlockRows) {
+                    blocks_.push_back(std::unique_ptr<Cell[]>(new Cell[kBlockRows]));
+                    usedInLast_ = 0;
+                }
+                r = &blocks_.back()[usedInLast_++].record;
+            }
+            *r = from;
+            return r;
+        }
+        void release(Record* r) { free_.push_back(r); }
+        void clear() {
+            blocks_.clear();
+            free_.clear();
+            usedInLast_ = kBlockRows;
+        }
+
+    private:
+        // A row on a boundary a separate allocation would give it: the rows
+        // are packed, and their views may read their fields in place.
+        struct alignas(alignof(std::max_align_t)) Cell {
+            Record record;
+        };
+        static constexpr size_t kBlockRows = 64;
+        std::vector<std::unique_ptr<Cell[]>> blocks_;
+        std::vector<Record*> free_;
+        size_t usedInLast_ = kBlockRows;
+    };
+    using Table = std::map<SortKey, Row>;
     using Iter = typename Table::iterator;
 
-    // A row's place in the table and whether the view holds it.
+    // A row's place in the table.
     struct Slot {
         Iter entry{};
-        bool shown = false;
     };
 
     // A row that passes a new condition, and the next row after it in key
@@ -616,6 +667,8 @@ private:
         bool kept;
         const Record* nextKept;
     };
+
+    static Record& recordOf(Iter entry) { return *entry->second.record; }
 
     static int component(int part, const Record& r) {
         if (part == kPartZero)
@@ -635,24 +688,26 @@ private:
 
     bool passes(const Record& r) const { return Traits::pass(matcher_, r); }
 
-    Slot& slotOf(Iter entry) { return *index_.find(Traits::id(entry->second)); }
-
     // The record's copy in the table under its key (its index slot is the caller's).
     Iter store(const Record& record) {
-        auto [entry, added] = records_.emplace(keyOf(record), record);
-        if (!added)
-            Traits::assign(entry->second, record);
+        auto [entry, added] = records_.try_emplace(keyOf(record));
+        if (added) {
+            entry->second.record = rows_.make(record);
+            entry->second.id = Traits::id(record);
+        } else {
+            Traits::assign(*entry->second.record, record);
+        }
         return entry;
     }
 
     void show(Iter entry, View* view) {
-        slotOf(entry).shown = true;
+        entry->second.shown = true;
         showRow(entry, view);
     }
 
     void hide(Iter entry, View* view) {
-        hideRow(entry->second, view);
-        slotOf(entry).shown = false;
+        hideRow(entry, view);
+        entry->second.shown = false;
     }
 
     // Places the row before the next shown row in key order, or at the end:
@@ -660,16 +715,16 @@ private:
     // setCondition places its rows without walking).
     void showRow(Iter entry, View* view) {
         if (!Traits::kPositions) {
-            Traits::placeAtEnd(view, entry->second);
+            Traits::placeAtEnd(view, recordOf(entry));
             return;
         }
         const Record* next = nullptr;
         for (Iter after = std::next(entry); after != records_.end(); ++after)
-            if (slotOf(after).shown) {
-                next = &after->second;
+            if (after->second.shown) {
+                next = after->second.record;
                 break;
             }
-        place(entry->second, next, view);
+        place(recordOf(entry), next, view);
     }
 
     void place(const Record& record, const Record* before, View* view) {
@@ -679,10 +734,11 @@ private:
             Traits::placeBefore(view, Traits::id(*before), record);
     }
 
-    void hideRow(const Record& record, View* view) { Traits::takeOut(view, Traits::id(record)); }
+    void hideRow(Iter entry, View* view) { Traits::takeOut(view, entry->second.id); }
 
+    RowPool rows_;  // before the table, which points into it
     Table records_;
-    // By row id: the row's entry in the table and whether it is shown.
+    // By row id: the row's entry in the table.
     IdIndex<Slot> index_;
     Condition condition_{};
     Matcher matcher_{condition_};

@@ -13,6 +13,19 @@
 #include <string>
 #include <vector>
 
+// The catalogues' item ids: the shop's gifts, the two fireworks props (their
+// lines name a place instead of a receiver), the stamp entry of the gift
+// list, the stamps.
+namespace shopid {
+constexpr int32_t kFirstGift = 100001;
+constexpr int32_t kLastGift = 200000;
+constexpr int32_t kFireworks1 = 200001;
+constexpr int32_t kFireworks2 = 200002;
+constexpr int32_t kStampEntry = 200011;
+constexpr int32_t kFirstStamp = 300001;
+constexpr int32_t kLastStamp = 399999;
+}  // namespace shopid
+
 // One gift or luxury. Numbers an item leaves out stay as they start here.
 struct _tShopGift {
     int32_t id = 0;

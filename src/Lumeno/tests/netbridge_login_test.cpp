@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "MessagesLogin.h"
 #include "base/MD5.h"
+#include "platform/FileName.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "startup_support.h"
@@ -402,7 +403,8 @@ TEST(LoginRoad, AnotherSingersTurnFetchesItsDataFileAndReachesSinging) {
                         out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    const std::string path = tree.media + "/UserData/song/77=\xA1\xF1=x=\xA1\xF1=sung now=\xA1\xF1=Someone.dat";
+    const std::string path =
+        tree.media + "/UserData/song/" + plat::diskName("77=\xA1\xF1=x=\xA1\xF1=sung now=\xA1\xF1=Someone.dat");
     EXPECT_EQ(readFile(path), dat);
     const std::string log = tree.logText();
     size_t at = 0;

@@ -58,7 +58,7 @@ TEST_F(IndulgeTest, RemindersFallOnTheirMinutes) {
     };
     for (const Case& c : cases) {
         data.me.age = c.status;
-        data.me.roomRole = c.guest ? 1006 : rooms::kNoRoomRole;
+        data.me.roomRole = c.guest ? 1006 : rooms::kRoleNone;
         Trace want = {"myInfo.setOnlineMinutes " + num(c.minutes), "infoBar.setOnlineMinutes " + num(c.minutes),
                       "gifts.setOnlineMinutes " + num(c.minutes)};
         want.insert(want.end(), c.shown.begin(), c.shown.end());

@@ -598,7 +598,7 @@ TEST_F(RoomSettingsTest, UploadResultAndInvitations) {
                      "chat.showPromptInfo 向用户Lu(7)发送会员邀请成功。",
                      "gui.showMessageBox 用户 Mo%s(8) 邀请您加入本房间会员 | 系统提示 | 33 5 -1",
                      "net.replyInviteJoinRoom 3 1"}));
-    state()->eventGuiMessageBoxOnClickBtnOK(rooms::kBoxMembershipInvitation);
+    state()->eventGuiMessageBoxOnClickBtnOK(kBoxMembershipInvitation);
     EXPECT_EQ(only(take(), {"net.replyInviteJoinRoom"}), (Trace{"net.replyInviteJoinRoom 8 0"}));
 }
 

@@ -75,9 +75,12 @@ TEST_F(RequestsTest, LastRecordingIsConvertedWithTheTimeAndTheScore) {
         return t;
     };
     data.me.nickName = "../.Me\x01";
-    // No recording file yet: nothing.
+    // No recording file (the recording folder took none): nothing to
+    // convert, and the user is told why.
     state()->eventGuiStageOnConvertRecording("Song", 876);
-    EXPECT_EQ(only(take(), {"songReplay.convertToMp3"}), Trace());
+    EXPECT_EQ(only(take(), {"songReplay.convertToMp3", "chat."}),
+              Trace({"chat.showPromptInfo 没有找到录音 " + dir.path +
+                     "/Grade.wav，无法转换为MP3：录音目录可能已满或只读。"}));
     FILE* f = std::fopen((dir.path + "/Grade.wav").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
@@ -106,7 +109,7 @@ TEST_F(SystemMenuTest, SongLibraryIsRefusedToGuests) {
     toLobby();
     data.me.roomRole = 1006;
     state()->eventGuiSystemMenuOnOpenSongLibrary();
-    data.me.roomRole = rooms::kNoRoomRole;
+    data.me.roomRole = rooms::kRoleNone;
     state()->eventGuiSystemMenuOnOpenSongLibrary();
     EXPECT_EQ(only(take(), {"chat.showPromptInfo ", "net.getSongInfoList", "update.", "songLibrary."}),
               Trace({"chat.showPromptInfo 游客不能打开歌库，请注册后重新进入游戏！", "update.requestUpdate 9",

@@ -59,7 +59,7 @@ protected:
     std::string stageState() { return stage()->current()->name(); }
     template <class F>
     void toStage(F&& deliver) {
-        ASSERT_TRUE(rooms::forward(stage(), deliver));
+        ASSERT_TRUE(StateMachine::forward(stage(), deliver));
     }
     // My queued song with both files in the library folder.
     void queueMySong() {

@@ -1,5 +1,6 @@
 // The session cipher with AVX2: eight blocks per register, their y words in
-// one and their z words in another, two registers' worth per step. This file
+// one and their z words in another, four registers' worth per step (so that
+// the rounds' throughput, not one chain's latency, sets the pace). This file
 // is built for AVX2 and runs only where the CPU offers it; what it shares with
 // other files (the lane of SessionVector.h) it shares only with files built
 // the same way.
@@ -48,8 +49,12 @@ void blocks(const uint8_t* in, uint8_t* out, size_t n, const uint32_t key[4]) {
     for (int i = 0; i < 4; ++i)
         k[i] = _mm256_set1_epi32(int(Encipher ? key[i] : 0u - key[i]));
     size_t i = 0;
-    for (; i + 2 * kGroupBlocks <= n; i += 2 * kGroupBlocks)
+    for (; i + 4 * kGroupBlocks <= n; i += 4 * kGroupBlocks)
+        run<4, Encipher>(in + kBlockSize * i, out + kBlockSize * i, k);
+    if (i + 2 * kGroupBlocks <= n) {
         run<2, Encipher>(in + kBlockSize * i, out + kBlockSize * i, k);
+        i += 2 * kGroupBlocks;
+    }
     if (i + kGroupBlocks <= n) {
         run<1, Encipher>(in + kBlockSize * i, out + kBlockSize * i, k);
         i += kGroupBlocks;

@@ -45,6 +45,7 @@ private:
         const uint8_t* samples;
         ptrdiff_t stride;
         int fx, fy;
+        bool emulated;  // in the shared emulated copy, which the next fetch overwrites
         int kind() const { return (fx ? kInterpH : 0) | (fy ? kInterpV : 0); }
     };
     // The block of list l in plane c, from the reference itself or, at the
@@ -79,6 +80,7 @@ InterPredictor::Source InterPredictor::source(int c, int l) const {
     if (x - mL >= 0 && y - mT >= 0 && x + bw + mR <= pw && y + bh + mB <= ph) {
         s.samples = ref.planes[c] + static_cast<ptrdiff_t>(y) * stride + x;
         s.stride = stride;
+        s.emulated = false;
         return s;
     }
     uint8_t* scratch = ctx_.inter.emulated;
@@ -86,6 +88,7 @@ InterPredictor::Source InterPredictor::source(int c, int l) const {
                   scratch, kEmulatedStride);
     s.samples = scratch + before * kEmulatedStride + before;
     s.stride = kEmulatedStride;
+    s.emulated = true;
     return s;
 }
 
@@ -102,13 +105,31 @@ void InterPredictor::predict(int c) {
         k.interp[chroma][s.kind()](dst, ds, s.samples, s.stride, bw, bh, s.fx, s.fy);
         return;
     }
-    for (int i = 0; i < count_; ++i) {
+    // Two whole-sample blocks average straight from their pictures. The
+    // emulated copy holds one block: the first is used before the second is
+    // fetched unless it lies inside its picture.
+    const Source first = source(c, lists_[0]);
+    if (count_ == 2 && !weighted_ && first.kind() == kInterpCopy && !first.emulated) {
+        const Source second = source(c, lists_[1]);
+        if (second.kind() == kInterpCopy) {
+            k.averageCopies(dst, ds, first.samples, first.stride, second.samples, second.stride, bw, bh);
+            return;
+        }
+        k.interpInter[chroma][kInterpCopy](planes[0], first.samples, first.stride, bw, bh, 0, 0);
+        k.interpBi[chroma][second.kind()](dst, ds, second.samples, second.stride, bw, bh, second.fx, second.fy,
+                                          planes[0]);
+        return;
+    }
+    k.interpInter[chroma][first.kind()](planes[0], first.samples, first.stride, bw, bh, first.fx, first.fy);
+    if (count_ == 2 && !weighted_) {
+        const Source second = source(c, lists_[1]);
+        k.interpBi[chroma][second.kind()](dst, ds, second.samples, second.stride, bw, bh, second.fx, second.fy,
+                                          planes[0]);
+        return;
+    }
+    for (int i = 1; i < count_; ++i) {
         const Source s = source(c, lists_[i]);
         k.interpInter[chroma][s.kind()](planes[i], s.samples, s.stride, bw, bh, s.fx, s.fy);
-    }
-    if (!weighted_) {
-        k.biAverage(dst, ds, planes[0], planes[1], bw, bh);
-        return;
     }
     const PredWeights& pw = ctx_.sh.weights;
     const int log2Wd = static_cast<int>(c ? pw.chromaLog2Denom : pw.lumaLog2Denom) + 6;

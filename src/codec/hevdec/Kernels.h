@@ -43,6 +43,24 @@ using InterpInterFn = void (*)(int16_t* dst, const uint8_t* src, ptrdiff_t srcSt
                                int fy);
 // Default bi-prediction: (a + b + 2 * kInterOffset + 64) >> 7, clipped.
 using BiAverageFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a, const int16_t* b, int w, int h);
+// Default bi-prediction with the second block's filter: the block filtered
+// as interpInter would (into 14-bit samples less kInterOffset) and averaged
+// with `other`, an intermediate plane of the first block, as biAverage does.
+using InterpBiFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int w,
+                            int h, int fx, int fy, const int16_t* other);
+// A set without a fused kernel makes one of its own two: the second list's
+// filter into an intermediate plane, then the average.
+template <InterpInterFn Inter, BiAverageFn Average>
+void interpBiComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy,
+                       const int16_t* other) {
+    alignas(32) int16_t plane[64 * kInterStride];
+    Inter(plane, src, ss, w, h, fx, fy);
+    Average(dst, ds, other, plane, w, h);
+}
+// Default bi-prediction of two whole-sample blocks straight from their
+// pictures: (a + b + 1) >> 1, what biAverage gives for their copies.
+using AverageCopiesFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* a, ptrdiff_t aStride,
+                                 const uint8_t* b, ptrdiff_t bStride, int w, int h);
 // Explicit weighting of one list: ((p * w + 2^(log2Wd - 1)) >> log2Wd) + o, clipped.
 using WeightUniFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const int16_t* a, int w, int h, int weight,
                              int offset, int log2Wd);
@@ -104,7 +122,9 @@ struct Kernels {
     // into an intermediate plane.
     InterpFn interp[2][kInterpKinds];
     InterpInterFn interpInter[2][kInterpKinds];
+    InterpBiFn interpBi[2][kInterpKinds];
     BiAverageFn biAverage;
+    AverageCopiesFn averageCopies;
     WeightUniFn weightUni;
     WeightBiFn weightBi;
     DeblockLumaFn deblockLuma[2];

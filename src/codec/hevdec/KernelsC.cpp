@@ -268,6 +268,13 @@ void biAverageC(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, 
             dst[x] = clip8((a[x] + b[x] + 2 * kInterOffset + 64) >> 7);
 }
 
+void averageCopiesC(uint8_t* dst, ptrdiff_t ds, const uint8_t* a, ptrdiff_t as, const uint8_t* b, ptrdiff_t bs,
+                    int w, int h) {
+    for (int y = 0; y < h; ++y, dst += ds, a += as, b += bs)
+        for (int x = 0; x < w; ++x)
+            dst[x] = static_cast<uint8_t>((a[x] + b[x] + 1) >> 1);
+}
+
 void weightUniC(uint8_t* dst, ptrdiff_t ds, const int16_t* a, int w, int h, int weight, int offset, int log2Wd) {
     const int round = 1 << (log2Wd - 1);
     for (int y = 0; y < h; ++y, dst += ds, a += kInterStride)
@@ -440,7 +447,16 @@ void fillPlainKernels(Kernels& k) {
     k.interpInter[1][kInterpH] = interpInterC<4, kInterpH>;
     k.interpInter[1][kInterpV] = interpInterC<4, kInterpV>;
     k.interpInter[1][kInterpHV] = interpInterC<4, kInterpHV>;
+    k.interpBi[0][kInterpCopy] = interpBiComposite<interpInterC<8, kInterpCopy>, biAverageC>;
+    k.interpBi[0][kInterpH] = interpBiComposite<interpInterC<8, kInterpH>, biAverageC>;
+    k.interpBi[0][kInterpV] = interpBiComposite<interpInterC<8, kInterpV>, biAverageC>;
+    k.interpBi[0][kInterpHV] = interpBiComposite<interpInterC<8, kInterpHV>, biAverageC>;
+    k.interpBi[1][kInterpCopy] = interpBiComposite<interpInterC<4, kInterpCopy>, biAverageC>;
+    k.interpBi[1][kInterpH] = interpBiComposite<interpInterC<4, kInterpH>, biAverageC>;
+    k.interpBi[1][kInterpV] = interpBiComposite<interpInterC<4, kInterpV>, biAverageC>;
+    k.interpBi[1][kInterpHV] = interpBiComposite<interpInterC<4, kInterpHV>, biAverageC>;
     k.biAverage = biAverageC;
+    k.averageCopies = averageCopiesC;
     k.weightUni = weightUniC;
     k.weightBi = weightBiC;
     k.deblockLuma[0] = deblockLumaC<false>;

@@ -201,6 +201,61 @@ void interpInterAvx2(int16_t* dst, const uint8_t* src, ptrdiff_t ss, int w, int 
     }
 }
 
+// 16 pixels of the default bi-prediction from two rows of 16 intermediate
+// samples.
+inline __m128i average16(__m256i va, __m256i vb) {
+    const __m256i ones = _mm256_set1_epi16(1), round = _mm256_set1_epi32(2 * kInterOffset + 64);
+    const __m256i lo =
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(va, vb), ones), round), 7);
+    const __m256i hi =
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(va, vb), ones), round), 7);
+    return packPixels(_mm256_packs_epi32(lo, hi));
+}
+
+// The second list filtered and averaged with the first's plane in one pass:
+// its intermediate samples never leave the registers.
+template <int Taps, int Kind>
+void interpBiAvx2(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy,
+                  const int16_t* other) {
+    const int w16 = w & ~15;
+    if (w16 < w) {
+        alignas(32) int16_t plane[64 * kInterStride];
+        sse().interpInter[Taps == 8 ? 0 : 1][Kind](plane, src + w16, ss, w - w16, h, fx, fy);
+        sse().biAverage(dst + w16, ds, other + w16, plane, w - w16, h);
+    }
+    if (!w16)
+        return;
+    const __m256i offset = _mm256_set1_epi16(kInterOffset);
+    auto put = [&](int x, __m256i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), average16(load256(other + x), v));
+    };
+    if constexpr (Kind == kInterpCopy) {
+        for (int y = 0; y < h; ++y, dst += ds, src += ss, other += kInterStride)
+            for (int x = 0; x < w16; x += 16)
+                put(x, _mm256_sub_epi16(_mm256_slli_epi16(_mm256_cvtepu8_epi16(load128(src + x)), 6), offset));
+    } else if constexpr (Kind == kInterpH) {
+        const Horizontal<Taps> f(fx);
+        for (int y = 0; y < h; ++y, dst += ds, src += ss, other += kInterStride)
+            for (int x = 0; x < w16; x += 16)
+                put(x, _mm256_sub_epi16(f.sums(src + x), offset));
+    } else if constexpr (Kind == kInterpV) {
+        const Vertical<Taps> f(fy);
+        for (int y = 0; y < h; ++y, dst += ds, src += ss, other += kInterStride)
+            for (int x = 0; x < w16; x += 16)
+                put(x, _mm256_sub_epi16(f.sums(src + x, ss), offset));
+    } else {
+        alignas(32) int16_t tmp[(64 + Taps - 1) * kInterStride];
+        horizontalPass<Taps>(tmp, src, ss, w16, h, fx);
+        const VerticalOfIntermediate<Taps> f(fy);
+        for (int y = 0; y < h; ++y, dst += ds, other += kInterStride)
+            for (int x = 0; x < w16; x += 16) {
+                __m256i lo, hi;
+                f.sums(tmp + y * kInterStride + x, lo, hi);
+                put(x, _mm256_packs_epi32(_mm256_srai_epi32(lo, 6), _mm256_srai_epi32(hi, 6)));
+            }
+    }
+}
+
 void biAverageAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h) {
     const int w16 = w & ~15;
     if (w16 < w)
@@ -215,6 +270,16 @@ void biAverageAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* 
                 _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(va, vb), ones), round), 7);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), packPixels(_mm256_packs_epi32(lo, hi)));
         }
+}
+
+void averageCopiesAvx2(uint8_t* dst, ptrdiff_t ds, const uint8_t* a, ptrdiff_t as, const uint8_t* b, ptrdiff_t bs,
+                       int w, int h) {
+    const int w32 = w & ~31;
+    if (w32 < w)
+        sse().averageCopies(dst + w32, ds, a + w32, as, b + w32, bs, w - w32, h);
+    for (int y = 0; y < h && w32; ++y, dst += ds, a += as, b += bs)
+        for (int x = 0; x < w32; x += 32)
+            store256(dst + x, _mm256_avg_epu8(load256(a + x), load256(b + x)));
 }
 
 void weightUniAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, int w, int h, int weight, int offset,
@@ -273,7 +338,16 @@ void fillAvx2InterKernels(Kernels& k) {
     k.interpInter[1][kInterpH] = interpInterAvx2<4, kInterpH>;
     k.interpInter[1][kInterpV] = interpInterAvx2<4, kInterpV>;
     k.interpInter[1][kInterpHV] = interpInterAvx2<4, kInterpHV>;
+    k.interpBi[0][kInterpCopy] = interpBiAvx2<8, kInterpCopy>;
+    k.interpBi[0][kInterpH] = interpBiAvx2<8, kInterpH>;
+    k.interpBi[0][kInterpV] = interpBiAvx2<8, kInterpV>;
+    k.interpBi[0][kInterpHV] = interpBiAvx2<8, kInterpHV>;
+    k.interpBi[1][kInterpCopy] = interpBiAvx2<4, kInterpCopy>;
+    k.interpBi[1][kInterpH] = interpBiAvx2<4, kInterpH>;
+    k.interpBi[1][kInterpV] = interpBiAvx2<4, kInterpV>;
+    k.interpBi[1][kInterpHV] = interpBiAvx2<4, kInterpHV>;
     k.biAverage = biAverageAvx2;
+    k.averageCopies = averageCopiesAvx2;
     k.weightUni = weightUniAvx2;
     k.weightBi = weightBiAvx2;
 }

@@ -211,6 +211,13 @@ void interpInterSse(int16_t* dst, const uint8_t* src, ptrdiff_t ss, int w, int h
     }
 }
 
+void averageCopiesSse(uint8_t* dst, ptrdiff_t ds, const uint8_t* a, ptrdiff_t as, const uint8_t* b, ptrdiff_t bs,
+                      int w, int h) {
+    for (int y = 0; y < h; ++y, dst += ds, a += as, b += bs)
+        for (int x = 0; x < w; x += 16)
+            storeBytes16(dst + x, _mm_avg_epu8(loadBytes(a + x), loadBytes(b + x)), w - x);
+}
+
 void biAverageSse(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h) {
     const __m128i ones = _mm_set1_epi16(1), round = _mm_set1_epi32(2 * kInterOffset + 64);
     for (int y = 0; y < h; ++y, dst += ds, a += kInterStride, b += kInterStride)
@@ -465,7 +472,16 @@ void fillSse41InterKernels(Kernels& k) {
     k.interpInter[1][kInterpH] = interpInterSse<4, kInterpH>;
     k.interpInter[1][kInterpV] = interpInterSse<4, kInterpV>;
     k.interpInter[1][kInterpHV] = interpInterSse<4, kInterpHV>;
+    k.interpBi[0][kInterpCopy] = interpBiComposite<interpInterSse<8, kInterpCopy>, biAverageSse>;
+    k.interpBi[0][kInterpH] = interpBiComposite<interpInterSse<8, kInterpH>, biAverageSse>;
+    k.interpBi[0][kInterpV] = interpBiComposite<interpInterSse<8, kInterpV>, biAverageSse>;
+    k.interpBi[0][kInterpHV] = interpBiComposite<interpInterSse<8, kInterpHV>, biAverageSse>;
+    k.interpBi[1][kInterpCopy] = interpBiComposite<interpInterSse<4, kInterpCopy>, biAverageSse>;
+    k.interpBi[1][kInterpH] = interpBiComposite<interpInterSse<4, kInterpH>, biAverageSse>;
+    k.interpBi[1][kInterpV] = interpBiComposite<interpInterSse<4, kInterpV>, biAverageSse>;
+    k.interpBi[1][kInterpHV] = interpBiComposite<interpInterSse<4, kInterpHV>, biAverageSse>;
     k.biAverage = biAverageSse;
+    k.averageCopies = averageCopiesSse;
     k.weightUni = weightUniSse;
     k.weightBi = weightBiSse;
     k.saoBand = saoBandSse;

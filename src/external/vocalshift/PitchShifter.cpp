@@ -80,6 +80,11 @@ PitchShifter::PitchShifter(int rate, int channels, std::unique_ptr<ShiftEngine> 
     }
 }
 
+PitchShifter::PitchShifter(int rate, int channels, EngineMaker makeEngine, const ShiftControls& controls)
+    : PitchShifter(rate, channels, std::unique_ptr<ShiftEngine>(), controls) {
+    makeEngine_ = std::move(makeEngine);
+}
+
 void PitchShifter::start() {
     semitones_ = controls_.semitones.load(std::memory_order_relaxed);
     engine_->reset(pitchScaleOf(semitones_));
@@ -130,7 +135,14 @@ void PitchShifter::process(const int16_t* in, int16_t* out, int frames) {
         return;
     const bool on = controls_.on.load(std::memory_order_relaxed);
     if (!running_) {
-        if (!on) {
+        if (on && !engine_ && makeEngine_) {
+            try {
+                engine_ = makeEngine_();
+            } catch (...) {
+                engine_.reset();
+            }
+        }
+        if (!on || !engine_) {
             std::memcpy(out, in, static_cast<size_t>(frames) * static_cast<size_t>(channels_) * sizeof(int16_t));
             return;
         }

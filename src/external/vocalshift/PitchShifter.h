@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
 
     // `channels` 1 or 2. The controls are borrowed and outlive the shifter.
     PitchShifter(int rate, int channels, std::unique_ptr<ShiftEngine> engine, const ShiftControls& controls);
+    // The same with the engine made when the shift first starts, so that a
+    // chain that is never switched on (most songs) never pays for making
+    // it; while it cannot be made, every block is copied.
+    using EngineMaker = std::function<std::unique_ptr<ShiftEngine>()>;
+    PitchShifter(int rate, int channels, EngineMaker makeEngine, const ShiftControls& controls);
 
     // `frames` interleaved frames of `in` to `out` (the two do not overlap).
     void process(const int16_t* in, int16_t* out, int frames);
@@ -92,6 +98,7 @@ private:
     const int rate_;
     const int channels_;
     std::unique_ptr<ShiftEngine> engine_;
+    EngineMaker makeEngine_;  // empty once the engine is made
     const ShiftControls& controls_;
 
     bool running_ = false;

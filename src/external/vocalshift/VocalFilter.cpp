@@ -142,9 +142,12 @@ HRESULT CVocalshift::inputConnected() {
         return mg::VFW_E_TYPE_NOT_ACCEPTED;
     std::lock_guard<std::mutex> g(streamLock_);
     try {
-        const int rate = static_cast<int>(wf->samplesPerSec);
-        shifter_ = std::make_unique<PitchShifter>(
-            rate, wf->channels, makeRubberBandEngine(rate, wf->channels, PitchShifter::kMaxChunk), controls_);
+        const int rate = static_cast<int>(wf->samplesPerSec), channels = wf->channels;
+        shifter_ = std::make_unique<PitchShifter>(rate, channels, PitchShifter::EngineMaker([rate, channels] {
+                                                      return makeRubberBandEngine(rate, channels,
+                                                                                  PitchShifter::kMaxChunk);
+                                                  }),
+                                                  controls_);
         // A second of output before any buffer needs more.
         out_.assign(static_cast<size_t>(wf->samplesPerSec) * wf->blockAlign, 0);
     } catch (...) {

@@ -5,6 +5,9 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <zlib.h>
 
@@ -95,14 +98,89 @@ QImage tinted(const QImage& texture, const ParticleColour& c) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem(const QRect& screenRect, QGraphicsItem* parent)
-    : QGraphicsPixmapItem(parent), screenRect_(screenRect) {
-    // The system shows nothing itself; its particles are its children.
-    setFlag(QGraphicsItem::ItemHasNoContents);
+QTransform ParticleSprite::localTransform() const {
+    // As a graphics item composes rotation and scale (about the origin) and
+    // then its position.
+    QTransform t;
+    t.rotate(rotation);
+    t.scale(scale, scale);
+    return t * QTransform::fromTranslate(pos.x(), pos.y());
 }
 
-// The particles' items go before the base class deletes the other children.
+ParticleSystem::ParticleSystem(const QRect& screenRect, QGraphicsItem* parent)
+    : QGraphicsPixmapItem(parent), screenRect_(screenRect) {}
+
 ParticleSystem::~ParticleSystem() = default;
+
+QRectF ParticleSystem::boundingRect() const { return spriteBounds_; }
+
+QPainterPath ParticleSystem::shape() const {
+    QPainterPath path;
+    path.addRect(spriteBounds_);
+    return path;
+}
+
+bool ParticleSystem::contains(const QPointF& point) const { return spriteBounds_.contains(point); }
+
+void ParticleSystem::spritesMoved() {
+    QRectF bounds;
+    // Every slot with a sprite counts: after a restart the old particles'
+    // sprites stay where they were until their slots are used again.
+    for (int i = 0; i < allocated_; ++i) {
+        const Particle& p = particles_[i];
+        if (p.drawn && !p.sprite.pixmap.isNull())
+            bounds |= p.sprite.localTransform().mapRect(QRectF(QPointF(0, 0), p.sprite.pixmap.size()));
+    }
+    if (bounds != spriteBounds_) {
+        prepareGeometryChange();
+        spriteBounds_ = bounds;
+    }
+    QGraphicsItem::update();
+}
+
+void ParticleSystem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget) {
+    drawOrder_.clear();
+    for (int i = 0; i < allocated_; ++i)
+        if (particles_[i].drawn && !particles_[i].sprite.pixmap.isNull())
+            drawOrder_.push_back(&particles_[i]);
+    std::sort(drawOrder_.begin(), drawOrder_.end(),
+              [](const Particle* a, const Particle* b) { return a->serial < b->serial; });
+    // What the scene would give a child item: its scene transform (this one's
+    // moved to the child's position, then its rotation and scale) followed by
+    // the view's transform, and this one's opacity times its own.
+    const QGraphicsView* view = widget ? qobject_cast<const QGraphicsView*>(widget->parentWidget()) : nullptr;
+    const bool viewed = view && scene() && view->scene() == scene();
+    const bool viewTransformed = viewed && view->isTransformed();
+    const QTransform viewTransform = viewTransformed ? view->viewportTransform() : QTransform();
+    const QTransform sceneTransform = this->sceneTransform();
+    const QTransform world = painter->worldTransform();
+    const qreal opacity = painter->opacity();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const Particle* p : drawOrder_) {
+        const ParticleSprite& s = p->sprite;
+        const qreal effective = opacity * s.opacity;
+        if (effective < qreal(0.001))
+            continue;  // the scene leaves such an item out
+        QTransform t;
+        if (viewed) {
+            QTransform scene = sceneTransform;
+            scene.translate(s.pos.x(), s.pos.y());
+            QTransform local;
+            local.rotate(s.rotation);
+            local.scale(s.scale, s.scale);
+            t = local * scene;
+            if (viewTransformed)
+                t *= viewTransform;
+        } else {
+            t = s.localTransform() * world;  // drawn outside a view
+        }
+        painter->setWorldTransform(t);
+        painter->setOpacity(effective);
+        painter->drawPixmap(QPointF(0, 0), s.pixmap);
+    }
+    painter->setWorldTransform(world);
+    painter->setOpacity(opacity);
+}
 
 ParticleSystem* ParticleSystem::createFromFile(const QRect& screenRect, const ArmatureLoadContext* context,
                                                const std::string& name, QGraphicsItem* parent) {
@@ -275,8 +353,8 @@ void ParticleSystem::setTexture(const QPixmap& texture) {
     textureImage_ = texture.toImage().convertToFormat(QImage::Format_ARGB32);
     if (!texture.isNull())
         for (int i = 0; i < allocated_; ++i)
-            if (particles_[i].item)
-                particles_[i].item->setPixmap(texture);
+            if (particles_[i].drawn)
+                particles_[i].sprite.pixmap = texture;
     adjustBlendForTexture();
 }
 
@@ -384,11 +462,12 @@ void ParticleSystem::initParticle(Particle& p) {
             p.rotation = -std::atan2(float(p.direction.y()), float(p.direction.x())) * kDegreesPerRadian;
     }
 
-    p.item.reset();
-    p.item = std::make_unique<QGraphicsPixmapItem>(this);
+    p.sprite = ParticleSprite();
+    p.drawn = true;
+    p.serial = nextSerial_++;
     if (texture_ && !texture_->isNull()) {
         const bool white = std::all_of(start.begin(), start.end(), [](float c) { return c == 1.f; });
-        p.item->setPixmap(white ? *texture_ : QPixmap::fromImage(tinted(textureImage_, start)));
+        p.sprite.pixmap = white ? *texture_ : QPixmap::fromImage(tinted(textureImage_, start));
     }
 }
 
@@ -423,13 +502,22 @@ void ParticleSystem::update(float dt) {
             ++particleIndex_;
             continue;
         }
-        p.item.reset();
-        if (particleIndex_ != count_ - 1)
-            p = std::move(particles_[count_ - 1]);
+        p.sprite = ParticleSprite();
+        p.drawn = false;
+        if (particleIndex_ != count_ - 1) {
+            // The last particle takes the slot, sprite and all.
+            Particle& last = particles_[count_ - 1];
+            p = std::move(last);
+            last.sprite = ParticleSprite();
+            last.drawn = false;
+        }
         --count_;
-        if (count_ == 0 && autoRemove_)
+        if (count_ == 0 && autoRemove_) {
+            spritesMoved();
             return;
+        }
     }
+    spritesMoved();
 
     transformDirty_ = false;
     if (isVisible())
@@ -461,12 +549,12 @@ void ParticleSystem::moveByRadius(Particle& p, float dt) {
 }
 
 void ParticleSystem::drawParticle(Particle& p, const QPointF& position) {
-    if (!p.item)
+    if (!p.drawn)
         return;
-    p.item->setOpacity(p.colour[3]);
-    p.item->setScale(p.size / kSizeOfTexture);
-    p.item->setRotation(p.rotation);
-    p.item->setPos(position);
+    p.sprite.opacity = qBound(qreal(0), qreal(p.colour[3]), qreal(1));
+    p.sprite.scale = p.size / kSizeOfTexture;
+    p.sprite.rotation = p.rotation;
+    p.sprite.pos = position;
 }
 
 void ParticleSystem::stop() {
@@ -479,4 +567,5 @@ void ParticleSystem::restart() {
     active_ = true;
     elapsed_ = 0.f;
     count_ = 0;
+    spritesMoved();
 }

@@ -3,8 +3,11 @@
 // stepped by its bone on every tick it is shown. Each step emits particles at
 // the emission rate, moves every live one by gravity (with radial and
 // tangential acceleration) or round the origin (radius mode), fades, resizes
-// and spins it, and places its pixmap item, a child of the system carrying a
-// copy of the texture tinted by the particle's start colour.
+// and spins it, and places its sprite: a copy of the texture tinted by the
+// particle's start colour. The system draws all its sprites itself, as one
+// item, each as a pixmap item child of it would be drawn (in the order the
+// particles were made, with the same transforms and opacities), so that the
+// scene keeps one item up to date instead of one per particle.
 //
 // Random terms come from the standard rand(), which the program never seeds,
 // so the same gift moves the same way on every run.
@@ -17,6 +20,7 @@
 
 #include <QByteArray>
 #include <QGraphicsPixmapItem>
+#include <QTransform>
 #include <QImage>
 #include <QPixmap>
 #include <QPointF>
@@ -24,8 +28,22 @@
 #include <QVariantMap>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+// Where and how a particle is drawn: what a pixmap item child of the system
+// would hold (opacity, scale, rotation, position in the system's coordinates).
+struct ParticleSprite {
+    QPixmap pixmap;
+    qreal opacity = 1;
+    qreal scale = 1;
+    qreal rotation = 0;  // degrees
+    QPointF pos;
+    // The local transform a pixmap item with these values has.
+    QTransform localTransform() const;
+};
 
 // Red, green, blue, alpha, each 0..1 (or a change of them per second).
 using ParticleColour = std::array<float, 4>;
@@ -52,8 +70,11 @@ struct Particle {
     float angleRate = 0.f;
     float radius = 0.f;
     float radiusRate = 0.f;
-    // A child of the system item, or null.
-    std::unique_ptr<QGraphicsPixmapItem> item;
+    // The particle's picture; shown while `drawn`.
+    ParticleSprite sprite;
+    bool drawn = false;
+    // The order in which particles were made: they are drawn in it.
+    uint64_t serial = 0;
 };
 
 // A blend function pair (source, destination) in the numbers of OpenGL. It
@@ -97,8 +118,14 @@ public:
 
     // One step of `dt` seconds: emission, motion, colour, size, spin.
     virtual void update(float dt);
+    // The union of the sprites' rectangles, and the sprites drawn as pixmap
+    // items under this one would be.
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    bool contains(const QPointF& point) const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void updateWithoutTime() { update(0.f); }
-    // Places a particle's item at `position` with its opacity, scale and
+    // Places a particle's sprite at `position` with its opacity, scale and
     // rotation.
     virtual void drawParticle(Particle& p, const QPointF& position);
     // Called after a step while the system is visible; does nothing.
@@ -192,6 +219,8 @@ private:
     bool loadTexture(const QVariantMap& map, const std::string& folder);
     void moveByGravity(Particle& p, float dt);
     void moveByRadius(Particle& p, float dt);
+    // The sprites' bounds changed (or may have): the scene learns it once.
+    void spritesMoved();
 
     bool autoRemove_ = false;
     std::string plistFile_;
@@ -233,4 +262,7 @@ private:
     int yFlip_ = 0;
     QPointF sourcePosition_;
     QRect screenRect_;
+    QRectF spriteBounds_;
+    uint64_t nextSerial_ = 0;
+    std::vector<const Particle*> drawOrder_;  // reused by paint
 };

@@ -4,9 +4,11 @@
 #include "GiftMaker.h"
 
 #include <QBuffer>
+#include <QGraphicsView>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +57,13 @@ std::vector<PListKey> startColour(const char* red, const char* green, const char
             {"startColorGreen", "real", green},
             {"startColorBlue", "real", blue},
             {"startColorAlpha", "real", alpha}};
+}
+
+int spritesShown(const ParticleSystem& s) {
+    int shown = 0;
+    for (int i = 0; i < s.allocatedCount(); ++i)
+        shown += s.particle(i).drawn ? 1 : 0;
+    return shown;
 }
 
 class Particles : public ::testing::Test {
@@ -257,7 +266,8 @@ TEST_F(Particles, EmissionStopsAfterTheDurationAndTheParticlesRunOut) {
     for (int step = 0; step < 16; ++step)
         s->update(kStep);
     EXPECT_EQ(s->particleCount(), 0);
-    EXPECT_TRUE(s->childItems().isEmpty());  // every item went with its particle
+    EXPECT_EQ(spritesShown(*s), 0);  // every sprite went with its particle
+    EXPECT_TRUE(s->boundingRect().isEmpty());
 }
 
 TEST_F(Particles, TheCapacitySetterNeverLetsEmissionPassTheArray) {
@@ -276,7 +286,7 @@ TEST_F(Particles, ALifespanOfZeroDiesUndrawnAndZeroCapacityNeverEmits) {
     EXPECT_TRUE(std::isinf(s->emissionRate()));
     s->update(kStep);
     EXPECT_EQ(s->particleCount(), 0);
-    EXPECT_TRUE(s->childItems().isEmpty());
+    EXPECT_EQ(spritesShown(*s), 0);
 
     auto empty =
         setUp({{"maxParticles", "integer", "0"}, {"duration", "real", "-1"}, {"particleLifespan", "real", "1"}});
@@ -304,8 +314,8 @@ TEST_F(Particles, AlphaFadesOverTheLifeAndAnEndSizeOfMinusOneKeepsTheSize) {
     int lived = 1;
     for (;;) {
         EXPECT_EQ(s->particle(0).size, 50.f);
-        EXPECT_DOUBLE_EQ(s->particle(0).item->scale(), 0.5);
-        EXPECT_NEAR(s->particle(0).item->opacity(), alpha, 1e-6);
+        EXPECT_DOUBLE_EQ(s->particle(0).sprite.scale, 0.5);
+        EXPECT_NEAR(s->particle(0).sprite.opacity, alpha, 1e-6);
         s->update(kStep);
         if (s->particleCount() == 0)
             break;
@@ -315,6 +325,83 @@ TEST_F(Particles, AlphaFadesOverTheLifeAndAnEndSizeOfMinusOneKeepsTheSize) {
     }
     EXPECT_EQ(lived, 30);
     EXPECT_LT(alpha, kStep);
+}
+
+// The system draws its sprites as pixmap items under it would be drawn: a
+// frame of a turned, scaled, half-transparent system full of spinning,
+// fading, tinted particles (some dead, some left over from before a restart)
+// equals the frame of the same pictures as child items, made in the same
+// order, pixel for pixel.
+TEST_F(Particles, TheSystemDrawsItsSpritesAsChildPixmapItemsWould) {
+    auto s = setUp({{"maxParticles", "integer", "60"},
+                    {"duration", "real", "-1"},
+                    {"angleVariance", "real", "180"},
+                    {"speed", "real", "80"},
+                    {"speedVariance", "real", "40"},
+                    {"startParticleSize", "real", "120"},
+                    {"startParticleSizeVariance", "real", "60"},
+                    {"finishParticleSize", "real", "20"},
+                    {"rotationEnd", "real", "270"},
+                    {"startColorRed", "real", "0.8"},
+                    {"startColorGreen", "real", "0.5"},
+                    {"startColorBlue", "real", "0.2"},
+                    {"startColorAlpha", "real", "1"},
+                    {"startColorVarianceRed", "real", "0.2"},
+                    {"finishColorAlpha", "real", "0.1"},
+                    {"particleLifespan", "real", "1.5"},
+                    {"particleLifespanVariance", "real", "0.5"},
+                    {"textureImageData", "string",
+                     embeddedTexture(pngBytes(QColor(255, 255, 255, 200), QSize(9, 7)), true)}});
+    ASSERT_NE(s, nullptr);
+    auto frame = [](QGraphicsItem* item) {
+        QGraphicsScene scene(-200, -200, 400, 400);
+        scene.addItem(item);
+        QGraphicsView view(&scene);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setGeometry(0, 0, 400, 400);
+        view.scale(1.25, 0.9);
+        const QImage image = view.grab().toImage();
+        scene.removeItem(item);
+        return image;
+    };
+    for (int step = 0; step < 40; ++step)
+        s->update(kStep);
+    s->restart();  // the old sprites stay until their slots are used again
+    for (int step = 0; step < 12; ++step)
+        s->update(kStep);
+    ASSERT_GT(s->particleCount(), 5);
+    s->setPos(15, -10);
+    s->setSystemRotation(20);
+    s->setSystemScale(1.3);
+    s->setOpacity(0.7);
+
+    QGraphicsPixmapItem children;
+    children.setPos(s->pos());
+    children.setRotation(s->rotation());
+    children.setScale(s->scale());
+    children.setTransform(s->transform());
+    children.setOpacity(s->opacity());
+    std::vector<const Particle*> made;
+    for (int i = 0; i < s->allocatedCount(); ++i)
+        if (s->particle(i).drawn)
+            made.push_back(&s->particle(i));
+    std::sort(made.begin(), made.end(),
+              [](const Particle* a, const Particle* b) { return a->serial < b->serial; });
+    for (const Particle* p : made) {
+        auto* child = new QGraphicsPixmapItem(p->sprite.pixmap, &children);
+        child->setOpacity(p->sprite.opacity);
+        child->setScale(p->sprite.scale);
+        child->setRotation(p->sprite.rotation);
+        child->setPos(p->sprite.pos);
+    }
+    ASSERT_GT(made.size(), size_t(s->particleCount()));  // leftovers of the restart among them
+    const QImage ours = frame(s.get());
+    const QImage theirs = frame(&children);
+    ASSERT_FALSE(ours.isNull());
+    EXPECT_EQ(ours, theirs);
+    EXPECT_NE(ours, QImage(ours.size(), ours.format()));  // something was drawn
 }
 
 TEST_F(Particles, GravityModeAt90DegreesMovesUpOnScreen) {
@@ -336,7 +423,7 @@ TEST_F(Particles, GravityModeAt90DegreesMovesUpOnScreen) {
         EXPECT_NEAR(now.y() - last.y(), -3.3, 1e-4);
         last = now;
     }
-    EXPECT_EQ(s->particle(0).item->pos(), last);
+    EXPECT_EQ(s->particle(0).sprite.pos, last);
 }
 
 TEST_F(Particles, RotationFollowsTheDirection) {
@@ -349,7 +436,7 @@ TEST_F(Particles, RotationFollowsTheDirection) {
     s->update(0.6f);
     ASSERT_EQ(s->particleCount(), 1);
     EXPECT_NEAR(s->particle(0).rotation, -45, 1e-3);
-    EXPECT_NEAR(s->particle(0).item->rotation(), -45, 1e-3);
+    EXPECT_NEAR(s->particle(0).sprite.rotation, -45, 1e-3);
 }
 
 TEST_F(Particles, RadiusModeCirclesTheOriginAndTheFlipReversesIt) {
@@ -380,13 +467,13 @@ TEST_F(Particles, AStartColourTintsTheTextureAndOpaqueWhiteSharesIt) {
     auto tinted = setUp(keys + startColour("0.5", "1", "0", "1"));
     tinted->update(0.6f);
     ASSERT_EQ(tinted->particleCount(), 1);
-    const QImage image = tinted->particle(0).item->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = tinted->particle(0).sprite.pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(image.pixel(1, 1), qRgba(127, 255, 0, 255));
 
     auto white = setUp(keys + startColour("1", "1", "1", "1"));
     white->update(0.6f);
     ASSERT_EQ(white->particleCount(), 1);
-    EXPECT_EQ(white->particle(0).item->pixmap().cacheKey(), white->texture()->cacheKey());
+    EXPECT_EQ(white->particle(0).sprite.pixmap.cacheKey(), white->texture()->cacheKey());
 }
 
 TEST_F(Particles, TheSameListGivesTheSameParticles) {

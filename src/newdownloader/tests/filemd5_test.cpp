@@ -30,6 +30,20 @@ TEST(FileMD5, DigestsOfFiles) {
     }
 }
 
+TEST(FileMD5, APieceByPieceDigestIsTheFilesDigest) {
+    dltest::TempFolder dir;
+    const std::string bytes = dltest::pattern(70000, 7) + "tail";
+    const std::string path = dir / "f";
+    dltest::writeFile(path, bytes);
+    for (size_t piece : {size_t(1), size_t(63), size_t(64), size_t(65536), bytes.size()}) {
+        FileDigest d;
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            d.feed(bytes.data() + at, std::min(piece, bytes.size() - at));
+        EXPECT_EQ(d.hex(), getFileMD5(path)) << "pieces of " << piece;
+    }
+    EXPECT_EQ(FileDigest().hex(), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
 TEST(FileMD5, UnreadablePathsGiveNoDigest) {
     dltest::TempFolder dir;
     EXPECT_EQ(getFileMD5(dir / "missing"), "");

@@ -2,10 +2,16 @@
 // the volume conversion.
 #include "Config.h"
 #include "GraphMgr.h"
+#include "platform/Path.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace player {
 namespace {
@@ -112,6 +118,42 @@ TEST(PlayerCfg, TheShippedConfigurationNamesEveryElement) {
         EXPECT_TRUE(cfg.Read(mediaOfPath((std::string("x") + ext).c_str()), &entries)) << ext;
         EXPECT_FALSE(entries.empty()) << ext;
     }
+    ::unsetenv("LUMENO_CODEC");
+}
+
+// The file is parsed once for every player of the process, and read again
+// when it changes: a second player sees the new filters, and a file that
+// went is reported again.
+TEST(PlayerCfg, APlayerMadeAfterTheFileChangedReadsItAgain) {
+    const std::string folder = ::testing::TempDir() + "player_cfg_" + std::to_string(::getpid());
+    ASSERT_TRUE(plat::makeFolder(folder));
+    ::setenv("LUMENO_CODEC", folder.c_str(), 1);
+    const std::string path = folder + "/PlayerCfg.xml";
+    auto write = [&](const char* name) {
+        std::ofstream(path, std::ios::trunc)
+            << "<Config><Mp3><F><Clsid>{B4B3B4B4-0000-0000-0000-000000000001}</Clsid><Name>" << name
+            << "</Name></F></Mp3></Config>";
+    };
+    auto firstName = [&](CConfigMgr& cfg) {
+        std::vector<FilterEntry> entries;
+        return cfg.Read(mediaOfPath("a.mp3"), &entries) && !entries.empty() ? entries[0].name : std::string("-");
+    };
+    write("First");
+    CConfigMgr a, b;
+    ASSERT_TRUE(a.Init());
+    ASSERT_TRUE(b.Init());
+    EXPECT_EQ(firstName(a), "First");
+    EXPECT_EQ(firstName(b), "First");
+    write("Second, longer");  // another size, whatever the clock's grain
+    CConfigMgr c;
+    ASSERT_TRUE(c.Init());
+    EXPECT_EQ(firstName(c), "Second, longer");
+    EXPECT_EQ(firstName(a), "First");  // a player keeps what it was made with
+    ::unlink(path.c_str());
+    CConfigMgr gone;
+    EXPECT_FALSE(gone.Init());
+    EXPECT_EQ(firstName(gone), "-");
+    ::rmdir(folder.c_str());
     ::unsetenv("LUMENO_CODEC");
 }
 

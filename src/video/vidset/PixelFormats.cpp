@@ -24,15 +24,9 @@ void convertPacked422(const uint8_t* src, uint8_t* dst, int w, int h) {
 // V, as I420; else V then U, as YV12).
 template <bool kUFirst>
 void convertPlanar420(const uint8_t* src, uint8_t* dst, int w, int h) {
-    const int cw = (w + 1) / 2;
-    const int ch = (h + 1) / 2;
-    const uint8_t* first = src + size_t(w) * h;
-    const uint8_t* second = first + size_t(cw) * ch;
-    const uint8_t* uPlane = kUFirst ? first : second;
-    const uint8_t* vPlane = kUFirst ? second : first;
+    const ChromaPlanes<kUFirst> c(src, w, h);
     for (int r = 0; r < h; ++r)
-        convertPlanar420Row<kUFirst>(src + size_t(r) * w, uPlane + size_t(r / 2) * cw, vPlane + size_t(r / 2) * cw,
-                                     outRow(dst, w, h, r), 0, w);
+        convertPlanar420Row<kUFirst>(src + size_t(r) * w, c.uRow(r), c.vRow(r), outRow(dst, w, h, r), 0, w);
 }
 
 void convertRgb24(const uint8_t* src, uint8_t* dst, int w, int h) {
@@ -106,19 +100,40 @@ constexpr ConverterTable kPlainConverters = {
     nullptr,                       // MJPG: not decoded
 };
 
-// The YUV formats take the AVX2 converters where the processor has them.
-ConverterTable chooseConverters() {
+bool available(ConverterSet set) {
+    switch (set) {
+        case ConverterSet::Plain: return true;
+        case ConverterSet::Avx2: return __builtin_cpu_supports("avx2");
+        case ConverterSet::Avx512: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512bw");
+    }
+    return false;
+}
+
+// The YUV formats take the wide converters of the set (AVX2; AVX-512 for
+// the planar ones, over AVX2 for the rest).
+ConverterTable convertersOf(ConverterSet set) {
     ConverterTable t = kPlainConverters;
-    if (__builtin_cpu_supports("avx2")) {
-        t[kFormatYV12] = convertPlanar420Avx2<false>;
-        t[kFormatYUY2] = convertPacked422Avx2<0, 1, 2, 3>;
-        t[kFormatUYVY] = convertPacked422Avx2<1, 0, 3, 2>;
-        t[kFormatI420] = convertPlanar420Avx2<true>;
+    if (set == ConverterSet::Plain)
+        return t;
+    t[kFormatYV12] = convertPlanar420Avx2<false>;
+    t[kFormatYUY2] = convertPacked422Avx2<0, 1, 2, 3>;
+    t[kFormatUYVY] = convertPacked422Avx2<1, 0, 3, 2>;
+    t[kFormatI420] = convertPlanar420Avx2<true>;
+    if (set == ConverterSet::Avx512) {
+        t[kFormatYV12] = convertPlanar420Avx512<false>;
+        t[kFormatI420] = convertPlanar420Avx512<true>;
     }
     return t;
 }
 
-const ConverterTable kConverters = chooseConverters();
+ConverterSet widestSet() {
+    for (ConverterSet set : {ConverterSet::Avx512, ConverterSet::Avx2})
+        if (available(set))
+            return set;
+    return ConverterSet::Plain;
+}
+
+const ConverterTable kConverters = convertersOf(widestSet());
 
 inline bool known(FormatCode code) { return code >= 0 && code < kFormatCount; }
 
@@ -193,6 +208,20 @@ bool convertPicture(FormatCode code, const uint8_t* src, uint8_t* dst, int w, in
     if (!known(code) || !kConverters[code])
         return false;
     kConverters[code](src, dst, w, h);
+    return true;
+}
+
+bool converterSetAvailable(ConverterSet set) { return available(set); }
+
+bool convertPictureWith(ConverterSet set, FormatCode code, const uint8_t* src, uint8_t* dst, int w, int h) {
+    static const std::array<ConverterTable, 3> tables = {
+        convertersOf(ConverterSet::Plain), convertersOf(ConverterSet::Avx2), convertersOf(ConverterSet::Avx512)};
+    if (!known(code) || !available(set))
+        return false;
+    const Converter c = tables[size_t(set)][code];
+    if (!c)
+        return false;
+    c(src, dst, w, h);
     return true;
 }
 

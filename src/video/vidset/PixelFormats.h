@@ -67,4 +67,11 @@ bool convertPicturePlain(FormatCode code, const uint8_t* src, uint8_t* dst, int 
 // go where a whole sample's would; the rest of `dst` stays as it was.
 void convertRgb24Part(const uint8_t* src, size_t bytes, uint8_t* dst, int w, int h);
 
+// The converter sets; convertPicture takes the widest the processor has.
+enum class ConverterSet { Plain, Avx2, Avx512 };
+bool converterSetAvailable(ConverterSet set);
+// The same with one set (false, writing nothing, where the processor lacks
+// it or the format is not converted).
+bool convertPictureWith(ConverterSet set, FormatCode code, const uint8_t* src, uint8_t* dst, int w, int h);
+
 }  // namespace vidset

@@ -1,10 +1,23 @@
-// The YUV converters for processors with AVX2, 16 pixels a step. They compute
-// the same 16.16 sums as the table converters, with exact 32-bit products
-// instead of table look-ups, and saturate by packing: every result equals the
-// table converters' (tests compare them over random pictures).
+// The YUV converters for processors with AVX2. They compute the same 16.16
+// sums as the table converters, exactly, and saturate by packing: every result
+// equals the table converters' (tests compare them over random pictures and
+// every chroma pair).
+//
+// The planar converter takes 32 pixels a step in 16-bit lanes. Each factor of
+// 65536 is split into a whole part and a part below 32768 (76309 = 65536 +
+// 10773, 132201 = 2 x 65536 + 1129, 104597 = 2 x 65536 - 26475, -53279 =
+// -65536 + 12257), so that a channel is
+//   Y + whole chroma part + floor((10773 Y + small chroma product) / 65536)
+// with Y = y - 16 (and U = u - 128, V = v - 128). The floor of a sum of two
+// products is the sum of their high halves (mulhi) plus the carry of their
+// low halves (mullo). Even and odd pixels are taken apart (their lumas are the
+// low and high bytes of each word), so that both meet their chroma pair in the
+// same lane without a shuffle.
 #include "PixelFormatsKernels.h"
 
 #include <immintrin.h>
+
+#include <algorithm>
 
 namespace vidset {
 
@@ -57,27 +70,148 @@ __attribute__((target("avx2"))) inline void pixels16(__m128i y16, __m128i u8, __
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 40), _mm256_extracti128_si256(last, 1));
 }
 
+// A 32-bit product or sum held as its high (floor of / 65536) and low
+// (mod 65536) 16-bit halves.
+struct Halves {
+    __m256i hi, lo;
+};
+
+__attribute__((target("avx2"))) inline Halves product(__m256i a, int16_t factor) {
+    const __m256i f = _mm256_set1_epi16(factor);
+    return {_mm256_mulhi_epi16(a, f), _mm256_mullo_epi16(a, f)};
+}
+
+// -1 in each word where the low halves' sum `sum` = a + b did not carry (sum
+// >= a, unsigned), else 0.
+__attribute__((target("avx2"))) inline __m256i noCarry(__m256i a, __m256i sum) {
+    return _mm256_cmpeq_epi16(_mm256_max_epu16(sum, a), sum);
+}
+
+__attribute__((target("avx2"))) inline Halves sum(Halves a, Halves b) {
+    const __m256i lo = _mm256_add_epi16(a.lo, b.lo);
+    // hi + 1 + (-1 without carry): the carry added.
+    const __m256i hi =
+        _mm256_add_epi16(_mm256_add_epi16(a.hi, b.hi), _mm256_add_epi16(noCarry(a.lo, lo), _mm256_set1_epi16(1)));
+    return {hi, lo};
+}
+
+// One chroma pair's share of a channel, for both pixels of the pair: the whole
+// part plus the high half plus one (the carry's offset), and the low half.
+struct ChromaTerm {
+    __m256i whole, lo;
+};
+
+// The luma share of a channel: Y plus the high half of 10773 Y, and the low half.
+struct LumaTerm {
+    __m256i whole, lo;
+};
+
+__attribute__((target("avx2"))) inline LumaTerm lumaTerm(__m256i y) {
+    const Halves p = product(y, kLumaGain - 65536);
+    return {_mm256_add_epi16(y, p.hi), p.lo};
+}
+
+// The channel's value of 16 pixels (words, before saturation).
+__attribute__((target("avx2"))) inline __m256i channelOf(const LumaTerm& l, const ChromaTerm& c) {
+    const __m256i lo = _mm256_add_epi16(l.lo, c.lo);
+    return _mm256_add_epi16(_mm256_add_epi16(l.whole, c.whole), noCarry(l.lo, lo));
+}
+
+// 48 bytes of three registers, each lane holding 16 bytes of its own 16
+// pixels (a: blue even, green even; b: red even, blue odd; c: green odd, red
+// odd; even and odd by the pixel's place in its pair), as blue, green, red per
+// pixel: lane k of the three results holds bytes 0-15, 16-31 and 32-47 of the
+// lane's pixels.
+__attribute__((target("avx2"), always_inline)) inline void interleave(__m256i a, __m256i b, __m256i c,
+                                                                      __m256i out[3]) {
+    // xk: which byte of x (a, b or c) each byte of result k takes, -1 none.
+    // Pixel p of the lane, pair j = p / 2, takes (blue, green, red) from
+    // a[j], a[8 + j], b[j] when even and b[8 + j], c[j], c[8 + j] when odd.
+    const __m256i a0 = _mm256_setr_epi8(0, 8, -1, -1, -1, -1, 1, 9, -1, -1, -1, -1, 2, 10, -1, -1, 0, 8, -1, -1,
+                                        -1, -1, 1, 9, -1, -1, -1, -1, 2, 10, -1, -1);
+    const __m256i b0 = _mm256_setr_epi8(-1, -1, 0, 8, -1, -1, -1, -1, 1, 9, -1, -1, -1, -1, 2, 10, -1, -1, 0, 8,
+                                        -1, -1, -1, -1, 1, 9, -1, -1, -1, -1, 2, 10);
+    const __m256i c0 = _mm256_setr_epi8(-1, -1, -1, -1, 0, 8, -1, -1, -1, -1, 1, 9, -1, -1, -1, -1, -1, -1, -1, -1,
+                                        0, 8, -1, -1, -1, -1, 1, 9, -1, -1, -1, -1);
+    const __m256i a1 = _mm256_setr_epi8(-1, -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1, -1, -1, 5, 13, -1, -1, 3, 11,
+                                        -1, -1, -1, -1, 4, 12, -1, -1, -1, -1, 5, 13);
+    const __m256i b1 = _mm256_setr_epi8(-1, -1, -1, -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1, -1, -1, -1, -1, -1,
+                                        -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1, -1, -1);
+    const __m256i c1 = _mm256_setr_epi8(2, 10, -1, -1, -1, -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1, 2, 10, -1, -1,
+                                        -1, -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1);
+    const __m256i a2 = _mm256_setr_epi8(-1, -1, -1, -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1,
+                                        -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1, -1, -1);
+    const __m256i b2 = _mm256_setr_epi8(5, 13, -1, -1, -1, -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1, 5, 13, -1, -1,
+                                        -1, -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1);
+    const __m256i c2 = _mm256_setr_epi8(-1, -1, 5, 13, -1, -1, -1, -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1, 5, 13,
+                                        -1, -1, -1, -1, 6, 14, -1, -1, -1, -1, 7, 15);
+    out[0] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, a0), _mm256_shuffle_epi8(b, b0)),
+                             _mm256_shuffle_epi8(c, c0));
+    out[1] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, a1), _mm256_shuffle_epi8(b, b1)),
+                             _mm256_shuffle_epi8(c, c1));
+    out[2] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, a2), _mm256_shuffle_epi8(b, b2)),
+                             _mm256_shuffle_epi8(c, c2));
+}
+
+// 32 pixels of a planar row (96 bytes) from 32 luma bytes and their 16 chroma
+// pairs.
+__attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i y32, __m128i u16, __m128i v16,
+                                                                    uint8_t* out) {
+    const __m256i black = _mm256_set1_epi16(kLumaBlack), zero = _mm256_set1_epi16(kChromaZero);
+    const __m256i byteMask = _mm256_set1_epi16(0xFF);
+    // Lane k: pairs 8k .. 8k+7 (pixels 16k .. 16k+15), word j the pair's
+    // even (first) or odd (second) pixel, matching the chroma words.
+    const LumaTerm even = lumaTerm(_mm256_sub_epi16(_mm256_and_si256(y32, byteMask), black));
+    const LumaTerm odd = lumaTerm(_mm256_sub_epi16(_mm256_srli_epi16(y32, 8), black));
+    const __m256i u = _mm256_sub_epi16(_mm256_cvtepu8_epi16(u16), zero);
+    const __m256i v = _mm256_sub_epi16(_mm256_cvtepu8_epi16(v16), zero);
+    const __m256i one = _mm256_set1_epi16(1);
+
+    // Blue: 2 U + (1129 U); red: 2 V + (-26475 V); green: -V + (12257 V - 25675 U).
+    const Halves pb = product(u, int16_t(kCbToBlue - 2 * 65536));
+    const Halves pr = product(v, int16_t(kCrToRed - 2 * 65536));
+    const Halves pg = sum(product(v, int16_t(65536 - kCrToGreen)), product(u, int16_t(-kCbToGreen)));
+    const ChromaTerm blue{_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(u, u), pb.hi), one), pb.lo};
+    const ChromaTerm red{_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(v, v), pr.hi), one), pr.lo};
+    const ChromaTerm green{_mm256_add_epi16(_mm256_sub_epi16(pg.hi, v), one), pg.lo};
+
+    const __m256i a = _mm256_packus_epi16(channelOf(even, blue), channelOf(even, green));
+    const __m256i b = _mm256_packus_epi16(channelOf(even, red), channelOf(odd, blue));
+    const __m256i c = _mm256_packus_epi16(channelOf(odd, green), channelOf(odd, red));
+    __m256i o[3];
+    interleave(a, b, c, o);
+    // Lane 0 holds pixels 0-15 (bytes 0-47), lane 1 pixels 16-31.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(o[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(o[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm256_castsi256_si128(o[2]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm256_extracti128_si256(o[0], 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 64), _mm256_extracti128_si256(o[1], 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 80), _mm256_extracti128_si256(o[2], 1));
+}
+
 }  // namespace
 
 template <bool kUFirst>
+__attribute__((target("avx2"))) void convertPlanar420RowAvx2(const uint8_t* ys, const uint8_t* us,
+                                                             const uint8_t* vs, uint8_t* d, int from, int w) {
+    const int wider = w & ~31, wide = w & ~15;
+    for (int x = from; x < wider; x += 32)
+        pixels32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + x)),
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(us + x / 2)),
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
+    for (int x = std::max(from, wider); x < wide; x += 16)
+        pixels16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + x)),
+                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + x / 2)),
+                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
+    convertPlanar420Row<kUFirst>(ys, us, vs, d, std::max(from, wide), w);
+}
+
+template <bool kUFirst>
 __attribute__((target("avx2"))) void convertPlanar420Avx2(const uint8_t* src, uint8_t* dst, int w, int h) {
-    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-    const uint8_t* first = src + size_t(w) * h;
-    const uint8_t* second = first + size_t(cw) * ch;
-    const uint8_t* uPlane = kUFirst ? first : second;
-    const uint8_t* vPlane = kUFirst ? second : first;
-    const int wide = w & ~15;
-    for (int r = 0; r < h; ++r) {
-        const uint8_t* ys = src + size_t(r) * w;
-        const uint8_t* us = uPlane + size_t(r / 2) * cw;
-        const uint8_t* vs = vPlane + size_t(r / 2) * cw;
-        uint8_t* d = dst + size_t(h - 1 - r) * w * 3;
-        for (int x = 0; x < wide; x += 16)
-            pixels16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + x)),
-                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + x / 2)),
-                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
-        convertPlanar420Row<kUFirst>(ys, us, vs, d, wide, w);
-    }
+    const ChromaPlanes<kUFirst> c(src, w, h);
+    for (int r = 0; r < h; ++r)
+        convertPlanar420RowAvx2<kUFirst>(src + size_t(r) * w, c.uRow(r), c.vRow(r),
+                                         dst + size_t(h - 1 - r) * w * 3, 0, w);
 }
 
 // Packed 4:2:2 with Y0, U, Y1, V at the given byte offsets of each 4 bytes.
@@ -105,6 +239,8 @@ __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, ui
 
 template void convertPlanar420Avx2<true>(const uint8_t*, uint8_t*, int, int);
 template void convertPlanar420Avx2<false>(const uint8_t*, uint8_t*, int, int);
+template void convertPlanar420RowAvx2<true>(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int);
+template void convertPlanar420RowAvx2<false>(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int);
 template void convertPacked422Avx2<0, 1, 2, 3>(const uint8_t*, uint8_t*, int, int);
 template void convertPacked422Avx2<1, 0, 3, 2>(const uint8_t*, uint8_t*, int, int);
 

@@ -56,6 +56,26 @@ inline void yuvPair(uint8_t* d, uint8_t y0, uint8_t y1, uint8_t u, uint8_t v, bo
     d[5] = sat(b + red);
 }
 
+// Where the chroma planes of a planar 4:2:0 picture lie: behind the luma
+// plane, half its width and height, U then V (kUFirst, as I420) or V then U
+// (as YV12).
+template <bool kUFirst>
+struct ChromaPlanes {
+    ChromaPlanes(const uint8_t* src, int w, int h) : width((w + 1) / 2) {
+        const uint8_t* first = src + size_t(w) * h;
+        const uint8_t* second = first + size_t(width) * ((h + 1) / 2);
+        u = kUFirst ? first : second;
+        v = kUFirst ? second : first;
+    }
+    // The chroma rows of picture row r.
+    const uint8_t* uRow(int r) const { return u + size_t(r / 2) * width; }
+    const uint8_t* vRow(int r) const { return v + size_t(r / 2) * width; }
+
+    int width;
+    const uint8_t* u;
+    const uint8_t* v;
+};
+
 // Pixels `from` to `w` of one planar 4:2:0 row (`from` even).
 template <bool kUFirst>
 inline void convertPlanar420Row(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, uint8_t* d, int from,
@@ -76,6 +96,13 @@ inline void convertPacked422Row(const uint8_t* s, uint8_t* d, int from, int w) {
 // The same converters, 16 pixels a step, for processors with AVX2.
 template <bool kUFirst>
 __attribute__((target("avx2"))) void convertPlanar420Avx2(const uint8_t* src, uint8_t* dst, int w, int h);
+// Pixels `from` (a multiple of 32) to `w` of one planar row, with AVX2.
+template <bool kUFirst>
+__attribute__((target("avx2"))) void convertPlanar420RowAvx2(const uint8_t* ys, const uint8_t* us,
+                                                             const uint8_t* vs, uint8_t* d, int from, int w);
+// The planar converter 64 pixels a step, for processors with AVX-512 (BW).
+template <bool kUFirst>
+__attribute__((target("avx512bw"))) void convertPlanar420Avx512(const uint8_t* src, uint8_t* dst, int w, int h);
 template <int kY0, int kU, int kY1, int kV>
 __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, uint8_t* dst, int w, int h);
 

@@ -152,6 +152,35 @@ TEST_F(RelayRules, AudioGoesToTheOtherMembersOfItsRoomOnly) {
     EXPECT_TRUE(take().empty());
 }
 
+// A member who comes back from another port gets the room's media there (and
+// its own from there is forwarded), and one who left gets nothing more.
+TEST_F(RelayRules, MediaFollowsAMemberToItsNewPortAndStopsAtItsLeave) {
+    const Endpoint a = at(5001), b = at(5002), b2 = at(5012), c = at(5003);
+    hello(a, 7, 1, 1);
+    hello(b, 7, 2, 1);
+    hello(c, 7, 3, 1);
+    hello(b2, 7, 2, 2);  // b again, from another port
+    take();
+    audio(a, 7, 1, 2);
+    auto s = take();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_TRUE(s[0].to == b2 && s[1].to == c);
+    audio(b2, 7, 2, 3);
+    s = take();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_TRUE(s[0].to == a && s[1].to == c);
+    audio(b, 7, 2, 4);  // the old port speaks for nobody now
+    EXPECT_TRUE(take().empty());
+
+    uint8_t buf[64];
+    core.onDatagram(c, buf, avwire::writeLeave(buf, sizeof buf, head(7, 3, 2)), 0);
+    take();
+    audio(a, 7, 1, 3);
+    s = take();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_TRUE(s[0].to == b2);
+}
+
 TEST_F(RelayRules, VideoGoesToTheOtherMembersAndAKeyRequestToTheMemberItNames) {
     const Endpoint a = at(5001), b = at(5002), c = at(5003);
     hello(a, 7, 1, 1);

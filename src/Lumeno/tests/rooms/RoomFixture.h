@@ -10,7 +10,12 @@
 
 #include "common/HostExchange.h"
 #include "chat/Giftfx.h"
-#include "lobby/RoomCommon.h"
+#include "common/MessageBoxes.h"
+#include "lobby/RoomFlags.h"
+#include "lobby/RoomMics.h"
+#include "lobby/RoomPeople.h"
+#include "lobby/RoomRecordings.h"
+#include "machine/BoxGui.h"
 #include "lobby/StateLobbyListNew.h"
 #include "lobby/StateLobbyNew.h"
 #include "lobby/StateRoomBaseNew.h"

@@ -278,6 +278,40 @@ TEST_P(KernelTest, InterpolationEqualsTheStandardsSamples) {
     }
 }
 
+// The second block's filter fused with the average gives what filtering it
+// into a plane and averaging the two planes gives.
+TEST_P(KernelTest, FusedBiPredictionEqualsFilteringThenAveraging) {
+    constexpr ptrdiff_t kRefStride = 96;
+    std::vector<uint8_t> ref(kRefStride * 80);
+    const std::pair<int, int> shapes[2][5] = {{{4, 8}, {12, 16}, {24, 32}, {48, 16}, {64, 64}},
+                                              {{2, 4}, {6, 8}, {8, 6}, {24, 8}, {32, 32}}};
+    alignas(64) int16_t first[hevdec::kInterStride * 64], second[hevdec::kInterStride * 64];
+    std::uniform_int_distribution<int> d(-16830, 33150);
+    for (int i = 0; i < hevdec::kInterStride * 64; ++i)
+        first[i] = static_cast<int16_t>(d(rng_) - hevdec::kInterOffset);
+    for (int chroma = 0; chroma < 2; ++chroma) {
+        const int fracs = chroma ? 8 : 4;
+        for (int pattern = 0; pattern < 2; ++pattern) {
+            fillReference(ref, rng_, pattern);
+            const uint8_t* src = ref.data() + 4 * kRefStride + 4;
+            for (const auto& [w, h] : shapes[chroma])
+                for (int fx = 0; fx < fracs; ++fx)
+                    for (int fy = 0; fy < fracs; ++fy) {
+                        const int kind = (fx ? hevdec::kInterpH : 0) | (fy ? hevdec::kInterpV : 0);
+                        uint8_t got[64 * kStride], want[64 * kStride];
+                        std::memset(got, 7, sizeof got);
+                        std::memset(want, 7, sizeof want);
+                        k_.interpBi[chroma][kind](got, kStride, src, kRefStride, w, h, fx, fy, first);
+                        k_.interpInter[chroma][kind](second, src, kRefStride, w, h, fx, fy);
+                        k_.biAverage(want, kStride, first, second, w, h);
+                        ASSERT_EQ(0, std::memcmp(got, want, sizeof got))
+                            << GetParam().name << (chroma ? " chroma " : " luma ") << w << "x" << h
+                            << " fraction (" << fx << ", " << fy << ")";
+                    }
+        }
+    }
+}
+
 TEST_P(KernelTest, BiPredictionAndWeightingEqualTheFormulas) {
     alignas(64) int16_t a[hevdec::kInterStride * 64], b[hevdec::kInterStride * 64];
     // Intermediate samples over the whole range two-dimensional filtering reaches.
@@ -319,6 +353,33 @@ TEST_P(KernelTest, BiPredictionAndWeightingEqualTheFormulas) {
                         << where;
                 }
         }
+}
+
+// Two whole-sample blocks averaged from their pictures give what biAverage
+// gives for their copies.
+TEST_P(KernelTest, AveragedCopiesEqualTheBiAverageOfTheirCopies) {
+    constexpr ptrdiff_t kPicStride = 96;
+    std::vector<uint8_t> a(kPicStride * 64 + 64), b(kPicStride * 64 + 64);
+    std::uniform_int_distribution<int> d(0, 255);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<uint8_t>(d(rng_));
+        b[i] = static_cast<uint8_t>(i % 7 == 0 ? 255 - a[i] : d(rng_));
+    }
+    for (int w : {2, 4, 6, 8, 12, 16, 24, 32, 48, 64}) {
+        const int h = 5;
+        uint8_t got[8 * kStride], want[8 * kStride];
+        std::memset(got, 7, sizeof got);
+        std::memset(want, 7, sizeof want);
+        k_.averageCopies(got, kStride, a.data() + 3, kPicStride, b.data() + 1, kPicStride, w, h);
+        alignas(64) int16_t ca[hevdec::kInterStride * 8], cb[hevdec::kInterStride * 8];
+        k_.interpInter[0][hevdec::kInterpCopy](ca, a.data() + 3, kPicStride, w, h, 0, 0);
+        k_.interpInter[0][hevdec::kInterpCopy](cb, b.data() + 1, kPicStride, w, h, 0, 0);
+        k_.biAverage(want, kStride, ca, cb, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w + 2; ++x)
+                ASSERT_EQ(got[y * kStride + x], want[y * kStride + x])
+                    << GetParam().name << " width " << w << " at (" << x << ", " << y << ")";
+    }
 }
 
 TEST_P(KernelTest, SampleOffsetsEqualTheFormulas) {

@@ -264,21 +264,57 @@ TEST_F(Grabber, NoDataIsRefused) {
 namespace vidset {
 namespace {
 
+const std::pair<ConverterSet, const char*> kWideSets[] = {{ConverterSet::Avx2, "avx2"},
+                                                          {ConverterSet::Avx512, "avx512"}};
+
+// Every wide set the processor has converts `in` as the tables do; returns
+// the tables' picture.
+std::vector<uint8_t> expectEveryWideSetAgrees(FormatCode code, const std::vector<uint8_t>& in, int w, int h) {
+    std::vector<uint8_t> plain(size_t(w) * h * 3, 2);
+    convertPicturePlain(code, in.data(), plain.data(), w, h);
+    for (auto [set, name] : kWideSets) {
+        if (!converterSetAvailable(set))
+            continue;
+        std::vector<uint8_t> wide(size_t(w) * h * 3, 1);
+        EXPECT_TRUE(convertPictureWith(set, code, in.data(), wide.data(), w, h)) << name;
+        EXPECT_EQ(wide, plain) << name << " " << formatName(code) << " " << w << "x" << h;
+    }
+    return plain;
+}
+
 // The wide converters (where the processor has them) against the table ones,
 // over random pictures of the preview's size and of sizes with row tails.
 TEST(Converters, WideConvertersAgreeWithTheTables) {
     uint32_t seed = 12345;
     auto next = [&] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
     for (FormatCode code : {kFormatYUY2, kFormatUYVY, kFormatI420, kFormatYV12})
-        for (auto [w, h] : {std::pair{320, 240}, std::pair{38, 5}, std::pair{34, 4}}) {
+        for (auto [w, h] : {std::pair{320, 240}, std::pair{38, 5}, std::pair{34, 4}, std::pair{118, 3}}) {
             std::vector<uint8_t> in(pictureBytes(code, w, h));
             for (auto& b : in)
                 b = next();
-            std::vector<uint8_t> wide(size_t(w) * h * 3, 1), plain(size_t(w) * h * 3, 2);
-            convertPicture(code, in.data(), wide.data(), w, h);
-            convertPicturePlain(code, in.data(), plain.data(), w, h);
-            EXPECT_EQ(wide, plain) << formatName(code) << " " << w << "x" << h;
+            const std::vector<uint8_t> plain = expectEveryWideSetAgrees(code, in, w, h);
+            std::vector<uint8_t> best(size_t(w) * h * 3, 1);
+            convertPicture(code, in.data(), best.data(), w, h);
+            EXPECT_EQ(best, plain) << formatName(code) << " " << w << "x" << h;
         }
+}
+
+// Every chroma pair, each against lumas from black to white, through the
+// planar converters (the wide ones split the products into 16-bit halves).
+TEST(Converters, WideConvertersAgreeWithTheTablesOnEveryChromaPair) {
+    constexpr int w = 1024, h = 512;  // 512 x 256 chroma samples: each (u, v) twice
+    for (FormatCode code : {kFormatI420, kFormatYV12}) {
+        std::vector<uint8_t> in(pictureBytes(code, w, h));
+        for (int i = 0; i < w * h; ++i)
+            in[size_t(i)] = uint8_t(i * 37 + i / w);
+        uint8_t* first = in.data() + w * h;
+        uint8_t* second = first + (w / 2) * (h / 2);
+        for (int k = 0; k < (w / 2) * (h / 2); ++k) {
+            first[k] = uint8_t(k >> 8);
+            second[k] = uint8_t(k + (k >> 16));
+        }
+        expectEveryWideSetAgrees(code, in, w, h);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "common/TextFormat.h"
+
+#include "base/Utility.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+std::string formatText(size_t limit, const char* format, ...) {
+    std::vector<char> text(limit > 0 ? limit : 1, '\0');
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    return text.data();
+}
+
+std::string urlEncoded(const std::string& text) {
+    if (text.empty())
+        return text;
+    std::vector<char> out(text.size() * 3 + 1, '\0');
+    const int n =
+        CUtility::urlEncode(text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
+    return std::string(out.data(), n > 0 ? static_cast<size_t>(n) : 0);
+}
