@@ -10,6 +10,8 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 
+#include "Netweave/INet.h"
+
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
 #include <tinyxml.h>
@@ -169,6 +171,12 @@ GameSettingContext GameSettingContext::fromApplication() {
     c.gradeInterval = [] {
         CAppContext* a = CAppContext::existing();
         return a ? static_cast<int>(a->config.gradeInterval) : 1;
+    };
+    // The plug-in's machine flag: a flagged machine mixes no software sound
+    // until the user saved the setup once.
+    c.machineFlag = [] {
+        CAppContext* a = CAppContext::existing();
+        return a && a->netGameInfo && a->netGameInfo->getMachineFlag() != 0;
     };
     return c;
 }
@@ -415,7 +423,12 @@ void CGameSetting::saveDisableStage() const {
         return;
     const bool disabled = context_.stageDisabled && context_.stageDisabled();
     stage->SetAttribute("Value", disabled ? "1" : "0");
-    doc.SaveFile();
+    // Replaced whole: a program that ends while it writes leaves the old file.
+    const std::string temp = context_.configFile + ".new";
+    if (doc.SaveFile(temp.c_str()) && std::rename(temp.c_str(), context_.configFile.c_str()) == 0)
+        return;
+    std::remove(temp.c_str());
+    GAME_LOG(ERROR_GAME_TAG, "The configuration file could not be written: ", context_.configFile);
 }
 
 void CGameSetting::onLeaveRoom() {

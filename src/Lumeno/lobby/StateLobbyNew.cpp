@@ -10,11 +10,9 @@
 #include "store/GuiRows.h"
 #include "common/RendererModule.h"
 #include "chat/Speaker.h"
-#include "machine/GameServiceFactory.h"
 #include "lobby/StateLoginNew.h"
-#include "actions/TransLogoutGame.h"
+#include "machine/GameServiceFactory.h"
 #include "machine/BoxGui.h"
-#include "gui/GuiRootActions.h"
 
 #include "platform/Process.h"
 
@@ -181,6 +179,10 @@ void CStateLobbyNew::init() {
         b->roomManageSearch->clear();
 
     if (gui) {
+        if (IGuiRoomManager* manager = gui->getRoomManager())
+            manager->reset();
+        if (IGuiChat* chat = gui->getChat())
+            chat->setLayout(2);
         if (IGuiFrameBar* bar = gui->getFrameBar())
             bar->setFrameMode(3);
         if (IGuiLobbyTabs* tabs = gui->getLobbyTabs())
@@ -213,8 +215,16 @@ void CStateLobbyNew::init() {
     m_nEnterRoomId = 0;
 
     if (gui) {
+        const int gold = store ? store->gold : 0;
         if (IGuiMyInfo* myInfo = gui->getMyInfo())
-            myInfo->setCoins(store ? store->gold : 0, 0);
+            myInfo->setCoins(gold, 0);
+        if (IGuiUserInfoBar* bar = gui->getUserInfoBar())
+            bar->setCoins(gold, 0);
+        const bool vip = me.isVip == 1 && me.vipLevel >= 1;
+        if (IGuiRoomList* rooms = gui->getRoomList())
+            rooms->setVipMode(vip);
+        if (IGuiFamilyPanel* families = gui->getFamilyPanel())
+            families->setVipMode(vip);
         if (IGuiLobbyTabs* tabs = gui->getLobbyTabs()) {
             CAppContext* app = CAppContext::existing();
             tabs->showGameCenter(app && app->config.openGameCenter);
@@ -257,8 +267,10 @@ void CStateLobbyNew::eventMainUpdate(uint32_t elapsedMs) {
         b->onlineSeconds += 60;
         onOnlineMinute(b->onlineMinutes, 0);
     }
-    if (b->onlineTickMs == 0 && b->onlineMinutes % 5 == 0 && b->gameInfo)
+    if (b->onlineTickMs == 0 && b->onlineMinutes % 5 == 0 && b->gameInfo) {
         b->gameInfo->addTickIncrement();
+        showFreeGift();
+    }
     if (justLoggedIn) {
         justLoggedIn = false;
         eventIndulgeNotice();
@@ -285,10 +297,14 @@ void CStateLobbyNew::eventMainUpdateMyInfo(const Net::_tNetPlayerInfo& player) {
     if (!b->gui)
         return;
     if (IGuiMyInfo* myInfo = b->gui->getMyInfo())
-        myInfo->updateUserInfo(&info);
+        myInfo->setUserInfo(&info, store->lobbyCounter);
+    if (IGuiUserInfoBar* bar = b->gui->getUserInfoBar())
+        bar->setUserInfo(&info, store->lobbyCounter);
     if (store->getMyRoomInfo().roomIdx != 0)
         if (IGuiGifts* gifts = b->gui->getGifts())
             gifts->updateUserInfo(&info);
+    if (IGuiRoomControl* control = b->gui->getRoomControl())
+        control->setUserValues(info.vipLevel, info.isHidden);
 }
 
 void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {
@@ -298,54 +314,3 @@ void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {
     for (int32_t id : itemIds)
         b->net->useBagItem(id);
 }
-
-// ---- leaving the lobby -------------------------------------------------------
-
-void CStateLobbyNew::eventGuiSystemMenuOnLeave() {
-    IGuiApplication* root = boxgui::appGui(box());
-    if (root)
-        root->showMessageBox(boxgui::ownerWindow(root), "是否要离开当前大厅？", "系统提示", 0x24, 1, 10);
-}
-
-void CStateLobbyNew::eventGuiSystemMenuOnExitGame() {
-    const GameBox* b = box();
-    TransLogoutGame::add(b ? b->net : nullptr, guiActions(boxgui::appGui(b)), TransLogoutGame::kLobby,
-                         TransLogoutGame::kQuit);
-}
-
-void CStateLobbyNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
-
-void CStateLobbyNew::eventMainLogoutGame(const std::string& text, bool isError) {
-    IGuiApplication* root = boxgui::appGui(box());
-    if (!root)
-        return;
-    root->showMessageBox(boxgui::ownerWindow(root), text.c_str(), isError ? "错误提示" : "系统提示",
-                         isError ? 16 : 64, 0, 10);
-}
-
-void CStateLobbyNew::eventGuiMsgBoxGetBackOnClickBtnOK() {
-    GAME_LOG(GAME_TAG, "enter CStateLobbyNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
-    const GameBox* b = box();
-    if (b && b->net)
-        b->net->logoutLobby();
-}
-
-void CStateLobbyNew::eventNetOnLogoutLobby(int reason, const char* message) {
-    GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLogoutLobby()");
-    if (reason == 0)
-        setState<CStateLoginNew>();
-    else
-        setState<CStateLoginNew>(std::string(message ? message : ""));
-    const GameBox* b = box();
-    if (b && b->net) {
-        b->net->getRoomListInGroup();
-        b->net->clearData();
-    }
-}
-
-void CStateLobbyNew::eventNetKickoutLobby(intptr_t) {
-    GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetKickoutLobby()");
-    setState<CStateLoginNew>();
-}
-
-void CStateLobbyNew::eventLobbyReturnLogin() { setState<CStateLoginNew>(); }

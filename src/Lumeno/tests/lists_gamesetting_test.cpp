@@ -3,6 +3,9 @@
 // the configuration file, and the sound-setting form.
 #include "gui/GameSetting.h"
 
+#include "app/FrameApp.h"
+#include "Netweave/INet.h"
+
 #include "guibridge/FakeRoot.h"
 #include "startup_support.h"
 
@@ -73,7 +76,10 @@ struct FakeSetup : IGuiSetup {
         s->inputDevices = new char[8];  // the caller releases the arrays
         s->outputDevices = new char[8];
     }
-    void getVideoSettings(GuiVideoSettings* s) override { *s = shownVideo; }
+    bool getVideoSettings(GuiVideoSettings* s) override {
+        *s = shownVideo;
+        return false;
+    }
     void setVideoSettings(const GuiVideoSettings* s, int) override { givenVideo = *s; }
     void setSoftwareMix(int on) override { softwareMix = on; }
 };
@@ -303,6 +309,31 @@ TEST_F(GameSettingTest, MachineFlagKeepsSoftwareMixOffUntilSaved) {
     EXPECT_EQ(setup.softwareMix, 1);
 }
 
+// The flag the setup reads in the program is the plug-in's, through the
+// application's network objects.
+TEST(GameSettingContext, TheMachineFlagIsThePlugInsOwn) {
+    struct Info : Net::INetGameInfo {
+        uint8_t flag = 0;
+        uint8_t getMachineFlag() override { return flag; }
+        Net::_tNetRoomInfo* getMyRoomInfo() override { return nullptr; }
+        void getRoomList(std::vector<Net::_tNetRoomInfo>&) override {}
+        Net::_tNetRoomInfo* getRoomInfo(int32_t) override { return nullptr; }
+        Net::_tNetPlayerInfo* getMyPlayerInfo() override { return nullptr; }
+        Net::_tNetPlayerInfo* getMicPlayerInfo() override { return nullptr; }
+        void getRoomStaffList(std::vector<Net::_tNetPlayerInfo>&) override {}
+    } info;
+    CAppContext* app = CFrameApp::instance();
+    const GameSettingContext context = GameSettingContext::fromApplication();
+    ASSERT_TRUE(context.machineFlag);
+    EXPECT_FALSE(context.machineFlag()) << "no plug-in yet";
+    app->netGameInfo = &info;
+    EXPECT_FALSE(context.machineFlag());
+    info.flag = 1;
+    EXPECT_TRUE(context.machineFlag());
+    app->netGameInfo = nullptr;
+    CFrameApp::destroyInstance();
+}
+
 TEST_F(GameSettingTest, EffectIniWrites) {
     CGameSetting s = make();
     std::string name = "unchanged";
@@ -325,6 +356,7 @@ TEST_F(GameSettingTest, EffectIniWrites) {
 }
 
 TEST_F(GameSettingTest, StageSwitchIsWrittenIntoTheConfiguration) {
+    startup_test::RecordingLog log;
     writeAll(
         context.configFile,
         "<?xml version=\"1.0\"?>\n<Config><App><DisableStage Value=\"0\"/><Other Value=\"x\"/></App></Config>\n");
@@ -337,6 +369,15 @@ TEST_F(GameSettingTest, StageSwitchIsWrittenIntoTheConfiguration) {
     disabled = false;
     s.saveDisableStage();
     EXPECT_NE(readAll(context.configFile).find("<DisableStage Value=\"0\""), std::string::npos);
+    // The file is replaced whole: when its new text cannot be written, the
+    // old file stays as it was.
+    const std::string before = readAll(context.configFile);
+    ASSERT_TRUE(plat::makeFolder(context.configFile + ".new"));  // the new text has nowhere to go
+    disabled = true;
+    s.saveDisableStage();
+    EXPECT_EQ(readAll(context.configFile), before);
+    EXPECT_TRUE(log.has("The configuration file could not be written: "));
+    std::filesystem::remove(context.configFile + ".new");
     std::remove(context.configFile.c_str());
     s.saveDisableStage();  // a missing file is only logged
     EXPECT_FALSE(plat::fileExists(context.configFile));

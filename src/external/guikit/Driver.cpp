@@ -13,8 +13,8 @@ namespace {
 constexpr int kDefaultWithin = 300;
 
 bool isCommand(const std::string& w) {
-    static const char* const names[] = {"frames", "expect", "act",   "answer", "activate", "quit",    "end",
-                                        "fast",   "pace",   "print", "cursor", "window",   "gifttab", "type"};
+    static const char* const names[] = {"frames", "expect", "act",    "answer", "activate", "quit", "end",  "fast",
+                                        "pace",   "print",  "cursor", "window", "gifttab",  "type", "field"};
     for (const char* n : names)
         if (w == n)
             return true;
@@ -282,6 +282,11 @@ bool Driver::run(const Command& c, DriverHost& host) {
     if (cmd == "type") {
         if (w.size() != 3 || !host.typeInput(w[1], fromUtf8(w[2])))
             fail(c, "type needs chat, big or small and a TEXT", host);
+        return true;
+    }
+    if (cmd == "field") {
+        if (w.size() != 3 || !host.setField(w[1], w[2]))
+            fail(c, "field needs NAME VALUE: a field a form has and a value it takes", host);
         return true;
     }
     if (cmd == "end") {

@@ -22,6 +22,12 @@
 //   cursor X Y               the mouse cursor moves to (X, Y)
 //   window L T R B           the main window is placed at that rectangle
 //   gifttab gift|luxury|other  the user turns the gift form to that page
+//   field NAME VALUE         the user sets a field of a form: a field of the
+//                            setup dialog (setup.input, setup.output,
+//                            setup.camera, setup.micvolume,
+//                            setup.musicvolume, setup.micmonitor,
+//                            setup.miceffect, setup.softwaremix,
+//                            setup.reverb; see SetupForm)
 //   answer ok|2|cancel       answer the open message box (else the tip box)
 //                            through form 66's listener, with its kind
 //   activate                 the main window becomes active
@@ -60,6 +66,8 @@ public:
     // The send button of form formId: false when the form has none (error
     // empty) or no listener (error set); true once pressed.
     virtual bool pressSend(int formId, std::string& error) = 0;
+    // False for a field the forms do not have, or a value it cannot take.
+    virtual bool setField(const std::string& name, const std::string& value) = 0;
 };
 
 class Driver {

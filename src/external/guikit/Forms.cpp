@@ -238,14 +238,21 @@ void RoomControlForm::refreshUser(const GuiRoomPlayerItem* row) {
     managers_.refreshRow(row);
 }
 
-void RoomControlForm::addMicOrderRow(int userId, const GuiMicOrderItem*) {
-    if (std::find(queue_.begin(), queue_.end(), userId) == queue_.end())
-        queue_.push_back(userId);
+void RoomControlForm::addMicOrderRow(int userId, const GuiMicOrderItem* row) {
+    std::vector<char> bytes(GuiRowField::kMicOrderItemSize, '\0');
+    if (row)
+        std::memcpy(bytes.data(), row, bytes.size());
+    auto it = std::find_if(queue_.begin(), queue_.end(), [&](const auto& r) { return r.first == userId; });
+    if (it == queue_.end())
+        queue_.emplace_back(userId, std::move(bytes));
+    else
+        it->second = std::move(bytes);
     showQueue();
 }
 
 void RoomControlForm::removeMicOrderRow(int userId, bool) {
-    queue_.erase(std::remove(queue_.begin(), queue_.end(), userId), queue_.end());
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const auto& r) { return r.first == userId; }),
+                 queue_.end());
     showQueue();
 }
 
@@ -254,10 +261,20 @@ void RoomControlForm::clearMicOrderRows() {
     showQueue();
 }
 
+int RoomControlForm::getMicOrderRows(GuiMicOrderItem* rows, int capacity) {
+    if (!rows)
+        return static_cast<int>(queue_.size());
+    int n = 0;
+    for (; n < capacity && n < static_cast<int>(queue_.size()); ++n)
+        std::memcpy(reinterpret_cast<char*>(rows) + static_cast<size_t>(n) * GuiRowField::kMicOrderItemSize,
+                    queue_[n].second.data(), GuiRowField::kMicOrderItemSize);
+    return n;
+}
+
 void RoomControlForm::showQueue() {
     std::string text;
-    for (int id : queue_)
-        text += (text.empty() ? "" : " ") + std::to_string(id);
+    for (const auto& r : queue_)
+        text += (text.empty() ? "" : " ") + std::to_string(r.first);
     screen_.set("roomcontrol.queue", text.empty() ? "empty" : text);
 }
 
@@ -278,6 +295,20 @@ void RoomManagerForm::addApplyItem(const RoomUserRow* row) { applies_.setRow(row
 
 void RoomManagerForm::addBlackItem(const RoomUserRow* row) { blacks_.setRow(row); }
 
+void GiftsForm::renameReceiver(int userId, const char* name) {
+    receiverName_ = name ? name : "";
+    screen_.set("gifts.receiver", std::to_string(userId) + " " + toUtf8(receiverName_.c_str()));
+}
+
+void RoomManagerForm::setMemberChoices(const bool* refused, int count) {
+    static const int kRoles[] = {1004, 1003, 1002, 1001, 1005};
+    std::string enabled;
+    for (int i = 0; i < 5; ++i)
+        if (!refused || i >= count || !refused[i])
+            enabled += (enabled.empty() ? "" : " ") + std::to_string(kRoles[i]);
+    screen_.set("roommanager.choices", enabled.empty() ? "none" : enabled);
+}
+
 void RoomManagerForm::setRoomMessage(const char* notice, const char* welcome) {
     screen_.set("roommanager.notice", toUtf8(notice ? notice : ""));
     screen_.set("roommanager.welcome", toUtf8(welcome ? welcome : ""));
@@ -295,23 +326,68 @@ void RoomManagerForm::setViewState(int a, int b, int c, int d, int e) {
                                         std::to_string(d) + "," + std::to_string(e));
 }
 
+namespace {
+
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names)
+        text += (text.empty() ? "" : "|") + toUtf8(n.c_str());
+    return text;
+}
+
+std::vector<std::string> namesOf(const char* const* names, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; names && i < count; ++i)
+        out.emplace_back(names[i] ? names[i] : "");
+    return out;
+}
+
+template <class T>
+T fieldAt(const std::vector<char>& record, int offset) {
+    T v{};
+    std::memcpy(&v, record.data() + offset, sizeof v);
+    return v;
+}
+
+template <class T>
+void putAt(std::vector<char>& record, int offset, T v) {
+    std::memcpy(record.data() + offset, &v, sizeof v);
+}
+
+bool isFlag(const std::string& v) { return v == "0" || v == "1"; }
+
+}  // namespace
+
+std::string SetupForm::text(int offset) const {
+    return std::string(audio_.data() + offset, strnlen(audio_.data() + offset, GuiRowField::kNameSize));
+}
+
+void SetupForm::setText(int offset, const std::string& value) {
+    const size_t n = std::min(value.size(), static_cast<size_t>(GuiRowField::kNameSize - 1));
+    std::memset(audio_.data() + offset, 0, GuiRowField::kNameSize);
+    std::memcpy(audio_.data() + offset, value.data(), n);
+}
+
+void SetupForm::showAudio() {
+    namespace F = GuiAudioSettingsField;
+    char volumes[64];
+    std::snprintf(volumes, sizeof volumes, "%.2f,%.2f", static_cast<double>(fieldAt<float>(audio_, F::kMicVolume)),
+                  static_cast<double>(fieldAt<float>(audio_, F::kMusicVolume)));
+    screen_.set("setup.volumes", volumes);
+    screen_.set("setup.input", toUtf8(text(F::kInputDevice).c_str()));
+    screen_.set("setup.output", toUtf8(text(F::kOutputDevice).c_str()));
+    screen_.set("setup.micmonitor", fieldAt<uint8_t>(audio_, F::kMicMonitor) ? "1" : "0");
+    screen_.set("setup.miceffect", fieldAt<uint8_t>(audio_, F::kMicEffect) ? "1" : "0");
+    screen_.set("setup.reverb", std::to_string(fieldAt<int32_t>(audio_, F::kReverbPreset)) + "," +
+                                    std::to_string(fieldAt<int32_t>(audio_, F::kDryVolume)) + "," +
+                                    std::to_string(fieldAt<int32_t>(audio_, F::kReverbVolume)));
+}
+
 void SetupForm::setAudioSettings(const GuiAudioSettings* settings) {
     if (!settings)
         return;
     std::memcpy(audio_.data(), settings, audio_.size());
-    float mic = 0;
-    float music = 0;
-    std::memcpy(&mic, audio_.data() + GuiAudioSettingsField::kMicVolume, sizeof mic);
-    std::memcpy(&music, audio_.data() + GuiAudioSettingsField::kMusicVolume, sizeof music);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f,%.2f", static_cast<double>(mic), static_cast<double>(music));
-    screen_.set("setup.volumes", text);
-}
-
-void SetupForm::drawPreviewFrame(const void*, const GuiBitmapHeader* header) {
-    if (header)
-        screen_.set("setup.preview", std::to_string(header->width) + "x" + std::to_string(header->height) + ", " +
-                                         std::to_string(++previews_));
+    showAudio();
 }
 
 void SetupForm::getAudioSettings(GuiAudioSettings* settings) {
@@ -324,16 +400,134 @@ void SetupForm::getAudioSettings(GuiAudioSettings* settings) {
     std::memcpy(out + GuiAudioSettingsField::kOutputDevices, &none, sizeof none);
 }
 
-void SetupForm::getVideoSettings(GuiVideoSettings* settings) {
+void SetupForm::setSoftwareMix(int on) {
+    putAt<uint8_t>(audio_, GuiAudioSettingsField::kSoftwareMix, on ? 1 : 0);
+    screen_.set("setup.softwaremix", on ? "1" : "0");
+}
+
+void SetupForm::setMyInfo(const char* account, const char* userId, const char* nickname, const char* sex,
+                          int value1, int value2) {
+    screen_.set("setup.myinfo", toUtf8(account) + " | " + toUtf8(userId) + " | " + toUtf8(nickname) + " | " +
+                                    toUtf8(sex) + " | " + std::to_string(value1) + " | " + std::to_string(value2));
+}
+
+bool SetupForm::getVideoSettings(GuiVideoSettings* settings) {
     if (settings)
         std::memcpy(settings, video_.data(), video_.size());
+    return video_ != given_;
+}
+
+void SetupForm::open(int page, bool guest) {
+    screen_.set("setup", std::to_string(page) + (guest ? " guest" : ""));
+}
+
+void SetupForm::setCameraList(const char* const* names, int count) {
+    cameras_ = namesOf(names, count);
+    screen_.set("setup.cameras", joinedNames(cameras_));
+    // The page's camera is chosen in the list: the one it names, the first
+    // when it names none.
+    const std::string path(video_.data(), strnlen(video_.data(), GuiRowField::kNameSize));
+    auto at = std::find(cameras_.begin(), cameras_.end(), path);
+    if (at == cameras_.end() && (!path.empty() || cameras_.empty()))
+        return;
+    const bool unchanged = video_ == given_;
+    const int index = at == cameras_.end() ? 0 : static_cast<int>(at - cameras_.begin());
+    std::memcpy(video_.data(), cameras_[static_cast<size_t>(index)].c_str(),
+                std::min(cameras_[static_cast<size_t>(index)].size() + 1, static_cast<size_t>(260)));
+    putAt<int32_t>(video_, kGuiVideoSettingsIndex, index);
+    if (unchanged)
+        given_ = video_;
+    screen_.set("setup.camera", toUtf8(cameras_[static_cast<size_t>(index)].c_str()));
 }
 
 void SetupForm::setVideoSettings(const GuiVideoSettings* settings, int) {
     if (!settings)
         return;
     std::memcpy(video_.data(), settings, video_.size());
+    given_ = video_;
     screen_.set("setup.camera", rowName(settings, 0));
+}
+
+void SetupForm::setAudioDevices(const char* const* inputs, int inputCount, const char* const* outputs,
+                                int outputCount) {
+    inputs_ = namesOf(inputs, inputCount);
+    outputs_ = namesOf(outputs, outputCount);
+    screen_.set("setup.inputs", joinedNames(inputs_));
+    screen_.set("setup.outputs", joinedNames(outputs_));
+    // A page that names no device yet shows the first one listed.
+    if (text(GuiAudioSettingsField::kInputDevice).empty() && !inputs_.empty())
+        setText(GuiAudioSettingsField::kInputDevice, inputs_.front());
+    if (text(GuiAudioSettingsField::kOutputDevice).empty() && !outputs_.empty())
+        setText(GuiAudioSettingsField::kOutputDevice, outputs_.front());
+    showAudio();
+}
+
+void SetupForm::getReverbSettings(int* presetIndex, uint8_t* effectOn, int* dryVolume, int* reverbVolume) {
+    namespace F = GuiAudioSettingsField;
+    if (presetIndex)
+        *presetIndex = fieldAt<int32_t>(audio_, F::kReverbPreset);
+    if (effectOn)
+        *effectOn = fieldAt<uint8_t>(audio_, F::kMicEffect);
+    if (dryVolume)
+        *dryVolume = fieldAt<int32_t>(audio_, F::kDryVolume);
+    if (reverbVolume)
+        *reverbVolume = fieldAt<int32_t>(audio_, F::kReverbVolume);
+}
+
+bool SetupForm::setField(const std::string& name, const std::string& value) {
+    namespace F = GuiAudioSettingsField;
+    auto listed = [&](const std::vector<std::string>& names, int offset) {
+        const std::string wanted = fromUtf8(value);
+        if (std::find(names.begin(), names.end(), wanted) == names.end())
+            return false;
+        setText(offset, wanted);
+        return true;
+    };
+    bool number = !value.empty();
+    char* end = nullptr;
+    const float f = std::strtof(value.c_str(), &end);
+    number = number && end && *end == '\0';
+    if (name == "input" || name == "output") {
+        if (!listed(name == "input" ? inputs_ : outputs_, name == "input" ? F::kInputDevice : F::kOutputDevice))
+            return false;
+    } else if (name == "micvolume" || name == "musicvolume") {
+        if (!number)
+            return false;
+        putAt<float>(audio_, name == "micvolume" ? F::kMicVolume : F::kMusicVolume, f);
+    } else if (name == "micmonitor" || name == "miceffect") {
+        if (!isFlag(value))
+            return false;
+        putAt<uint8_t>(audio_, name == "micmonitor" ? F::kMicMonitor : F::kMicEffect, value == "1" ? 1 : 0);
+    } else if (name == "softwaremix") {
+        if (!isFlag(value))
+            return false;
+        setSoftwareMix(value == "1");
+    } else if (name == "reverb") {
+        if (value != "0" && value != "1" && value != "2")
+            return false;
+        putAt<int32_t>(audio_, F::kReverbPreset, toInt(value));
+    } else if (name == "camera") {
+        const int index = toInt(value);
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+            index >= static_cast<int>(cameras_.size()))
+            return false;
+        std::fill(video_.begin(), video_.end(), 0);
+        const std::string& camera = cameras_[static_cast<size_t>(index)];
+        std::memcpy(video_.data(), camera.data(), std::min(camera.size(), static_cast<size_t>(259)));
+        putAt<int32_t>(video_, kGuiVideoSettingsIndex, index);
+        screen_.set("setup.camera", toUtf8(camera.c_str()));
+        return true;
+    } else {
+        return false;
+    }
+    showAudio();
+    return true;
+}
+
+void SetupForm::drawPreviewFrame(const void*, const GuiBitmapHeader* header) {
+    if (header)
+        screen_.set("setup.preview", std::to_string(header->width) + "x" + std::to_string(header->height) + ", " +
+                                         std::to_string(++previews_));
 }
 
 void NoticeForm::addLine(const char* text) {

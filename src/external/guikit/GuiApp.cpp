@@ -261,6 +261,13 @@ bool GuiApp::pressSend(int formId, std::string& error) {
     return reached;
 }
 
+bool GuiApp::setField(const std::string& name, const std::string& value) {
+    const std::string setup = "setup.";
+    if (name.compare(0, setup.size(), setup) == 0)
+        return setup_.setField(name.substr(setup.size()), value);
+    return false;
+}
+
 IGuiListener* GuiApp::listener(int formId) {
     auto it = listeners_.find(formId);
     return it == listeners_.end() ? nullptr : it->second;

@@ -292,6 +292,8 @@ class FamilyPanelForm : public IGuiFamilyPanel {
 public:
     explicit FamilyPanelForm(Screen& s) : screen_(s) {}
     void showFamily(const GuiFamilyItem* row, int flag) override;
+    // "familypanel.vip": the family rooms' VIP page open (1) or not (0).
+    void setVipMode(bool on) override { screen_.set("familypanel.vip", on ? "1" : "0"); }
 
 private:
     Screen& screen_;
@@ -328,6 +330,11 @@ public:
     explicit GiveGiftsForm(Screen& s) : screen_(s) {}
     void clearGoods() override { screen_.set("givegifts.goods", "0"); }
     void hide() override { screen_.set("givegifts", "hidden"); }
+    // The free gift and how many the user may give: "givegifts.free" =
+    // "giftId count".
+    void setFreeGiftCount(int giftId, int count) override {
+        screen_.set("givegifts.free", std::to_string(giftId) + " " + std::to_string(count));
+    }
 
 private:
     Screen& screen_;
