@@ -33,15 +33,16 @@ function(lumeno_add_subdirs dir)
   endforeach()
 endfunction()
 
-# lumeno_test(NAME [FOLDER <sub>] SOURCES... LIBS ... [LOCK name]): a GoogleTest program
-# registered with CTest. Tests of programs that hold the same LOCK never run at the
-# same time. FOLDER puts the program in bin/<sub> (where a library it loads by name
-# is a stand-in of the one in bin); the libraries it links still come from bin.
+# lumeno_test(NAME [FOLDER <sub>] SOURCES... LIBS ... [LOCK name] [TIMEOUT seconds]): a
+# GoogleTest program registered with CTest. Tests of programs that hold the same LOCK
+# never run at the same time. FOLDER puts the program in bin/<sub> (where a library it
+# loads by name is a stand-in of the one in bin); the libraries it links still come from
+# bin. Each test may take TIMEOUT seconds (120).
 function(lumeno_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "FOLDER;LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "FOLDER;LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   set(dir ${CMAKE_BINARY_DIR}/bin)
@@ -50,7 +51,10 @@ function(lumeno_test name)
     set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN;$ORIGIN/..")
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
-  set(properties TIMEOUT 120)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(properties TIMEOUT ${T_TIMEOUT})
   if(T_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_LOCK})
   endif()

@@ -39,39 +39,8 @@ rm -rf "$out"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
-pids=()
-servers_pid=""
-cleanup() {
-  for p in "${pids[@]}"; do
-    kill "$p" 2>/dev/null || true
-    wait "$p" 2>/dev/null || true
-  done
-  if [ -n "$servers_pid" ]; then
-    exec 7>&- || true
-    wait "$servers_pid" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
-
-summary="$out/summary"
-: >"$summary"
-figure() { # figure <key> <value>: one line of the summary file
-  printf '%s=%s\n' "$1" "$2" >>"$summary"
-}
-fail() {
-  echo "road: $*" >&2
-  figure failure "$*"
-  exit 1
-}
-
-# Waits up to 5 s for a line of `file` whose first word is `word`.
-wait_line() {
-  for _ in $(seq 100); do
-    grep -q "^$2 " "$1" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  return 1
-}
+name=road
+. "$(dirname "$0")/instances.sh"
 
 for tool in loopsession avrelay demosong; do
   [ -x "$bin/$tool" ] || fail "$bin/$tool is not built"
@@ -86,39 +55,17 @@ relay=$(awk '$1 == "avrelay" { print $2 }' "$out/relay.out")
 
 export WIREKIT_LOBBY_KEY="${WIREKIT_LOBBY_KEY:-run-lobby-key-01}"
 export WIREKIT_ROOM_KEY="${WIREKIT_ROOM_KEY:-run-room-key-001}"
-mkfifo "$out/servers.in"
-"$bin/loopsession" --scenario song --relay "$relay" <"$out/servers.in" >"$out/servers.out" 2>&1 &
-servers_pid=$!
-exec 7>"$out/servers.in"
-wait_line "$out/servers.out" channel || fail "the loopback servers did not start: $(cat "$out/servers.out")"
-auth_port=$(awk '$1 == "auth" { print $2 }' "$out/servers.out")
-lobby_port=$(awk '$1 == "lobby" { print $2 }' "$out/servers.out")
+start_servers "$out" --scenario song --relay "$relay"
 echo "== loopback servers: auth $auth_port, lobby $lobby_port; A/V relay $relay (dropping $loss % of the media)"
 
-# Each instance's own installation tree: the program folder linked file by
-# file (nothing there is written in place), the media tree copied.
-make_tree() { # make_tree <role>
-  local tree="$out/$1"
-  mkdir -p "$tree/Program" "$tree/run"
-  cp -al "$dist/Program/Bin" "$tree/Program/Bin"
-  # What the program writes beside itself is its own (logs, settings).
-  rm -rf "$tree/Program/Bin/Log" "$tree/Program/Bin/LyricLog" "$tree/Program/Bin/config" \
-    "$tree/Program/Bin/Replay" "$tree/Program/Bin/version.dat"
-  [ -f "$dist/Program/Bin/version.dat" ] && cp "$dist/Program/Bin/version.dat" "$tree/Program/Bin/"
-  cp -a "$dist/Media" "$dist/Gui" "$tree/"
-  rm -rf "$tree/Media/Karavo/UserData"
-  local config="$tree/Media/Karavo/Config"
-  sed -i -E \
-    -e "s|<Auth Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Auth Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
-    -e "s|<AuthBak Ip=\"[^\"]*\" Port=\"[0-9]*\"|<AuthBak Ip=\"127.0.0.1\" Port=\"$auth_port\"|" \
-    -e "s|<Lobbylist Ip=\"[^\"]*\" Port=\"[0-9]*\"|<Lobbylist Ip=\"127.0.0.1\" Port=\"$lobby_port\"|" \
-    "$config/netconfig.xml"
-  sed -i -e 's|<MultRun Value="[^"]*"/>|<MultRun Value="1"/>|' "$config/config.xml"
-  "$bin/demosong" --media "$tree/Media" --seconds "$seconds" >"$tree/song.out" 2>&1 ||
-    fail "the demo song was not installed for the $1: $(cat "$tree/song.out")"
+# Each instance's own installation tree, with the demo song.
+song_tree() { # song_tree <role>
+  make_tree "$out/$1" "$auth_port" "$lobby_port"
+  "$bin/demosong" --media "$out/$1/Media" --seconds "$seconds" >"$out/$1/song.out" 2>&1 ||
+    fail "the demo song was not installed for the $1: $(cat "$out/$1/song.out")"
 }
-make_tree singer
-make_tree listener
+song_tree singer
+song_tree listener
 # The singer's sound module keeps the mixed recording (Mix.wav) in the
 # recording folder the program gives it.
 mkdir -p "$out/singer/Program/Bin/config"
@@ -213,16 +160,8 @@ step() { # step <what> <file> <fixed text the file shows once the step is reache
   fi
 }
 ended() { # ended <role> <status>: the instance played its script to its end
-  local role="$1" status="$2" why=""
-  if grep -q "^guikit: FAIL" "$out/$role.out"; then
-    why="$(grep -m1 "^guikit: FAIL" "$out/$role.out" | sed 's/^guikit: //')"
-  elif [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    why="stopped after $limit s"
-  elif ! grep -q "guikit: main loop ends" "$out/$role.out"; then
-    why="it ended (status $status) without playing its script; first lines: $(head -c 300 "$out/$role.err" | tr '\n' ' ')"
-  elif [ "$status" -ne 0 ]; then
-    why="exit status $status"
-  fi
+  local role="$1" why
+  why="$(why_not_ended "$out/$role.out" "$out/$role.err" "$2" "$limit")"
   if [ -z "$why" ]; then
     printf '  %-52s reached\n' "the $role's script played to its end"
   else
@@ -322,12 +261,4 @@ echo "  the singer's video:          ${video_frames:-0} frames drawn in the list
 echo "  its pictures:                $(printf '%s' "${video_pictures:-none}" | wc -w) in $video_folder"
 for p in $video_pictures; do echo "                               $(basename "$p")"; done
 echo "  logs:                        $log_folder, $out/listener/Media/Karavo/UserData/log"
-if [ "$missing" -ne 0 ]; then
-  figure failure "$(
-    IFS=';'
-    echo "${reasons[*]}"
-  )"
-  echo "road: $missing step(s) not reached" >&2
-  exit 1
-fi
-echo "road: every step reached"
+end_summary "$missing" "${reasons[@]}"

@@ -4,8 +4,9 @@
 # (Xvfb, Mesa's software GL), then the song road (scripts/road.sh): the
 # loopback servers of the song world, the A/V relay, the demo song and two
 # Lumeno instances, the singer and the listener, each from its own
-# installation tree under build/default/run/road. It ends on the summary of
-# the steps reached and the figures, and fails when a step was not reached.
+# installation tree under build/default/run/road; then the community's scenes
+# (scripts/world.sh, under build/default/run/world). It ends on the summaries
+# of the steps reached and the figures, and fails when a step was not reached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,6 +56,11 @@ echo "== renderer log: $(grep -c . "$run/glimmerplay.err") lines, $(grep -c "_ge
 road_status=0
 ROAD_BUILD=build/default ROAD_OUT="$run/road" ROAD_SECONDS="${ROAD_SECONDS:-20}" ROAD_TAKE="${ROAD_TAKE:-good}" \
   bash scripts/road.sh || road_status=$?
+
+# The community of several users, scene by scene (scripts/world.sh, which
+# ends on the summary of every scene's steps).
+world_status=0
+WORLD_BUILD=build/default WORLD_OUT="$run/world" bash scripts/world.sh || world_status=$?
 missing=0
 if grep -qF "glimmerplay: 12 pictures" "$run/glimmer" && [ "$glimmer_status" -eq 0 ]; then
   printf '  %-52s reached\n' "renderer scenes saved (12 pictures)"
@@ -64,6 +70,10 @@ else
 fi
 if [ "$road_status" -ne 0 ]; then
   echo "run: the song road did not reach every step: $(sed -n 's/^failure=//p' "$run/road/summary" | tail -1)" >&2
+  exit 1
+fi
+if [ "$world_status" -ne 0 ]; then
+  echo "run: the community's scenes did not reach every step: $(sed -n 's/^failure=//p' "$run/world/summary" | tail -1)" >&2
   exit 1
 fi
 if [ "$missing" -ne 0 ]; then

@@ -224,6 +224,14 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
     if (v.GetState() == kStepCallNew) {
         if (result != 0)
             return;
+        // The check keeps its state in the transaction's block: one pushed
+        // onto a transaction built without a block (a notice's check of the
+        // user it names) is given one, or the replies it waits for would
+        // never be counted and it would wait for good.
+        if (CTransactionAdd* t = v.Current(); t && t->ParamBlockSize() < kHeader) {
+            t->EnsureParamBlock(kHeader);
+            s = ReadState(v);
+        }
         s.done = 0;
         int32_t n = c.count;
         for (int32_t i = 0; i < n; ++i)

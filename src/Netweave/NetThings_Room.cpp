@@ -39,6 +39,9 @@ namespace ac {
 
 using namespace chat;
 
+// The plug-in's one-user check step, when it is linked in.
+void CheckOneUser(CBaseTransaction& v, CParamManage* p) __attribute__((weak));
+
 namespace {
 
 void RecvConfirmToken(CBaseTransaction& v, const reply::Result& r, CParamManage*) {
@@ -200,14 +203,35 @@ void playerLeave(CBaseTransaction&, const reply::User& r) {
     CMngData& d = D();
     UserRecord rec;
     if (d.GetUser(rec, user) && rec.relation == kRelFriend) {
-        d.SetUserLocation(rec, 0, 0);
+        // Out of the room, still in the lobby: the lobby's own notice tells
+        // when a friend goes off line, and would find no change to report
+        // if his lobby were cleared here already.
+        d.SetUserLocation(rec, rec.lobbyIdx, 0);
         d.SetUser(rec);
     }
-    if (d.EraseKickedUser(user))
+    if (d.EraseKickedUser(user)) {
+        // The kick reports this leave once its own wait for it is woken. A
+        // game message hands on every network item queued so far, so this
+        // leave's items may have gone by before the kick's step ran and
+        // started that wait: they are offered once more (to waiters only).
+        Block again;
+        again.i(user);
+        CTransactionStore& store = CTransactionStore::GetInstance();
+        store.PushNetTransaction(again.params(), kReplyRoomPlayerLeave, nullptr, View::Net);
+        store.PushNetTransaction(again.params(), kReplyRoomPlayerLeft, nullptr, View::Net);
         return;
+    }
     Block b;
     b.i(106).i(user);
     Steps().call(&leaveReport, View::Listener, b).submit();
+}
+
+// The kicker's check gave up (it ran out of time): the notice goes on with
+// what the store holds.
+constexpr uint32_t kKickerCheckSeconds = 5;
+void kickerChecked(CBaseTransaction& v, CParamManage*) {
+    if (v.GetResult() == kResultTimeOut)
+        v.SetResult(0);
 }
 
 void kickOutNotice(CBaseTransaction&, const reply::Kick& r) {
@@ -219,11 +243,31 @@ void kickOutNotice(CBaseTransaction&, const reply::Kick& r) {
     if (kicked == d.myUserId) {
         Block exit;
         exit.i(101).i(by);
-        Steps()
-            .wait(&OnKind<kReplyRoomPlayerLeave, OwnLeaveWait>, kReplyRoomPlayerLeave, nullptr, true)
-            .call(&RoomExitReport, View::Listener, exit)
-            .call(&CMngRequest::DisConnectRoom, View::Request)
-            .submit();
+        // My own leave notice may have been handed on before this step ran
+        // (a game message hands on every network item queued so far, ahead
+        // of the transactions queued before them), and nobody would wake the
+        // wait then. The wire client ends the room login as soon as that
+        // notice comes: once it has, there is nothing to wait for.
+        Steps steps;
+        if (R().IsTokenLoginRoom())
+            steps.wait(&OnKind<kReplyRoomPlayerLeave, OwnLeaveWait>, kReplyRoomPlayerLeave, nullptr, true);
+        // The notice names the kicker: his record is fetched first when the
+        // store lacks it (he may kick before it came in), for a few seconds
+        // at most.
+        UserRecord rec;
+        const bool fetch = CheckOneUser && by != 0 && (!d.GetUser(rec, by) || rec.dataState != 2);
+        if (fetch) {
+            Block kicker;
+            kicker.i(by);
+            steps.call(CheckOneUser, View::Data, kicker).call(&kickerChecked, View::Data);
+        }
+        steps.call(&RoomExitReport, View::Listener, exit).call(&CMngRequest::DisConnectRoom, View::Request);
+        if (!fetch) {
+            steps.submit();
+        } else if (CTransactionAdd* t = steps.build(16)) {  // the check's state
+            t->SetTimeOut(kKickerCheckSeconds, 1, "kicker check");
+            CTransactionStore::GetInstance().Submit(t);
+        }
     } else {
         Block ids, report;
         ids.i(kicked).i(by);
@@ -430,12 +474,6 @@ bool NeedsCheck(int32_t user) {
 }
 
 }  // namespace
-
-}  // namespace room
-
-void CheckOneUser(CBaseTransaction& v, CParamManage* p) __attribute__((weak));
-
-namespace room {
 
 void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     const int32_t room = p ? p->ReadInt() : 0;

@@ -323,13 +323,15 @@ void managerListStep(CBaseTransaction&, CParamManage* p) {
         l->deleteRoomManageListItem(user);
 }
 
-// Makes sure the store holds `user`: on the step's first run a check is
-// pushed for a user it lacks and false returned (the step runs again after
-// the check); on a later run the step goes on with what the store holds, so
-// that a user the check cannot give does not keep the step asking.
+// Makes sure the store holds `user`'s full record: on the step's first run a
+// check is pushed for a user it lacks (or holds only as the room's list gave
+// him, without his name) and false returned (the step runs again after the
+// check); on a later run the step goes on with what the store holds, so that
+// a user the check cannot give does not keep the step asking.
 bool haveUser(CBaseTransaction& v, int32_t user) {
     UserRecord rec;
-    if (!CheckOneUser || user == 0 || v.GetState() == kStepCallRun || D().GetUser(rec, user))
+    if (!CheckOneUser || user == 0 || v.GetState() == kStepCallRun ||
+        (D().GetUser(rec, user) && rec.dataState == 2))
         return true;
     Block b;
     b.i(user);

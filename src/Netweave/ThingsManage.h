@@ -97,6 +97,12 @@ public:
 
     uint8_t* ParamBlock() { return block_.empty() ? nullptr : block_.data(); }
     uint32_t ParamBlockSize() const { return static_cast<uint32_t>(block_.size()); }
+    // Makes the block at least `size` bytes, the added ones zero (a step
+    // that keeps its state there, run in a transaction built without one).
+    void EnsureParamBlock(uint32_t size) {
+        if (block_.size() < size)
+            block_.resize(size, 0);
+    }
     Step* Top() { return steps.empty() ? nullptr : &steps.back(); }
 
 private:

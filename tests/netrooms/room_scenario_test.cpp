@@ -12,6 +12,7 @@
 #include "LoopServer.h"
 #include "Messages.h"
 #include "MessagesRoomPlay.h"
+#include "MngStr.h"
 #include "RoomObjects.h"
 #include "UI/LogicNet.h"
 #include "Wirekit/RequestBase.h"
@@ -32,6 +33,9 @@ const char kLobbySession[] = "lobbysession0001";
 const char kRoomSession[] = "roomsession00001";
 constexpr int32_t kMe = 700001;
 constexpr int32_t kRoom = 501;
+constexpr int32_t kKicker = 700077;   // known to the lobby alone
+constexpr int32_t kInviter = 700078;  // the same
+constexpr int32_t kOwner = 700079;    // the same
 uint8_t g_lobbyKey[16], g_roomKey[16];
 
 std::string T(int code) { return RoomText(code); }
@@ -64,6 +68,39 @@ protected:
         loop::Scenario lobby;
         loop::addLobby(lobby, kToken, kLobbySession, loop::LobbyUser{}, {});
         lobby.on(36, [](loop::Conn& c, const loop::Message&) { c.send(36, 0, roomRecord()); });
+        // User records: the kicker's, the inviter's and the owner's alone
+        // (whom the client does not hold yet); anyone else is unknown.
+        lobby.on(5, [](loop::Conn& c, const loop::Message& m) {
+            loop::Reader r(m.fields);
+            uint32_t count = 0, id = 0;
+            r.u32(count);
+            for (uint32_t i = 0; i < count && i < 100 && r.u32(id); ++i) {
+                loop::Body b;
+                if (id == uint32_t(kKicker) || id == uint32_t(kInviter) || id == uint32_t(kOwner)) {
+                    loop::LobbyUser u;
+                    u.idx = int32_t(id);
+                    u.nick = id == uint32_t(kKicker) ? "Kicker" : id == uint32_t(kInviter) ? "Inviter" : "Owner";
+                    const loop::Body block = loop::userBlock(u);
+                    b.u32(0).raw(block.bytes().data(), block.bytes().size()).u16(1).u16(1);
+                } else {
+                    b.u32(uint32_t(-2)).u32(id);
+                }
+                c.send(5, m.seq, b);
+            }
+        });
+        lobby.on(10015, [](loop::Conn& c, const loop::Message& m) {
+            loop::Reader r(m.fields);
+            uint32_t count = 0, id = 0;
+            r.u32(count);
+            loop::Body b;
+            std::vector<uint32_t> ids;
+            for (uint32_t i = 0; i < count && i < 100 && r.u32(id); ++i)
+                ids.push_back(id);
+            b.u32(uint32_t(ids.size()));
+            for (uint32_t each : ids)
+                b.u32(each).u8(0);
+            c.send(10015, m.seq, b);
+        });
         lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
         ASSERT_TRUE(lobby_->start());
         char tmpl[] = "/tmp/nwroomsXXXXXX";
@@ -286,6 +323,31 @@ TEST_F(RoomStay, AnotherUserArrivesAndLeaves) {
     EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u);
 }
 
+// A friend who leaves the room is still in the lobby: when the lobby then
+// tells that he went off line, the friend row says so.
+TEST_F(RoomStay, AFriendLeavingTheRoomAndThenGoingOffLineIsReported) {
+    startRoom();
+    enter();
+    UserRecord friendRecord;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(friendRecord, 700002));
+    friendRecord.relation = kRelFriend;
+    friendRecord.lobbyIdx = 11;
+    friendRecord.roomIdx = kRoom;
+    friendRecord.locationState = 2;
+    CMngData::GetInstance().SetUser(friendRecord);
+    listener_.calls.clear();
+    server_->post([](loop::Conn& c) { c.send(1006, 0, loop::playerLeaveNotice(700002)); });
+    ASSERT_TRUE(waitCall("playerLeaveRoom"));
+    settle();
+    UserRecord held;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(held, 700002));
+    EXPECT_EQ(held.lobbyIdx, 11) << "out of the room, still in the lobby";
+    EXPECT_EQ(held.roomIdx, 0);
+    lobby_->post([](loop::Conn& c) { c.send(3, 0, loop::Body().u32(700002).u8(1).u32(0)); });
+    ASSERT_TRUE(waitCall("updateFriendListItem")) << trace();
+    EXPECT_EQ(last("updateFriendListItem")->Line(), "updateFriendListItem friend:700002 2");
+}
+
 TEST_F(RoomStay, QueueJoinedMovedAndLeft) {
     // A full queue (30 entries, mine among them): leaving it is never refused.
     room_.waitMic.clear();
@@ -408,6 +470,115 @@ TEST_F(RoomStay, KickingAUserAndBeingKicked) {
     EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); }));
     settle();
     EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
+TEST_F(RoomStay, KickedWhileEarlierRepliesWaitTheStayStillEnds) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    // A reply that waits to be handled, then the kick and my own leave, all
+    // decoded before the plug-in runs one game message: the first message
+    // hands on every network item, my leave among them, before the kick's
+    // step has run.
+    server_->post([](loop::Conn& c) {
+        c.send(1007, 0, loop::roomInformation(loop::Room()));
+        c.send(1028, 0, loop::Body().u32(kMe).u32(700002));
+        c.send(1006, 0, loop::playerLeaveNotice(kMe));
+    });
+    RequestBase& r = GetRequestInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (r.IsTokenLoginRoom() && std::chrono::steady_clock::now() < deadline)
+        plat::sleepMs(5);
+    ASSERT_FALSE(r.IsTokenLoginRoom()) << "the wire client did not take my leave notice within 10 s";
+    ASSERT_TRUE(waitCall("onLogoutRoom")) << trace();
+    EXPECT_EQ(last("onLogoutRoom")->Line(), "onLogoutRoom 1 " + T(101));
+    EXPECT_EQ(CMngData::GetInstance().roomId, 0);
+    EXPECT_TRUE(waitFor([&] { return !r.IsConnectRoom(); }));
+    settle();
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
+TEST_F(RoomStay, KickedByAUserNotYetFetchedTheNoticeNamesHim) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    UserRecord rec;
+    ASSERT_FALSE(CMngData::GetInstance().GetUser(rec, kKicker));
+    // Kicked by a manager whose record has not come in yet (he kicks at
+    // once): the notice waits for it.
+    server_->post([](loop::Conn& c) {
+        c.send(1028, 0, loop::Body().u32(kMe).u32(kKicker));
+        c.send(1006, 0, loop::playerLeaveNotice(kMe));
+    });
+    ASSERT_TRUE(waitCall("onLogoutRoom")) << trace();
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(rec, kKicker)) << "the kicker's record was fetched\n" << trace();
+    EXPECT_STREQ(rec.data.nickName, "Kicker");
+    CMngStr::GetInstance().targetId = kKicker;
+    EXPECT_EQ(last("onLogoutRoom")->Line(), "onLogoutRoom 1 " + T(101));
+    EXPECT_EQ(CMngData::GetInstance().roomId, 0);
+    EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); }));
+    settle();
+    EXPECT_EQ(listener_.Count("onLogoutRoom"), 1u);
+}
+
+TEST_F(RoomStay, InvitedByAUserNotYetFetchedThePromptNamesHim) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    UserRecord rec;
+    ASSERT_FALSE(CMngData::GetInstance().GetUser(rec, kInviter));
+    // The invitation's notice comes from a transaction built without a
+    // block: the check of the inviter it runs first must still count his
+    // record's reply, and the prompt follow.
+    server_->post([](loop::Conn& c) { c.send(1121, 0, loop::Body().u32(kInviter).u32(kMe).u32(kRoom)); });
+    ASSERT_TRUE(waitCall("forwardInviteJoinRoom")) << trace();
+    EXPECT_EQ(last("forwardInviteJoinRoom")->Line(), "forwardInviteJoinRoom 700078 Inviter");
+    settle();
+    EXPECT_EQ(listener_.Count("forwardInviteJoinRoom"), 1u);
+}
+
+TEST_F(RoomStay, ARoleGivenByAUserKnownOnlyByIdFetchesHimBeforeTheNotice) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    // The owner is held as the room's list gave him: his id, no record yet.
+    UserRecord partial;
+    std::memset(&partial, 0, sizeof(partial));
+    partial.data.userIdx = kOwner;
+    partial.dataState = 1;
+    CMngData::GetInstance().SetUser(partial);
+    server_->post([](loop::Conn& c) { c.send(1094, 0, loop::Body().u32(kOwner).u32(kMe).u8(0)); });
+    ASSERT_TRUE(waitCall("onSetRoomPlayerPermissions")) << trace();
+    UserRecord rec;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(rec, kOwner));
+    EXPECT_EQ(rec.dataState, 2) << "the notice went on without the owner's record\n" << trace();
+    EXPECT_STREQ(rec.data.nickName, "Owner");
+    settle();
+    EXPECT_EQ(listener_.Count("onSetRoomPlayerPermissions"), 1u);
+}
+
+TEST_F(RoomStay, AnotherUserKickedWhileEarlierRepliesWaitIsReportedOnce) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    // As above, for another user: his kick and leave decoded behind a reply
+    // that waits, before the plug-in runs one game message.
+    server_->post([](loop::Conn& c) {
+        c.send(1007, 0, loop::roomInformation(loop::Room()));
+        c.send(1028, 0, loop::Body().u32(700002).u32(kMe));
+        c.send(1006, 0, loop::playerLeaveNotice(700002));
+    });
+    CTransactionStore& store = CTransactionStore::GetInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (store.NetItemCount() < 3 && std::chrono::steady_clock::now() < deadline)
+        plat::sleepMs(5);
+    ASSERT_GE(store.NetItemCount(), 3u) << "the wire client did not take the notices within 10 s";
+    ASSERT_TRUE(waitCall("playerLeaveRoom")) << trace();
+    EXPECT_EQ(last("playerLeaveRoom")->args[2], T(107));
+    EXPECT_EQ(last("deleteRoomUserListItem")->Line(), "deleteRoomUserListItem 700002")
+        << "no stale user in the list";
+    settle();
+    EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u);
 }
 
 TEST_F(RoomStay, ARoomSwitchNoticeEndsTheStayOnlyWhenTheRoomCloses) {

@@ -71,13 +71,15 @@ Body& Body::raw(const void* data, size_t n) {
 // ---- Conn ---------------------------------------------------------------------
 
 void Conn::sendRaw(const std::vector<uint8_t>& bytes) {
+    std::lock_guard<std::mutex> g(io_);
     size_t off = 0;
     while (fd_ >= 0 && off < bytes.size()) {
         ssize_t n = ::send(fd_, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
         if (n <= 0) {
             if (n < 0 && errno == EINTR)
                 continue;
-            drop();
+            ::close(fd_);
+            fd_ = -1;
             return;
         }
         off += size_t(n);
@@ -128,6 +130,7 @@ void Conn::send(uint16_t command, uint32_t seq, const Body& body) {
 }
 
 void Conn::drop() {
+    std::lock_guard<std::mutex> g(io_);
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -336,6 +339,8 @@ void Server::handleBytes(Conn& c) {
             received_.push_back(m);
         }
         changed_.notify_all();
+        if (scenario_.onMessage)
+            scenario_.onMessage(c, m);
         auto it = scenario_.handlers.find(m.command);
         if (m.ok && it != scenario_.handlers.end())
             it->second(c, m);

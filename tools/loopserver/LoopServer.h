@@ -4,6 +4,7 @@
 // run on it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <condition_variable>
@@ -46,7 +47,9 @@ struct Message {
 
 class Server;
 
-// A client connection, used by handlers on the server's thread.
+// A client connection, used by handlers on the server's thread. A world
+// that spans several servers may also send on it from another server's
+// thread: sending and dropping take the connection's own lock.
 class Conn {
 public:
     Conn(Server& server, int fd) : server_(server), fd_(fd) {}
@@ -77,8 +80,9 @@ public:
 private:
     friend class Server;
     Server& server_;
-    int fd_;
+    std::atomic<int> fd_;
     int32_t user_ = 0;
+    std::mutex io_;  // fd_ while a send or a drop uses it
     uint8_t key_[16] = {};
     bool hasKey_ = false;
     std::vector<uint8_t> rx_;
@@ -87,10 +91,12 @@ private:
 using Handler = std::function<void(Conn&, const Message&)>;
 
 // Which replies to send for which command. A command without a handler is
-// only recorded (the server stays silent). onClose runs when the client has
-// closed its connection (not when a handler drops it).
+// only recorded (the server stays silent). onMessage sees every message
+// first, handled or not; onClose runs when the client has closed its
+// connection (not when a handler drops it).
 struct Scenario {
     std::map<uint16_t, Handler> handlers;
+    Handler onMessage;
     std::function<void(Conn&)> onAccept;
     std::function<void(Conn&)> onClose;
     Scenario& on(uint16_t command, Handler h) {

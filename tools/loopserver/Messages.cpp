@@ -91,7 +91,7 @@ void addAuth(Scenario& s, const std::vector<Account>& accounts) {
 Body userBlock(const LobbyUser& u) {
     Body b;
     b.u32(uint32_t(u.idx)).str("t2").str(u.nick).str("t4").str("t5").str("6").str("t7").u32(uint32_t(u.value8));
-    b.u8(9).str("t10").str("t11").str("t12").str("t13").u8(14).str("t15");
+    b.u8(9).str("t10").str(u.roleRoom).str(u.roleCode).str(u.roleRoomName).u8(14).str("t15");
     if (u.list.empty()) {
         b.u8(0);
     } else {

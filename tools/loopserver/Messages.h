@@ -51,6 +51,10 @@ struct LobbyUser {
     int32_t singerExp = 1200, wealthExp = 3400;
     int32_t flowers = 77;
     uint8_t hidden = 1;  // the lobby login's status byte: hidden in rooms
+    // The room role the record carries: the room it holds in, its kind (1
+    // owner, 8 deputy, 4 and 5 managers, 6 member; other texts: none) and
+    // the room's name.
+    std::string roleRoom = "t11", roleCode = "t12", roleRoomName = "t13";
 };
 Body userBlock(const LobbyUser& u);
 

@@ -3,8 +3,8 @@
 // lobby, room and channel-list servers. The fixed keys come from
 // WIREKIT_LOBBY_KEY and WIREKIT_ROOM_KEY (the client must use the same).
 //
-//   loopsession [--scenario login|form|song] [--auth P] [--lobby P] [--room P] [--channel P]
-//               [--relay HOST:PORT]
+//   loopsession [--scenario login|form|song|world] [--auth P] [--lobby P] [--room P] [--channel P]
+//               [--relay HOST:PORT] [--ban SECONDS]
 //
 // Scenario "login": account "singer01", password "secret" (idx 700001, token
 // "token-0001"); the lobby list holds lobby 11 "Lobby One" at 127.0.0.1 and
@@ -25,6 +25,13 @@
 // next in the queue is granted the microphone; a leave (1003) or a closed
 // connection is announced (1006). The singer's remaining song time (1135)
 // and sentence scores (1154) are taken in silence: no client reads them.
+// Scenario "world": the community of several users (World.h): anna, bob,
+// cara and dan, each with the password "secret", in lobby 11 with the
+// hundred-seat room 501, the practice room 601 and a family; one world for
+// all the connections, whose rooms' A/V server is the relay of --relay; a
+// kicked user stays out of the room for --ban seconds (60).
+// Every message a client sends is written to standard output as a "sent"
+// line (World.h tells its form).
 // Lines on standard input, for the newest lobby connection:
 //   chat <from> <text>   a private chat line from user <from>
 //   elsewhere            "logged in elsewhere", then the lobby closes
@@ -33,28 +40,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LoopServer.h"
 #include "MessagesLogin.h"
 #include "MessagesSongRoom.h"
+#include "World.h"
 
 int main(int argc, char** argv) {
     uint16_t ports[4] = {0, 0, 0, 0};
     const char* names[4] = {"--auth", "--lobby", "--room", "--channel"};
     std::string scenario = "login", relay;
+    int banSeconds = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--scenario") == 0)
             scenario = argv[i + 1];
         if (std::strcmp(argv[i], "--relay") == 0)
             relay = argv[i + 1];
+        if (std::strcmp(argv[i], "--ban") == 0)
+            banSeconds = std::atoi(argv[i + 1]);
         for (int k = 0; k < 4; ++k)
             if (std::strcmp(argv[i], names[k]) == 0)
                 ports[k] = uint16_t(std::atoi(argv[i + 1]));
     }
-    if (scenario != "login" && scenario != "form" && scenario != "song") {
-        std::fprintf(stderr, "unknown scenario %s (known: login, form, song)\n", scenario.c_str());
+    if (scenario != "login" && scenario != "form" && scenario != "song" && scenario != "world") {
+        std::fprintf(stderr, "unknown scenario %s (known: login, form, song, world)\n", scenario.c_str());
         return 2;
     }
     std::string relayHost;
@@ -83,12 +95,23 @@ int main(int argc, char** argv) {
     if (ports[1])
         world.channels[0].port1 = ports[1];
     loop::Scenario auth, lobby, room, channel;
-    std::vector<loop::Account> accounts{world.account};
-    for (const loop::LoginWorld::Member& m : world.members)
-        accounts.push_back(m.account);
-    loop::addAuth(auth, accounts);
-    loop::addLobbySession(lobby, world);
-    if (scenario == "song") {
+    std::unique_ptr<loop::World> community;
+    if (scenario == "world") {
+        loop::WorldSetup setup = loop::communitySetup();
+        setup.avAddress = relayHost;
+        setup.avPort = uint16_t(relayPort);
+        setup.banSeconds = banSeconds;
+        community = std::make_unique<loop::World>(setup);
+        community->addTo(auth, lobby, room, channel);
+    } else {
+        std::vector<loop::Account> accounts{world.account};
+        for (const loop::LoginWorld::Member& m : world.members)
+            accounts.push_back(m.account);
+        loop::addAuth(auth, accounts);
+        loop::addLobbySession(lobby, world);
+    }
+    if (community) {
+    } else if (scenario == "song") {
         loop::SongRoomSetup setup = loop::songRoomSetup(world);
         setup.avAddress = relayHost;
         setup.avPort = uint16_t(relayPort);
@@ -96,7 +119,8 @@ int main(int argc, char** argv) {
     } else {
         loop::addRoomSession(room, world);
     }
-    loop::addChannelList(channel, {{11, 120}});
+    if (!community)
+        loop::addChannelList(channel, {{11, 120}});
     loop::Server servers[4] = {{loop::Role::Auth, auth, lobbyKey},
                                {loop::Role::Lobby, lobby, lobbyKey},
                                {loop::Role::Room, room, roomKey},
@@ -106,8 +130,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot listen on port %u\n", ports[k]);
             return 1;
         }
-        if (servers[k].role() == loop::Role::Room)
+        if (servers[k].role() == loop::Role::Room) {
             *world.roomPort = servers[k].port();  // before the lobby names it
+            if (community)
+                community->setRoomPort(servers[k].port());
+        }
+        if (servers[k].role() == loop::Role::Lobby && community)
+            community->setLobbyPort(servers[k].port());
         std::printf("%s %u\n", names[k] + 2, servers[k].port());
     }
     std::fflush(stdout);

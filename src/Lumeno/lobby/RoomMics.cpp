@@ -286,8 +286,10 @@ void openSetup(const GameBox* b, int page) {
 bool keepGrantedSinger(const GameBox* b, const Net::_tNetSingerMicInfo* singer, bool& pendingExit) {
     if (!singer || singer->player.playerIdx == 0)
         return false;
-    if (b && b->gameInfo)
+    if (b && b->gameInfo) {
         b->gameInfo->singerMicOrder = singer->micOrder;
+        b->gameInfo->hasSinger = true;
+    }
     pendingExit = false;
     return true;
 }
@@ -328,6 +330,9 @@ void announceSongEnd(const GameBox* b, int32_t userId) {
 void micGivenUp(const GameBox* b, int32_t userId) {
     if (IGuiRoomControl* control = boxgui::form(b, &IGuiApplication::getRoomControl))
         control->removeMicOrderRow(userId, false);
+    // Nobody performs now (the entry stays until the next grant).
+    if (b && b->gameInfo && userId != 0 && userId == b->gameInfo->singerMicOrder.playerIdx)
+        b->gameInfo->hasSinger = false;
     if (userId == 0 || userId != myPlayer(b).playerIdx)
         return;
     setInMicOrder(b, false);
@@ -384,8 +389,10 @@ void showIndulgeNotice(const GameBox* b, int32_t userId) {
 }
 
 void keepSingerState(const GameBox* b, const Net::_tNetSingerMicInfo* singer) {
-    if (singer && b && b->gameInfo)
+    if (singer && b && b->gameInfo) {
         b->gameInfo->singerMicOrder = singer->micOrder;
+        b->gameInfo->hasSinger = singer->micOrder.playerIdx != 0;
+    }
 }
 
 void announceHostMicTaken(const GameBox* b, int failed, int32_t userId, const std::string& name) {

@@ -10,7 +10,35 @@
 #include "lobby/RoomMics.h"
 
 #include "store/GameInfo.h"
+#include "actions/TransCommon.h"
 #include "actions/TransLogoutGame.h"
+#include "machine/TransactionEvent.h"
+
+namespace {
+
+// The notice of a room stay the server ended (kicked, room closed): shown
+// once the room has given way to the lobby, whose exit closes the message
+// box that is open (so a notice shown in the room would be gone at once).
+class CTransLogoutNotice : public CTransStep {
+public:
+    CTransLogoutNotice(IGuiApplication* root, std::string text) : root_(root), text_(std::move(text)) {
+        key = "LogoutNotice";
+    }
+    void handle(CTransactionEvent* event) override {
+        if (event->name != TRANS_EVT_STATE_CHANGE)
+            return;
+        finish();
+        if (root_)
+            root_->showMessageBox(boxgui::ownerWindow(root_), text_.c_str(), "系统提示", kStyleError, kBoxNotice,
+                                  kBoxLast);
+    }
+
+private:
+    IGuiApplication* root_;  // the GUI's, which outlives the transactions
+    std::string text_;
+};
+
+}  // namespace
 
 void CStateRoomBaseNew::eventNetOnLogoutLobby(int, const char* message) {
     GAME_LOG(GAME_TAG, "enter CStateRoomBaseNew - eventNetOnLogoutLobby");
@@ -24,12 +52,13 @@ void CStateRoomBaseNew::eventNetOnLogoutRoom(int result, const std::string& text
         if (b && b->gui)
             b->gui->beforeLogoutNotice(true);
         GAME_LOG(GAME_TAG, "CStateRoomHundredNew - eventNetOnLogoutRoom() 5");
-        if (IGuiApplication* root = boxgui::appGui(b))
-            root->showMessageBox(boxgui::ownerWindow(root), text.c_str(), "系统提示", kStyleError, kBoxNotice,
-                                 kBoxLast);
+        if (CTransactionMgr* manager = CTransactionMgr::instance())
+            manager->add(new CTransLogoutNotice(boxgui::appGui(b), text));
     }
-    if (b && b->gameInfo)
+    if (b && b->gameInfo) {
         b->gameInfo->singerMicOrder = Net::_tNetRoomPanelMicOrderInfo();
+        b->gameInfo->hasSinger = false;
+    }
 }
 
 void CStateRoomBaseNew::eventGuiSystemMenuOnLeave() {

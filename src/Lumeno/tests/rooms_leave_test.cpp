@@ -84,13 +84,15 @@ TEST_F(RoomLeaveTest, EveryRoadInBothRooms) {
          {"log game        : enter CStateRoomGreenNew - eventGuiMsgBoxGetBackOnClickBtnOK()", zero},
          {"log game        : enter CStateRoomHundredNew - eventGuiMsgBoxGetBackOnClickBtnOK()", zero},
          "CStateRoomGreenNew", "CStateRoomHundredNew"},
+        // The notice comes once the lobby is back (its exit closes the box
+        // that is open).
         {"the server's room logout with a reason", [](GameMachine& g) { g->eventNetOnLogoutRoom(5, "被踢出房间"); },
          false,
          {"gui.beforeLogoutNotice 1", "log game        : CStateRoomHundredNew - eventNetOnLogoutRoom() 5",
-          "gui.showMessageBox 被踢出房间 | 系统提示 | 16 0 10", "net.getRoomListInGroup"},
+          "net.getRoomListInGroup", "gui.showMessageBox 被踢出房间 | 系统提示 | 16 0 10"},
          {"log game        : enter CStateRoomHundredNew - eventNetOnLogoutRoom()", "gui.beforeLogoutNotice 1",
-          "log game        : CStateRoomHundredNew - eventNetOnLogoutRoom() 5",
-          "gui.showMessageBox 被踢出房间 | 系统提示 | 16 0 10", "net.getRoomListInGroup"},
+          "log game        : CStateRoomHundredNew - eventNetOnLogoutRoom() 5", "net.getRoomListInGroup",
+          "gui.showMessageBox 被踢出房间 | 系统提示 | 16 0 10"},
          "CStateLobbyNew", "CStateLobbyNew"},
         {"the server's room logout without a text", [](GameMachine& g) { g->eventNetOnLogoutRoom(5, ""); }, false,
          {"net.getRoomListInGroup"},
@@ -129,6 +131,12 @@ TEST_F(RoomLeaveTest, EveryRoadInBothRooms) {
             if (std::string(road.name).find("get-back") != std::string::npos) {
                 // The room's own flag says whether the room waits for my song.
                 EXPECT_EQ(hundred ? g_bLeaveRoomAfterMic : g_bLeaveGreenRoomAfterMic, road.singing);
+            }
+            if (std::string(road.name).find("with a reason") != std::string::npos) {
+                const Trace boxes = only(t, {"gui.showMessageBox", "gui.closeMessageBox"});
+                ASSERT_FALSE(boxes.empty());
+                EXPECT_EQ(boxes.back(), "gui.showMessageBox 被踢出房间 | 系统提示 | 16 0 10")
+                    << "the notice stays open in the lobby";
             }
             if (std::string(road.name).find("room logout") != std::string::npos) {
                 EXPECT_TRUE(box()->gameInfo->userStamps.empty());

@@ -332,6 +332,7 @@ TEST_F(RoomMicsTest, GrantKeepsTheSingerAndCancelsAPendingExit) {
         state()->eventNetOnGetMic(0, "", other);
         EXPECT_FALSE(pending);
         EXPECT_EQ(store().singerMicOrder.playerIdx, kOwner);
+        EXPECT_TRUE(store().hasSinger) << "the menus name the performer";
         Trace expected{"chat.showPromptInfo 用户Owner(700002) 演唱开始！"};
         if (!hundred)
             expected.insert(expected.begin(), {"hostVideo.setCaption Owner 700002", "hostVideo.enableDownMic 0",
@@ -352,6 +353,7 @@ TEST_F(RoomMicsTest, MyMicGivenUpEndsMySongAndMakesThePendingExit) {
         data.me.age = 1;  // an adult: no notice
         store().inMicOrder = true;
         store().singerMicOrder = entry(kMe, "Singer");
+        store().hasSinger = true;
         (hundred ? g_bLeaveRoomAfterMic : g_bLeaveGreenRoomAfterMic) = true;
         const ::Net::_tNetSingScore score;
         state()->eventNetGiveupMic(kMe, 1, 2, score);
@@ -371,11 +373,15 @@ TEST_F(RoomMicsTest, MyMicGivenUpEndsMySongAndMakesThePendingExit) {
         EXPECT_FALSE(store().inMicOrder);
         EXPECT_EQ(store().singerMicOrder.playerIdx, 0);
         EXPECT_FALSE(g_bLeaveRoomAfterMic || g_bLeaveGreenRoomAfterMic);
-        // Another user's song ending keeps the singer's entry until the next grant.
+        EXPECT_FALSE(store().hasSinger);
+        // Another user's song ending keeps the singer's entry until the next
+        // grant, with nobody performing.
         store().singerMicOrder = entry(kOwner, "Owner");
+        store().hasSinger = true;
         state()->eventNetGiveupMic(kOwner, 0, 0, score);
         EXPECT_EQ(only(take(), {"av.", "net.", "stage."}), Trace{"stage.clearStage"});
         EXPECT_EQ(store().singerMicOrder.playerIdx, kOwner);
+        EXPECT_FALSE(store().hasSinger);
         restart();
     }
 }

@@ -13,12 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,8 +24,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 using namespace startup_test;
 
@@ -65,32 +57,16 @@ struct Road {
     double number(const std::string& key) const { return std::atof(value(key).c_str()); }
 };
 
-// Starts scripts/road.sh with `take` into `out`, its output into out.log.
+// Starts scripts/road.sh with `take` into `out`, its output into out.log:
+// no pictures of the renderer here, and the program's own settings only.
 void start(Road& road, const std::string& take, const std::string& out) {
     road.out = out;
     const std::string build = GetExeFolder() + "..";
-    std::vector<std::string> env = {"ROAD_BUILD=" + build, "ROAD_OUT=" + out, "ROAD_TAKE=" + take,
-                                    "ROAD_SECONDS=" + std::to_string(kSongSeconds),
-                                    "ROAD_LIMIT=" + std::to_string(kInstanceLimitS)};
-    // No pictures of the renderer here, and the program's own settings only.
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ROAD_", 5) != 0 &&
-            std::strncmp(*e, "GUIKIT_", 7) != 0 && std::strncmp(*e, "LUMENO_", 7) != 0)
-            env.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string shell = "/bin/bash", script = std::string(LUMENO_SOURCE_DIR) + "/scripts/road.sh";
-    char* argv[] = {shell.data(), script.data(), nullptr};
-    const std::string log = out + ".log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&road.pid, shell.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        road.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    road.pid = startScript(
+        "road.sh", {},
+        {"ROAD_BUILD=" + build, "ROAD_OUT=" + out, "ROAD_TAKE=" + take,
+         "ROAD_SECONDS=" + std::to_string(kSongSeconds), "ROAD_LIMIT=" + std::to_string(kInstanceLimitS)},
+        {"DISPLAY=", "ROAD_", "GUIKIT_", "LUMENO_"}, out + ".log");
 }
 
 // Waits for the road (each instance has its own limit; the servers a few
@@ -98,20 +74,7 @@ void start(Road& road, const std::string& take, const std::string& out) {
 void finish(Road& road) {
     if (road.pid <= 0)
         return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2 * kInstanceLimitS + 60);
-    int status = 0;
-    for (;;) {
-        if (::waitpid(road.pid, &status, WNOHANG) == road.pid) {
-            road.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(road.pid, SIGKILL);
-            ::waitpid(road.pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    road.status = waitScript(road.pid, 2 * kInstanceLimitS + 60);
     road.printed = readFile(road.out + ".log");
     std::istringstream lines(readFile(road.out + "/summary"));
     std::string line;

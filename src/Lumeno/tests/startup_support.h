@@ -7,14 +7,23 @@
 #include "base/LogMgr.h"
 #include "platform/Process.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace startup_test {
 
@@ -105,5 +114,61 @@ struct InstallTree {
 };
 
 using testsupport::RecordingLog;
+
+#ifdef LUMENO_SOURCE_DIR
+// Starts one of the project's scripts (bash, from the source tree's
+// scripts/) with `arguments`, its output into `log`: with the settings of
+// `settings`, and the test's own environment but those whose names start
+// with one of `dropped`. The process id, -1 when it did not start.
+inline pid_t startScript(const std::string& script, const std::vector<std::string>& arguments,
+                         std::vector<std::string> settings, const std::vector<std::string>& dropped,
+                         const std::string& log) {
+    for (char** e = environ; *e; ++e) {
+        bool keep = true;
+        for (const std::string& d : dropped)
+            keep = keep && std::strncmp(*e, d.c_str(), d.size()) != 0;
+        if (keep)
+            settings.push_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : settings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string shell = "/bin/bash", path = std::string(LUMENO_SOURCE_DIR) + "/scripts/" + script;
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv = {shell.data(), path.data()};
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, shell.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits at most `seconds` for the script to end (it is killed then); its
+// exit status, -1 when it did not end by itself.
+inline int waitScript(pid_t pid, int seconds) {
+    if (pid <= 0)
+        return -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (std::chrono::steady_clock::now() > until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+#endif
 
 }  // namespace startup_test

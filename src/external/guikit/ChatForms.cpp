@@ -256,8 +256,7 @@ bool ChatWindowForm::getInputMessage(char* buffer, int* size) {
                 default: escaped += c;
             }
         }
-        markup +=
-            "<txt type=\"txt\" fontid=\"1\" colour=\"" + inputColour_ + "\" fontsize=\"\">" + escaped + "</txt>";
+        markup += "<txt type=\"txt\" fontid=\"1\" colour=\"" + colour() + "\" fontsize=\"\">" + escaped + "</txt>";
         run.clear();
     };
     for (size_t i = 0; i < input_.size(); ++i) {
@@ -340,6 +339,25 @@ void copyOut(const std::string& text, char* buffer, int* size) {
 void ChatWindowForm::selectTab(int tab) {
     tab_ = tab;
     screen_.set("chat.tab", std::to_string(tab));
+}
+
+bool ChatWindowForm::pickTarget(int id) {
+    if (id == kWholeRoom) {
+        targetId_ = kWholeRoom;
+        targetName_.clear();
+        screen_.set("chat.selected", std::to_string(id));
+        return true;
+    }
+    const std::string key = "chat.target." + std::to_string(id);
+    if (!screen_.has(key))
+        return false;
+    selectChatTarget(id, fromUtf8(screen_.get(key)).c_str());
+    return true;
+}
+
+void ChatWindowForm::pickColour(const std::string& colour) {
+    pickedColour_ = colour;
+    screen_.set("chat.colour", colour);
 }
 
 // ---- the lobby and loudspeaker windows ------------------------------------------------

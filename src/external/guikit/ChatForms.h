@@ -96,17 +96,28 @@ public:
     // (id and name of the chosen target), "chat.repeated" (how many times a
     // line was refused as a repeat). Its markup holds the typed text as one
     // text piece in the input colour, each "{name}" as a face of the image
-    // set; a face whose name does not start with QQFace is unknown.
+    // set; a face whose name does not start with QQFace is unknown. The
+    // input colour is the one the user picked ("chat.colour"), else the
+    // program's.
     void setInputFont(const _tChatFontInfo* font) override;
-    const char* getInputColour() override { return inputColour_.c_str(); }
+    const char* getInputColour() override { return colour().c_str(); }
     void selectChatTarget(int id, const char* nickname) override;
     bool getInputMessage(char* buffer, int* size) override;
     void getInputText(char* buffer, int* size) override;
     void setInputText(const char* text) override;
     void notifyRepeatedLine(bool on) override;
+    // The notice button ("chat.noticeflag": friend requests wait) and the
+    // offline messages' flag ("chat.offlineflag"), 1 or 0.
+    void setNoticeFlag(bool on) override { screen_.set("chat.noticeflag", on ? "1" : "0"); }
+    void setOffLineMsgFlag(bool on) override { screen_.set("chat.offlineflag", on ? "1" : "0"); }
 
-    // The user picks a tab (0 the room, 1 private, 2 family).
+    // The user picks a tab (0 the room, 1 private, 2 family), or a colour
+    // for what she types (AARRGGBB; empty: the program's again).
     void selectTab(int tab);
+    void pickColour(const std::string& colour);
+    // The user picks a target from the window's list (-2: the whole room);
+    // false for one the list does not hold.
+    bool pickTarget(int id);
     // The user types (code page 936).
     void typeInput(const std::string& text) { setInputText(text.c_str()); }
     const std::string& input() const { return input_; }
@@ -124,7 +135,9 @@ private:
     int tab_ = 0;
     int resets_ = 0;
     std::string input_;
+    const std::string& colour() const { return pickedColour_.empty() ? inputColour_ : pickedColour_; }
     std::string inputColour_ = "FFFFFFFF";
+    std::string pickedColour_;
     int repeated_ = 0;
     int targetId_ = kWholeRoom;
     std::string targetName_;

@@ -13,8 +13,9 @@ namespace {
 constexpr int kDefaultWithin = 300;
 
 bool isCommand(const std::string& w) {
-    static const char* const names[] = {"frames", "expect", "act",    "answer", "activate", "quit", "end",  "fast",
-                                        "pace",   "print",  "cursor", "window", "gifttab",  "type", "field"};
+    static const char* const names[] = {"frames",  "expect", "act",  "answer", "activate", "quit",
+                                        "end",     "fast",   "pace", "print",  "cursor",   "window",
+                                        "gifttab", "type",   "menu", "field",  "step"};
     for (const char* n : names)
         if (w == n)
             return true;
@@ -175,14 +176,31 @@ bool Driver::run(const Command& c, DriverHost& host) {
         }
         if (first)
             left_ = within;
-        const std::string& key = a[0];
-        bool met;
-        if (closedForm)
-            met = !screen_.has(key);
-        else if (a[1] == "=")
-            met = screen_.has(key) && screen_.get(key) == a[2];
-        else
-            met = screen_.has(key) && screen_.get(key).find(a[2]) != std::string::npos;
+        // A key ending in '*' stands for every item whose key starts so.
+        std::string key = a[0];
+        const bool anyKey = !key.empty() && key.back() == '*';
+        const std::string prefix = anyKey ? key.substr(0, key.size() - 1) : key;
+        auto matches = [&](const std::string& value) {
+            return a[1] == "=" ? value == a[2] : value.find(a[2]) != std::string::npos;
+        };
+        bool met = false;
+        if (!anyKey) {
+            met = closedForm ? !screen_.has(key) : screen_.has(key) && matches(screen_.get(key));
+        } else {
+            met = closedForm;
+            for (auto it = screen_.items().lower_bound(prefix);
+                 it != screen_.items().end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+                if (closedForm) {
+                    met = false;
+                    break;
+                }
+                if (matches(it->second)) {
+                    met = true;
+                    key = it->first;
+                    break;
+                }
+            }
+        }
         if (met) {
             screen_.note("ok " + key + (closedForm ? " closed" : " " + a[1] + " " + a[2]));
             return true;
@@ -238,14 +256,26 @@ bool Driver::run(const Command& c, DriverHost& host) {
             return true;
         }
         std::string kind = screen_.get(box + ".kind");
+        const bool via = w.size() == 4 && w[2] == "via";
+        if (w.size() > 2 && !via) {
+            fail(c, "answer needs ok, 2 or cancel, then at most via FORM", host);
+            return true;
+        }
         const char* name = op == "ok" ? "onClickBtnOK" : op == "2" ? "onClickBtn2" : "onClickBtnCancel";
-        screen_.note("> answer " + op + " to " + box + " kind " + kind);
+        screen_.note("> answer " + op + " to " + box + " kind " + kind + (via ? " via " + w[3] : ""));
         // The box closes when it is answered, before the program hears of it.
         for (const char* field : {".text", ".caption", ".style", ".kind"})
             screen_.erase(box + field);
         std::string error;
-        if (!Actions::table().perform(GUI_FORM_MESSAGE_BOX, name, host.listener(GUI_FORM_MESSAGE_BOX), {kind},
-                                      screen_, error))
+        const bool done =
+            via ? Actions::table().perform(toInt(w[3]), "onClickBtn", host.listener(toInt(w[3])),
+                                           {op == "ok"       ? "0"
+                                            : op == "cancel" ? "1"
+                                                             : "2"},
+                                           screen_, error)
+                : Actions::table().perform(GUI_FORM_MESSAGE_BOX, name, host.listener(GUI_FORM_MESSAGE_BOX), {kind},
+                                           screen_, error);
+        if (!done)
             fail(c, error, host);
         return true;
     }
@@ -284,9 +314,27 @@ bool Driver::run(const Command& c, DriverHost& host) {
             fail(c, "type needs chat, big or small and a TEXT", host);
         return true;
     }
+    if (cmd == "menu") {
+        if (w.size() != 2) {
+            fail(c, "menu needs a CAPTION", host);
+            return true;
+        }
+        screen_.note("> menu " + w[1]);
+        std::string error;
+        if (!host.clickMenu(w[1], error))
+            fail(c, error, host);
+        return true;
+    }
     if (cmd == "field") {
         if (w.size() != 3 || !host.setField(w[1], w[2]))
             fail(c, "field needs NAME VALUE: a field a form has and a value it takes", host);
+        return true;
+    }
+    if (cmd == "step") {
+        std::string name;
+        for (size_t i = 1; i < w.size(); ++i)
+            name += (i > 1 ? " " : "") + w[i];
+        screen_.note("step " + name);
         return true;
     }
     if (cmd == "end") {

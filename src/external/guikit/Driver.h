@@ -7,7 +7,9 @@
 //   expect KEY = VALUE       wait until the item shows exactly VALUE
 //   expect KEY ~ TEXT        wait until the item's value contains TEXT
 //   expect KEY closed        wait until the item is no longer shown
-//     (each expect may end with "within N": at most N frames, default 300)
+//     (each expect may end with "within N": at most N frames, default 300;
+//     a KEY ending in '*' stands for any item whose key starts so, and the
+//     item that meets it is named in the "ok" line)
 //   act FORM OP ARGS...      call operation OP of form FORM's listener
 //                            (any listener operation, by its name; its
 //                            result shows as act.result); onSend of the
@@ -22,14 +24,26 @@
 //   cursor X Y               the mouse cursor moves to (X, Y)
 //   window L T R B           the main window is placed at that rectangle
 //   gifttab gift|luxury|other  the user turns the gift form to that page
-//   field NAME VALUE         the user sets a field of a form: a field of the
-//                            setup dialog (setup.input, setup.output,
-//                            setup.camera, setup.micvolume,
-//                            setup.musicvolume, setup.micmonitor,
-//                            setup.miceffect, setup.softwaremix,
-//                            setup.reverb; see SetupForm)
-//   answer ok|2|cancel       answer the open message box (else the tip box)
-//                            through form 66's listener, with its kind
+//   answer ok|2|cancel [via FORM]
+//                            answer the open message box (else the tip box)
+//                            through form 66's listener, with its kind; with
+//                            "via FORM", through that form's tips listener
+//                            instead (the box's own: button 0 for ok, 1 for
+//                            cancel, 2)
+//   menu CAPTION             click the open context menu's item of that
+//                            caption (as menu.rows shows it): the menu
+//                            closes, form 14's listener gets the item's id
+//   field NAME VALUE         the user sets a field of a form: chat.tab (0
+//                            the room, 1 private, 2 family), chat.target (a
+//                            user of the chat's target list, -2 the whole
+//                            room), chat.colour (AARRGGBB, the colour of
+//                            what she types) or a field of the setup dialog
+//                            (setup.input, setup.output, setup.camera,
+//                            setup.micvolume, setup.musicvolume,
+//                            setup.micmonitor, setup.miceffect,
+//                            setup.softwaremix, setup.reverb; see SetupForm)
+//   step NAME...             a step of the scene is reached: writes
+//                            "step NAME..." (a summary counts them)
 //   activate                 the main window becomes active
 //   quit                     the user closes the main window
 //   end                      the main loop ends at once
@@ -66,6 +80,9 @@ public:
     // The send button of form formId: false when the form has none (error
     // empty) or no listener (error set); true once pressed.
     virtual bool pressSend(int formId, std::string& error) = 0;
+    // Clicks the open menu's item of that caption: false (with `error`)
+    // when no menu is open or it has no such item.
+    virtual bool clickMenu(const std::string& caption, std::string& error) = 0;
     // False for a field the forms do not have, or a value it cannot take.
     virtual bool setField(const std::string& name, const std::string& value) = 0;
 };

@@ -215,6 +215,14 @@ void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* 
     screen.set(prefix + ".name", toUtf8(name));
 }
 
+void RoomControlForm::setPlayerPrivateMic(int userId, bool on, int micType) {
+    const std::string key = "privatemic." + std::to_string(userId);
+    if (on)
+        screen_.set(key, std::to_string(micType));
+    else
+        screen_.erase(key);
+}
+
 void RoomControlForm::updatePlayer(int, const GuiRoomPlayerItem* row) { players_.setRow(row); }
 
 void RoomControlForm::fillPlayer(const GuiRoomPlayerItem* row) { players_.placeRow(row); }
@@ -284,8 +292,15 @@ void RoomControlForm::update(int which, const GuiUserInfo* info) {
 }
 
 void RoomManagerForm::setRoomSettings(const RoomPanelSettings* settings, const char* picture) {
-    if (settings)
-        screen_.set("roommanager.room", rowName(settings, 0));
+    if (settings) {
+        screen_.set("roommanager.room", rowName(settings, RoomPanelSettingsField::kName));
+        // The rest of the page as a script saves it after the name.
+        std::string page = rowName(settings, RoomPanelSettingsField::kPassword);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(settings);
+        for (int i = 0; i < RoomPanelSettingsField::kSwitchCount; ++i)
+            page += "|" + std::to_string(bytes[RoomPanelSettingsField::kSwitches + i]);
+        screen_.set("roommanager.settings", page);
+    }
     screen_.set("roommanager.picturefile", toUtf8(picture ? picture : ""));
 }
 

@@ -339,6 +339,11 @@ public:
         screen_.set("roomcontrol.uservalues", std::to_string(vipLevel) + "," + std::to_string(hidden));
     }
     void setUserCount(int count) override { screen_.set("roomcontrol.users", std::to_string(count)); }
+    // My private microphone's button ("roomcontrol.privatemic", 1 or 0) and
+    // the users' marks ("privatemic.<id>" = the microphone's type, gone when
+    // off).
+    void setPrivateMicState(bool on) override { screen_.set("roomcontrol.privatemic", on ? "1" : "0"); }
+    void setPlayerPrivateMic(int userId, bool on, int micType) override;
     // The microphone queue: "roomcontrol.queue" (its users' ids in order);
     // the view keeps each row as it was given, and hands copies back.
     void addMicOrderRow(int userId, const GuiMicOrderItem* row) override;
@@ -358,8 +363,11 @@ private:
     std::vector<std::pair<int, std::vector<char>>> queue_;
 };
 
-// "roommanager" while shown, the room's settings, messages and rights, and
-// its member, application and black lists ("roommanager.member.<id>",
+// "roommanager" while shown, the room's settings ("roommanager.room", its
+// name, and "roommanager.settings", the rest of the page as a script saves
+// it: "password|passwordOn|roomOpen|publicChat|micQueue|goOnMic|
+// entryNotices|privateMics"), messages and rights, and its member,
+// application and black lists ("roommanager.member.<id>",
 // "roommanager.apply.<id>", "roommanager.black.<id>").
 class RoomManagerForm : public IGuiRoomManager {
 public:

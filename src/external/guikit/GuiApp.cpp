@@ -261,10 +261,47 @@ bool GuiApp::pressSend(int formId, std::string& error) {
     return reached;
 }
 
+bool GuiApp::clickMenu(const std::string& caption, std::string& error) {
+    if (!screen_.has("menu.rows")) {
+        error = "no menu is open";
+        return false;
+    }
+    const int id = menu_.idOf(caption);
+    if (id < 0) {
+        error = "the menu has no item " + caption + " (" + screen_.get("menu.rows") + ")";
+        return false;
+    }
+    menu_.close();
+    auto* l = dynamic_cast<IGuiMenu::IListener*>(listener(GUI_FORM_GAME_MENU));
+    if (!l) {
+        error = "no listener of form " + std::to_string(GUI_FORM_GAME_MENU);
+        return false;
+    }
+    screen_.set("act.result", std::to_string(l->onClickedMenuItem(id)));
+    return true;
+}
+
 bool GuiApp::setField(const std::string& name, const std::string& value) {
     const std::string setup = "setup.";
     if (name.compare(0, setup.size(), setup) == 0)
         return setup_.setField(name.substr(setup.size()), value);
+    if (name == "chat.tab") {
+        if (value != "0" && value != "1" && value != "2")
+            return false;
+        chat_.selectTab(toInt(value));
+        return true;
+    }
+    if (name == "chat.target")
+        return !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos &&
+               chat_.pickTarget(toInt(value));
+    if (name == "chat.colour") {
+        const bool hex =
+            value.size() == 8 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        if (!hex && !value.empty())
+            return false;
+        chat_.pickColour(value);
+        return true;
+    }
     return false;
 }
 

@@ -115,6 +115,7 @@ public:
     IGuiChatSet* getChatSet() override { return &chatSet_; }
     IGuiMenu* getMenu() override { return &menu_; }
     IGuiDeleteFriendMsg* getDeleteFriendMsg() override { return &deleteFriend_; }
+    IGuiAddFriendMsg* getAddFriendMsg() override { return &addFriend_; }
     MenuForm& menuWindow() { return menu_; }
     ScreenClipboard& clipboard() { return clipboard_; }
     IGuiSpeakerSend* getSpeakerSend() override { return &speakerSend_; }
@@ -160,6 +161,7 @@ private:
     bool showGiftTab(const std::string& tab) override;
     bool typeInput(const std::string& input, const std::string& text) override;
     bool pressSend(int formId, std::string& error) override;
+    bool clickMenu(const std::string& caption, std::string& error) override;
     bool setField(const std::string& name, const std::string& value) override;
 
     Screen screen_;
@@ -182,6 +184,7 @@ private:
     ChatSetForm chatSet_{screen_};
     MenuForm menu_{screen_};
     DeleteFriendMsgForm deleteFriend_{screen_};
+    AddFriendMsgForm addFriend_{screen_};
     SpeakerSendForm speakerSend_{screen_};
     ScreenClipboard clipboard_{screen_};
     bool speakerShown_ = true;

@@ -9,14 +9,35 @@ namespace guikit {
 void MenuForm::show(const char* kind, const _tGuiMenuRow* rows, int count, int code) {
     std::string text;
     ids_.clear();
+    captions_.clear();
     for (int i = 0; rows && i < count; ++i) {
         ids_.push_back(rows[i].id);
-        text += (i ? "; " : "") + std::to_string(rows[i].id) + " " + toUtf8(rows[i].text);
+        captions_.push_back(toUtf8(std::string(rows[i].text, strnlen(rows[i].text, sizeof rows[i].text)).c_str()));
+        text += (i ? "; " : "") + std::to_string(rows[i].id) + " " + captions_.back();
     }
     screen_.set("menu.kind", kind);
     screen_.set("menu.code", std::to_string(code));
     screen_.set("menu.rows", text);
     screen_.set("menu.count", std::to_string(count));
+}
+
+int MenuForm::idOf(const std::string& caption) const {
+    for (size_t i = 0; i < captions_.size(); ++i)
+        if (captions_[i] == caption)
+            return ids_[i];
+    return -1;
+}
+
+void MenuForm::close() {
+    ids_.clear();
+    captions_.clear();
+    for (const char* key : {"menu.kind", "menu.code", "menu.rows", "menu.count"})
+        screen_.erase(key);
+}
+
+void AddFriendMsgForm::show(int userId, const char* nickname, const char* text) {
+    (void)text;
+    screen_.set("addfriend", std::to_string(userId) + " " + toUtf8(nickname ? nickname : ""));
 }
 
 void DeleteFriendMsgForm::show(int userId, const char* nickname, const char* text) {

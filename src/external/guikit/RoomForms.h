@@ -363,7 +363,8 @@ private:
 // The gift panel: "giftpanel.picture.<id>" = the file.
 // The context menu: "menu.kind" (list, button or video), "menu.code" (the
 // display code or the video's user id), "menu.rows" ("id caption" joined by
-// "; ", UTF-8) and "menu.count". A click goes to form 14's listener.
+// "; ", UTF-8) and "menu.count". A click goes to form 14's listener and
+// closes the menu (its items are no longer shown).
 class MenuForm : public IGuiMenu {
 public:
     explicit MenuForm(Screen& s) : screen_(s) {}
@@ -373,17 +374,31 @@ public:
         show("video", rows, count, userId);
     }
     const std::vector<int>& ids() const { return ids_; }
+    // The id of the open menu's row with that caption (UTF-8); -1 for none.
+    int idOf(const std::string& caption) const;
+    void close();
 
 private:
     void show(const char* kind, const _tGuiMenuRow* rows, int count, int code);
     Screen& screen_;
     std::vector<int> ids_;
+    std::vector<std::string> captions_;
 };
 
 // "deletefriend": "id nickname" of the friend asked about.
 class DeleteFriendMsgForm : public IGuiDeleteFriendMsg {
 public:
     explicit DeleteFriendMsgForm(Screen& s) : screen_(s) {}
+    void show(int userId, const char* nickname, const char* text) override;
+
+private:
+    Screen& screen_;
+};
+
+// "addfriend": "id nickname" of the user whose friend request is shown.
+class AddFriendMsgForm : public IGuiAddFriendMsg {
+public:
+    explicit AddFriendMsgForm(Screen& s) : screen_(s) {}
     void show(int userId, const char* nickname, const char* text) override;
 
 private:

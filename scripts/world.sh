@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# A community of several users on one machine, headless, from a build that
+# is already there: for each scene, the loopback servers of the world
+# (tools/loopsession, scenario "world": the users anna, bob, cara and dan,
+# lobby 11 with the hundred-seat room 501 and the practice room 601) with
+# the A/V relay (tools/avrelay) as the rooms' A/V server, and one Lumeno
+# instance per user of the scene, each from an installation tree of its own
+# (its own user folder; several instances allowed by Config/App/MultRun)
+# under its own GUI script, Gui/world/<scene>/<user>.gui. Every instance's
+# sound devices are files (a singer's microphone is the demo song's take),
+# the gift effect program (Giftfx) is installed beside each and saves the
+# frames of the animations it plays as PNG files in the tree's "giftfx"
+# folder.
+#
+#   scripts/world.sh [SCENE...]   the scenes named, else all of them in order:
+#                                 chat speakers gifts manager singers friends
+#                                 invitations panel queue
+#
+# Settings: WORLD_BUILD (build folder, default build/default), WORLD_OUT (the
+# run's folder, made afresh; default a temporary one), WORLD_LIMIT (seconds
+# each instance may take, 150), WORLD_SECONDS (the demo song's length, 12),
+# WORLD_BAN (the seconds a kicked user stays out of the room, 6).
+#
+# It prints what each user sees as it happens ("<scene> <user> | ..."), and
+# at the end every step of every scene's scripts (their "step" lines),
+# reached or NOT reached, whether each instance played its script to its
+# end, and the gift animations' frames. The servers' log of what each
+# client sent is <out>/<scene>/servers.out ("sent ..." lines). A summary
+# of KEY=VALUE lines is written to <out>/summary; it fails, naming the
+# reasons, when a step was not reached.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+build="${WORLD_BUILD:-build/default}"
+bin="$build/bin"
+dist="$build/dist"
+out="${WORLD_OUT:-$(mktemp -d)}"
+limit="${WORLD_LIMIT:-150}"
+seconds="${WORLD_SECONDS:-12}"
+ban="${WORLD_BAN:-6}"
+all_scenes=(chat speakers gifts manager singers friends invitations panel queue)
+scenes=("$@")
+[ ${#scenes[@]} -eq 0 ] && scenes=("${all_scenes[@]}")
+rm -rf "$out"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+world_files="$(pwd)/tools/loopsession/world"
+
+name=world
+. "$(dirname "$0")/instances.sh"
+
+for tool in loopsession avrelay demosong giftmaker Giftfx; do
+  [ -x "$bin/$tool" ] || fail "$bin/$tool is not built"
+done
+[ -x "$dist/Program/Bin/Lumeno" ] || fail "$dist/Program/Bin/Lumeno is not built"
+for scene in "${scenes[@]}"; do
+  [ -d "$dist/Gui/world/$scene" ] || fail "no scene $scene (known: ${all_scenes[*]})"
+done
+
+export WIREKIT_LOBBY_KEY="${WIREKIT_LOBBY_KEY:-run-lobby-key-01}"
+export WIREKIT_ROOM_KEY="${WIREKIT_ROOM_KEY:-run-room-key-001}"
+
+# The A/V relay, for every scene.
+"$bin/avrelay" --address 127.0.0.1 >"$out/relay.out" 2>&1 &
+pids+=($!)
+wait_line "$out/relay.out" avrelay || fail "the A/V relay did not start: $(cat "$out/relay.out")"
+relay=$(awk '$1 == "avrelay" { print $2 }' "$out/relay.out")
+
+# The demo song and its takes, made once.
+"$bin/demosong" --take good --seconds "$seconds" "$out/take.wav" >"$out/take.out" 2>&1 ||
+  fail "the take was not made: $(cat "$out/take.out")"
+sox -q -n -r 44100 -c 2 -b 16 "$out/silence.wav" trim 0 0.1 || fail "sox did not make the silence"
+
+# One user's installation tree for a scene (make_tree), with the world's
+# rights, texts and gift catalogue, the demo song, and the gift effect
+# program with its gifts.
+world_tree() { # world_tree <scene folder> <user> <auth port> <lobby port>
+  local tree="$1/$2"
+  make_tree "$tree" "$3" "$4"
+  mkdir -p "$tree/giftfx"
+  local config="$tree/Media/Karavo/Config"
+  cp "$world_files/rightEx.xml" "$tree/Program/Bin/rightEx.xml"
+  cp "$world_files/shop_gift.xml" "$config/"
+  iconv -f UTF-8 -t GBK "$world_files/err_msg.ini" >"$config/err_msg.ini" || fail "the texts did not convert"
+  "$bin/demosong" --media "$tree/Media" --seconds "$seconds" >"$tree/song.out" 2>&1 ||
+    fail "the demo song was not installed for $2: $(cat "$tree/song.out")"
+  ln "$bin/Giftfx" "$tree/Program/Bin/Giftfx" 2>/dev/null || cp "$bin/Giftfx" "$tree/Program/Bin/Giftfx"
+  QT_QPA_PLATFORM=offscreen "$bin/giftmaker" --install "$tree" >"$tree/gifts.out" 2>&1 ||
+    fail "the gifts were not installed for $2: $(cat "$tree/gifts.out")"
+  # The world's gift 150000 plays the bouquet, 150001 the sparks. Each run
+  # of the program saves its frames into a folder of its own,
+  # giftfx/<argument>-<process>. The start-up run (argument 0, the effect
+  # packages' update) inherits the client's working folder, the tree, and
+  # the program reads its settings from beside its own: the wrapper runs it
+  # in its folder.
+  sed -i -e 's|<gift id="1" |<gift id="150000" |' -e 's|<gift id="3" |<gift id="150001" |' \
+    "$config/giftfx_lm.xml"
+  printf '#!/bin/sh\ncd "%s/Program/Bin" || exit 1\nGIFTFX_FRAMES_DIR="%s/giftfx/$1-$$" exec ./Giftfx "$@"\n' \
+    "$tree" "$tree" >"$tree/Program/Bin/giftfx-frames"
+  chmod +x "$tree/Program/Bin/giftfx-frames"
+  sed -i -e 's|</App>|<GiftProgram Value="giftfx-frames"/></App>|' "$config/config.xml"
+}
+
+run_instance() { # run_instance <scene folder> <user> <microphone>
+  local tree="$1/$2"
+  (
+    cd "$tree" || exit 1
+    export LUMENO_AUDIO=file LUMENO_AUDIO_IN="$3" LUMENO_AUDIO_OUT="$tree/out.wav"
+    export LUMENO_SONG_MEDIA_BYTES="$media_bytes" LUMENO_SONG_DATA_BYTES="$data_bytes"
+    export GUIKIT_SCRIPT="$tree/Gui/world/$scene/$2.gui" XDG_RUNTIME_DIR="$tree/run"
+    export QT_QPA_PLATFORM=offscreen GIFTFX_FRAMES_EVERY=5
+    export GIFTFX_PLAY_LIMIT_MS=4000
+    exec timeout -k 5 "$limit" "$tree/Program/Bin/Lumeno"
+  ) >"$1/$2.out" 2>"$1/$2.err" &
+}
+
+# What a user would see, as it happens.
+shown='guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |roomplayers\.[0-9]+ |roommanagers\.[0-9]+ |'
+shown+='stage\.(info|score|giftmsg) = |chat\.[0-9]+(\.[0-9]+)? = |lobbychat\.[0-9]+ = |speaker\.[0-9]+ = |'
+shown+='msgbox\.text = |tipbox\.text = |menu\.rows = |myinfo\.coins = |friendlist\.[0-9]+ |'
+shown+='hostvideo\.caption = |step |FAIL|main loop ends)'
+
+missing=0
+reasons=()
+report=()
+note() { # note <line>: one line of the closing report
+  report+=("$1")
+}
+step_line() { # step_line <what> <reached?> [why]
+  if [ "$2" = 1 ]; then
+    note "$(printf '  %-64s reached' "$1")"
+  else
+    note "$(printf '  %-64s NOT reached%s' "$1" "${3:+ ($3)}")"
+    missing=$((missing + 1))
+    reasons+=("$1${3:+ ($3)}")
+  fi
+}
+
+# The program does not start while an updater copy runs anywhere on the
+# machine (another test's, ending): up to 20 s for such copies to end.
+wait_for_updater_copies() {
+  for _ in $(seq 400); do
+    cat /proc/[0-9]*/comm 2>/dev/null | grep -q '^_Uplift' || return 0
+    sleep 0.05
+  done
+}
+
+# One attempt at a scene: fresh servers and trees, every instance started;
+# false when an instance ended before its GUI came up (the scene is then
+# stopped, to be run again).
+run_scene() { # run_scene <scene>
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  # Fresh servers for every scene: the world as it starts.
+  start_servers "$folder" --scenario world --relay "$relay" --ban "$ban"
+  echo "== $scene: ${users[*]} (servers: auth $auth_port, lobby $lobby_port; A/V relay $relay)"
+  for user in "${users[@]}"; do
+    world_tree "$folder" "$user" "$auth_port" "$lobby_port"
+  done
+  media_bytes=$(awk '$1 == "media" { print $3 }' "$folder/${users[0]}/song.out")
+  data_bytes=$(awk '$1 == "data" { print $3 }' "$folder/${users[0]}/song.out")
+
+  wait_for_updater_copies
+  instance_pids=()
+  show_pids=()
+  for user in "${users[@]}"; do
+    : >"$folder/$user.out"
+    run_instance "$folder" "$user" "$out/take.wav"
+    instance_pids+=($!)
+    tail -q -n +1 -f "$folder/$user.out" --pid=$! 2>/dev/null |
+      grep --line-buffered -E "$shown" | sed -u "s/^guikit: /  $scene $(printf '%-5s' "$user") | /" &
+    show_pids+=($!)
+  done
+  # Every instance's GUI comes up within 30 s, or it has ended already.
+  local started=1
+  for i in "${!users[@]}"; do
+    for _ in $(seq 600); do
+      grep -q "guikit: main loop starts" "$folder/${users[$i]}.out" && break
+      kill -0 "${instance_pids[$i]}" 2>/dev/null || break
+      sleep 0.05
+    done
+    if ! grep -q "guikit: main loop starts" "$folder/${users[$i]}.out"; then
+      echo "== $scene: ${users[$i]} did not start (an updater copy ran?); the scene starts again" >&2
+      started=0
+    fi
+  done
+  if [ "$started" -eq 0 ]; then
+    for p in "${instance_pids[@]}"; do
+      kill "$p" 2>/dev/null || true
+      wait "$p" 2>/dev/null || true
+    done
+    for p in "${show_pids[@]}"; do
+      wait "$p" 2>/dev/null || true
+    done
+    stop_servers
+    return 1
+  fi
+  statuses=()
+  for p in "${instance_pids[@]}"; do
+    s=0
+    wait "$p" || s=$?
+    statuses+=("$s")
+  done
+  for p in "${show_pids[@]}"; do
+    wait "$p" 2>/dev/null || true
+  done
+  stop_servers
+  return 0
+}
+
+for scene in "${scenes[@]}"; do
+  folder="$out/$scene"
+  users=()
+  for script in "$dist/Gui/world/$scene"/*.gui; do
+    users+=("$(basename "$script" .gui)")
+  done
+  for attempt in 1 2 3; do
+    run_scene && break
+    [ "$attempt" -eq 3 ] && fail "the $scene scene's instances did not start three times over"
+  done
+
+  # The scene's steps: every "step" line of every script, reached when the
+  # instance wrote it.
+  note "== $scene"
+  for i in "${!users[@]}"; do
+    user="${users[$i]}"
+    while IFS= read -r step_name; do
+      reached=0
+      grep -qxF "guikit: step $step_name" "$folder/$user.out" && reached=1
+      step_line "$user: $step_name" "$reached"
+    done < <(sed -n 's/^step  *//p' "$dist/Gui/world/$scene/$user.gui")
+    why="$(why_not_ended "$folder/$user.out" "$folder/$user.err" "${statuses[$i]}" "$limit")"
+    if [ -z "$why" ]; then
+      step_line "$user: the script played to its end" 1
+    else
+      step_line "$user: the script played to its end" 0 "$why"
+    fi
+    # The frames of every gift animation played (not the update run, "0").
+    for run in "$folder/$user/giftfx"/*-*; do
+      [ -d "$run" ] || continue
+      case "$(basename "$run")" in 0-*) continue ;; esac
+      frames=$(ls "$run"/*.png 2>/dev/null | wc -l)
+      note "  $user: gift animation $(basename "$run" | cut -d- -f1): $frames frames (PNG) in $run"
+      figure "${scene}_${user}_giftfx_$(basename "$run")" "$frames"
+    done
+  done
+  figure "${scene}_servers_log" "$folder/servers.out"
+done
+
+echo "== summary ($out)"
+for line in "${report[@]}"; do
+  echo "$line"
+done
+end_summary "$missing" "${reasons[@]}"
