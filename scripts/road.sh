@@ -238,7 +238,7 @@ figure video_lost "${video_lost:-}"
 figure singer_log "$singer_log"
 echo "  total grade:                 ${total:-none}"
 echo "  sentences graded:            $sentences (the listener saw $heard), mean lyric score ${lyric:-none}"
-echo "  MP3:                         $(printf "%s" "${mp3:-none}" | iconv -f GBK -t UTF-8 2>/dev/null || printf "%s" "$mp3") ($mp3_bytes bytes)"
+echo "  MP3:                         ${mp3:-none} ($mp3_bytes bytes)"
 echo "  audio the listener received: $received s"
 echo "  sound module per frame:      median ${frame_median:-?} us, p99 ${frame_p99:-?} us"
 echo "  peak memory:                 singer $(tail -1 "$out/singer/peak-kb" 2>/dev/null || echo ?) KiB," \

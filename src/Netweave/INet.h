@@ -415,10 +415,11 @@ static_assert(sizeof(_tNetRewardPair) == 8, "reward pair");
 // The main program's report interface, in slot order after the destructor.
 // Every slot is X(name, (parameters), (arguments)); the table also generates
 // recording listeners for tests. Answers to commands start with the result
-// (0 succeeded, 1 failed) and the text of the result code. Text pointers and
-// their sizes point into the plug-in's argument block and live only for the
-// call; the two onKickoutRoom and the two setMissionReward slots are
-// overloads.
+// (0 succeeded, 1 failed) and the text of the result code. A text pointer
+// with its size lives only for the call and is terminated: a NUL stands at
+// its size at the latest, whatever the server sent (the domain lists are
+// entries of the width they name, the last one terminated). The two
+// onKickoutRoom and the two setMissionReward slots are overloads.
 #define NET_LISTENER_SLOTS(X) \
     X(onLogin, (int32_t result, const std::string& text), (result, text)) \
     X(onGetLobbyList, (int32_t result, const std::string& text), (result, text)) \

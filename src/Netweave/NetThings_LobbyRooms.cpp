@@ -1205,14 +1205,13 @@ void OffLineMsgReport(CBaseTransaction& v, CParamManage*) {
 void LobbyGameReward(CBaseTransaction&, const reply::LobbyGameReward& r) {
     const int32_t game = r.game;
     const int32_t user = r.user;
-    const char* name = r.name.data;
-    const int32_t length = r.name.count;
+    const std::string name = r.name.text();
     const int32_t reward = r.reward;
     const int32_t room = r.room;
     if (!GetRequestInstance().IsTokenLoginRoom())
         return;
     if (Net::INetListener* l = L())
-        l->broadcastLobbyGameReward(game, user, name ? name : "", length, reward, room);
+        l->broadcastLobbyGameReward(game, user, name.c_str(), static_cast<int32_t>(name.size()), reward, room);
 }
 
 void SealNotice(CBaseTransaction& v, const reply::Seal& r) {

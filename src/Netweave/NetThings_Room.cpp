@@ -965,8 +965,9 @@ void DiceTimes(CBaseTransaction&, const reply::DiceTimes& r) {
 // The game-state text is passed on before the room login is complete too.
 void GameInfo(CBaseTransaction&, const reply::GameInfo& r) {
     const int32_t value = r.value;
+    const std::string text = r.text.text();
     if (Net::INetListener* l = L())
-        l->onRecvGameInfo(value, r.text.data, r.text.count);
+        l->onRecvGameInfo(value, text.c_str(), static_cast<int32_t>(text.size()));
 }
 
 void RoomGameReward(CBaseTransaction&, const reply::RoomGameReward& r) {
@@ -977,8 +978,9 @@ void RoomGameReward(CBaseTransaction&, const reply::RoomGameReward& r) {
         return;
     UserRecord known;
     D().GetUserOrEmpty(known, user);  // read, as the room does, but not passed on
+    const std::string name = r.name.text();
     if (Net::INetListener* l = L())
-        l->broadcastRoomGameReward(game, user, r.name.data, r.name.count, reward);
+        l->broadcastRoomGameReward(game, user, name.c_str(), static_cast<int32_t>(name.size()), reward);
 }
 
 void KtvRoomState(CBaseTransaction&, const reply::KtvRoomState& r) {
@@ -986,8 +988,9 @@ void KtvRoomState(CBaseTransaction&, const reply::KtvRoomState& r) {
     const int32_t state = r.state;
     if (!TokenRoom())
         return;
+    const std::string text = r.text.text();
     if (Net::INetListener* l = L())
-        l->onGetKtvRoomInfo(value, r.text.data, r.text.count, state);
+        l->onGetKtvRoomInfo(value, text.c_str(), static_cast<int32_t>(text.size()), state);
 }
 
 NW_ON_REPLY(OnRecvPcData, StatisticsStep);

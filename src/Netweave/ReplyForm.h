@@ -75,6 +75,10 @@ struct TextField {
 struct BytesField {
     const char* data = nullptr;
     int32_t count = 0;
+
+    // The bytes as the text a listener is handed with their count: a copy,
+    // so that a NUL stands behind them even when the sender left it out.
+    std::string text() const { return data && count > 0 ? std::string(data, static_cast<size_t>(count)) : ""; }
 };
 
 // A record list: the records and their count, as Block::records takes them

@@ -81,9 +81,26 @@ CInstallSet::CInstallSet(std::string programFolder)
 
 CInstallSet::~CInstallSet() { rollBack(); }
 
+void CInstallSet::addScratch(const std::string& folder) {
+    // Named without a trailing '/': a link in its place goes, not what it
+    // points to.
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (!path.empty())
+        scratch_.push_back(path);
+}
+
 bool CInstallSet::begin() {
     removeTree(unpackFolder_);
-    return ::mkdir(unpackFolder_.c_str(), kOwnerOnlyFolder) == 0;
+    if (::mkdir(unpackFolder_.c_str(), kOwnerOnlyFolder) != 0)
+        return false;
+    // From here a killed install leaves its journal to remove what it made.
+    if (!writeJournal(rollbackScript())) {
+        removeTree(unpackFolder_);
+        return false;
+    }
+    return true;
 }
 
 CInstallSet::Entry* CInstallSet::find(const std::string& target) {
@@ -129,6 +146,9 @@ void CInstallSet::replay(const std::string& programFolder) {
         runShellScript(path);
         ::unlink(path.c_str());
     }
+    // An install killed before it wrote its journal, by an updater that
+    // wrote none while unpacking.
+    removeTree(programFolder + kUnpackFolderName);
 }
 
 bool CInstallSet::writeJournal(const std::string& text) {
@@ -163,7 +183,7 @@ std::string CInstallSet::rollbackScript() const {
     for (const Entry& e : entries_)
         if (e.expected)
             s += "rm -f " + shellQuote(e.staged) + "\n";
-    return s;
+    return s + scratchScript();
 }
 
 std::string CInstallSet::cleanupScript() const {
@@ -173,6 +193,13 @@ std::string CInstallSet::cleanupScript() const {
         if (e.existed)
             s += "rm -f " + shellQuote(e.target + kRollbackSuffix) + "\n";
     s += "rm -rf " + shellQuote(unpackFolder_) + "\n";
+    return s + scratchScript();
+}
+
+std::string CInstallSet::scratchScript() const {
+    std::string s;
+    for (const std::string& folder : scratch_)
+        s += "rm -rf " + shellQuote(folder) + "\n";
     return s;
 }
 
@@ -204,7 +231,7 @@ bool CInstallSet::moveAll() {
         struct stat st {};
         e.existed = exists(e.target, &st);
         if (e.existed && S_ISDIR(st.st_mode) && !e.expected) {
-            removeStaged();
+            rollBack();
             return false;
         }
         for (std::string p = parentOf(e.target); !p.empty() && !exists(p); p = parentOf(p))
@@ -214,9 +241,10 @@ bool CInstallSet::moveAll() {
     std::sort(addedFolders_.begin(), addedFolders_.end(),
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     if (!writeJournal(rollbackScript())) {
-        removeStaged();
+        rollBack();
         return false;
     }
+    moving_ = true;
     for (Entry& e : entries_) {
         if (e.expected || e.target == journalPath_)
             continue;
@@ -230,7 +258,7 @@ bool CInstallSet::moveAll() {
 
 bool CInstallSet::moveOne(const std::string& target) {
     Entry* e = find(target);
-    if (!journalWritten_ || !e || !replaceFile(*e)) {
+    if (!moving_ || !e || !replaceFile(*e)) {
         rollBack();
         return false;
     }
@@ -257,7 +285,8 @@ void CInstallSet::rollBack() {
     if (committed_)
         return;
     if (journalWritten_) {
-        runShellScript(journalPath_);
+        if (isJournal(journalPath_))
+            runShellScript(journalPath_);
         ::unlink(journalPath_.c_str());
         journalWritten_ = false;
     }
@@ -266,6 +295,8 @@ void CInstallSet::rollBack() {
 
 void CInstallSet::removeStaged() {
     removeTree(unpackFolder_);
+    for (const std::string& folder : scratch_)
+        removeTree(folder);
     for (const Entry& e : entries_)
         if (e.expected)
             ::unlink(e.staged.c_str());

@@ -1,15 +1,18 @@
 // Moving a set of new files into an installation, all of them or none.
 //
 // Every new file waits under a staged name (unpacked into the unpack folder,
-// or written beside its target). Before the first move the set writes its
-// journal, a shell script that, run, puts back every replaced file from its
+// or written beside its target). When the set begins it writes its journal,
+// a shell script that, run, undoes the install: before the first move it
+// only removes the unpack folder and the scratch folders (the downloads);
+// from the first move on it also puts back every replaced file from its
 // roll-back copy (the target plus ".rb") and removes every added file and
 // folder and what is left of the staged files. The journal is the program
 // folder's "update.bat", which the main program runs and deletes when it
 // starts, and which the updater replays when it starts: an install killed
-// midway is undone before anything uses the tree. Committing first replaces
-// the journal by one that only removes the roll-back copies (the point from
-// which the new files stay), then removes those copies and the journal.
+// midway is undone before anything uses the tree, and leaves nothing behind.
+// Committing first replaces the journal by one that only removes the
+// roll-back copies and the scratch (the point from which the new files
+// stay), then removes those and the journal.
 //
 // One object per install, used by one thread.
 #pragma once
@@ -36,7 +39,11 @@ public:
     CInstallSet(const CInstallSet&) = delete;
     CInstallSet& operator=(const CInstallSet&) = delete;
 
-    // Makes the unpack folder anew, the owner's alone; false when it cannot.
+    // A folder the install leaves nothing of once it is in or undone (the
+    // downloads it installs from); given before begin.
+    void addScratch(const std::string& folder);
+    // Makes the unpack folder anew, the owner's alone, and writes the journal
+    // that removes it; false when either cannot be done.
     bool begin();
     // Ends with '/'.
     const std::string& unpackFolder() const { return unpackFolder_; }
@@ -65,8 +72,9 @@ public:
     // process there).
     void setMoveObserver(std::function<void(size_t moved)> observer) { observer_ = std::move(observer); }
 
-    // Runs and removes the journals a killed install left in `programFolder`;
-    // an "update.bat" that is not a journal is left to the main program.
+    // Runs and removes the journals a killed install left in `programFolder`
+    // and an unpack folder left without one; an "update.bat" that is not a
+    // journal is left to the main program.
     static void replay(const std::string& programFolder);
     // Whether the file at `path` is a journal of this class.
     static bool isJournal(const std::string& path);
@@ -83,6 +91,7 @@ private:
     bool writeJournal(const std::string& text);
     std::string rollbackScript() const;
     std::string cleanupScript() const;
+    std::string scratchScript() const;
     bool replaceFile(Entry& entry);
     void removeStaged();
 
@@ -91,9 +100,11 @@ private:
     std::string journalPath_;
     std::vector<Entry> entries_;
     std::vector<std::string> addedFolders_;  // deepest first
+    std::vector<std::string> scratch_;
     std::function<void(size_t)> observer_;
     size_t movedCount_ = 0;
     bool journalWritten_ = false;
+    bool moving_ = false;  // the journal names every entry
     bool committed_ = false;
 };
 

@@ -212,6 +212,10 @@ bool CUpdateLogic::UnzipFile() {
         LOG_AT(LOG_INFO, "end parent process %d: %s", parent_.pid, ended ? "ended" : "still running");
     }
     install_ = std::make_unique<CInstallSet>(paths_.programFolder);
+    // Once the packages are in, or the install is undone, their downloads go.
+    install_->addScratch(paths_.stagingFolder);
+    if (moveObserver_)
+        install_->setMoveObserver(moveObserver_);
     auto abandon = [&](const char* reason) {
         LOG_AT(LOG_ERROR, "%s", reason);
         install_.reset();
@@ -220,11 +224,14 @@ bool CUpdateLogic::UnzipFile() {
     if (!install_->begin())
         return abandon("unzip error!");
     // Every package is unpacked and checked before anything moves.
+    size_t unpacked = 0;
     for (const std::string& name : unzipQueue_) {
         if (!_unzip_file(name))
             return abandon("unzip error!");
         if (settings_.manifests && !checkFileVersion(name))
             return abandon("check file version error!");
+        if (unpackObserver_)
+            unpackObserver_(++unpacked);
     }
     const std::string version = paths_.programFolder + kVersionFileName;
     install_->expect(version, version + kStagedVersionSuffix);

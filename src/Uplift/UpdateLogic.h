@@ -121,6 +121,12 @@ public:
     // (tests shorten them).
     void setParentWaits(int graceMs, int killWaitMs);
     void setPause(std::function<void(int ms)> pause) { pause_ = std::move(pause); }
+    // Called after each package unpacked and after each file moved in, with
+    // the count so far (tests stop the process there).
+    void setUnpackObserver(std::function<void(size_t unpacked)> observer) {
+        unpackObserver_ = std::move(observer);
+    }
+    void setMoveObserver(std::function<void(size_t moved)> observer) { moveObserver_ = std::move(observer); }
 
 private:
     UpdateSettings settings_;
@@ -130,6 +136,8 @@ private:
     int parentGraceMs_ = kParentGraceMs;
     int parentKillWaitMs_ = kParentKillWaitMs;
     std::function<void(int)> pause_;
+    std::function<void(size_t)> unpackObserver_;
+    std::function<void(size_t)> moveObserver_;
 
     HttpDownloader::IManager* mpDownMgr = nullptr;
     size_t nextPackage_ = 0;

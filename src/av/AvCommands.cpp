@@ -98,10 +98,17 @@ int CAvImpl::setAudioDevice(const char* input, const char* output) {
         return -1;
     if (captureDevice_ == input && renderDevice_ == output)
         return -1;
+    IPartBaseFunc* base = sound_->GetPartBaseFunc();
+    const int result = base ? base->SetAudioDevice(input, output) : -1;
+    // A refused choice (a device gone since it was listed) keeps the names
+    // in use, so that choosing them again is not taken for no change.
+    if (result == kDeviceNotListed) {
+        AV_LOG(ERROR_AV_TAG, "set audio device error: the device is no longer there");
+        return result;
+    }
     captureDevice_ = input;
     renderDevice_ = output;
-    IPartBaseFunc* base = sound_->GetPartBaseFunc();
-    return base ? base->SetAudioDevice(input, output) : -1;
+    return result;
 }
 
 // Voice effects and the microphone test ----------------------------------------

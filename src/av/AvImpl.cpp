@@ -13,6 +13,8 @@ namespace Av {
 namespace {
 
 SoundModuleMaker g_makeSoundModule = &CreateSoundModuleManagerObject;
+// Shown when the song's file broke off while it played (the song then ends).
+constexpr const char* kSongFileBrokenOff = "歌曲文件已损坏，演唱提前结束！";
 
 }  // namespace
 
@@ -48,7 +50,8 @@ CAvImpl::CAvImpl(IAvListener* listener)
       gradeListener_(std::make_unique<CGradeListener>()),
       micValueListener_(std::make_unique<CMicValueListener>()),
       setupVideoListener_(std::make_unique<CSetupVideoListener>()),
-      recordingMuteListener_(std::make_unique<CRecordingMuteListener>()) {
+      recordingMuteListener_(std::make_unique<CRecordingMuteListener>()),
+      songStatusListener_(std::make_unique<CSongStatusListener>()) {
     for (CVideoListener* v : {mainVideo_.get(), vjVideo_.get(), privateVjVideo_.get()})
         v->configure(kRoomFrameWidth, kRoomFrameHeight, kFrameBits);
     releaseSongInfo(&song_);
@@ -146,6 +149,12 @@ void CAvImpl::update(int value) {
     int captureFailed = 0;
     if (recordingMuteListener_ && recordingMuteListener_->takeChange(&captureFailed))
         listener_->onAudioCaptureState(captureFailed);
+    // A song whose file broke off ends early: the singer is told why.
+    if (songStatusListener_->takeBrokenOff() && !brokenOffTold_) {
+        brokenOffTold_ = true;
+        AV_LOG(ERROR_AV_TAG, "the song's file broke off while it played.");
+        listener_->onPlaySongError(kSongFileBrokenOff);
+    }
     if (!inRoom_ || !mainVideo_ || !vjVideo_ || !privateVjVideo_ || !gradeListener_)
         return;
     drainVideo(*mainVideo_);

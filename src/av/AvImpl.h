@@ -131,6 +131,8 @@ private:
     ISoundModuleManager* sound_ = nullptr;  // released, never deleted
     float musicVolume_ = 0.0f;
     std::unique_ptr<CRecordingMuteListener> recordingMuteListener_;
+    std::unique_ptr<CSongStatusListener> songStatusListener_;
+    bool brokenOffTold_ = false;  // the song playing was told to have broken off
     std::vector<PrivateVj> privateVjs_;
     bool privateVjDefaultMuted_ = true;
     AvBlock mainBlock_{}, vjBlock_{}, privateVjBlock_{};

@@ -41,6 +41,10 @@ bool CAvImpl::singerPlaySong(int, int) {
         AV_LOG(ERROR_AV_TAG, "set Grade First error.");
     IPartPlayerBase* player = sound_->GetPartPlayerBase();
     IPartBaseFunc* base = sound_->GetPartBaseFunc();
+    songStatusListener_->takeBrokenOff();  // a report of the song before goes
+    brokenOffTold_ = false;
+    if (IPartPlayerAdv* adv = sound_->GetPartPlayerAdv())
+        adv->SetSongStatusListener(songStatusListener_.get());
     if (!player || player->Play() == -1) {
         AV_LOG(ERROR_AV_TAG, "Play Song error.");
         if (listener_)
@@ -313,6 +317,12 @@ int CAvImpl::setGradeInterval(int frames) {
     IPartGrade* grade = sound_ ? sound_->GetPartGrade() : nullptr;
     if (!grade) {
         AV_LOG(ERROR_AV_TAG, "set grade interval error 1.");
+        return -1;
+    }
+    // Every n-th frame is graded: below 1 no frame would be (a negative
+    // value, read unsigned, grades only the first).
+    if (frames < 1) {
+        AV_LOG(ERROR_AV_TAG, "set grade interval error 2: ", frames);
         return -1;
     }
     return grade->SetGradeInterval(static_cast<unsigned>(frames));

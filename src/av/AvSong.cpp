@@ -63,9 +63,14 @@ bool CAvImpl::loadSong(const std::string& songDataFile, const std::string& songF
     }
     if (loop && prepared == -1)
         AV_LOG(ERROR_AV_TAG, "Prepare Play Song error.");
+    if (prepared != 0)
+        AV_LOG(ERROR_AV_TAG, "the song player cannot open ", file, ": ", prepared);
     const double seconds = player ? player->GetDuration() : 0.0;
     song_.value = seconds > 0.0 ? static_cast<uint32_t>(seconds) : 0;
-    if (song_.value == 0)
+    // A song the player could not open has no length: the program then
+    // says that no decoder plays it, rather than failing it as a bad file
+    // once it is to be sung.
+    if (song_.value == 0 && prepared == 0)
         song_.value = song_.end / 1000;
     if (outDuration)
         *outDuration = static_cast<int>(song_.value);

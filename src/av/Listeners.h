@@ -14,6 +14,7 @@
 #include "sonmod/P2PDataStruct.h"
 #include "sonmod/PartAudio.h"
 #include "sonmod/PartGrade.h"
+#include "sonmod/PartPlayer.h"
 #include "video/vidset/IVideoSetting.h"
 
 #include <atomic>
@@ -275,6 +276,22 @@ public:
 private:
     std::atomic<uint8_t> state_{0};
     std::atomic<uint8_t> changed_{0};
+};
+
+// The song player's reports: that the song's file broke off while it played.
+// Thread contract: OnPlayerStatus on the processing thread, takeBrokenOff on
+// the main thread.
+class CSongStatusListener final : public IPlayerStatusListener {
+public:
+    void OnPlayerStatus(int status, int) override {
+        if (status == player::STATUS_ERROR)
+            brokenOff_.store(1);
+    }
+    // Whether it broke off since the last call (the mark is cleared).
+    bool takeBrokenOff() { return brokenOff_.exchange(0) != 0; }
+
+private:
+    std::atomic<uint8_t> brokenOff_{0};
 };
 
 // The local camera's preview frames. Thread contract: OnCameraFrame on the

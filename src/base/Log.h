@@ -67,6 +67,9 @@ void logSetClock(LogState* state, LogClock clock);  // empty: the system clock
 // The daily file's name after the module name: a printf format taking the
 // year, the month and the day as unsigned values (default "(%04u-%02u-%02u).log").
 void logSetDateFormat(LogState* state, const std::string& format);
+// The daily file that could not be opened or written, with the reason;
+// empty while every line of the current file went in.
+std::string logFileFailure(LogState* state);
 
 // Logs one line through the deliverable's logInstance with its source position.
 #define LOG_AT(level, ...) \

@@ -82,6 +82,11 @@ private:
 
 }  // namespace
 
+std::string logFileFailureOf(const ILogMgr* logger) {
+    const auto* own = dynamic_cast<const CLogMgr*>(logger);
+    return own ? logFileFailure(own->state()) : std::string();
+}
+
 extern "C" {
 
 ILogMgr* createLog() {

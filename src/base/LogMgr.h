@@ -34,3 +34,8 @@ BASEKIT_API ILogMgr* getLog();
 BASEKIT_API void destroyLog(ILogMgr*& logger);
 BASEKIT_API extern ILogMgr* g_pLogMgr_lm;
 }
+
+// The log file of `logger` (an object createLog made) that could not be
+// opened or written, with the reason; empty while its lines go in, and for
+// any other logger.
+BASEKIT_API std::string logFileFailureOf(const ILogMgr* logger);

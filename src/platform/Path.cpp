@@ -17,7 +17,22 @@ std::string exePath() {
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0)
         return std::string();
-    return std::string(buf, static_cast<size_t>(n));
+    std::string path(buf, static_cast<size_t>(n));
+    // Once the file is replaced under the running program (an update, or its
+    // roll-back), the system names it "<path> (deleted)": the program is
+    // still the one at <path>. A file that really carries such a name is
+    // told apart by being the running one.
+    static const std::string kReplaced = " (deleted)";
+    if (path.size() > kReplaced.size() &&
+        path.compare(path.size() - kReplaced.size(), kReplaced.size(), kReplaced) == 0) {
+        struct stat running {
+        }, named{};
+        const bool same = ::stat("/proc/self/exe", &running) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                          running.st_dev == named.st_dev && running.st_ino == named.st_ino;
+        if (!same)
+            path.erase(path.size() - kReplaced.size());
+    }
+    return path;
 }
 
 std::string toNativePath(std::string path) {

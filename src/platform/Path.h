@@ -10,7 +10,8 @@ namespace plat {
 // turned into '/' by toNativePath.
 constexpr char kPathSep = '/';
 
-// Full path of the running program's file (/proc/self/exe); empty on failure.
+// Full path of the running program's file (/proc/self/exe), also after that
+// file was replaced while the program runs; empty on failure.
 std::string exePath();
 
 // `path` with every '\' turned into '/'.

@@ -3,7 +3,7 @@
 #include "FilterMgr.h"
 
 #include "PlayerLog.h"
-#include "platform/CodePage.h"
+#include "platform/FileName.h"
 
 #include <climits>
 #include <cstdio>
@@ -167,7 +167,10 @@ void CFilterMgr::RemoveUnconnected() {
 
 bool mediaPathWide(const std::string& path, std::u16string& wide) {
     wide.clear();
-    return path.size() < PATH_MAX && plat::toUtf16(path.data(), path.size(), plat::CodePage::Cp936, wide);
+    if (path.size() >= PATH_MAX)
+        return false;
+    wide = plat::widePath(path);
+    return !wide.empty() || path.empty();
 }
 
 bool CFilterMgr::LoadFile() {

@@ -48,9 +48,10 @@ constexpr const char* kAudioRenderName = "QorvAudio Render";
 constexpr size_t kMaxLanguageList = 260;
 constexpr size_t kStreamNameUnits = 260;
 
-// A media file's path (code page 936) as the graph opens it (UTF-16): the
-// whole path, which on this platform may run to PATH_MAX. False for a path
-// that long or longer, or one that does not convert.
+// A media file's path as the system names it (UTF-8, or code page 936 for a
+// file an earlier version wrote) as the graph opens it (UTF-16): the whole
+// path, which on this platform may run to PATH_MAX. False for a path that
+// long or longer, or one that does not convert.
 bool mediaPathWide(const std::string& path, std::u16string& wide);
 
 class CFilterMgr {

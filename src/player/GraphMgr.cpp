@@ -1,7 +1,6 @@
 #include "GraphMgr.h"
 
 #include "PlayerLog.h"
-#include "platform/CodePage.h"
 
 #include <cmath>
 #include <cstring>
@@ -255,6 +254,8 @@ int CGraphMgr::GetGraphEvent() {
             return p1 == 0 ? kGraphEventBufferingEnded : kGraphEventBufferingStarted;
         if (code == mg::EC_COMPLETE)
             return kGraphEventComplete;
+        if (code == mg::EC_ERRORABORT)
+            return kGraphEventError;
     }
     return kGraphEventNone;
 }

@@ -21,7 +21,8 @@ enum GraphEvent : int {
     kGraphEventNone = 0,
     kGraphEventComplete = 1,
     kGraphEventBufferingEnded = 2,
-    kGraphEventBufferingStarted = 3
+    kGraphEventBufferingStarted = 3,
+    kGraphEventError = 4  // a filter gave up on its stream (EC_ERRORABORT)
 };
 
 // Volume 0-100 and hundredths of a decibel.

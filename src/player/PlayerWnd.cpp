@@ -48,6 +48,7 @@ intptr_t CPlayerWnd::procedure(void* context, uint32_t window, uint32_t message,
                     break;
                 case kGraphEventBufferingEnded: p->RaiseStatus(STATUS_PLAYING); break;
                 case kGraphEventBufferingStarted: p->RaiseStatus(STATUS_BUFFERINGDATA); break;
+                case kGraphEventError: p->RaiseStatus(STATUS_ERROR); break;
                 default: break;
             }
         }

@@ -1,6 +1,7 @@
 #include "Dumps.h"
 
 #include "Config.h"
+#include "ModuleLog.h"
 #include "platform/Path.h"
 
 namespace sonmod {
@@ -62,7 +63,11 @@ void DebugDumps::openAll() {
         if (!enabled_[i] || names_[i].empty())
             continue;
         plat::removeFile(names_[i]);
-        writers_[i].open(names_[i], formatOf(kDumps[i].format), nullptr);  // one that fails stays closed
+        std::string error;
+        if (!writers_[i].open(names_[i], formatOf(kDumps[i].format), &error)) {
+            plat::removeFile(names_[i]);  // a header cut short
+            SONLOG(LOG_ERROR, "Sonmod.dll dump not opened: %s.", error.c_str());
+        }
     }
 }
 
@@ -73,16 +78,25 @@ void DebugDumps::append(Dump d, const void* data, int bytes) {
     if (kDumps[static_cast<int>(d)].format != DumpFormat::Grade8k)
         bytes &= ~1;
     std::lock_guard<std::mutex> g(m_);
-    plat::audio::WavWriter& w = writers_[static_cast<int>(d)];
-    if (w.isOpen() && bytes > 0)
-        w.write(data, static_cast<size_t>(bytes));
+    const int i = static_cast<int>(d);
+    plat::audio::WavWriter& w = writers_[i];
+    if (w.isOpen() && bytes > 0 && !w.write(data, static_cast<size_t>(bytes)) && w.failed())
+        drop(i, "cannot be written");
+}
+
+void DebugDumps::drop(int i, const char* why) {
+    // A file cut off where the disk ran full is no recording: it goes, and
+    // the dump is off until the next opening. Said once.
+    writers_[i].close();
+    plat::removeFile(names_[i]);
+    SONLOG(LOG_ERROR, "Sonmod.dll dump %s %s: removed.", names_[i].c_str(), why);
 }
 
 void DebugDumps::closeAll() {
     std::lock_guard<std::mutex> g(m_);
-    for (plat::audio::WavWriter& w : writers_)
-        if (w.isOpen())
-            w.close();
+    for (int i = 0; i < kDumpCount; ++i)
+        if (writers_[i].isOpen() && !writers_[i].close())
+            drop(i, "cannot be closed");
 }
 
 DebugDumps& debugDumps() {

@@ -56,10 +56,15 @@ public:
     // Opens every dump that has a writer as a new file (message 17).
     void openAll();
     void append(Dump d, const void* data, int bytes);
-    // Writes the final sizes and closes (message 18).
+    // Writes the final sizes and closes (message 18). A dump the disk did not
+    // take (full, or read-only) is logged once and removed, at its first
+    // failed write or here: no file is left cut off.
     void closeAll();
 
 private:
+    // Closes and removes dump i after a failure (under the lock).
+    void drop(int i, const char* why);
+
     std::mutex m_;
     bool enabled_[kDumpCount] = {};
     std::string names_[kDumpCount];

@@ -70,11 +70,13 @@ void CPartAudio::SetDeviceNames(const char* captureName, const char* renderName)
         renderName_ = keptName(renderName);
 }
 
+// The first device listed becomes the device while none is chosen; a
+// listing (the setup dialog's) leaves a chosen device as it is.
 int CPartAudio::EnumInputDevice(DeviceNames** out) {
     if (!host_)
         return -1;
     const int r = host_->GetInputDeviceList(out);
-    if (r == 0 && out && *out && (*out)->count >= 1 && (*out)->names && (*out)->names[0])
+    if (r == 0 && captureName_.empty() && out && *out && (*out)->count >= 1 && (*out)->names && (*out)->names[0])
         captureName_ = keptName((*out)->names[0]);
     return r;
 }
@@ -83,9 +85,19 @@ int CPartAudio::EnumOutputDevice(DeviceNames** out) {
     if (!host_)
         return -1;
     const int r = host_->GetOutputDeviceList(out);
-    if (r == 0 && out && *out && (*out)->count >= 1 && (*out)->names && (*out)->names[0])
+    if (r == 0 && renderName_.empty() && out && *out && (*out)->count >= 1 && (*out)->names && (*out)->names[0])
         renderName_ = keptName((*out)->names[0]);
     return r;
+}
+
+bool CPartAudio::IsListed(bool capture, const char* name) {
+    DeviceNames* list = nullptr;
+    if (!host_ || (capture ? host_->GetInputDeviceList(&list) : host_->GetOutputDeviceList(&list)) != 0 || !list)
+        return false;
+    for (int32_t i = 0; list->names && i < list->count; ++i)
+        if (list->names[i] && keptName(list->names[i]) == keptName(name))
+            return true;
+    return false;
 }
 
 void CPartAudio::SetRecordingMuteListener(IRecordingMuteListener* listener) {

@@ -57,6 +57,9 @@ public:
     int Init(int sampleRate, double frameMs);
     void Uninit();
     void SetDeviceNames(const char* captureName, const char* renderName);
+    // True when the device library lists the capture (or the render) device
+    // `name` now.
+    bool IsListed(bool capture, const char* name);
     const std::string& captureName() const { return captureName_; }
     const std::string& renderName() const { return renderName_; }
     // Resets the rings and counters, stores the mic use, opens and starts

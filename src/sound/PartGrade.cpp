@@ -162,7 +162,15 @@ int CPartGrade::LoadLyricAndFto(const char* path, SongInfo** out) {
     SongPitchGroup* groups = nullptr;
     int* lines = nullptr;
     int itemCount = 0, groupCount = 0, lineCount = 0;
-    SONLOG(LOG_INFO, "Sonmod.dll InitDATInfo return %d.", InitDATInfo(songDataPath_.c_str(), 0));
+    const int read = InitDATInfo(songDataPath_.c_str(), 0);
+    SONLOG(LOG_INFO, "Sonmod.dll InitDATInfo return %d.", read);
+    if (read != SONGDATA_OK) {
+        // A file the reader refuses holds no lyric, pitch or sentence: a song
+        // sung on it would show nothing and total 0, so it is not loaded.
+        SONLOG(LOG_ERROR, "Sonmod.dll loadLyricAndFto song data refused (%d): %s.", read, path);
+        ClearDatInfo();
+        return -1;
+    }
     SONLOG(LOG_INFO, "Sonmod.dll GetSongLyric return %d.", GetSongLyric(&items, &itemCount));
     SONLOG(LOG_INFO, "Sonmod.dll GetSongPitch return %d.", GetSongPitch(&groups, &groupCount));
     SONLOG(LOG_INFO, "Sonmod.dll GetSongSentenceLine return %d.", GetSongSentenceLine(&lines, &lineCount));

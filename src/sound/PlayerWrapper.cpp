@@ -28,7 +28,8 @@ constexpr float kVolumeScale = 100.0f;
     X(STATUS_BUFFERINGDATA) \
     X(STATUS_URL_CANOTOPEN) \
     X(STATUS_URL_PROGRESS) \
-    X(STATUS_URL_COMPLETE)
+    X(STATUS_URL_COMPLETE) \
+    X(STATUS_ERROR)
 constexpr const char* kStatusNames[] = {
 #define SONMOD_STATUS_NAME(s) #s,
     SONMOD_PLAYER_STATUSES(SONMOD_STATUS_NAME)

@@ -280,6 +280,16 @@ void CSoundProcess::OpenPlayerSharedMemory(const char* mappingName, int mappingS
 }
 
 int CSoundProcess::SetAudioDevice(const char* inputName, const char* outputName) {
+    // A device that went since it was listed is refused, and the devices in
+    // use stay: opening it would quietly open the default device instead.
+    const bool inputGone = inputName && *inputName && !audio_.IsListed(true, inputName);
+    const bool outputGone = outputName && *outputName && std::strcmp(outputName, kPrimarySoundDriver) != 0 &&
+                            !audio_.IsListed(false, outputName);
+    if (inputGone || outputGone) {
+        SONLOG(LOG_ERROR, "Sonmod.dll SetAudioDevice refused: the device \"%s\" is no longer there.",
+               inputGone ? inputName : outputName);
+        return kDeviceNotListed;
+    }
     if (inputName && *inputName && outputName && *outputName)
         SONLOG(LOG_INFO, "Sonmod.dll call SetAudioDevice(\"%s\",\"%s\").", inputName, outputName);
     else

@@ -10,6 +10,7 @@
 #include "machine/GameServiceFactory.h"
 #include "stage/SongReplay.h"
 #include "stage/SongStorage.h"
+#include "stage/StageText.h"
 #include "gui/GuiEvents.h"
 #include "lobby/StateLoginNew.h"
 #include "common/RendererModule.h"
@@ -56,6 +57,9 @@ void deliverExitGame(StateMachine::Machine<T>& m) {
         m->eventGuiSystemMenuOnExitGame();
 }
 
+// A recording the converter could not write (the disk full, or read-only).
+constexpr char kMp3NotWritten[] = "录音没有转换为MP3：无法写入 %s，磁盘可能已满或只读。";
+
 // Builds the game machine and sends it the start event: the initial state
 // runs and hands over to the login state before this returns.
 GameMachine* startGameMachine() {
@@ -76,6 +80,12 @@ GameMachine* startGameMachine() {
         replay->loadRecordings(recordFolder);
         replay->onConverted = [](const RecordingInfo& record) {
             guibridge::raise(&CStateGameNew::eventSongReplayOnConverted, record);
+        };
+        replay->onFailed = [](const std::string& mp3) {
+            CFrameApp* app = CFrameApp::existing();
+            GameBox* b = app && app->machine ? app->machine->box() : nullptr;
+            if (b && b->chat)
+                b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, kMp3NotWritten, mp3.c_str());
         };
         return replay;
     };

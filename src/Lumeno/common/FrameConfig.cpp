@@ -1,6 +1,7 @@
 #include "common/FrameConfig.h"
 
 #include "common/AddressResolver.h"
+#include "common/GameLog.h"
 #include "platform/Path.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -91,8 +92,16 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
             c.ktvModelErrRegion = configFloat(v);
         if (const char* v = attr(av, "GameModelErrRegion", "Value"))
             c.gameModelErrRegion = configFloat(v);
-        if (const char* v = attr(av, "GradeInterval", "Value"))
-            c.gradeInterval = configInt(v);
+        if (const char* v = attr(av, "GradeInterval", "Value")) {
+            // Every n-th frame is graded: a value below 1 would grade none,
+            // and the song would sing without grades or lyrics.
+            const int32_t interval = configInt(v);
+            if (interval >= 1)
+                c.gradeInterval = interval;
+            else
+                GAME_LOG(ERROR_GAME_TAG, path, ": GradeInterval ", v, " is no grade interval; ", c.gradeInterval,
+                         " is used");
+        }
         readText(av, "Replay", "Name", c.replayName);
     }
     return true;

@@ -415,7 +415,12 @@ void CGameSetting::saveDisableStage() const {
         return;
     const bool disabled = context_.stageDisabled && context_.stageDisabled();
     stage->SetAttribute("Value", disabled ? "1" : "0");
-    doc.SaveFile();
+    // Replaced whole: a program that ends while it writes leaves the old file.
+    const std::string temp = context_.configFile + ".new";
+    if (doc.SaveFile(temp.c_str()) && std::rename(temp.c_str(), context_.configFile.c_str()) == 0)
+        return;
+    std::remove(temp.c_str());
+    GAME_LOG(ERROR_GAME_TAG, "The configuration file could not be written: ", context_.configFile);
 }
 
 void CGameSetting::onLeaveRoom() {

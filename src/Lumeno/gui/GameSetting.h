@@ -85,12 +85,11 @@ public:
     bool loadSettings(int userId) override;
     void saveSettings(int userId) override;
     LineEffectSettings loadLineEffectIni() const;
-    // Writes the effect keys for preset index 0..2 ("KTV", "HIFI", "CD"),
-    // naming the preset in presetName; other indexes write nothing.
     void saveLineEffectIni(int presetIndex, int dryVolume, int reverbVolume, bool effectOn,
-                           std::string& presetName) const;
-    // Writes the application's stage switch into the configuration file.
-    void saveDisableStage() const;
+                           std::string& presetName) const override;
+    // The configuration file is replaced whole (written beside it, then
+    // renamed).
+    void saveDisableStage() const override;
     void onLeaveRoom() override;
 
     // The first load of a program run applies the effect defaults.

@@ -181,6 +181,10 @@ void CStateLobbyNew::init() {
         b->roomManageSearch->clear();
 
     if (gui) {
+        if (IGuiRoomManager* manager = gui->getRoomManager())
+            manager->reset();
+        if (IGuiChat* chat = gui->getChat())
+            chat->setLayout(2);
         if (IGuiFrameBar* bar = gui->getFrameBar())
             bar->setFrameMode(3);
         if (IGuiLobbyTabs* tabs = gui->getLobbyTabs())
@@ -213,8 +217,16 @@ void CStateLobbyNew::init() {
     m_nEnterRoomId = 0;
 
     if (gui) {
+        const int gold = store ? store->gold : 0;
         if (IGuiMyInfo* myInfo = gui->getMyInfo())
-            myInfo->setCoins(store ? store->gold : 0, 0);
+            myInfo->setCoins(gold, 0);
+        if (IGuiUserInfoBar* bar = gui->getUserInfoBar())
+            bar->setCoins(gold, 0);
+        const bool vip = me.isVip == 1 && me.vipLevel >= 1;
+        if (IGuiRoomList* rooms = gui->getRoomList())
+            rooms->setVipMode(vip);
+        if (IGuiFamilyPanel* families = gui->getFamilyPanel())
+            families->setVipMode(vip);
         if (IGuiLobbyTabs* tabs = gui->getLobbyTabs()) {
             CAppContext* app = CAppContext::existing();
             tabs->showGameCenter(app && app->config.openGameCenter);
@@ -285,10 +297,14 @@ void CStateLobbyNew::eventMainUpdateMyInfo(const Net::_tNetPlayerInfo& player) {
     if (!b->gui)
         return;
     if (IGuiMyInfo* myInfo = b->gui->getMyInfo())
-        myInfo->updateUserInfo(&info);
+        myInfo->setUserInfo(&info, store->lobbyCounter);
+    if (IGuiUserInfoBar* bar = b->gui->getUserInfoBar())
+        bar->setUserInfo(&info, store->lobbyCounter);
     if (store->getMyRoomInfo().roomIdx != 0)
         if (IGuiGifts* gifts = b->gui->getGifts())
             gifts->updateUserInfo(&info);
+    if (IGuiRoomControl* control = b->gui->getRoomControl())
+        control->setUserValues(info.vipLevel, info.isHidden);
 }
 
 void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {

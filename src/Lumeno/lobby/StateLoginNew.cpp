@@ -2,6 +2,7 @@
 
 #include "common/AccountsFile.h"
 #include "common/AppContext.h"
+#include "common/FrameMedia.h"
 #include "store/GameInfo.h"
 #include "machine/GameServiceFactory.h"
 #include "machine/GameServices.h"
@@ -14,8 +15,13 @@
 
 #include "base/MD5.h"
 #include "base/Utility.h"
+#include "platform/Path.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 bool justLoggedIn = false;
 
@@ -104,7 +110,27 @@ std::string savedAccountsPath() {
     CAppContext* app = CAppContext::existing();
     if (!app)
         return std::string();
-    return narrowOf(app->media.DirUserConfig) + narrowOf(app->media.FileUserCfgConfig);
+    const std::string folder = narrowOf(app->media.DirUserConfig);
+    const std::string name = narrowOf(app->media.FileUserCfgConfig);
+    // A descriptor without one of the two names leaves nothing to join.
+    if (folder.empty() || name.empty())
+        return folder + name;
+    const std::string path = JoinPath(folder, name);
+    std::error_code ignored;
+    if (!plat::folderExists(folder))
+        std::filesystem::create_directories(folder, ignored);
+    // Earlier versions joined the two without a separator and kept the file
+    // beside the folder: it is moved to its place, once, so that the account
+    // saved in it stays.
+    const std::string misplaced = folder + name;
+    if (misplaced != path && !plat::fileExists(path) && plat::fileExists(misplaced)) {
+        if (std::rename(misplaced.c_str(), path.c_str()) != 0) {
+            GAME_LOG(GAME_TAG, "saved accounts stay at ", misplaced, ": not movable to ", path, " (", errno, ")");
+            return misplaced;
+        }
+        GAME_LOG(GAME_TAG, "saved accounts moved from ", misplaced, " to ", path);
+    }
+    return path;
 }
 
 IGuiLogin* CStateLoginNew::loginForm() const {

@@ -10,8 +10,10 @@
 
 #include "common/AppContext.h"
 #include "common/FrameMedia.h"
+#include "common/GameLog.h"
 #include "chat/Chat.h"
 #include "machine/GameServices.h"
+#include "stage/StageText.h"
 #include "store/GameInfo.h"
 
 #include <unistd.h>
@@ -23,6 +25,8 @@ namespace {
 // The resource item the song list is refreshed from.
 constexpr int kSongListItem = 9;
 const char kFreeSinging[] = "自由发挥";
+// The recording to convert is not there: the recording folder took none.
+constexpr char kNoRecording[] = "没有找到录音 %s，无法转换为MP3：录音目录可能已满或只读。";
 
 void copyText(char (&field)[260], const std::string& text) {
     const size_t n = std::min(text.size(), sizeof field - 1);
@@ -115,8 +119,14 @@ void CStateRoomBaseNew::eventGuiStageOnConvertRecording(const std::string& songN
     if (!b || !b->songReplay || !app || app->lastRecordingFile.empty())
         return;
     const std::string folder = mediaFolder(&CFrameMedia::DirUserRecord);
-    if (::access((folder + "/" + app->lastRecordingFile).c_str(), F_OK) != 0)
+    const std::string recording = folder + "/" + app->lastRecordingFile;
+    if (::access(recording.c_str(), F_OK) != 0) {
+        // The sound module keeps no recording the disk did not take.
+        GAME_LOG(ERROR_GAME_TAG, "no recording to convert: ", recording);
+        if (b->chat)
+            b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, kNoRecording, recording.c_str());
         return;
+    }
     const std::tm now = rooms::localClock()();
     RecordingInfo record;
     std::memset(&record, 0, sizeof record);

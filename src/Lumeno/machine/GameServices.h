@@ -163,6 +163,12 @@ public:
     // Takes the setup form's values, writes the files and applies them.
     // Nothing without a user id, a GUI root or the setup form.
     virtual void saveSettings(int userId) = 0;
+    // Writes the voice-effect settings of preset index 0..2 ("KTV", "HIFI",
+    // "CD"), naming the preset in presetName; other indexes write nothing.
+    virtual void saveLineEffectIni(int presetIndex, int dryVolume, int reverbVolume, bool effectOn,
+                                   std::string& presetName) const = 0;
+    // Writes the application's stage switch into the configuration file.
+    virtual void saveDisableStage() const = 0;
     // Hides the sound-setting form when it is shown.
     virtual void onLeaveRoom() = 0;
 };

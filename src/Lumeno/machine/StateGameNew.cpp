@@ -319,10 +319,94 @@ void CStateGameNew::eventGuiLoginOnPlaySound(const char* fileName, intptr_t valu
 }
 
 // ---------------------------------------------------------------------------
-// Setup dialog. The setup form's own operations are not reached yet: its
-// steps are those of a missing form.
+// Setup dialog.
 
-void CStateGameNew::eventGuiSetupOnRequestMyInfo() {}
+namespace {
+
+IGuiSetup* setupForm(const GameBox* b) { return b && b->gui ? b->gui->getSetup() : nullptr; }
+
+// My own record, copied (a fresh record when the plug-in knows none).
+Net::_tNetPlayerInfo myRecord(const GameBox* b) {
+    const Net::_tNetPlayerInfo* mine =
+        b && b->gameInfo && b->gameInfo->netGameInfo ? b->gameInfo->netGameInfo->getMyPlayerInfo() : nullptr;
+    return mine ? *mine : Net::_tNetPlayerInfo();
+}
+
+// Copies of the names of the facade's audio device lists, taken now
+// (empty without a facade or a list).
+struct AudioDevices {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+};
+
+std::vector<std::string> namesOf(const Av::AvDeviceList* list) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; list && list->names && i < list->count; ++i)
+        names.emplace_back(list->names[i] ? list->names[i] : "");
+    return names;
+}
+
+AudioDevices audioDevices(const GameBox* b) {
+    Av::AvDeviceList* input = nullptr;
+    Av::AvDeviceList* output = nullptr;
+    if (b && b->av) {
+        b->av->enumAudioInputDevice(&input);
+        b->av->enumAudioOutputDevice(&output);
+    }
+    return {namesOf(input), namesOf(output)};
+}
+
+// Hands the lists to the setup form (null and 0 for an empty one); the
+// form copies the names.
+void showAudioDevices(const GameBox* b, const AudioDevices& devices) {
+    IGuiSetup* setup = setupForm(b);
+    if (!setup)
+        return;
+    auto textsOf = [](const std::vector<std::string>& names) {
+        std::vector<const char*> texts;
+        for (const std::string& n : names)
+            texts.push_back(n.c_str());
+        return texts;
+    };
+    const std::vector<const char*> inputs = textsOf(devices.inputs);
+    const std::vector<const char*> outputs = textsOf(devices.outputs);
+    setup->setAudioDevices(inputs.empty() ? nullptr : inputs.data(), static_cast<int>(inputs.size()),
+                           outputs.empty() ? nullptr : outputs.data(), static_cast<int>(outputs.size()));
+}
+
+constexpr const char* kReverbPresets[] = {"KTV", "HIFI", "CD"};
+
+// The setup form's reverb values, kept in the effect file and applied
+// with the preset `presetName` (empty: the preset stays as it is). Without
+// the form there are no values: nothing is written or applied.
+void applyReverb(const GameBox* b, const std::string& presetName) {
+    IGuiSetup* setup = setupForm(b);
+    if (!setup)
+        return;
+    int presetIndex = 0;
+    uint8_t effectOn = 0;
+    int dryVolume = 0;
+    int reverbVolume = 0;
+    setup->getReverbSettings(&presetIndex, &effectOn, &dryVolume, &reverbVolume);
+    if (presetIndex >= 0 && b->gameSetting) {
+        std::string saved;
+        b->gameSetting->saveLineEffectIni(presetIndex, dryVolume, reverbVolume, effectOn != 0, saved);
+    }
+    if (b->av)
+        b->av->setReverb(presetName.c_str(), dryVolume, reverbVolume);
+}
+
+}  // namespace
+
+void CStateGameNew::eventGuiSetupOnRequestMyInfo() {
+    GameBox* b = box();
+    IGuiSetup* setup = setupForm(b);
+    if (!setup)
+        return;
+    const Net::_tNetPlayerInfo me = myRecord(b);
+    setup->setMyInfo(me.userText.c_str(), std::to_string(me.playerIdx).c_str(), me.nickName.c_str(),
+                     me.isMale ? "男" : "女", me.userByte, me.extraBlock3);
+}
 
 void CStateGameNew::eventGuiSetupOnOpenVideoPreview() {
     GameBox* b = box();
@@ -336,35 +420,49 @@ void CStateGameNew::eventGuiSetupOnOpenVideoPreview() {
     auto* cameras = static_cast<Av::AvCameraList*>(b->cameraList);
     if (!cameras)
         return;
+    IGuiSetup* setup = setupForm(b);
+    if (setup)
+        setup->setCameraList(cameras->names, cameras->count);
     // With no form the camera choice stays the zeroed record: camera 0.
-    if (cameras->count >= 1 && b->av)
-        b->av->openSetupVideo(0);
+    GuiVideoSettings choice{};
+    if (setup)
+        setup->getVideoSettings(&choice);
+    if (cameras->count < 1)
+        return;
+    if (b->av)
+        b->av->openSetupVideo(choice.cameraIndex);
+    if (setup)
+        setup->setVideoSettings(&choice, 1);
 }
 
-void CStateGameNew::eventGuiSetupOnEnumAudioDevices() {
-    GameBox* b = box();
-    if (!b || !b->av)
-        return;
-    Av::AvDeviceList* input = nullptr;
-    Av::AvDeviceList* output = nullptr;
-    b->av->enumAudioInputDevice(&input);
-    b->av->enumAudioOutputDevice(&output);
-}
+void CStateGameNew::eventGuiSetupOnEnumAudioDevices() { showAudioDevices(box(), audioDevices(box())); }
 
 void CStateGameNew::eventGuiSetupOnClose() {
     GameBox* b = box();
     if (b && b->av)
         b->av->closeSetupVideo();
+    if (IGuiSetup* setup = setupForm(b))
+        setup->close();
 }
 
 void CStateGameNew::eventGuiSetupOnChangeDevice(bool stageDeviceChanged) {
     GameBox* b = box();
     if (!b)
         return;
+    if (b->gameSetting)
+        b->gameSetting->saveDisableStage();
     if (stageDeviceChanged && b->chat)
         b->chat->showPromptInfo(2, 0, 2, "%s", "你更改了舞台设备,更改将在重新进入房间后生效！");
+    GuiVideoSettings camera{};
+    IGuiSetup* setup = setupForm(b);
+    const bool cameraChanged = setup && setup->getVideoSettings(&camera);
+    const Net::_tNetPlayerInfo me = myRecord(b);
+    const int32_t roomId = b->gameInfo ? b->gameInfo->getMyRoomInfo().roomIdx : 0;
     if (b->gameSetting)
-        b->gameSetting->saveSettings(myUserId());
+        b->gameSetting->saveSettings(me.playerIdx);
+    applyReverb(b, "");
+    if (cameraChanged && roomId != 0 && me.playerIdx != 0 && b->chat)
+        b->chat->showPromptInfo(3, 0, 2, "%s", "你更改了视频设备,更改将在重新进入房间后生效！");
 }
 
 void CStateGameNew::eventGuiSetupOnLoadSettings() {
@@ -383,11 +481,22 @@ void CStateGameNew::eventGuiSetupOnChangeVideoDevice(int cameraIndex) {
 
 void CStateGameNew::eventGuiSetupOnSetAudioDevice(const char* input, const char* output) {
     GameBox* b = box();
-    if (b && b->av && input && *input && output && *output)
-        b->av->setAudioDevice(input, output);
+    if (!b || !b->av || !input || !*input || !output || !*output)
+        return;
+    if (b->av->setAudioDevice(input, output) != kDeviceNotListed)
+        return;
+    // The device went between the listing and the choice: the devices in
+    // use stay, and the form lists what is there now.
+    GAME_LOG(ERROR_GAME_TAG, "setAudioDevice: the device is no longer there: ", input, " / ", output);
+    if (b->chat)
+        b->chat->showPromptInfo(2, 0, 2, "%s", "你选择的音频设备已不存在，仍使用原来的设备。");
+    showAudioDevices(b, audioDevices(b));
 }
 
-void CStateGameNew::eventGuiSetupOnSetReverb(int) {}
+void CStateGameNew::eventGuiSetupOnSetReverb(int preset) {
+    const bool named = preset >= 0 && preset < 3;
+    applyReverb(box(), named ? kReverbPresets[preset] : "");
+}
 
 void CStateGameNew::eventGuiSetupOnChangeReverbMix(uint32_t value) {
     GameBox* b = box();

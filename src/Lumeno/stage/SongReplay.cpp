@@ -4,6 +4,8 @@
 #include "common/GameLog.h"
 #include "chat/ChatMarkup.h"
 
+#include "platform/FileName.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -157,8 +159,11 @@ void CSongReplayFolder::update() {
     }
     m_exited.clear();
     while (!m_failures.empty()) {
-        GAME_LOG(GAME_TAG, m_failures.front());
+        const Failure f = m_failures.front();
         m_failures.pop_front();
+        GAME_LOG(GAME_TAG, f.output);
+        if (onFailed)
+            onFailed(f.target);
     }
     if (m_finished.empty())
         return;
@@ -178,7 +183,7 @@ void CSongReplayFolder::update() {
 void CSongReplayFolder::convertToMp3(const std::string& folder, const RecordingInfo& info,
                                      const std::string& wavName) {
     const std::string source = folder + "/" + wavName;
-    const std::string target = folder + "/" + makeRecordingName(info);
+    const std::string target = folder + "/" + plat::diskName(makeRecordingName(info));
     GAME_LOG(GAME_TAG, "CSongReplayFolder::convertToMp3 ", source, " -> ", target);
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_workersLeft;
@@ -238,10 +243,14 @@ void CSongReplayFolder::convertWorker(std::string source, std::string target) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running.erase(std::this_thread::get_id());
     m_exited.push_back(std::this_thread::get_id());
+    // What a failed converter wrote (a disk that ran full) is no recording.
+    struct stat left {};
+    if (!converted && stat(target.c_str(), &left) == 0 && S_ISREG(left.st_mode))
+        std::remove(target.c_str());
     if (converted)
         m_finished.push_back(target);
     else
-        m_failures.push_back(output);
+        m_failures.push_back({target, output});
     --m_workersLeft;
     m_done.notify_all();
 }
@@ -301,7 +310,7 @@ void CSongReplayFolder::openFolder(const std::string& folder, int index) {
 void CSongReplayFolder::parseRecordingName(const std::string& name, RecordingInfo& out) {
     std::memset(&out, 0, sizeof out);
     const size_t slash = name.rfind('/');
-    std::string rest = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string rest = plat::textOfDiskName(slash == std::string::npos ? name : name.substr(slash + 1));
     char(*fields[3])[260] = {&out.songName, &out.singerName, &out.timeText};
     for (auto* field : fields) {
         const size_t at = rest.find(kSeparator);

@@ -49,7 +49,8 @@ public:
     // listed the oldest recording goes first. The new record goes to the
     // listener.
     void update() override;
-    // Starts converting folder/wavName to the MP3 named from the record.
+    // Starts converting folder/wavName to the MP3 named from the record (its
+    // name on disk in UTF-8).
     void convertToMp3(const std::string& folder, const RecordingInfo& info, const std::string& wavName) override;
     // One record per listed recording, in list order (the list is the
     // folder's as scanned and kept since).
@@ -59,15 +60,20 @@ public:
     void deleteRecording(const std::string& folder, int index) override;
     void openFolder(const std::string& folder, int index) override;
 
-    // "song=●=nickname=●=time=●=score.mp3" read back (path allowed).
+    // "song=●=nickname=●=time=●=score.mp3" read back from its name on disk
+    // (path allowed; UTF-8, or the code page of earlier versions).
     static void parseRecordingName(const std::string& name, RecordingInfo& out);
-    // The file name of a recording: the texts cleared of path separators,
-    // control characters and a leading dot, cut on whole characters; the
-    // score held to three digits.
+    // The file name of a recording as a text: the texts cleared of path
+    // separators, control characters and a leading dot, cut on whole
+    // characters; the score held to three digits. On disk it is that text in
+    // UTF-8.
     static std::string makeRecordingName(const RecordingInfo& info);
 
     // Receives the record of each conversion update() takes (on the main thread).
     std::function<void(const RecordingInfo&)> onConverted;
+    // Receives the MP3's path of each conversion that failed (on the main
+    // thread, from update()); what the converter left of it is gone.
+    std::function<void(const std::string&)> onFailed;
 
     const std::list<std::string>& recordings() const { return m_listNames; }
     // Conversions still running.
@@ -87,7 +93,10 @@ private:
     std::mutex m_mutex;  // guards the finished queue and the running converters
     std::condition_variable m_done;
     std::deque<std::string> m_finished;
-    std::deque<std::string> m_failures;          // what failed conversions printed, logged by update()
+    struct Failure {
+        std::string target, output;
+    };
+    std::deque<Failure> m_failures;              // failed conversions, logged and told by update()
     std::map<std::thread::id, pid_t> m_running;  // worker -> converter pid (0 before it starts)
     size_t m_workersLeft = 0;
     std::vector<std::thread::id> m_exited;  // workers that ended, joined by update()

@@ -10,6 +10,8 @@
 #include "common/DownloadMgrBinding.h"
 #include "store/GameInfo.h"
 
+#include "platform/FileName.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +31,7 @@ constexpr float kSongInUseSeconds = 1.5f;
 constexpr int kSongInUseFlags = 0x100;
 // The queue request carries the select request's value less this.
 constexpr int32_t kSelectValueOffset = 2000000;
-// The names in `folder`, in name order.
+// The names in `folder` as they are on disk, in name order.
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code e;
@@ -160,19 +162,20 @@ bool CSongStorage::songPath(int32_t songId, const std::string& label, const char
                             std::string& out) const {
     if (m_folder.empty() || !songname::labelIsSafe(label))
         return false;
-    out = m_folder + "/" + std::to_string(songId) + kSongSeparator + label + extension;
+    out = plat::pathOfText(m_folder, std::to_string(songId) + kSongSeparator + label + extension);
     return out.size() <= kSongPathLimit;
 }
 
 void CSongStorage::scan() {
     if (m_folder.empty())
         return;
-    for (const std::string& name : namesIn(m_folder)) {
+    for (const std::string& diskName : namesIn(m_folder)) {
+        const std::string name = plat::textOfDiskName(diskName);
         const size_t dot = name.rfind('.');
         if (dot == std::string::npos || name.compare(dot + 1, std::string::npos, "vsk") != 0)
             continue;
         const std::string base = name.substr(0, dot);
-        if (songname::fileSize(m_folder + "/" + base + kSongDataExtension) < 0)
+        if (songname::fileSize(plat::pathOfText(m_folder, base + kSongDataExtension)) < 0)
             continue;
         m_songs.push_back(songname::parseBaseName(base));
     }
@@ -303,13 +306,14 @@ int CSongStorage::findSongData(int32_t songId, int32_t musicSpeed) {
     song.musicSpeed = musicSpeed;
     const std::string prefix = std::to_string(songId) + kSongSeparator;
     if (!m_folder.empty())
-        for (const std::string& name : namesIn(m_folder)) {
+        for (const std::string& diskName : namesIn(m_folder)) {
+            const std::string name = plat::textOfDiskName(diskName);
             if (name.size() < prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
                 name.compare(name.size() - 4, 4, kSongDataExtension) != 0)
                 continue;
             song.baseName = name.substr(0, name.find('.'));
             song.songName = stagetext::fieldText(songname::parseBaseName(song.baseName).songName);
-            song.dataPath = m_folder + "/" + name;
+            song.dataPath = m_folder + "/" + diskName;
             song.dataSize = static_cast<int32_t>(
                 std::max<int64_t>(0, std::min<int64_t>(songname::fileSize(song.dataPath), INT32_MAX)));
             stageSong = song;
@@ -323,8 +327,8 @@ void CSongStorage::addSong(const std::string& mediaPath) {
     const size_t slash = mediaPath.rfind('/');
     const size_t from = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = mediaPath.rfind('.');
-    const std::string base =
-        mediaPath.substr(from, dot == std::string::npos || dot < from ? std::string::npos : dot - from);
+    const std::string base = plat::textOfDiskName(
+        mediaPath.substr(from, dot == std::string::npos || dot < from ? std::string::npos : dot - from));
     const SongListEntry entry = songname::parseBaseName(base);
     m_songs.push_back(entry);
     sortSongs();

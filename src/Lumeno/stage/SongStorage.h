@@ -3,7 +3,9 @@
 // "<song id>=●=<label>": the media file (".vsk", the accompaniment) and the
 // data file (".dat", lyrics and pitch). The label is a list of parts joined
 // by the same separator; its second part is the song name, its third an
-// extra text.
+// extra text. The names are texts of the program's code page, in UTF-8 on
+// disk; songs an earlier version stored under the code page's bytes are
+// found as well.
 //
 // CGuiSong is the window's listener (form 30) and owns the library; the
 // lobby creates it once, the game's frame step calls its update. Main
@@ -127,8 +129,9 @@ public:
     // when it is to be fetched (any other file at its path deleted).
     int parseDataInfo(int32_t songId, const std::string& reply, CSongStorageDownload::DataTask& out) const;
 
-    // The path "<folder>/<id>=●=<label>" followed by `extension`; false when
-    // the label is not safe or the path would be longer than the limit.
+    // The path "<folder>/<id>=●=<label>" followed by `extension` as it is on
+    // disk (plat::pathOfText); false when the label is not safe or the path
+    // would be longer than the limit.
     bool songPath(int32_t songId, const std::string& label, const char* extension, std::string& out) const;
 
     const std::string& folder() const { return m_folder; }

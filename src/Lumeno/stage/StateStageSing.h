@@ -82,6 +82,9 @@ private:
     bool downMicAllowed();
     bool iAmOnHostMic();
     void prompt(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A file of the user's folder that was not written: logged, and told in
+    // the chat when `told` is still false (it is then set).
+    void tellUnwrittenOnce(bool& told, const char* what, const std::string& path);
     void showRemaining(uint32_t seconds);
     void sendZeroScore();
     void leaveTheMic();

@@ -8,9 +8,11 @@
 
 #include "common/AppContext.h"
 #include "common/RendererModule.h"
+#include "base/LogMgr.h"
 #include "store/GameInfo.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileName.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 
@@ -47,6 +49,13 @@ std::string profileValue(std::string name) {
     return name;
 }
 
+// What the user's folders did not take (full, or read-only) is told once per
+// run and kind, in one line of the chat, and logged every time.
+constexpr char kResultNotSaved[] = "演唱成绩没有保存：无法写入 ";
+constexpr char kLogNotSaved[] = "日志没有保存：无法写入 ";
+constexpr char kDiskFullOrReadOnly[] = "，磁盘可能已满或只读。";
+bool g_resultTold = false, g_logTold = false;  // main thread
+
 // Moves `from` to `to` unless `to` exists (the recording keeps its name then).
 void renameKeepingTarget(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
@@ -54,6 +63,13 @@ void renameKeepingTarget(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+void CStateStageSing::tellUnwrittenOnce(bool& told, const char* what, const std::string& path) {
+    GAME_LOG(ERROR_GAME_TAG, "not written: ", path);
+    if (!told)
+        prompt("%s%s%s", what, path.c_str(), kDiskFullOrReadOnly);
+    told = true;
+}
 
 void CStateStageSing::eventAvTotalGrade(intptr_t scoreAddress, intptr_t sentenceScores) {
     GAME_LOG(GAME_TAG, "CStateStageSing - eventAvTotalGrade()");
@@ -80,8 +96,12 @@ void CStateStageSing::eventAvTotalGrade(intptr_t scoreAddress, intptr_t sentence
     const int32_t total = score->values[0];
     const std::string scoreText = std::to_string(total);
     const std::string ini = inFolder(folder, "update_song.ini");
-    plat::writeProfileString(ini, kLastSongSection, "NAME", profileValue(entry.songName));
-    plat::writeProfileString(ini, kLastSongSection, "SCORE", scoreText);
+    if (!plat::writeProfileString(ini, kLastSongSection, "NAME", profileValue(entry.songName)) ||
+        !plat::writeProfileString(ini, kLastSongSection, "SCORE", scoreText))
+        tellUnwrittenOnce(g_resultTold, kResultNotSaved, ini);
+    const std::string logFailure = logFileFailureOf(g_pLogMgr_lm);
+    if (!logFailure.empty())
+        tellUnwrittenOnce(g_logTold, kLogNotSaved, logFailure);
 
     CAppContext* app = CAppContext::existing();
     if (!app || !app->config.openDebug)
@@ -91,19 +111,23 @@ void CStateStageSing::eventAvTotalGrade(intptr_t scoreAddress, intptr_t sentence
     std::snprintf(clock, sizeof clock, "_%02u-%02u-%02u", static_cast<unsigned>(now.tm_hour),
                   static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec));
     const std::string source = inFolder(folder, kRecording);
-    const std::string target = inFolder(folder, entry.songName + "_" + scoreText + clock + ".wav");
+    const std::string target = inFolder(folder, plat::diskName(entry.songName + "_" + scoreText + clock + ".wav"));
     if (entry.songName.find_first_of(kNotInFileNames) == std::string::npos && plat::fileExists(source))
         renameKeepingTarget(source, target);
 
     // The line is written as bytes (code page 936, CR LF): no locale is
     // involved, so nothing else of the process changes with it.
-    if (std::FILE* log = std::fopen(inFolder(folder, kRecordLog).c_str(), "ab")) {
+    const std::string recordLog = inFolder(folder, kRecordLog);
+    std::FILE* log = std::fopen(recordLog.c_str(), "ab");
+    bool logged = log != nullptr;
+    if (log) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%02u:%02u:%02u] ", static_cast<unsigned>(now.tm_hour),
                       static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec));
         const std::string line = std::string(stamp) + "歌曲：" + entry.songName + " 得分：" + scoreText + "\r\n";
-        std::fwrite(line.data(), 1, line.size(), log);
-        std::fflush(log);
-        std::fclose(log);
+        logged = std::fwrite(line.data(), 1, line.size(), log) == line.size() && std::fflush(log) == 0;
+        logged = std::fclose(log) == 0 && logged;
     }
+    if (!logged)
+        GAME_LOG(ERROR_GAME_TAG, "not written: ", recordLog);
 }

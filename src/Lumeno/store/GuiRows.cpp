@@ -28,9 +28,17 @@ static_assert(offsetof(GuiAudioSettings, micVolume) == GuiAudioSettingsField::kM
               offsetof(GuiAudioSettings, musicVolume) == GuiAudioSettingsField::kMusicVolume &&
               offsetof(GuiAudioSettings, softwareMix) == GuiAudioSettingsField::kSoftwareMix &&
               offsetof(GuiAudioSettings, inputDevices) == GuiAudioSettingsField::kInputDevices &&
+              offsetof(GuiAudioSettings, inputDevice) == GuiAudioSettingsField::kInputDevice &&
               offsetof(GuiAudioSettings, outputDevices) == GuiAudioSettingsField::kOutputDevices &&
+              offsetof(GuiAudioSettings, outputDevice) == GuiAudioSettingsField::kOutputDevice &&
+              offsetof(GuiAudioSettings, micMonitor) == GuiAudioSettingsField::kMicMonitor &&
+              offsetof(GuiAudioSettings, micEffect) == GuiAudioSettingsField::kMicEffect &&
+              offsetof(GuiAudioSettings, reverbPreset) == GuiAudioSettingsField::kReverbPreset &&
+              offsetof(GuiAudioSettings, dryVolume) == GuiAudioSettingsField::kDryVolume &&
+              offsetof(GuiAudioSettings, reverbVolume) == GuiAudioSettingsField::kReverbVolume &&
               sizeof(GuiAudioSettings) == GuiAudioSettingsField::kSize);
-static_assert(sizeof(GuiVideoSettings) == kGuiVideoSettingsSize && offsetof(GuiVideoSettings, devicePath) == 0);
+static_assert(sizeof(GuiVideoSettings) == kGuiVideoSettingsSize && offsetof(GuiVideoSettings, devicePath) == 0 &&
+              offsetof(GuiVideoSettings, cameraIndex) == kGuiVideoSettingsIndex);
 static_assert(offsetof(RoomPanelSettings, name) == 0);
 
 void initGuiUserInfo(GuiUserInfo& info) {

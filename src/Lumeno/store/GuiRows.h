@@ -205,10 +205,11 @@ struct GuiAudioSettings {
     int32_t reverbVolume;
 };
 
-// The setup form's camera page (264 bytes).
+// The setup form's camera page (264 bytes): the camera's name, and its place
+// in the camera list the form was given.
 struct GuiVideoSettings {
     char devicePath[260];
-    uint8_t formValue[4];  // not read here
+    int32_t cameraIndex;
 };
 
 // A line of the room's share log on the room-manager form (268 bytes): its

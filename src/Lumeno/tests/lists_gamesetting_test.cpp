@@ -73,7 +73,10 @@ struct FakeSetup : IGuiSetup {
         s->inputDevices = new char[8];  // the caller releases the arrays
         s->outputDevices = new char[8];
     }
-    void getVideoSettings(GuiVideoSettings* s) override { *s = shownVideo; }
+    bool getVideoSettings(GuiVideoSettings* s) override {
+        *s = shownVideo;
+        return false;
+    }
     void setVideoSettings(const GuiVideoSettings* s, int) override { givenVideo = *s; }
     void setSoftwareMix(int on) override { softwareMix = on; }
 };
@@ -325,6 +328,7 @@ TEST_F(GameSettingTest, EffectIniWrites) {
 }
 
 TEST_F(GameSettingTest, StageSwitchIsWrittenIntoTheConfiguration) {
+    startup_test::RecordingLog log;
     writeAll(
         context.configFile,
         "<?xml version=\"1.0\"?>\n<Config><App><DisableStage Value=\"0\"/><Other Value=\"x\"/></App></Config>\n");
@@ -337,6 +341,15 @@ TEST_F(GameSettingTest, StageSwitchIsWrittenIntoTheConfiguration) {
     disabled = false;
     s.saveDisableStage();
     EXPECT_NE(readAll(context.configFile).find("<DisableStage Value=\"0\""), std::string::npos);
+    // The file is replaced whole: when its new text cannot be written, the
+    // old file stays as it was.
+    const std::string before = readAll(context.configFile);
+    ASSERT_TRUE(plat::makeFolder(context.configFile + ".new"));  // the new text has nowhere to go
+    disabled = true;
+    s.saveDisableStage();
+    EXPECT_EQ(readAll(context.configFile), before);
+    EXPECT_TRUE(log.has("The configuration file could not be written: "));
+    std::filesystem::remove(context.configFile + ".new");
     std::remove(context.configFile.c_str());
     s.saveDisableStage();  // a missing file is only logged
     EXPECT_FALSE(plat::fileExists(context.configFile));

@@ -11,9 +11,12 @@
 
 #include "topstate/GameFixture.h"
 
+#include "GuiApp.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -33,6 +36,17 @@ struct MyInfo : IGuiMyInfo {
     void updateUserInfo(const GuiUserInfo* info) override {
         note("myInfo.updateUserInfo " + std::to_string(info->userId));
     }
+    void setUserInfo(const GuiUserInfo* info, int monthGold) override {
+        note("myInfo.setUserInfo " + std::to_string(info->userId) + " " + std::to_string(monthGold));
+    }
+};
+struct UserBar : IGuiUserInfoBar {
+    void setCoins(int gold, int silver) override {
+        note("userBar.setCoins " + std::to_string(gold) + " " + std::to_string(silver));
+    }
+    void setUserInfo(const GuiUserInfo* info, int monthGold) override {
+        note("userBar.setUserInfo " + std::to_string(info->userId) + " " + std::to_string(monthGold));
+    }
 };
 struct Gifts : IGuiGifts {
     void updateUserInfo(const GuiUserInfo* info) override {
@@ -47,6 +61,7 @@ struct LobbyGui : topfakes::Gui {
     IGuiLobbyTabs* getLobbyTabs() override { return withForms ? &tabs : nullptr; }
     IGuiMyInfo* getMyInfo() override { return withForms ? &myInfo : nullptr; }
     IGuiGifts* getGifts() override { return withForms ? &gifts : nullptr; }
+    IGuiUserInfoBar* getUserInfoBar() override { return withForms ? &userBar : nullptr; }
     void setModeSwitch(bool on) override { note("gui.setModeSwitch " + flag(on)); }
     void setActiveSwitch(bool on) override { note("gui.setActiveSwitch " + flag(on)); }
     void setUserInfo(const GuiUserInfo* info) override { note("gui.setUserInfo " + std::to_string(info->userId)); }
@@ -61,6 +76,7 @@ struct LobbyGui : topfakes::Gui {
     Tabs tabs;
     MyInfo myInfo;
     Gifts gifts;
+    UserBar userBar;
 };
 
 struct LobbyNet : topfakes::Net {
@@ -143,6 +159,9 @@ protected:
     LobbyGui lobbyGui;
     LobbyNet lobbyNet;
     MyData data;
+    // A headless GUI root, when a test shows the lobby on it; it outlives
+    // the machine, which the tear-down ends.
+    std::unique_ptr<guikit::GuiApp> headless;
 };
 
 // ---- the lobby list ----------------------------------------------------------
@@ -289,6 +308,46 @@ TEST_F(LobbyStatesTest, LobbyLoginRunsEntryAndBothInits) {
     EXPECT_TRUE(log.has("CStateLobby - init()"));
 }
 
+// The lobby's init as the headless GUI shows it: the frame, the emptied
+// room manager, the chat's lobby layout, my coins on both panels and the
+// VIP pages open to a VIP; then a change of my record reaches both panels
+// with the month's charged gold, and the room control.
+TEST_F(LobbyStatesTest, LobbyInitShowsOnTheHeadlessForms) {
+    headless = std::make_unique<guikit::GuiApp>(nullptr);
+    app()->gui = headless.get();
+    box()->gui = headless.get();
+    box()->gameInfo->gold = 321;
+    data.me.isVip = 1;
+    data.me.vipLevel = 2;
+    toLobby();
+    const guikit::Screen& s = headless->screen();
+    const std::map<std::string, std::string> shown = {
+        {"frame", "FrameLobby"},  {"roommanager.reset", "1"}, {"chat.layout", "2"},         {"chat.mode", "lobby"},
+        {"framebar.mode", "3"},   {"myinfo.coins", "321,0"},  {"userbar.coins", "321,0"},   {"roomlist.vip", "1"},
+        {"familypanel.vip", "1"}, {"user.id", "700001"},      {"lobbytabs.gamecenter", "0"}};
+    for (const auto& [key, value] : shown)
+        EXPECT_EQ(s.get(key), value) << key;
+
+    box()->gameInfo->lobbyCounter = 250;
+    data.me.isVip = 0;
+    data.me.isHidden = true;
+    (*game)->eventMainUpdateMyInfo(data.me);
+    EXPECT_EQ(s.get("myinfo.id"), "700001");
+    EXPECT_EQ(s.get("myinfo.monthgold"), "250");
+    EXPECT_EQ(s.get("userbar.name"), "Singer");
+    EXPECT_EQ(s.get("userbar.monthgold"), "250");
+    EXPECT_EQ(s.get("roomcontrol.uservalues"), "2,1");
+    EXPECT_FALSE(s.has("gifts.id")) << "not in a room";
+
+    // Back in the lobby from the lobby list: a user who is no VIP now.
+    state()->setState<CStateLobbyListNew>();
+    game->rattleOn();
+    (*game)->eventNetOnLoginLobby(0, "", lobby(12), data.me);
+    EXPECT_EQ(s.get("roomlist.vip"), "0");
+    EXPECT_EQ(s.get("familypanel.vip"), "0");
+    EXPECT_EQ(s.get("roommanager.reset"), "2");
+}
+
 TEST_F(LobbyStatesTest, SecondLobbyLoginReplacesTheMenuAndTheSettings) {
     toLobby();
     IGameSetting* first = box()->gameSetting.get();
@@ -412,11 +471,13 @@ TEST_F(LobbyStatesTest, RefreshOfMyInfoAndUseOfBagItems) {
     EXPECT_TRUE(take().empty());
     (*game)->eventMainUpdateMyInfo(data.me);
     data.room.roomIdx = 9;
+    box()->gameInfo->lobbyCounter = 250;  // the gold charged this month
     (*game)->eventMainUpdateMyInfo(data.me);
     (*game)->eventMainUseBagItem({30, 10, 20});
-    EXPECT_EQ(take(),
-              (Trace{"myInfo.updateUserInfo 700001", "myInfo.updateUserInfo 700001", "gifts.updateUserInfo 700001",
-                     "net.useBagItem 30", "net.useBagItem 10", "net.useBagItem 20"}));
+    EXPECT_EQ(take(), (Trace{"myInfo.setUserInfo 700001 0", "userBar.setUserInfo 700001 0",
+                             "myInfo.setUserInfo 700001 250", "userBar.setUserInfo 700001 250",
+                             "gifts.updateUserInfo 700001", "net.useBagItem 30", "net.useBagItem 10",
+                             "net.useBagItem 20"}));
 }
 
 // ---- leaving the lobby -------------------------------------------------------

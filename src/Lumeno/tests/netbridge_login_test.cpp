@@ -10,8 +10,10 @@
 #include "Messages.h"
 #include "MessagesLogin.h"
 #include "base/MD5.h"
+#include "platform/FileName.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
+#include "platform/audio/WavFile.h"
 #include "startup_support.h"
 
 #include "TestZip.h"
@@ -26,9 +28,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -402,7 +406,8 @@ TEST(LoginRoad, AnotherSingersTurnFetchesItsDataFileAndReachesSinging) {
                         out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
-    const std::string path = tree.media + "/UserData/song/77=\xA1\xF1=x=\xA1\xF1=sung now=\xA1\xF1=Someone.dat";
+    const std::string path =
+        tree.media + "/UserData/song/" + plat::diskName("77=\xA1\xF1=x=\xA1\xF1=sung now=\xA1\xF1=Someone.dat");
     EXPECT_EQ(readFile(path), dat);
     const std::string log = tree.logText();
     size_t at = 0;
@@ -616,6 +621,179 @@ TEST(LoginRoad, AFlowerNoticeCountsItsGiftsUpInTheRoomChatAndStartsTheGiftProgra
         EXPECT_EQ(lines.substr(0, 2), "0|") << lines;
         EXPECT_NE(lines.find("\n150000|" + program + "\n"), std::string::npos) << lines;
     }
+}
+
+// Settings of the environment for the runs of one test, as they were
+// again at its end.
+struct ScopedEnvironment {
+    explicit ScopedEnvironment(std::vector<std::pair<std::string, std::string>> settings) {
+        for (const auto& [name, value] : settings) {
+            const char* old = std::getenv(name.c_str());
+            saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved)
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// A WAV file of stereo 16-bit samples at 44100 Hz: a 440 Hz tone of that
+// peak (0: silence).
+void writeTone(const std::string& path, double seconds, int peak) {
+    const plat::audio::PcmFormat format{2, 44100, 16};
+    const size_t frames = static_cast<size_t>(seconds * format.rate);
+    std::string bytes(plat::audio::kWavHeaderBytes + frames * 4, '\0');
+    plat::audio::makeWavHeader(format, static_cast<uint32_t>(frames * 4), reinterpret_cast<uint8_t*>(&bytes[0]));
+    for (size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<int16_t>(peak * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / 44100));
+        for (int c = 0; c < 2; ++c)
+            std::memcpy(&bytes[plat::audio::kWavHeaderBytes + i * 4 + c * 2], &v, 2);
+    }
+    writeFile(path, bytes);
+}
+
+// The largest sample of a 16-bit WAV file (-1 when it cannot be read).
+int loudestSample(const std::string& path) {
+    const std::string file = readFile(path);
+    plat::audio::WavInfo info;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    if (!plat::audio::parseWavHeader(bytes, file.size(), file.size(), &info, nullptr) || info.format.bits != 16)
+        return -1;
+    int loudest = 0;
+    for (uint64_t at = info.dataOffset; at + 2 <= info.dataOffset + info.dataBytes; at += 2) {
+        int16_t v;
+        std::memcpy(&v, bytes + at, 2);
+        loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+    }
+    return loudest;
+}
+
+// The largest value shown as the item `key` on the console (-1: none).
+int largestShown(const std::string& out, const std::string& key) {
+    int largest = -1;
+    const std::string prefix = "guikit: " + key + " = ";
+    for (size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1))
+        largest = std::max(largest, std::atoi(out.c_str() + at + prefix.size()));
+    return largest;
+}
+
+// The settings dialog as a user works it, through the installation's
+// script (Gui/setup.gui) over the real program, with two file microphones
+// (silence, and a tone on the second) and the camera's test pattern: the
+// personal page, the device lists and the camera preview show; the user's
+// choices reach the facade (its log) and the sound (the microphone test
+// plays the second microphone), and the setup files hold them, each written
+// whole; the next start reads them back into the dialog and the facade.
+TEST(LoginRoad, TheSettingsDialogKeepsTheUsersChoicesForTheNextStart) {
+    LoginServers servers;
+    ASSERT_TRUE(servers.started);
+    LoginTree tree(servers);
+    std::string media = InstallTree::mediaXml();
+    media.insert(media.find("</File>"),
+                 "<FileUserCfgSettingVideoAudio Name=\"videoaudio.xml\"/>"
+                 "<FileUserCfgSettingScene Name=\"scene.xml\"/>");
+    writeFile(tree.media + "/Media.dog", hexOf(media, true));
+    writeFile(tree.config + "/config.xml", "<Config><App><DisableStage Value=\"0\"/></App></Config>");
+    // What the user had set before: the first microphone, low volumes, the
+    // monitor and the effect off, the KTV reverb.
+    const std::string setupFile = tree.media + "/UserData/videoaudio.xml";
+    writeFile(setupFile,
+              "<?xml version='1.0'?><SetupConfig><Audio><SoundMixing Value=\"0\"/><MicVolume Value=\"0.3\"/>"
+              "<MusicalVolume Value=\"0.4\"/><EnableMicEffect Value=\"0\"/><EnableSoftwareMix Value=\"1\"/>"
+              "<InputDevice Value=\"WAV file in\"/><OutputDevice Value=\"WAV file out\"/></Audio>"
+              "<Video><DevicePath Value=\"\"/></Video></SetupConfig>");
+    const std::string effectFile = tree.program + "FxlineEx.ini";
+    writeFile(effectFile,
+              "[FXLINE]\r\nLINE_enableReverb=0\r\nLINE_reverbIRSelect=KTV\r\nLINE_dryVolume=80\r\n"
+              "LINE_reverbVolume=90\r\n");
+    writeTone(tree.root + "/quiet.wav", 1, 0);
+    writeTone(tree.root + "/tone.wav", 60, 12000);
+    const std::string heard = tree.root + "/out.wav";
+    ScopedEnvironment env({{"LUMENO_AUDIO", "file"},
+                           {"LUMENO_AUDIO_IN", tree.root + "/quiet.wav:" + tree.root + "/tone.wav"},
+                           {"LUMENO_AUDIO_OUT", heard},
+                           {"VIDSET_TEST_PATTERN", "RGB24:15"}});
+    const std::string script = readFile(GetExeFolder() + "../dist/Gui/setup.gui");
+    ASSERT_FALSE(script.empty()) << "the installation's settings script";
+    std::string out;
+    EXPECT_EQ(tree.run(script, out), 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    for (const char* step :
+         {"guikit: ok setup.myinfo ~ | 700001 | Singer |", "guikit: ok setup.inputs = WAV file in|WAV file in 2",
+          "guikit: setup.cameras = Test pattern RGB24 15/s", "guikit: ok setup.preview ~ x",
+          "guikit: setup.input = WAV file in 2", "guikit: setup.reverb = 1,80,90", "guikit: setup closed",
+          u8"你更改了舞台设备,更改将在重新进入房间后生效！"})
+        EXPECT_TRUE(contains(out, step)) << step << "\n" << out;
+    // The microphone test played the second microphone: its level showed,
+    // and the tone reached the sound output.
+    EXPECT_GT(largestShown(out, "setup.micvalue"), 10) << out;
+    EXPECT_GT(loudestSample(heard), 3000);
+
+    // The facade heard each change (its log and the sound module's, beside
+    // the program); `clear` removes the logs read.
+    const auto readLogs = [&tree](bool clear) {
+        std::string all;
+        for (const std::string& folder : {tree.log, tree.program + "Log"}) {
+            std::vector<std::string> names;
+            plat::listFolder(folder, "*.log", names);
+            for (const std::string& n : names) {
+                all += readFile(folder + "/" + n);
+                if (clear)
+                    std::remove((folder + "/" + n).c_str());
+            }
+        }
+        return all;
+    };
+    std::string logs = readLogs(true);
+    for (const char* line : {"setReverb:reverbIRSelect=[HIFI] dryVolume=[80] reverbVolume=[90]",
+                             "Sonmod.dll call SetAudioDevice(\"WAV file in 2\",\"WAV file out\")"})
+        EXPECT_TRUE(contains(logs, line)) << line << "\n" << logs;
+
+    // The setup files hold the choices, each replaced whole.
+    const std::string saved = readFile(setupFile);
+    for (const char* value :
+         {"<SoundMixing Value=\"1\"/>", "<MicVolume Value=\"0.5\"/>", "<MusicalVolume Value=\"0.699999988\"/>",
+          "<EnableMicEffect Value=\"1\"/>", "<InputDevice Value=\"WAV file in 2\"/>",
+          "<OutputDevice Value=\"WAV file out\"/>", "<DevicePath Value=\"Test pattern RGB24 15/s\"/>"})
+        EXPECT_TRUE(contains(saved, value)) << value << "\n" << saved;
+    const std::string effect = readFile(effectFile);
+    for (const char* value : {"LINE_enableReverb=1", "LINE_reverbIRSelect=HIFI", "LINE_dryVolume=80",
+                              "LINE_reverbVolume=90", "LINE_reverbType=1"})
+        EXPECT_TRUE(contains(effect, value)) << value << "\n" << effect;
+    EXPECT_TRUE(contains(readFile(tree.media + "/UserData/700001/scene.xml"), "<Scene/>"));
+    EXPECT_TRUE(contains(readFile(tree.config + "/config.xml"), "<DisableStage Value=\"1\" />"));
+    for (const std::string& left : {setupFile + ".new", effectFile + ".new", tree.config + "/config.xml.new"})
+        EXPECT_FALSE(plat::fileExists(left)) << left;
+
+    // The next start: the dialog shows what was kept, and the facade has it.
+    const std::string again = std::string(kIntoLobby) +
+                              "expect frame = FrameLobby within 2000\n"
+                              "act 20 onOpenSetup\n"
+                              "act 51 onLoadSettings\n"
+                              "expect setup.input = \"WAV file in 2\"\n"
+                              "expect setup.volumes = 0.50,0.70\n"
+                              "expect setup.micmonitor = 1\n"
+                              "expect setup.miceffect = 1\n"
+                              "expect setup.reverb = 1,80,90\n"
+                              "expect setup.camera = \"Test pattern RGB24 15/s\"\n"
+                              "act 51 onRequestDisableStage\n"
+                              "expect setup.disablestage = 1\n"
+                              "act 51 onClose\n"
+                              "quit\n"
+                              "frames 1000\n"
+                              "end\n";
+    EXPECT_EQ(tree.run(again, out), 0) << out;
+    EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
+    logs = readLogs(false);
+    for (const char* line : {"setReverb:reverbIRSelect=[HIFI] dryVolume=[80] reverbVolume=[90]",
+                             "Sonmod.dll call SetAudioDevice(\"WAV file in 2\",\"WAV file out\")"})
+        EXPECT_TRUE(contains(logs, line)) << line << "\n" << logs;
 }
 
 }  // namespace

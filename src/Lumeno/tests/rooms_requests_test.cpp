@@ -75,9 +75,12 @@ TEST_F(RequestsTest, LastRecordingIsConvertedWithTheTimeAndTheScore) {
         return t;
     };
     data.me.nickName = "../.Me\x01";
-    // No recording file yet: nothing.
+    // No recording file (the recording folder took none): nothing to
+    // convert, and the user is told why.
     state()->eventGuiStageOnConvertRecording("Song", 876);
-    EXPECT_EQ(only(take(), {"songReplay.convertToMp3"}), Trace());
+    EXPECT_EQ(only(take(), {"songReplay.convertToMp3", "chat."}),
+              Trace({"chat.showPromptInfo 没有找到录音 " + dir.path +
+                     "/Grade.wav，无法转换为MP3：录音目录可能已满或只读。"}));
     FILE* f = std::fopen((dir.path + "/Grade.wav").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);

@@ -111,6 +111,7 @@ TEST_F(RoomStatesTest, PracticeRoomOpensAndClosesInItsOrder) {
                   "chat.openRoomChannel",
                   "gifts.setUserInfo 700001",
                   "gifts.setCoins 0 0",
+                  "av.setReverb KTV 100 100",  // the first load of the settings in the run
                   "speakerSet.setVoice 1",
                   "av.enterRoomWithAvIpAndPort 10.1.2.3:7000 10.1.2:7001 room 601 user 700001 video 0",
                   "log game        : CStateVj - entry()",
@@ -225,6 +226,7 @@ TEST_F(RoomStatesTest, HundredSeatRoomOpensAndClosesWithItsDifferences) {
                   "gifts.setUserInfo 700001",
                   "gifts.setCoins 0 0",
                   "roomControl.setMyInfo 700001",
+                  "av.setReverb KTV 100 100",  // the first load of the settings in the run
                   "speakerSet.setVoice 1",
                   "av.enumVideoDevice",
                   "av.enterRoomWithAvIpAndPort 10.1.2.3:7000 10.1.2:7001 room 501 user 700001 video 2",

@@ -10,6 +10,8 @@
 #include "stage/StageText.h"
 #include "store/GameInfo.h"
 
+#include "platform/FileName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -261,6 +263,39 @@ TEST_F(LibraryTest, TheStageSongIsLookedForByIdInTheFolder) {
     EXPECT_TRUE(library->stageSong.dataPath.empty());
 }
 
+// Songs are stored under UTF-8 names; a song an earlier version stored
+// under the code page's bytes is listed, queued, looked up and deleted too.
+TEST_F(LibraryTest, SongsUnderUtf8AndUnderOldCodePageNamesAreBothFound) {
+    // U+4E2D U+6587: D6 D0 CE C4 in code page 936.
+    const std::string song = "\xD6\xD0\xCE\xC4";
+    const std::string fresh = "x" + kSep + song + kSep + "New";
+    const std::string old = "x" + kSep + "Old" + kSep + "S";
+    put(plat::diskName("5" + kSep + fresh + ".vsk"), "media");
+    put(plat::diskName("5" + kSep + fresh + ".dat"), "dat");
+    put("6" + kSep + old + ".vsk", "media");
+    put("6" + kSep + old + ".dat", "dat");
+    make();
+    ASSERT_EQ(library->songs().size(), 2u);
+    EXPECT_STREQ(library->songs()[0].songName, "Old");
+    EXPECT_EQ(std::string(library->songs()[1].songName), song);
+    EXPECT_EQ(std::string(library->songs()[1].extra), "New");
+    for (const auto& [id, label] : {std::pair<int32_t, std::string>{5, fresh}, {6, old}}) {
+        EXPECT_EQ(library->queueSong(entryOf(id, label, 5, 3)), 0) << id;
+        EXPECT_EQ(library->queuedSong.mediaPath,
+                  songs + "/" + (id == 5 ? plat::diskName("5" + kSep + fresh) : "6" + kSep + old) + ".vsk")
+            << id;
+        EXPECT_EQ(library->findSongData(id, 1), 0) << id;
+        EXPECT_EQ(library->stageSong.dataPath, library->queuedSong.dataPath) << id;
+    }
+    EXPECT_EQ(library->stageSong.songName, "Old");
+    take();
+    EXPECT_EQ(library->deleteSong(6, old), 0);
+    EXPECT_FALSE(exists("6" + kSep + old + ".vsk"));
+    EXPECT_FALSE(exists("6" + kSep + old + ".dat"));
+    EXPECT_EQ(library->deleteSong(5, fresh), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(songs));
+}
+
 // ---- song information -----------------------------------------------------------------
 
 TEST(SongInfoReply, FourFieldsBetweenTheBrackets) {
@@ -373,8 +408,9 @@ TEST_F(DownloadTest, ASongJoinsTheLibraryOnlyWhenBothFilesAreDone) {
     ASSERT_TRUE(framesUntil([&] { return library->download()->songTasks().empty(); }));
     const Trace t = take();
     EXPECT_EQ(lines(t, "song.addSong"), (Trace{"song.addSong 3 Song Singer"}));
-    EXPECT_EQ(websupport::readFile(songs + "/3" + kSep + label + ".vsk"), media);
-    EXPECT_EQ(websupport::readFile(songs + "/3" + kSep + label + ".dat"), dat);
+    // Stored under the names in UTF-8.
+    EXPECT_EQ(websupport::readFile(songs + "/" + plat::diskName("3" + kSep + label + ".vsk")), media);
+    EXPECT_EQ(websupport::readFile(songs + "/" + plat::diskName("3" + kSep + label + ".dat")), dat);
     ASSERT_EQ(library->songs().size(), 1u);
     EXPECT_STREQ(library->songs()[0].songName, "Song");
 }
@@ -475,7 +511,7 @@ TEST_F(DownloadTest, TheStagesMissingDataFileIsAskedForFetchedAndAnnounced) {
     library->download()->infoAddress = nginx->url("/info.txt?kind=song");
     EXPECT_EQ(library->findSongData(9, 1), 1);
     EXPECT_EQ(library->download()->downloadSongData(9), 0);
-    const std::string path = songs + "/9" + kSep + label + ".dat";
+    const std::string path = songs + "/" + plat::diskName("9" + kSep + label + ".dat");
     ASSERT_TRUE(framesUntil([&] { return !lines(topfakes::trace(), "refresh").empty(); }));
     EXPECT_EQ(lines(take(), "refresh"), (Trace{"refresh " + path}));
     EXPECT_EQ(websupport::readFile(path), dat);

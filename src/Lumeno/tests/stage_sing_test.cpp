@@ -13,6 +13,8 @@
 #include "stage/StateStageScore.h"
 #include "stage/StateStageSing.h"
 
+#include "platform/tests/FullFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -279,6 +281,30 @@ TEST_F(ResultTest, WithoutTheDebugSwitchOnlyTheIniAndAListenerWritesNothing) {
     total(50, {});
     EXPECT_TRUE(only(take(), {"net."}).empty());
     EXPECT_FALSE(std::filesystem::exists(records + "update_song.ini"));
+}
+
+// A record folder the disk does not take (full, or read-only): the score
+// still goes to the server, the song's result file is not left half-written,
+// and the singer is told once, not at every song.
+TEST_F(ResultTest, AFullRecordFolderIsToldOnceAndLeavesNoFile) {
+    plattest::FullFolder full;
+    if (!full.ready())
+        GTEST_SKIP() << "neither a tmpfs nor a read-only folder can be had here";
+    const std::string folder = full.path() + "/";
+    app()->media.DirUserRecord = std::u16string(folder.begin(), folder.end());
+    grant(turnOf(kMe, 0));
+    take();
+    total(935, {935});
+    total(800, {800});
+    const Trace t = take();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "net.sendRoomScore 800 0 1 0 0 0 0"), 1);
+    EXPECT_EQ(only(t, {"chat."}), (Trace{"chat.showPromptInfo 演唱成绩没有保存：无法写入 " + folder +
+                                         "update_song.ini，磁盘可能已满或只读。"}))
+        << "in " << full.how();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "log error-game  : not written: " + folder + "update_song.ini"), 2)
+        << "logged every time";
+    for (const char* name : {"update_song.ini", "update_song.ini.new"})
+        EXPECT_FALSE(std::filesystem::exists(folder + name)) << name << " in " << full.how();
 }
 
 // As the grades come: the lyric line the renderer is told to draw, once per

@@ -4,6 +4,8 @@
 #include "stage/SongReplay.h"
 
 #include "gameinfo/Fakes.h"
+#include "platform/FileName.h"
+#include "platform/tests/FullFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,18 +159,28 @@ TEST_F(SongReplay, OnlyASilentConverterThatWritesTheMp3IsListed) {
         CSongReplayFolder replay(script("conv" + std::to_string(n++), c.body));
         replay.loadRecordings(folder);
         std::vector<RecordingInfo> converted;
+        std::vector<std::string> failed;
         replay.onConverted = [&converted](const RecordingInfo& r) { converted.push_back(r); };
+        replay.onFailed = [&failed](const std::string& mp3) { failed.push_back(mp3); };
         replay.convertToMp3(folder, record("My Song", "Ann", "01-02-03", 87), "last rec.wav");
         waitFor(replay);
         replay.update();
         EXPECT_EQ(converted.size(), c.listed ? 1u : 0u) << c.name;
+        const std::string mp3 =
+            folder + "/" +
+            plat::diskName(CSongReplayFolder::makeRecordingName(record("My Song", "Ann", "01-02-03", 87)));
+        EXPECT_EQ(failed, c.listed ? std::vector<std::string>{} : std::vector<std::string>{mp3}) << c.name;
+        EXPECT_EQ(access(mp3.c_str(), F_OK) == 0, c.listed) << c.name << ": what a failed converter wrote goes";
         if (c.listed) {
             EXPECT_STREQ(converted[0].songName, "My Song");
             EXPECT_EQ(converted[0].score, 87u);
-            EXPECT_EQ(names(replay).back(), "My Song" + kSep + "Ann" + kSep + "01-02-03" + kSep + "87.mp3");
+            EXPECT_EQ(names(replay).back(),
+                      plat::diskName("My Song" + kSep + "Ann" + kSep + "01-02-03" + kSep + "87.mp3"));
         }
-        std::remove((folder + "/" + CSongReplayFolder::makeRecordingName(record("My Song", "Ann", "01-02-03", 87)))
-                        .c_str());
+        std::remove(
+            (folder + "/" +
+             plat::diskName(CSongReplayFolder::makeRecordingName(record("My Song", "Ann", "01-02-03", 87))))
+                .c_str());
     }
 }
 
@@ -180,8 +192,47 @@ TEST_F(SongReplay, BlanksAndQuotesReachTheConverterAsTwoArguments) {
         script("conv", "printf '%s|' \"$#\" \"$1\" \"$2\" > '" + log + "'; printf x > \"$2\""));
     replay.convertToMp3(folder, record("so \"ng\" $(x)", "n", "t", 1), "r.wav");
     waitFor(replay);
-    EXPECT_EQ(readAll(log),
-              "2|" + folder + "/r.wav|" + folder + "/so \"ng\" $(x)" + kSep + "n" + kSep + "t" + kSep + "1.mp3|");
+    EXPECT_EQ(readAll(log), "2|" + folder + "/r.wav|" + folder + "/" +
+                                plat::diskName("so \"ng\" $(x)" + kSep + "n" + kSep + "t" + kSep + "1.mp3") + "|");
+}
+
+// A recording's name is UTF-8 on disk, as file managers, shells and archive
+// tools here read it; the program reads its texts back in its code page. A
+// recording an earlier version wrote under the code page's bytes is still
+// listed, read, played and deleted.
+TEST_F(SongReplay, NamesAreUtf8OnDiskAndOldCodePageNamesStillWork) {
+    const std::string folder = dir.path() + "/recs";
+    mkdir(folder.c_str(), 0755);
+    // U+4E2D U+6587 ("zhongwen"): D6 D0 CE C4 in code page 936.
+    const std::string song = "\xD6\xD0\xCE\xC4";
+    const std::string utf8Sep = "=\xE2\x97\x8F=";
+    const std::string old = "Old" + kSep + "N" + kSep + "T" + kSep + "3.mp3";
+    recording(folder, old, 1000);
+    const std::string log = dir.path() + "/opened";
+    CSongReplayFolder replay(script("conv", "printf mp3 > \"$2\""),
+                             script("open", "printf '%s\\n' \"$1\" >> '" + log + "'"));
+    replay.loadRecordings(folder);
+    std::vector<RecordingInfo> converted;
+    replay.onConverted = [&converted](const RecordingInfo& r) { converted.push_back(r); };
+    replay.convertToMp3(folder, record(song.c_str(), "Ann", "T", 87), "w.wav");
+    waitFor(replay);
+    replay.update();
+    const std::string written = "\xE4\xB8\xAD\xE6\x96\x87" + utf8Sep + "Ann" + utf8Sep + "T" + utf8Sep + "87.mp3";
+    EXPECT_EQ(access((folder + "/" + written).c_str(), F_OK), 0) << "the UTF-8 name";
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(std::string(converted[0].songName), song);
+    EXPECT_EQ(names(replay), (std::vector<std::string>{old, written}));
+    std::vector<RecordingInfo> rows;
+    replay.refreshList(folder, rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::string(rows[0].songName), "Old");
+    EXPECT_EQ(rows[0].score, 3u);
+    EXPECT_EQ(std::string(rows[1].songName), song);
+    EXPECT_EQ(std::string(rows[1].singerName), "Ann");
+    replay.playRecording(folder, 0);
+    EXPECT_EQ(readAll(log), folder + "/" + old + "\n");
+    replay.deleteRecording(folder, 0);
+    EXPECT_NE(access((folder + "/" + old).c_str(), F_OK), 0);
 }
 
 TEST_F(SongReplay, ElevenListedThenOneMoreDeletesTheOldest) {
@@ -245,6 +296,33 @@ TEST_F(SongReplay, ReleaseEndsAConverterThatDoesNotFinish) {
 // The real converter beside the tests, on a recording made by sox: the MP3 is
 // listed and decodes to the recording's length within a frame; a broken WAV
 // is not listed.
+// The real converter with the recording folder full (or read-only): no part
+// of an MP3 is left, and the failure is told once.
+TEST_F(SongReplay, AFolderThatTakesNoMp3KeepsNoneAndTellsIt) {
+    plattest::FullFolder full(
+        [](const std::string& folder) {
+            EXPECT_EQ(
+                std::system(("sox -n -r 44100 -c 2 -b 16 '" + folder + "/rec.wav' synth 1.5 sine 440").c_str()),
+                0);
+        },
+        512 * 1024);
+    if (!full.ready())
+        GTEST_SKIP() << "neither a tmpfs nor a read-only folder can be had here";
+    CSongReplayFolder replay;
+    std::vector<std::string> failed;
+    replay.onConverted = [](const RecordingInfo&) { ADD_FAILURE() << "converted"; };
+    replay.onFailed = [&failed](const std::string& mp3) { failed.push_back(mp3); };
+    replay.loadRecordings(full.path());
+    replay.convertToMp3(full.path(), record("Good", "N", "T", 1), "rec.wav");
+    waitFor(replay);
+    replay.update();
+    const std::string mp3 =
+        full.file(plat::diskName(CSongReplayFolder::makeRecordingName(record("Good", "N", "T", 1))));
+    EXPECT_EQ(failed, std::vector<std::string>{mp3}) << "in " << full.how();
+    EXPECT_NE(access(mp3.c_str(), F_OK), 0) << "in " << full.how();
+    EXPECT_TRUE(replay.recordings().empty());
+}
+
 TEST_F(SongReplay, SoxRecordingConvertedByTheConverter) {
     const std::string folder = dir.path();
     ASSERT_EQ(std::system(

@@ -90,6 +90,21 @@ TEST_F(ConfigTest, CompleteMainFileWritesNothingUntilAValueChanges) {
     EXPECT_NE(written.find("<GradeInterval Value=\"2\"/>"), std::string::npos);
 }
 
+// A grade interval below 1 would grade no frame, and the song would sing
+// without grades: it is refused and logged, the value before it stays, and
+// the user-change file gets the value in use back at exit.
+TEST_F(ConfigTest, AGradeIntervalBelowOneIsRefused) {
+    writeFile(main(),
+              "<Config><App><FrameLimit Frame=\"60\"/><DisableStage Value=\"0\"/></App>"
+              "<Av><GradeInterval Value=\"-7\"/></Av></Config>");
+    CFrameApp app(tree.programWide());
+    app._loadConfig();
+    EXPECT_EQ(app.config.gradeInterval, 1);
+    EXPECT_TRUE(log.has("GradeInterval -7 is no grade interval; 1 is used"));
+    app._saveConfig();
+    EXPECT_NE(readFile(change()).find("<GradeInterval Value=\"1\"/>"), std::string::npos);
+}
+
 TEST_F(ConfigTest, UserChangeFileReplacesOnlyTheValuesItHolds) {
     writeFile(main(),
               "<Config><App><FrameLimit Frame=\"60\"/><AutoLobby Value=\"1\"/><DefaultLobbyID Value=\"3\"/>"

@@ -8,10 +8,14 @@
 
 #include "topstate/GameFixture.h"
 
+#include "Forms.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -169,6 +173,176 @@ TEST_F(TopDefaultsTest, VideoPreviewAsksForTheCamerasOnce) {
         EXPECT_EQ(take(), c.first) << c.cameras;
         (*game)->eventGuiSetupOnOpenVideoPreview();
         EXPECT_EQ(take(), c.second) << c.cameras;
+        box()->cameraList = nullptr;
+        (*game)->eventMainQuit();
+        delete game;
+        game = nullptr;
+    }
+}
+
+// The settings object as the setup dialog's Algorithms call it.
+struct RecordingSetting : IGameSetting {
+    int onVolumeChanged(const float*) override { return 0; }
+    int onSave() override { return 0; }
+    bool loadSettings(int id) override {
+        topfakes::note("setting.loadSettings " + std::to_string(id));
+        return true;
+    }
+    void saveSettings(int id) override { topfakes::note("setting.saveSettings " + std::to_string(id)); }
+    void saveLineEffectIni(int preset, int dry, int reverb, bool on, std::string& name) const override {
+        topfakes::note("setting.saveLineEffectIni " + std::to_string(preset) + " " + std::to_string(dry) + " " +
+                       std::to_string(reverb) + " " + std::to_string(on));
+        name = "named";
+    }
+    void saveDisableStage() const override { topfakes::note("setting.saveDisableStage"); }
+    void onLeaveRoom() override {}
+};
+
+// The GUI root of the top-state tests with the headless GUI's setup dialog.
+struct SetupRoot : topfakes::Gui {
+    IGuiSetup* getSetup() override { return withSetup ? &setup : nullptr; }
+    guikit::Screen screen{nullptr};
+    guikit::SetupForm setup{screen};
+    bool withSetup = true;
+};
+
+// The setup dialog's steps as the GUI takes the user through them: the
+// personal page, the device lists, the camera preview (with another camera
+// picked where the case says), a reverb preset, a device choice, the OK
+// button and the close; against the headless dialog, a recording facade
+// and a recording settings object, in each of the Algorithms' branches.
+TEST_F(TopDefaultsTest, SetupDialogStepsInEachBranch) {
+    using Shown = std::map<std::string, std::string>;
+    const std::string videoPrompt = "chat.showPromptInfo 你更改了视频设备,更改将在重新进入房间后生效！";
+    const std::string stagePrompt = "chat.showPromptInfo 你更改了舞台设备,更改将在重新进入房间后生效！";
+    const std::string gonePrompt = "chat.showPromptInfo 你选择的音频设备已不存在，仍使用原来的设备。";
+    const Trace enumAudio = {"av.enumAudioInputDevice", "av.enumAudioOutputDevice"};
+    struct Case {
+        const char* name;
+        bool form, facade;
+        int devices;  // listed inputs (Mic A, Mic B); -1: the facade hands out no list
+        int cameras;  // -1: the facade hands out no camera list
+        int roomId;
+        bool pickCamera, stageChanged;
+        int deviceAnswer;
+        Trace calls;
+        Shown shown;
+    };
+    auto join = [](std::initializer_list<Trace> parts) {
+        Trace all;
+        for (const Trace& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Trace reverb = {"setting.saveLineEffectIni 1 100 100 1", "av.setReverb HIFI 100 100"};
+    const Trace save = {"setting.saveDisableStage", "setting.saveSettings 77"};
+    const Trace saveReverb = {"setting.saveLineEffectIni 1 100 100 1", "av.setReverb  100 100"};
+    const Trace choose = {"av.setAudioDevice Mic B Speakers"};
+    const Trace preview = {"av.enumVideoDevice", "av.openSetupVideo 0"};
+    // clang-format off
+    const Case cases[] = {
+        {"everything there", true, true, 2, 2, 0, false, false, 0,
+         join({enumAudio, preview, reverb, choose, save, saveReverb, {"av.closeSetupVideo"}}),
+         {{"setup.myinfo", u8"singer01 | 77 | Singer | 男 | 3 | 5"}, {"setup.inputs", "Mic A|Mic B"},
+          {"setup.outputs", "Speakers"}, {"setup.cameras", "Cam 0|Cam 1"}, {"setup.camera", "Cam 0"}}},
+        {"no setup form", false, true, 2, 2, 0, false, false, 0,
+         join({enumAudio, preview, choose, save, {"av.closeSetupVideo"}}), {}},
+        {"no facade", true, false, 2, 2, 0, false, false, 0,
+         join({{"setting.saveLineEffectIni 1 100 100 1"}, save, {"setting.saveLineEffectIni 1 100 100 1"}}),
+         {{"setup.inputs", ""}, {"setup.outputs", ""}}},
+        {"no device lists", true, true, -1, 2, 0, false, false, 0,
+         join({enumAudio, preview, reverb, choose, save, saveReverb, {"av.closeSetupVideo"}}),
+         {{"setup.inputs", ""}, {"setup.outputs", "Speakers"}}},
+        {"empty device lists", true, true, 0, 2, 0, false, false, 0,
+         join({enumAudio, preview, reverb, choose, save, saveReverb, {"av.closeSetupVideo"}}),
+         {{"setup.inputs", ""}}},
+        {"no camera", true, true, 2, 0, 0, false, false, 0,
+         join({enumAudio, {"av.enumVideoDevice"}, reverb, choose, save, saveReverb, {"av.closeSetupVideo"}}),
+         {{"setup.cameras", ""}}},
+        {"no camera list", true, true, 2, -1, 0, false, false, 0,
+         join({enumAudio, {"av.enumVideoDevice"}, reverb, choose, save, saveReverb, {"av.closeSetupVideo"}}), {}},
+        {"camera changed while in a room", true, true, 2, 2, 9, true, false, 0,
+         join({enumAudio, preview, reverb, choose, save, saveReverb, {videoPrompt, "av.closeSetupVideo"}}),
+         {{"setup.camera", "Cam 1"}}},
+        {"camera changed in the lobby", true, true, 2, 2, 0, true, false, 0,
+         join({enumAudio, preview, reverb, choose, save, saveReverb, {"av.closeSetupVideo"}}),
+         {{"setup.camera", "Cam 1"}}},
+        {"stage device changed", true, true, 2, 2, 9, false, true, 0,
+         join({enumAudio, preview, reverb, choose, {"setting.saveDisableStage", stagePrompt,
+               "setting.saveSettings 77"}, saveReverb, {"av.closeSetupVideo"}}), {}},
+        {"the chosen device went", true, true, 2, 2, 0, false, false, kDeviceNotListed,
+         join({enumAudio, preview, reverb, choose, {gonePrompt}, enumAudio, save, saveReverb,
+               {"av.closeSetupVideo"}}), {{"setup.inputs", "Mic A|Mic B"}}},
+    };
+    // clang-format on
+    char micA[] = "Mic A";
+    char micB[] = "Mic B";
+    char speakers[] = "Speakers";
+    char* inputNames[] = {micA, micB};
+    char* outputNames[] = {speakers};
+    char cam0[] = "Cam 0";
+    char cam1[] = "Cam 1";
+    char* cameraNames[] = {cam0, cam1};
+    for (const Case& c : cases) {
+        SetupRoot root;
+        root.withSetup = c.form;
+        start();
+        box()->gui = &root;
+        auto* av = new topfakes::Av;
+        Av::AvDeviceList inputs{inputNames, std::max(c.devices, 0)};
+        Av::AvDeviceList outputs{outputNames, 1};
+        av->inputList = c.devices >= 0 ? &inputs : nullptr;
+        av->outputList = &outputs;
+        av->cameras = {cameraNames, c.cameras};
+        av->audioDeviceAnswer = c.deviceAnswer;
+        if (c.facade)
+            box()->av = av;
+        else
+            delete av;
+        box()->gameSetting = std::make_unique<RecordingSetting>();
+        me.me.playerIdx = 77;
+        me.me.userText = "singer01";
+        me.me.nickName = "Singer";
+        me.me.userByte = 3;
+        me.me.extraBlock3 = 5;
+        me.room.roomIdx = c.roomId;
+        box()->gameInfo->netGameInfo = &me;
+        // The page the settings were loaded with: preset 0, levels 100, the
+        // effect on; the user then picks the HIFI preset.
+        GuiAudioSettings loaded{};
+        loaded.dryVolume = 100;
+        loaded.reverbVolume = 100;
+        loaded.micEffect = 1;
+        root.setup.setAudioSettings(&loaded);
+        root.setup.setField("reverb", "1");
+        take();
+
+        CStateGameNew* s = game->state();
+        s->eventGuiSetupOnRequestMyInfo();
+        s->eventGuiSetupOnEnumAudioDevices();
+        s->eventGuiSetupOnOpenVideoPreview();
+        if (c.pickCamera) {
+            EXPECT_TRUE(root.setup.setField("camera", "1")) << c.name;
+        }
+        s->eventGuiSetupOnSetReverb(1);
+        s->eventGuiSetupOnSetAudioDevice("Mic B", "Speakers");
+        s->eventGuiSetupOnChangeDevice(c.stageChanged);
+        s->eventGuiSetupOnClose();
+        Trace calls = take();
+        calls.erase(
+            std::remove_if(calls.begin(), calls.end(), [](const std::string& l) { return l.rfind("~", 0) == 0; }),
+            calls.end());
+        EXPECT_EQ(calls, c.calls) << c.name;
+        for (const auto& [key, value] : c.shown) {
+            EXPECT_TRUE(root.screen.has(key)) << c.name << ": " << key;
+            EXPECT_EQ(root.screen.get(key), value) << c.name << ": " << key;
+        }
+        EXPECT_FALSE(root.screen.has("setup")) << c.name << ": the dialog closed";
+        if (c.pickCamera && c.roomId) {
+            auto* chat = static_cast<topfakes::Chat*>(box()->chat.get());
+            ASSERT_FALSE(chat->promptFlags.empty()) << c.name;
+            EXPECT_EQ(chat->promptFlags.back(), 3) << c.name;
+        }
         box()->cameraList = nullptr;
         (*game)->eventMainQuit();
         delete game;

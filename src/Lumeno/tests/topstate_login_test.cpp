@@ -11,6 +11,7 @@
 #include "machine/StateInit.h"
 
 #include "base/MD5.h"
+#include "startup_support.h"
 #include "topstate/GameFixture.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,40 @@ TEST_F(LoginStateTest, SavedAccountsThroughTheLoginForm) {
     EXPECT_EQ(line, 8);
     (*game)->eventGuiLoginOnLoadAccounts(&account, &password, &status, &line);
     EXPECT_EQ(account + "/" + password, "carol/pw3");
+}
+
+// The accounts file is where the installation's media descriptor puts it:
+// the file name inside the user-configuration folder (a folder value without
+// a trailing separator). A file an earlier version wrote beside the folder
+// ("config" followed by the name) is read and moved there, once.
+TEST_F(LoginStateTest, SavedAccountsLiveInTheUserConfigurationFolder) {
+    startup_test::InstallTree tree(false);
+    startup_test::writeFile(tree.media + "/Media.dog",
+                            startup_test::hexOf("<Media><Dir><DirUserConfig Path=\"UserData/config\"/></Dir>"
+                                                "<File><FileUserCfgConfig Name=\"accounts.dat\"/></File></Media>",
+                                                true));
+    const std::string inPlace = tree.media + "/UserData/config/accounts.dat";
+    const std::string beside = tree.media + "/UserData/configaccounts.dat";
+    std::filesystem::create_directories(tree.media + "/UserData");
+    saveAccountsFile(beside, "dave", "pw4", 3, 5);
+    ASSERT_TRUE(std::filesystem::exists(beside));
+    CFrameApp* a = app();
+    const CFrameMedia before = a->media;
+    ASSERT_TRUE(a->media.load(tree.programWide()));
+    start();
+    std::string account, password;
+    int status = 0, line = 0;
+    (*game)->eventGuiLoginOnLoadAccounts(&account, &password, &status, &line);
+    EXPECT_EQ(account + "/" + password + "/" + std::to_string(status) + "/" + std::to_string(line),
+              "dave/pw4/3/5");
+    EXPECT_TRUE(std::filesystem::exists(inPlace));
+    EXPECT_FALSE(std::filesystem::exists(beside)) << "moved, not copied";
+    (*game)->eventGuiLoginOnSaveAccounts("erin", "", 1, 2);
+    SavedAccount saved;
+    ASSERT_TRUE(readAccountsFile(inPlace, saved));
+    EXPECT_EQ(saved.account, "erin");
+    EXPECT_FALSE(std::filesystem::exists(beside));
+    a->media = before;
 }
 
 // A version-update object with a fixed answer.

@@ -365,3 +365,39 @@ TEST_F(GiftScenario, ReportsAndPresentsReachTheServersAsPacked) {
 }
 
 }  // namespace
+
+// The game and KTV notices carry a text the wire ends with its count; the
+// listener reads each up to its NUL, which must stand within the block the
+// plug-in hands it (the recording listener reads every text that way). The
+// size beside it is the text's length, or one more when it counts the NUL.
+TEST_F(GiftScenario, GameAndKtvTextsReachTheListenerTerminated) {
+    struct Case {
+        const char* slot;
+        loop::Server* server;
+        uint16_t command;
+        loop::Body body;
+        size_t textArg;  // the size follows it
+        std::string text;
+    };
+    const Case cases[] = {
+        {"onGetKtvRoomInfo", room, 1175, loop::Body().u32(5).u8(1).str("KTV Room"), 1, "KTV Room"},
+        {"onRecvGameInfo", room, 1162, loop::Body().u32(8).str("{\"a\":1}"), 1, "{\"a\":1}"},
+        {"broadcastRoomGameReward", room, 10021, loop::Body().u32(3).u32(kFriend).str("Friend").u32(40), 2,
+         "Friend"},
+        {"broadcastLobbyGameReward", lobby, 10021, loop::Body().u32(3).u32(kFriend).str("Friend").u32(40).u32(99),
+         2, "Friend"},
+    };
+    for (const Case& c : cases) {
+        g_listener.calls.clear();
+        const uint16_t command = c.command;
+        const loop::Body body = c.body;
+        c.server->post([command, body](loop::Conn& conn) { conn.send(command, 0, body); });
+        ASSERT_TRUE(PumpUntil([&] { return g_listener.Count(c.slot) > 0; })) << c.slot << " never came";
+        const nwtest::ListenerCall& call = g_listener.calls.front();
+        ASSERT_GT(call.args.size(), c.textArg + 1) << c.slot;
+        EXPECT_EQ(call.args[c.textArg], c.text) << c.slot << ": " << call.Line();
+        const std::string& size = call.args[c.textArg + 1];
+        EXPECT_TRUE(size == std::to_string(c.text.size()) || size == std::to_string(c.text.size() + 1))
+            << c.slot << ": " << call.Line();
+    }
+}

@@ -96,6 +96,7 @@ TEST(Install, AllPackagesGoInAndTheVersionIsRecorded) {
     expected["Media/fresh/deep/added.txt"] = "added";
     expected["Media/second.txt"] = "second";
     EXPECT_EQ(inst.tree(), expected);
+    EXPECT_FALSE(fs::exists(inst.dir / "staging")) << "the downloads go once they are in";
     // The replaced program stays executable; a mode the archive gives is kept.
     EXPECT_EQ(fs::status(inst.program + "Lumeno").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     EXPECT_EQ(fs::status(inst.root + "Media/second.txt").permissions() & fs::perms::all,
@@ -167,6 +168,9 @@ TEST(Install, AFailureLeavesTheInstallationAsItWas) {
         EXPECT_FALSE(view.closed) << c.what;
         EXPECT_EQ(view.lastStatus(), c.status) << c.what;
         EXPECT_EQ(inst.tree(), before) << c.what;
+        // An install undone takes its downloads along; a failed download
+        // keeps what came, for the next try.
+        EXPECT_EQ(fs::exists(inst.dir / "staging"), c.status == kStatusDownloadFailed) << c.what;
     }
 }
 
@@ -212,6 +216,82 @@ TEST(Install, AnInstallStoppedAfterAnyMoveIsUndoneAtTheNextStart) {
                 << "after " << k << " moves, replayed by " << (byMainProgram ? "the main program" : "the updater");
         }
     }
+}
+
+// The whole update stopped while it unpacks or moves its packages in: the
+// journal it left, replayed by the next updater or run by the next start of
+// the main program, puts the tree back and leaves neither the unpack folder
+// nor the downloads.
+TEST(Install, AnUpdateKilledDuringItsInstallLeavesNothingOnceItsJournalRan) {
+    const std::vector<ZipEntry> one = {{"Program/Bin/Lumeno", kNewLumeno},
+                                       {"Media/fresh/deep/added.txt", "added"}};
+    const std::vector<ZipEntry> two = {{"Media/ui/old.png", "new picture"}, {"Media/keep.txt", "changed"}};
+    struct Stop {
+        size_t unpacked, moved;  // the stop comes after that many (0: not there)
+    };
+    std::vector<Stop> stops = {{1, 0}, {2, 0}};
+    for (size_t k = 1; k <= one.size() + two.size() + 1; ++k)  // the files and the version
+        stops.push_back({0, k});
+    for (const Stop& stop : stops) {
+        for (bool byMainProgram : {false, true}) {
+            const std::string what = (stop.unpacked ? "after unpacking " + std::to_string(stop.unpacked)
+                                                    : "after moving " + std::to_string(stop.moved)) +
+                                     (byMainProgram ? ", run by the main program" : ", replayed by the updater");
+            Installation inst;
+            const std::string staging = inst.dir / "staging/";
+            makeZip(staging + "one.zip", one);
+            makeZip(staging + "two.zip", two);
+            const auto before = inst.tree();
+            EXPECT_EXIT(
+                {
+                    ScriptedManager manager;
+                    manager.polls = {{HttpDownloader::TS_FINISHDOWN}};  // each download is there at once
+                    UpdateSettings s;
+                    s.packageList = "http://h/one.zip||http://h/two.zip||";
+                    s.newVersion = 12;
+                    CUpdateLogic logic(s, UpdatePaths{inst.program, inst.root, staging, inst.program + "_Uplift"},
+                                       std::make_unique<ScriptedLibrary>(&manager, nullptr), ProcessIdentity{});
+                    logic.setUnpackObserver([&](size_t n) {
+                        if (n == stop.unpacked)
+                            ::_exit(3);
+                    });
+                    logic.setMoveObserver([&](size_t n) {
+                        if (n == stop.moved)
+                            ::_exit(3);
+                    });
+                    logic.parsePackageList();
+                    logic.createDownloader();
+                    RecordingView view;
+                    UpdateTimerState timer;
+                    for (int i = 0; i < 20 && !view.timerKilled; ++i)
+                        logic.step(timer, view);
+                    ::_exit(0);
+                },
+                ::testing::ExitedWithCode(3), "")
+                << what;
+            ASSERT_TRUE(CInstallSet::isJournal(inst.program + kJournalName)) << what;
+            ASSERT_TRUE(fs::exists(staging + "one.zip")) << what;
+            if (byMainProgram) {
+                ASSERT_TRUE(runShellScript(inst.program + kJournalName)) << what;
+                fs::remove(inst.program + kJournalName);
+            } else {
+                CInstallSet::replay(inst.program);
+            }
+            EXPECT_EQ(inst.tree(), before) << what;
+            EXPECT_FALSE(fs::exists(inst.program + kUnpackFolderName)) << what;
+            EXPECT_FALSE(fs::exists(staging)) << what;
+        }
+    }
+}
+
+// An updater that wrote no journal while it unpacked (an earlier version's)
+// left its unpack folder: the next updater removes it when it starts.
+TEST(Install, AnUnpackFolderLeftWithoutAJournalGoesAtTheNextStart) {
+    Installation inst;
+    writeFile(inst.program + kUnpackFolderName + "/root/Media/keep.txt.tmp", "half");
+    CInstallSet::replay(inst.program);
+    EXPECT_FALSE(fs::exists(inst.program + kUnpackFolderName));
+    EXPECT_EQ(readFile(inst.root + "Media/keep.txt"), "kept");
 }
 
 TEST(Install, SomeoneElsesUpdateScriptIsLeftToTheMainProgram) {

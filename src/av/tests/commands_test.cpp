@@ -35,6 +35,15 @@ TEST_F(Commands, TheSameDevicesTwiceAreRefusedAndALiveMicrophoneKeepsItsDevice) 
     EXPECT_TRUE(log.has("set audio device error: you are in the singermicphone or the vj micphone"));
 }
 
+// A device that went since it was listed: refused, and the devices in use
+// stay (choosing them again is still no change).
+TEST_F(Commands, ADeviceThatWentIsRefusedAndTheDevicesInUseStay) {
+    ASSERT_EQ(av->setAudioDevice("Null capture", "Null playback"), 0);
+    EXPECT_EQ(av->setAudioDevice("Unplugged mic", "Null playback"), kDeviceNotListed);
+    EXPECT_TRUE(log.has("set audio device error: the device is no longer there"));
+    EXPECT_EQ(av->setAudioDevice("Null capture", "Null playback"), -1) << "the names in use";
+}
+
 TEST_F(Commands, TheSlotsWithoutAPartGiveTheirFixedValues) {
     EXPECT_FLOAT_EQ(av->getMasterCurrentVolume(), 0.0f);
     EXPECT_FLOAT_EQ(av->getMicEffectReverbMixValue(), 0.0f);

@@ -147,17 +147,29 @@ size_t appendSource(char* buf, size_t at, const LogState* st) {
     return append(buf, at, tail, m > 0 ? static_cast<size_t>(m) : 0);
 }
 
-// The whole line with one system call (a short write goes on from where it stopped).
-void writeLine(int fd, const char* text, size_t n) {
+// The whole line with one system call (a short write goes on from where it
+// stopped); false when the system took not all of it.
+bool writeLine(int fd, const char* text, size_t n) {
     while (n > 0) {
         const ssize_t w = ::write(fd, text, n);
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
-            return;
+            return false;
         text += w;
         n -= static_cast<size_t>(w);
     }
+    return true;
+}
+
+// A daily file that cannot be opened or written (a full or read-only
+// folder) is said once, on the error output, and kept for the program to
+// tell; the lines still go to the other outputs.
+void fileFailed(LogState* st, int error) {
+    if (!st->fileFailure.empty())
+        return;
+    st->fileFailure = st->filePath + ": " + std::strerror(error);
+    std::fprintf(stderr, "log file not written: %s\n", st->fileFailure.c_str());
 }
 
 void writeDailyFile(LogState* st, const struct tm& lt, size_t length) {
@@ -176,10 +188,13 @@ void writeDailyFile(LogState* st, const struct tm& lt, size_t length) {
         memcpy(st->currentSuffix, st->newSuffix, sizeof st->currentSuffix);
         // Other writers are not locked out here: appends of whole lines
         // from several processes do not tear.
+        st->fileFailure.clear();  // a new file is judged afresh
         st->file = fopen(st->filePath.c_str(), "a+e");
+        if (!st->file)
+            fileFailed(st, errno);
     }
-    if (st->file)
-        writeLine(fileno(st->file), st->line, length);
+    if (st->file && !writeLine(fileno(st->file), st->line, length))
+        fileFailed(st, errno ? errno : EIO);
 }
 
 // The mirror slot's text is cut to the slot and zero-filled behind.
@@ -423,6 +438,13 @@ LOG_SETTER(logSetLevelMask, uint32_t, levelMask)
 LOG_SETTER(logSetKeepDays, int, keepDays)
 LOG_SETTER(logSetClock, LogClock, clock)
 #undef LOG_SETTER
+
+std::string logFileFailure(LogState* st) {
+    if (!st)
+        return std::string();
+    std::lock_guard<plat::CriticalSection> g(st->lock);
+    return st->fileFailure;
+}
 
 void logSetDateFormat(LogState* st, const std::string& format) {
     if (!st)

@@ -35,6 +35,9 @@ struct LogState {
     char currentSuffix[128] = {};
     char newSuffix[128] = {};
     FILE* file = nullptr;
+    // The daily file that could not be opened or written, with the reason
+    // (empty while every line went in).
+    std::string fileFailure;
     bool raw = false;
     // Old daily files are found whatever the case of their names.
     bool caseFoldFileNames = false;

@@ -3,6 +3,7 @@
 #include "base/log/LogState.h"
 #include "platform/Path.h"
 #include "platform/SharedMemory.h"
+#include "platform/tests/FullFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,35 @@ TEST_F(LogFixture, AFileThatCannotBeOpenedIsSkipped) {
     logWrite(state_, LOG_INFO, "still mirrored");
     EXPECT_EQ(state_->file, nullptr);
     EXPECT_EQ(MirrorView(mirror_).text(0), "[Info]|still mirrored\n");
+}
+
+// A daily file the disk does not take (a full or read-only folder) is said
+// once on the error output, not for every line, and kept for the program to
+// tell; the lines still reach the mirror.
+TEST_F(LogFixture, AFileTheDiskDoesNotTakeIsSaidOnce) {
+    plattest::FullFolder full;
+    if (!full.ready())
+        GTEST_SKIP() << "neither a tmpfs nor a read-only folder can be had here";
+    state_->folder = full.path();
+    state_->prefixes = 0;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 20; ++i)
+        logWrite(state_, LOG_INFO, "line %d of a long song", i);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string failure = logFileFailure(state_);
+    EXPECT_EQ(failure.rfind(full.path() + "/Mod(2026-03-17).log: ", 0), 0u) << failure << " in " << full.how();
+    EXPECT_EQ(said, "log file not written: " + failure + "\n");
+    EXPECT_EQ(MirrorView(mirror_).text(19), "[Info]|line 19 of a long song\n");
+
+    // The program's logger tells it too; any other logger has nothing to tell.
+    testing::internal::CaptureStderr();
+    ILogMgr* program = createLog();
+    ASSERT_NE(program, nullptr);
+    program->init(full.path().c_str(), "Prog");
+    EXPECT_EQ(logFileFailureOf(program).rfind(full.path() + "/Prog(", 0), 0u) << logFileFailureOf(program);
+    destroyLog(program);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logFileFailureOf(nullptr), "");
 }
 
 TEST_F(LogFixture, MirrorRingWrapsAfter127LinesAndSignalsItsEvent) {

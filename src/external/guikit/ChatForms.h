@@ -88,6 +88,7 @@ public:
     void reset() override;
     void setLobbyMode(bool on) override { screen_.set("chat.mode", on ? "lobby" : "room"); }
     void setPracticeRoomMode(bool on) override { screen_.set("chat.practice", on ? "1" : "0"); }
+    void setLayout(int layout) override { screen_.set("chat.layout", std::to_string(layout)); }
     void setRoomRow(const CRoomData* row) override;
 
     // The input: "chat.font" (size label, font and colour of the last

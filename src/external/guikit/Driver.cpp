@@ -327,7 +327,7 @@ bool Driver::run(const Command& c, DriverHost& host) {
     }
     if (cmd == "field") {
         if (w.size() != 3 || !host.setField(w[1], w[2]))
-            fail(c, "field needs chat.tab, chat.target or chat.colour and a value it takes", host);
+            fail(c, "field needs NAME VALUE: a field a form has and a value it takes", host);
         return true;
     }
     if (cmd == "step") {

@@ -303,23 +303,68 @@ void RoomManagerForm::setViewState(int a, int b, int c, int d, int e) {
                                         std::to_string(d) + "," + std::to_string(e));
 }
 
+namespace {
+
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names)
+        text += (text.empty() ? "" : "|") + toUtf8(n.c_str());
+    return text;
+}
+
+std::vector<std::string> namesOf(const char* const* names, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; names && i < count; ++i)
+        out.emplace_back(names[i] ? names[i] : "");
+    return out;
+}
+
+template <class T>
+T fieldAt(const std::vector<char>& record, int offset) {
+    T v{};
+    std::memcpy(&v, record.data() + offset, sizeof v);
+    return v;
+}
+
+template <class T>
+void putAt(std::vector<char>& record, int offset, T v) {
+    std::memcpy(record.data() + offset, &v, sizeof v);
+}
+
+bool isFlag(const std::string& v) { return v == "0" || v == "1"; }
+
+}  // namespace
+
+std::string SetupForm::text(int offset) const {
+    return std::string(audio_.data() + offset, strnlen(audio_.data() + offset, GuiRowField::kNameSize));
+}
+
+void SetupForm::setText(int offset, const std::string& value) {
+    const size_t n = std::min(value.size(), static_cast<size_t>(GuiRowField::kNameSize - 1));
+    std::memset(audio_.data() + offset, 0, GuiRowField::kNameSize);
+    std::memcpy(audio_.data() + offset, value.data(), n);
+}
+
+void SetupForm::showAudio() {
+    namespace F = GuiAudioSettingsField;
+    char volumes[64];
+    std::snprintf(volumes, sizeof volumes, "%.2f,%.2f", static_cast<double>(fieldAt<float>(audio_, F::kMicVolume)),
+                  static_cast<double>(fieldAt<float>(audio_, F::kMusicVolume)));
+    screen_.set("setup.volumes", volumes);
+    screen_.set("setup.input", toUtf8(text(F::kInputDevice).c_str()));
+    screen_.set("setup.output", toUtf8(text(F::kOutputDevice).c_str()));
+    screen_.set("setup.micmonitor", fieldAt<uint8_t>(audio_, F::kMicMonitor) ? "1" : "0");
+    screen_.set("setup.miceffect", fieldAt<uint8_t>(audio_, F::kMicEffect) ? "1" : "0");
+    screen_.set("setup.reverb", std::to_string(fieldAt<int32_t>(audio_, F::kReverbPreset)) + "," +
+                                    std::to_string(fieldAt<int32_t>(audio_, F::kDryVolume)) + "," +
+                                    std::to_string(fieldAt<int32_t>(audio_, F::kReverbVolume)));
+}
+
 void SetupForm::setAudioSettings(const GuiAudioSettings* settings) {
     if (!settings)
         return;
     std::memcpy(audio_.data(), settings, audio_.size());
-    float mic = 0;
-    float music = 0;
-    std::memcpy(&mic, audio_.data() + GuiAudioSettingsField::kMicVolume, sizeof mic);
-    std::memcpy(&music, audio_.data() + GuiAudioSettingsField::kMusicVolume, sizeof music);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f,%.2f", static_cast<double>(mic), static_cast<double>(music));
-    screen_.set("setup.volumes", text);
-}
-
-void SetupForm::drawPreviewFrame(const void*, const GuiBitmapHeader* header) {
-    if (header)
-        screen_.set("setup.preview", std::to_string(header->width) + "x" + std::to_string(header->height) + ", " +
-                                         std::to_string(++previews_));
+    showAudio();
 }
 
 void SetupForm::getAudioSettings(GuiAudioSettings* settings) {
@@ -332,16 +377,134 @@ void SetupForm::getAudioSettings(GuiAudioSettings* settings) {
     std::memcpy(out + GuiAudioSettingsField::kOutputDevices, &none, sizeof none);
 }
 
-void SetupForm::getVideoSettings(GuiVideoSettings* settings) {
+void SetupForm::setSoftwareMix(int on) {
+    putAt<uint8_t>(audio_, GuiAudioSettingsField::kSoftwareMix, on ? 1 : 0);
+    screen_.set("setup.softwaremix", on ? "1" : "0");
+}
+
+void SetupForm::setMyInfo(const char* account, const char* userId, const char* nickname, const char* sex,
+                          int value1, int value2) {
+    screen_.set("setup.myinfo", toUtf8(account) + " | " + toUtf8(userId) + " | " + toUtf8(nickname) + " | " +
+                                    toUtf8(sex) + " | " + std::to_string(value1) + " | " + std::to_string(value2));
+}
+
+bool SetupForm::getVideoSettings(GuiVideoSettings* settings) {
     if (settings)
         std::memcpy(settings, video_.data(), video_.size());
+    return video_ != given_;
+}
+
+void SetupForm::open(int page, bool guest) {
+    screen_.set("setup", std::to_string(page) + (guest ? " guest" : ""));
+}
+
+void SetupForm::setCameraList(const char* const* names, int count) {
+    cameras_ = namesOf(names, count);
+    screen_.set("setup.cameras", joinedNames(cameras_));
+    // The page's camera is chosen in the list: the one it names, the first
+    // when it names none.
+    const std::string path(video_.data(), strnlen(video_.data(), GuiRowField::kNameSize));
+    auto at = std::find(cameras_.begin(), cameras_.end(), path);
+    if (at == cameras_.end() && (!path.empty() || cameras_.empty()))
+        return;
+    const bool unchanged = video_ == given_;
+    const int index = at == cameras_.end() ? 0 : static_cast<int>(at - cameras_.begin());
+    std::memcpy(video_.data(), cameras_[static_cast<size_t>(index)].c_str(),
+                std::min(cameras_[static_cast<size_t>(index)].size() + 1, static_cast<size_t>(260)));
+    putAt<int32_t>(video_, kGuiVideoSettingsIndex, index);
+    if (unchanged)
+        given_ = video_;
+    screen_.set("setup.camera", toUtf8(cameras_[static_cast<size_t>(index)].c_str()));
 }
 
 void SetupForm::setVideoSettings(const GuiVideoSettings* settings, int) {
     if (!settings)
         return;
     std::memcpy(video_.data(), settings, video_.size());
+    given_ = video_;
     screen_.set("setup.camera", rowName(settings, 0));
+}
+
+void SetupForm::setAudioDevices(const char* const* inputs, int inputCount, const char* const* outputs,
+                                int outputCount) {
+    inputs_ = namesOf(inputs, inputCount);
+    outputs_ = namesOf(outputs, outputCount);
+    screen_.set("setup.inputs", joinedNames(inputs_));
+    screen_.set("setup.outputs", joinedNames(outputs_));
+    // A page that names no device yet shows the first one listed.
+    if (text(GuiAudioSettingsField::kInputDevice).empty() && !inputs_.empty())
+        setText(GuiAudioSettingsField::kInputDevice, inputs_.front());
+    if (text(GuiAudioSettingsField::kOutputDevice).empty() && !outputs_.empty())
+        setText(GuiAudioSettingsField::kOutputDevice, outputs_.front());
+    showAudio();
+}
+
+void SetupForm::getReverbSettings(int* presetIndex, uint8_t* effectOn, int* dryVolume, int* reverbVolume) {
+    namespace F = GuiAudioSettingsField;
+    if (presetIndex)
+        *presetIndex = fieldAt<int32_t>(audio_, F::kReverbPreset);
+    if (effectOn)
+        *effectOn = fieldAt<uint8_t>(audio_, F::kMicEffect);
+    if (dryVolume)
+        *dryVolume = fieldAt<int32_t>(audio_, F::kDryVolume);
+    if (reverbVolume)
+        *reverbVolume = fieldAt<int32_t>(audio_, F::kReverbVolume);
+}
+
+bool SetupForm::setField(const std::string& name, const std::string& value) {
+    namespace F = GuiAudioSettingsField;
+    auto listed = [&](const std::vector<std::string>& names, int offset) {
+        const std::string wanted = fromUtf8(value);
+        if (std::find(names.begin(), names.end(), wanted) == names.end())
+            return false;
+        setText(offset, wanted);
+        return true;
+    };
+    bool number = !value.empty();
+    char* end = nullptr;
+    const float f = std::strtof(value.c_str(), &end);
+    number = number && end && *end == '\0';
+    if (name == "input" || name == "output") {
+        if (!listed(name == "input" ? inputs_ : outputs_, name == "input" ? F::kInputDevice : F::kOutputDevice))
+            return false;
+    } else if (name == "micvolume" || name == "musicvolume") {
+        if (!number)
+            return false;
+        putAt<float>(audio_, name == "micvolume" ? F::kMicVolume : F::kMusicVolume, f);
+    } else if (name == "micmonitor" || name == "miceffect") {
+        if (!isFlag(value))
+            return false;
+        putAt<uint8_t>(audio_, name == "micmonitor" ? F::kMicMonitor : F::kMicEffect, value == "1" ? 1 : 0);
+    } else if (name == "softwaremix") {
+        if (!isFlag(value))
+            return false;
+        setSoftwareMix(value == "1");
+    } else if (name == "reverb") {
+        if (value != "0" && value != "1" && value != "2")
+            return false;
+        putAt<int32_t>(audio_, F::kReverbPreset, toInt(value));
+    } else if (name == "camera") {
+        const int index = toInt(value);
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+            index >= static_cast<int>(cameras_.size()))
+            return false;
+        std::fill(video_.begin(), video_.end(), 0);
+        const std::string& camera = cameras_[static_cast<size_t>(index)];
+        std::memcpy(video_.data(), camera.data(), std::min(camera.size(), static_cast<size_t>(259)));
+        putAt<int32_t>(video_, kGuiVideoSettingsIndex, index);
+        screen_.set("setup.camera", toUtf8(camera.c_str()));
+        return true;
+    } else {
+        return false;
+    }
+    showAudio();
+    return true;
+}
+
+void SetupForm::drawPreviewFrame(const void*, const GuiBitmapHeader* header) {
+    if (header)
+        screen_.set("setup.preview", std::to_string(header->width) + "x" + std::to_string(header->height) + ", " +
+                                         std::to_string(++previews_));
 }
 
 void NoticeForm::addLine(const char* text) {

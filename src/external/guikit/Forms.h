@@ -123,6 +123,8 @@ public:
     void removeRoom(int id) override { rows_.remove(id); }
     void refreshRooms() override { screen_.set("roomlist.refreshed", std::to_string(++refreshes_)); }
     void showFamilyRooms(int familyId) override { screen_.set("roomlist.family", std::to_string(familyId)); }
+    // "roomlist.vip": the VIP rooms' page open (1) or not (0).
+    void setVipMode(bool on) override { screen_.set("roomlist.vip", on ? "1" : "0"); }
     const RowList& rows() const { return rows_; }
 
 private:
@@ -207,6 +209,30 @@ public:
         screen_.set("myinfo.coins", std::to_string(gold) + "," + std::to_string(silver));
     }
     void updateUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "myinfo", info); }
+    // My record and "myinfo.monthgold", the gold I charged this month.
+    void setUserInfo(const GuiUserInfo* info, int monthChargeGold) override {
+        showUserInfo(screen_, "myinfo", info);
+        screen_.set("myinfo.monthgold", std::to_string(monthChargeGold));
+    }
+
+private:
+    Screen& screen_;
+};
+
+// The bar with my coins ("userbar.coins" = "gold,silver"), my record
+// ("userbar.id", "userbar.name", "userbar.monthgold") and my minutes online
+// ("userbar.minutes").
+class UserInfoBarForm : public IGuiUserInfoBar {
+public:
+    explicit UserInfoBarForm(Screen& s) : screen_(s) {}
+    void setCoins(int gold, int silver) override {
+        screen_.set("userbar.coins", std::to_string(gold) + "," + std::to_string(silver));
+    }
+    void setUserInfo(const GuiUserInfo* info, int monthChargeGold) override {
+        showUserInfo(screen_, "userbar", info);
+        screen_.set("userbar.monthgold", std::to_string(monthChargeGold));
+    }
+    void setOnlineMinutes(int minutes) override { screen_.set("userbar.minutes", std::to_string(minutes)); }
 
 private:
     Screen& screen_;
@@ -363,6 +389,8 @@ public:
     void setMyRoomRole2(int roleCode) override { screen_.set("roommanager.role2", std::to_string(roleCode)); }
     void close() override { screen_.erase("roommanager"); }
     void refreshMemberPage(bool) override { screen_.set("roommanager.refreshed", std::to_string(++refreshes_)); }
+    // "roommanager.reset": how many times the form went back to empty.
+    void reset() override { screen_.set("roommanager.reset", std::to_string(++resets_)); }
 
 private:
     Screen& screen_;
@@ -370,29 +398,63 @@ private:
     RowList applies_;
     RowList blacks_;
     int refreshes_ = 0;
+    int resets_ = 0;
 };
 
-// Keeps the audio and camera pages it is given and hands copies back (it
-// owns no device arrays: their addresses come back null); shows the two
-// volumes ("setup.volumes = mic,music"), the camera and software mixing.
+// The setup dialog: "setup" while open (its page, " guest" for a guest),
+// the personal page ("setup.myinfo": account | id | nickname | sex | value
+// | value), the device lists ("setup.inputs", "setup.outputs", "setup.cameras":
+// the names joined by '|'), and the pages as the user sees them: the chosen
+// devices ("setup.input", "setup.output", "setup.camera"), the two volumes
+// ("setup.volumes = mic,music"), "setup.micmonitor", "setup.miceffect" and
+// "setup.softwaremix" (1 or 0), "setup.reverb" (preset,dry,reverb), the
+// switches ("setup.offmic", "setup.outofavroom", "setup.disablestage"). It
+// keeps the pages it is given and hands copies back (it owns no device
+// arrays: their addresses come back null); the user changes them through
+// field().
 class SetupForm : public IGuiSetup {
 public:
     explicit SetupForm(Screen& s)
-        : screen_(s), audio_(GuiAudioSettingsField::kSize, 0), video_(kGuiVideoSettingsSize, 0) {}
+        : screen_(s), audio_(GuiAudioSettingsField::kSize, 0), video_(kGuiVideoSettingsSize, 0), given_(video_) {}
     void setAudioSettings(const GuiAudioSettings* settings) override;
     void getAudioSettings(GuiAudioSettings* settings) override;
-    void getVideoSettings(GuiVideoSettings* settings) override;
+    void setSoftwareMix(int on) override;
+    void setMyInfo(const char* account, const char* userId, const char* nickname, const char* sex, int value1,
+                   int value2) override;
+    void setOffMic(bool on) override { screen_.set("setup.offmic", on ? "1" : "0"); }
+    void setOutOfAvRoom(bool on) override { screen_.set("setup.outofavroom", on ? "1" : "0"); }
+    void setDisableStage(bool on) override { screen_.set("setup.disablestage", on ? "1" : "0"); }
+    bool getVideoSettings(GuiVideoSettings* settings) override;
+    void open(int page, bool guest) override;
+    void setCameraList(const char* const* names, int count) override;
     void setVideoSettings(const GuiVideoSettings* settings, int flag) override;
-    void setSoftwareMix(int on) override { screen_.set("setup.softwaremix", on ? "1" : "0"); }
+    void setAudioDevices(const char* const* inputs, int inputCount, const char* const* outputs,
+                         int outputCount) override;
     // The microphone's level ("setup.micvalue") and the camera preview's
     // frames ("setup.preview": "width x height, count").
     void setMicValue(int value) override { screen_.set("setup.micvalue", std::to_string(value)); }
+    void getReverbSettings(int* presetIndex, uint8_t* effectOn, int* dryVolume, int* reverbVolume) override;
+    void close() override { screen_.erase("setup"); }
     void drawPreviewFrame(const void* pixels, const GuiBitmapHeader* header) override;
 
+    // The user sets a field of the dialog (NAME without "setup."): input or
+    // output (a listed device's name), camera (a listed camera's place),
+    // micvolume or musicvolume (a number), micmonitor, miceffect or
+    // softwaremix (0 or 1), reverb (a preset, 0 to 2). False for a field
+    // the dialog does not have or a value it cannot take.
+    bool setField(const std::string& name, const std::string& value);
+
 private:
+    void showAudio();
+    void setText(int offset, const std::string& text);
+    std::string text(int offset) const;
     Screen& screen_;
     std::vector<char> audio_;
     std::vector<char> video_;
+    std::vector<char> given_;  // the camera page as last handed over
+    std::vector<std::string> inputs_;
+    std::vector<std::string> outputs_;
+    std::vector<std::string> cameras_;
     int previews_ = 0;
 };
 

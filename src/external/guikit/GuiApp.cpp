@@ -282,6 +282,9 @@ bool GuiApp::clickMenu(const std::string& caption, std::string& error) {
 }
 
 bool GuiApp::setField(const std::string& name, const std::string& value) {
+    const std::string setup = "setup.";
+    if (name.compare(0, setup.size(), setup) == 0)
+        return setup_.setField(name.substr(setup.size()), value);
     if (name == "chat.tab") {
         if (value != "0" && value != "1" && value != "2")
             return false;

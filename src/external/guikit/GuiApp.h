@@ -72,6 +72,7 @@ public:
     IGuiNoticeForm* getNoticeForm() override { return &notice_; }
     IGuiLoginFrame* getLoginFrame() override { return &loginFrame_; }
     IGuiMyInfo* getMyInfo() override { return &myInfo_; }
+    IGuiUserInfoBar* getUserInfoBar() override { return &userInfoBar_; }
     IGuiGifts* getGifts() override { return &gifts_; }
     IGuiRoomControl* getRoomControl() override { return &roomControl_; }
     IGuiSpeaker* getSpeaker() override { return &speaker_; }
@@ -165,6 +166,7 @@ private:
     NoticeForm notice_;
     LoginFrameForm loginFrame_;
     MyInfoForm myInfo_;
+    UserInfoBarForm userInfoBar_{screen_};
     GiftsForm gifts_;
     RoomControlForm roomControl_;
     SpeakerForm speaker_;

@@ -292,6 +292,8 @@ class FamilyPanelForm : public IGuiFamilyPanel {
 public:
     explicit FamilyPanelForm(Screen& s) : screen_(s) {}
     void showFamily(const GuiFamilyItem* row, int flag) override;
+    // "familypanel.vip": the family rooms' VIP page open (1) or not (0).
+    void setVipMode(bool on) override { screen_.set("familypanel.vip", on ? "1" : "0"); }
 
 private:
     Screen& screen_;

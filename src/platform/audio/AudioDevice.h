@@ -5,7 +5,10 @@
 // Which backend serves a process is a setting (AudioSettings, by default from
 // the environment):
 //   LUMENO_AUDIO       alsa (default), file or null
-//   LUMENO_AUDIO_IN    file backend: the WAV file capture plays in
+//   LUMENO_AUDIO_IN    file backend: the WAV file capture plays in; several
+//                      files separated by ':' are several capture devices,
+//                      "WAV file in", "WAV file in 2", ... (a device whose
+//                      file is gone is not listed)
 //   LUMENO_AUDIO_OUT   file backend: the WAV file playback writes
 //   LUMENO_AUDIO_PACE  file and null backends: realtime (default), free (never
 //                      waits) or a number, the speed as a multiple of real time

@@ -2,6 +2,7 @@
 #include "platform/audio/PacedStream.h"
 #include "platform/audio/WavFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,42 +106,74 @@ private:
     std::shared_ptr<Pace> pace_;
 };
 
+// Several capture files are several capture devices, named "WAV file in",
+// "WAV file in 2", ... in the order given; one whose file is gone is not
+// listed.
 class FileSystem : public AudioSystem {
 public:
-    FileSystem(std::string in, std::string out, std::shared_ptr<Pace> pace)
-        : in_(std::move(in)), out_(std::move(out)), pace_(std::move(pace)) {}
-
-    std::vector<DeviceInfo> devices(Direction d) override {
-        const std::string& path = d == Direction::Capture ? in_ : out_;
-        if (path.empty())
-            return {};
-        return {{name(d), path}};
+    FileSystem(const std::string& in, std::string out, std::shared_ptr<Pace> pace)
+        : out_(std::move(out)), pace_(std::move(pace)) {
+        size_t from = 0;
+        while (!in.empty() && from <= in.size()) {
+            const size_t to = std::min(in.find(kFileSeparator, from), in.size());
+            if (to > from)
+                ins_.push_back(in.substr(from, to - from));
+            from = to + 1;
+        }
     }
 
-    std::unique_ptr<PcmStream> open(Direction d, const char*, const PcmFormat& format, int blockFrames,
+    std::vector<DeviceInfo> devices(Direction d) override {
+        std::vector<DeviceInfo> listed;
+        if (d == Direction::Playback) {
+            if (!out_.empty())
+                listed.push_back({name(d), out_});
+            return listed;
+        }
+        for (size_t i = 0; i < ins_.size(); ++i)
+            if (std::FILE* f = std::fopen(ins_[i].c_str(), "rb")) {
+                std::fclose(f);
+                listed.push_back({captureName(i), ins_[i]});
+            }
+        return listed;
+    }
+
+    std::unique_ptr<PcmStream> open(Direction d, const char* deviceName, const PcmFormat& format, int blockFrames,
                                     std::string* error) override {
         if (badOpen(format, blockFrames, error))
             return nullptr;
-        const std::string& path = d == Direction::Capture ? in_ : out_;
-        if (path.empty()) {
-            if (error)
-                *error = d == Direction::Capture ? "no capture file is set" : "no playback file is set";
-            return nullptr;
-        }
         if (d == Direction::Playback) {
+            if (out_.empty()) {
+                if (error)
+                    *error = "no playback file is set";
+                return nullptr;
+            }
             auto writer = std::make_unique<WavWriter>();
-            if (!writer->open(path, format, error))
+            if (!writer->open(out_, format, error))
                 return nullptr;
             return std::make_unique<WavOutStream>(name(d), std::move(writer), format, blockFrames, pace_);
         }
-        return openIn(path, format, blockFrames, error);
+        if (ins_.empty()) {
+            if (error)
+                *error = "no capture file is set";
+            return nullptr;
+        }
+        // A null, empty or unknown name opens the first file.
+        size_t which = 0;
+        for (size_t i = 0; deviceName && i < ins_.size(); ++i)
+            if (captureName(i) == deviceName)
+                which = i;
+        return openIn(ins_[which], captureName(which), format, blockFrames, error);
     }
 
 private:
+    static constexpr char kFileSeparator = ':';
     static std::string name(Direction d) { return d == Direction::Capture ? "WAV file in" : "WAV file out"; }
+    static std::string captureName(size_t i) {
+        return i == 0 ? name(Direction::Capture) : name(Direction::Capture) + " " + std::to_string(i + 1);
+    }
 
-    std::unique_ptr<PcmStream> openIn(const std::string& path, const PcmFormat& format, int blockFrames,
-                                      std::string* error) {
+    std::unique_ptr<PcmStream> openIn(const std::string& path, const std::string& deviceName,
+                                      const PcmFormat& format, int blockFrames, std::string* error) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) {
             if (error)
@@ -175,7 +208,7 @@ private:
             std::fclose(f);
             return nullptr;
         }
-        return std::make_unique<WavInStream>(name(Direction::Capture), f, info, blockFrames, pace_);
+        return std::make_unique<WavInStream>(deviceName, f, info, blockFrames, pace_);
     }
 
     static std::string describe(const PcmFormat& f) {
@@ -186,7 +219,8 @@ private:
     // The header is looked for in the file's first 64 KiB.
     static constexpr size_t kHeadBytes = 65536;
 
-    std::string in_, out_;
+    std::vector<std::string> ins_;
+    std::string out_;
     std::shared_ptr<Pace> pace_;
 };
 

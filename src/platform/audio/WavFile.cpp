@@ -125,6 +125,7 @@ bool WavWriter::open(const std::string& path, const PcmFormat& format, std::stri
     }
     format_ = format;
     bytes_ = 0;
+    failed_ = false;
     uint8_t header[kWavHeaderBytes];
     makeWavHeader(format_, 0, header);
     if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) {
@@ -142,8 +143,10 @@ bool WavWriter::write(const void* data, size_t bytes) {
         return false;
     if (bytes_ + bytes > kMaxChunk - kWavHeaderBytes)
         return false;  // a WAV file cannot hold more
-    if (std::fwrite(data, 1, bytes, file_) != bytes)
+    if (std::fwrite(data, 1, bytes, file_) != bytes) {
+        failed_ = true;
         return false;
+    }
     bytes_ += bytes;
     return true;
 }

@@ -40,16 +40,22 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
 
     bool open(const std::string& path, const PcmFormat& format, std::string* error);
+    // False when the bytes did not all go in: the file is full (a WAV file
+    // holds 4 GiB at most) or the system refused them (then failed()).
     bool write(const void* data, size_t bytes);
-    // Writes the final sizes into the header and closes the file.
+    // Writes the final sizes into the header and closes the file; false
+    // when that failed.
     bool close();
     bool isOpen() const { return file_ != nullptr; }
+    // Whether a write was refused by the system since the file was opened.
+    bool failed() const { return failed_; }
     uint64_t dataBytes() const { return bytes_; }
 
 private:
     std::FILE* file_ = nullptr;
     PcmFormat format_;
     uint64_t bytes_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace plat::audio

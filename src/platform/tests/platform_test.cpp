@@ -1,10 +1,17 @@
 #include "platform/CodePage.h"
+#include "platform/FileName.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "platform/Sync.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +139,86 @@ TEST(Path, ExePathAndListing) {
     plat::listFolder(dir + "/no-such-folder", "*", names);
     EXPECT_EQ(names.size(), 1u);
     EXPECT_EQ(plat::toNativePath("a\\b\\c"), "a/b/c");
+}
+
+// A program whose file is replaced while it runs (an update, or the
+// journal that rolls it back) still gives its own path, not the name the
+// system gives a replaced file. The test runs a copy of itself that
+// replaces its own file and writes what exePath says.
+TEST(Path, ExePathSurvivesTheProgramsFileBeingReplaced) {
+    if (const char* out = std::getenv("PLATFORM_REPLACED_EXE_OUT")) {
+        const std::string self = plat::exePath();
+        const std::string fresh = self + ".new";
+        std::FILE* f = std::fopen(fresh.c_str(), "w");
+        const bool replaced = f && std::fclose(f) == 0 && std::rename(fresh.c_str(), self.c_str()) == 0;
+        std::FILE* o = std::fopen(out, "w");
+        if (o) {
+            std::fputs(replaced ? plat::exePath().c_str() : "not replaced", o);
+            std::fclose(o);
+        }
+        std::_Exit(0);
+    }
+    char folder[] = "/tmp/platexeXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string copy = std::string(folder) + "/lumeno";
+    const std::string out = std::string(folder) + "/said";
+    std::string bytes;
+    ASSERT_TRUE(plat::readWholeFile(plat::exePath(), bytes));
+    std::FILE* f = std::fopen(copy.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    ::chmod(copy.c_str(), 0755);
+    const int pid = plat::startProcess({"/usr/bin/env", "PLATFORM_REPLACED_EXE_OUT=" + out, copy,
+                                        "--gtest_filter=Path.ExePathSurvivesTheProgramsFileBeingReplaced"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(plat::waitProcess(pid));
+    std::string said;
+    EXPECT_TRUE(plat::readWholeFile(out, said));
+    EXPECT_EQ(said, copy);
+    for (const std::string& p : {copy, out})
+        ::unlink(p.c_str());
+    ::rmdir(folder);
+}
+
+// Names made from texts are UTF-8 on disk and read back as the program's
+// code page; a name written earlier in the code page stays as it is and is
+// still found.
+TEST(FileName, TextsBecomeUtf8NamesAndOldCodePageNamesAreStillFound) {
+    // "=●=" and U+4E2D U+6587: A1 F1 and D6 D0 CE C4 in code page 936.
+    const std::string text = "1=\xA1\xF1=\xD6\xD0\xCE\xC4.mp3";
+    const std::string utf8 = "1=\xE2\x97\x8F=\xE4\xB8\xAD\xE6\x96\x87.mp3";
+    struct Case {
+        const char* what;
+        std::string text, disk;
+    } cases[] = {
+        {"code page text", text, utf8},
+        {"plain ASCII", "Song=1.mp3", "Song=1.mp3"},
+        {"not code page 936", "a\xFF", "a\xFF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::diskName(c.text), c.disk) << c.what;
+    EXPECT_EQ(plat::textOfDiskName(utf8), text);
+    EXPECT_EQ(plat::textOfDiskName(text), text) << "a name an earlier version wrote in the code page";
+    EXPECT_EQ(plat::textOfDiskName("Song=1.mp3"), "Song=1.mp3");
+
+    char folder[] = "/tmp/platnameXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string in = std::string(folder) + "/";
+    EXPECT_EQ(plat::pathOfText(folder, text), in + utf8) << "neither there: the new name";
+    std::fclose(std::fopen((in + text).c_str(), "w"));
+    EXPECT_EQ(plat::pathOfText(folder, text), in + text) << "only the old name there";
+    std::fclose(std::fopen((in + utf8).c_str(), "w"));
+    EXPECT_EQ(plat::pathOfText(in, text), in + utf8) << "both there";
+    // Wide paths, as the player's interfaces take them, come back to the
+    // file on disk under either name.
+    EXPECT_EQ(plat::widePath(in + utf8), plat::widePath(in + text)) << "the same name either way";
+    EXPECT_EQ(plat::diskPath(plat::widePath(in + utf8)), in + utf8);
+    ::unlink((in + utf8).c_str());
+    EXPECT_EQ(plat::diskPath(plat::widePath(in + text)), in + text) << "only the old name there";
+    ::unlink((in + text).c_str());
+    EXPECT_EQ(plat::diskPath(plat::widePath(in + text)), in + utf8) << "neither there";
+    ::rmdir(folder);
 }
 
 // A parser's text has the line ends TinyXML's file loader makes and zero

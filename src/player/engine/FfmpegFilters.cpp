@@ -2,7 +2,7 @@
 // and the audio and video decoders, on libavformat and libavcodec.
 #include "engine/FfmpegFilters.h"
 
-#include "platform/CodePage.h"
+#include "platform/FileName.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -125,8 +125,7 @@ public:
         if (fmt_)
             return mg::E_UNEXPECTED;
         path_ = path;
-        std::string narrow;
-        plat::fromUtf16(path_.data(), path_.size(), plat::CodePage::Cp936, narrow);
+        const std::string narrow = plat::diskPath(path_);
         if (avformat_open_input(&fmt_, narrow.c_str(), nullptr, nullptr) < 0) {
             fmt_ = nullptr;
             return mg::VFW_E_INVALID_FILE_FORMAT;

@@ -1,6 +1,6 @@
 #include "OutputPin.h"
 
-#include "platform/CodePage.h"
+#include "platform/FileName.h"
 #include "platform/DebugOutput.h"
 
 #include <algorithm>
@@ -125,7 +125,7 @@ HRESULT VskOutputPin::Load(const char16_t* path) {
     stopFollow();
     resetContainer();
     fileName_ = path;
-    plat::fromUtf16(fileName_.data(), fileName_.size(), plat::CodePage::Cp936, narrowName_);
+    narrowName_ = plat::diskPath(fileName_);
     file_ = std::fopen(narrowName_.c_str(), "rb");
     if (file_)
         container_ = recogniseFile(file_);
@@ -334,6 +334,7 @@ HRESULT VskOutputPin::wmStart() {
     if (!readerReady())
         return 1;
     endOfStream_ = start_ >= stop_;
+    brokenReported_ = false;
     if (endOfStream_)
         return S_OK;
     if (stream_)
@@ -364,6 +365,8 @@ HRESULT VskOutputPin::onThreadStartPlay() { return deliverNewSegment(start_, sto
 HRESULT VskOutputPin::fillBuffer(mg::IMediaSample* sample) {
     // The reader's end comes when its last samples are in the queue: the
     // stream ends once they have been delivered too.
+    if (readerReady() && endOfStream_ && queue_.fill() == 0 && brokenOff())
+        return E_FAIL;  // the end of the stream, and the graph is told it broke off
     if (!readerReady() || (endOfStream_ && queue_.fill() == 0) || start_ + streamTime_ >= stop_)
         return S_FALSE;
     const uint32_t now = plat::tickCount();
@@ -391,6 +394,17 @@ HRESULT VskOutputPin::fillBuffer(mg::IMediaSample* sample) {
         sample->SetSyncPoint(true);
     }
     return S_OK;
+}
+
+bool VskOutputPin::brokenOff() {
+    // Only a whole file tells: one still growing ends where it has got to.
+    if (brokenReported_ || (isContainer_ && !complete_) || start_ + streamTime_ + kBrokenOffSlack >= stop_)
+        return false;
+    brokenReported_ = true;
+    plat::debugPrintf("CVSKOutputpin: the stream broke off at %.1f s of %.1f s.\n",
+                      static_cast<double>(start_ + streamTime_) / mg::kUnitsPerSecond,
+                      static_cast<double>(stop_) / mg::kUnitsPerSecond);
+    return true;
 }
 
 HRESULT VskOutputPin::decideBufferSize(mg::IMemAllocator* allocator, mg::AllocatorProperties* props) {

@@ -34,6 +34,9 @@ constexpr uint64_t kStreamGrowStep = 4096;
 constexpr uint32_t kFollowSleepMs = 100;
 constexpr uint32_t kActiveFillWaitMs = 500;
 constexpr uint32_t kSeekFillWaitMs = 300;
+// A whole file whose samples end this much (100 ns units) before its
+// duration broke off: data the reader could not get past.
+constexpr int64_t kBrokenOffSlack = 10000000;
 
 // The reader's callback: it fills the queue from the wanted output and
 // signals the reader event on opened, stopped and closed.
@@ -107,6 +110,8 @@ protected:
 
 private:
     bool readerReady() const { return sink_ && headerFilled_; }
+    // Whether the stream that ended broke off (true once per delivery).
+    bool brokenOff();
     HRESULT fillHeader();
     HRESULT findOutput();
     HRESULT wmClose();
@@ -141,6 +146,7 @@ private:
     uint8_t multiStream_ = 0;
     ReaderHeader header_;
     std::atomic<bool> endOfStream_{false};
+    bool brokenReported_ = false;  // once per delivery
     uint32_t avgBytesPerSec_ = 0;
     uint16_t blockAlign_ = 0;
     // The follow thread.

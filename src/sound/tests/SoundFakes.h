@@ -52,8 +52,8 @@ public:
     void Uninit() override {}
     void Release() override { ++released; }
     void WriteOutputData(const void*, int frames) override { monitoredFrames += frames; }
-    int GetOutputDeviceList(DeviceNames** out) override { return list(out); }
-    int GetInputDeviceList(DeviceNames** out) override { return list(out); }
+    int GetOutputDeviceList(DeviceNames** out) override { return list(outputs, out); }
+    int GetInputDeviceList(DeviceNames** out) override { return list(names, out); }
     bool OpenInput(const char* name, IRecorder* r) override {
         openedInput = name ? name : "";
         recorder = r;
@@ -73,14 +73,15 @@ public:
     void CloseInput() override { recorder = nullptr; }
     void CloseOutput() override {}
 
-    std::vector<std::string> names{"Mic A", "Mic B"};
+    std::vector<std::string> names{"Mic A", "Mic B"};  // the capture devices
+    std::vector<std::string> outputs{"Speakers", "Headset"};
 
 private:
-    int list(DeviceNames** out) {
+    int list(std::vector<std::string>& devices, DeviceNames** out) {
         if (!out)
             return -1;
         pointers_.clear();
-        for (std::string& n : names)
+        for (std::string& n : devices)
             pointers_.push_back(n.data());
         view_.names = pointers_.data();
         view_.count = static_cast<int32_t>(pointers_.size());

@@ -4,6 +4,7 @@
 #include "ModuleLog.h"
 #include "SoundFixture.h"
 #include "platform/audio/tests/AudioTestFiles.h"
+#include "platform/tests/FullFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -142,15 +143,46 @@ TEST(DebugDumps, AnEmptyDumpIsAHeaderOf44BytesAndADumpTakesItsFormat) {
     EXPECT_FALSE(std::ifstream(dir.file("Mix.wav")).good());
 }
 
-TEST(ModuleLog, LinesGoToTheModulesDailyFile) {
-    SONLOG(LOG_INFO, "Sonmod.dll log test %d.", 42);
-    SONLOG(LOG_DEBUG, "Sonmod.dll not written.");
+// The module's daily log file of today.
+std::string todaysModuleLog() {
     const std::time_t now = std::time(nullptr);
     std::tm lt{};
     localtime_r(&now, &lt);
     char name[64];
     std::strftime(name, sizeof name, "Log/Sonmod%Y%m%d.log", &lt);
-    std::ifstream f(programFolder() + name);
+    return programFolder() + name;
+}
+
+// A recording the disk does not take (a full or read-only folder) is not
+// left cut off: the dump goes, and it is logged once, not for every frame.
+TEST(DebugDumps, ADumpTheDiskDoesNotTakeIsRemovedAndLoggedOnce) {
+    plattest::FullFolder full;
+    if (!full.ready())
+        GTEST_SKIP() << "neither a tmpfs nor a read-only folder can be had here";
+    soundConfig().setMode441(true);
+    DebugDumps d;
+    int on[kDumpCount] = {};
+    on[static_cast<int>(Dump::Mix)] = 1;
+    d.setSwitches(on);
+    d.setFolder(full.path() + "/");
+    d.openAll();
+    const std::vector<uint8_t> frame(8192, 7);
+    for (int i = 0; i < 50; ++i)
+        d.append(Dump::Mix, frame.data(), static_cast<int>(frame.size()));
+    d.closeAll();
+    EXPECT_FALSE(std::ifstream(full.file("Mix.wav")).good()) << "in " << full.how();
+    std::ifstream log(todaysModuleLog());
+    int said = 0;
+    for (std::string line; std::getline(log, line);)
+        said += line.find(full.file("Mix.wav")) != std::string::npos;
+    EXPECT_EQ(said, 1) << "in " << full.how();
+}
+
+TEST(ModuleLog, LinesGoToTheModulesDailyFile) {
+    SONLOG(LOG_INFO, "Sonmod.dll log test %d.", 42);
+    SONLOG(LOG_DEBUG, "Sonmod.dll not written.");
+    const std::string name = todaysModuleLog();
+    std::ifstream f(name);
     ASSERT_TRUE(f.good()) << name;
     std::string line, found;
     bool debug = false;

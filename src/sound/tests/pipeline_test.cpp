@@ -439,4 +439,21 @@ TEST_F(Talking, DevicesAndTheirNames) {
     EXPECT_EQ(host->openedInput, "Mic B");
 }
 
+// A device that went between the listing and the choice is refused, and the
+// devices in use stay; a later listing leaves the chosen device as it is.
+TEST_F(Talking, AChosenDeviceThatWentIsRefusedAndTheOneInUseStays) {
+    ASSERT_EQ(manager->SetAudioDevice("Mic B", "Headset"), 0);
+    host->names = {"Mic A"};  // Mic B is unplugged
+    EXPECT_EQ(manager->SetAudioDevice("Mic B", "Headset"), kDeviceNotListed);
+    EXPECT_EQ(manager->SetAudioDevice("Mic A", "Gone speakers"), kDeviceNotListed);
+    EXPECT_EQ(manager->audio().captureName(), "Mic B");
+    EXPECT_EQ(manager->renderDevice(), "DirectSound: Headset");
+    host->names = {"Mic A", "Mic B"};
+    DeviceNames* names = nullptr;
+    ASSERT_EQ(manager->GetPartAudio()->EnumInputDevice(&names), 0);
+    EXPECT_EQ(manager->audio().captureName(), "Mic B") << "the listing keeps the choice";
+    ASSERT_EQ(manager->startSend(MICUSE_TALK), 0);
+    EXPECT_EQ(host->openedInput, "Mic B");
+}
+
 }  // namespace

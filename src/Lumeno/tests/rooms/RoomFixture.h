@@ -23,6 +23,7 @@
 #include "lobby/StateRoomHundredNew.h"
 #include "lobby/StateLoginNew.h"
 #include "common/DownloadMgrBinding.h"
+#include "gui/GameSetting.h"
 #include "store/GameInfo.h"
 #include "machine/TransactionMgr.h"
 
@@ -424,9 +425,10 @@ struct SpeakerSetForm : IGuiSpeakerSet {
 struct Setup : IGuiSetup {
     void setAudioSettings(const GuiAudioSettings*) override {}
     void getAudioSettings(GuiAudioSettings*) override {}
-    void getVideoSettings(GuiVideoSettings* page) override {
+    bool getVideoSettings(GuiVideoSettings* page) override {
         std::memset(page, 0, kGuiVideoSettingsSize);
         std::strncpy(reinterpret_cast<char*>(page), device.c_str(), kGuiVideoSettingsSize - 1);
+        return false;
     }
     void setVideoSettings(const GuiVideoSettings*, int) override {}
     void setSoftwareMix(int) override {}
@@ -992,6 +994,9 @@ class RoomFixture : public topfakes::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // Each test is a run of its own: the room's first load of the
+        // settings applies the effect file's reverb.
+        CGameSetting::setFirstLoadOfRun(true);
         g_nAutoEnterRoomId = 0;
         g_bLeaveRoomAfterMic = false;
         g_bLeaveGreenRoomAfterMic = false;

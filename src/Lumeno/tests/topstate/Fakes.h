@@ -345,17 +345,27 @@ public:
     }
     void openSetupVideo(int i) override { note("av.openSetupVideo " + std::to_string(i)); }
     void closeSetupVideo() override { note("av.closeSetupVideo"); }
-    int enumAudioInputDevice(::Av::AvDeviceList**) override {
+    // The device lists handed out (none while null), and what choosing
+    // devices answers.
+    int enumAudioInputDevice(::Av::AvDeviceList** out) override {
         note("av.enumAudioInputDevice");
-        return -1;
+        *out = inputList;
+        return inputList ? 0 : -1;
     }
-    int enumAudioOutputDevice(::Av::AvDeviceList**) override {
+    int enumAudioOutputDevice(::Av::AvDeviceList** out) override {
         note("av.enumAudioOutputDevice");
-        return -1;
+        *out = outputList;
+        return outputList ? 0 : -1;
     }
     int setAudioDevice(const char* in, const char* out) override {
         note(std::string("av.setAudioDevice ") + in + " " + out);
-        return 0;
+        return audioDeviceAnswer;
+    }
+    ::Av::AvDeviceList* inputList = nullptr;
+    ::Av::AvDeviceList* outputList = nullptr;
+    int audioDeviceAnswer = 0;
+    void setReverb(const char* preset, int dry, int reverb) override {
+        note(std::string("av.setReverb ") + preset + " " + std::to_string(dry) + " " + std::to_string(reverb));
     }
     bool setMicEffectReverbMixValue(float v) override {
         note("av.setMicEffectReverbMixValue " + fmt(v));

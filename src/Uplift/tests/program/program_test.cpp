@@ -148,6 +148,7 @@ TEST(UpliftProgram, AnUpdateInstallsTheFilesAndRestartsTheProgram) {
     for (const auto& [path, bytes] : tree)
         EXPECT_TRUE(path.find(".rb") == std::string::npos && path.find("update.") == std::string::npos) << path;
     EXPECT_NE(t.log().find("restart"), std::string::npos);
+    EXPECT_FALSE(fs::exists(t.dir / ("tmp/newlmTmp-" + std::to_string(::geteuid())))) << "the downloads went";
     // The packages came through the download manager from nginx.
     EXPECT_EQ(nginx.accessLines().size(), 4u);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,13 @@ protected:
         while (size_t n = std::fread(buf, 1, sizeof buf, out))
             text.append(buf, n);
         return text;
+    }
+    // Each item shows its value (the item named in a failure).
+    void expectShown(const std::map<std::string, std::string>& items) const {
+        for (const auto& [key, value] : items) {
+            EXPECT_TRUE(gui->screen().has(key)) << key;
+            EXPECT_EQ(gui->screen().get(key), value) << key;
+        }
     }
     // Loads the script text and runs the main loop; false when the script
     // did not load or failed.

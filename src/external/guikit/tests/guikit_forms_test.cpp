@@ -322,6 +322,31 @@ TEST_F(GuikitFormsTest, LobbyScreensShowTheListSwitchesAndTheFrameBar) {
     EXPECT_EQ(s.get("floating.closed"), "1");
     EXPECT_EQ(s.get("myinfo.coins"), "500,0");
     EXPECT_EQ(s.get("switch.mode"), "0");
+
+    // The lobby's layout and VIP pages, my record with the month's gold on
+    // both panels, the room manager back to empty.
+    std::vector<char> record(GuiUserInfoField::kSize, 0);
+    int32_t id = 700001;
+    std::memcpy(&record[GuiUserInfoField::kUserId], &id, sizeof id);
+    std::strcpy(&record[GuiUserInfoField::kDisplayName], "Singer");
+    auto* info = reinterpret_cast<const GuiUserInfo*>(record.data());
+    gui->getChat()->setLayout(2);
+    gui->getRoomList()->setVipMode(true);
+    gui->getFamilyPanel()->setVipMode(false);
+    gui->getMyInfo()->setUserInfo(info, 120);
+    gui->getUserInfoBar()->setUserInfo(info, 120);
+    gui->getUserInfoBar()->setCoins(500, 0);
+    gui->getRoomManager()->reset();
+    gui->getRoomManager()->reset();
+    expectShown({{"chat.layout", "2"},
+                 {"roomlist.vip", "1"},
+                 {"familypanel.vip", "0"},
+                 {"myinfo.id", "700001"},
+                 {"myinfo.monthgold", "120"},
+                 {"userbar.name", "Singer"},
+                 {"userbar.monthgold", "120"},
+                 {"userbar.coins", "500,0"},
+                 {"roommanager.reset", "2"}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The headless list forms: rows placed before another row or at the end,
 // refreshed in place, taken out and cleared, as the console and a script's
-// expect see them; and the setup form handing back what it was given.
+// expect see them; and the setup form handing back what it was given and
+// what the user chose on it.
 #include "HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,98 @@ TEST_F(GuikitListsTest, SetupFormHandsBackItsPagesWithoutDeviceArrays) {
     setup->getVideoSettings(reinterpret_cast<GuiVideoSettings*>(videoBack.data()));
     EXPECT_EQ(videoBack, video);
     EXPECT_EQ(gui->screen().get("setup.camera"), "/dev/video0");
+}
+
+// The setup dialog as the user works it: the lists the program hands over,
+// the choices a script's field makes (refused for what the dialog does not
+// offer), and the pages handed back with the choices.
+TEST_F(GuikitListsTest, SetupDialogOffersTheListsAndHandsBackTheUsersChoices) {
+    namespace F = GuiAudioSettingsField;
+    IGuiSetup* setup = gui->getSetup();
+    guikit::Screen& s = gui->screen();
+    setup->open(0, false);
+    EXPECT_EQ(s.get("setup"), "0");
+    setup->setMyInfo("singer01", "700001", "Singer", "\xC4\xD0", 3, 0);  // "男" in code page 936
+    EXPECT_EQ(s.get("setup.myinfo"), "singer01 | 700001 | Singer | \xE7\x94\xB7 | 3 | 0");
+
+    std::vector<char> audio(F::kSize, 0);
+    const int32_t preset = 0;
+    const int32_t level = 100;
+    std::memcpy(audio.data() + F::kReverbPreset, &preset, 4);
+    std::memcpy(audio.data() + F::kDryVolume, &level, 4);
+    std::memcpy(audio.data() + F::kReverbVolume, &level, 4);
+    setup->setAudioSettings(reinterpret_cast<const GuiAudioSettings*>(audio.data()));
+    const char* inputs[] = {"Mic A", "Mic B"};
+    const char* outputs[] = {"Speakers"};
+    setup->setAudioDevices(inputs, 2, outputs, 1);
+    EXPECT_EQ(s.get("setup.inputs"), "Mic A|Mic B");
+    EXPECT_EQ(s.get("setup.outputs"), "Speakers");
+    EXPECT_EQ(s.get("setup.input"), "Mic A");  // the page named none: the first
+    EXPECT_EQ(s.get("setup.reverb"), "0,100,100");
+
+    const char* cameras[] = {"Cam 0", "Cam 1"};
+    setup->setCameraList(cameras, 2);
+    std::vector<char> video(kGuiVideoSettingsSize, 0);
+    std::strcpy(video.data(), "Cam 0");
+    setup->setVideoSettings(reinterpret_cast<const GuiVideoSettings*>(video.data()), 1);
+    std::vector<char> page(kGuiVideoSettingsSize, 1);
+    EXPECT_FALSE(setup->getVideoSettings(reinterpret_cast<GuiVideoSettings*>(page.data())));
+    EXPECT_EQ(page, video);
+
+    EXPECT_TRUE(
+        play("field setup.input \"Mic B\"\nfield setup.micvolume 0.5\nfield setup.musicvolume 0.25\n"
+             "field setup.micmonitor 1\nfield setup.miceffect 1\nfield setup.reverb 1\n"
+             "field setup.camera 1\n"))
+        << console();
+    expectShown({{"setup.input", "Mic B"},
+                 {"setup.volumes", "0.50,0.25"},
+                 {"setup.micmonitor", "1"},
+                 {"setup.miceffect", "1"},
+                 {"setup.reverb", "1,100,100"},
+                 {"setup.camera", "Cam 1"}});
+
+    std::vector<char> back(F::kSize, 0);
+    setup->getAudioSettings(reinterpret_cast<GuiAudioSettings*>(back.data()));
+    EXPECT_STREQ(back.data() + F::kInputDevice, "Mic B");
+    EXPECT_STREQ(back.data() + F::kOutputDevice, "Speakers");
+    EXPECT_EQ(back[F::kMicMonitor], 1);
+    int presetIndex = -1, dry = 0, reverb = 0;
+    uint8_t effectOn = 0;
+    setup->getReverbSettings(&presetIndex, &effectOn, &dry, &reverb);
+    EXPECT_EQ(presetIndex, 1);
+    EXPECT_EQ(effectOn, 1);
+    EXPECT_EQ(dry, 100);
+    EXPECT_EQ(reverb, 100);
+    EXPECT_TRUE(setup->getVideoSettings(reinterpret_cast<GuiVideoSettings*>(page.data())));
+    EXPECT_STREQ(page.data(), "Cam 1");
+    int32_t cameraIndex = 0;
+    std::memcpy(&cameraIndex, page.data() + kGuiVideoSettingsIndex, 4);
+    EXPECT_EQ(cameraIndex, 1);
+
+    struct Case {
+        const char* line;
+    } refused[] = {{"field setup.input \"Mic C\"\n"},
+                   {"field setup.camera 2\n"},
+                   {"field setup.reverb 3\n"},
+                   {"field setup.micvolume loud\n"},
+                   {"field setup.miceffect 2\n"},
+                   {"field setup.colour 1\n"},
+                   {"field setup.input\n"}};
+    const std::string failLine = "FAIL line 1: field needs NAME VALUE";
+    size_t fails = 0;
+    for (const Case& c : refused) {
+        EXPECT_FALSE(play(c.line)) << c.line;
+        const std::string text = console();
+        size_t n = 0;
+        for (size_t at = text.find(failLine); at != std::string::npos; at = text.find(failLine, at + 1))
+            ++n;
+        EXPECT_EQ(n, ++fails) << c.line;
+    }
+    EXPECT_EQ(s.get("setup.input"), "Mic B");
+
+    setup->close();
+    EXPECT_FALSE(s.has("setup"));
+    EXPECT_NE(console().find("guikit: setup closed"), std::string::npos);
 }
 
 }  // namespace

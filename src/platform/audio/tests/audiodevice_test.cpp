@@ -201,6 +201,39 @@ TEST(FileDevice, WrongFormatOrMissingFileIsAClearError) {
     EXPECT_FALSE(sys->open(Direction::Playback, nullptr, PcmFormat{}, 10, &error));  // no playback file set
 }
 
+// Several capture files are several devices, each opened by its name; one
+// whose file went is no longer listed.
+TEST(FileDevice, SeveralCaptureFilesAreSeveralDevices) {
+    TempDir dir;
+    writeFile(dir.file("a.wav"), rampWav(10));
+    writeFile(dir.file("b.wav"), rampWav(20));
+    writeFile(dir.file("c.wav"), rampWav(30));
+    auto sys =
+        makeFileSystem(dir.file("a.wav") + ":" + dir.file("b.wav") + ":" + dir.file("c.wav"), "", freePace());
+    std::vector<DeviceInfo> listed = sys->devices(Direction::Capture);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].name, "WAV file in");
+    EXPECT_EQ(listed[1].name, "WAV file in 2");
+    EXPECT_EQ(listed[2].name, "WAV file in 3");
+    EXPECT_EQ(listed[1].description, dir.file("b.wav"));
+    EXPECT_TRUE(sys->devices(Direction::Playback).empty());
+
+    std::string error;
+    auto second = sys->open(Direction::Capture, "WAV file in 2", PcmFormat{}, 20, &error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(second->deviceName(), "WAV file in 2");
+    auto fallback = sys->open(Direction::Capture, "no such device", PcmFormat{}, 10, &error);
+    ASSERT_TRUE(fallback) << error;
+    EXPECT_EQ(fallback->deviceName(), "WAV file in");
+
+    std::remove(dir.file("b.wav").c_str());
+    listed = sys->devices(Direction::Capture);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].name, "WAV file in 3") << "the others keep their names";
+    EXPECT_FALSE(sys->open(Direction::Capture, "WAV file in 2", PcmFormat{}, 10, &error));
+    EXPECT_NE(error.find("b.wav"), std::string::npos) << error;
+}
+
 TEST(NullDevice, SilenceInAndEverythingTaken) {
     auto sys = makeNullSystem(freePace());
     auto in = sys->open(Direction::Capture, "x", PcmFormat{1, 8000, 8}, 4, nullptr);

@@ -28,6 +28,7 @@ enum PlayerStatus : int {
     STATUS_URL_CANOTOPEN = 6,
     STATUS_URL_PROGRESS = 7,
     STATUS_URL_COMPLETE = 8,
+    STATUS_ERROR = 9,  // the file broke off while it played (its end follows)
 };
 
 // A callback: an object and a function called with it. A pair without a

@@ -10,3 +10,7 @@ struct DeviceNames {
                    // address in the original layout, pointer-sized here)
     int32_t count;
 };
+
+// The result of choosing a device by a name its library does not list (the
+// device went since it was listed): nothing changes.
+constexpr int kDeviceNotListed = -2;

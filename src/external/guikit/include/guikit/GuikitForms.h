@@ -58,16 +58,26 @@ constexpr int kNameSize = 260;
 // The audio page: the two volumes, the software-mixing flag and the two
 // device arrays, whose addresses are pointer-sized.
 namespace GuiAudioSettingsField {
-constexpr int kMicVolume = 0;      // float
-constexpr int kMusicVolume = 4;    // float
-constexpr int kSoftwareMix = 8;    // byte
-constexpr int kInputDevices = 16;  // char*, allocated by the form, freed by the caller
-constexpr int kOutputDevices = 280 + static_cast<int>(sizeof(void*));
-constexpr int kSize = 556 + 2 * static_cast<int>(sizeof(void*));
+constexpr int kPointer = static_cast<int>(sizeof(void*));
+constexpr int kMicVolume = 0;                // float
+constexpr int kMusicVolume = 4;              // float
+constexpr int kSoftwareMix = 8;              // byte
+constexpr int kInputDevices = 16;            // char*, allocated by the form, freed by the caller
+constexpr int kInputDevice = 16 + kPointer;  // 260 bytes of text
+constexpr int kOutputDevices = 280 + kPointer;
+constexpr int kOutputDevice = 280 + 2 * kPointer;  // 260 bytes of text
+constexpr int kMicMonitor = 540 + 2 * kPointer;    // byte
+constexpr int kMicEffect = 541 + 2 * kPointer;     // byte
+constexpr int kReverbPreset = 544 + 2 * kPointer;  // int32: 0 "KTV", 1 "HIFI", 2 "CD"
+constexpr int kDryVolume = 548 + 2 * kPointer;     // int32
+constexpr int kReverbVolume = 552 + 2 * kPointer;  // int32
+constexpr int kSize = 556 + 2 * kPointer;
 }  // namespace GuiAudioSettingsField
-// The camera page starts with the device path; the settings page with the
-// room name (260 bytes each).
+// The camera page starts with the device path, then the camera's place in
+// the camera list (int32); the settings page starts with the room name (260
+// bytes each).
 constexpr int kGuiVideoSettingsSize = 264;
+constexpr int kGuiVideoSettingsIndex = 260;
 
 // The stage's records. A turn's result as the stage form shows it
 // (552 bytes, zero-filled; texts cut to their field): the song, the queue
@@ -393,6 +403,8 @@ public:
     virtual void reserved29() {}
     // Called once after channels 0 to 3 were cleared.
     virtual void reset() {}  // slot 30
+    // The window's layout: 2 the lobby's.
+    virtual void setLayout(int layout) { (void)layout; }
     // The room's people: a departed user leaves the chat's user choice.
     virtual void removeUser(int userId) { (void)userId; }
     // The lobby's data: the notice button (friend requests wait), the offline
@@ -498,6 +510,8 @@ public:
     // button of the lobby's control bar.
     virtual void resort() {}            // slot 8
     virtual void lobbyCtrlAction1() {}  // slot 9
+    // The VIP rooms' page, open to a VIP.
+    virtual void setVipMode(bool on) { (void)on; }
 };
 
 // Form 9: the recently entered rooms.
@@ -1054,6 +1068,8 @@ public:
     virtual void setMyRoomRole2(int roleCode) = 0;
     virtual void close() {}
     virtual void refreshMemberPage(bool on) { (void)on; }
+    // Back to the empty form, in the lobby.
+    virtual void reset() {}
     // The share of the room's income: its log's lines, the amount to
     // collect, the collect button; the room's password.
     virtual void addShareLogRow(const RoomShareLogRow* row) { (void)row; }
@@ -1431,23 +1447,78 @@ public:
         virtual int onSetReverbMixValue(float value) = 0;
     };
     virtual ~IGuiSetup() = default;
-    virtual void setAudioSettings(const GuiAudioSettings* settings) = 0;            // slot 1
-    virtual void getAudioSettings(GuiAudioSettings* settings) = 0;                  // slot 2
-    virtual void getVideoSettings(GuiVideoSettings* settings) = 0;                  // slot 3
-    virtual void setVideoSettings(const GuiVideoSettings* settings, int flag) = 0;  // slot 4
-    virtual void setSoftwareMix(int on) = 0;                                        // slot 5
-    // The device pages' switches, the stage switch, and the form opened on
-    // its page (the system menu 0) for a guest or not.
-    virtual void setOffMic(bool on) { (void)on; }        // slot 6
-    virtual void setOutOfAvRoom(bool on) { (void)on; }   // slot 7
-    virtual void setDisableStage(bool on) { (void)on; }  // slot 8
-    virtual void open(int page, bool guest) {            // slot 9
+    // The operations in slot order. The program's callers find slots 4, 8,
+    // 10 to 13, 16, 19 and 24 where they are; the others fill the free
+    // places, and the rest of the free places hold reserved slots.
+    //
+    // The audio page (its device arrays stay null: the form allocates none)
+    // and the software-mixing switch.
+    virtual void setAudioSettings(const GuiAudioSettings* settings) = 0;  // slot 1
+    virtual void getAudioSettings(GuiAudioSettings* settings) = 0;        // slot 2
+    virtual void setSoftwareMix(int on) = 0;                              // slot 3
+    // The personal page: my account, my user id as decimal text, my
+    // nickname, my sex ("男" or "女") and two values of my record.
+    virtual void setMyInfo(const char* account, const char* userId, const char* nickname, const char* sex,
+                           int value1, int value2) {  // slot 4
+        (void)account;
+        (void)userId;
+        (void)nickname;
+        (void)sex;
+        (void)value1;
+        (void)value2;
+    }
+    // The device pages' switches and the stage switch.
+    virtual void setOffMic(bool on) { (void)on; }        // slot 5
+    virtual void setOutOfAvRoom(bool on) { (void)on; }   // slot 6
+    virtual void setDisableStage(bool on) { (void)on; }  // slot 7
+    // The camera page as the user has chosen it: the camera's name and its
+    // place in the camera list (GuiVideoSettings). True when the choice
+    // differs from the page the program handed over last.
+    virtual bool getVideoSettings(GuiVideoSettings* settings) = 0;  // slot 8
+    // The form opened on its page (the system menu 0), for a guest or not.
+    virtual void open(int page, bool guest) {  // slot 9
         (void)page;
         (void)guest;
     }
-    // The microphone's level and the camera preview's frames.
-    virtual void setMicValue(int value) { (void)value; }
-    virtual void drawPreviewFrame(const void* pixels, const GuiBitmapHeader* header) {
+    // The cameras, for the camera page's choice; the form copies the names.
+    virtual void setCameraList(const char* const* names, int count) {  // slot 10
+        (void)names;
+        (void)count;
+    }
+    // The camera page; `flag` 1 once the camera's preview is open.
+    virtual void setVideoSettings(const GuiVideoSettings* settings, int flag) = 0;  // slot 11
+    // The audio devices, for the device page's choices (null and 0 for a
+    // list there is not); the form copies the names.
+    virtual void setAudioDevices(const char* const* inputs, int inputCount, const char* const* outputs,
+                                 int outputCount) {  // slot 12
+        (void)inputs;
+        (void)inputCount;
+        (void)outputs;
+        (void)outputCount;
+    }
+    // The microphone's level.
+    virtual void setMicValue(int value) { (void)value; }  // slot 13
+    virtual void reserved14() {}
+    virtual void reserved15() {}
+    // The reverb page as the user has set it: the preset index (0 "KTV", 1
+    // "HIFI", 2 "CD"), the microphone effect's switch, the dry and the
+    // reverb level.
+    virtual void getReverbSettings(int* presetIndex, uint8_t* effectOn, int* dryVolume,
+                                   int* reverbVolume) {  // slot 16
+        (void)presetIndex;
+        (void)effectOn;
+        (void)dryVolume;
+        (void)reverbVolume;
+    }
+    virtual void reserved17() {}
+    virtual void reserved18() {}
+    virtual void close() {}  // slot 19
+    virtual void reserved20() {}
+    virtual void reserved21() {}
+    virtual void reserved22() {}
+    virtual void reserved23() {}
+    // The camera preview's frames.
+    virtual void drawPreviewFrame(const void* pixels, const GuiBitmapHeader* header) {  // slot 24
         (void)pixels;
         (void)header;
     }
@@ -1734,4 +1805,6 @@ public:
         (void)b;
     }
     virtual void roomListClicked9(int a) { (void)a; }
+    // The family rooms' VIP page, open to a VIP.
+    virtual void setVipMode(bool on) { (void)on; }
 };
