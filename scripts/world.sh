@@ -117,7 +117,7 @@ run_instance() { # run_instance <scene folder> <user> <microphone>
 # What a user would see, as it happens.
 shown='guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |roomplayers\.[0-9]+ |roommanagers\.[0-9]+ |'
 shown+='stage\.(info|score|giftmsg) = |chat\.[0-9]+(\.[0-9]+)? = |lobbychat\.[0-9]+ = |speaker\.[0-9]+ = |'
-shown+='msgbox\.text = |tipbox\.text = |menu\.rows = |myinfo\.coins = |friendlist\.[0-9]+ |'
+shown+='msgbox\.text = |tipbox\.text = |menu\.rows = |myinfo\.(coins|flowers) = |friendlist\.[0-9]+ |'
 shown+='hostvideo\.caption = |step |FAIL|main loop ends)'
 
 missing=0

@@ -17,9 +17,10 @@
 // forms read these fields of it.
 struct GuiUserInfo;
 namespace GuiUserInfoField {
-constexpr int kUserId = 0;         // int32
-constexpr int kDisplayName = 264;  // 260 bytes of text
-constexpr int kCrownRank = 1056;   // int32
+constexpr int kUserId = 0;          // int32
+constexpr int kDisplayName = 264;   // 260 bytes of text
+constexpr int kCrownRank = 1056;    // int32
+constexpr int kFlowerCount = 7812;  // int32, the flowers received
 constexpr int kSize = 7824;
 }  // namespace GuiUserInfoField
 
