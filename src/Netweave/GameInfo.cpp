@@ -45,10 +45,9 @@ void CMgrGameInfo::getRoomList(std::vector<Net::_tNetRoomInfo>& rooms) {
     CMngData& data = CMngData::GetInstance();
     RoomRecord room;
     data.RestartRoomWalk();
-    while (data.NextRoom(room)) {
-        MakeRoomInfo(room, room_);
-        rooms.push_back(room_);
-    }
+    while (data.NextRoom(room))
+        if (MakeRoomInfo(room, room_))
+            rooms.push_back(room_);
 }
 
 Net::_tNetRoomInfo* CMgrGameInfo::getRoomInfo(int32_t roomId) {

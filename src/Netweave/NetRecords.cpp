@@ -2,6 +2,7 @@
 
 #include "DebugOut.h"
 #include "SystemIni.h"
+#include "base/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,13 +78,17 @@ void MakeAvServerList(const std::vector<wk::AvServerEntry>& first, const std::ve
     }
 }
 
-void MakeRoomInfo(const RoomRecord& room, Net::_tNetRoomInfo& out) {
+bool MakeRoomInfo(const RoomRecord& room, Net::_tNetRoomInfo& out) {
+    if (!Net::isRoomType(room.type)) {
+        LOG_AT(LOG_ERROR, "room %d: type %d is no kind of room, refused", room.idx, room.type);
+        out = Net::_tNetRoomInfo();
+        return false;
+    }
     CMngData& data = CMngData::GetInstance();
     out.roomIdx = room.idx;
     out.lobbyIdx = room.hallid;
     out.masterIdx = room.masterid;
-    out.roomType =
-        room.type == 1 || room.type == 2 ? static_cast<Net::RoomType>(room.type) : Net::kHundredSeatRoom;
+    out.roomType = static_cast<Net::RoomType>(room.type);
     out.roomName = text(room.name);
     out.password.clear();
     if (room.idx != 0 && room.idx == data.roomId && room.pwdflag == 1 && data.roomPassword[0])
@@ -125,6 +130,7 @@ void MakeRoomInfo(const RoomRecord& room, Net::_tNetRoomInfo& out) {
         else
             MakeAvServerList(data.avServers1, data.avServers2, out.avServers);
     }
+    return true;
 }
 
 void MakeAvatarInfo(const AvatarBlock& avatar, Net::_tNetAvatarInfo& out) {

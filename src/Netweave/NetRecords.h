@@ -26,7 +26,10 @@ enum RoomRole : int32_t {
 int32_t CrowdLevel(int32_t userCount);
 
 void MakeLobbyInfo(const LobbyEntry& entry, Net::_tNetLobbyInfo& out);
-void MakeRoomInfo(const RoomRecord& room, Net::_tNetRoomInfo& out);
+// The main program's record of a room; false, with a log line and `out`
+// the empty record, when the room's type code names no kind of room
+// (Net::RoomType): such a room is refused, not shown as another kind.
+bool MakeRoomInfo(const RoomRecord& room, Net::_tNetRoomInfo& out);
 void MakePlayerInfo(const UserRecord& user, Net::_tNetPlayerInfo& out);
 void MakeAvatarInfo(const AvatarBlock& avatar, Net::_tNetAvatarInfo& out);
 void MakeRoomUserItem(const UserRecord& user, Net::_tNetRoomUserInfo& out);

@@ -428,6 +428,18 @@ Net::_tNetRoomInfo RoomRow(const RoomRecord& r) {
     return row;
 }
 
+// Reports a row of the room list, added or updated; a room that
+// MakeRoomInfo refuses is not listed.
+void ListRoom(Net::INetListener* l, const RoomRecord& r, bool added) {
+    Net::_tNetRoomInfo row;
+    if (!l || !MakeRoomInfo(r, row))
+        return;
+    if (added)
+        l->addRoomListItem(row);
+    else
+        l->updateRoomListItem(row);
+}
+
 }  // namespace
 
 int32_t RefreshGeneration() { return g_generation; }
@@ -649,16 +661,14 @@ void AddRoomListItems(CBaseTransaction& v, CParamManage* p) {
     if (p) {
         RoomRecord r;
         D().GetRoomOrEmpty(r, Int(p));
-        if (l)
-            l->addRoomListItem(RoomRow(r));
+        ListRoom(l, r, true);
         return;
     }
     CMngData& d = D();
     d.RestartRoomWalk();
     RoomRecord r;
     while (d.NextRoom(r))
-        if (l)
-            l->addRoomListItem(RoomRow(r));
+        ListRoom(l, r, true);
     StartLogicTimer(kTimerRoomList, 30, false, true);
     v.PopStep();
     v.PushCall(&RefreshRoomListItem, View::Listener, nullptr);
@@ -678,8 +688,7 @@ void RefreshRoomListItem(CBaseTransaction& v, CParamManage* p) {
             id = d.roomId;
         RoomRecord r;
         if (d.GetRoom(r, id)) {
-            if (l)
-                l->updateRoomListItem(RoomRow(r));
+            ListRoom(l, r, false);
         } else if (l) {
             l->deleteRoomListItem(id, kind);
         }
@@ -690,9 +699,8 @@ void RefreshRoomListItem(CBaseTransaction& v, CParamManage* p) {
     RoomRecord r;
     while (d.NextRoom(r)) {
         if (r.port != 0) {
-            if (l)
-                l->updateRoomListItem(RoomRow(r));
-        } else if (r.type == 2) {
+            ListRoom(l, r, false);
+        } else if (r.type == Net::kPracticeRoom) {
             temporary.push_back(r.idx);
         }
     }

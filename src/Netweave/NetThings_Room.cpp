@@ -96,6 +96,10 @@ namespace room {
 
 namespace {
 
+// The message text of a failed room login the plug-in has no text of its own
+// for (an answer it does not know, a room of no known kind).
+constexpr int kRoomLoginFailedText = 31;
+
 void ReplaySpeakers() {
     Net::INetListener* l = L();
     if (!l)
@@ -503,7 +507,7 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
             case 3010:
             case 3011:
             case 3014: break;
-            default: text = 31; break;
+            default: text = kRoomLoginFailedText; break;
         }
         if (l)
             l->onLoginRoom(1, code, RoomText(text), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
@@ -534,7 +538,17 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
     Net::_tNetRoomInfo info;
-    MakeRoomInfo(rec, info);
+    if (!MakeRoomInfo(rec, info)) {
+        // A room of no known kind is not entered: the login fails as for an
+        // answer the plug-in has no text of its own for.
+        delete TakeUsers(v, true);
+        if (l)
+            l->onLoginRoom(1, kRoomLoginFailedText, RoomText(kRoomLoginFailedText), Net::_tNetRoomInfo(),
+                           Net::_tNetPlayerInfo());
+        d.roomId = 0;
+        R().DisConnectRoom();
+        return;
+    }
     UserRecord vj;
     std::memset(&vj, 0, sizeof(vj));
     if (mic.vjHolder != 0)
@@ -653,9 +667,9 @@ void PanelInfoReply(CBaseTransaction& v, const reply::PanelInfo& r, CParamManage
     d.SetRoom(rec);
     d.SetRoomPassword(d.roomId, panel.pwd, static_cast<int>(strnlen(panel.pwd, sizeof(panel.pwd))));
     Net::_tNetRoomInfo info;
-    MakeRoomInfo(rec, info);
-    if (Net::INetListener* l = L())
-        l->updateRoomListItem(info);
+    if (MakeRoomInfo(rec, info))
+        if (Net::INetListener* l = L())
+            l->updateRoomListItem(info);
     LOG_AT(LOG_INFO, "updata room info for new panel info,get mic:%d,on mic:%d", info.getMicSwitch,
            info.onMicSwitch);
     if (info.roomIdx <= 0)

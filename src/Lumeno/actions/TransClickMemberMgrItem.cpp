@@ -4,9 +4,9 @@
 #include "actions/GuiActions.h"
 #include "store/PermissionManagerEx.h"
 
-CTransClickMemberMgrItem::CTransClickMemberMgrItem(Net::INet* net, IGuiActions* gui, CGameInfo* store, int roomId,
-                                                   CPermissionManagerEx* permissions)
-    : net_(net), gui_(gui), store_(store), roomId_(roomId), permissions_(permissions) {
+CTransClickMemberMgrItem::CTransClickMemberMgrItem(Net::INet* net, IGuiActions* gui, CGameInfo* store, int userId,
+                                                   int roleCode, CPermissionManagerEx* permissions)
+    : net_(net), gui_(gui), store_(store), userId_(userId), roleCode_(roleCode), permissions_(permissions) {
     key = "clickbtn_statistics_roommember";
     replaceable = true;
     if (net_)

@@ -1,5 +1,6 @@
 // Enables the room manager's member choices from the room's member statistics
-// and the local user's rights.
+// and the local user's rights, for the member item clicked (its user and
+// role).
 #pragma once
 
 #include "actions/TransCommon.h"
@@ -10,7 +11,7 @@ class IGuiActions;
 
 class CTransClickMemberMgrItem : public CTransStep {
 public:
-    CTransClickMemberMgrItem(Net::INet* net, IGuiActions* gui, CGameInfo* store, int roomId,
+    CTransClickMemberMgrItem(Net::INet* net, IGuiActions* gui, CGameInfo* store, int userId, int roleCode,
                              CPermissionManagerEx* permissions);
     void handle(CTransactionEvent* event) override;
 
@@ -18,6 +19,7 @@ private:
     Net::INet* net_;
     IGuiActions* gui_;
     CGameInfo* store_;
-    [[maybe_unused]] int roomId_;
+    [[maybe_unused]] int userId_;
+    [[maybe_unused]] int roleCode_;
     CPermissionManagerEx* permissions_;
 };

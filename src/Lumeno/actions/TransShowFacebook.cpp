@@ -4,8 +4,7 @@ CTransShowFacebook::CTransShowFacebook(IGiftfx* giftfx, Net::INet* net, int mode
                                        const GiftTexts& texts)
     : giftfx_(giftfx), net_(net), mode_(mode), gift_(gift), texts_(texts) {
     replaceable = true;
-    const bool waits = mode_ == 0 || ((mode_ == 1 || mode_ == 2) && IGiftfx::isPlaceNaming(gift_.giftId));
-    if (gift_.senderId == 0 || !waits) {
+    if (gift_.senderId == 0 || mode_ < 0 || mode_ > 2) {
         finish();
         return;
     }
@@ -36,12 +35,19 @@ void CTransShowFacebook::queueSteps(bool placeNaming) {
 void CTransShowFacebook::handle(CTransactionEvent* event) {
     if (finished)
         return;
+    PlayerInfoEvent info;
     if (mode_ != 0) {
-        // The sender's record is asked for but not waited for.
-        queueSteps(true);
+        // The sender's reply names the sender's line: the nickname, or
+        // "未知玩家" when the query failed.
+        if (!readPlayerInfoEventFor(event, gift_.senderId, info))
+            return;
+        gift_.senderName = info.result == 0 ? info.player().nickName : std::string("未知玩家");
+        if (IGiftfx::isPlaceNaming(gift_.giftId))
+            queueSteps(true);
+        else
+            finish();
         return;
     }
-    PlayerInfoEvent info;
     if (!readPlayerInfoEvent(event, info) || !info.record)
         return;
     const int32_t id = info.record->playerIdx;

@@ -7,9 +7,9 @@
 
 class CTransShowFacebook : public CTransStep {
 public:
-    // mode 0: both players are waited for; modes 1 and 2 (place-naming
-    // props only): the steps run at the first event. Any other mode, or a
-    // mode 1 or 2 chain of another gift, ends at once.
+    // mode 0: both players are waited for; modes 1 and 2: the sender's reply
+    // names the sender, then the steps of a place-naming prop run (another
+    // gift ends without steps). Any other mode ends at once.
     CTransShowFacebook(IGiftfx* giftfx, Net::INet* net, int mode, const GiftRecord& gift, const GiftTexts& texts);
     void setKey(int number);
     void handle(CTransactionEvent* event) override;

@@ -231,7 +231,9 @@ void CGameMenu::showHundredPlayerMenu(const Net::_tNetPlayerInfo& player) {
     if (right(kRightMoveQueue, s, true) && !performer && info) {
         const int length = info->getTableCount();
         const int place = info->getIndexOf(target);
-        if (place >= 0 && place < length) {  // moves only for a queued target
+        // Moves only for a queued target: a user who is not queued has no
+        // place in the queue to move from.
+        if (place >= 0 && place < length) {
             if (place != 0) {
                 add(kMicOrderUp, &CGameMenu::onMicOrderUp);
                 add(kMicOrderTop, &CGameMenu::onMicOrderTop);
@@ -606,7 +608,8 @@ void CGameMenu::extendMicTime(CDataPack& pack, int seconds) {
     const int id = targetOf(pack);
     const int performer = performerId();
     if (id == 0 || id != performer) {
-        // The form keeps its time: nothing was asked of the server.
+        // Nothing is asked of the server, so the form keeps its time: a longer
+        // count-down would show a turn the server never extended.
         const char* mark = seconds == 300 ? "" : seconds == 1800 ? "2" : "3";
         std::snprintf(text, sizeof text, "，延长%d秒麦序失败%s, player_idx is %d , mic_player is %d ", seconds,
                       mark, id, performer);

@@ -64,7 +64,11 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
     TiXmlElement* root = loadRoot(path, doc);
     if (!root)
         return false;
+    // A section present sets its numbers afresh: the frame limit and the
+    // error regions start from 0 there, so a section without their element
+    // gives 0 (the grade interval is never below 1: it keeps its value).
     if (TiXmlElement* app = root->FirstChildElement("App")) {
+        c.frameLimit = 0;
         if (const char* v = attr(app, "FrameLimit", "Frame"))
             c.frameLimit = configInt(v);
         if (const char* v = attr(app, "ChatPlayerWait", "Value"))
@@ -77,6 +81,9 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
         readSwitch(app, "DisableStage", "Value", c.disableStage);
         readSwitch(app, "DisableShop", "Value", c.disableShop);
         readSwitch(app, "OpenGameCenter", "Value", c.openGameCenter);
+        // The default lobby is kept when the section lacks it: the
+        // user-change file never holds one, so a reset would send every
+        // automatic login into lobby 1 once the user saved a change.
         if (TiXmlElement* lobby = app->FirstChildElement("DefaultLobbyID")) {
             const char* v = lobby->Attribute("Value");
             c.defaultLobbyId = v ? configInt(v) : 1;
@@ -88,8 +95,10 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
         readText(av, "Debug", "DebugPath", c.debugPath);
         readSwitch(av, "OpenSoundEffect", "Value", c.openSoundEffect);
         readSwitch(av, "Interpolation", "Value", c.interpolation);
+        c.ktvModelErrRegion = 0.0f;
         if (const char* v = attr(av, "KtvModelErrRegion", "Value"))
             c.ktvModelErrRegion = configFloat(v);
+        c.gameModelErrRegion = 0.0f;
         if (const char* v = attr(av, "GameModelErrRegion", "Value"))
             c.gameModelErrRegion = configFloat(v);
         if (const char* v = attr(av, "GradeInterval", "Value")) {

@@ -83,6 +83,8 @@ std::vector<std::string> CWordFilter::parseWordFile(const std::string& content) 
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
+        // An empty line is no word: kept, it would occur in every text and
+        // refuse every nickname.
         if (end > start)
             words.push_back(text.substr(start, end - start));
         start = end + 1;

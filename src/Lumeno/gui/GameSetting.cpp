@@ -10,6 +10,8 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 
+#include "Netweave/INet.h"
+
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
 #include <tinyxml.h>
@@ -169,6 +171,12 @@ GameSettingContext GameSettingContext::fromApplication() {
     c.gradeInterval = [] {
         CAppContext* a = CAppContext::existing();
         return a ? static_cast<int>(a->config.gradeInterval) : 1;
+    };
+    // The plug-in's machine flag: a flagged machine mixes no software sound
+    // until the user saved the setup once.
+    c.machineFlag = [] {
+        CAppContext* a = CAppContext::existing();
+        return a && a->netGameInfo && a->netGameInfo->getMachineFlag() != 0;
     };
     return c;
 }

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <map>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,20 +16,6 @@ using guibridge::text;
 using guibridge::TextRef;
 
 namespace {
-
-// The application's in-room flag, where the application keeps one.
-template <class A, class = void>
-struct HasInRoom : std::false_type {};
-template <class A>
-struct HasInRoom<A, std::void_t<decltype(std::declval<A&>().inRoom)>> : std::true_type {};
-
-template <class A>
-bool inRoomOf(A* app) {
-    if constexpr (HasInRoom<A>::value)
-        return app && app->inRoom;
-    else
-        return (void)app, false;
-}
 
 IGuiApplication* appRoot() {
     CAppContext* app = CAppContext::existing();
@@ -118,8 +103,11 @@ int CGuiSystemMenu::onMinimize() {
     return 0;
 }
 
+// The lyric window is placed only while a room is entered (the rooms set
+// the flag on entry and clear it on exit).
 int CGuiSystemMenu::onRenderRect(int x, int y, int width, int height) {
-    if (inRoomOf(CAppContext::existing()))
+    CAppContext* app = CAppContext::existing();
+    if (app && app->rendererActive)
         CRendererModule::instance()->setRect(x, y, width, height);
     return 0;
 }

@@ -35,6 +35,36 @@ bool GuiRootActions::showNotice(const char* text) {
     return true;
 }
 
+void GuiRootActions::roomManagerSetResult(int value) {
+    if (IGuiRoomManager* form = root_ ? root_->getRoomManager() : nullptr)
+        form->setRoleChangeResult(value);
+}
+
+void GuiRootActions::roomManagerSetCounts(int first, int second) {
+    if (IGuiRoomManager* form = root_ ? root_->getRoomManager() : nullptr)
+        form->setMemberStatistics(first, second);
+}
+
+void GuiRootActions::roomManagerSetRefusals(const bool refused[5]) {
+    if (IGuiRoomManager* form = root_ ? root_->getRoomManager() : nullptr)
+        form->setMemberChoices(refused, 5);
+}
+
+void GuiRootActions::chatInputSetTarget(int32_t userId, const char* name) {
+    if (IGuiChatInput* form = root_ ? root_->getChatInput() : nullptr)
+        form->setUser(userId, name ? name : "");
+}
+
+void GuiRootActions::showPlayerCard(const GuiUserInfo& info) {
+    if (IGuiToolTip* card = root_ ? root_->getPlayerCard() : nullptr)
+        card->show(&info);
+}
+
+void GuiRootActions::playerListSelect(int32_t userId) {
+    if (IGuiPlayerList* list = root_ ? root_->getPlayerList() : nullptr)
+        list->selectUser(userId);
+}
+
 IGuiActions* guiActions(IGuiApplication* gui) {
     static std::map<IGuiApplication*, std::unique_ptr<GuiRootActions>> actions;
     std::unique_ptr<GuiRootActions>& slot = actions[gui];

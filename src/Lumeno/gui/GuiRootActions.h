@@ -1,6 +1,6 @@
 // The transactions' GUI calls (IGuiActions) over the GUI library's root and
-// its forms. Boxes open over the application's main window; operations of
-// forms the library does not offer do nothing.
+// its forms. Boxes open over the application's main window; an operation
+// whose form the root does not hand out does nothing.
 #pragma once
 
 #include "actions/GuiActions.h"
@@ -15,12 +15,12 @@ public:
     void showMessageBox(const char* text, const char* caption, int style, int kind) override;
     // A tip box captioned with the panel's name, kind 1000.
     void showTip(const char* text, const char* panel) override;
-    void roomManagerSetResult(int) override {}
-    void roomManagerSetCounts(int, int) override {}
-    void roomManagerSetRefusals(const bool[5]) override {}
-    void chatInputSetTarget(int32_t, const char*) override {}
-    void showPlayerCard(const GuiUserInfo&) override {}
-    void playerListSelect(int32_t) override {}
+    void roomManagerSetResult(int value) override;
+    void roomManagerSetCounts(int first, int second) override;
+    void roomManagerSetRefusals(const bool refused[5]) override;
+    void chatInputSetTarget(int32_t userId, const char* name) override;
+    void showPlayerCard(const GuiUserInfo& info) override;
+    void playerListSelect(int32_t userId) override;
     bool showNotice(const char* text) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "gui/RoomManager.h"
 
+#include "gui/GuiRootActions.h"
+
 #include "machine/ChatServices.h"
 #include "common/AppContext.h"
 #include "common/FrameMedia.h"
@@ -68,6 +70,7 @@ CRoomManager::CRoomManager(IGuiApplication* root, Net::INet* network, CGameInfo*
       permissions(rights),
       chat(chatLines),
       guiMgr(registry),
+      guiActions_(guiActions(root)),
       context_(RoomManagerContext::fromApplication()) {}
 
 int CRoomManager::myRole() const {
@@ -205,14 +208,13 @@ int CRoomManager::onRefreshApplications() {
 }
 
 void CRoomManager::onSelectPage(int8_t page) {
+    if (!net)
+        return;
     if (page == 1) {
-        if (admin_)
-            admin_->getRoomMemberList();
-        if (net)
-            net->statisticsRoomMember();
+        net->getRoomMemberList();
+        net->statisticsRoomMember();
     } else if (page == 3) {
-        if (admin_)
-            admin_->getRoomBlackList();
+        net->getRoomBlackList();
     }
 }
 
@@ -356,10 +358,12 @@ void CRoomManager::applyRoomSettings(const RoomPanelSettings* settings, const ch
         return;
     }
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
-    if (admin_)
-        admin_->setRoomInfo(room.roomIdx, name, settings->passwordOn != 0, password, settings->entryNotices,
-                            room.userOnlySwitch, settings->roomOpen, settings->publicChat, settings->micQueue,
-                            settings->goOnMic, settings->privateMicsOpen);
+    // The switches in the room record's order 1 to 7; the ordinary users'
+    // switch is not on the panel and goes back as the room has it.
+    if (net)
+        net->setRoomInfo(room.roomIdx, name, settings->passwordOn != 0 ? 1 : 0, password, settings->entryNotices,
+                         room.userOnlySwitch, settings->roomOpen, settings->publicChat, settings->micQueue,
+                         settings->goOnMic, settings->privateMicsOpen);
 }
 
 void CRoomManager::queueCommand6(int userId) {
@@ -367,8 +371,7 @@ void CRoomManager::queueCommand6(int userId) {
 }
 
 void CRoomManager::queueCommand13(int userId, int roleCode) {
-    (void)roleCode;  // the transaction decides from the member statistics
-    add(new CTransClickMemberMgrItem(net, guiActions_, gameInfo, userId, permissions));
+    add(new CTransClickMemberMgrItem(net, guiActions_, gameInfo, userId, roleCode, permissions));
 }
 
 void CRoomManager::queueSetRole(int userId, int roleCode) {
@@ -387,13 +390,13 @@ void CRoomManager::onMessageBoxResult(int roleCode) {
 }
 
 void CRoomManager::applyCommand14(const std::vector<RoomAuditEntry>& entries, bool approve) {
-    if (!gameInfo || !admin_ || entries.empty())
+    if (!gameInfo || !net || entries.empty())
         return;
     const int32_t roomId = gameInfo->getMyRoomInfo().roomIdx;
     for (const RoomAuditEntry& e : entries) {
         if (approve)
-            admin_->acceptRoomMemberApply(e.userId, roomId);
+            net->agreeRoomMemberApply(e.userId, roomId);
         else
-            admin_->refuseRoomMemberApply(e.userId, roomId);
+            net->refuseRoomMemberApply(e.userId, roomId);
     }
 }

@@ -48,21 +48,6 @@ struct RoomApplyEntry {
     std::string avatar;
 };
 
-// Room-administration requests of the network plug-in that the panel sends
-// beside those of Net::INet; the plug-in's command object provides them.
-class IRoomAdminCommands {
-public:
-    virtual ~IRoomAdminCommands() = default;
-    // The switch bytes in the room record's order 1 to 7.
-    virtual void setRoomInfo(int32_t roomId, const std::string& name, bool passwordOn, const std::string& password,
-                             uint8_t entryNotices, uint8_t usersDenied, uint8_t roomOpen, uint8_t publicChat,
-                             uint8_t micQueue, uint8_t goOnMic, uint8_t privateMics) = 0;
-    virtual void getRoomMemberList() = 0;
-    virtual void getRoomBlackList() = 0;
-    virtual void acceptRoomMemberApply(int32_t applicantId, int32_t roomId) = 0;
-    virtual void refuseRoomMemberApply(int32_t applicantId, int32_t roomId) = 0;
-};
-
 // The game events the panel raises; the game machine's event forwarding
 // implements them.
 class IRoomManagerEvents {
@@ -106,8 +91,6 @@ public:
 
     // The links the program sets up beside the constructor's.
     void setEvents(IRoomManagerEvents* events) { events_ = events; }
-    void setAdminCommands(IRoomAdminCommands* commands) { admin_ = commands; }
-    void setGuiActions(IGuiActions* actions) { guiActions_ = actions; }
     void setContext(const RoomManagerContext& context) { context_ = context; }
 
     // The form's listener.
@@ -174,7 +157,7 @@ private:
     int setRole(int userId, const char* nickName, int roleCode);
 
     IRoomManagerEvents* events_ = nullptr;
-    IRoomAdminCommands* admin_ = nullptr;
-    IGuiActions* guiActions_ = nullptr;
+    // The transactions' calls into the GUI, over the same root.
+    IGuiActions* guiActions_;
     RoomManagerContext context_;
 };

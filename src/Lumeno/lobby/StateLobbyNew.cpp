@@ -10,11 +10,9 @@
 #include "store/GuiRows.h"
 #include "common/RendererModule.h"
 #include "chat/Speaker.h"
-#include "machine/GameServiceFactory.h"
 #include "lobby/StateLoginNew.h"
-#include "actions/TransLogoutGame.h"
+#include "machine/GameServiceFactory.h"
 #include "machine/BoxGui.h"
-#include "gui/GuiRootActions.h"
 
 #include "platform/Process.h"
 
@@ -269,8 +267,10 @@ void CStateLobbyNew::eventMainUpdate(uint32_t elapsedMs) {
         b->onlineSeconds += 60;
         onOnlineMinute(b->onlineMinutes, 0);
     }
-    if (b->onlineTickMs == 0 && b->onlineMinutes % 5 == 0 && b->gameInfo)
+    if (b->onlineTickMs == 0 && b->onlineMinutes % 5 == 0 && b->gameInfo) {
         b->gameInfo->addTickIncrement();
+        showFreeGift();
+    }
     if (justLoggedIn) {
         justLoggedIn = false;
         eventIndulgeNotice();
@@ -314,54 +314,3 @@ void CStateLobbyNew::eventMainUseBagItem(const std::vector<int32_t>& itemIds) {
     for (int32_t id : itemIds)
         b->net->useBagItem(id);
 }
-
-// ---- leaving the lobby -------------------------------------------------------
-
-void CStateLobbyNew::eventGuiSystemMenuOnLeave() {
-    IGuiApplication* root = boxgui::appGui(box());
-    if (root)
-        root->showMessageBox(boxgui::ownerWindow(root), "是否要离开当前大厅？", "系统提示", 0x24, 1, 10);
-}
-
-void CStateLobbyNew::eventGuiSystemMenuOnExitGame() {
-    const GameBox* b = box();
-    TransLogoutGame::add(b ? b->net : nullptr, guiActions(boxgui::appGui(b)), TransLogoutGame::kLobby,
-                         TransLogoutGame::kQuit);
-}
-
-void CStateLobbyNew::eventGuiMsgBoxConfirmOnClickBtnOK() { eventGuiSystemMenuOnExitGame(); }
-
-void CStateLobbyNew::eventMainLogoutGame(const std::string& text, bool isError) {
-    IGuiApplication* root = boxgui::appGui(box());
-    if (!root)
-        return;
-    root->showMessageBox(boxgui::ownerWindow(root), text.c_str(), isError ? "错误提示" : "系统提示",
-                         isError ? 16 : 64, 0, 10);
-}
-
-void CStateLobbyNew::eventGuiMsgBoxGetBackOnClickBtnOK() {
-    GAME_LOG(GAME_TAG, "enter CStateLobbyNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
-    const GameBox* b = box();
-    if (b && b->net)
-        b->net->logoutLobby();
-}
-
-void CStateLobbyNew::eventNetOnLogoutLobby(int reason, const char* message) {
-    GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetOnLogoutLobby()");
-    if (reason == 0)
-        setState<CStateLoginNew>();
-    else
-        setState<CStateLoginNew>(std::string(message ? message : ""));
-    const GameBox* b = box();
-    if (b && b->net) {
-        b->net->getRoomListInGroup();
-        b->net->clearData();
-    }
-}
-
-void CStateLobbyNew::eventNetKickoutLobby(intptr_t) {
-    GAME_LOG(GAME_TAG, "CStateLobbyNew::eventNetKickoutLobby()");
-    setState<CStateLoginNew>();
-}
-
-void CStateLobbyNew::eventLobbyReturnLogin() { setState<CStateLoginNew>(); }

@@ -41,7 +41,7 @@ public:
     // Uses the bag items, in order.
     void eventMainUseBagItem(const std::vector<int32_t>& itemIds) override;
 
-    // ---- leaving the lobby (StateLobbyNew.cpp) ----
+    // ---- leaving the lobby (StateLobbyNew_Leave.cpp) ----
     void eventGuiSystemMenuOnLeave() override;
     void eventGuiSystemMenuOnExitGame() override;
     void eventGuiMsgBoxConfirmOnClickBtnOK() override;
@@ -125,6 +125,8 @@ public:
     void eventGuiReplaySongOnDelete(int32_t row) override;
     void eventGuiReplaySongOnOpenFolder(int32_t row) override;
     void eventSongReplayOnConverted(const RecordingInfo& record) override;
+
+    // ---- the host program's requests (StateLobbyNew_HostRequests.cpp) ----
     // The host program's logout request: out of the lobby.
     void eventIpcMessage5() override;
 
@@ -320,6 +322,11 @@ protected:
     // A friend's row into the friend list, and the form's counts.
     void putFriendRow(const CFriendData& row);
     void showFriendCounts();
+    // The free gift and the number I may give now, on the gift shop form.
+    void showFreeGift();
+    // A lucky-gift loudspeaker line (markup) about a user, shown once the
+    // user's record has arrived: a numbered transaction of its own.
+    void queueLuckyLine(const std::string& line, int32_t userId);
 
     int32_t m_nEnterRoomId = 0;
     std::vector<std::string> m_offLineMsgs;

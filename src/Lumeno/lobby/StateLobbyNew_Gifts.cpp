@@ -69,3 +69,11 @@ void CStateLobbyNew::eventGuiGiveGiftsOnOpenWeb() {
     if (openLink(link))
         boxgui::minimiseMainWindow(b);
 }
+
+void CStateLobbyNew::showFreeGift() {
+    const GameBox* b = box();
+    if (!b || !b->gameInfo)
+        return;
+    if (IGuiGiveGifts* shop = boxgui::form(b, &IGuiApplication::getGiveGifts))
+        shop->setFreeGiftCount(b->gameInfo->freeGiftItemId, b->gameInfo->freeGiftCount);
+}

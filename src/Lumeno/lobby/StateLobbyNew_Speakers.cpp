@@ -174,6 +174,18 @@ void CStateLobbyNew::eventNetSystemSpeak(const std::string& text) {
         b->speaker->showSystemSpeaker(text, b->speakerSet.get());
 }
 
+void CStateLobbyNew::queueLuckyLine(const std::string& line, int32_t userId) {
+    const GameBox* b = box();
+    if (!b)
+        return;
+    auto* luck = new CTransSystemSpeakLuck(b->net, b->speaker.get(), line, userId, rooms::myPlayer(b));
+    luck->setKey(b->gameInfo ? b->gameInfo->nextBroadcastSeq() : 0);
+    if (CTransactionMgr* mgr = CTransactionMgr::instance())
+        mgr->add(luck);
+    else
+        delete luck;
+}
+
 void CStateLobbyNew::eventNetSystemSpeak2(const std::string& senderName, int32_t senderId, int32_t roomId,
                                           int32_t giftId, int32_t multiple) {
     const GameBox* b = box();
@@ -192,10 +204,5 @@ void CStateLobbyNew::eventNetSystemSpeak2(const std::string& senderName, int32_t
                   "恭喜！ 用户%s(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
                   name.c_str(), senderId, roomName.c_str(), roomId, giftName.c_str(), multiple,
                   static_cast<int>(static_cast<int64_t>(multiple) * gift.price));
-    auto* luck = new CTransSystemSpeakLuck(b->net, b->speaker.get(), line, senderId, rooms::myPlayer(b));
-    luck->setKey(b->gameInfo ? b->gameInfo->nextBroadcastSeq() : 0);
-    if (CTransactionMgr* mgr = CTransactionMgr::instance())
-        mgr->add(luck);
-    else
-        delete luck;
+    queueLuckyLine(line, senderId);
 }

@@ -1,5 +1,5 @@
 // The system menu (song library, setup, recorded songs), the recorded-song
-// window's buttons and its new rows, and the host program's logout request.
+// window's buttons and its new rows.
 #include "machine/BoxGui.h"
 #include "common/AppContext.h"
 #include "lobby/RoomMics.h"
@@ -78,9 +78,4 @@ void CStateLobbyNew::eventGuiReplaySongOnOpenFolder(int32_t row) {
 void CStateLobbyNew::eventSongReplayOnConverted(const RecordingInfo& record) {
     if (IGuiReplaySong* window = boxgui::form(box(), &IGuiApplication::getReplaySong))
         window->addRecording(&record);
-}
-
-void CStateLobbyNew::eventIpcMessage5() {
-    if (GameBox* b = box(); b && b->net)
-        b->net->logoutLobby();
 }

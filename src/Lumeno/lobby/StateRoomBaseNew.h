@@ -78,7 +78,7 @@ public:
     // The part of the server's room logout both rooms run first.
     void eventNetOnLogoutRoom(int result, const std::string& text) override;
 
-    // ---- the chat's lines of users (StateRoomBaseNew_Chat.cpp) ----
+    // ---- the room's users: their chat lines (StateRoomBaseNew_Users.cpp) ----
     // A user came into the room: the arrival line, while the room announces
     // arrivals and the chat settings show them.
     void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
@@ -100,7 +100,6 @@ public:
     void eventAvSentenceGrade(intptr_t record) override;
     void eventAvTotalGrade(intptr_t score, intptr_t record) override;
     void eventGuiStageOnClicked7(int a, int b, int c) override;
-    void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
     void eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) override;
     void eventNetNetStatisticsMsg(int32_t userIdx, int32_t upClass, int32_t downClass,
                                   const std::string& text) override;
@@ -152,10 +151,10 @@ public:
     bool makeNetStatistics(const Net::_tNetMachineReport& report, NetStatistics& out) const;
 
     // ---- the stage's turns (StateRoomBaseNew_Stage.cpp) ----
-    // Handed on to the stage machine unchanged: a turn granted and given up,
-    // the singer-mic records the stage raised for itself, the singer-mic
-    // state transaction's two events, a song data file fetched, the
-    // singer-video snapshot and the changed sing settings.
+    // Handed on to the stage machine unchanged: the singer-mic records the
+    // stage raised for itself, the singer-mic state transaction's two
+    // events, a song data file fetched, the singer-video snapshot and the
+    // changed sing settings.
     void eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) override;
     void eventMainGetSingerMicState4LoadSong(const Net::_tNetSingerMicInfo& mic) override;
     void eventMainGetSingerMicState4Sing(const Net::_tNetSingerMicInfo& mic) override;
@@ -163,10 +162,6 @@ public:
                                            const Net::_tNetSingScore& score) override;
     void eventGuiSongOnRefresh(const std::string& dataPath) override;
     void eventNetPrepareGetMic() override;
-    void eventNetOnGetMic(int32_t result, const std::string& text, const Net::_tNetSingerMicInfo& mic) override;
-    void eventNetGiveupMic(int32_t singerIdx, int32_t value1, int32_t value2,
-                           const Net::_tNetSingScore& score) override;
-    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic) override;
     void eventGuiVideoPlayerOnClickedTakePic() override;
     void eventGuiSetupOnChangeSingSetting() override;
 
@@ -177,6 +172,9 @@ public:
     void eventRecvGameInfo(int32_t gameId, const char* json, int32_t length) override;
     void eventNetBroadcastRoomGameReward(int32_t gameKind, int32_t userId, const char* name, int32_t nameLength,
                                          int32_t coins) override;
+    // A user somewhere in the lobby won a game: a lucky-gift loudspeaker line.
+    void eventNetBroadcastLobbyGameReward(int32_t gameKind, int32_t userId, const char* name, int32_t nameLength,
+                                          int32_t coins, int32_t roomId) override;
     // The dice: 1 to 10 of them, one open per start; every user's dice and
     // throws go to the host program and the dice form.
     void eventGuiOnClickedSetDiceNum(int32_t count) override;
@@ -256,6 +254,12 @@ public:
     void eventGuiRoomControlOnMicOrderMenu(intptr_t userId) override;
     void eventGuiRoomControlOnClicked3() override;
     void eventNetUpdateMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) override;
+    // The singing microphone granted and given up, and the singer's
+    // microphone state (kept first), handed on to the stage machine.
+    void eventNetOnGetMic(int32_t result, const std::string& text, const Net::_tNetSingerMicInfo& mic) override;
+    void eventNetGiveupMic(int32_t singerIdx, int32_t value1, int32_t value2,
+                           const Net::_tNetSingScore& score) override;
+    void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic) override;
     // The room's host-microphone machine (null without one).
     virtual VjMachine* vjMachine() const { return nullptr; }
 
@@ -288,10 +292,18 @@ public:
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
     // A friend's record: stored, and the friend's row shown at once.
     void eventNetAddFriendListItem(const Net::_tNetFriendInfo& item) override;
+
+    // ---- the server's state messages (StateRoomBaseNew_StateInfo.cpp) ----
+    void eventNetNetStateInfoMsg(int32_t flags, const std::string& text) override;
+
+    // ---- the room chat (StateRoomBaseNew_RoomChat.cpp) ----
     // The room's chat: whether a link may be sent (the address of its text:
     // true exactly for a trusted link), a room notice of a user, the room's
     // message texts.
     bool eventGuiChatOnCrownFaceSend(intptr_t link) override;
+    // A user's name clicked in the room's chat or loudspeaker window: that
+    // user receives the gifts sent from the gift form (the name's address).
+    void eventGuiChatOnClickedUserLink(intptr_t userId, intptr_t name) override;
     void eventNetOnRoomTmpMsg(int32_t userId, const std::string& name, const std::string& text) override;
     void eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText,
                               const Net::_tNetRoomInfo& room) override;

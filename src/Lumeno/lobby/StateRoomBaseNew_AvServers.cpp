@@ -392,10 +392,6 @@ void CStateRoomBaseNew::eventAvTotalGrade(intptr_t score, intptr_t record) { for
 
 void CStateRoomBaseNew::eventGuiStageOnClicked7(int a, int b, int c) { forwardStageClicked7(a, b, c); }
 
-void CStateRoomBaseNew::eventNetNetStateInfoMsg(int32_t flags, const std::string& text) {
-    showStateInfo(flags, text, true);
-}
-
 void CStateRoomBaseNew::eventNetOnUpdateAVIpAndPort(const std::vector<Net::_tNetAvServerInfo>& servers) {
     replaceAvServerList(servers);
     reenterAvRoomOnNewServer(servers, vjMachine());

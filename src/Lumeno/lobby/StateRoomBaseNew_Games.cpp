@@ -9,6 +9,8 @@
 
 #include "common/GameLog.h"
 #include "common/HostExchange.h"
+#include "common/TextFormat.h"
+#include "common/XmlEscape.h"
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
 
@@ -24,6 +26,7 @@ namespace {
 constexpr int kGameChannel = 0;
 constexpr int kTurnSummaryLine = 55;
 constexpr int kRoomRewardLine = 56;
+constexpr size_t kLuckyLineBytes = 512;
 // The sea-adventure game's kind in the reward broadcasts.
 constexpr int32_t kSeaGameKind = 1;
 // The dice the server may give a user, and the counts the form may ask for.
@@ -120,6 +123,22 @@ void CStateRoomBaseNew::eventNetBroadcastRoomGameReward(int32_t gameKind, int32_
         b->chat->showPromptInfo(kRoomRewardLine, 0, rooms::kRoomChannel,
                                 "恭喜！用户%s(%d)在%s游戏中，得到奖励共%d金币！", user.c_str(), userId, game,
                                 coins);
+}
+
+void CStateRoomBaseNew::eventNetBroadcastLobbyGameReward(int32_t gameKind, int32_t userId, const char* name,
+                                                         int32_t nameLength, int32_t coins, int32_t roomId) {
+    const GameBox* b = box();
+    if (!b)
+        return;
+    std::string user = sentName(name, nameLength);
+    std::string roomName = b->gameInfo ? b->gameInfo->getRoomInfo(roomId).roomName : std::string();
+    // The server's texts go into the line's markup escaped.
+    escapeXmlText(user);
+    escapeXmlText(roomName);
+    const char* game = gameKind == kSeaGameKind ? "深海大冒险" : "";
+    queueLuckyLine(formatText(kLuckyLineBytes, "恭喜！ 用户%s(%d)在%s(%d)房间%s游戏中，得到奖励共%d金币!",
+                              user.c_str(), userId, roomName.c_str(), roomId, game, coins),
+                   userId);
 }
 
 void CStateRoomBaseNew::eventGuiOnClickedSetDiceNum(int32_t count) {

@@ -1,7 +1,8 @@
 // What both room kinds do alike with the microphones: the singing queue's
 // answers and rows, the menus on users and queue entries (each kind's own,
 // kind()), the stage's and the singer video's buttons, and the host
-// microphone's answers, which go on to the room's host-microphone machine.
+// microphone's answers, which go on to the room's host-microphone machine,
+// and the singing microphone's, which go on to the stage machine.
 // Asking for a place in the queue is each kind's own (requestMicOrder).
 #include "lobby/StateRoomBaseNew.h"
 
@@ -120,4 +121,22 @@ void CStateRoomBaseNew::eventGuiRoomControlOnClicked3() {
 void CStateRoomBaseNew::eventNetUpdateMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) {
     if (kind().showQueue)
         kind().showQueue(box(), queue);
+}
+
+// ---- the singing microphone, handed on to the stage machine ----
+
+void CStateRoomBaseNew::eventNetOnGetMic(int32_t result, const std::string& text,
+                                         const Net::_tNetSingerMicInfo& mic) {
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, mic); });
+}
+
+void CStateRoomBaseNew::eventNetGiveupMic(int32_t singerIdx, int32_t value1, int32_t value2,
+                                          const Net::_tNetSingScore& score) {
+    StateMachine::forward(m_pStageMachine,
+                          [&](CStateStage& s) { s.eventNetGiveupMic(singerIdx, value1, value2, score); });
+}
+
+void CStateRoomBaseNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) {
+    rooms::keepSingerState(box(), &singer);
+    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetSingerMicState(singer); });
 }

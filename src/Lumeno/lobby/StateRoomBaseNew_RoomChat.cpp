@@ -1,5 +1,5 @@
-// The chat of a room: whether a link may be sent, room notices of users, the
-// room's message texts and the crown faces.
+// The chat of a room: whether a link may be sent, a clicked user's name,
+// room notices of users, the room's message texts and the crown faces.
 #include "machine/BoxGui.h"
 #include "lobby/RoomPeople.h"
 #include "lobby/StateRoomBaseNew.h"
@@ -19,6 +19,12 @@ bool CStateRoomBaseNew::eventGuiChatOnCrownFaceSend(intptr_t linkAddress) {
     if (!linkAddress || !b || !b->gameInfo)
         return false;
     return b->gameInfo->isTrustedHyperlink(*reinterpret_cast<const std::string*>(linkAddress));
+}
+
+void CStateRoomBaseNew::eventGuiChatOnClickedUserLink(intptr_t userId, intptr_t nameAddress) {
+    const std::string name = nameAddress ? *reinterpret_cast<const std::string*>(nameAddress) : std::string();
+    if (IGuiGifts* gifts = boxgui::form(box(), &IGuiApplication::getGifts))
+        gifts->renameReceiver(static_cast<int>(userId), name.c_str());
 }
 
 void CStateRoomBaseNew::eventNetOnRoomTmpMsg(int32_t userId, const std::string& name, const std::string& text) {

@@ -1,9 +1,6 @@
 // The stage's turns: the game events of a turn on the performance microphone,
-// handed on to the room's stage machine (a singer's microphone state kept
-// first).
+// handed on to the room's stage machine.
 #include "lobby/StateRoomBaseNew.h"
-
-#include "lobby/RoomMics.h"
 
 void CStateRoomBaseNew::eventMainGetSingerMicState4GetMic(const Net::_tNetSingerMicInfo& mic) {
     StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventMainGetSingerMicState4GetMic(mic); });
@@ -29,22 +26,6 @@ void CStateRoomBaseNew::eventGuiSongOnRefresh(const std::string& dataPath) {
 
 void CStateRoomBaseNew::eventNetPrepareGetMic() {
     StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventNetPrepareGetMic(); });
-}
-
-void CStateRoomBaseNew::eventNetOnGetMic(int32_t result, const std::string& text,
-                                         const Net::_tNetSingerMicInfo& mic) {
-    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetMic(result, text, mic); });
-}
-
-void CStateRoomBaseNew::eventNetGiveupMic(int32_t singerIdx, int32_t value1, int32_t value2,
-                                          const Net::_tNetSingScore& score) {
-    StateMachine::forward(m_pStageMachine,
-                          [&](CStateStage& s) { s.eventNetGiveupMic(singerIdx, value1, value2, score); });
-}
-
-void CStateRoomBaseNew::eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& singer) {
-    rooms::keepSingerState(box(), &singer);
-    StateMachine::forward(m_pStageMachine, [&](CStateStage& s) { s.eventNetOnGetSingerMicState(singer); });
 }
 
 void CStateRoomBaseNew::eventGuiVideoPlayerOnClickedTakePic() {

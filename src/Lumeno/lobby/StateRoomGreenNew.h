@@ -64,6 +64,7 @@ public:
                                          int userId, const std::string& userName) override;
     void eventGuiRoomManagerOnSetRole(int userId, const std::string& nickname, int roleCode) override;
     void eventGuiRoomManagerOnCommand13(int userId, int roleCode) override;
+    void eventGuiRoomInfoOnQuitMember() override;
 
     // ---- kicks, bans and mutes (StateRoomGreenNew_Kicks.cpp) ----
     void eventNetOnKickoutRoom2(int result, const std::string& text, int userId, const std::string& name, int used,
@@ -74,6 +75,8 @@ public:
 
     // ---- the lobby's data in the room (StateRoomGreenNew_Lists.cpp) ----
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+
+    // ---- the room chat (StateRoomGreenNew_RoomChat.cpp) ----
     void eventGuiChatOnCrownFace(intptr_t fromChat) override;
 
     // ---- microphones: the singing queue, the hand-over, the stage and
@@ -95,7 +98,6 @@ public:
     void eventGuiVideoVjOnClickedMute() override;
     void eventGuiVideoVjOnClickedTakePic() override;
     void eventGuiVideoVjOnClickedVideo() override;
-    void eventGuiRoomInfoOnQuitMember() override;
 
     VjMachine* vjMachine() const override { return m_pVjMachine.get(); }
 

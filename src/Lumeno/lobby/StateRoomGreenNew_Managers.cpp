@@ -89,3 +89,11 @@ void CStateRoomGreenNew::eventGuiRoomManagerOnCommand13(int userId, int roleCode
     if (const GameBox* b = box(); b && b->roomManager)
         b->roomManager->queueCommand13(userId, roleCode);
 }
+
+// The membership button: I apply to become a member of the room (the same
+// request as an application).
+void CStateRoomGreenNew::eventGuiRoomInfoOnQuitMember() {
+    const GameBox* b = box();
+    if (b && b->net && b->gameInfo)
+        b->net->applyRoomMember(rooms::myPlayer(b).playerIdx, b->gameInfo->getMyRoomInfo().roomIdx);
+}

@@ -108,11 +108,3 @@ void CStateRoomGreenNew::eventGuiVideoVjOnClickedTakePic() {
 void CStateRoomGreenNew::eventGuiVideoVjOnClickedVideo() {
     StateMachine::forward(m_pStageMachine, [](CStateStage& s) { s.eventGuiVideoPlayerOnClickedVideo(); });
 }
-
-// ---- the membership button ----
-
-void CStateRoomGreenNew::eventGuiRoomInfoOnQuitMember() {
-    const GameBox* b = box();
-    if (b && b->net && b->gameInfo)
-        b->net->applyRoomMember(rooms::myPlayer(b).playerIdx, b->gameInfo->getMyRoomInfo().roomIdx);
-}

@@ -114,6 +114,8 @@ public:
 
     // ---- the lobby's data in the room (StateRoomHundredNew_Lists.cpp) ----
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+
+    // ---- the room chat (StateRoomHundredNew_RoomChat.cpp) ----
     void eventGuiChatOnCrownFace(intptr_t fromChat) override;
     // The room notice form shows the room notice after the room base's steps.
     void eventNetOnSetRoomMsg(int32_t failed, const std::string& errorText,

@@ -10,15 +10,6 @@
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
 
-namespace {
-
-void showFreeGifts(const GameBox* b) {
-    if (IGuiGiveGifts* form = boxgui::form(b, &IGuiApplication::getGiveGifts))
-        form->setFreeGiftCount(b->gameInfo->freeGiftItemId, b->gameInfo->freeGiftCount);
-}
-
-}  // namespace
-
 void CStateRoomHundredNew::eventGuiGiftsOnSendGift(int32_t receiverId, int32_t giftId, int32_t, int32_t, int32_t,
                                                    int32_t count) {
     GameBox* b = box();
@@ -53,7 +44,7 @@ void CStateRoomHundredNew::eventGuiGiftsOnSendGift(int32_t receiverId, int32_t g
     if (net)
         net->sendFreeFlower(giftId, count, receiverId);
     store->freeGiftCount -= count;
-    showFreeGifts(b);
+    showFreeGift();
 }
 
 void CStateRoomHundredNew::eventNetOnUseGift(int32_t result, const std::string& text, int32_t giftId,
@@ -67,7 +58,7 @@ void CStateRoomHundredNew::eventNetOnUseGift(int32_t result, const std::string& 
     // A refused free gift is the user's again.
     if (b && b->gameInfo && giftId == b->gameInfo->freeGiftItemId) {
         b->gameInfo->freeGiftCount += count;
-        showFreeGifts(b);
+        showFreeGift();
     }
     rooms::roomPrompt(b, text);
 }

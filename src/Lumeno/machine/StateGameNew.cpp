@@ -671,18 +671,33 @@ std::vector<GiftStatRow> makeGiftStatRows(const std::vector<GiftStatEntry>& entr
     return rows;
 }
 
-// The rows are built; the gift-statistics form takes them once its
-// operations are declared.
+namespace {
+
+// The list's rows go to the form's first (1) or second list; an empty list
+// is handed over as no rows.
+void showGiftStatList(GameBox* b, const std::vector<GiftStatEntry>* entries, int list) {
+    if (!b || !entries)
+        return;
+    const std::vector<GiftStatRow> rows = makeGiftStatRows(*entries, b->shop.get());
+    IGuiGiftStat* form = b->gui ? b->gui->getGiftStat() : nullptr;
+    if (!form)
+        return;
+    const GiftStatRow* first = rows.empty() ? nullptr : rows.data();
+    const int count = static_cast<int>(rows.size());
+    if (list == 1)
+        form->setFirstList(first, count);
+    else
+        form->setSecondList(first, count);
+}
+
+}  // namespace
+
 void CStateGameNew::eventNetGiftStatList1(const std::vector<GiftStatEntry>* entries) {
-    GameBox* b = box();
-    if (b && entries)
-        makeGiftStatRows(*entries, b->shop.get());
+    showGiftStatList(box(), entries, 1);
 }
 
 void CStateGameNew::eventNetGiftStatList2(const std::vector<GiftStatEntry>* entries) {
-    GameBox* b = box();
-    if (b && entries)
-        makeGiftStatRows(*entries, b->shop.get());
+    showGiftStatList(box(), entries, 2);
 }
 
 void CStateGameNew::eventNetTestSpeedAvServer(int count, const AvServerEntry* entries) {
@@ -759,8 +774,11 @@ void CStateGameNew::eventNetOnRecvDomain(const char* lobbyListHost, const char* 
 
 void CStateGameNew::eventNetRefreshUserInfo(int32_t value) {
     GameBox* b = box();
-    if (b && b->gameInfo)
-        b->gameInfo->gold = value;
+    if (!b || !b->gameInfo)
+        return;
+    b->gameInfo->gold = value;
+    if (IGuiMyInfoCounters* counters = b->gui ? b->gui->getMyInfoCounters() : nullptr)
+        counters->setCounters(b->gameInfo->silver, value);
 }
 
 LastSong readLastSong(const std::string& ini) {

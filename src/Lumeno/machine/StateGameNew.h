@@ -5,6 +5,7 @@
 
 #include "machine/GameBox.h"
 #include "machine/StateMachine.h"
+#include "store/GuiRows.h"
 
 #include "Netweave/INet.h"
 
@@ -59,17 +60,6 @@ void CStateGameNew::raise(F&& deliver) {
     auto guard = machine.operator->();
     deliver(*guard.operator->());
 }
-
-// A row of the gift-statistics form (532 bytes): the item name from the shop
-// catalogues, the entry's id and numbers, and its text.
-struct GiftStatRow {
-    char itemName[260];
-    int32_t id;
-    int32_t first;
-    char text[260];
-    int32_t second;
-};
-static_assert(sizeof(GiftStatRow) == 532, "gift statistics row layout");
 
 // The rows of a gift-statistics list, named from the catalogue that the id's
 // range selects (gifts 100001-200000 and 400001-500000, props 200001-300000,

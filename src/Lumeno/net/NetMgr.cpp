@@ -239,15 +239,11 @@ namespace route {
         static void run(A&&...) {} \
     };
 
-// A log upload goes nowhere without a host and a port: such a request is
-// refused here instead of being handed to the states.
+// The host and the 16-bit port reach the event as they came: the top state
+// starts no upload without both.
 struct uploadLogRecord {
     static void run(const std::string& record, int32_t value) {
         uint16_t port = static_cast<uint16_t>(value);
-        if (record.empty() || port == 0) {
-            GAME_LOG(ERROR_NET_TAG, "uploadLogRecord refused: host \"", record, "\" port ", value);
-            return;
-        }
         raiseEvent(&CStateGameNew::eventNetUploadLogRecord, record, &port);
     }
 };

@@ -49,6 +49,8 @@ int CShopWeb::loginPay(const std::string& user, const std::string& passwordMd5) 
         return kExchangeFailed;
     bool found = false;
     const std::string text = replyString(lastReply_, &found);
+    // A reply that is not the service's answer (an error page, a cut body)
+    // logged nobody in: it counts as the failed exchange, never as success.
     if (!found)
         return kExchangeFailed;
     if (text.size() == 1 && text[0] >= '1' && text[0] <= '5')

@@ -56,8 +56,9 @@ int CVersionQuery::check(std::string& url, std::string& md5, const std::string& 
     if (!parseReply(lastReply_, reply))
         return -1;
     copyPresent(reply, newVersion, url, md5);
-    // A new version is one the service names with the place of its package.
-    return reply.hasVersion && reply.hasUrl && reply.version != currentVersion ? 0 : -1;
+    // What the reply leaves out keeps the caller's value, the version too:
+    // a kept version that differs counts as another one.
+    return newVersion != currentVersion ? 0 : -1;
 }
 
 bool CVersionQuery::parseReply(const std::string& text, Reply& out) {

@@ -29,10 +29,10 @@ public:
     explicit CVersionQuery(const HttpSettings& settings = HttpSettings::program());
     ~CVersionQuery();
 
-    // 0 when the service names a version other than currentVersion together
-    // with its package's url (url, md5 and newVersion then hold the reply's
-    // values); -1 when the version is the same, the reply lacks either, or
-    // the query failed.
+    // 0 when the reply parsed and newVersion (the reply's version, else the
+    // caller's value) differs from currentVersion (url, md5 and newVersion
+    // then hold what the reply named); -1 when it is the same or the query
+    // failed. A reply without a url leaves url as the caller set it.
     int check(std::string& url, std::string& md5, const std::string& urlFormat, int currentVersion,
               int& newVersion);
 

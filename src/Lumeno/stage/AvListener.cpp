@@ -721,6 +721,8 @@ void CAvListener::saveSnapshot(const uint8_t* pixels, const BitmapInfoHeader& he
     }
     char counter[8];
     std::snprintf(counter, sizeof counter, "%03u", static_cast<unsigned>(s_counter));
+    // Named for what the file holds (a bitmap), so that viewers going by the
+    // name open it.
     const std::string name = m_snapshotPrefix + counter + ".bmp";
     const std::string folder = narrowFolder(&CFrameMedia::DirUserPhoto);
     if (!folder.empty() && !plat::folderExists(folder))
@@ -729,6 +731,7 @@ void CAvListener::saveSnapshot(const uint8_t* pixels, const BitmapInfoHeader& he
     if (!path.empty() && path.back() != '/' && path.back() != ':')
         path += "/";
     path += plat::toNativePath(name);
+    // A snapshot that was not written is not announced as saved.
     if (!writeBitmapFile(path, pixels, header)) {
         GAME_LOG(ERROR_AV_TAG, "snapshot not written: ", path);
         return;

@@ -378,21 +378,17 @@ void CStatePrivateVj::eventNetOnKickPrivateVjMic(int result, const std::string&,
     plainPrompt("你被管理员抱下了私麦！");
 }
 
-void CStatePrivateVj::eventNetOnLookonPrivateVjMic(int result, const std::string& text, int answer,
+void CStatePrivateVj::eventNetOnLookonPrivateVjMic(int result, const std::string&, int answer,
                                                    const Net::_tNetPrivateMicInfo& entry) {
     PrivateVjBox* b = box();
     if (!b)
         return;
     if (result != 0) {
-        plainPrompt(text);
-        return;
-    }
-    const int owner = entry.playerIdx;
-    if (answer != kAnswerYes) {
         namedPrompt("用户%s(%d)不同意您的观看申请！", entry);
         return;
     }
-    if (!listed(owner) || watching(owner) || entry.micValue <= 0)
+    const int owner = entry.playerIdx;
+    if (answer != kAnswerYes || !listed(owner) || watching(owner) || entry.micValue <= 0)
         return;
     if (IGuiPrivateVideo* window = b->gui ? b->gui->openPrivateVideo(owner) : nullptr) {
         window->setCaption(entry.nickName.c_str(), owner);
@@ -466,8 +462,10 @@ void CStatePrivateVj::eventNetAddRoomUserListItem(const Net::_tNetRoomUserInfo& 
     }
 }
 
-// A user who no longer qualifies only leaves the invitation list: a private
-// microphone ends by its own notice or the user's departure.
+// A user who no longer qualifies only leaves the invitation list: a changed
+// record does not end the user's private microphone, which still runs on the
+// server (it ends by its own notice or the user's departure); tearing it down
+// here would close a window others still watch.
 void CStatePrivateVj::eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserInfo& user) {
     PrivateVjBox* b = box();
     if (!b || user.playerIdx == myId())
@@ -495,7 +493,8 @@ void CStatePrivateVj::eventNetDeleteRoomUserListItem(int userId) {
     eventNetDeletePrivateVjMic(userId);
 }
 
-// The rows go with the list they were built from.
+// The rows go with the list they were built from: kept, those of users who
+// left meanwhile would come back into the view with the next refill.
 void CStatePrivateVj::eventNetClearRoomUserListItem() {
     PrivateVjBox* b = box();
     if (b && b->invites)

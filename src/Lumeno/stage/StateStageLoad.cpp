@@ -63,7 +63,8 @@ void CStateStageLoad::loadMySong(const Net::_tNetSingerMicInfo& mic) {
     SongFileRecord song;
     song.songId = -1;
     if (!b || !b->guiSong || b->guiSong->getSongInfo(mic.micOrder.songId, song) != 0) {
-        // Not the song I queued: nothing to load, so the turn cannot go on.
+        // Not the song I queued: with nothing loaded the turn would hold the
+        // microphone in silence with no end sent, so it ends here instead.
         if (b && b->chat)
             b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, "%s", kSongInfoMissing);
         _errorProcess(mic);

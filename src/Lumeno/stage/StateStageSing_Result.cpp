@@ -82,6 +82,9 @@ void CStateStageSing::eventAvTotalGrade(intptr_t scoreAddress, intptr_t sentence
         b->gui->showLyricView(false);
     const auto* score = reinterpret_cast<const Net::_tNetSingScore*>(scoreAddress);
     const int32_t me = myUserId();
+    // Only the entry's owner keeps it as the last song: another client's file
+    // would pair that singer's name and score with its own recording, which
+    // the song upload then sends together.
     if (!score || !b || !b->gameInfo || me == 0 || b->gameInfo->singerMicOrder.playerIdx != me)
         return;
     const Net::_tNetRoomPanelMicOrderInfo& entry = b->gameInfo->singerMicOrder;

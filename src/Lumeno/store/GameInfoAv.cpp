@@ -179,7 +179,9 @@ void CGameInfo::trackAvSequence(int sequence) {
         lossCount = 0;
         return;
     }
-    // The numbers between the last one seen and this one are the lost ones.
+    // Only the numbers between the last one seen and this one are lost: the
+    // one that arrived is not (counted, every other number lost would give a
+    // ratio of 1, which is never stored, and a heavy loss would go unseen).
     const int64_t gap = int64_t(sequence) - lossLastSeq - 1;
     if (gap > 0)
         lossCount = static_cast<int>(std::min<int64_t>(int64_t(lossCount) + gap, INT32_MAX));

@@ -40,10 +40,29 @@ static_assert(offsetof(GuiAudioSettings, micVolume) == GuiAudioSettingsField::kM
               sizeof(GuiAudioSettings) == GuiAudioSettingsField::kSize);
 static_assert(sizeof(GuiVideoSettings) == kGuiVideoSettingsSize && offsetof(GuiVideoSettings, devicePath) == 0 &&
               offsetof(GuiVideoSettings, cameraIndex) == kGuiVideoSettingsIndex);
-static_assert(offsetof(RoomPanelSettings, name) == 0);
+static_assert(offsetof(RoomPanelSettings, name) == RoomPanelSettingsField::kName &&
+              offsetof(RoomPanelSettings, password) == RoomPanelSettingsField::kPassword &&
+              offsetof(RoomPanelSettings, passwordOn) == RoomPanelSettingsField::kSwitches &&
+              sizeof(RoomPanelSettings) == RoomPanelSettingsField::kSize);
+static_assert(offsetof(GuiUserInfo, isMale) == GuiUserInfoField::kIsMale &&
+              offsetof(GuiUserInfo, pathText1) == GuiUserInfoField::kAvatarFile);
+static_assert(offsetof(GiftStatRow, itemName) == GiftStatRowField::kItemName &&
+              offsetof(GiftStatRow, id) == GiftStatRowField::kId &&
+              offsetof(GiftStatRow, first) == GiftStatRowField::kFirst &&
+              offsetof(GiftStatRow, text) == GiftStatRowField::kText &&
+              offsetof(GiftStatRow, second) == GiftStatRowField::kSecond &&
+              sizeof(GiftStatRow) == GiftStatRowField::kSize);
+static_assert(sizeof(GuiMicOrderItem) == GuiRowField::kMicOrderItemSize && offsetof(GuiMicOrderItem, userId) == 0);
+static_assert(sizeof(RoomAuditEntry) == kRoomAuditEntrySize && offsetof(RoomAuditEntry, userId) == 0);
+static_assert(offsetof(RecordingInfo, songName) == RecordingField::kSongName &&
+              offsetof(RecordingInfo, singerName) == RecordingField::kSingerName &&
+              offsetof(RecordingInfo, timeText) == RecordingField::kTimeText &&
+              offsetof(RecordingInfo, score) == RecordingField::kScore &&
+              sizeof(RecordingInfo) == RecordingField::kSize);
 
 void initGuiUserInfo(GuiUserInfo& info) {
     std::memset(static_cast<void*>(&info), 0, sizeof info);
+    info.isMale = 1;
     info.roomRole = 1005;
 }
 

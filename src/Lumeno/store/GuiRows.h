@@ -2,7 +2,8 @@
 // value: the level block, the friend, black-list, microphone-queue, room-player
 // and family rows, the user-information record, the room-manager form's
 // settings page and audit entry, the setup form's audio and camera pages, the
-// share-log line, the singer's card, the dice form's throws and a recording.
+// share-log line, the singer's card, the dice form's throws, a recording and
+// a gift-statistics row.
 // Offsets and sizes are fixed (checked below); text fields are narrow
 // code-page text, a field of N characters carrying at most N - 1 and its
 // terminating zero.
@@ -245,6 +246,16 @@ struct RecordingInfo {
     uint32_t score;
 };
 
+// A row of the gift-statistics form (532 bytes): the item name from the shop
+// catalogues, the entry's id and numbers, and its text.
+struct GiftStatRow {
+    char itemName[260];
+    int32_t id;
+    int32_t first;
+    char text[260];
+    int32_t second;
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(GuiLevelInfo) == 1816);
@@ -277,6 +288,8 @@ static_assert(sizeof(GuiDiceTimes) == 12 && offsetof(GuiDiceTimes, times) == 8);
 static_assert(sizeof(RecordingInfo) == 784 && offsetof(RecordingInfo, timeText) == 520 &&
               offsetof(RecordingInfo, score) == 780);
 static_assert(sizeof(RoomAuditEntry) == 264);
+static_assert(sizeof(GiftStatRow) == 532 && offsetof(GiftStatRow, text) == 268 &&
+              offsetof(GiftStatRow, second) == 528);
 // Widening of the two addresses: 0 on a 32-bit build.
 constexpr size_t kAudioSettingsWidening = 2 * (sizeof(void*) - 4);
 static_assert(offsetof(GuiAudioSettings, inputDevices) == 16 &&
@@ -286,7 +299,8 @@ static_assert(offsetof(GuiAudioSettings, inputDevices) == 16 &&
               sizeof(GuiAudioSettings) == 564 + kAudioSettingsWidening);
 static_assert(sizeof(GuiVideoSettings) == 264);
 
-// Fills the record with zeros and sets its room role to 1005 (no role).
+// Makes the record a fresh one: zeros but for the male flag (1) and the room
+// role 1005 (no role).
 void initGuiUserInfo(GuiUserInfo& info);
 
 // Copies text into a field of `size` characters: at most size - 1 bytes, never

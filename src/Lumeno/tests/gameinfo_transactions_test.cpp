@@ -286,7 +286,7 @@ TEST_F(Transactions, MemberManagementChoices) {
     for (const auto& c : cases) {
         gui.calls.lines.clear();
         netInfo.me.roomRole = c.myRole;
-        add(new CTransClickMemberMgrItem(&net, &gui, &store, kRoom, &pm));
+        add(new CTransClickMemberMgrItem(&net, &gui, &store, 55, 1004, &pm));
         statistics(c.a, c.b, c.c, 4);
         EXPECT_EQ(gui.calls.lines, (Lines{"roomManagerSetCounts " + std::to_string(c.b) + " 4", c.refusals}));
     }
@@ -554,7 +554,7 @@ TEST_F(Transactions, GiftEffectQueueing) {
         g.receiverId = receiver;
         g.senderName = std::to_string(gift);
         auto* t = new CTransShowFacebook(&fx, &net, mode, g, texts);
-        t->setKey(1);
+        t->setKey(store.nextBroadcastSeq());  // each chain a key of its own
         add(t);
     };
     fx.mFirstGiftInRoom = true;
@@ -569,17 +569,25 @@ TEST_F(Transactions, GiftEffectQueueing) {
     EXPECT_FALSE(fx.mFirstGiftInRoom);
     EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 140", "getPlayerInfo 141", "getPlayerInfo 140"}));
 
-    // Place-naming props in modes 1 and 2: the first event of any name runs
-    // the steps, before the sender's reply; other gifts and modes end at once.
+    // Modes 1 and 2 wait for the sender's reply, which names the sender (or
+    // "未知玩家" when it failed); only place-naming props then run their
+    // steps. Other modes and a missing sender end at once.
     fx.calls.lines.clear();
     net.calls.lines.clear();
     chain(1, CGiftfx::kSpecialGift1, 142, 143);
     chain(2, 7, 144, 0);
-    chain(3, CGiftfx::kSpecialGift2, 145, 0);
-    chain(0, 8, 0, 146);
-    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 142"}));
+    chain(2, CGiftfx::kSpecialGift2, 145, 0);
+    chain(3, CGiftfx::kSpecialGift2, 146, 0);
+    chain(0, 8, 0, 147);
+    EXPECT_EQ(net.calls.lines, (Lines{"getPlayerInfo 142", "getPlayerInfo 144", "getPlayerInfo 145"}));
     raise("any");
-    EXPECT_EQ(fx.calls.lines, (Lines{"firstCode 200001", "secondCode 200001"}));
+    reply(fakes::player(143, "receiver"));
+    EXPECT_TRUE(fx.calls.lines.empty()) << "other events and other users change nothing";
+    reply(fakes::player(142, "Ann"));
+    reply(fakes::player(144, "Bob"));
+    replyFailed(145);
+    EXPECT_EQ(fx.calls.lines,
+              (Lines{"firstCode Ann", "secondCode Ann", "firstCode 未知玩家", "secondCode 未知玩家"}));
     EXPECT_EQ(mgr.registeredCount(), 0u);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(GuiRootActions, BoxesAndNoticesReachTheGui) {
+TEST(GuiRootActions, BoxesNoticesCardsAndTheRoomManagersChoicesReachTheGui) {
     std::string script = ::testing::TempDir() + "guibridge_actions.gui";
     {
         std::FILE* f = std::fopen(script.c_str(), "w");
@@ -23,6 +23,13 @@ TEST(GuiRootActions, BoxesAndNoticesReachTheGui) {
             "expect tipbox.caption = FormRoomManagerPanel within 1\n"
             "expect tipbox.kind = 1000 within 1\n"
             "expect notice.line1 = hello within 1\n"
+            "expect playercard = \"700003 listener02\" within 1\n"
+            "expect playercard.avatar = woman1.png within 1\n"
+            "expect chatinput = \"700003 listener02\" within 1\n"
+            "expect playerlist.selected = 700003 within 1\n"
+            "expect roommanager.rolechange = 1 within 1\n"
+            "expect roommanager.statistics = 4,17 within 1\n"
+            "expect roommanager.choices = \"1004 1005\" within 1\n"
             "end\n",
             f);
         std::fclose(f);
@@ -43,8 +50,19 @@ TEST(GuiRootActions, BoxesAndNoticesReachTheGui) {
     actions.showMessageBox("Sure?", "Question", 36, 7);
     actions.showTip("no", "FormRoomManagerPanel");
     EXPECT_TRUE(actions.showNotice("hello"));
-    actions.showPlayerCard(GuiUserInfo{});  // a form the GUI does not offer: nothing
-    gui->run();                             // the script checks what is shown, then ends the loop
+    GuiUserInfo card;
+    card.userId = 700003;
+    copyGuiText(card.name, "listener02");
+    card.isMale = 0;
+    copyGuiText(card.pathText1, "woman1.png");
+    actions.showPlayerCard(card);
+    actions.chatInputSetTarget(700003, "listener02");
+    actions.playerListSelect(700003);
+    actions.roomManagerSetResult(1);
+    actions.roomManagerSetCounts(4, 17);
+    const bool refused[5] = {false, true, true, true, false};
+    actions.roomManagerSetRefusals(refused);
+    gui->run();  // the script checks what is shown, then ends the loop
 
     struct Quit : IGuiApplicationListener {
         GuiRootActions* actions;
@@ -65,6 +83,8 @@ TEST(GuiRootActions, BoxesAndNoticesReachTheGui) {
     GuiRootActions none(nullptr);  // without a root nothing is done
     none.quit();
     none.showMessageBox("x", "y", 1, 2);
+    none.showPlayerCard(card);
+    none.roomManagerSetRefusals(refused);
     EXPECT_FALSE(none.showNotice("x"));
 }
 

@@ -91,14 +91,17 @@ TEST(GuiUserInfoLayout, AFreshRecordIsZeroButForItsMaleFlagAndMembershipRole) {
     }
 }
 
-TEST(GuiUserInfoLayout, InitialisingARecordZeroesItButForItsMembershipRole) {
+// Initialising a record makes it what the constructor makes: a queue row or a
+// record built without a player keeps the male flag.
+TEST(GuiUserInfoLayout, InitialisingARecordZeroesItButForItsMaleFlagAndMembershipRole) {
     auto p = std::make_unique<GuiUserInfo>();
     std::memset(static_cast<void*>(p.get()), 0xA5, sizeof *p);
     initGuiUserInfo(*p);
     const auto* bytes = reinterpret_cast<const unsigned char*>(p.get());
+    EXPECT_EQ(p->isMale, 1);
     EXPECT_EQ(p->roomRole, 1005);
     for (size_t b = 0; b < sizeof *p; ++b) {
-        if (b >= 2360 && b < 2364)
+        if (b == 524 || (b >= 2360 && b < 2364))
             continue;
         ASSERT_EQ(bytes[b], 0) << "byte " << b;
     }

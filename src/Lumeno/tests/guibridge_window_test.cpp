@@ -185,6 +185,13 @@ TEST_F(WindowTest, RendererWindowCommands) {
     EXPECT_EQ(menu.onRenderShow(true), 0);
     EXPECT_EQ(menu.onRenderShow(false), 0);
     EXPECT_EQ(renderer.posted, (std::vector<std::string>{"5:-1=1", "5:-1=0"}));
+    // In a room (the room's entry sets the flag) the lyric window is placed.
+    app->rendererActive = true;
+    EXPECT_EQ(menu.onRenderRect(1, 2, 3, 4), 0);
+    app->rendererActive = false;
+    EXPECT_EQ(menu.onRenderRect(5, 6, 7, 8), 0);
+    EXPECT_EQ(renderer.posted.back(), std::to_string(RENDERER_CMD_SET_RECT) + ":16 1 2 3 4");
+    EXPECT_EQ(renderer.posted.size(), 3u);
     CRendererModule::instance()->renderer = nullptr;
     CRendererModule::shutdown();
     // Without a renderer nothing is posted and nothing fails.

@@ -3,6 +3,9 @@
 // the configuration file, and the sound-setting form.
 #include "gui/GameSetting.h"
 
+#include "app/FrameApp.h"
+#include "Netweave/INet.h"
+
 #include "guibridge/FakeRoot.h"
 #include "startup_support.h"
 
@@ -304,6 +307,31 @@ TEST_F(GameSettingTest, MachineFlagKeepsSoftwareMixOffUntilSaved) {
     EXPECT_TRUE(plat::fileExists(dir + "/media/UserData/SettingVideoAudio.xml"));
     s.loadSettings(1);
     EXPECT_EQ(setup.softwareMix, 1);
+}
+
+// The flag the setup reads in the program is the plug-in's, through the
+// application's network objects.
+TEST(GameSettingContext, TheMachineFlagIsThePlugInsOwn) {
+    struct Info : Net::INetGameInfo {
+        uint8_t flag = 0;
+        uint8_t getMachineFlag() override { return flag; }
+        Net::_tNetRoomInfo* getMyRoomInfo() override { return nullptr; }
+        void getRoomList(std::vector<Net::_tNetRoomInfo>&) override {}
+        Net::_tNetRoomInfo* getRoomInfo(int32_t) override { return nullptr; }
+        Net::_tNetPlayerInfo* getMyPlayerInfo() override { return nullptr; }
+        Net::_tNetPlayerInfo* getMicPlayerInfo() override { return nullptr; }
+        void getRoomStaffList(std::vector<Net::_tNetPlayerInfo>&) override {}
+    } info;
+    CAppContext* app = CFrameApp::instance();
+    const GameSettingContext context = GameSettingContext::fromApplication();
+    ASSERT_TRUE(context.machineFlag);
+    EXPECT_FALSE(context.machineFlag()) << "no plug-in yet";
+    app->netGameInfo = &info;
+    EXPECT_FALSE(context.machineFlag());
+    info.flag = 1;
+    EXPECT_TRUE(context.machineFlag());
+    app->netGameInfo = nullptr;
+    CFrameApp::destroyInstance();
 }
 
 TEST_F(GameSettingTest, EffectIniWrites) {

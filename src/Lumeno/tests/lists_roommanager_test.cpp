@@ -5,6 +5,7 @@
 #include "chat/Chat.h"
 #include "store/GameInfo.h"
 #include "store/PermissionManagerEx.h"
+#include "machine/TransactionEvent.h"
 #include "machine/TransactionMgr.h"
 #include "base/DataPack.h"
 #include "guibridge/FakeRoot.h"
@@ -71,22 +72,15 @@ struct Form : IGuiRoomManager {
     void enablePage(int page, bool enabled) override { log.push_back("page " + n(page) + " " + n(enabled)); }
     void setMyRoomRole1(int role) override { log.push_back("role1 " + n(role)); }
     void setMyRoomRole2(int role) override { log.push_back("role2 " + n(role)); }
-};
-
-struct Admin : IRoomAdminCommands {
-    Log log;
-    void setRoomInfo(int32_t roomId, const std::string& name, bool passwordOn, const std::string& password,
-                     uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e, uint8_t f, uint8_t g) override {
-        log.push_back("setRoomInfo " + n(roomId) + " " + name + " " + n(passwordOn) + " " + password + " " + n(a) +
-                      n(b) + n(c) + n(d) + n(e) + n(f) + n(g));
+    void setRoleChangeResult(int result) override { log.push_back("roleChange " + n(result)); }
+    void setMemberStatistics(int second, int fourth) override {
+        log.push_back("statistics " + n(second) + " " + n(fourth));
     }
-    void getRoomMemberList() override { log.push_back("members"); }
-    void getRoomBlackList() override { log.push_back("blackList"); }
-    void acceptRoomMemberApply(int32_t user, int32_t room) override {
-        log.push_back("accept " + n(user) + " " + n(room));
-    }
-    void refuseRoomMemberApply(int32_t user, int32_t room) override {
-        log.push_back("refuse " + n(user) + " " + n(room));
+    void setMemberChoices(const bool* refused, int count) override {
+        std::string s = "choices";
+        for (int i = 0; i < count; ++i)
+            s += refused[i] ? " 0" : " 1";
+        log.push_back(s);
     }
 };
 
@@ -162,6 +156,19 @@ struct Net_ : Net::INet {
     void clearData() override {}
     void getRoomListInGroup() override {}
     void statisticsRoomMember() override { log.push_back("statistics"); }
+    void setRoomInfo(int32_t roomId, const std::string& name, uint8_t passwordOn, const std::string& password,
+                     uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e, uint8_t f, uint8_t g) override {
+        log.push_back("setRoomInfo " + n(roomId) + " " + name + " " + n(passwordOn) + " " + password + " " + n(a) +
+                      n(b) + n(c) + n(d) + n(e) + n(f) + n(g));
+    }
+    void getRoomMemberList() override { log.push_back("members"); }
+    void getRoomBlackList() override { log.push_back("blackList"); }
+    void agreeRoomMemberApply(int32_t user, int32_t room) override {
+        log.push_back("accept " + n(user) + " " + n(room));
+    }
+    void refuseRoomMemberApply(int32_t user, int32_t room) override {
+        log.push_back("refuse " + n(user) + " " + n(room));
+    }
     void getRankingListGiftInfo() override {}
     void showRoomIncome() override {}
     void getRoomIncome() override {}
@@ -174,6 +181,11 @@ struct FormsRoot : guibridge_test::FakeRoot {
     IGuiRoomManager* form = nullptr;
     const bool* withForm = nullptr;
     IGuiRoomManager* getRoomManager() override { return *withForm ? form : nullptr; }
+    Log boxes;
+    int showTipBox(GuiWindow, const char* text, const char* caption, int, int kind) override {
+        boxes.push_back(std::string("tip ") + caption + " " + text + " " + n(kind));
+        return 0;
+    }
 };
 
 class RoomManagerTest : public ::testing::Test {
@@ -193,7 +205,6 @@ protected:
         root.form = &form;
         root.withForm = &withForm;
         manager.setEvents(&events);
-        manager.setAdminCommands(&admin);
         RoomManagerContext c;
         c.roomIconFolder = iconDir;
         c.roomAdminAddress = "http://admin.example/room";
@@ -211,7 +222,6 @@ protected:
     NetInfo netInfo;
     Net_ net;
     Form form;
-    Admin admin;
     Events events;
     Chat chat;
     bool withForm = true;
@@ -264,7 +274,7 @@ TEST_F(RoomManagerTest, WithoutFormOrStoreNothingBreaks) {
     EXPECT_EQ(form.log.back(), "show");
     RoomPanelSettings s{};
     bare.applyRoomSettings(&s, "");
-    EXPECT_TRUE(admin.log.empty());
+    EXPECT_TRUE(net.log.empty());
 }
 
 TEST_F(RoomManagerTest, SettingsAreCheckedBeforeSending) {
@@ -276,7 +286,7 @@ TEST_F(RoomManagerTest, SettingsAreCheckedBeforeSending) {
     std::strcpy(s.password, "secret");
     manager.applyRoomSettings(&s, "Old name");  // rename without right 31
     EXPECT_EQ(chat.prompts.back(), "您没有修改房间名的权限，本次设置房间密码失败！");
-    EXPECT_TRUE(admin.log.empty());
+    EXPECT_TRUE(net.log.empty());
     s.entryNotices = 1;
     s.roomOpen = 1;
     s.publicChat = 0;
@@ -285,10 +295,10 @@ TEST_F(RoomManagerTest, SettingsAreCheckedBeforeSending) {
     s.privateMicsOpen = 1;
     manager.applyRoomSettings(&s, "Room");  // unchanged name: no right needed
     // The sixth value is the room's own ordinary-users-denied switch.
-    EXPECT_EQ(admin.log, (Log{"setRoomInfo 300 Room 1 secret 1110101"}));
+    EXPECT_EQ(net.log, (Log{"setRoomInfo 300 Room 1 secret 1110101"}));
     grant(31, {1000});
     manager.applyRoomSettings(&s, "Old name");
-    EXPECT_EQ(admin.log.size(), 2u);
+    EXPECT_EQ(net.log.size(), 2u);
 }
 
 TEST_F(RoomManagerTest, RoomPictureOnlyWhenTheFileExists) {
@@ -341,23 +351,20 @@ TEST_F(RoomManagerTest, AuditApplications) {
     EXPECT_EQ(count, 3);
     EXPECT_EQ(events.log, (Log{"command14 3 1"}));
     manager.applyCommand14(events.audit, true);
-    EXPECT_EQ(admin.log, (Log{"accept 5 300", "accept 6 300", "accept 7 300"}));
+    EXPECT_EQ(net.log, (Log{"accept 5 300", "accept 6 300", "accept 7 300"}));
     count = 0;
     manager.onAuditApplications(entries, &count, false);
     manager.applyCommand14(events.audit, false);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(admin.log.size(), 3u);
+    EXPECT_EQ(net.log.size(), 3u);
 }
 
 TEST_F(RoomManagerTest, PagesRequestTheirLists) {
     const std::pair<int, Log> cases[] = {{1, {"members", "statistics"}}, {2, {}}, {3, {"blackList"}}, {4, {}}};
     for (const auto& [page, expected] : cases) {
-        admin.log.clear();
         net.log.clear();
         manager.onSelectPage(static_cast<int8_t>(page));
-        Log both = admin.log;
-        both.insert(both.end(), net.log.begin(), net.log.end());
-        EXPECT_EQ(both, expected) << page;
+        EXPECT_EQ(net.log, expected) << page;
     }
 }
 
@@ -433,4 +440,23 @@ TEST_F(RoomManagerTest, RoleChangeQueuesTheTransactionAndAsksForThePlayer) {
     manager.onMessageBoxResult(1002);
     manager.onMessageBoxResult(1001);
     EXPECT_EQ(form.log, (Log{"view 00010"}));
+}
+
+// The transactions the panel starts reach the GUI through the panel's own
+// root: nothing else needs to be set up for them.
+TEST_F(RoomManagerTest, TheTransactionsItStartsReachTheFormsOfItsRoot) {
+    grant(21, {1000});
+    grant(20, {1000});
+    CTransactionMgr mgr([] { return 0u; });
+    manager.queueCommand13(55, 1004);
+    EXPECT_EQ(net.log, (Log{"statistics"}));
+    {
+        CTransactionEventEx counts(TRANS_EVT_STATISTICS_ROOM_MEMBER);
+        for (int v : {1, 4, 2, 17})
+            counts.data.writeInt(v);
+    }
+    // Roles 1004, 1003, 1002, 1001, 1005: rights 21 and 20 granted only.
+    EXPECT_EQ(form.log, (Log{"statistics 4 17", "choices 1 0 0 0 1"}));
+    manager.queueCommand6(0);
+    EXPECT_EQ(root.boxes, (Log{"tip FormRoomManagerPanel 用户ID非法，无法添加到黑名单！ 1000"}));
 }

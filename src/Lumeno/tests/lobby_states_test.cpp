@@ -394,7 +394,9 @@ TEST_F(LobbyStatesTest, BackFromARoomLeavesAndReentersTheLobby) {
 
 TEST_F(LobbyStatesTest, OnlineMinutesAndTheFreeGift) {
     box()->gameInfo->freeGiftSteps[0] = CGameInfo::FreeGiftStep{0, 2, 100};
+    box()->gameInfo->freeGiftItemId = 100050;
     toLobby();
+    take();
     struct Tick {
         uint32_t ms;
         int32_t minutes;  // after the tick
@@ -416,11 +418,21 @@ TEST_F(LobbyStatesTest, OnlineMinutesAndTheFreeGift) {
         EXPECT_EQ(box()->gameInfo->freeGiftCount, k.gifts) << k.ms;
     }
     EXPECT_EQ(box()->onlineSeconds, 60);
+    // The gift shop shows each new count.
+    auto shown = [](const Trace& t) {
+        Trace out;
+        for (const std::string& line : t)
+            if (line.rfind("giveGifts.", 0) == 0)
+                out.push_back(line);
+        return out;
+    };
+    EXPECT_EQ(shown(take()), (Trace{"giveGifts.setFreeGiftCount 100050 2"}));
     box()->onlineMinutes = 4;
     box()->onlineTickMs = 60000;
     (*game)->eventMainUpdate(5);
     EXPECT_EQ(box()->onlineMinutes, 5);
     EXPECT_EQ(box()->gameInfo->freeGiftCount, 4);
+    EXPECT_EQ(shown(take()), (Trace{"giveGifts.setFreeGiftCount 100050 4"}));
 }
 
 TEST_F(LobbyStatesTest, AutomaticRoomEntryFiresPastOneSecond) {

@@ -502,28 +502,26 @@ TEST_F(NetBridge, OwnReportIsLoggedAndRaised) {
     EXPECT_EQ(g_raised[0].event, "eventNetPrepareGetMic");
 }
 
-TEST_F(NetBridge, LogUploadWithoutHostOrPortIsRefused) {
+// Every log upload request reaches the states, an empty host or port 0 too
+// (the top state starts nothing for those); the port is kept in 16 bits.
+TEST_F(NetBridge, LogUploadRequestsReachTheStatesAsTheyCame) {
     startRecording();
     struct Case {
         std::string host;
         int32_t port;
-        bool raised;
+        const char* raised;
     };
-    for (const Case& c : {Case{"", 7000, false}, Case{"logs.example", 0, false},
-                          Case{"logs.example", 65536, false}, Case{"logs.example", 7000, true}}) {
+    for (const Case& c : {Case{"", 7000, "'' | 7000"}, Case{"logs.example", 0, "'logs.example' | 0"},
+                          Case{"logs.example", 65536, "'logs.example' | 0"},
+                          Case{"logs.example", 7000, "'logs.example' | 7000"}}) {
         SCOPED_TRACE(c.host + ":" + std::to_string(c.port));
         startup_test::RecordingLog log;
         g_raised.clear();
         mgr.uploadLogRecord(c.host, c.port);
-        if (c.raised) {
-            ASSERT_EQ(g_raised.size(), 1u);
-            EXPECT_EQ(joined(g_raised[0].args), "'logs.example' | 7000");
-            EXPECT_TRUE(log.lines.empty());
-        } else {
-            EXPECT_TRUE(g_raised.empty());
-            ASSERT_EQ(log.lines.size(), 1u);
-            EXPECT_EQ(log.lines[0].rfind("error-net   : uploadLogRecord refused", 0), 0u) << log.lines[0];
-        }
+        ASSERT_EQ(g_raised.size(), 1u);
+        EXPECT_EQ(g_raised[0].event, "eventNetUploadLogRecord");
+        EXPECT_EQ(joined(g_raised[0].args), c.raised);
+        EXPECT_TRUE(log.lines.empty());
     }
 }
 

@@ -1,7 +1,8 @@
 // The chat and the loudspeakers through the game machine: lines sent and
 // refused, the room link, the notice button, room lines with their host
-// overlay, room notices and crown faces, loudspeakers with their checks and
-// the lucky-gift broadcast.
+// overlay, room notices and crown faces, loudspeakers with their checks, the
+// lucky-gift broadcast and the lobby's game rewards in rooms, and a clicked
+// user name making the gift receiver.
 #include "rooms/RoomFixture.h"
 
 #include "common/HostExchange.h"
@@ -348,5 +349,33 @@ TEST_F(ChatTest, TheLuckyGiftLineIsEscapedAndItsCounterTurnsToZero) {
                      "用户A&quot;b(9)在R&lt;1&gt;(501)房间送出G&amp;G后，得到3倍奖金共30金币。"
                      "送出幸运礼品，礼金翻倍来！"}));
 }
+
+}  // namespace
+
+namespace {
+
+// In either room kind: a user somewhere in the lobby who won a game is a
+// lucky-gift loudspeaker line once the user's record came; a user's name
+// clicked in the chat makes that user the gift form's receiver.
+class RoomLinesTest : public ChatTest, public ::testing::WithParamInterface<Net::RoomType> {};
+
+TEST_P(RoomLinesTest, TheLobbysGameRewardIsALuckyLineAndAClickedNameTheGiftReceiver) {
+    toRoom(kRoom, GetParam());
+    data.rooms[kRoom].roomName = "R<1>";
+    const char name[] = "A\"b";
+    (*game)->eventNetBroadcastLobbyGameReward(1, 9, name, 3, 300, kRoom);
+    EXPECT_TRUE(has(take(), "net.getPlayerInfo 9"));
+    ::Net::_tNetPlayerInfo winner;
+    winner.playerIdx = 9;
+    (*game)->eventNetOnGetPlayerInfo(0, "", 9, winner);
+    EXPECT_EQ(only(take(), {"speaker.onSystemSpeakLuck"}),
+              (Trace{"speaker.onSystemSpeakLuck 恭喜！ 用户A&quot;b(9)在R&lt;1&gt;(501)房间深海大冒险游戏中，"
+                     "得到奖励共300金币!"}));
+    const std::string clicked = "Bob";
+    (*game)->eventGuiChatOnClickedUserLink(700012, reinterpret_cast<intptr_t>(&clicked));
+    EXPECT_EQ(only(take(), {"gifts.renameReceiver"}), (Trace{"gifts.renameReceiver 700012 Bob"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, RoomLinesTest, ::testing::Values(Net::kHundredSeatRoom, Net::kPracticeRoom));
 
 }  // namespace

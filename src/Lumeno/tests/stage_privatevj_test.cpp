@@ -206,12 +206,13 @@ TEST_F(PrivateMic, FailedAnswersShowTheirTextAsText) {
     pv().eventNetOnKickPrivateVjMic(1, "not shown", kMe);
     pv().eventNetOnInviteToMyPrivateVjMic(1, "%s sent", 0);
     pv().eventNetOnInviteToMyPrivateVjMic(0, "", 0);
+    // A failed watch request is the owner's refusal; a refusing answer of a
+    // request that went through shows nothing.
     pv().eventNetOnLookonPrivateVjMic(2, "busy %s", 1, entry(800001, 2));
     pv().eventNetOnLookonPrivateVjMic(0, "", 2, entry(800001, 2));
-    EXPECT_EQ(calls(take()),
-              (Trace{"chat.showPromptInfo 50%s%n", "chat.showPromptInfo %d left", "chat.showPromptInfo %s sent",
-                     "chat.showPromptInfo 您的邀请已成功发送！", "chat.showPromptInfo busy %s",
-                     "chat.showPromptInfo 用户u800001(800001)不同意您的观看申请！"}));
+    EXPECT_EQ(calls(take()), (Trace{"chat.showPromptInfo 50%s%n", "chat.showPromptInfo %d left",
+                                    "chat.showPromptInfo %s sent", "chat.showPromptInfo 您的邀请已成功发送！",
+                                    "chat.showPromptInfo 用户u800001(800001)不同意您的观看申请！"}));
 }
 
 // My role against the owner's: the kick button of a watched window.

@@ -105,7 +105,10 @@ TEST_F(ConfigTest, AGradeIntervalBelowOneIsRefused) {
     EXPECT_NE(readFile(change()).find("<GradeInterval Value=\"1\"/>"), std::string::npos);
 }
 
-TEST_F(ConfigTest, UserChangeFileReplacesOnlyTheValuesItHolds) {
+// A section of the user-change file sets its numbers afresh: the switches it
+// lacks keep theirs, the frame limit and the error regions it lacks become 0;
+// the default lobby of the main file and the grade interval stay.
+TEST_F(ConfigTest, UserChangeSectionsSetTheirNumbersAfresh) {
     writeFile(main(),
               "<Config><App><FrameLimit Frame=\"60\"/><AutoLobby Value=\"1\"/><DefaultLobbyID Value=\"3\"/>"
               "</App><Av><KtvModelErrRegion Value=\"7.5\"/><GameModelErrRegion Value=\"8\"/>"
@@ -115,13 +118,22 @@ TEST_F(ConfigTest, UserChangeFileReplacesOnlyTheValuesItHolds) {
               "<Av><GradeInterval Value=\"9\"/></Av></Config>");
     CFrameApp app(tree.programWide());
     app._loadConfig();
-    EXPECT_EQ(app.config.frameLimit, 60);
+    EXPECT_EQ(app.config.frameLimit, 0);
     EXPECT_TRUE(app.config.autoLobby);
     EXPECT_EQ(app.config.defaultLobbyId, 3);
-    EXPECT_FLOAT_EQ(app.config.ktvModelErrRegion, 7.5f);
-    EXPECT_FLOAT_EQ(app.config.gameModelErrRegion, 8.0f);
+    EXPECT_FLOAT_EQ(app.config.ktvModelErrRegion, 0.0f);
+    EXPECT_FLOAT_EQ(app.config.gameModelErrRegion, 0.0f);
     EXPECT_TRUE(app.config.disableStage);
     EXPECT_EQ(app.config.gradeInterval, 9);
+
+    // Without the sections the first file's values stay.
+    writeFile(change(), "<?xml version='1.0'?><Config/>");
+    CFrameApp again(tree.programWide());
+    again._loadConfig();
+    EXPECT_EQ(again.config.frameLimit, 60);
+    EXPECT_EQ(again.config.defaultLobbyId, 3);
+    EXPECT_FLOAT_EQ(again.config.gameModelErrRegion, 8.0f);
+    EXPECT_EQ(again.config.gradeInterval, 4);
 }
 
 TEST_F(ConfigTest, DefaultLobbyIdElementWithoutValueMeansLobbyOne) {

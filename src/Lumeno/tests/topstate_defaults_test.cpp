@@ -382,7 +382,9 @@ TEST_F(TopDefaultsTest, RankingIncomeAndUserValues) {
     (*game)->eventGuiFormGameSeaBetOnClicked2(&result);
     EXPECT_EQ(result, 77);
     (*game)->eventNetOnUploadToken("tok");
+    box()->gameInfo->silver = 30;
     (*game)->eventNetRefreshUserInfo(500);
+    EXPECT_EQ(take(), (Trace{"myInfoCounters 30 500"})) << "the second counter, then the value";
     (*game)->eventNetLobby173(9);
     EXPECT_EQ(box()->gameInfo->webToken, "tok");
     EXPECT_EQ(box()->gameInfo->gold, 500);
@@ -434,6 +436,24 @@ TEST_F(TopDefaultsTest, GiftStatisticsRowsTakeTheirNamesByIdRange) {
         EXPECT_EQ(rows[i].second, 2);
         EXPECT_EQ(std::string(rows[i].text), std::string(259, 't'));
     }
+}
+
+TEST_F(TopDefaultsTest, GiftStatisticsListsReachTheFormsTwoLists) {
+    startWithServices();
+    auto* shop = static_cast<topfakes::Shop*>(box()->shop.get());
+    shop->gifts = {{150000, shop->gift("Gift", 1)}};
+    const std::vector<GiftStatEntry> entries = {{150000, 1, "a", 2}, {600000, 3, "b", 4}};
+    const std::vector<GiftStatEntry> none;
+    (*game)->eventNetGiftStatList1(&entries);
+    (*game)->eventNetGiftStatList2(&none);
+    (*game)->eventNetGiftStatList2(&entries);
+    EXPECT_EQ(take(), (Trace{"giftStat.first 2 150000=Gift 600000=", "giftStat.second 0 none",
+                             "giftStat.second 2 150000=Gift 600000="}));
+    gui.withForms = false;
+    (*game)->eventNetGiftStatList1(&entries);
+    (*game)->eventNetRefreshUserInfo(7);
+    EXPECT_EQ(take(), Trace{}) << "without the forms nothing is shown";
+    EXPECT_EQ(box()->gameInfo->gold, 7);
 }
 
 TEST_F(TopDefaultsTest, LogUploaderRecords) {

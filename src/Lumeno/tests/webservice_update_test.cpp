@@ -410,6 +410,7 @@ TEST_F(UpdateTest, PackagesThatCannotBeFetchedLeaveNothingToDo) {
         std::string md5;
     };
     const Case cases[] = {
+        {"no url", "", ""},
         {"no slash", "p.zip", ""},
         {"empty name", base, ""},
         {"dot", base + ".", ""},

@@ -41,8 +41,10 @@ TEST_F(VersionQuery, AnswersByTheReply) {
         {"error page, not XML", 404, "Not Found: the page is gone", -1, -100, "", ""},
         {"no root", 200, R"(<top><item version="9" url="u"/></top>)", -1, -100, "", ""},
         {"root without child", 200, "<root>text</root>", -1, -100, "", ""},
-        {"no version", 200, R"(<root><item url="u" md5="m"/></root>)", -1, -100, "u", "m"},
-        {"no url", 200, R"(<root><item version="9" md5="m"/></root>)", -1, 9, "", "m"},
+        // A missing version keeps the caller's, which differs here; a
+        // missing url keeps the caller's (empty: the updater loads nothing).
+        {"no version", 200, R"(<root><item url="u" md5="m"/></root>)", 0, -100, "u", "m"},
+        {"no url", 200, R"(<root><item version="9" md5="m"/></root>)", 0, 9, "", "m"},
         {"empty body", 200, "", -1, -100, "", ""},
     };
     int n = 0;

@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 namespace nwtest {
 
 inline void ResetPlugin() {
@@ -34,6 +41,52 @@ inline void QuietLog() {
     }();
     (void)done;
 }
+
+// The plug-in's log lines while the object lives, written to a daily file of
+// a temporary folder (no prefixes, every level); text() hands them over. The
+// file's name differs from the log's usual one and from every capture's
+// before, so that the log opens it here and opens its usual one again
+// afterwards.
+class LogCapture {
+public:
+    LogCapture() {
+        char folder[] = "/tmp/nwlogXXXXXX";
+        if (mkdtemp(folder))
+            folder_ = folder;
+        LogState* log = logInstance();
+        logSetFolder(log, folder_);
+        logSetModule(log, "nwtest");
+        logSetPrefixes(log, 0);
+        logSetLevelMask(log, 0xFF);
+        static int captures = 0;
+        logSetDateFormat(log, "capture" + std::to_string(++captures) + "(%04u-%02u-%02u).log");
+        logSetOutputs(log, LOG_TO_FILE);
+    }
+    ~LogCapture() {
+        logSetOutputs(logInstance(), 0);
+        logSetDateFormat(logInstance(), "(%04u-%02u-%02u).log");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Everything logged so far.
+    std::string text() const {
+        std::string all;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored)) {
+            std::ifstream in(entry.path());
+            std::stringstream lines;
+            lines << in.rdbuf();
+            all += lines.str();
+        }
+        return all;
+    }
+
+private:
+    std::string folder_;
+};
 
 // Dispatches every queued message, one per update of 0 ms.
 inline int Pump(int most = 1000) {

@@ -79,14 +79,17 @@ protected:
         SetListener(nullptr);
         nwtest::PluginTest::TearDown();
     }
+    // Puts the rooms into the store.
+    static void Store(std::initializer_list<RoomRecord> rooms) {
+        for (const RoomRecord& r : rooms)
+            CMngData::GetInstance().SetRoom(r);
+    }
     nwtest::RecordingListener listener;
 };
 
 TEST_F(LobbyRooms, ModeTwoSimpleInformationRemovesTemporaryRoomsItNoLongerLists) {
     CMngData& d = CMngData::GetInstance();
-    d.SetRoom(Room(501, 2, 0));
-    d.SetRoom(Room(502, 2, 0));
-    d.SetRoom(Room(503, 0, 9000));
+    Store({Room(501, 2, 0), Room(502, 2, 0), Room(503, 0, 9000)});
     struct Ex {
         int32_t room;
         uint8_t a, b, c;
@@ -109,6 +112,21 @@ TEST_F(LobbyRooms, ModeTwoSimpleInformationRemovesTemporaryRoomsItNoLongerLists)
     EXPECT_EQ(listener.Lines(), (std::vector<std::string>{"deleteRoomListItem 502 2"}));
 }
 
+// A room whose type names no kind of room is refused: its row is neither
+// listed with the others nor updated alone.
+TEST_F(LobbyRooms, ARoomOfNoKnownKindStaysOutOfTheRoomList) {
+    Store({Room(504, 0, 9000), Room(505, 9, 9000), Room(506, 2, 9000)});
+    Call(&lobby::RefreshRoomListItem, View::Listener);
+    Fields alone;
+    alone.i(505).i(9);
+    Call(&lobby::RefreshRoomListItem, View::Listener, &alone);
+    std::vector<std::string> rows;
+    for (const std::string& l : listener.Lines())
+        if (l.find("room:50") != std::string::npos)
+            rows.push_back(l);
+    EXPECT_EQ(rows, (std::vector<std::string>{"updateRoomListItem room:504", "updateRoomListItem room:506"}));
+}
+
 TEST_F(LobbyRooms, LogeOfAnUnknownRoomCreatesItAndUpdatesItsRow) {
     Fields b;
     b.i(504).text("a new loge");
@@ -120,10 +138,7 @@ TEST_F(LobbyRooms, LogeOfAnUnknownRoomCreatesItAndUpdatesItsRow) {
 }
 
 TEST_F(LobbyRooms, FamilyPlayerNumbersLeaveOutRoomsWithoutFamily) {
-    CMngData& d = CMngData::GetInstance();
-    d.SetRoom(Room(504, 0, 9000, 0, 40));
-    d.SetRoom(Room(505, 0, 9000, 7, 3));
-    d.SetRoom(Room(506, 0, 9000, 7, 4));
+    Store({Room(504, 0, 9000, 0, 40), Room(505, 0, 9000, 7, 3), Room(506, 0, 9000, 7, 4)});
     Call(&lobby::FamilyPlayerNumbers, View::Listener);
     std::vector<std::string> mine;
     for (const std::string& l : listener.Lines())
@@ -133,10 +148,7 @@ TEST_F(LobbyRooms, FamilyPlayerNumbersLeaveOutRoomsWithoutFamily) {
 }
 
 TEST_F(LobbyRooms, RefreshWithoutParametersAsksForUnaddressedTemporaryRoomsOnly) {
-    CMngData& d = CMngData::GetInstance();
-    d.SetRoom(Room(504, 0, 9000));
-    d.SetRoom(Room(505, 2, 0));
-    d.SetRoom(Room(506, 1, 0));
+    Store({Room(504, 0, 9000), Room(505, 2, 0), Room(506, 1, 0)});
     Call(&lobby::RefreshRoomListItem, View::Listener);
     int updates = 0;
     for (const auto& c : listener.calls)

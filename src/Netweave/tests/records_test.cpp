@@ -19,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ac;
 
@@ -164,7 +166,7 @@ TEST_F(RecordsTest, RoomAddressFollowsTheNetworkType) {
     std::strcpy(r.ip2, "2.2.2.2");
     std::strcpy(r.mobileIp, "3.3.3.3");
     r.state = 4;
-    r.type = 7;
+    r.type = 1;
     const struct {
         int8_t detected, chosen;
         const char* address;
@@ -175,10 +177,49 @@ TEST_F(RecordsTest, RoomAddressFollowsTheNetworkType) {
         Net::_tNetRoomInfo out;
         MakeRoomInfo(r, out);
         EXPECT_EQ(out.roomAddress, c.address) << int(c.detected) << "/" << int(c.chosen);
-        EXPECT_EQ(out.roomType, 0);  // types other than 1 and 2 become 0
         EXPECT_EQ(out.stateFlagA, 1);
         EXPECT_EQ(out.stateFlagB, 1);
     }
+}
+
+TEST_F(RecordsTest, ARoomOfAnUnknownTypeIsRefusedWithALogLine) {
+    const struct {
+        int32_t code;
+        bool made;
+        Net::RoomType type;
+    } cases[] = {{0, true, Net::kHundredSeatRoom},  {1, true, Net::kOtherRoom},
+                 {2, true, Net::kPracticeRoom},     {3, false, Net::kHundredSeatRoom},
+                 {7, false, Net::kHundredSeatRoom}, {-1, false, Net::kHundredSeatRoom}};
+    nwtest::LogCapture log;
+    for (const auto& c : cases) {
+        RoomRecord r = room(40);
+        std::strcpy(r.name, "Forty");
+        r.type = c.code;
+        Net::_tNetRoomInfo out;
+        out.roomName = "before";
+        EXPECT_EQ(MakeRoomInfo(r, out), c.made) << "type " << c.code;
+        EXPECT_EQ(out.roomType, c.type) << "type " << c.code;
+        // A refused room leaves the empty record: no id, no name, no kind to open.
+        EXPECT_EQ(out.roomIdx, c.made ? 40 : 0) << "type " << c.code;
+        EXPECT_EQ(out.roomName, c.made ? "Forty" : "") << "type " << c.code;
+        const std::string line = "room 40: type " + std::to_string(c.code) + " is no kind of room, refused";
+        EXPECT_EQ(log.text().find(line) != std::string::npos, !c.made) << "type " << c.code << ": " << log.text();
+    }
+}
+
+// The room list leaves a refused room out, the others in the store's order.
+TEST_F(RecordsTest, TheRoomListLeavesARefusedRoomOut) {
+    for (const auto& [id, type] : {std::pair<int32_t, int32_t>{51, 0}, {52, 9}, {53, 2}}) {
+        RoomRecord r = room(id);
+        r.type = type;
+        data().SetRoom(r);
+    }
+    std::vector<Net::_tNetRoomInfo> rooms;
+    CMgrGameInfo::GetInstance().getRoomList(rooms);
+    std::vector<int32_t> ids;
+    for (const auto& r : rooms)
+        ids.push_back(r.roomIdx);
+    EXPECT_EQ(ids, (std::vector<int32_t>{51, 53}));
 }
 
 TEST_F(RecordsTest, AnAvatarWithoutPartsKeepsItsModel) {

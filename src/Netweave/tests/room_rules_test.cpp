@@ -10,6 +10,7 @@
 #include "GameApp.h"
 #include "RoomObjects.h"
 #include "RoomSteps.h"
+#include "Steps.h"
 #include "UI/LogicNet.h"
 
 #include <cstring>
@@ -281,6 +282,25 @@ TEST_F(RoomRules, MyScoreAddsMyExperienceAndNobodyElsesRecordChanges) {
     CMngData::GetInstance().GetUserOrEmpty(rec, kMe);
     EXPECT_EQ(rec.data.dataInt1, 40);
     EXPECT_EQ(COnMic::GetInstance().onMicState, 999);
+}
+
+// The server let me into a room whose type names no kind of room: the
+// plug-in refuses it, as a failed login (the text it has for an answer it
+// does not know), and leaves the room.
+TEST_F(RoomRules, ALoginIntoARoomOfNoKnownKindFails) {
+    CMngData& d = CMngData::GetInstance();
+    RoomRecord r;
+    std::memset(&r, 0, sizeof(r));
+    r.idx = 77;
+    r.type = 9;
+    r.port = 9000;
+    d.SetRoom(r);
+    const std::vector<std::string> lines =
+        run([] { Steps().call(&room::OnLoginRoomEnd, View::Listener, Block().i(77)).submit(); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "onLoginRoom 1 31 " + T(31) + " room:0 player:0") << lines[0];
+    EXPECT_EQ(d.roomId, 0);
+    d.EraseRoom(77);
 }
 
 TEST_F(RoomRules, MessagesOutsideTheTablesAreRefused) {

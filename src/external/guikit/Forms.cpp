@@ -255,14 +255,21 @@ void RoomControlForm::refreshUser(const GuiRoomPlayerItem* row) {
     managers_.refreshRow(row);
 }
 
-void RoomControlForm::addMicOrderRow(int userId, const GuiMicOrderItem*) {
-    if (std::find(queue_.begin(), queue_.end(), userId) == queue_.end())
-        queue_.push_back(userId);
+void RoomControlForm::addMicOrderRow(int userId, const GuiMicOrderItem* row) {
+    std::vector<char> bytes(GuiRowField::kMicOrderItemSize, '\0');
+    if (row)
+        std::memcpy(bytes.data(), row, bytes.size());
+    auto it = std::find_if(queue_.begin(), queue_.end(), [&](const auto& r) { return r.first == userId; });
+    if (it == queue_.end())
+        queue_.emplace_back(userId, std::move(bytes));
+    else
+        it->second = std::move(bytes);
     showQueue();
 }
 
 void RoomControlForm::removeMicOrderRow(int userId, bool) {
-    queue_.erase(std::remove(queue_.begin(), queue_.end(), userId), queue_.end());
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const auto& r) { return r.first == userId; }),
+                 queue_.end());
     showQueue();
 }
 
@@ -271,10 +278,20 @@ void RoomControlForm::clearMicOrderRows() {
     showQueue();
 }
 
+int RoomControlForm::getMicOrderRows(GuiMicOrderItem* rows, int capacity) {
+    if (!rows)
+        return static_cast<int>(queue_.size());
+    int n = 0;
+    for (; n < capacity && n < static_cast<int>(queue_.size()); ++n)
+        std::memcpy(reinterpret_cast<char*>(rows) + static_cast<size_t>(n) * GuiRowField::kMicOrderItemSize,
+                    queue_[n].second.data(), GuiRowField::kMicOrderItemSize);
+    return n;
+}
+
 void RoomControlForm::showQueue() {
     std::string text;
-    for (int id : queue_)
-        text += (text.empty() ? "" : " ") + std::to_string(id);
+    for (const auto& r : queue_)
+        text += (text.empty() ? "" : " ") + std::to_string(r.first);
     screen_.set("roomcontrol.queue", text.empty() ? "empty" : text);
 }
 
@@ -294,6 +311,20 @@ void RoomManagerForm::addMemberItem(const RoomMemberRow* row) { members_.setRow(
 void RoomManagerForm::addApplyItem(const RoomUserRow* row) { applies_.setRow(row); }
 
 void RoomManagerForm::addBlackItem(const RoomUserRow* row) { blacks_.setRow(row); }
+
+void GiftsForm::renameReceiver(int userId, const char* name) {
+    receiverName_ = name ? name : "";
+    screen_.set("gifts.receiver", std::to_string(userId) + " " + toUtf8(receiverName_.c_str()));
+}
+
+void RoomManagerForm::setMemberChoices(const bool* refused, int count) {
+    static const int kRoles[] = {1004, 1003, 1002, 1001, 1005};
+    std::string enabled;
+    for (int i = 0; i < 5; ++i)
+        if (!refused || i >= count || !refused[i])
+            enabled += (enabled.empty() ? "" : " ") + std::to_string(kRoles[i]);
+    screen_.set("roommanager.choices", enabled.empty() ? "none" : enabled);
+}
 
 void RoomManagerForm::setRoomMessage(const char* notice, const char* welcome) {
     screen_.set("roommanager.notice", toUtf8(notice ? notice : ""));

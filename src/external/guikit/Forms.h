@@ -302,10 +302,15 @@ public:
     bool isLuxuryTab() override { return tab_ == Tab::Luxury; }
     // "gifts.picture.<id>" = the file.
     void setItemPicture(int id, const char* path) override { showItemPicture(screen_, "gifts", id, path); }
+    // The receiver of the gifts sent from the form: "gifts.receiver" = "id
+    // name".
+    const char* getReceiverName() override { return receiverName_.c_str(); }
+    void renameReceiver(int userId, const char* name) override;
 
 private:
     Screen& screen_;
     Tab tab_ = Tab::Other;
+    std::string receiverName_;
 };
 
 // The player list ("roomplayers.<id>") and the manager list
@@ -343,10 +348,12 @@ public:
     // off).
     void setPrivateMicState(bool on) override { screen_.set("roomcontrol.privatemic", on ? "1" : "0"); }
     void setPlayerPrivateMic(int userId, bool on, int micType) override;
-    // The microphone queue: "roomcontrol.queue" (its users' ids in order).
+    // The microphone queue: "roomcontrol.queue" (its users' ids in order);
+    // the view keeps each row as it was given, and hands copies back.
     void addMicOrderRow(int userId, const GuiMicOrderItem* row) override;
     void removeMicOrderRow(int userId, bool redraw) override;
     void clearMicOrderRows() override;
+    int getMicOrderRows(GuiMicOrderItem* rows, int capacity) override;
     const RowList& players() const { return players_; }
     const RowList& managers() const { return managers_; }
 
@@ -356,7 +363,8 @@ private:
     Screen& screen_;
     RowList players_;
     RowList managers_;
-    std::vector<int> queue_;
+    // The queue's rows in view order: the user id and the row's bytes.
+    std::vector<std::pair<int, std::vector<char>>> queue_;
 };
 
 // "roommanager" while shown, the room's settings, messages and rights, and
@@ -395,6 +403,17 @@ public:
     void refreshMemberPage(bool) override { screen_.set("roommanager.refreshed", std::to_string(++refreshes_)); }
     // "roommanager.reset": how many times the form went back to empty.
     void reset() override { screen_.set("roommanager.reset", std::to_string(++resets_)); }
+    // "roommanager.rolechange" (the refused change's result),
+    // "roommanager.statistics" ("second,fourth") and "roommanager.choices"
+    // (the member choices enabled, by role: "1004 1003 1002 1001 1005" when
+    // none is refused, "none" when all are).
+    void setRoleChangeResult(int result) override {
+        screen_.set("roommanager.rolechange", std::to_string(result));
+    }
+    void setMemberStatistics(int second, int fourth) override {
+        screen_.set("roommanager.statistics", std::to_string(second) + "," + std::to_string(fourth));
+    }
+    void setMemberChoices(const bool* refused, int count) override;
 
 private:
     Screen& screen_;

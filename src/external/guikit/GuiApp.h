@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "RoomForms.h"
 #include "Screen.h"
+#include "UserForms.h"
 #include "guikit/Guikit.h"
 #include "platform/Clipboard.h"
 
@@ -123,6 +124,14 @@ public:
     IGuiSong* getSong() override { return &song_; }
     IGuiSong* getSongLibrary() override { return &song_; }
     IGuiResultListSource* getResultListSource() override { return &resultListSource_; }
+    IGuiToolTip* getPlayerCard() override { return &playerCard_; }
+    IGuiChatInput* getChatInput() override { return &chatInput_; }
+    IGuiPhrase* getPhrase() override { return &phrase_; }
+    IGuiMyInfoCounters* getMyInfoCounters() override { return &myInfoCounters_; }
+    IGuiGiftStat* getGiftStat() override { return &giftStat_; }
+    IGuiOffLine* getOffLine() override { return &offLine_; }
+    IGuiReplaySong* getReplaySong() override { return &replaySong_; }
+    IGuiPlayerList* getPlayerList() override { return &playerList_; }
     // "lyricview" as 1 or 0.
     void showLyricView(bool shown) override { screen_.set("lyricview", shown ? "1" : "0"); }
     // "logoutnotice" once the program announced a forced logout's notice.
@@ -208,6 +217,14 @@ private:
     TipForm tip_{screen_};
     SongForm song_{screen_};
     ResultListSourceForm resultListSource_;
+    PlayerCardForm playerCard_{screen_};
+    ChatInputForm chatInput_{screen_};
+    PhraseForm phrase_{screen_};
+    MyInfoCountersForm myInfoCounters_{screen_};
+    GiftStatForm giftStat_{screen_};
+    OffLineForm offLine_{screen_};
+    ReplaySongForm replaySong_{screen_};
+    PlayerListForm playerList_{screen_};
     GuiPoint cursor_{0, 0};
     GuiRect windowRect_{0, 0, 800, 600};
     bool quitRequested_ = false;

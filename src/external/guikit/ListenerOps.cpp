@@ -4,7 +4,9 @@
 // strings (UTF-8 in the script, the program's code page in the call), "null"
 // for a null pointer, "1,2,3" for an array of ids ("a,b,c,d" for the four
 // volumes), "a|b|c" for an array of texts, "id=r1,r2;id2=" for room groups,
-// "name|password|first|second|number" for the create-room record. The
+// "name|password|first|second|number" for the create-room record,
+// "name|password|switches..." for the room-manager form's settings page,
+// the applicants' ids "1,2" for its membership applications. The
 // operation's result is shown as act.result.
 #include "Forms.h"
 
@@ -208,6 +210,42 @@ struct Conv<const SongQueueEntry*> {
     SongQueueEntry v;
 };
 
+// The room-manager form's settings page as the user saves it:
+// "name|password|passwordOn|roomOpen|publicChat|micQueue|goOnMic|entryNotices|privateMics"
+// (missing switches are 0).
+template <>
+struct Conv<const RoomPanelSettings*> {
+    explicit Conv(const std::string& w) : null(isNull(w)), v(RoomPanelSettingsField::kSize, '\0') {
+        std::vector<std::string> f = split(w, '|');
+        f.resize(2 + RoomPanelSettingsField::kSwitchCount);
+        std::snprintf(v.data() + RoomPanelSettingsField::kName, 260, "%s", fromUtf8(f[0]).c_str());
+        std::snprintf(v.data() + RoomPanelSettingsField::kPassword, 260, "%s", fromUtf8(f[1]).c_str());
+        for (int i = 0; i < RoomPanelSettingsField::kSwitchCount; ++i)
+            v[RoomPanelSettingsField::kSwitches + i] = static_cast<char>(toInt(f[2 + i]) != 0);
+    }
+    const RoomPanelSettings* get() {
+        return null ? nullptr : reinterpret_cast<const RoomPanelSettings*>(v.data());
+    }
+    bool null;
+    std::vector<char> v;
+};
+
+// The membership applications the user picked: their user ids, "1,2,3".
+template <>
+struct Conv<const RoomAuditEntry*> {
+    explicit Conv(const std::string& w) : null(isNull(w)) {
+        const std::vector<std::string> ids = split(w, ',');
+        v.assign(ids.size() * kRoomAuditEntrySize + 1, '\0');
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const int32_t id = toInt(ids[i]);
+            std::memcpy(v.data() + i * kRoomAuditEntrySize, &id, sizeof id);
+        }
+    }
+    const RoomAuditEntry* get() { return null ? nullptr : reinterpret_cast<const RoomAuditEntry*>(v.data()); }
+    bool null;
+    std::vector<char> v;
+};
+
 template <class L, class R, class... P, size_t... I>
 std::string invoke(L& l, R (L::*fn)(P...), const Args& a, std::index_sequence<I...>) {
     std::tuple<Conv<P>...> args{a[I]...};
@@ -360,7 +398,7 @@ void Actions::addListenerOperations() {
     OP(23, IGuiRoomControl, onPerformMicMenu);
     OP(23, IGuiRoomControl, onSetInvisible);
 
-    // The two operations that take the form's records are left out.
+    OP(24, IGuiRoomManager, onSaveRoomSettings);
     OP(24, IGuiRoomManager, onSaveRoomMessage);
     OP(24, IGuiRoomManager, onRequestMyRole);
     OP(24, IGuiRoomManager, onRequestMyRole2);
@@ -373,6 +411,7 @@ void Actions::addListenerOperations() {
     OP(24, IGuiRoomManager, onSetHost);
     OP(24, IGuiRoomManager, onSetDeputyOwner);
     OP(24, IGuiRoomManager, onClickMemberItem);
+    OP(24, IGuiRoomManager, onAuditApplications);
     OP(24, IGuiRoomManager, onChangeRoomIcon);
     OP(24, IGuiRoomManager, onSearchMembers);
     OP(24, IGuiRoomManager, onSearchApplications);

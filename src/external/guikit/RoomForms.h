@@ -330,6 +330,11 @@ public:
     explicit GiveGiftsForm(Screen& s) : screen_(s) {}
     void clearGoods() override { screen_.set("givegifts.goods", "0"); }
     void hide() override { screen_.set("givegifts", "hidden"); }
+    // The free gift and how many the user may give: "givegifts.free" =
+    // "giftId count".
+    void setFreeGiftCount(int giftId, int count) override {
+        screen_.set("givegifts.free", std::to_string(giftId) + " " + std::to_string(count));
+    }
 
 private:
     Screen& screen_;

@@ -4,6 +4,7 @@
 // game lines. Every call is one line of a shared trace.
 #pragma once
 
+#include "store/GuiRows.h"
 #include "support/RecordingLog.h"
 
 #include "chat/Chat.h"
@@ -131,6 +132,28 @@ struct Tabs : IGuiLobbyTabs {
     void selectPage(int page) override { note("tabs.selectPage " + std::to_string(page)); }
 };
 
+// The gift statistics' two lists and my panel's counters.
+struct GiftStat : IGuiGiftStat {
+    static std::string rows(const char* list, const GiftStatRow* first, int count) {
+        std::string s = std::string("giftStat.") + list + " " + std::to_string(count);
+        for (int i = 0; first && i < count; ++i)
+            s += " " + std::to_string(first[i].id) + "=" + first[i].itemName;
+        return first ? s : s + " none";
+    }
+    void setFirstList(const GiftStatRow* first, int count) override { note(rows("first", first, count)); }
+    void setSecondList(const GiftStatRow* first, int count) override { note(rows("second", first, count)); }
+};
+struct GiveGifts : IGuiGiveGifts {
+    void setFreeGiftCount(int giftId, int count) override {
+        note("giveGifts.setFreeGiftCount " + std::to_string(giftId) + " " + std::to_string(count));
+    }
+};
+struct MyInfoCounters : IGuiMyInfoCounters {
+    void setCounters(int first, int second) override {
+        note("myInfoCounters " + std::to_string(first) + " " + std::to_string(second));
+    }
+};
+
 class Gui : public IGuiApplication {
 public:
     void run() override {}
@@ -157,6 +180,9 @@ public:
     IGuiMsgBoxConfirm* getMsgBoxConfirm() override { return withForms ? &confirm : nullptr; }
     IGuiNoticeForm* getNoticeForm() override { return withForms ? &notice : nullptr; }
     IGuiLoginFrame* getLoginFrame() override { return withForms ? &loginFrame : nullptr; }
+    IGuiGiftStat* getGiftStat() override { return withForms ? &giftStat : nullptr; }
+    IGuiMyInfoCounters* getMyInfoCounters() override { return withForms ? &counters : nullptr; }
+    IGuiGiveGifts* getGiveGifts() override { return withForms ? &giveGifts : nullptr; }
     void setConfigFolder(const char* folder) override { note(std::string("gui.setConfigFolder ") + folder); }
     void setRegisterInfo(const char*, const char*, const char*, const char*, const char* reg,
                          const char*) override {
@@ -172,6 +198,9 @@ public:
     Confirm confirm;
     Notice notice;
     LoginFrame loginFrame;
+    GiftStat giftStat;
+    MyInfoCounters counters;
+    GiveGifts giveGifts;
 };
 
 class Net : public ::Net::INet {

@@ -1,7 +1,7 @@
 // The headless list forms: rows placed before another row or at the end,
 // refreshed in place, taken out and cleared, as the console and a script's
-// expect see them; and the setup form handing back what it was given and
-// what the user chose on it.
+// expect see them; the setup form handing back what it was given and what
+// the user chose on it, and the queue view handing back what it was given.
 #include "HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +248,44 @@ TEST_F(GuikitListsTest, SetupDialogOffersTheListsAndHandsBackTheUsersChoices) {
     setup->close();
     EXPECT_FALSE(s.has("setup"));
     EXPECT_NE(console().find("guikit: setup closed"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The practice room rebuilds its queue view from the rows the view hands
+// back: they must be the rows it shows, in order, byte for byte.
+TEST_F(GuikitListsTest, TheQueueViewHandsBackTheRowsItShows) {
+    IGuiRoomControl* control = gui->getRoomControl();
+    std::vector<char> rows[3];
+    const int32_t ids[3] = {700001, 700003, 700004};
+    for (int i = 0; i < 3; ++i) {
+        rows[i].assign(GuiRowField::kMicOrderItemSize, 0);
+        std::memcpy(rows[i].data(), &ids[i], sizeof ids[i]);
+        std::snprintf(rows[i].data() + 264, 260, "song %d", i);  // the song name, after the user's
+        control->addMicOrderRow(ids[i], reinterpret_cast<const GuiMicOrderItem*>(rows[i].data()));
+    }
+    EXPECT_EQ(gui->screen().get("roomcontrol.queue"), "700001 700003 700004");
+    ASSERT_EQ(control->getMicOrderRows(nullptr, 0), 3);
+    std::vector<char> out(3 * GuiRowField::kMicOrderItemSize, 0x55);
+    auto* buffer = reinterpret_cast<GuiMicOrderItem*>(out.data());
+    ASSERT_EQ(control->getMicOrderRows(buffer, 2), 2) << "no more than the buffer holds";
+    EXPECT_TRUE(std::equal(rows[0].begin(), rows[0].end(), out.begin()));
+    EXPECT_TRUE(std::equal(rows[1].begin(), rows[1].end(), out.begin() + GuiRowField::kMicOrderItemSize));
+    EXPECT_EQ(out[2 * GuiRowField::kMicOrderItemSize], 0x55) << "the third row is not written";
+
+    // The singer gives up: the program takes every row out and adds the new
+    // queue's.
+    for (int32_t id : ids)
+        control->removeMicOrderRow(id, false);
+    control->addMicOrderRow(ids[2], reinterpret_cast<const GuiMicOrderItem*>(rows[2].data()));
+    EXPECT_EQ(gui->screen().get("roomcontrol.queue"), "700004");
+    ASSERT_EQ(control->getMicOrderRows(buffer, 3), 1);
+    EXPECT_TRUE(std::equal(rows[2].begin(), rows[2].end(), out.begin()));
+    control->clearMicOrderRows();
+    EXPECT_EQ(control->getMicOrderRows(nullptr, 0), 0);
+    EXPECT_EQ(gui->screen().get("roomcontrol.queue"), "empty");
 }
 
 }  // namespace

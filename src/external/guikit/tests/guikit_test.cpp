@@ -109,7 +109,7 @@ TEST_F(GuikitTest, FormsShowWhatTheProgramSetsInReadableText) {
     EXPECT_FALSE(s.has("msgbox.kind"));
     EXPECT_FALSE(s.has("tipbox.text"));
     EXPECT_FALSE(s.has("notice.line1"));
-    EXPECT_EQ(gui->getPhrase(), nullptr);  // forms still to come
+    EXPECT_NE(gui->getPhrase(), nullptr);
     EXPECT_NE(gui->getMainWindow(), gui->getRenderWindow());
 
     std::string text = console();

@@ -205,12 +205,6 @@ public:
 
 #include "guikit/GuikitForms.h"
 
-// Forms that later users declare in full; the root hands out none of them yet.
-class IGuiChatInput;
-class IGuiMyInfoCounters;
-class IGuiGiftPanel;
-struct GuiUserInfo;
-
 // The root of the GUI. Getters return a form or null; callers skip the step
 // when there is none.
 class IGuiApplication {

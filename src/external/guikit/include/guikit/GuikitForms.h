@@ -19,7 +19,9 @@ struct GuiUserInfo;
 namespace GuiUserInfoField {
 constexpr int kUserId = 0;          // int32
 constexpr int kDisplayName = 264;   // 260 bytes of text
+constexpr int kIsMale = 524;        // byte, 1 male
 constexpr int kCrownRank = 1056;    // int32
+constexpr int kAvatarFile = 7284;   // 260 bytes of text
 constexpr int kFlowerCount = 7812;  // int32, the flowers received
 constexpr int kSize = 7824;
 }  // namespace GuiUserInfoField
@@ -46,6 +48,7 @@ struct _tShopStampItem;    // a stamp of the shop's catalogue, and the stamp on 
 struct RoomShareLogRow;    // a line of the room's share log (268 bytes)
 struct GuiStageCard;       // the singer's card on the stage
 struct RecordingInfo;      // a recorded song (784 bytes)
+struct GiftStatRow;        // a row of the gift statistics (532 bytes)
 struct HostDice;           // the dice of one throw (292 bytes)
 struct GuiDiceTimes;       // a user's throws (12 bytes)
 struct _tRoomSearchCondition;
@@ -55,6 +58,7 @@ constexpr int kId = 0;            // int32: every row's id
 constexpr int kName = 4;          // 260 bytes: friend, player, room, application and black-list rows
 constexpr int kMemberName = 270;  // 260 bytes: member rows
 constexpr int kNameSize = 260;
+constexpr int kMicOrderItemSize = 1560;  // a queue row
 }  // namespace GuiRowField
 // The audio page: the two volumes, the software-mixing flag and the two
 // device arrays, whose addresses are pointer-sized.
@@ -79,6 +83,37 @@ constexpr int kSize = 556 + 2 * kPointer;
 // bytes each).
 constexpr int kGuiVideoSettingsSize = 264;
 constexpr int kGuiVideoSettingsIndex = 260;
+// The room-manager form's settings page: the room's name and password (260
+// bytes of text each), then seven switch bytes (password on, room open,
+// public chat, mic queue, going on the mic, entry notices, private mics).
+namespace RoomPanelSettingsField {
+constexpr int kName = 0;
+constexpr int kPassword = 260;
+constexpr int kSwitches = 520;
+constexpr int kSwitchCount = 7;
+constexpr int kSize = 527;
+}  // namespace RoomPanelSettingsField
+// A membership application starts with the applicant's user id (int32).
+constexpr int kRoomAuditEntrySize = 264;
+// A recorded song: the song, the singer and the time (260 bytes of text
+// each), then the score.
+namespace RecordingField {
+constexpr int kSongName = 0;
+constexpr int kSingerName = 260;
+constexpr int kTimeText = 520;
+constexpr int kScore = 780;  // uint32
+constexpr int kSize = 784;
+}  // namespace RecordingField
+// A gift-statistics row: the item's name, its id, the first number, the
+// text and the second number.
+namespace GiftStatRowField {
+constexpr int kItemName = 0;  // 260 bytes of text
+constexpr int kId = 260;      // int32
+constexpr int kFirst = 264;   // int32
+constexpr int kText = 268;    // 260 bytes of text
+constexpr int kSecond = 528;  // int32
+constexpr int kSize = 532;
+}  // namespace GiftStatRowField
 
 // The stage's records. A turn's result as the stage form shows it
 // (552 bytes, zero-filled; texts cut to their field): the song, the queue
@@ -1089,6 +1124,19 @@ public:
     virtual void blackListActionFailed() {}
     virtual void setUploadProgress(float progress) { (void)progress; }
     virtual void setRoomPassword(const char* password) { (void)password; }
+    // The answer to a role change the server's record refused (1); the
+    // second and fourth values of the member statistics; and which of the
+    // five member choices (roles 1004, 1003, 1002, 1001, 1005, in that order)
+    // the user's rights refuse: the form enables the others.
+    virtual void setRoleChangeResult(int result) { (void)result; }
+    virtual void setMemberStatistics(int second, int fourth) {
+        (void)second;
+        (void)fourth;
+    }
+    virtual void setMemberChoices(const bool* refused, int count) {
+        (void)refused;
+        (void)count;
+    }
 };
 
 // Form 26: the faces.
@@ -1250,6 +1298,10 @@ public:
         virtual int onClicked3() = 0;
     };
     virtual ~IGuiToolTip() = default;
+    virtual void reserved1() {}
+    // Shows the card of the user the record describes; the form copies what
+    // it keeps.
+    virtual void show(const GuiUserInfo* info) { (void)info; }  // slot 2
 };
 
 // The items card.
@@ -1592,6 +1644,54 @@ public:
         virtual int onRequestRecv() = 0;
     };
     virtual ~IGuiGiftStat() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    // The rows of the first and of the second list, `count` rows from
+    // `first` (none: an empty list); they live only for the call.
+    virtual void setFirstList(const GiftStatRow* first, int count) {  // slot 3
+        (void)first;
+        (void)count;
+    }
+    virtual void setSecondList(const GiftStatRow* first, int count) {  // slot 4
+        (void)first;
+        (void)count;
+    }
+};
+
+// The chat's input line (root slot 53).
+class IGuiChatInput {
+public:
+    virtual ~IGuiChatInput() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    virtual void reserved6() {}
+    // The user the input addresses: id and name.
+    virtual void setUser(int32_t userId, const char* name) {  // slot 7
+        (void)userId;
+        (void)name;
+    }
+};
+
+// The counters of the user's own panel (root slot 61).
+class IGuiMyInfoCounters {
+public:
+    virtual ~IGuiMyInfoCounters() = default;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    virtual void reserved6() {}
+    virtual void reserved7() {}
+    virtual void reserved8() {}
+    // The two counters, in the order shown.
+    virtual void setCounters(int first, int second) {  // slot 9
+        (void)first;
+        (void)second;
+    }
 };
 
 // Form 63: offline messages.
@@ -1702,6 +1802,12 @@ public:
         (void)keys;
         (void)count;
     }
+    virtual void reserved2() {}
+    virtual void reserved3() {}
+    virtual void reserved4() {}
+    virtual void reserved5() {}
+    // Selects the user's row.
+    virtual void selectUser(int32_t userId) { (void)userId; }  // slot 6
 };
 
 // Form 72: the room's information.
