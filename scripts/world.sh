@@ -85,7 +85,10 @@ world_tree() { # world_tree <scene folder> <user> <auth port> <lobby port>
   "$bin/demosong" --media "$tree/Media" --seconds "$seconds" >"$tree/song.out" 2>&1 ||
     fail "the demo song was not installed for $2: $(cat "$tree/song.out")"
   ln "$bin/Giftfx" "$tree/Program/Bin/Giftfx" 2>/dev/null || cp "$bin/Giftfx" "$tree/Program/Bin/Giftfx"
-  QT_QPA_PLATFORM=offscreen "$bin/giftmaker" --install "$tree" >"$tree/gifts.out" 2>&1 ||
+  # (Under the sanitizers, Qt's offscreen platform keeps its screen to the
+  # end: no leak check for this tool.)
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$bin/giftmaker" --install "$tree" >"$tree/gifts.out" 2>&1 ||
     fail "the gifts were not installed for $2: $(cat "$tree/gifts.out")"
   # The world's gift 150000 plays the bouquet, 150001 the sparks. Each run
   # of the program saves its frames into a folder of its own,
