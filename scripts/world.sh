@@ -14,7 +14,7 @@
 #
 #   scripts/world.sh [SCENE...]   the scenes named, else all of them in order:
 #                                 chat speakers gifts manager singers friends
-#                                 invitations
+#                                 invitations panel queue
 #
 # Settings: WORLD_BUILD (build folder, default build/default), WORLD_OUT (the
 # run's folder, made afresh; default a temporary one), WORLD_LIMIT (seconds
@@ -38,7 +38,7 @@ out="${WORLD_OUT:-$(mktemp -d)}"
 limit="${WORLD_LIMIT:-150}"
 seconds="${WORLD_SECONDS:-12}"
 ban="${WORLD_BAN:-6}"
-all_scenes=(chat speakers gifts manager singers friends invitations)
+all_scenes=(chat speakers gifts manager singers friends invitations panel queue)
 scenes=("$@")
 [ ${#scenes[@]} -eq 0 ] && scenes=("${all_scenes[@]}")
 rm -rf "$out"

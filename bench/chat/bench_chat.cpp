@@ -3,8 +3,10 @@
 // test, the version check, the line's place in the window's order, the
 // transaction that waits for the sender, the sender's record arriving and
 // the layout (badges, user link, the message's pieces). The window records
-// every piece. Reference in the same binary: TinyXML parsing the same markup
-// as bytes, the reader's first step.
+// every piece. References in the same binary: TinyXML parsing the same
+// markup as bytes (the general reader the pipeline used to start with), and
+// rapidxml, a reader made for speed, parsing a copy of it in place (the copy
+// is part of its work: a received line is not the parser's to overwrite).
 #include "chat/ChatMsgInfo.h"
 #include "chat/IMOperater.h"
 #include "store/GameInfo.h"
@@ -14,9 +16,11 @@
 #include "GuiApp.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidxml/rapidxml.hpp>
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,8 +129,22 @@ void tinyXmlParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * markup.size()));
 }
 
+void rapidXmlParse(benchmark::State& state) {
+    const std::string markup = roomMessage(static_cast<size_t>(state.range(0)));
+    std::vector<char> copy(markup.size() + 1);
+    rapidxml::xml_document<> doc;
+    for (auto _ : state) {
+        std::memcpy(copy.data(), markup.c_str(), markup.size() + 1);
+        doc.clear();
+        doc.parse<0>(copy.data());
+        benchmark::DoNotOptimize(doc.first_node("msg"));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * markup.size()));
+}
+
 BENCHMARK(pipeline)->Arg(200)->Arg(8192);
 BENCHMARK(tinyXmlParse)->Arg(200)->Arg(8192);
+BENCHMARK(rapidXmlParse)->Arg(200)->Arg(8192);
 
 }  // namespace
 

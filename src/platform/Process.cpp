@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -35,19 +36,32 @@ std::vector<RunningProgram> runningPrograms() {
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return programs;
+    // Each process's files are reached from the folder's descriptor, read
+    // with one call each: the list is taken at every start of the program.
+    const int procFd = ::dirfd(proc);
+    char path[NAME_MAX + 8];
+    char buf[PATH_MAX];
     while (dirent* e = ::readdir(proc)) {
         if (!allDigits(e->d_name))
             continue;
         RunningProgram program;
         program.pid = std::atoi(e->d_name);
-        std::string base = std::string("/proc/") + e->d_name;
-        std::ifstream comm(base + "/comm");
-        std::getline(comm, program.name);
-        char buf[PATH_MAX];
-        ssize_t n = ::readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
+        std::snprintf(path, sizeof path, "%s/comm", e->d_name);
+        const int comm = ::openat(procFd, path, O_RDONLY | O_CLOEXEC);
+        if (comm >= 0) {
+            const ssize_t n = ::read(comm, buf, sizeof buf);
+            ::close(comm);
+            if (n > 0) {
+                const char* end = static_cast<const char*>(std::memchr(buf, '\n', static_cast<size_t>(n)));
+                program.name.assign(buf, static_cast<size_t>((end ? end : buf + n) - buf));
+            }
+        }
+        std::snprintf(path, sizeof path, "%s/exe", e->d_name);
+        const ssize_t n = ::readlinkat(procFd, path, buf, sizeof buf - 1);
         if (n > 0) {
-            std::string path(buf, static_cast<size_t>(n));
-            program.fileName = path.substr(path.find_last_of('/') + 1);
+            const char* slash = static_cast<const char*>(::memrchr(buf, '/', static_cast<size_t>(n)));
+            const char* name = slash ? slash + 1 : buf;
+            program.fileName.assign(name, static_cast<size_t>(buf + n - name));
         }
         if (!program.name.empty() || !program.fileName.empty())
             programs.push_back(std::move(program));

@@ -5,16 +5,26 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace glimmer {
+
+void Canvas::Free::operator()(uint8_t* p) const { std::free(p); }
 
 Canvas::Canvas(int32_t width, int32_t height)
     : width_(width > 0 ? width : 0),
       height_(height > 0 ? height : 0),
-      bgra_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
+      bgra_(static_cast<uint8_t*>(
+          std::calloc(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 + 1, 1))) {
+    if (!bgra_)
+        throw std::bad_alloc();
+}
 
-void Canvas::clear() { std::memset(bgra_.data(), 0, bgra_.size()); }
+void Canvas::clear() {
+    std::memset(bgra_.get(), 0, static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+}
 
 void Canvas::blend(int32_t x, int32_t y, uint32_t argb, uint8_t coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage == 0)
@@ -50,7 +60,7 @@ bool Canvas::savePng(const std::string& path) const {
     image.height = static_cast<png_uint_32>(height_);
     image.format = PNG_FORMAT_BGRA;
     const std::string part = path + ".part" + std::to_string(::getpid());
-    if (!png_image_write_to_file(&image, part.c_str(), 0, bgra_.data(), 0, nullptr)) {
+    if (!png_image_write_to_file(&image, part.c_str(), 0, bgra_.get(), 0, nullptr)) {
         std::remove(part.c_str());
         return false;
     }

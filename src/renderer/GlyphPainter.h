@@ -17,7 +17,7 @@ public:
     Canvas(int32_t width, int32_t height);
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
-    const uint8_t* bgra() const { return bgra_.data(); }
+    const uint8_t* bgra() const { return bgra_.get(); }
     void clear();
     // Lays the ARGB colour `argb` over the pixel at (x, y), `coverage` / 255 of
     // it (source over); a pixel outside the canvas is left alone.
@@ -29,9 +29,14 @@ public:
     bool savePng(const std::string& path) const;
 
 private:
+    struct Free {
+        void operator()(uint8_t* p) const;
+    };
     int32_t width_;
     int32_t height_;
-    std::vector<uint8_t> bgra_;
+    // From the system's zeroed pages (calloc): a page is only touched once
+    // something is painted on it.
+    std::unique_ptr<uint8_t[], Free> bgra_;
 };
 
 // A character's size, as the page layout needs it.

@@ -9,6 +9,8 @@ extern "C" {
 #include <sys/stat.h>
 #include <turbojpeg.h>
 
+#include "platform/SystemLibrary.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +20,44 @@ extern "C" {
 namespace sonmod {
 
 namespace {
+
+// The functions of FFmpeg and libjpeg-turbo the converter calls, with the
+// library of each. They are opened at the first picture converted, not when
+// the program starts: FFmpeg's libraries and what they load in turn would
+// otherwise stand between every start of the program and its first window.
+#define SONMOD_PICTURE_CALLS(X) \
+    X(util, av_log_set_level) \
+    X(util, av_malloc) X(util, av_free) X(util, av_freep) X(util, av_frame_alloc) X(util, av_frame_free) X( \
+        codec, avcodec_find_decoder) X(codec, avcodec_alloc_context3) X(codec, avcodec_parameters_to_context) \
+        X(codec, avcodec_open2) X(codec, avcodec_free_context) X(codec, av_packet_alloc) X(codec, av_packet_free) \
+            X(codec, av_packet_unref) X(codec, avcodec_send_packet) X(codec, avcodec_receive_frame) \
+                X(format, av_probe_input_format) X(format, avio_alloc_context) X(format, avio_context_free) \
+                    X(format, avformat_alloc_context) X(format, avformat_open_input) \
+                        X(format, avformat_find_stream_info) X(format, av_find_best_stream) \
+                            X(format, av_read_frame) X(format, avformat_close_input) X(scale, sws_getContext) \
+                                X(scale, sws_scale) X(scale, sws_freeContext) X(jpeg, tjInitCompress) \
+                                    X(jpeg, tjCompress2) X(jpeg, tjFree) X(jpeg, tjDestroy)
+
+struct PictureCalls {
+    SONMOD_PICTURE_CALLS(PLAT_SYSTEM_CALL_MEMBER)
+};
+
+// Null when one of the libraries or functions is missing.
+const PictureCalls* pictureCalls() {
+    static const std::unique_ptr<const PictureCalls> calls = [] {
+        auto c = std::make_unique<PictureCalls>();
+        plat::SystemLibrary util("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
+        plat::SystemLibrary codec("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
+        plat::SystemLibrary format("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
+        plat::SystemLibrary scale("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR));
+        plat::SystemLibrary jpeg("libturbojpeg.so.0");  // its interface version since 1.2
+        SONMOD_PICTURE_CALLS(PLAT_SYSTEM_CALL_BIND)
+        const bool all =
+            util.complete() && codec.complete() && format.complete() && scale.complete() && jpeg.complete();
+        return all ? std::move(c) : nullptr;
+    }();
+    return calls.get();
+}
 
 constexpr size_t kMaxExtensionChars = 4;
 constexpr const char* kCheckedExtensions[] = {"bmp", "gif", "ico", "jpg", "png"};
@@ -69,63 +109,64 @@ struct MemoryInput {
 };
 
 struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext* c) const { pictureCalls()->avformat_close_input(&c); }
 };
 struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { pictureCalls()->avcodec_free_context(&c); }
 };
 struct IoCloser {
     void operator()(AVIOContext* c) const {
-        av_freep(&c->buffer);
-        avio_context_free(&c);
+        const PictureCalls* calls = pictureCalls();
+        calls->av_freep(&c->buffer);
+        calls->avio_context_free(&c);
     }
 };
 struct FrameCloser {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { pictureCalls()->av_frame_free(&f); }
 };
 struct PacketCloser {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { pictureCalls()->av_packet_free(&p); }
 };
 struct ScaleCloser {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
+    void operator()(SwsContext* s) const { pictureCalls()->sws_freeContext(s); }
 };
 
 bool validSize(int w, int h) { return w > 0 && h > 0 && w <= kMaxThumbSide && h <= kMaxThumbSide; }
 
 // The first decoded picture of the input, or null.
-std::unique_ptr<AVFrame, FrameCloser> firstPicture(AVFormatContext* fmt) {
-    if (avformat_find_stream_info(fmt, nullptr) < 0)
+std::unique_ptr<AVFrame, FrameCloser> firstPicture(const PictureCalls* calls, AVFormatContext* fmt) {
+    if (calls->avformat_find_stream_info(fmt, nullptr) < 0)
         return nullptr;
-    const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int index = calls->av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return nullptr;
     const AVCodecParameters* par = fmt->streams[index]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = calls->avcodec_find_decoder(par->codec_id);
     if (!codec)
         return nullptr;
-    std::unique_ptr<AVCodecContext, CodecCloser> ctx(avcodec_alloc_context3(codec));
-    if (!ctx || avcodec_parameters_to_context(ctx.get(), par) < 0)
+    std::unique_ptr<AVCodecContext, CodecCloser> ctx(calls->avcodec_alloc_context3(codec));
+    if (!ctx || calls->avcodec_parameters_to_context(ctx.get(), par) < 0)
         return nullptr;
     ctx->max_pixels = kMaxPixels;
     ctx->thread_count = 1;
-    if (avcodec_open2(ctx.get(), codec, nullptr) < 0)
+    if (calls->avcodec_open2(ctx.get(), codec, nullptr) < 0)
         return nullptr;
-    std::unique_ptr<AVPacket, PacketCloser> pkt(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketCloser> pkt(calls->av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameCloser> frame(calls->av_frame_alloc());
     if (!pkt || !frame)
         return nullptr;
     for (int n = 0; n < kMaxPacketsToFirstPicture; ++n) {
-        const int r = av_read_frame(fmt, pkt.get());
+        const int r = calls->av_read_frame(fmt, pkt.get());
         if (r < 0) {
-            avcodec_send_packet(ctx.get(), nullptr);  // drain what the decoder holds
+            calls->avcodec_send_packet(ctx.get(), nullptr);  // drain what the decoder holds
         } else if (pkt->stream_index != index) {
-            av_packet_unref(pkt.get());
+            calls->av_packet_unref(pkt.get());
             continue;
         } else {
-            avcodec_send_packet(ctx.get(), pkt.get());
-            av_packet_unref(pkt.get());
+            calls->avcodec_send_packet(ctx.get(), pkt.get());
+            calls->av_packet_unref(pkt.get());
         }
-        if (avcodec_receive_frame(ctx.get(), frame.get()) == 0)
+        if (calls->avcodec_receive_frame(ctx.get(), frame.get()) == 0)
             return frame;
         if (r < 0)
             break;
@@ -176,75 +217,79 @@ bool createOutputFolders(const std::string& outputPath) {
 }
 
 bool decodeImageThumbnail(const uint8_t* data, size_t size, int width, int height, std::vector<uint8_t>* rgb) {
-    if (!data || size == 0 || !rgb || !validSize(width, height))
+    const PictureCalls* calls = pictureCalls();
+    if (!calls || !data || size == 0 || !rgb || !validSize(width, height))
         return false;
-    av_log_set_level(AV_LOG_QUIET);  // the converter reports through its results, not on stderr
+    calls->av_log_set_level(AV_LOG_QUIET);  // the converter reports through its results, not on stderr
     std::vector<uint8_t> probe(std::min<size_t>(size, kIoBufferBytes) + AVPROBE_PADDING_SIZE, 0);
     std::memcpy(probe.data(), data, probe.size() - AVPROBE_PADDING_SIZE);
     AVProbeData pd{};
     pd.filename = "";
     pd.buf = probe.data();
     pd.buf_size = static_cast<int>(probe.size() - AVPROBE_PADDING_SIZE);
-    const AVInputFormat* format = av_probe_input_format(&pd, 1);
+    const AVInputFormat* format = calls->av_probe_input_format(&pd, 1);
     if (!isImageFormat(format))
         return false;
 
     MemoryInput in{data, size};
-    auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+    auto* ioBuffer = static_cast<uint8_t*>(calls->av_malloc(kIoBufferBytes));
     if (!ioBuffer)
         return false;
-    std::unique_ptr<AVIOContext, IoCloser> io(
-        avio_alloc_context(ioBuffer, kIoBufferBytes, 0, &in, &MemoryInput::read, nullptr, &MemoryInput::seek));
+    std::unique_ptr<AVIOContext, IoCloser> io(calls->avio_alloc_context(
+        ioBuffer, kIoBufferBytes, 0, &in, &MemoryInput::read, nullptr, &MemoryInput::seek));
     if (!io) {
-        av_free(ioBuffer);
+        calls->av_free(ioBuffer);
         return false;
     }
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = calls->avformat_alloc_context();
     if (!raw)
         return false;
     raw->pb = io.get();
     raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&raw, nullptr, format, nullptr) < 0)
+    if (calls->avformat_open_input(&raw, nullptr, format, nullptr) < 0)
         return false;  // the context is freed on failure
     std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
-    std::unique_ptr<AVFrame, FrameCloser> frame = firstPicture(fmt.get());
+    std::unique_ptr<AVFrame, FrameCloser> frame = firstPicture(calls, fmt.get());
     if (!frame || frame->width <= 0 || frame->height <= 0 || frame->format < 0)
         return false;
     std::unique_ptr<SwsContext, ScaleCloser> sws(
-        sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width, height,
-                       AV_PIX_FMT_RGB24, SWS_AREA, nullptr, nullptr, nullptr));
+        calls->sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                              height, AV_PIX_FMT_RGB24, SWS_AREA, nullptr, nullptr, nullptr));
     if (!sws)
         return false;
     rgb->assign(static_cast<size_t>(width) * height * 3, 0);
     uint8_t* dst[4] = {rgb->data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {width * 3, 0, 0, 0};
-    return sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) == height;
+    return calls->sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) == height;
 }
 
 bool encodeJpeg(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* jpeg) {
-    if (!rgb || !jpeg || !validSize(width, height))
+    const PictureCalls* calls = pictureCalls();
+    if (!calls || !rgb || !jpeg || !validSize(width, height))
         return false;
-    tjhandle tj = tjInitCompress();
+    tjhandle tj = calls->tjInitCompress();
     if (!tj)
         return false;
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const bool ok =
-        tjCompress2(tj, rgb, width, width * 3, height, TJPF_RGB, &out, &size, TJSAMP_420, kJpegQuality, 0) == 0;
+    const bool ok = calls->tjCompress2(tj, rgb, width, width * 3, height, TJPF_RGB, &out, &size, TJSAMP_420,
+                                       kJpegQuality, 0) == 0;
     if (ok)
         jpeg->assign(out, out + size);
-    tjFree(out);
-    tjDestroy(tj);
+    calls->tjFree(out);
+    calls->tjDestroy(tj);
     return ok;
 }
 
 bool scaleBgr(const uint8_t* bgr, int srcWidth, int srcHeight, int stride, int width, int height,
               std::vector<uint8_t>* out) {
-    if (!bgr || !out || srcWidth <= 0 || srcHeight <= 0 || stride < srcWidth * 3 || !validSize(width, height))
+    const PictureCalls* calls = pictureCalls();
+    if (!calls || !bgr || !out || srcWidth <= 0 || srcHeight <= 0 || stride < srcWidth * 3 ||
+        !validSize(width, height))
         return false;
-    std::unique_ptr<SwsContext, ScaleCloser> sws(sws_getContext(srcWidth, srcHeight, AV_PIX_FMT_BGR24, width,
-                                                                height, AV_PIX_FMT_BGR24, SWS_AREA, nullptr,
-                                                                nullptr, nullptr));
+    std::unique_ptr<SwsContext, ScaleCloser> sws(calls->sws_getContext(srcWidth, srcHeight, AV_PIX_FMT_BGR24,
+                                                                       width, height, AV_PIX_FMT_BGR24, SWS_AREA,
+                                                                       nullptr, nullptr, nullptr));
     if (!sws)
         return false;
     out->assign(static_cast<size_t>(width) * height * 3, 0);
@@ -252,7 +297,7 @@ bool scaleBgr(const uint8_t* bgr, int srcWidth, int srcHeight, int stride, int w
     const int srcStride[4] = {stride, 0, 0, 0};
     uint8_t* dst[4] = {out->data(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {width * 3, 0, 0, 0};
-    return sws_scale(sws.get(), src, srcStride, 0, srcHeight, dst, dstStride) == height;
+    return calls->sws_scale(sws.get(), src, srcStride, 0, srcHeight, dst, dstStride) == height;
 }
 
 namespace {

@@ -286,11 +286,18 @@ Body World::roomInformation(const Place& r) const {
     return loop::roomInformation(room, r.kind == 2);
 }
 
+namespace {
+constexpr int32_t kFreeSingingSong = 2000001;
+}  // namespace
+
 void World::grantNext(Place& room) {
     if (room.singer.idx != 0 || room.queue.empty())
         return;
     room.singer = room.queue.front();
     room.queue.erase(room.queue.begin());
+    // Free singing is queued as its own song number and sung as no song.
+    if (room.singer.musicid == kFreeSingingSong)
+        room.singer.musicid = 0;
     toRoom(room, 1022, onMicNotice(room.singer.idx, room.singer));
 }
 

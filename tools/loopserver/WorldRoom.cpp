@@ -295,7 +295,89 @@ void memberList(World& w, Conn& c, const Message& m, const Fields&) {
     c.send(1087, m.seq, b);
 }
 
-void applyList(World&, Conn& c, const Message& m, const Fields&) { c.send(1085, m.seq, Body().u32(0)); }
+// Membership applications: asked for by a user without a role here (the
+// reply), listed for the managers (1085: each applicant's id, two numbers
+// and the time asked), audited by a manager (the reply names the applicant;
+// an approval makes a member, told to the room, 1094).
+void applyMember(World& w, Conn& c, const Message& m, const Fields&) {
+    Place* room = w.placeOf(c);
+    const Person* p = w.person(c.user());
+    if (!room || !p || p->user.roleRoom == std::to_string(room->id)) {
+        c.send(1055, m.seq, Body().u32(uint32_t(-1)));
+        return;
+    }
+    if (!in(room->applicants, p->user.idx))
+        room->applicants.push_back(p->user.idx);
+    c.send(1055, m.seq, Body().u32(0));
+}
+
+void applyList(World& w, Conn& c, const Message& m, const Fields&) {
+    const Place* room = w.placeOf(c);
+    Body b;
+    b.u32(uint32_t(room ? room->applicants.size() : 0));
+    if (room)
+        for (int32_t idx : room->applicants)
+            b.u32(uint32_t(idx)).u32(0).u32(0).str("2012-05-01 20:00:00");
+    c.send(1085, m.seq, b);
+}
+
+void auditApply(World& w, Conn& c, const Message& m, const Fields& f) {
+    Place* room = w.placeOf(c);
+    const Person* actor = w.person(c.user());
+    Person* applicant = w.person(f.i("idx"));
+    if (!room || !actor || !applicant || !manages(*room, *actor) || !in(room->applicants, f.i("idx"))) {
+        c.send(1056, m.seq, Body().u32(uint32_t(-1)).u32(uint32_t(f.i("idx"))));
+        return;
+    }
+    room->applicants.erase(std::remove(room->applicants.begin(), room->applicants.end(), f.i("idx")),
+                           room->applicants.end());
+    c.send(1056, m.seq, Body().u32(0).u32(uint32_t(f.i("idx"))));
+    if (f.i("flag") != 1)
+        return;
+    applicant->user.roleRoom = std::to_string(room->id);
+    applicant->user.roleCode = kRoleMember;
+    applicant->user.roleRoomName = room->name;
+    w.toRoom(*room, 1094, Body().u32(uint32_t(c.user())).u32(uint32_t(applicant->user.idx)).u8(0));
+}
+
+// A room's new name, given by a manager: the reply, and the room hears of
+// it (1078).
+void roomName(World& w, Conn& c, const Message& m, const Fields& f) {
+    Place* room = w.placeOf(c);
+    const Person* actor = w.person(c.user());
+    if (!room || !actor || !manages(*room, *actor) || f.s("name").empty()) {
+        c.send(1077, m.seq, Body().u32(uint32_t(-1)));
+        return;
+    }
+    room->name = f.s("name");
+    c.send(1077, m.seq, Body().u32(0));
+    w.toRoom(*room, 1078, Body().u32(0).u32(uint32_t(room->id)).str(room->name));
+}
+
+// A switch of the room's settings set by a manager (a password, the room
+// open, ordinary users kept out, entry notices, the public chat, the queue,
+// going on the microphone): the reply, with the switch where the request
+// carries one, and the room hears of it (the command after the reply's).
+void setting(World& w, Conn& c, const Message& m, const Fields& f) {
+    const Place* room = w.placeOf(c);
+    const Person* actor = w.person(c.user());
+    const bool password = m.command == 1067;
+    Body reply;
+    if (!room || !actor || !manages(*room, *actor)) {
+        reply.u32(uint32_t(-1));
+        if (!password)
+            reply.u8(0);
+        c.send(m.command, m.seq, reply);
+        return;
+    }
+    const uint8_t flag = password ? uint8_t(!f.s("password").empty()) : uint8_t(f.i("flag") != 0);
+    reply.u32(0);
+    if (!password)
+        reply.u8(flag);
+    c.send(m.command, m.seq, reply);
+    const uint16_t notice = m.command == 1126 ? 1127 : uint16_t(m.command + 1);
+    w.toRoom(*room, notice, Body().u32(0).u32(uint32_t(room->id)).u8(flag));
+}
 
 // A role given by a manager: the reply (with the concerned user), and the
 // notice to the room, whose clients change the user's record.
@@ -423,6 +505,8 @@ void gift(World& w, Conn& c, const Message& m, const Fields& f) {
                .u32(uint32_t(giver->silver)));
     w.toRoom(*room, 1050, flowerNotice(giver->user.idx, receiver->user.idx, kind, number, number, 1));
     w.toRoomOf(receiver->user.idx, 1174, Body().u32(uint32_t(receiver->user.flowers)));
+    // The giver's lobby refreshes the coins he has left (109).
+    w.toLobbyOf(giver->user.idx, 109, Body().u32(uint32_t(giver->gold)));
     if (price->runway) {
         // The banner of the second runway, where the special effects run.
         Body banner;
@@ -499,6 +583,16 @@ const std::vector<World::Row>& roomRows() {
         {1086, "room-black-list",     "",                                              blackListOf},
         {1087, "member-list",         "",                                              memberList},
         {1085, "apply-list",          "",                                              applyList},
+        {1055, "apply-member",        "",                                              applyMember},
+        {1056, "audit-apply",         "u32 idx, u32 flag",                             auditApply},
+        {1077, "room-name",           "str name",                                      roomName},
+        {1067, "room-password",       "str password",                                  setting},
+        {1069, "room-open",           "u32 flag",                                      setting},
+        {1071, "room-private",        "u32 flag",                                      setting},
+        {1073, "entry-notices",       "u32 flag",                                      setting},
+        {1075, "queue-switch",        "u8 flag",                                       setting},
+        {1126, "on-mic-switch",       "u8 flag",                                       setting},
+        {1079, "public-chat",         "u32 flag",                                      setting},
         {1065, "set-deputy",          "u32 idx",                                       setDeputy},
         {1063, "set-manager",         "u32 idx",                                       setManager},
         {1061, "set-assistant",       "u32 idx",                                       setAssistant},

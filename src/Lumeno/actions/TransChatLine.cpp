@@ -25,17 +25,26 @@ void CTransChatLine::handle(CTransactionEvent* event) {
     PlayerInfoEvent info;
     if (!readPlayerInfoEvent(event, info))
         return;
-    if (info.userId == senderId_) {
-        sender_ = info.player();
-        senderKnown_ = true;
-    }
-    if (receiverId_ != 0 && info.userId == receiverId_) {
-        receiver_ = info.player();
-        receiverKnown_ = true;
-    }
-    if (!senderKnown_ || !receiverKnown_)
+    const bool isSender = info.userId == senderId_;
+    const bool isReceiver = receiverId_ != 0 && info.userId == receiverId_;
+    if (!(senderKnown_ || isSender) || !(receiverKnown_ || isReceiver)) {
+        // Kept until the other record is in (the received one lives only
+        // during this event).
+        if (isSender) {
+            sender_ = info.player();
+            senderKnown_ = true;
+        }
+        if (isReceiver) {
+            receiver_ = info.player();
+            receiverKnown_ = true;
+        }
         return;
+    }
+    // The record that completes the line is handed on as it came: the
+    // operator takes its own copies at once.
+    senderKnown_ = receiverKnown_ = true;
     finish();
     if (chatOperator_)
-        chatOperator_->playersKnown(ticket_, receiver_, sender_);
+        chatOperator_->playersKnown(ticket_, isReceiver ? info.player() : receiver_,
+                                    isSender ? info.player() : sender_);
 }

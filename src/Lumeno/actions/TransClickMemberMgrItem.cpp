@@ -25,8 +25,11 @@ void CTransClickMemberMgrItem::handle(CTransactionEvent* event) {
 
     Net::_tNetPlayerInfo me = myPlayerInfo(store_);
     const int myRole = roleInMyRoom(store_, me);
+    // The choices act on the member clicked: an actor-over-target right is
+    // asked over the role his row gives (asked over none, it is refused
+    // whatever the table grants).
     auto ask = [&](int option) {
-        return permissions_ && permissions_->hasRight(myRole, option, me.vipLevel, me.isVip, -1, -1, -1);
+        return permissions_ && permissions_->hasRight(myRole, option, me.vipLevel, me.isVip, roleCode_, -1, -1);
     };
     // A right that is not asked counts as refused.
     const bool refused[5] = {

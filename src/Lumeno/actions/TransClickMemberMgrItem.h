@@ -20,6 +20,6 @@ private:
     IGuiActions* gui_;
     CGameInfo* store_;
     [[maybe_unused]] int userId_;
-    [[maybe_unused]] int roleCode_;
+    int roleCode_;
     CPermissionManagerEx* permissions_;
 };

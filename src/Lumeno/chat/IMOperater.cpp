@@ -1,6 +1,7 @@
 #include "chat/IMOperater.h"
 
 #include "chat/ChatMarkup.h"
+#include "chat/MarkupReader.h"
 #include "common/GameLog.h"
 #include "store/GuiRows.h"
 #include "store/GameInfo.h"
@@ -105,17 +106,13 @@ public:
     }
 };
 
-const char* attributeOr(const TiXmlElement* e, const char* name, const char* fallback = "") {
-    const char* value = e->Attribute(name);
+using chatmarkup::MarkupElement;
+using chatmarkup::MarkupReader;
+
+const char* attributeOr(const MarkupElement* e, const char* name, const char* fallback = "") {
+    const char* value = e->attribute(name);
     return value ? value : fallback;
 }
-
-bool parseMarkup(TiXmlDocument& doc, const char* text) {
-    doc.Parse(text, nullptr, TIXML_ENCODING_LEGACY);
-    return !doc.Error();
-}
-
-const TiXmlElement* msgElement(const TiXmlDocument& doc) { return doc.FirstChildElement("msg"); }
 
 _tChatMsgInfo& keptLine() {
     static _tChatMsgInfo line{};
@@ -164,18 +161,18 @@ void CIMOperater::writeRoomFailure(const char* text, bool allChannels) {
     }
 }
 
-bool CIMOperater::checkParsed(const TiXmlDocument& doc, const char* text) {
-    if (doc.Error()) {
+bool CIMOperater::checkParsed(const MarkupReader& doc, const char* text) {
+    if (!doc.ok()) {
         writeRoomFailure(kParseFailure, false);
         GAME_LOG(ERROR_GAME_TAG, text);
         return false;
     }
-    const TiXmlElement* msg = msgElement(doc);
+    const MarkupElement* msg = doc.msg();
     if (!msg) {
         writeRoomFailure(kNoRoot, true);
         return false;
     }
-    const char* version = msg->Attribute("version");
+    const char* version = msg->attribute("version");
     if (!version || std::strcmp(version, chatmarkup::kVersion) != 0) {
         writeRoomFailure(kWrongVersion, true);
         return false;
@@ -184,17 +181,17 @@ bool CIMOperater::checkParsed(const TiXmlDocument& doc, const char* text) {
 }
 
 bool CIMOperater::_checkChatVersion(const _tChatMsgInfo& msg) {
-    TiXmlDocument doc;
-    parseMarkup(doc, msg.text);
+    MarkupReader doc;
+    doc.read(msg.text);
     return checkParsed(doc, msg.text);
 }
 
 bool CIMOperater::isAutoReplyMsg(const _tChatMsgInfo& msg) {
-    if (!_checkChatVersion(msg))
+    MarkupReader doc;
+    doc.read(msg.text);
+    if (!checkParsed(doc, msg.text))
         return false;
-    TiXmlDocument doc;
-    parseMarkup(doc, msg.text);
-    const char* type = attributeOr(msgElement(doc), "type", "0");
+    const char* type = attributeOr(doc.msg(), "type", "0");
     return std::strtol(type, nullptr, 10) == kAutoReplyType;
 }
 
@@ -203,8 +200,8 @@ void CIMOperater::parseUserLink(const std::string& link, int& id, std::string& n
 }
 
 void CIMOperater::render(const std::string& markup, Sink& sink, bool lobby) {
-    TiXmlDocument doc;
-    if (!parseMarkup(doc, markup.c_str())) {
+    MarkupReader doc;
+    if (!doc.read(markup.c_str())) {
         if (lobby) {
             IGuiLobbyChat* window = formOf(gui_, &IGuiApplication::getLobbyChat);
             if (window) {
@@ -218,26 +215,26 @@ void CIMOperater::render(const std::string& markup, Sink& sink, bool lobby) {
         GAME_LOG(ERROR_GAME_TAG, markup);
         return;
     }
-    renderElement(msgElement(doc), sink, lobby);
+    renderElement(doc.msg(), sink, lobby);
 }
 
-void CIMOperater::renderElement(const TiXmlElement* msg, Sink& sink, bool lobby) {
+void CIMOperater::renderElement(const MarkupElement* msg, Sink& sink, bool lobby) {
     if (!msg)
         return;
     std::string defaultColour = kDefaultColour;
     const std::string textFont = chatmarkup::kTextPieceFont;
-    for (const TiXmlElement* e = msg->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const char* type = e->Attribute("type");
+    for (const MarkupElement* e = msg->firstChild(); e; e = e->next()) {
+        const char* type = e->attribute("type");
         if (!type) {
             // The old form: a default colour for the text pieces that follow.
-            const char* colour = e->Attribute("colour");
+            const char* colour = e->attribute("colour");
             if (colour && *colour)
                 defaultColour = colour;
             continue;
         }
         if (std::strcmp(type, "txt") == 0) {
-            const char* colour = e->Attribute("colour");
-            const char* text = e->GetText();
+            const char* colour = e->attribute("colour");
+            const char* text = e->text();
             sink.text(textFont, colour && *colour ? std::string(colour) : defaultColour, text ? text : " ");
         } else if (std::strcmp(type, "img") == 0) {
             sink.image(attributeOr(e, "set"), attributeOr(e, "image"));
@@ -395,9 +392,9 @@ void CIMOperater::showChatMessage(const _tChatMsgInfo& msg) {
         const std::string markup = chatmarkup::convertPlainText(copy->text);
         copyGuiText(copy->text, markup.c_str());
     }
-    // Parsed once: the check and the layout read the same document.
-    auto doc = std::make_shared<TiXmlDocument>();
-    parseMarkup(*doc, copy->text);
+    // Read once: the check and the layout read the same document.
+    auto doc = std::make_shared<MarkupReader>();
+    doc->read(copy->text);
     if (!checkParsed(*doc, copy->text))
         return;
     if (!manager)
@@ -417,7 +414,7 @@ void CIMOperater::showChatMessage(const _tChatMsgInfo& msg) {
         if (window >= 0)
             ticket = order_.enter(static_cast<CChatLineOrder::Window>(window),
                                   [this, copy, doc](const Net::_tNetPlayerInfo* r, const Net::_tNetPlayerInfo* s) {
-                                      layOut(r, s, *copy, msgElement(*doc));
+                                      layOut(r, s, *copy, doc->msg());
                                   });
     }
     auto* t = new CTransRoomPublicChat(net_, this, copy->senderId, copy->receiverId, ticket);
@@ -427,13 +424,13 @@ void CIMOperater::showChatMessage(const _tChatMsgInfo& msg) {
 
 void CIMOperater::showRoomPunlicChat(const Net::_tNetPlayerInfo& receiver, const Net::_tNetPlayerInfo& sender,
                                      const _tChatMsgInfo& msg) {
-    TiXmlDocument doc;
-    parseMarkup(doc, msg.text);
-    layOut(&receiver, &sender, msg, doc.Error() ? nullptr : msgElement(doc));
+    MarkupReader doc;
+    doc.read(msg.text);
+    layOut(&receiver, &sender, msg, doc.msg());
 }
 
 void CIMOperater::layOut(const Net::_tNetPlayerInfo* receiver, const Net::_tNetPlayerInfo* sender,
-                         const _tChatMsgInfo& msg, const TiXmlElement* parsed) {
+                         const _tChatMsgInfo& msg, const MarkupElement* parsed) {
     GAME_LOG(GAME_TAG, "CIMOperater::showRoomPunlicChat start");
     // A record that is not the one asked for (a failed query) counts as none.
     if (sender && sender->playerIdx != msg.senderId)
@@ -487,7 +484,7 @@ void CIMOperater::layOut(const Net::_tNetPlayerInfo* receiver, const Net::_tNetP
 }
 
 void CIMOperater::layOutSpeakerLine(const Net::_tNetPlayerInfo* sender, const _tChatMsgInfo& msg,
-                                    const TiXmlElement* parsed, bool keep, const std::string* keptBadge) {
+                                    const MarkupElement* parsed, bool keep, const std::string* keptBadge) {
     if (gui_ && !gui_->isSpeakerShown())
         return;
     const char* icon = msg.kind == kChatMsgBigSpeaker ? kBigSpeakerIcon : kSmallSpeakerIcon;
@@ -496,9 +493,9 @@ void CIMOperater::layOutSpeakerLine(const Net::_tNetPlayerInfo* sender, const _t
         copyChatMsgInfo(keptLine(), msg);
     // A parse of its own when the caller has none (a line that did not
     // parse shows the failure line in each window).
-    TiXmlDocument doc;
-    if (!parsed && parseMarkup(doc, msg.text))
-        parsed = msgElement(doc);
+    MarkupReader doc;
+    if (!parsed && doc.read(msg.text))
+        parsed = doc.msg();
     auto line = [&](Sink& sink, bool lobby) {
         sink.image(chatmarkup::kImageSet, icon);
         if (keptBadge && !keptBadge->empty())

@@ -26,8 +26,10 @@
 
 class CGameInfo;
 class IGuiApplication;
-class TiXmlDocument;
-class TiXmlElement;
+namespace chatmarkup {
+class MarkupElement;
+class MarkupReader;
+}  // namespace chatmarkup
 
 class CIMOperater : public IChatOperator {
 public:
@@ -149,15 +151,15 @@ private:
     // The markup's pieces into a sink; on a parse error the failure line
     // and a log entry.
     void render(const std::string& markup, Sink& sink, bool lobby);
-    void renderElement(const TiXmlElement* msg, Sink& sink, bool lobby);
+    void renderElement(const chatmarkup::MarkupElement* msg, Sink& sink, bool lobby);
     void appendBadges(const Net::_tNetPlayerInfo* player, Sink& sink);
     // The sender's or receiver's part of a line: "我", or the badges (none
     // for a null record) and a user link.
     void appendPlayerPart(const Net::_tNetPlayerInfo* player, int id, const std::string& name, Sink& sink);
     void layOut(const Net::_tNetPlayerInfo* receiver, const Net::_tNetPlayerInfo* sender, const _tChatMsgInfo& msg,
-                const TiXmlElement* parsed);
+                const chatmarkup::MarkupElement* parsed);
     void layOutSpeakerLine(const Net::_tNetPlayerInfo* sender, const _tChatMsgInfo& msg,
-                           const TiXmlElement* parsed, bool keep, const std::string* keptBadge);
+                           const chatmarkup::MarkupElement* parsed, bool keep, const std::string* keptBadge);
     void layOutGift(const Net::_tNetPlayerInfo* receiver, int receiverId, const std::string& verb,
                     const Net::_tNetPlayerInfo* sender, int senderId, const std::string& giftMarkup);
     bool isMe(int userId) const;
@@ -165,7 +167,7 @@ private:
     // A line of its own in channel 2 (and 0 and 1) of the room chat window.
     void writeRoomFailure(const char* text, bool allChannels);
     // The version check of parsed markup; writes its rejection.
-    bool checkParsed(const TiXmlDocument& doc, const char* text);
+    bool checkParsed(const chatmarkup::MarkupReader& doc, const char* text);
 
     IGuiApplication* gui_;
     Net::INet* net_;

@@ -62,10 +62,14 @@ int leadingPort(const std::string& text) {
 
 }  // namespace
 
+// The buffers are left unwritten beyond their terminators: each reply is
+// read in at their start and terminated, and a megabyte zeroed twice over
+// for every client would cost its pages before any reply needs them.
 GenericHTTPClient::GenericHTTPClient(const HttpSettings& settings)
-    : settings_(settings),
-      replyBody_(std::make_unique<char[]>(kReplyBufferSize)),
-      replyHeaders_(std::make_unique<char[]>(kReplyBufferSize)) {}
+    : settings_(settings), replyBody_(new char[kReplyBufferSize]), replyHeaders_(new char[kReplyBufferSize]) {
+    replyBody_[0] = '\0';
+    replyHeaders_[0] = '\0';
+}
 
 GenericHTTPClient::~GenericHTTPClient() = default;
 
@@ -183,8 +187,8 @@ std::string GenericHTTPClient::contentTypeOf(const std::string& path) {
 bool GenericHTTPClient::openConnection(webhttp::Transfer& transfer, const char* agent, const UrlParts& url) {
     if (!transfer.ready())
         return false;
-    curl_easy_setopt(transfer.handle(), CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    curl_easy_setopt(transfer.handle(), CURLOPT_USERAGENT, agent ? agent : "");
+    transfer.set(CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    transfer.set(CURLOPT_USERAGENT, agent ? agent : "");
     return transfer.aim(url.scheme == "https", url.host, url.port, url.path);
 }
 
@@ -201,28 +205,24 @@ bool GenericHTTPClient::sendByMethod(webhttp::Transfer& transfer, int method) {
 
 bool GenericHTTPClient::sendGet(webhttp::Transfer& transfer) {
     requestBody_.clear();
-    return curl_easy_setopt(transfer.handle(), CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    return transfer.set(CURLOPT_HTTPGET, 1L) == CURLE_OK;
 }
 
 bool GenericHTTPClient::sendFormPost(webhttp::Transfer& transfer) {
     requestBody_ = buildFormBody(fields_);
-    CURL* h = transfer.handle();
     return transfer.addHeader("Content-Type: application/x-www-form-urlencoded") &&
-           curl_easy_setopt(h, CURLOPT_POST, 1L) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size())) ==
-               CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_POSTFIELDS, requestBody_.data()) == CURLE_OK;
+           transfer.set(CURLOPT_POST, 1L) == CURLE_OK &&
+           transfer.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size())) == CURLE_OK &&
+           transfer.set(CURLOPT_POSTFIELDS, requestBody_.data()) == CURLE_OK;
 }
 
 bool GenericHTTPClient::sendMultipartPost(webhttp::Transfer& transfer) {
     requestBody_ = buildMultipartBody(fields_);
-    CURL* h = transfer.handle();
     return transfer.addHeader(std::string("Content-Type: multipart/form-data; boundary=") + kMultipartBoundary) &&
            transfer.addHeader("Content-Length: " + std::to_string(requestBody_.size())) &&
-           curl_easy_setopt(h, CURLOPT_POST, 1L) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size())) ==
-               CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_POSTFIELDS, requestBody_.data()) == CURLE_OK;
+           transfer.set(CURLOPT_POST, 1L) == CURLE_OK &&
+           transfer.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size())) == CURLE_OK &&
+           transfer.set(CURLOPT_POSTFIELDS, requestBody_.data()) == CURLE_OK;
 }
 
 bool GenericHTTPClient::readReply(webhttp::Transfer& transfer) {
@@ -232,11 +232,10 @@ bool GenericHTTPClient::readReply(webhttp::Transfer& transfer) {
     headersSeen_ = false;
     replyBody_[0] = '\0';
     replyHeaders_[0] = '\0';
-    CURL* h = transfer.handle();
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &GenericHTTPClient::onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &GenericHTTPClient::onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    transfer.set(CURLOPT_WRITEFUNCTION, &GenericHTTPClient::onBody);
+    transfer.set(CURLOPT_WRITEDATA, this);
+    transfer.set(CURLOPT_HEADERFUNCTION, &GenericHTTPClient::onHeader);
+    transfer.set(CURLOPT_HEADERDATA, this);
     const CURLcode result = transfer.perform();
     replyBody_[bodyLength_] = '\0';
     replyHeaders_[headersLength_] = '\0';

@@ -1,8 +1,37 @@
 #include "net/HttpTransfer.h"
 
+#include "platform/SystemLibrary.h"
+
+#include <memory>
 #include <mutex>
 
 namespace {
+
+// The library is opened at the first exchange, not when the program starts:
+// it loads some thirty libraries of its own (TLS, Kerberos, LDAP, SSH).
+#define WEBHTTP_CURL_CALLS(X) \
+    X(web, curl_global_init) \
+    X(web, curl_easy_init) X(web, curl_easy_setopt) X(web, curl_easy_perform) X(web, curl_easy_cleanup) \
+        X(web, curl_url) X(web, curl_url_set) X(web, curl_url_cleanup) X(web, curl_slist_append) \
+            X(web, curl_slist_free_all)
+
+struct CurlCalls {
+    WEBHTTP_CURL_CALLS(PLAT_SYSTEM_CALL_MEMBER)
+};
+
+// Null when the library or one of its functions is missing; the library
+// initialised once when it is not.
+const CurlCalls* curlCalls() {
+    static const std::unique_ptr<const CurlCalls> calls = []() -> std::unique_ptr<const CurlCalls> {
+        auto c = std::make_unique<CurlCalls>();
+        plat::SystemLibrary web("libcurl.so.4");  // its interface version since 7.16
+        WEBHTTP_CURL_CALLS(PLAT_SYSTEM_CALL_BIND)
+        if (!web.complete() || c->curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return c;
+    }();
+    return calls.get();
+}
 
 std::mutex g_settingsLock;
 
@@ -11,11 +40,6 @@ std::mutex g_settingsLock;
 HttpSettings& stored() {
     static HttpSettings settings;
     return settings;
-}
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -33,61 +57,70 @@ void HttpSettings::setProgram(const HttpSettings& settings) {
 namespace webhttp {
 
 Transfer::Transfer(const HttpSettings& settings) : stallLimit_(settings.stallTimeoutSeconds) {
-    globalInit();
-    easy_ = curl_easy_init();
-    url_ = curl_url();
+    const CurlCalls* curl = curlCalls();
+    if (!curl)
+        return;
+    setOption_ = curl->curl_easy_setopt;
+    easy_ = curl->curl_easy_init();
+    url_ = curl->curl_url();
     if (!easy_ || !url_) {
         if (easy_)
-            curl_easy_cleanup(easy_);
+            curl->curl_easy_cleanup(easy_);
         easy_ = nullptr;
         return;
     }
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caFile.empty())
-        curl_easy_setopt(easy_, CURLOPT_CAINFO, settings.caFile.c_str());
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+        set(CURLOPT_CAINFO, settings.caFile.c_str());
+    set(CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
     // The stall is watched here rather than by the library's low-speed
     // check, which averages over seconds: a few bytes and then silence
     // would pass it for longer than the limit.
-    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    set(CURLOPT_XFERINFODATA, this);
+    set(CURLOPT_NOPROGRESS, 0L);
 }
 
 Transfer::~Transfer() {
+    const CurlCalls* curl = curlCalls();
+    if (!curl)
+        return;  // nothing was made
     if (easy_)
-        curl_easy_cleanup(easy_);
+        curl->curl_easy_cleanup(easy_);
     if (url_)
-        curl_url_cleanup(url_);
-    curl_slist_free_all(headers_);
+        curl->curl_url_cleanup(url_);
+    curl->curl_slist_free_all(headers_);
 }
 
 bool Transfer::aim(bool tls, const std::string& host, int port, const std::string& target) {
     if (!easy_ || host.empty() || port <= 0 || port > 65535)
         return false;
+    const CurlCalls* curl = curlCalls();
     // The target is split at its first '?' only because the library keeps
     // path and query apart; both go out byte for byte as given.
     std::string path = target.substr(0, target.find('?'));
     if (path.empty() || path[0] != '/')
         path.insert(path.begin(), '/');
-    if (curl_url_set(url_, CURLUPART_SCHEME, tls ? "https" : "http", 0) != CURLUE_OK ||
-        curl_url_set(url_, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url_, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url_, CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
+    if (curl->curl_url_set(url_, CURLUPART_SCHEME, tls ? "https" : "http", 0) != CURLUE_OK ||
+        curl->curl_url_set(url_, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        curl->curl_url_set(url_, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
+        curl->curl_url_set(url_, CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
         return false;
     const size_t mark = target.find('?');
     if (mark != std::string::npos &&
-        curl_url_set(url_, CURLUPART_QUERY, target.c_str() + mark + 1, 0) != CURLUE_OK)
+        curl->curl_url_set(url_, CURLUPART_QUERY, target.c_str() + mark + 1, 0) != CURLUE_OK)
         return false;
-    return curl_easy_setopt(easy_, CURLOPT_CURLU, url_) == CURLE_OK;
+    return set(CURLOPT_CURLU, url_) == CURLE_OK;
 }
 
 bool Transfer::addHeader(const std::string& line) {
-    curl_slist* list = curl_slist_append(headers_, line.c_str());
+    if (!easy_)
+        return false;
+    curl_slist* list = curlCalls()->curl_slist_append(headers_, line.c_str());
     if (!list)
         return false;
     headers_ = list;
@@ -97,11 +130,11 @@ bool Transfer::addHeader(const std::string& line) {
 CURLcode Transfer::perform() {
     if (!easy_)
         return CURLE_FAILED_INIT;
-    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    set(CURLOPT_HTTPHEADER, headers_);
     moved_ = 0;
     lastMove_ = Clock::now();
     stalled_ = false;
-    const CURLcode result = curl_easy_perform(easy_);
+    const CURLcode result = curlCalls()->curl_easy_perform(easy_);
     return stalled_ ? CURLE_OPERATION_TIMEDOUT : result;
 }
 

@@ -5,6 +5,9 @@
 
 #include "net/HttpSettings.h"
 
+// The library's functions are called through pointers (HttpTransfer.cpp),
+// not through the checking macros its header would put in their place.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <atomic>
@@ -23,9 +26,14 @@ public:
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    // False when the library could not give a handle.
+    // False when the library could not be loaded or give a handle.
     bool ready() const { return easy_ != nullptr; }
-    CURL* handle() const { return easy_; }
+    // curl_easy_setopt on this transfer's handle; `value` of the type the
+    // option takes.
+    template <class T>
+    CURLcode set(CURLoption option, T value) {
+        return easy_ ? setOption_(easy_, option, value) : CURLE_FAILED_INIT;
+    }
 
     // Aims the request at `host` and `port`; `target` (path and query, as
     // sent) becomes the request target, with a leading '/' when it has none.
@@ -50,6 +58,7 @@ private:
     curl_off_t moved_ = 0;
     Clock::time_point lastMove_;
     bool stalled_ = false;
+    CURLcode (*setOption_)(CURL*, CURLoption, ...) = nullptr;
     CURL* easy_ = nullptr;
     CURLU* url_ = nullptr;
     curl_slist* headers_ = nullptr;

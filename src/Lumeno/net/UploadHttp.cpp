@@ -134,7 +134,7 @@ bool CUploadHttp::doUpload() {
         GAME_LOG(GAME_TAG, "上传文件：初始化网络失败！");
         return false;
     }
-    curl_easy_setopt(transfer.handle(), CURLOPT_USERAGENT, kAgent);
+    transfer.set(CURLOPT_USERAGENT, kAgent);
     if (abandoned())
         return false;
     const GenericHTTPClient::UrlParts server =
@@ -168,14 +168,13 @@ bool CUploadHttp::sendBody(webhttp::Transfer& transfer, std::FILE* file, long si
     const std::string tail = bodyTail();
     const curl_off_t total = static_cast<curl_off_t>(head.size() + tail.size()) + size;
     Outgoing out{this, head, tail, file, size, static_cast<double>(total)};
-    CURL* h = transfer.handle();
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, total);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, &CUploadHttp::onRead);
-    curl_easy_setopt(h, CURLOPT_READDATA, &out);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CUploadHttp::onReply);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &out);
+    transfer.set(CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    transfer.set(CURLOPT_POST, 1L);
+    transfer.set(CURLOPT_POSTFIELDSIZE_LARGE, total);
+    transfer.set(CURLOPT_READFUNCTION, &CUploadHttp::onRead);
+    transfer.set(CURLOPT_READDATA, &out);
+    transfer.set(CURLOPT_WRITEFUNCTION, &CUploadHttp::onReply);
+    transfer.set(CURLOPT_WRITEDATA, &out);
     transfer.abortWhen(&abandoned_);
     const CURLcode result = transfer.perform();
     if (result != CURLE_OK) {

@@ -291,6 +291,23 @@ TEST_F(Transactions, MemberManagementChoices) {
         EXPECT_EQ(gui.calls.lines, (Lines{"roomManagerSetCounts " + std::to_string(c.b) + " 4", c.refusals}));
     }
     EXPECT_EQ(net.calls.count("statisticsRoomMember"), 3u);
+    // Rights held over some roles only: the owner over members (1004,
+    // index 6), not over managers (1003, index 5).
+    pm.loadFile(dir.write("pairs.xml", R"(<r>
+  <rightdetail type="1" optionid="20"><USER userid="1" property="1"/></rightdetail>
+  <rightdetail type="2" optionid="21"><USER userid="1" property="1"><USER userid="6" property="1"/></USER></rightdetail>
+  <rightdetail type="2" optionid="22"><USER userid="1" property="1"><USER userid="6" property="1"/></USER></rightdetail>
+  <rightdetail type="2" optionid="23"><USER userid="1" property="1"><USER userid="6" property="1"/></USER></rightdetail>
+  <rightdetail type="2" optionid="24"><USER userid="1" property="1"><USER userid="6" property="1"/></USER></rightdetail>
+</r>)"));
+    netInfo.me.roomRole = 1000;
+    for (const auto& item :
+         {std::make_pair(1004, "refusals 0 0 0 0 0"), std::make_pair(1003, "refusals 1 1 1 1 0")}) {
+        gui.calls.lines.clear();
+        add(new CTransClickMemberMgrItem(&net, &gui, &store, 55, item.first, &pm));
+        statistics(0, 0, 0, 4);
+        EXPECT_EQ(gui.calls.lines, (Lines{"roomManagerSetCounts 0 4", item.second})) << item.first;
+    }
 }
 
 TEST_F(Transactions, CopyNickName) {

@@ -207,6 +207,7 @@ TEST(WorldScenes, GiftsAreSeenPaidForAndPlayed) {
     ASSERT_EQ(gifts.size(), 3u) << s.servers;
     EXPECT_TRUE(has(gifts[0], "receiver=700012 gift=150000 number=3")) << gifts[0];
     EXPECT_TRUE(has(s.shown.at("anna"), "guikit: myinfo.coins = 47700,1000"));
+    EXPECT_TRUE(has(s.shown.at("anna"), "guikit: myinfo.counters = 1000,47700")) << "her panel's counters";
     // Bob's count of flowers received rises with every gift (three roses,
     // two boxes of sparks, Dan's rose), told to him alone.
     EXPECT_TRUE(has(s.shown.at("bob"), "guikit: myinfo.flowers = 3\n")) << s.shown.at("bob");
@@ -338,6 +339,58 @@ TEST(WorldScenes, InvitationsAreAcceptedAndRefused) {
     EXPECT_TRUE(has(refused[0], "flag=1"));
     EXPECT_TRUE(s.sent("room", kCara, 1038).empty());
     EXPECT_TRUE(has(s.shown.at("anna"), u8"Cara(700013)拒绝了您的邀请"));
+}
+
+// The room manager's panel over the server: the hall renamed, an
+// application approved, the member choices by the owner's rights, a
+// player's card, a black-list entry once the question was answered.
+TEST(WorldScenes, TheRoomManagersCommandsReachTheServer) {
+    const Scene s = run("panel");
+    ASSERT_SCENE(s);
+    const std::vector<std::string> names = s.sent("room", kAnna, 1077);
+    ASSERT_EQ(names.size(), 1u) << s.servers;
+    EXPECT_TRUE(has(names[0], "name=\"Hall of Songs\""));
+    EXPECT_TRUE(has(s.shown.at("dan"), "guikit: roomlist.501 = Hall of Songs"));
+    ASSERT_EQ(s.sent("room", kBob, 1055).size(), 1u) << s.servers;
+    EXPECT_FALSE(s.sent("room", kAnna, 1085).empty()) << "the applications page asked for";
+    const std::vector<std::string> audits = s.sent("room", kAnna, 1056);
+    ASSERT_EQ(audits.size(), 1u) << s.servers;
+    EXPECT_TRUE(has(audits[0], "idx=700012 flag=1"));
+    EXPECT_FALSE(s.sent("room", kAnna, 1087).empty()) << "the member page asked for";
+    for (const char* user : {"anna", "bob"})
+        EXPECT_TRUE(has(s.shown.at(user), u8"Anna(700011)将Bob(700012)设为房间会员")) << user;
+    EXPECT_TRUE(has(s.shown.at("anna"), "guikit: roommanager.choices = 1004 1003 1002 1001 1005"));
+    EXPECT_TRUE(has(s.shown.at("anna"), "guikit: playercard = 700012 Bob"));
+    const std::vector<std::string> black = s.sent("room", kAnna, 1031);
+    ASSERT_EQ(black.size(), 1u) << s.servers;
+    EXPECT_TRUE(has(black[0], "idx=700014 flag=1"));
+    const size_t asked = s.shown.at("anna").find(u8"guikit: msgbox.text = 你确定要将Dan(700014)添加到黑名单吗？");
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_GT(s.shown.at("anna").find("guikit: roommanager.black.700014", asked), asked)
+        << "listed after the answer";
+    EXPECT_TRUE(has(s.shown.at("dan"), u8"您在该房间的黑名单中，不能进入！(3010)"));
+}
+
+// The practice room's queue view follows every list the room reports: the
+// singer's row first, a user who left the queue gone at once, the next
+// singer's row after a give-up, nothing once the last singer gave up.
+TEST(WorldScenes, ThePracticeRoomsQueueViewFollowsTheQueue) {
+    const Scene s = run("queue");
+    ASSERT_SCENE(s);
+    ASSERT_EQ(s.sent("room", kBob, 1009).size(), 1u) << s.servers;
+    const std::vector<std::string> annaScore = s.sent("room", kAnna, 1025);
+    ASSERT_EQ(annaScore.size(), 1u) << s.servers;
+    EXPECT_TRUE(has(annaScore[0], "score=\"\\0*28\"")) << "she gave up: " << annaScore[0];
+    for (const char* user : {"anna", "bob", "cara"}) {
+        const std::string& shown = s.shown.at(user);
+        const size_t all = shown.find("guikit: roomcontrol.queue = 700011 700012 700013\n");
+        ASSERT_NE(all, std::string::npos) << user;
+        const size_t left = shown.find("guikit: roomcontrol.queue = 700011 700013\n", all);
+        ASSERT_NE(left, std::string::npos) << user << ": Bob's row stayed";
+        EXPECT_NE(shown.find("guikit: roomcontrol.queue = 700013\n", left), std::string::npos)
+            << user << ": Anna's row stayed after she gave up";
+    }
+    EXPECT_TRUE(has(s.last("cara", "roomcontrol.queue"), "= empty"));
 }
 
 }  // namespace

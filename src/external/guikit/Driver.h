@@ -37,12 +37,11 @@
 //                            the room, 1 private, 2 family), chat.target (a
 //                            user of the chat's target list, -2 the whole
 //                            room), chat.colour (AARRGGBB, the colour of
-//                            what she types), or a field of the setup
-//                            dialog (setup.input, setup.output,
-//                            setup.camera, setup.micvolume,
-//                            setup.musicvolume, setup.micmonitor,
-//                            setup.miceffect, setup.softwaremix,
-//                            setup.reverb; see SetupForm)
+//                            what she types) or a field of the setup dialog
+//                            (setup.input, setup.output, setup.camera,
+//                            setup.micvolume, setup.musicvolume,
+//                            setup.micmonitor, setup.miceffect,
+//                            setup.softwaremix, setup.reverb; see SetupForm)
 //   step NAME...             a step of the scene is reached: writes
 //                            "step NAME..." (a summary counts them)
 //   activate                 the main window becomes active

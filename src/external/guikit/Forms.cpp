@@ -301,8 +301,15 @@ void RoomControlForm::update(int which, const GuiUserInfo* info) {
 }
 
 void RoomManagerForm::setRoomSettings(const RoomPanelSettings* settings, const char* picture) {
-    if (settings)
-        screen_.set("roommanager.room", rowName(settings, 0));
+    if (settings) {
+        screen_.set("roommanager.room", rowName(settings, RoomPanelSettingsField::kName));
+        // The rest of the page as a script saves it after the name.
+        std::string page = rowName(settings, RoomPanelSettingsField::kPassword);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(settings);
+        for (int i = 0; i < RoomPanelSettingsField::kSwitchCount; ++i)
+            page += "|" + std::to_string(bytes[RoomPanelSettingsField::kSwitches + i]);
+        screen_.set("roommanager.settings", page);
+    }
     screen_.set("roommanager.picturefile", toUtf8(picture ? picture : ""));
 }
 

@@ -367,8 +367,11 @@ private:
     std::vector<std::pair<int, std::vector<char>>> queue_;
 };
 
-// "roommanager" while shown, the room's settings, messages and rights, and
-// its member, application and black lists ("roommanager.member.<id>",
+// "roommanager" while shown, the room's settings ("roommanager.room", its
+// name, and "roommanager.settings", the rest of the page as a script saves
+// it: "password|passwordOn|roomOpen|publicChat|micQueue|goOnMic|
+// entryNotices|privateMics"), messages and rights, and its member,
+// application and black lists ("roommanager.member.<id>",
 // "roommanager.apply.<id>", "roommanager.black.<id>").
 class RoomManagerForm : public IGuiRoomManager {
 public:

@@ -209,15 +209,26 @@ struct Manager : IGuiRoomManager::IListener {
 TEST_F(GuikitUsersTest, AScriptSavesTheRoomSettingsPageAndAuditsApplications) {
     Manager manager;
     gui->registerListener(GUI_FORM_ROOM_MANAGER, &manager);
+    // The page as the program shows it: what follows the name is saved back
+    // as it stands.
+    std::vector<char> page(527, 0);
+    putText(page, 0, "Old");
+    putText(page, 260, "pw");
+    for (int i = 0; i < 7; ++i)
+        page[520 + i] = char(i % 2);
+    gui->getRoomManager()->setRoomSettings(reinterpret_cast<const RoomPanelSettings*>(page.data()), "");
+    EXPECT_EQ(gui->screen().get("roommanager.settings"), "pw|0|1|0|1|0|1|0");
     EXPECT_TRUE(
-        playText("act 24 onSaveRoomSettings \"Room A|pw|1|0|1|1|0|1|1\" Old\n"
+        playText("act 24 onSaveRoomSettings \"New|${shown:roommanager.settings}\" Old\n"
+                 "act 24 onSaveRoomSettings \"Room A|pw|1|0|1|1|0|1|1\" Old\n"
                  "act 24 onSaveRoomSettings \"Room B\" \"Room B\"\n"
                  "act 24 onAuditApplications 700003,700004 2 true\n"
                  "act 24 onAuditApplications 700005 1 false\n"
                  "end\n"));
     EXPECT_EQ(manager.calls,
-              (std::vector<std::string>{"settings Room A pw 1011011 Old", "settings Room B  0000000 Room B",
-                                        "audit 700003,700004 approve", "audit 700005 refuse"}));
+              (std::vector<std::string>{"settings New pw 0101010 Old", "settings Room A pw 1011011 Old",
+                                        "settings Room B  0000000 Room B", "audit 700003,700004 approve",
+                                        "audit 700005 refuse"}));
 }
 
 }  // namespace
