@@ -97,6 +97,16 @@ listener_log_folder="$out/listener/Media/Karavo/UserData/log"
 video_folder="$listener_log_folder/video"
 mkdir -p "$video_folder"
 
+# Each instance sees only its own processes, as on a machine of its own: the
+# program does not start while an updater copy runs anywhere it can see, and
+# on a machine that runs other tests beside the road one of theirs may run at
+# any moment. Where process namespaces cannot be made, the instances see
+# the whole machine.
+isolate=()
+if unshare --pid --fork --mount-proc --kill-child true 2>/dev/null; then
+  isolate=(unshare --pid --fork --mount-proc --kill-child /bin/sh -c '"$@"; exit $?' sh)
+fi
+
 run_instance() { # run_instance <role> <script> <microphone>
   local tree="$out/$1"
   (
@@ -109,12 +119,12 @@ run_instance() { # run_instance <role> <script> <microphone>
     export LUMENO_AUDIO=file LUMENO_AUDIO_IN="$3" LUMENO_AUDIO_OUT="$tree/out.wav"
     export LUMENO_SONG_MEDIA_BYTES="$media_bytes" LUMENO_SONG_DATA_BYTES="$data_bytes"
     export GUIKIT_SCRIPT="$tree/Gui/$2" XDG_RUNTIME_DIR="$tree/run"
-    exec /usr/bin/time -f %M -o "$tree/peak-kb" timeout -k 5 "$limit" "$tree/Program/Bin/Lumeno"
+    exec /usr/bin/time -f %M -o "$tree/peak-kb" timeout -k 5 "$limit" "${isolate[@]}" "$tree/Program/Bin/Lumeno"
   ) >"$out/$1.out" 2>"$out/$1.err" &
 }
 : >"$out/singer.out"
 : >"$out/listener.out"
-echo "== Lumeno: the singer ($take take) and the listener, at most $limit s each"
+echo "== Lumeno: the singer ($take take) and the listener, at most $limit s each$([ ${#isolate[@]} -gt 0 ] && echo ", each in a process namespace of its own")"
 run_instance singer singer.gui "$out/take.wav"
 singer_pid=$!
 run_instance listener listener.gui "$out/silence.wav"

@@ -62,10 +62,10 @@ ROAD_BUILD=build/default ROAD_OUT="$run/road" ROAD_SECONDS="${ROAD_SECONDS:-20}"
 world_status=0
 WORLD_BUILD=build/default WORLD_OUT="$run/world" bash scripts/world.sh || world_status=$?
 missing=0
-if grep -qF "glimmerplay: 4 pictures" "$run/glimmer" && [ "$glimmer_status" -eq 0 ]; then
-  printf '  %-52s reached\n' "renderer scenes saved (4 pictures)"
+if grep -qF "glimmerplay: 12 pictures" "$run/glimmer" && [ "$glimmer_status" -eq 0 ]; then
+  printf '  %-52s reached\n' "renderer scenes saved (12 pictures)"
 else
-  printf '  %-52s NOT reached (exit status %d)\n' "renderer scenes saved (4 pictures)" "$glimmer_status"
+  printf '  %-52s NOT reached (exit status %d)\n' "renderer scenes saved (12 pictures)" "$glimmer_status"
   missing=$((missing + 1))
 fi
 if [ "$road_status" -ne 0 ]; then

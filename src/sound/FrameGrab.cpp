@@ -25,18 +25,41 @@ namespace {
 // library of each. They are opened at the first picture converted, not when
 // the program starts: FFmpeg's libraries and what they load in turn would
 // otherwise stand between every start of the program and its first window.
+// clang-format off
 #define SONMOD_PICTURE_CALLS(X) \
     X(util, av_log_set_level) \
-    X(util, av_malloc) X(util, av_free) X(util, av_freep) X(util, av_frame_alloc) X(util, av_frame_free) X( \
-        codec, avcodec_find_decoder) X(codec, avcodec_alloc_context3) X(codec, avcodec_parameters_to_context) \
-        X(codec, avcodec_open2) X(codec, avcodec_free_context) X(codec, av_packet_alloc) X(codec, av_packet_free) \
-            X(codec, av_packet_unref) X(codec, avcodec_send_packet) X(codec, avcodec_receive_frame) \
-                X(format, av_probe_input_format) X(format, avio_alloc_context) X(format, avio_context_free) \
-                    X(format, avformat_alloc_context) X(format, avformat_open_input) \
-                        X(format, avformat_find_stream_info) X(format, av_find_best_stream) \
-                            X(format, av_read_frame) X(format, avformat_close_input) X(scale, sws_getContext) \
-                                X(scale, sws_scale) X(scale, sws_freeContext) X(jpeg, tjInitCompress) \
-                                    X(jpeg, tjCompress2) X(jpeg, tjFree) X(jpeg, tjDestroy)
+    X(util, av_malloc) \
+    X(util, av_free) \
+    X(util, av_freep) \
+    X(util, av_frame_alloc) \
+    X(util, av_frame_free) \
+    X(codec, avcodec_find_decoder) \
+    X(codec, avcodec_alloc_context3) \
+    X(codec, avcodec_parameters_to_context) \
+    X(codec, avcodec_open2) \
+    X(codec, avcodec_free_context) \
+    X(codec, av_packet_alloc) \
+    X(codec, av_packet_free) \
+    X(codec, av_packet_unref) \
+    X(codec, avcodec_send_packet) \
+    X(codec, avcodec_receive_frame) \
+    X(format, av_probe_input_format) \
+    X(format, avio_alloc_context) \
+    X(format, avio_context_free) \
+    X(format, avformat_alloc_context) \
+    X(format, avformat_open_input) \
+    X(format, avformat_find_stream_info) \
+    X(format, av_find_best_stream) \
+    X(format, av_read_frame) \
+    X(format, avformat_close_input) \
+    X(scale, sws_getContext) \
+    X(scale, sws_scale) \
+    X(scale, sws_freeContext) \
+    X(jpeg, tjInitCompress) \
+    X(jpeg, tjCompress2) \
+    X(jpeg, tjFree) \
+    X(jpeg, tjDestroy)
+// clang-format on
 
 struct PictureCalls {
     SONMOD_PICTURE_CALLS(PLAT_SYSTEM_CALL_MEMBER)

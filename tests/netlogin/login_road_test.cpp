@@ -12,11 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,7 @@ struct Session {
     DestroyFn destroy = nullptr;
     nwtest::RecordingListener listener;
     uint32_t last = 0;
+    std::string install;  // the plug-in's folder; its log is shown on a failure
 
     static const uint8_t* keyOf() {
         static uint8_t k[16];
@@ -76,7 +83,7 @@ struct Session {
         char tmpl[] = "/tmp/nwloginXXXXXX";
         if (!mkdtemp(tmpl))
             return false;
-        const std::string install = std::string(tmpl) + "/install/";
+        install = std::string(tmpl) + "/install/";
         plat::makeFolder(std::string(tmpl) + "/install");
         // Pauses of one second keep the retries and the reconnect short.
         std::ofstream(install + "Lumeno_system.ini") << "[NET]\nRETRY_PAUSE=1\nRECONNECT_PAUSE=1\n";
@@ -145,9 +152,46 @@ struct Session {
         if (g_failures) {
             for (const std::string& l : listener.Lines())
                 std::fprintf(stderr, "  %s\n", l.c_str());
+            // What the plug-in logged meanwhile.
+            std::vector<std::string> logs;
+            plat::listFolder(install + "UserData/log", "*.log", logs);
+            for (const std::string& name : logs) {
+                std::ifstream in(install + "UserData/log/" + name);
+                for (std::string line; std::getline(in, line);)
+                    std::fprintf(stderr, "  | %s\n", line.c_str());
+            }
         }
         return g_failures ? 1 : 0;
     }
+};
+
+// A port on 127.0.0.1 where nobody listens, held bound for the object's
+// life: a connection to it is refused at once. A stopped server's port is
+// free for any other program on the machine to listen on, and a client that
+// reached such a stranger would wait for an answer that never comes.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~RefusingPort() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    uint16_t port() const { return port_; }  // 0 when none could be bound
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
 };
 
 // Runs a scenario in a fresh run of this program.
@@ -229,10 +273,14 @@ TEST(LoginRoad, LobbyListThenLobbyLogin) {
 
 TEST(LoginRoad, LobbyLoginWithoutTunnelRetriesThreeTimes) {
     InChild([](Session& s) {
-        s.net->login(s.Login());
+        // No lobby list: the lobby tunnel is down, and no lobby server
+        // answers at the lobby's address either.
+        RefusingPort nobody;
+        CHECK_THAT(nobody.port() != 0, "a port where nobody listens");
+        Net::_tNetLoginParam p = s.Login();
+        p.lobbyPort = nobody.port();
+        s.net->login(p);
         CHECK_THAT(s.PumpFor("onLogin"), "onLogin");
-        // No lobby list: the lobby tunnel is down; the server is gone too.
-        s.lobby.stop();
         s.net->loginLobby("", 0, 11);
         CHECK_THAT(s.PumpFor("onLoginLobby", 1, 15000), "onLoginLobby");
         const nwtest::ListenerCall* c = s.Find("onLoginLobby");

@@ -4,11 +4,15 @@
 // KTV mode, game mode or one after the other: init, the song with its title,
 // show, a realtime record every 50 ms of song time from 1.5 s before the
 // singing (up to --until, default its end), a sentence grade after each
-// sentence, then the song's end; at the shutdown the library goes. At two
-// moments of each mode (the lead-in before the first sentence, and the second
-// sentence) it pauses the song, takes the window's picture from the X server
-// (the window found by its class) and saves it as <folder>/<mode>-lead-in.png
-// and <mode>-singing.png, then resumes.
+// sentence, then the song's end; at the shutdown the library goes. At the
+// moments of each mode it pictures (the lead-in before the first sentence, and
+// the second sentence) it pauses the song, takes the window's picture from the
+// X server (the window found by its class) and saves it as
+// <folder>/<mode>-lead-in.png and <mode>-singing.png, then resumes. The second
+// sentence is pictured again every 150 ms of it after that, as
+// <mode>-singing-1.png to -5.png: the sentence effects fade by frames, and a
+// busy machine draws fewer of them, so that a later picture is the one that
+// shows the first sentence's effects in their hold.
 // <folder> of --media holds ui/renderer.imageset and config/ (default: the
 // installation tree beside the build, ../dist/Media); the pictures go to
 // ../glimmer-shots beside the program unless --shots says otherwise; --speed
@@ -42,6 +46,10 @@ constexpr int kWords = 2;
 constexpr uint32_t kSongSeconds = 10;
 constexpr uint32_t kLeadInShot = kSongStart - 1000;                // count-down and slider on their way
 constexpr uint32_t kSingingShot = kSongStart + kSentenceMs + 600;  // the second sentence, its first word
+constexpr uint32_t kSingingStep = 150;                             // then again this much later,
+constexpr int kSingingShots = 6;                                   // that many in all, within the sentence
+static_assert(kSingingShot + (kSingingShots - 1) * kSingingStep < kSongStart + 2 * kSentenceMs,
+              "the second sentence's pictures are all of it");
 constexpr int32_t kParentWidth = 800;
 constexpr int32_t kParentHeight = 600;
 constexpr char kWindowClass[] = "Glimmer";
@@ -144,9 +152,10 @@ struct Player {
         const uint32_t first = kSongStart - kLeadMs;
         for (uint32_t t = first; t <= std::min(until, FixtureSong::songEnd() + kRecordMs); t += kRecordMs) {
             std::this_thread::sleep_until(base + std::chrono::microseconds(int64_t((t - first) * 1000 / speed)));
-            if (t == kLeadInShot || t == kSingingShot) {
+            const std::string moment = shotAt(t);
+            if (!moment.empty()) {
                 Clock::time_point held = Clock::now();
-                shot(std::string(name) + (t == kLeadInShot ? "-lead-in" : "-singing"));
+                shot(std::string(name) + moment);
                 base += Clock::now() - held;  // the song waits while the picture is taken
             }
             const SongSentence* s = song.at(t);
@@ -171,6 +180,18 @@ struct Player {
         }
         std::printf("glimmerplay: %s: %d records, %d sentence grades\n", name, records, graded);
         post(RENDERER_CMD_DELETE_TIMER);
+    }
+
+    // The name's part of the picture taken at song time t, empty for none.
+    static std::string shotAt(uint32_t t) {
+        if (t == kLeadInShot)
+            return "-lead-in";
+        if (t < kSingingShot || (t - kSingingShot) % kSingingStep != 0)
+            return {};
+        const uint32_t k = (t - kSingingShot) / kSingingStep;
+        if (k >= kSingingShots)
+            return {};
+        return k == 0 ? "-singing" : "-singing-" + std::to_string(k);
     }
 
     // Pauses, saves the window's picture, resumes.

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 namespace loophttp {
 
 namespace {
@@ -55,15 +57,24 @@ bool HttpServer::start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         return false;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    listened_ = false;
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listened_ = true;
+    });
     return true;
 }
 
 void HttpServer::stop() {
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
+    if (!thread_.joinable())
+        return;
+    // cpp-httplib's stop() does nothing until its thread runs the accept
+    // loop, and that loop then never ends: a stop right after the start waits
+    // for the loop to begin (or for the thread to have given up on it).
+    while (!server_->is_running() && !listened_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_->stop();
+    thread_.join();
 }
 
 std::string HttpServer::url(const std::string& target) const {

@@ -14,6 +14,7 @@
 // HttpServer that registers an httplib handler.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -208,6 +209,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     bool tls_ = false;
     std::thread thread_;
+    std::atomic<bool> listened_{false};  // the server's thread is past its accept loop
     int port_ = 0;
     RequestLog log_;
 };

@@ -279,11 +279,16 @@ void CGameSetting::saveLineEffectIni(int presetIndex, int dryVolume, int reverbV
         return;
     presetName = kPresetNames[presetIndex];
     const std::string file = effectFilePath();
-    plat::writeProfileString(file, kEffectSection, "LINE_enableReverb", effectOn ? "1" : "0");
-    plat::writeProfileString(file, kEffectSection, "LINE_reverbIRSelect", presetName);
-    plat::writeProfileString(file, kEffectSection, "LINE_dryVolume", std::to_string(dryVolume));
-    plat::writeProfileString(file, kEffectSection, "LINE_reverbVolume", std::to_string(reverbVolume));
-    plat::writeProfileString(file, kEffectSection, "LINE_reverbType", std::to_string(presetIndex));
+    // Each key replaces the file whole; once one cannot be written, the
+    // keys after it are not tried and the file keeps what it holds.
+    const bool written =
+        plat::writeProfileString(file, kEffectSection, "LINE_enableReverb", effectOn ? "1" : "0") &&
+        plat::writeProfileString(file, kEffectSection, "LINE_reverbIRSelect", presetName) &&
+        plat::writeProfileString(file, kEffectSection, "LINE_dryVolume", std::to_string(dryVolume)) &&
+        plat::writeProfileString(file, kEffectSection, "LINE_reverbVolume", std::to_string(reverbVolume)) &&
+        plat::writeProfileString(file, kEffectSection, "LINE_reverbType", std::to_string(presetIndex));
+    if (!written)
+        GAME_LOG(ERROR_GAME_TAG, "The effect file could not be written: ", file);
 }
 
 bool CGameSetting::loadSettings(int user) {

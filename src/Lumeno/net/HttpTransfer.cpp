@@ -9,11 +9,19 @@ namespace {
 
 // The library is opened at the first exchange, not when the program starts:
 // it loads some thirty libraries of its own (TLS, Kerberos, LDAP, SSH).
+// clang-format off
 #define WEBHTTP_CURL_CALLS(X) \
     X(web, curl_global_init) \
-    X(web, curl_easy_init) X(web, curl_easy_setopt) X(web, curl_easy_perform) X(web, curl_easy_cleanup) \
-        X(web, curl_url) X(web, curl_url_set) X(web, curl_url_cleanup) X(web, curl_slist_append) \
-            X(web, curl_slist_free_all)
+    X(web, curl_easy_init) \
+    X(web, curl_easy_setopt) \
+    X(web, curl_easy_perform) \
+    X(web, curl_easy_cleanup) \
+    X(web, curl_url) \
+    X(web, curl_url_set) \
+    X(web, curl_url_cleanup) \
+    X(web, curl_slist_append) \
+    X(web, curl_slist_free_all)
+// clang-format on
 
 struct CurlCalls {
     WEBHTTP_CURL_CALLS(PLAT_SYSTEM_CALL_MEMBER)

@@ -383,6 +383,64 @@ TEST_F(GameSettingTest, StageSwitchIsWrittenIntoTheConfiguration) {
     EXPECT_FALSE(plat::fileExists(context.configFile));
 }
 
+// Every file the settings write is replaced whole: when its new text
+// cannot be written (the place beside it is taken), the old text stays and
+// the failure is logged; a half-written text a crash left beside it is
+// written over and goes when the file is replaced.
+TEST_F(GameSettingTest, EachSettingsFileIsReplacedWhole) {
+    plat::makeFolder(dir + "/media/UserData");
+    plat::makeFolder(dir + "/media/UserData/7");
+    context.stageDisabled = [] { return true; };
+    std::strcpy(setup.shown.inputDevice, "Mic B");
+    setup.shown.micVolume = 0.5f;
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string old;      // the file's text before the save
+        const char* written;  // a part of the new text
+        const char* logLine;  // logged when the new text cannot be written
+        void (*save)(CGameSetting&);
+    };
+    auto saveSettings = [](CGameSetting& s) { s.saveSettings(7); };
+    auto saveEffect = [](CGameSetting& s) {
+        std::string name;
+        s.saveLineEffectIni(1, 80, 90, true, name);
+    };
+    auto saveStage = [](CGameSetting& s) { s.saveDisableStage(); };
+    const std::string oldSetup =
+        "<?xml version='1.0'?><SetupConfig><Audio><InputDevice Value=\"Mic A\"/></Audio></SetupConfig>";
+    const Case cases[] = {
+        {"the A/V setup file", dir + "/media/UserData/SettingVideoAudio.xml", oldSetup,
+         "<InputDevice Value=\"Mic B\"/>", "Save setting xml is error:", saveSettings},
+        {"the scene file", dir + "/media/UserData/7/SettingScene.xml", "<SetupConfig><Old/></SetupConfig>",
+         "<Scene/>", "Save setting xml is error:", saveSettings},
+        {"the effect file", ini(), "[FXLINE]\r\nLINE_reverbIRSelect=KTV\r\nLINE_dryVolume=100\r\n",
+         "LINE_dryVolume=80", "The effect file could not be written: ", saveEffect},
+        {"the configuration file", context.configFile,
+         "<?xml version=\"1.0\"?>\n<Config><App><DisableStage Value=\"0\"/></App></Config>\n",
+         "<DisableStage Value=\"1\"", "The configuration file could not be written: ", saveStage},
+    };
+    for (const Case& c : cases) {
+        const std::string temp = c.path + ".new";
+        writeAll(c.path, c.old);
+        CGameSetting s = make();
+        {
+            startup_test::RecordingLog log;
+            ASSERT_TRUE(plat::makeFolder(temp)) << c.name;  // the new text has nowhere to go
+            plat::makeFolder(temp + "/taken");
+            c.save(s);
+            EXPECT_EQ(readAll(c.path), c.old) << c.name;
+            EXPECT_EQ(log.count(c.logLine), 1) << c.name;
+            std::filesystem::remove_all(temp);
+        }
+        writeAll(temp, "<SetupConfig><Aud");  // what a crash in the middle of a save left
+        c.save(s);
+        EXPECT_NE(readAll(c.path).find(c.written), std::string::npos) << c.name << "\n" << readAll(c.path);
+        EXPECT_FALSE(std::filesystem::exists(temp)) << c.name;
+        std::remove(c.path.c_str());
+    }
+}
+
 TEST_F(GameSettingTest, SoundFormVolumesAndLeavingTheRoom) {
     CGameSetting s = make();
     setup.shown.micVolume = 0.1f;

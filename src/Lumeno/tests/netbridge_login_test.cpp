@@ -689,7 +689,9 @@ int largestShown(const std::string& out, const std::string& key) {
 // personal page, the device lists and the camera preview show; the user's
 // choices reach the facade (its log) and the sound (the microphone test
 // plays the second microphone), and the setup files hold them, each written
-// whole; the next start reads them back into the dialog and the facade.
+// whole; the next start reads them back into the dialog and the facade,
+// and refuses a microphone unplugged since the list was made, keeping the
+// one in use.
 TEST(LoginRoad, TheSettingsDialogKeepsTheUsersChoicesForTheNextStart) {
     LoginServers servers;
     ASSERT_TRUE(servers.started);
@@ -715,10 +717,12 @@ TEST(LoginRoad, TheSettingsDialogKeepsTheUsersChoicesForTheNextStart) {
     writeTone(tree.root + "/quiet.wav", 1, 0);
     writeTone(tree.root + "/tone.wav", 60, 12000);
     const std::string heard = tree.root + "/out.wav";
-    ScopedEnvironment env({{"LUMENO_AUDIO", "file"},
-                           {"LUMENO_AUDIO_IN", tree.root + "/quiet.wav:" + tree.root + "/tone.wav"},
-                           {"LUMENO_AUDIO_OUT", heard},
-                           {"VIDSET_TEST_PATTERN", "RGB24:15"}});
+    ScopedEnvironment env(
+        {{"LUMENO_AUDIO", "file"},
+         // A third microphone, unplugged: its file is not there.
+         {"LUMENO_AUDIO_IN", tree.root + "/quiet.wav:" + tree.root + "/tone.wav:" + tree.root + "/unplugged.wav"},
+         {"LUMENO_AUDIO_OUT", heard},
+         {"VIDSET_TEST_PATTERN", "RGB24:15"}});
     const std::string script = readFile(GetExeFolder() + "../dist/Gui/setup.gui");
     ASSERT_FALSE(script.empty()) << "the installation's settings script";
     std::string out;
@@ -784,6 +788,15 @@ TEST(LoginRoad, TheSettingsDialogKeepsTheUsersChoicesForTheNextStart) {
                               "expect setup.camera = \"Test pattern RGB24 15/s\"\n"
                               "act 51 onRequestDisableStage\n"
                               "expect setup.disablestage = 1\n"
+                              // The third microphone, chosen as from a list
+                              // made before it was unplugged: refused, and
+                              // the second stays in use.
+                              "act 51 onSetAudioDevice \"WAV file in 3\" \"WAV file out\"\n"
+                              "expect setup.inputs = \"WAV file in|WAV file in 2\"\n"
+                              "act 51 onMicTestStart\n"
+                              "expect setup.micvalue ~ \"\" within 2000\n"
+                              "frames 300\n"
+                              "act 51 onMicTestStop\n"
                               "act 51 onClose\n"
                               "quit\n"
                               "frames 1000\n"
@@ -791,9 +804,14 @@ TEST(LoginRoad, TheSettingsDialogKeepsTheUsersChoicesForTheNextStart) {
     EXPECT_EQ(tree.run(again, out), 0) << out;
     EXPECT_FALSE(contains(out, "guikit: FAIL")) << out;
     logs = readLogs(false);
-    for (const char* line : {"setReverb:reverbIRSelect=[HIFI] dryVolume=[80] reverbVolume=[90]",
-                             "Sonmod.dll call SetAudioDevice(\"WAV file in 2\",\"WAV file out\")"})
+    for (const char* line :
+         {"setReverb:reverbIRSelect=[HIFI] dryVolume=[80] reverbVolume=[90]",
+          "Sonmod.dll call SetAudioDevice(\"WAV file in 2\",\"WAV file out\")",
+          "Sonmod.dll SetAudioDevice refused: the device \"WAV file in 3\" is no longer there."})
         EXPECT_TRUE(contains(logs, line)) << line << "\n" << logs;
+    EXPECT_FALSE(contains(logs, "SetAudioDevice(\"WAV file in 3\"")) << logs;
+    EXPECT_TRUE(contains(out, u8"你选择的音频设备已不存在，仍使用原来的设备。")) << out;
+    EXPECT_GT(largestShown(out, "setup.micvalue"), 10) << "the second microphone is still heard\n" << out;
 }
 
 }  // namespace

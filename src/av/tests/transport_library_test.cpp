@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -175,6 +176,30 @@ long bestLag(const std::vector<float>& a, const std::vector<float>& b, size_t fr
     return lag;
 }
 
+// `x` without its runs of digital silence of at least `run` samples after its
+// first sound: what an output plays while a voice fills up again (the silence
+// before the first sound stays, the time the sound took to come). The number
+// of runs left out before the last sound through `gaps`.
+std::vector<float> withoutDropouts(const std::vector<float>& x, size_t run, int* gaps) {
+    std::vector<float> out;
+    *gaps = 0;
+    size_t at = 0;
+    while (at < x.size()) {
+        size_t end = at;
+        while (end < x.size() && x[end] == 0.0f)
+            ++end;
+        if (at > 0 && end - at >= run) {
+            *gaps += end < x.size();
+        } else {
+            out.insert(out.end(), x.begin() + static_cast<long>(at), x.begin() + static_cast<long>(end));
+        }
+        if (end < x.size())
+            out.push_back(x[end]);
+        at = end + 1;
+    }
+    return out;
+}
+
 class Peers : public OverTheTransport {};
 
 TEST_F(Peers, TwoClientsInARoomHearEachOther) {
@@ -218,10 +243,19 @@ TEST_F(Peers, TwoClientsInARoomHearEachOther) {
         aLeft = relay.members(7).size() == 1 && !events.userData.empty();
     }
     ASSERT_TRUE(plat::waitProcess(pid));
-    for (int i = 0; i < 20; ++i) {  // what was queued last
-        av->update(10);
-        std::this_thread::sleep_for(10ms);
-    }
+    // What was queued last: A's video state, off again after its camera ran.
+    auto offAgain = [&] {
+        std::lock_guard<std::mutex> g(events.m);
+        const auto on = std::find(events.lines.rbegin(), events.lines.rend(), "onSingerVideoState 1 0");
+        return on != events.lines.rend() && std::find(events.lines.rbegin(), on, "onSingerVideoState 0 0") != on;
+    };
+    const bool stateOff = waitFor(
+        [&] {
+            av->update(10);
+            return offAgain();
+        },
+        5000ms);
+    EXPECT_TRUE(stateOff) << "A's video state off after A left, within 5 s";
     av->leaveRoom();  // the output file is closed with its subscription
 
     // B got A's records: the user data A set, and A's record numbers in order.
@@ -272,7 +306,14 @@ TEST_F(Peers, TwoClientsInARoomHearEachOther) {
     }
 
     // B heard A: the sweep, late by the way through, in step and at its level.
-    const std::vector<float> a = leftChannel(mic), b = leftChannel(heard);
+    // When A's audio comes later than the output's prebuffer (a busy machine
+    // holds A, the relay or B up), B's output runs dry and plays silence until
+    // the voice has filled up again; that silence is left out, and an output
+    // that keeps running dry is a fault of its own.
+    const std::vector<float> a = leftChannel(mic);
+    int gaps = 0;
+    const std::vector<float> b = withoutDropouts(leftChannel(heard), 32, &gaps);
+    EXPECT_LE(gaps, 3) << "B's output ran dry in the middle of A's audio";
     ASSERT_EQ(a.size(), 3u * 44100);
     ASSERT_GT(b.size(), a.size() / 2);
     const size_t kCoarse = 8;

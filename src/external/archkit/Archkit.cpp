@@ -21,16 +21,28 @@ constexpr size_t kReadBlock = 64 * 1024;
 // libarchive's functions, opened at the first archive unpacked: the program
 // that loads this library at its start would otherwise load libarchive and
 // the compression libraries it links then too.
+// clang-format off
 #define ARCHKIT_CALLS(X) \
     X(lib, archive_read_new) \
-    X(lib, archive_read_support_format_all) X(lib, archive_read_support_filter_all) \
-        X(lib, archive_read_open_filename) X(lib, archive_read_next_header) X(lib, archive_read_data_block) \
-            X(lib, archive_read_free) X(lib, archive_write_disk_new) X(lib, archive_write_disk_set_options) \
-                X(lib, archive_write_disk_set_standard_lookup) X(lib, archive_write_header) \
-                    X(lib, archive_write_data_block) X(lib, archive_write_finish_entry) \
-                        X(lib, archive_write_free) X(lib, archive_entry_filetype) X(lib, archive_entry_pathname) \
-                            X(lib, archive_entry_hardlink) X(lib, archive_entry_set_pathname) \
-                                X(lib, archive_entry_size)
+    X(lib, archive_read_support_format_all) \
+    X(lib, archive_read_support_filter_all) \
+    X(lib, archive_read_open_filename) \
+    X(lib, archive_read_next_header) \
+    X(lib, archive_read_data_block) \
+    X(lib, archive_read_free) \
+    X(lib, archive_write_disk_new) \
+    X(lib, archive_write_disk_set_options) \
+    X(lib, archive_write_disk_set_standard_lookup) \
+    X(lib, archive_write_header) \
+    X(lib, archive_write_data_block) \
+    X(lib, archive_write_finish_entry) \
+    X(lib, archive_write_free) \
+    X(lib, archive_entry_filetype) \
+    X(lib, archive_entry_pathname) \
+    X(lib, archive_entry_hardlink) \
+    X(lib, archive_entry_set_pathname) \
+    X(lib, archive_entry_size)
+// clang-format on
 
 struct ArchiveCalls {
     ARCHKIT_CALLS(PLAT_SYSTEM_CALL_MEMBER)

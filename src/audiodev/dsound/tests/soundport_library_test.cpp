@@ -80,14 +80,19 @@ TEST(SoundportLibrary, ASpokenPhraseIsCapturedThroughTheFileDeviceAndPlayedBack)
     const int kBlocks = 20;
     ASSERT_TRUE(echo.awaitBlocks(kBlocks));
     // The output plays behind the input: wait (at most 10 s) until some of
-    // the sound has reached its file.
-    for (int i = 0; i < 2000; ++i) {
+    // the sound has reached its file. The file grows by 3.5 MB a second
+    // meanwhile; the sound is looked for in its first 512 KB.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool heard = false;
+    while (!heard && std::chrono::steady_clock::now() < deadline) {
         const auto sofar = readFile(out);
-        if (std::count_if(sofar.begin() + std::min(sofar.size(), plat::audio::kWavHeaderBytes), sofar.end(),
-                          [](uint8_t b) { return b != 0; }) > 8192)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const size_t from = std::min(sofar.size(), plat::audio::kWavHeaderBytes),
+                     to = std::min(sofar.size(), from + (size_t{512} << 10));
+        heard = std::count_if(sofar.begin() + from, sofar.begin() + to, [](uint8_t b) { return b != 0; }) > 8192;
+        if (!heard)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    EXPECT_TRUE(heard) << "within 10 s, some of the played sound reached the output file";
     host->StopInput();
     host->CloseInput();
     host->StopOutput();

@@ -1,13 +1,17 @@
 // The whole singing display on a real X server: the player plays its song in
 // one mode, the renderer's window is taken from the server at the lead-in and
 // while singing, and the pictures it saves in the build tree are probed at the
-// places the shipped layouts and artwork fix.
+// places the shipped layouts and artwork fix. The sentence effects fade by
+// frames, and a busy machine draws fewer of them in the same time: of the
+// pictures of the second sentence, the one probed is the first in which the
+// first sentence's score has come to its hold.
 #include "renderer/Texture.h"
 
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -52,7 +56,17 @@ bool isWhite(uint32_t c) { return red(c) > 210 && green(c) > 210 && blue(c) > 21
 bool isGreenText(uint32_t c) { return green(c) > 180 && red(c) < 90 && blue(c) < 90; }
 bool isYellowText(uint32_t c) { return red(c) > 170 && green(c) > 170 && blue(c) < 120; }
 
-// Plays one mode up to the second sentence; the pictures land in the build tree.
+constexpr int kSingingPictures = 6;  // the player's pictures of the second sentence
+
+// The brightness of the sentence score's digits (both layouts put them there).
+int scoreLevel(const Picture& p) {
+    int level = 255;
+    for (int x : {690, 710})
+        level = std::min({level, red(p.at(x, 44)), green(p.at(x, 44)), blue(p.at(x, 44))});
+    return level;
+}
+
+// Plays one mode through the second sentence; the pictures land in the build tree.
 class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,22 +82,39 @@ protected:
                                "/ui' && ln -sfn '" + layouts + "' '" + media + "/config'")
                                   .c_str()),
                   0);
-        for (const char* moment : {"-lead-in.png", "-singing.png"})
-            std::remove((kShots + mode + moment).c_str());
+        for (int k = 0; k < kSingingPictures; ++k)
+            std::remove(singingFile(mode, k).c_str());
+        std::remove((kShots + mode + "-lead-in.png").c_str());
         std::string out = media + "/out.txt";
         int rc = std::system(("LSAN_OPTIONS=detect_leaks=0 '" + kBin + "glimmerplay' --media '" + media +
-                              "' --mode " + mode + " --until 5150 >'" + out + "' 2>/dev/null")
+                              "' --mode " + mode + " --until 5900 >'" + out + "' 2>/dev/null")
                                  .c_str());
         std::ifstream in(out);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::system(("rm -rf '" + media + "'").c_str());
         ASSERT_EQ(rc, 0) << text;
-        ASSERT_NE(text.find("2 pictures"), std::string::npos) << text;
+        ASSERT_NE(text.find(std::to_string(1 + kSingingPictures) + " pictures"), std::string::npos) << text;
         ASSERT_TRUE(glimmer::decodePng(kShots + mode + "-lead-in.png", leadIn.pixels));
-        ASSERT_TRUE(glimmer::decodePng(kShots + mode + "-singing.png", singing.pixels));
+        // The score brightens while it fades in and dims as it fades out: the
+        // first of the brightest is in its hold.
+        int best = -1;
+        for (int k = 0; k < kSingingPictures; ++k) {
+            Picture p;
+            ASSERT_TRUE(glimmer::decodePng(singingFile(mode, k), p.pixels)) << singingFile(mode, k);
+            if (scoreLevel(p) > best) {
+                best = scoreLevel(p);
+                singing = std::move(p);
+                singingName = singingFile(mode, k);
+            }
+        }
         RecordProperty("pictures", kShots + mode + "-*.png");
+        RecordProperty("singing", singingName);
+    }
+    static std::string singingFile(const std::string& mode, int k) {
+        return kShots + mode + "-singing" + (k == 0 ? std::string() : "-" + std::to_string(k)) + ".png";
     }
     Picture leadIn, singing;
+    std::string singingName;  // the picture probed as `singing`
 };
 
 struct Probe {
@@ -144,7 +175,7 @@ TEST_F(Screens, KtvShowsTheLinesTheWipeTheMelodyAndTheEffects) {
     EXPECT_GT(leadIn.count(160, 6, 300, 17, isYellowText), 5) << "the title";
     EXPECT_GT(leadIn.count(690, 185, 799, 199, isYellowText), 5) << "the time";
 
-    // Singing the second sentence, on the lower line, 600 ms into its first word.
+    // Singing the second sentence, on the lower line, from 600 ms into it on.
     expectWipe(singing, 148, 181);
     EXPECT_EQ(singing.count(140, 112, 779, 145, isGreenText), 0) << "the next sentence, above, uncoloured";
     EXPECT_GT(singing.count(140, 112, 779, 145, isWhite), 20);
@@ -159,10 +190,11 @@ TEST_F(Screens, KtvShowsTheLinesTheWipeTheMelodyAndTheEffects) {
         << "the trace on the melody, blue";
     // The first sentence's grade (Good) and score (85), held at 217/255.
     uint32_t good = singing.at(547, 45);
-    EXPECT_TRUE(green(good) > red(good) + 60 && green(good) > blue(good) + 30) << std::hex << good;
+    EXPECT_TRUE(green(good) > red(good) + 60 && green(good) > blue(good) + 30)
+        << singingName << ": " << std::hex << good;
     for (int x : {690, 710})
         EXPECT_GT(std::min({red(singing.at(x, 44)), green(singing.at(x, 44)), blue(singing.at(x, 44))}), 0xB0)
-            << "a score digit at " << x;
+            << "a score digit at " << x << " in " << singingName;
 }
 
 TEST_F(Screens, GameShowsTheLaneTheWordsTheBarsAndTheCursor) {
@@ -193,7 +225,8 @@ TEST_F(Screens, GameShowsTheLaneTheWordsTheBarsAndTheCursor) {
                   {"the now line", 150, 160, kNowLine}},
                  "singing");
     uint32_t good = singing.at(547, 45);
-    EXPECT_TRUE(green(good) > red(good) + 60 && green(good) > blue(good) + 30) << std::hex << good;
+    EXPECT_TRUE(green(good) > red(good) + 60 && green(good) > blue(good) + 30)
+        << singingName << ": " << std::hex << good;
 }
 
 }  // namespace
