@@ -1,6 +1,7 @@
 // The file source (a demuxer with one output pin per audio or video stream)
 // and the audio and video decoders, on libavformat and libavcodec.
 #include "engine/FfmpegFilters.h"
+#include "engine/Resampler.h"
 
 #include "platform/FileName.h"
 
@@ -392,7 +393,6 @@ protected:
 class AudioDecoder final : public Decoder {
 public:
     AudioDecoder() : Decoder(classIdOf(SystemFilter::AudioDecoder), true) {}
-    ~AudioDecoder() override { swr_free(&swr_); }
 
 protected:
     mg::WaveFormatEx outputFormat() const {
@@ -423,19 +423,15 @@ protected:
         if (!swr_) {
             AVChannelLayout out;
             av_channel_layout_default(&out, wf.channels);
-            if (swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_S16, static_cast<int>(wf.samplesPerSec),
-                                    &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
-                                    frame->sample_rate, 0, nullptr) < 0 ||
-                swr_init(swr_) < 0) {
-                swr_free(&swr_);
+            if (!swr_.open(out, AV_SAMPLE_FMT_S16, static_cast<int>(wf.samplesPerSec), frame->ch_layout,
+                           static_cast<AVSampleFormat>(frame->format), frame->sample_rate))
                 return;
-            }
         }
-        int room = swr_get_out_samples(swr_, frame->nb_samples);
+        int room = swr_get_out_samples(swr_.get(), frame->nb_samples);
         buffer_.resize(static_cast<size_t>(room) * wf.blockAlign);
         uint8_t* out[1] = {buffer_.data()};
-        int got =
-            swr_convert(swr_, out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        int got = swr_convert(swr_.get(), out, room, const_cast<const uint8_t**>(frame->extended_data),
+                              frame->nb_samples);
         if (got <= 0)
             return;
         int64_t begin = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : next_;
@@ -447,7 +443,7 @@ protected:
     }
 
 private:
-    SwrContext* swr_ = nullptr;
+    Resampler swr_;
 };
 
 class VideoDecoder final : public Decoder {
