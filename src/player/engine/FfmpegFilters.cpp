@@ -14,6 +14,7 @@ extern "C" {
 
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -110,6 +111,14 @@ public:
     FileSource() : BaseFilter(classIdOf(SystemFilter::FileSource)) { quietLibraries(); }
     ~FileSource() override {
         stopThread(false);
+        if (thread_.joinable()) {
+            {
+                std::lock_guard<std::mutex> g(runLock_);
+                exit_ = true;
+            }
+            runCv_.notify_all();
+            thread_.join();
+        }
         pins_.clear();
         if (fmt_)
             avformat_close_input(&fmt_);
@@ -146,7 +155,12 @@ public:
             pins_.push_back(std::make_unique<PushPin>(this, name, packetType(st), static_cast<int>(i)));
         }
         duration_ = fmt_->duration > 0 ? av_rescale(fmt_->duration, mg::kUnitsPerSecond, AV_TIME_BASE) : 0;
-        return pins_.empty() ? mg::VFW_E_INVALID_FILE_FORMAT : S_OK;
+        if (pins_.empty())
+            return mg::VFW_E_INVALID_FILE_FORMAT;
+        // The streaming thread waits from here, so that playing does not
+        // wait for a thread to be made and scheduled.
+        thread_ = std::thread([this] { serve(); });
+        return S_OK;
     }
     HRESULT GetCurFile(std::u16string* path, MediaType*) override {
         if (!path)
@@ -183,7 +197,7 @@ public:
             return E_POINTER;
         std::lock_guard<std::recursive_mutex> g(lock_);
         start_ = *current;
-        if (thread_.joinable()) {
+        if (active_) {
             stopThread(true);
             startThread();
         }
@@ -221,22 +235,48 @@ protected:
     }
 
 private:
+    // Starts a run of the streaming thread (made when the file loaded).
     void startThread() {
         quit_ = false;
-        thread_ = std::thread([this] { run(); });
+        {
+            std::lock_guard<std::mutex> g(runLock_);
+            go_ = true;
+        }
+        runCv_.notify_all();
+        active_ = true;
     }
-    // Ends the demuxing thread; `flush` first empties the chains below, so
-    // that a thread waiting in a paused renderer returns.
+    // Ends the run of the streaming thread; `flush` first empties the chains
+    // below, so that a thread waiting in a paused renderer returns.
     void stopThread(bool flush) {
-        if (!thread_.joinable())
+        if (!active_)
             return;
         quit_ = true;
         for (auto& p : pins_)
             p->beginFlush();
-        thread_.join();
+        {
+            std::unique_lock<std::mutex> lk(runLock_);
+            runCv_.wait(lk, [this] { return !go_ && !busy_; });
+        }
+        active_ = false;
         for (auto& p : pins_)
             p->endFlush();
         (void)flush;
+    }
+    // The streaming thread: one run for each start, until the filter goes.
+    void serve() {
+        std::unique_lock<std::mutex> lk(runLock_);
+        for (;;) {
+            runCv_.wait(lk, [this] { return go_ || exit_; });
+            if (exit_)
+                return;
+            go_ = false;
+            busy_ = true;
+            lk.unlock();
+            run();
+            lk.lock();
+            busy_ = false;
+            runCv_.notify_all();
+        }
     }
 
     void run() {
@@ -278,6 +318,12 @@ private:
     AVFormatContext* fmt_ = nullptr;
     std::vector<std::unique_ptr<PushPin>> pins_;
     std::thread thread_;
+    std::mutex runLock_;  // the run requests and their ends
+    std::condition_variable runCv_;
+    bool go_ = false;      // a run asked for, not yet begun
+    bool busy_ = false;    // the thread is in a run
+    bool exit_ = false;    // the thread ends
+    bool active_ = false;  // started and not stopped since (under lock_)
     std::atomic<bool> quit_{false};
     RefTime start_ = 0;
     RefTime duration_ = 0;
