@@ -16,7 +16,9 @@ extern "C" {
 #include <condition_variable>
 #include <mutex>
 #include <cstring>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace player {
 
@@ -106,19 +108,102 @@ private:
     int index_;
 };
 
+// A streaming thread that runs one job at a time. A file source takes one
+// that an earlier source let go, so that a song's start makes no thread; a
+// few wait for the next source, the rest end.
+class StreamWorker {
+public:
+    static StreamWorker* take() {
+        {
+            std::lock_guard<std::mutex> g(idleLock());
+            auto& list = idle();
+            if (!list.empty()) {
+                StreamWorker* w = list.back();
+                list.pop_back();
+                return w;
+            }
+        }
+        return new StreamWorker;
+    }
+    // `w` runs no job any more.
+    static void giveBack(StreamWorker* w) {
+        {
+            std::lock_guard<std::mutex> g(idleLock());
+            if (idle().size() < kIdleWorkers) {
+                idle().push_back(w);
+                return;
+            }
+        }
+        delete w;
+    }
+
+    void start(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            job_ = std::move(job);
+            go_ = true;
+        }
+        cv_.notify_all();
+    }
+    // Until the job last started has ended.
+    void wait() {
+        std::unique_lock<std::mutex> lk(m_);
+        cv_.wait(lk, [this] { return !go_ && !busy_; });
+    }
+
+private:
+    static constexpr size_t kIdleWorkers = 2;
+    static std::mutex& idleLock() {
+        static auto* m = new std::mutex;
+        return *m;
+    }
+    static std::vector<StreamWorker*>& idle() {
+        static auto* list = new std::vector<StreamWorker*>;
+        return *list;
+    }
+
+    StreamWorker() : thread_([this] { serve(); }) {}
+    ~StreamWorker() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            exit_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    void serve() {
+        std::unique_lock<std::mutex> lk(m_);
+        for (;;) {
+            cv_.wait(lk, [this] { return go_ || exit_; });
+            if (exit_)
+                return;
+            go_ = false;
+            busy_ = true;
+            std::function<void()> job = std::move(job_);
+            lk.unlock();
+            job();
+            lk.lock();
+            busy_ = false;
+            cv_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::function<void()> job_;
+    bool go_ = false;    // a job given, not yet begun
+    bool busy_ = false;  // in a job
+    bool exit_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 class FileSource final : public mg::BaseFilter, public mg::IFileSourceFilter, public mg::IMediaSeeking {
 public:
     FileSource() : BaseFilter(classIdOf(SystemFilter::FileSource)) { quietLibraries(); }
     ~FileSource() override {
         stopThread(false);
-        if (thread_.joinable()) {
-            {
-                std::lock_guard<std::mutex> g(runLock_);
-                exit_ = true;
-            }
-            runCv_.notify_all();
-            thread_.join();
-        }
+        if (worker_)
+            StreamWorker::giveBack(worker_);
         pins_.clear();
         if (fmt_)
             avformat_close_input(&fmt_);
@@ -157,9 +242,9 @@ public:
         duration_ = fmt_->duration > 0 ? av_rescale(fmt_->duration, mg::kUnitsPerSecond, AV_TIME_BASE) : 0;
         if (pins_.empty())
             return mg::VFW_E_INVALID_FILE_FORMAT;
-        // The streaming thread waits from here, so that playing does not
-        // wait for a thread to be made and scheduled.
-        thread_ = std::thread([this] { serve(); });
+        // The streaming thread is taken here (one an earlier source let go,
+        // else a new one), so that playing does not wait for one to be made.
+        worker_ = StreamWorker::take();
         return S_OK;
     }
     HRESULT GetCurFile(std::u16string* path, MediaType*) override {
@@ -235,14 +320,10 @@ protected:
     }
 
 private:
-    // Starts a run of the streaming thread (made when the file loaded).
+    // Starts a run of the streaming thread (taken when the file loaded).
     void startThread() {
         quit_ = false;
-        {
-            std::lock_guard<std::mutex> g(runLock_);
-            go_ = true;
-        }
-        runCv_.notify_all();
+        worker_->start([this] { run(); });
         active_ = true;
     }
     // Ends the run of the streaming thread; `flush` first empties the chains
@@ -253,30 +334,11 @@ private:
         quit_ = true;
         for (auto& p : pins_)
             p->beginFlush();
-        {
-            std::unique_lock<std::mutex> lk(runLock_);
-            runCv_.wait(lk, [this] { return !go_ && !busy_; });
-        }
+        worker_->wait();
         active_ = false;
         for (auto& p : pins_)
             p->endFlush();
         (void)flush;
-    }
-    // The streaming thread: one run for each start, until the filter goes.
-    void serve() {
-        std::unique_lock<std::mutex> lk(runLock_);
-        for (;;) {
-            runCv_.wait(lk, [this] { return go_ || exit_; });
-            if (exit_)
-                return;
-            go_ = false;
-            busy_ = true;
-            lk.unlock();
-            run();
-            lk.lock();
-            busy_ = false;
-            runCv_.notify_all();
-        }
     }
 
     void run() {
@@ -317,12 +379,7 @@ private:
     std::u16string path_;
     AVFormatContext* fmt_ = nullptr;
     std::vector<std::unique_ptr<PushPin>> pins_;
-    std::thread thread_;
-    std::mutex runLock_;  // the run requests and their ends
-    std::condition_variable runCv_;
-    bool go_ = false;      // a run asked for, not yet begun
-    bool busy_ = false;    // the thread is in a run
-    bool exit_ = false;    // the thread ends
+    StreamWorker* worker_ = nullptr;
     bool active_ = false;  // started and not stopped since (under lock_)
     std::atomic<bool> quit_{false};
     RefTime start_ = 0;
