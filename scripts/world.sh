@@ -85,7 +85,10 @@ world_tree() { # world_tree <scene folder> <user> <auth port> <lobby port>
   "$bin/demosong" --media "$tree/Media" --seconds "$seconds" >"$tree/song.out" 2>&1 ||
     fail "the demo song was not installed for $2: $(cat "$tree/song.out")"
   ln "$bin/Giftfx" "$tree/Program/Bin/Giftfx" 2>/dev/null || cp "$bin/Giftfx" "$tree/Program/Bin/Giftfx"
-  QT_QPA_PLATFORM=offscreen "$bin/giftmaker" --install "$tree" >"$tree/gifts.out" 2>&1 ||
+  # (Under the sanitizers, Qt's offscreen platform keeps its screen to the
+  # end: no leak check for this tool.)
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$bin/giftmaker" --install "$tree" >"$tree/gifts.out" 2>&1 ||
     fail "the gifts were not installed for $2: $(cat "$tree/gifts.out")"
   # The world's gift 150000 plays the bouquet, 150001 the sparks. Each run
   # of the program saves its frames into a folder of its own,
@@ -117,7 +120,7 @@ run_instance() { # run_instance <scene folder> <user> <microphone>
 # What a user would see, as it happens.
 shown='guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |roomplayers\.[0-9]+ |roommanagers\.[0-9]+ |'
 shown+='stage\.(info|score|giftmsg) = |chat\.[0-9]+(\.[0-9]+)? = |lobbychat\.[0-9]+ = |speaker\.[0-9]+ = |'
-shown+='msgbox\.text = |tipbox\.text = |menu\.rows = |myinfo\.coins = |friendlist\.[0-9]+ |'
+shown+='msgbox\.text = |tipbox\.text = |menu\.rows = |myinfo\.(coins|flowers) = |friendlist\.[0-9]+ |'
 shown+='hostvideo\.caption = |step |FAIL|main loop ends)'
 
 missing=0

@@ -14,6 +14,7 @@
 static_assert(offsetof(GuiUserInfo, userId) == GuiUserInfoField::kUserId &&
               offsetof(GuiUserInfo, name) == GuiUserInfoField::kDisplayName &&
               offsetof(GuiUserInfo, vipLevel) == GuiUserInfoField::kCrownRank &&
+              offsetof(GuiUserInfo, flowerCount) == GuiUserInfoField::kFlowerCount &&
               sizeof(GuiUserInfo) == GuiUserInfoField::kSize);
 static_assert(offsetof(GuiFriendItem, userId) == GuiRowField::kId &&
               offsetof(GuiFriendItem, name) == GuiRowField::kName);

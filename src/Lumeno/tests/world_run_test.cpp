@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -95,6 +96,10 @@ Scene run(const std::string& name) {
     scene.out = (keep ? std::string(keep) : dir.path) + "/" + name;
     const std::string build = GetExeFolder() + "..";
     const std::string log = scene.out + ".log";
+    // The script's log goes beside the run's folder: a folder WORLD_RUN_KEEP
+    // names that is not there yet is made first.
+    std::error_code made;
+    std::filesystem::create_directories(scene.out.substr(0, scene.out.rfind('/')), made);
     const pid_t pid = startScript(
         "world.sh", {name},
         {"WORLD_BUILD=" + build, "WORLD_OUT=" + scene.out, "WORLD_LIMIT=" + std::to_string(kInstanceLimitS)},
@@ -203,6 +208,12 @@ TEST(WorldScenes, GiftsAreSeenPaidForAndPlayed) {
     EXPECT_TRUE(has(gifts[0], "receiver=700012 gift=150000 number=3")) << gifts[0];
     EXPECT_TRUE(has(s.shown.at("anna"), "guikit: myinfo.coins = 47700,1000"));
     EXPECT_TRUE(has(s.shown.at("anna"), "guikit: myinfo.counters = 1000,47700")) << "her panel's counters";
+    // Bob's count of flowers received rises with every gift (three roses,
+    // two boxes of sparks, Dan's rose), told to him alone.
+    EXPECT_TRUE(has(s.shown.at("bob"), "guikit: myinfo.flowers = 3\n")) << s.shown.at("bob");
+    EXPECT_TRUE(has(s.last("bob", "myinfo.flowers"), "= 6")) << s.last("bob", "myinfo.flowers");
+    EXPECT_EQ(linesWith(s.servers, "told room 700012 1174").size(), 4u) << s.servers;
+    EXPECT_TRUE(linesWith(s.servers, "told room 700011 1174").empty()) << s.servers;
     // The roses' lines count up on both sides, once each.
     for (const char* user : {"anna", "bob"})
         for (const char* total : {u8",共1pc", u8",共2pc", u8",共3pc"})

@@ -254,6 +254,15 @@ void showUserInfo(Screen& screen, const std::string& prefix, const GuiUserInfo* 
     screen.set(prefix + ".name", toUtf8(name));
 }
 
+void MyInfoForm::showMine(const GuiUserInfo* info) {
+    showUserInfo(screen_, "myinfo", info);
+    if (!info)
+        return;
+    int32_t flowers = 0;
+    std::memcpy(&flowers, reinterpret_cast<const char*>(info) + GuiUserInfoField::kFlowerCount, sizeof flowers);
+    setFlowerCount(flowers);
+}
+
 void RoomControlForm::setPlayerPrivateMic(int userId, bool on, int micType) {
     const std::string key = "privatemic." + std::to_string(userId);
     if (on)

@@ -250,14 +250,18 @@ public:
     void setCoins(int gold, int silver) override {
         screen_.set("myinfo.coins", std::to_string(gold) + "," + std::to_string(silver));
     }
-    void updateUserInfo(const GuiUserInfo* info) override { showUserInfo(screen_, "myinfo", info); }
+    // My record, with "myinfo.flowers", the flowers I have received.
+    void updateUserInfo(const GuiUserInfo* info) override { showMine(info); }
+    void setFlowerCount(int count) override { screen_.set("myinfo.flowers", std::to_string(count)); }
     // My record and "myinfo.monthgold", the gold I charged this month.
     void setUserInfo(const GuiUserInfo* info, int monthChargeGold) override {
-        showUserInfo(screen_, "myinfo", info);
+        showMine(info);
         screen_.set("myinfo.monthgold", std::to_string(monthChargeGold));
     }
 
 private:
+    void showMine(const GuiUserInfo* info);
+
     Screen& screen_;
 };
 

@@ -70,7 +70,16 @@ std::unique_ptr<ShiftEngine> makeRubberBandEngine(int rate, int channels, int ma
 
 PitchShifter::PitchShifter(int rate, int channels, std::unique_ptr<ShiftEngine> engine,
                            const ShiftControls& controls)
-    : rate_(rate), channels_(std::clamp(channels, 1, 2)), engine_(std::move(engine)), controls_(controls) {
+    : rate_(rate), channels_(std::clamp(channels, 1, 2)), engine_(std::move(engine)), controls_(controls) {}
+
+PitchShifter::PitchShifter(int rate, int channels, EngineMaker makeEngine, const ShiftControls& controls)
+    : PitchShifter(rate, channels, std::unique_ptr<ShiftEngine>(), controls) {
+    makeEngine_ = std::move(makeEngine);
+}
+
+// The buffers are made at the first start: a chain that copies every block
+// (the shift never switched on) does not fill half a second of queue.
+void PitchShifter::makeBuffers() {
     const size_t queue = powerOfTwoAtLeast(static_cast<size_t>(rate_ * kQueueSeconds));
     ringMask_ = queue - 1;
     for (int c = 0; c < channels_; ++c) {
@@ -80,12 +89,9 @@ PitchShifter::PitchShifter(int rate, int channels, std::unique_ptr<ShiftEngine> 
     }
 }
 
-PitchShifter::PitchShifter(int rate, int channels, EngineMaker makeEngine, const ShiftControls& controls)
-    : PitchShifter(rate, channels, std::unique_ptr<ShiftEngine>(), controls) {
-    makeEngine_ = std::move(makeEngine);
-}
-
 void PitchShifter::start() {
+    if (ring_[0].empty())
+        makeBuffers();
     semitones_ = controls_.semitones.load(std::memory_order_relaxed);
     engine_->reset(pitchScaleOf(semitones_));
     // The engine's lead-in of silence, whose output is dropped with its delay.

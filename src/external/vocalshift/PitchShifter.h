@@ -91,6 +91,7 @@ public:
     int64_t shortFrames() const { return short_; }
 
 private:
+    void makeBuffers();
     void start();
     void pull();
     void emit(const int16_t* in, int16_t* out, int frames, bool on, int fade);

@@ -148,8 +148,10 @@ HRESULT CVocalshift::inputConnected() {
                                                                                   PitchShifter::kMaxChunk);
                                                   }),
                                                   controls_);
-        // A second of output before any buffer needs more.
-        out_.assign(static_cast<size_t>(wf->samplesPerSec) * wf->blockAlign, 0);
+        // Room for a second of output before any buffer needs more; the
+        // bytes are written by each buffer before they are read.
+        out_.clear();
+        out_.reserve(static_cast<size_t>(wf->samplesPerSec) * wf->blockAlign);
     } catch (...) {
         shifter_.reset();
         return mg::E_OUTOFMEMORY;
@@ -170,7 +172,7 @@ HRESULT CVocalshift::transform(mg::IMediaSample* in) {
     const int32_t bytes = in->GetActualDataLength();
     const int frames = bytes / wf->blockAlign;
     if (out_.size() < static_cast<size_t>(bytes))
-        out_.resize(static_cast<size_t>(bytes));  // a buffer longer than a second: once
+        out_.resize(static_cast<size_t>(bytes));  // within the room, but for a buffer longer than a second
     shifter_->process(reinterpret_cast<const int16_t*>(data), reinterpret_cast<int16_t*>(out_.data()), frames);
     const int32_t whole = frames * wf->blockAlign;
     if (bytes > whole)  // a broken last frame passes as it came

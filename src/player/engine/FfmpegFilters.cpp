@@ -1,6 +1,7 @@
 // The file source (a demuxer with one output pin per audio or video stream)
 // and the audio and video decoders, on libavformat and libavcodec.
 #include "engine/FfmpegFilters.h"
+#include "engine/Resampler.h"
 
 #include "platform/FileName.h"
 
@@ -13,8 +14,11 @@ extern "C" {
 
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
 #include <cstring>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace player {
 
@@ -104,11 +108,102 @@ private:
     int index_;
 };
 
+// A streaming thread that runs one job at a time. A file source takes one
+// that an earlier source let go, so that a song's start makes no thread; a
+// few wait for the next source, the rest end.
+class StreamWorker {
+public:
+    static StreamWorker* take() {
+        {
+            std::lock_guard<std::mutex> g(idleLock());
+            auto& list = idle();
+            if (!list.empty()) {
+                StreamWorker* w = list.back();
+                list.pop_back();
+                return w;
+            }
+        }
+        return new StreamWorker;
+    }
+    // `w` runs no job any more.
+    static void giveBack(StreamWorker* w) {
+        {
+            std::lock_guard<std::mutex> g(idleLock());
+            if (idle().size() < kIdleWorkers) {
+                idle().push_back(w);
+                return;
+            }
+        }
+        delete w;
+    }
+
+    void start(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            job_ = std::move(job);
+            go_ = true;
+        }
+        cv_.notify_all();
+    }
+    // Until the job last started has ended.
+    void wait() {
+        std::unique_lock<std::mutex> lk(m_);
+        cv_.wait(lk, [this] { return !go_ && !busy_; });
+    }
+
+private:
+    static constexpr size_t kIdleWorkers = 2;
+    static std::mutex& idleLock() {
+        static auto* m = new std::mutex;
+        return *m;
+    }
+    static std::vector<StreamWorker*>& idle() {
+        static auto* list = new std::vector<StreamWorker*>;
+        return *list;
+    }
+
+    StreamWorker() : thread_([this] { serve(); }) {}
+    ~StreamWorker() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            exit_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    void serve() {
+        std::unique_lock<std::mutex> lk(m_);
+        for (;;) {
+            cv_.wait(lk, [this] { return go_ || exit_; });
+            if (exit_)
+                return;
+            go_ = false;
+            busy_ = true;
+            std::function<void()> job = std::move(job_);
+            lk.unlock();
+            job();
+            lk.lock();
+            busy_ = false;
+            cv_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::function<void()> job_;
+    bool go_ = false;    // a job given, not yet begun
+    bool busy_ = false;  // in a job
+    bool exit_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 class FileSource final : public mg::BaseFilter, public mg::IFileSourceFilter, public mg::IMediaSeeking {
 public:
     FileSource() : BaseFilter(classIdOf(SystemFilter::FileSource)) { quietLibraries(); }
     ~FileSource() override {
         stopThread(false);
+        if (worker_)
+            StreamWorker::giveBack(worker_);
         pins_.clear();
         if (fmt_)
             avformat_close_input(&fmt_);
@@ -145,7 +240,12 @@ public:
             pins_.push_back(std::make_unique<PushPin>(this, name, packetType(st), static_cast<int>(i)));
         }
         duration_ = fmt_->duration > 0 ? av_rescale(fmt_->duration, mg::kUnitsPerSecond, AV_TIME_BASE) : 0;
-        return pins_.empty() ? mg::VFW_E_INVALID_FILE_FORMAT : S_OK;
+        if (pins_.empty())
+            return mg::VFW_E_INVALID_FILE_FORMAT;
+        // The streaming thread is taken here (one an earlier source let go,
+        // else a new one), so that playing does not wait for one to be made.
+        worker_ = StreamWorker::take();
+        return S_OK;
     }
     HRESULT GetCurFile(std::u16string* path, MediaType*) override {
         if (!path)
@@ -182,7 +282,7 @@ public:
             return E_POINTER;
         std::lock_guard<std::recursive_mutex> g(lock_);
         start_ = *current;
-        if (thread_.joinable()) {
+        if (active_) {
             stopThread(true);
             startThread();
         }
@@ -220,19 +320,22 @@ protected:
     }
 
 private:
+    // Starts a run of the streaming thread (taken when the file loaded).
     void startThread() {
         quit_ = false;
-        thread_ = std::thread([this] { run(); });
+        worker_->start([this] { run(); });
+        active_ = true;
     }
-    // Ends the demuxing thread; `flush` first empties the chains below, so
-    // that a thread waiting in a paused renderer returns.
+    // Ends the run of the streaming thread; `flush` first empties the chains
+    // below, so that a thread waiting in a paused renderer returns.
     void stopThread(bool flush) {
-        if (!thread_.joinable())
+        if (!active_)
             return;
         quit_ = true;
         for (auto& p : pins_)
             p->beginFlush();
-        thread_.join();
+        worker_->wait();
+        active_ = false;
         for (auto& p : pins_)
             p->endFlush();
         (void)flush;
@@ -276,7 +379,8 @@ private:
     std::u16string path_;
     AVFormatContext* fmt_ = nullptr;
     std::vector<std::unique_ptr<PushPin>> pins_;
-    std::thread thread_;
+    StreamWorker* worker_ = nullptr;
+    bool active_ = false;  // started and not stopped since (under lock_)
     std::atomic<bool> quit_{false};
     RefTime start_ = 0;
     RefTime duration_ = 0;
@@ -392,7 +496,6 @@ protected:
 class AudioDecoder final : public Decoder {
 public:
     AudioDecoder() : Decoder(classIdOf(SystemFilter::AudioDecoder), true) {}
-    ~AudioDecoder() override { swr_free(&swr_); }
 
 protected:
     mg::WaveFormatEx outputFormat() const {
@@ -423,19 +526,15 @@ protected:
         if (!swr_) {
             AVChannelLayout out;
             av_channel_layout_default(&out, wf.channels);
-            if (swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_S16, static_cast<int>(wf.samplesPerSec),
-                                    &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
-                                    frame->sample_rate, 0, nullptr) < 0 ||
-                swr_init(swr_) < 0) {
-                swr_free(&swr_);
+            if (!swr_.open(out, AV_SAMPLE_FMT_S16, static_cast<int>(wf.samplesPerSec), frame->ch_layout,
+                           static_cast<AVSampleFormat>(frame->format), frame->sample_rate))
                 return;
-            }
         }
-        int room = swr_get_out_samples(swr_, frame->nb_samples);
+        int room = swr_get_out_samples(swr_.get(), frame->nb_samples);
         buffer_.resize(static_cast<size_t>(room) * wf.blockAlign);
         uint8_t* out[1] = {buffer_.data()};
-        int got =
-            swr_convert(swr_, out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        int got = swr_convert(swr_.get(), out, room, const_cast<const uint8_t**>(frame->extended_data),
+                              frame->nb_samples);
         if (got <= 0)
             return;
         int64_t begin = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : next_;
@@ -447,7 +546,7 @@ protected:
     }
 
 private:
-    SwrContext* swr_ = nullptr;
+    Resampler swr_;
 };
 
 class VideoDecoder final : public Decoder {

@@ -2,6 +2,7 @@
 // libswscale), the ACM wrapper (PCM to the wanted PCM, on libswresample), the
 // sample grabber, and the audio switch.
 #include "engine/FfmpegFilters.h"
+#include "engine/Resampler.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -114,7 +115,6 @@ bool isPcm(const MediaType& mt) {
 class AcmWrapper final : public mg::TransformFilter {
 public:
     AcmWrapper() : TransformFilter(classIdOf(SystemFilter::AcmWrapper), "Input", "Output"), config_(this) {}
-    ~AcmWrapper() override { swr_free(&swr_); }
 
 protected:
     class Config final : public IAMStreamConfig {
@@ -178,7 +178,7 @@ protected:
         return S_OK;
     }
     void inputDisconnected() override {
-        swr_free(&swr_);
+        swr_.close();
         haveWanted_ = false;
     }
     HRESULT transform(mg::IMediaSample* in) override {
@@ -198,21 +198,16 @@ protected:
             AVChannelLayout inLayout, outLayout;
             av_channel_layout_default(&inLayout, from->channels);
             av_channel_layout_default(&outLayout, to->channels);
-            if (swr_alloc_set_opts2(&swr_, &outLayout, sampleFormatOf(to->bitsPerSample),
-                                    static_cast<int>(to->samplesPerSec), &inLayout,
-                                    sampleFormatOf(from->bitsPerSample), static_cast<int>(from->samplesPerSec), 0,
-                                    nullptr) < 0 ||
-                swr_init(swr_) < 0) {
-                swr_free(&swr_);
+            if (!swr_.open(outLayout, sampleFormatOf(to->bitsPerSample), static_cast<int>(to->samplesPerSec),
+                           inLayout, sampleFormatOf(from->bitsPerSample), static_cast<int>(from->samplesPerSec)))
                 return S_OK;
-            }
             next_ = timed ? begin : 0;
         }
-        int room = swr_get_out_samples(swr_, frames);
+        int room = swr_get_out_samples(swr_.get(), frames);
         buffer_.resize(static_cast<size_t>(room) * to->blockAlign);
         uint8_t* out[1] = {buffer_.data()};
         const uint8_t* src[1] = {data};
-        int got = swr_convert(swr_, out, room, src, frames);
+        int got = swr_convert(swr_.get(), out, room, src, frames);
         if (got <= 0)
             return S_OK;
         RefTime outBegin = next_;
@@ -220,14 +215,14 @@ protected:
         return deliverOutput(buffer_.data(), got * to->blockAlign, outBegin, next_, true);
     }
     void flush() override {
-        swr_free(&swr_);  // a new stream time starts after a flush
+        swr_.close();  // a new stream time starts after a flush
     }
 
 private:
     Config config_;
     MediaType wanted_;
     bool haveWanted_ = false;
-    SwrContext* swr_ = nullptr;
+    Resampler swr_;
     RefTime next_ = 0;
     std::vector<uint8_t> buffer_;
 };

@@ -254,6 +254,8 @@ TEST_F(GuikitFormsTest, FormsShowTheUserInformationTheyAreGiven) {
     int32_t id = 77;
     std::memcpy(&record[GuiUserInfoField::kUserId], &id, sizeof id);
     std::strcpy(&record[GuiUserInfoField::kDisplayName], "\xD5\xFD");  // code page 936
+    const int32_t flowers = 12;
+    std::memcpy(&record[GuiUserInfoField::kFlowerCount], &flowers, sizeof flowers);
     auto* info = reinterpret_cast<const GuiUserInfo*>(record.data());
     gui->getMyInfo()->updateUserInfo(info);
     gui->getGifts()->updateUserInfo(info);
@@ -263,6 +265,7 @@ TEST_F(GuikitFormsTest, FormsShowTheUserInformationTheyAreGiven) {
     guikit::Screen& s = gui->screen();
     EXPECT_EQ(s.get("myinfo.id"), "77");
     EXPECT_EQ(s.get("myinfo.name"), "\xE6\xAD\xA3");
+    EXPECT_EQ(s.get("myinfo.flowers"), "12");
     EXPECT_EQ(s.get("gifts.name"), "\xE6\xAD\xA3");
     EXPECT_EQ(s.get("roomcontrol.update"), "2");
     EXPECT_EQ(s.get("speaker.nocrown"), "1");

@@ -17,11 +17,12 @@
 // forms read these fields of it.
 struct GuiUserInfo;
 namespace GuiUserInfoField {
-constexpr int kUserId = 0;         // int32
-constexpr int kDisplayName = 264;  // 260 bytes of text
-constexpr int kIsMale = 524;       // byte, 1 male
-constexpr int kCrownRank = 1056;   // int32
-constexpr int kAvatarFile = 7284;  // 260 bytes of text
+constexpr int kUserId = 0;          // int32
+constexpr int kDisplayName = 264;   // 260 bytes of text
+constexpr int kIsMale = 524;        // byte, 1 male
+constexpr int kCrownRank = 1056;    // int32
+constexpr int kAvatarFile = 7284;   // 260 bytes of text
+constexpr int kFlowerCount = 7812;  // int32, the flowers received
 constexpr int kSize = 7824;
 }  // namespace GuiUserInfoField
 
