@@ -5,8 +5,10 @@
 # loopback servers of the song world, the A/V relay, the demo song and two
 # Lumeno instances, the singer and the listener, each from its own
 # installation tree under build/default/run/road; then the community's scenes
-# (scripts/world.sh, under build/default/run/world). It ends on the summaries
-# of the steps reached and the figures, and fails when a step was not reached.
+# (scripts/world.sh, under build/default/run/world) and the web road
+# (scripts/web.sh, under build/default/run/web): the updater, pictures, shop,
+# resources and the log upload. It ends on the summaries of the steps
+# reached and the figures, and fails when a step was not reached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,12 +70,20 @@ else
   printf '  %-52s NOT reached (exit status %d)\n' "renderer scenes saved (12 pictures)" "$glimmer_status"
   missing=$((missing + 1))
 fi
+# The web side: pictures, shop, resources, the updater and the log upload
+# (scripts/web.sh, which ends on the summary of its steps and downloads).
+web_status=0
+WEB_BUILD=build/default WEB_OUT="$run/web" bash scripts/web.sh || web_status=$?
 if [ "$road_status" -ne 0 ]; then
   echo "run: the song road did not reach every step: $(sed -n 's/^failure=//p' "$run/road/summary" | tail -1)" >&2
   exit 1
 fi
 if [ "$world_status" -ne 0 ]; then
   echo "run: the community's scenes did not reach every step: $(sed -n 's/^failure=//p' "$run/world/summary" | tail -1)" >&2
+  exit 1
+fi
+if [ "$web_status" -ne 0 ]; then
+  echo "run: the web road did not reach every step: $(sed -n 's/^failure=//p' "$run/web/summary" | tail -1)" >&2
   exit 1
 fi
 if [ "$missing" -ne 0 ]; then

@@ -11,7 +11,7 @@ PACKAGES=(
   libboost-date-time-dev
   libssl-dev libspdlog-dev zlib1g-dev libdeflate-dev
   libtinyxml-dev librapidxml-dev
-  libcpp-httplib-dev nginx libcurl4-openssl-dev
+  libcpp-httplib-dev nginx libcurl4-openssl-dev curl
   libasound2-dev libaubio-dev libsox-dev espeak-ng sox
   librubberband-dev libsoundtouch-dev
   libpng-dev libx11-dev libgl-dev libglx-dev libgl1-mesa-dri xvfb

@@ -46,6 +46,18 @@ std::vector<RunningProgram> runningPrograms() {
             continue;
         RunningProgram program;
         program.pid = std::atoi(e->d_name);
+        // A process that has ended but was not waited for yet (a zombie,
+        // state Z after the name in parentheses) runs no more.
+        std::snprintf(path, sizeof path, "%s/stat", e->d_name);
+        const int stat = ::openat(procFd, path, O_RDONLY | O_CLOEXEC);
+        if (stat >= 0) {
+            const ssize_t n = ::read(stat, buf, sizeof buf);
+            ::close(stat);
+            const char* nameEnd =
+                n > 0 ? static_cast<const char*>(::memrchr(buf, ')', static_cast<size_t>(n))) : nullptr;
+            if (nameEnd && nameEnd + 2 < buf + n && nameEnd[2] == 'Z')
+                continue;
+        }
         std::snprintf(path, sizeof path, "%s/comm", e->d_name);
         const int comm = ::openat(procFd, path, O_RDONLY | O_CLOEXEC);
         if (comm >= 0) {

@@ -9,7 +9,8 @@ namespace plat {
 
 // A running process: its id, the program's name as the process list shows it
 // (/proc/<pid>/comm, at most 15 characters) and, where readable, the name of
-// its program file (empty otherwise).
+// its program file (empty otherwise). A process that has ended and waits to
+// be reaped is not running.
 struct RunningProgram {
     int pid = -1;
     std::string name;

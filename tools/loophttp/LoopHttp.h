@@ -233,8 +233,12 @@ public:
     std::string url(const std::string& target) const;
     // The access log's lines: "<request line>\t<Range header>\t<status>\t<bytes sent>".
     std::vector<std::string> accessLines() const;
+    // The same requests as "<request line>\t<status>\t<body bytes sent>\t<seconds taken>".
+    std::vector<std::string> timedLines() const;
 
 private:
+    std::vector<std::string> logLines(const std::string& name) const;
+
     std::string root_;
     std::string folder_;
     int port_ = 0;

@@ -92,6 +92,8 @@ bool Nginx::start(std::string* error) {
              << "  sendfile on;\n"
              << "  log_format probe '$request\\t$http_range\\t$status\\t$body_bytes_sent';\n"
              << "  access_log " << folder_ << "/access.log probe;\n"
+             << "  log_format timed '$request\\t$status\\t$body_bytes_sent\\t$request_time';\n"
+             << "  access_log " << folder_ << "/timed.log timed;\n"
              << "  client_body_temp_path " << folder_ << "/body;\n"
              << "  proxy_temp_path " << folder_ << "/proxy;\n"
              << "  fastcgi_temp_path " << folder_ << "/fastcgi;\n"
@@ -150,9 +152,13 @@ std::string Nginx::url(const std::string& target) const {
     return "http://127.0.0.1:" + std::to_string(port_) + target;
 }
 
-std::vector<std::string> Nginx::accessLines() const {
+std::vector<std::string> Nginx::accessLines() const { return logLines("access.log"); }
+
+std::vector<std::string> Nginx::timedLines() const { return logLines("timed.log"); }
+
+std::vector<std::string> Nginx::logLines(const std::string& name) const {
     std::vector<std::string> lines;
-    std::ifstream in(folder_ + "/access.log");
+    std::ifstream in(folder_ + "/" + name);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;

@@ -63,11 +63,11 @@ std::string worldAvConfig() {
 namespace {
 
 // A room's information (lobby command 36) in the server's field order.
-Body roomInfo(const WorldRoom& r, uint16_t port, int32_t lobby) {
+Body roomInfo(const WorldRoom& r, uint16_t port, int32_t lobby, const std::string& logo) {
     Body b;
     b.u32(uint32_t(r.id)).u32(uint32_t(lobby)).str(r.name).u8(0).u32(r.kind).u32(1).u32(uint32_t(r.owner));
     b.str("").str("").u32(100).str("").str("");
-    b.str(r.greeting).str("127.0.0.1").u16(port).str(r.notice).str("").str("").u32(1).u32(r.announcesArrivals);
+    b.str(r.greeting).str("127.0.0.1").u16(port).str(r.notice).str("").str(logo).u32(1).u32(r.announcesArrivals);
     b.u32(0).u32(0);
     b.u32(0).str("127.0.0.1").u32(0).u32(0).str(r.avConfig).str("127.0.0.1");
     return b;
@@ -248,14 +248,17 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
         c.send(69, m.seq, b);
     });
     // The ids asked for: a count, then the ids; each known one is answered.
-    s.on(36, [rooms, roomPort, lobbyId](Conn& c, const Message& m) {
+    const std::map<int32_t, std::string> logos = w.roomLogos;
+    s.on(36, [rooms, roomPort, lobbyId, logos](Conn& c, const Message& m) {
         Reader r(m.fields);
         uint32_t count = 0, id = 0;
         r.u32(count);
         for (uint32_t i = 0; i < count && r.u32(id); ++i)
             for (const WorldRoom& room : rooms)
-                if (uint32_t(room.id) == id)
-                    c.send(36, m.seq, roomInfo(room, *roomPort, lobbyId));
+                if (uint32_t(room.id) == id) {
+                    const auto logo = logos.find(room.id);
+                    c.send(36, m.seq, roomInfo(room, *roomPort, lobbyId, logo == logos.end() ? "" : logo->second));
+                }
     });
     s.on(84, [](Conn& c, const Message& m) { c.send(84, m.seq, Body().u8(0).u8(0)); });
     s.on(104, [](Conn& c, const Message& m) { c.send(105, m.seq, Body().u16(2).u16(0)); });

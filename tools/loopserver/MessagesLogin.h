@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct LoginWorld {
     int32_t gold = 500, silver = 800;            // my coins after a loudspeaker
     int32_t startGold = 100, startSilver = 200;  // and before, in my part information
     std::vector<WorldRoom> rooms;
+    // The rooms' picture addresses (room information), by room id; none
+    // for a room not named.
+    std::map<int32_t, std::string> roomLogos;
     // The room server's port, set once it listens (the lobby names it).
     std::shared_ptr<uint16_t> roomPort = std::make_shared<uint16_t>(0);
     std::string roomSessionKey = "room-session-001";

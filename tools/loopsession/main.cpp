@@ -3,8 +3,8 @@
 // lobby, room and channel-list servers. The fixed keys come from
 // WIREKIT_LOBBY_KEY and WIREKIT_ROOM_KEY (the client must use the same).
 //
-//   loopsession [--scenario login|form|song|world] [--auth P] [--lobby P] [--room P] [--channel P]
-//               [--relay HOST:PORT] [--ban SECONDS]
+//   loopsession [--scenario login|form|song|web|world] [--auth P] [--lobby P] [--room P] [--channel P]
+//               [--relay HOST:PORT] [--ban SECONDS] [--pictures URL] [--failing URL]
 //
 // Scenario "login": account "singer01", password "secret" (idx 700001, token
 // "token-0001"); the lobby list holds lobby 11 "Lobby One" at 127.0.0.1 and
@@ -25,6 +25,13 @@
 // next in the queue is granted the microphone; a leave (1003) or a closed
 // connection is announced (1006). The singer's remaining song time (1135)
 // and sentence scores (1154) are taken in silence: no client reads them.
+// Scenario "web": the form world whose rooms and families have pictures in
+// the folder of --pictures (one room's and one family's at --failing, a
+// server that cuts them, and one room's address names no file), whose room
+// 501 sells the shop's goods (the gift 100001 at 100 gold coins, 100002 at
+// 300, the fireworks prop 200001 at 500, from 30000) and whose lobby prints
+// "version N" for the version each client logs in with; each purchase
+// prints "shop: ..." with the gold left.
 // Scenario "world": the community of several users (World.h): anna, bob,
 // cara and dan, each with the password "secret", in lobby 11 with the
 // hundred-seat room 501, the practice room 601 and a family; one world for
@@ -37,6 +44,7 @@
 //   elsewhere            "logged in elsewhere", then the lobby closes
 //   reset                the lobby connection is reset (the client reconnects)
 //   close                the lobby connection is closed (the lobby is left)
+//   uploadlog HOST PORT  the lobby asks the client to upload its logs there
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,26 +55,33 @@
 #include "LoopServer.h"
 #include "MessagesLogin.h"
 #include "MessagesSongRoom.h"
+#include "MessagesWeb.h"
 #include "World.h"
 
 int main(int argc, char** argv) {
     uint16_t ports[4] = {0, 0, 0, 0};
     const char* names[4] = {"--auth", "--lobby", "--room", "--channel"};
     std::string scenario = "login", relay;
+    loop::WebSetup web;
     int banSeconds = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--scenario") == 0)
             scenario = argv[i + 1];
         if (std::strcmp(argv[i], "--relay") == 0)
             relay = argv[i + 1];
+        if (std::strcmp(argv[i], "--pictures") == 0)
+            web.pictures = argv[i + 1];
+        if (std::strcmp(argv[i], "--failing") == 0)
+            web.failing = argv[i + 1];
         if (std::strcmp(argv[i], "--ban") == 0)
             banSeconds = std::atoi(argv[i + 1]);
         for (int k = 0; k < 4; ++k)
             if (std::strcmp(argv[i], names[k]) == 0)
                 ports[k] = uint16_t(std::atoi(argv[i + 1]));
     }
-    if (scenario != "login" && scenario != "form" && scenario != "song" && scenario != "world") {
-        std::fprintf(stderr, "unknown scenario %s (known: login, form, song, world)\n", scenario.c_str());
+    if (scenario != "login" && scenario != "form" && scenario != "song" && scenario != "web" &&
+        scenario != "world") {
+        std::fprintf(stderr, "unknown scenario %s (known: login, form, song, web, world)\n", scenario.c_str());
         return 2;
     }
     std::string relayHost;
@@ -90,6 +105,7 @@ int main(int argc, char** argv) {
 
     loop::LoginWorld world = scenario == "form"   ? loop::formLoginWorld()
                              : scenario == "song" ? loop::songWorld()
+                             : scenario == "web"  ? loop::webWorld(web)
                                                   : loop::LoginWorld();
     world.channels[0].ip1 = "127.0.0.1";
     if (ports[1])
@@ -118,6 +134,21 @@ int main(int argc, char** argv) {
         loop::addSongRoom(room, setup);
     } else {
         loop::addRoomSession(room, world);
+    }
+    if (scenario == "web") {
+        auto report = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        loop::announceRoomPictures(lobby, world);
+        loop::addFamilies(lobby, loop::webFamilies(web));
+        loop::reportVersions(lobby, report);
+        loop::Shop shop;
+        shop.me = world.user.idx;
+        shop.gold = world.startGold;
+        shop.silver = world.startSilver;
+        shop.prices = {{100001, 100}, {100002, 300}, {200001, 500}};
+        loop::addPurchases(room, shop, [report](const std::string& line) { report("shop: " + line); });
     }
     if (!community)
         loop::addChannelList(channel, {{11, 120}});
@@ -154,6 +185,11 @@ int main(int argc, char** argv) {
             lobbyServer.post([](loop::Conn& c) { loop::resetConnection(c); });
         } else if (l == "close") {
             lobbyServer.post([](loop::Conn& c) { c.drop(); });
+        } else if (l.compare(0, 10, "uploadlog ") == 0) {
+            const size_t sp = l.find(' ', 10);
+            const std::string host = l.substr(10, sp == std::string::npos ? std::string::npos : sp - 10);
+            const uint16_t port = sp == std::string::npos ? 0 : uint16_t(std::atoi(l.c_str() + sp + 1));
+            lobbyServer.post([host, port](loop::Conn& c) { c.send(1011, 0, loop::uploadLogRequest(host, port)); });
         } else if (l.compare(0, 5, "chat ") == 0) {
             const size_t sp = l.find(' ', 5);
             const int32_t from = std::atoi(l.substr(5, sp - 5).c_str());

@@ -344,7 +344,12 @@ void CFrameApp::_loadConfig() {
     GAME_LOG(GAME_TAG, "av_driver = ", config.avDriver);
     GAME_LOG(GAME_TAG, "frame = ", config.frameLimit);
     GAME_LOG(GAME_TAG, "replay_name = ", config.replayName);
+    GAME_LOG(GAME_TAG, "http: ca file = ", config.http.caFile.empty() ? "(the system's)" : config.http.caFile,
+             ", connect time-out = ", static_cast<int>(config.http.connectTimeoutMs),
+             " ms, stall time-out = ", static_cast<int>(config.http.stallTimeoutSeconds), " s");
     GAME_LOG(GAME_TAG, kLine);
+    // Every web exchange from now on runs under these settings.
+    HttpSettings::setProgram(config.http);
     if (config.replayName.empty())
         config.replayName = "mix.wav";
     // The recording a conversion takes: the sound module's WAV of that name

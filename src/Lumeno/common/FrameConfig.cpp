@@ -57,6 +57,30 @@ void readText(TiXmlElement* parent, const char* element, const char* attribute, 
         field = v;
 }
 
+// A whole number above 0, else false.
+bool positiveNumber(const char* text, long& value) {
+    char* end = nullptr;
+    const long v = text ? std::strtol(text, &end, 10) : 0;
+    if (!text || end == text || *end != '\0' || v <= 0)
+        return false;
+    value = v;
+    return true;
+}
+
+// Config/Http of a settings file in `folder` (which ends with '/').
+void readHttp(TiXmlElement* root, const std::string& folder, HttpSettings& http) {
+    TiXmlElement* section = root->FirstChildElement("Http");
+    if (!section)
+        return;
+    if (const char* v = attr(section, "CaFile", "Path"))
+        http.caFile = *v == '\0' || *v == '/' ? std::string(v) : folder + v;
+    long value = 0;
+    if (positiveNumber(attr(section, "ConnectTimeout", "Ms"), value))
+        http.connectTimeoutMs = value;
+    if (positiveNumber(attr(section, "StallTimeout", "Seconds"), value))
+        http.stallTimeoutSeconds = value;
+}
+
 }  // namespace
 
 bool applyConfigFile(const std::string& path, FrameConfig& c) {
@@ -113,6 +137,7 @@ bool applyConfigFile(const std::string& path, FrameConfig& c) {
         }
         readText(av, "Replay", "Name", c.replayName);
     }
+    readHttp(root, path.substr(0, path.find_last_of('/') + 1), c.http);
     return true;
 }
 

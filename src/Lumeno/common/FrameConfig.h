@@ -2,6 +2,8 @@
 // addresses, read from the configuration folder's three XML files.
 #pragma once
 
+#include "common/HttpSettings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -72,6 +74,9 @@ struct FrameConfig {
     float gameModelErrRegion = 10.0f;
     int32_t gradeInterval = 1;
     std::string replayName;
+    // Config/Http: the certificate authorities https trusts and the waits
+    // of every web exchange; without the section, the defaults.
+    HttpSettings http;
 };
 
 // Attribute readings: a switch is on when the leading decimal integer is
@@ -83,7 +88,9 @@ float configFloat(const char* text);
 
 // Applies one settings file (main or user-change) to `config`: every value
 // the file holds replaces the field, and a value it lacks leaves the field as
-// it was. False when the file does not load or has no root Config.
+// it was. False when the file does not load or has no root Config. In the
+// Http section a relative CaFile path is taken from the file's folder, and
+// a time-out that is not a number above 0 is not taken.
 bool applyConfigFile(const std::string& path, FrameConfig& config);
 
 // Applies the network file: the three servers (a resolved host name, else the

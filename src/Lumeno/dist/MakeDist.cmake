@@ -3,11 +3,12 @@ set(program_dir ${DIST}/Program/Bin)
 set(media_dir ${DIST}/Media/Karavo)
 file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui ${DIST}/Media/ui ${DIST}/Media/config)
 
-# The program and the recording converter it starts from its folder are
-# copied (the program finds its folder through its own file), the libraries
+# The program, the recording converter and the log uploader it starts from
+# its folder are copied (the program finds its folder through its own file), the libraries
 # are linked; a library not built yet is a dangling link, which loads like a
 # missing one.
-execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${BIN}/lm_wav2mp3 ${program_dir}/)
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${BIN}/lm_wav2mp3 ${BIN}/Logship
+                        ${program_dir}/)
 foreach(lib platform_state Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
             Mixkit Gradex Micfx Soundport Feedsrc Vidset Scorepane Hevdec Hevenc Vicodec downloader Avlink Fxline
             Songdata Tonejudge Vcamlink Audiotap Archkit Vocalshift)
@@ -28,7 +29,7 @@ endforeach()
 
 # Default settings; files the program writes (the user-change settings,
 # UserData) are left alone.
-foreach(f config.xml netconfig.xml gui_chat.xml gui_speaker.xml chat_ani.cfg)
+foreach(f config.xml config.xml.md netconfig.xml gui_chat.xml gui_speaker.xml chat_ani.cfg)
   execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Media/Karavo/Config/${f}
                   ${media_dir}/Config/${f})
 endforeach()

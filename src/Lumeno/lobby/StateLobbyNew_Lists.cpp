@@ -203,22 +203,31 @@ void CStateLobbyNew::eventDownloadFinished(uint8_t status, uint8_t kind, const s
     const std::set<int32_t> ids = started->second;
     store->pictureDownloads.erase(started);
     const std::string fileName = CDownloadUtil::fileNameOf(path);
-    if (status != CDownloadUtil::ResultFinished || fileName.empty())
+    const bool arrived = status == CDownloadUtil::ResultFinished && !fileName.empty();
+    // A picture that could not be fetched shows as a room or family without
+    // one does: the default picture, where there is one (the address it
+    // held is no file a form can show).
+    const std::string fallback = roomIconPath(kind == kRoomPicture  ? kRoomDefaultOnUpdate
+                                              : kind == kFamilyLogo ? kFamilyLogoDefault
+                                                                    : kFamilyPosterDefault);
+    if (!arrived && !pictureExists(fallback))
         return;
     for (const int32_t id : ids) {
         if (kind == kRoomPicture) {
             CRoomData row;
             makeRoomRow(store->getRoomInfo(id), row);
             row.id = id;
-            copyGuiText(row.picture, path.c_str());
+            copyGuiText(row.picture, (arrived ? path : fallback).c_str());
             if (b->roomSearch)
                 b->roomSearch->addOrUpdate(id, row, boxgui::form(b, &IGuiApplication::getRoomList));
-            store->roomPictures[id] = path;
+            if (arrived)
+                store->roomPictures[id] = path;
         } else if (kind == kFamilyLogo || kind == kFamilyPoster) {
             Net::_tNetFamilyInfo family = store->getFamilyInfo(id);
             if (family.familyIdx == 0)
                 continue;
-            (kind == kFamilyLogo ? family.familyText4 : family.familyText3) = kFamilyPictureFolder + fileName;
+            (kind == kFamilyLogo ? family.familyText4 : family.familyText3) =
+                arrived ? kFamilyPictureFolder + fileName : fallback;
             GuiFamilyItem row{};
             store->makeGuiFamilyItem(family, row);
             if (IGuiRoomList* list = boxgui::form(b, &IGuiApplication::getRoomList))

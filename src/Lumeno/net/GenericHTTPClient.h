@@ -3,7 +3,7 @@
 // the reply's body and raw headers kept until the next exchange.
 #pragma once
 
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,11 +1,26 @@
 #include "net/HttpTransfer.h"
 
+#include "common/GameLog.h"
 #include "platform/SystemLibrary.h"
 
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace {
+
+// Reports a server's refused certificate, once for each host and port in
+// the process (a service asked again and again would repeat it).
+void reportRefusedCertificate(const std::string& server, const char* detail) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (!reported.insert(server).second)
+            return;
+    }
+    GAME_LOG(ERROR_GAME_TAG, "https: the certificate of ", server, " refused (", detail, ")");
+}
 
 // The library is opened at the first exchange, not when the program starts:
 // it loads some thirty libraries of its own (TLS, Kerberos, LDAP, SSH).
@@ -16,6 +31,7 @@ namespace {
     X(web, curl_easy_setopt) \
     X(web, curl_easy_perform) \
     X(web, curl_easy_cleanup) \
+    X(web, curl_easy_strerror) \
     X(web, curl_url) \
     X(web, curl_url_set) \
     X(web, curl_url_cleanup) \
@@ -41,26 +57,7 @@ const CurlCalls* curlCalls() {
     return calls.get();
 }
 
-std::mutex g_settingsLock;
-
-// Made on first use, so that objects built during static initialisation may
-// read it.
-HttpSettings& stored() {
-    static HttpSettings settings;
-    return settings;
-}
-
 }  // namespace
-
-HttpSettings HttpSettings::program() {
-    std::lock_guard<std::mutex> g(g_settingsLock);
-    return stored();
-}
-
-void HttpSettings::setProgram(const HttpSettings& settings) {
-    std::lock_guard<std::mutex> g(g_settingsLock);
-    stored() = settings;
-}
 
 namespace webhttp {
 
@@ -80,6 +77,7 @@ Transfer::Transfer(const HttpSettings& settings) : stallLimit_(settings.stallTim
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_ERRORBUFFER, error_);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caFile.empty())
@@ -113,6 +111,7 @@ bool Transfer::aim(bool tls, const std::string& host, int port, const std::strin
     std::string path = target.substr(0, target.find('?'));
     if (path.empty() || path[0] != '/')
         path.insert(path.begin(), '/');
+    server_ = host + ":" + std::to_string(port);
     if (curl->curl_url_set(url_, CURLUPART_SCHEME, tls ? "https" : "http", 0) != CURLUE_OK ||
         curl->curl_url_set(url_, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
         curl->curl_url_set(url_, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
@@ -142,7 +141,10 @@ CURLcode Transfer::perform() {
     moved_ = 0;
     lastMove_ = Clock::now();
     stalled_ = false;
+    error_[0] = '\0';
     const CURLcode result = curlCalls()->curl_easy_perform(easy_);
+    if (result == CURLE_PEER_FAILED_VERIFICATION)
+        reportRefusedCertificate(server_, error_[0] ? error_ : curlCalls()->curl_easy_strerror(result));
     return stalled_ ? CURLE_OPERATION_TIMEDOUT : result;
 }
 

@@ -3,7 +3,7 @@
 // library's own choosing).
 #pragma once
 
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 
 // The library's functions are called through pointers (HttpTransfer.cpp),
 // not through the checking macros its header would put in their place.
@@ -46,7 +46,10 @@ public:
     // about a second).
     void abortWhen(const std::atomic<bool>* flag) { abort_ = flag; }
     // CURLE_ABORTED_BY_CALLBACK when the abort flag was raised,
-    // CURLE_OPERATION_TIMEDOUT when the transfer stalled.
+    // CURLE_OPERATION_TIMEDOUT when the transfer stalled. A certificate the
+    // peer's name or the trusted authorities refuse fails the transfer
+    // (CURLE_PEER_FAILED_VERIFICATION) and is logged, once for each host and
+    // port in the process.
     CURLcode perform();
 
 private:
@@ -58,6 +61,8 @@ private:
     curl_off_t moved_ = 0;
     Clock::time_point lastMove_;
     bool stalled_ = false;
+    std::string server_;  // "host:port" the transfer is aimed at
+    char error_[CURL_ERROR_SIZE] = {};
     CURLcode (*setOption_)(CURL*, CURLoption, ...) = nullptr;
     CURL* easy_ = nullptr;
     CURLU* url_ = nullptr;

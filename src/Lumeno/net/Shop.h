@@ -8,7 +8,7 @@
 #pragma once
 
 #include "machine/GameServices.h"
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 #include "store/ShopCatalogues.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // reply.
 #pragma once
 
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 
 #include <atomic>
 #include <memory>

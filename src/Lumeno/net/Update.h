@@ -11,7 +11,7 @@
 
 #include "common/DownloadMgrBinding.h"
 #include "machine/GameServices.h"
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 #include "net/UpdateFiles.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 
 #include "common/Singleton.h"
 #include "machine/FramePolls.h"
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 
 #include <atomic>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // its package lies and the package's MD5.
 #pragma once
 
-#include "net/HttpSettings.h"
+#include "common/HttpSettings.h"
 
 #include <atomic>
 #include <memory>

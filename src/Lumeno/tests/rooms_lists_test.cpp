@@ -122,11 +122,14 @@ TEST_F(RoomListsTest, RowsByKindWithTheirPicturesFoundOrFetched) {
     EXPECT_EQ(std::count(t.begin(), t.end(), "recent.refresh"), 1);
 
     // The download ends: both rooms it was started for show the file, not a
-    // room read from the name; a failed one changes nothing.
+    // room read from the name; a failed one shows the default picture (the
+    // room keeps its address).
     data.rooms[6] = listed(6, Net::kHundredSeatRoom, "http://p/pic.jpg");
     data.rooms[7] = listed(7, Net::kHundredSeatRoom, "http://q/pic.jpg");
     (*game)->eventDownloadFinished(3, roomdata::kRoomPicture, icon("pic.jpg"), "");
-    EXPECT_STREQ(gui.roomList.rows[6].picture, "");
+    EXPECT_EQ(gui.roomList.rows[6].picture, icon("room_logo_default.jpg"));
+    EXPECT_EQ(gui.roomList.rows[7].picture, icon("room_logo_default.jpg"));
+    EXPECT_EQ(box()->gameInfo->roomPictures[6], "http://p/pic.jpg");
     (*game)->eventNetUpdateRoomListItem(listed(6, Net::kHundredSeatRoom, "http://p/pic.jpg"));
     (*game)->eventDownloadFinished(2, roomdata::kRoomPicture, icon("pic.jpg"), "");
     EXPECT_EQ(gui.roomList.rows[6].picture, icon("pic.jpg"));
@@ -235,6 +238,18 @@ TEST_F(RoomListsTest, FamiliesShowLocalPicturesAndFetchTheOthers) {
                     "roomList.updateFamily 9 Clan [http://p/9_logo.jpg] [../Karavo/Roomicon/9_poster.jpg] "
                     "4 rooms 2"));
     EXPECT_EQ(box()->gameInfo->families[9].familyText3, "http://p/9_poster.jpg");
+    // A poster that cannot be fetched shows the default one; a logo without
+    // a default picture to fall back on changes nothing.
+    roomdata::startPictureDownload(box()->gameInfo.get(), "http://p/9_poster.jpg", icon("9_poster.jpg"),
+                                   roomdata::kFamilyPoster, 9);
+    (*game)->eventDownloadFinished(3, roomdata::kFamilyPoster, icon("9_poster.jpg"), "");
+    EXPECT_TRUE(has(take(), "roomList.updateFamily 9 Clan [http://p/9_logo.jpg] [" +
+                                icon("family_poster_default.jpg") + "] 4 rooms 2"));
+    roomdata::startPictureDownload(box()->gameInfo.get(), "http://p/9_logo.jpg", icon("9_logo.jpg"),
+                                   roomdata::kFamilyLogo, 9);
+    (*game)->eventDownloadFinished(3, roomdata::kFamilyLogo, icon("9_logo.jpg"), "");
+    EXPECT_TRUE(only(take(), {"roomList.", "greenList."}).empty());
+    EXPECT_TRUE(box()->gameInfo->pictureDownloads.empty());
     // A count changes only the count; one for an unknown family is dropped.
     (*game)->eventNetUpdateFamilyPlayerNumber(9, 12);
     (*game)->eventNetUpdateFamilyPlayerNumber(77, 3);

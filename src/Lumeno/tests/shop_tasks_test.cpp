@@ -66,6 +66,38 @@ TEST_F(ShopTasks, PasswordChangeAndPaymentLoginPostTheirFormsWithDigestsOnly) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
+// Over https both forms reach a server whose certificate the settings'
+// authority signed; one that no authority vouches for gets nothing, and the
+// user sees the failed exchange's texts.
+TEST_F(ShopTasks, BothWebFormsGoOverHttpsOnlyToATrustedServer) {
+    const loophttp::TestCertificates& certs = websupport::certificates();
+    http.caFile = certs.caFile;
+    for (const bool trusted : {true, false}) {
+        shoptest::seen().events.clear();
+        loophttp::HttpServer secure(trusted ? certs.certFile : certs.untrustedCertFile,
+                                    trusted ? certs.keyFile : certs.untrustedKeyFile);
+        secure.reply("POST", "/ModifyPwd.asmx/Change", 200, answer("0"));
+        secure.reply("POST", "/login.aspx", 200, answer("1"));
+        ASSERT_TRUE(secure.start());
+        passwordAddress = secure.url("/ModifyPwd.asmx/Change");
+        paySite = "https://127.0.0.1:" + std::to_string(secure.port());
+        make();
+        shop->changePassword("old secret", "new secret");
+        shop->loginPay("pay secret");
+        ASSERT_TRUE(framesUntil([] { return shoptest::seen().events.size() == 2; })) << trusted;
+        if (trusted) {
+            EXPECT_EQ(events(), (std::vector<std::string>{"password 0 ", "login 1 用户不存在"}));
+            ASSERT_EQ(secure.log().size(), 2u);
+            EXPECT_EQ(secure.log().all()[1].target, "/login.aspx?go=" + paySite + "/Web/NetPay.aspx");
+        } else {
+            EXPECT_EQ(events(),
+                      (std::vector<std::string>{"password 1 网络异常，请重试！", "login 1 网络异常，请重试！"}));
+            EXPECT_EQ(secure.log().size(), 0u);
+        }
+        shop.reset();
+    }
+}
+
 TEST_F(ShopTasks, BothReplyTablesAndAFailedExchange) {
     struct Case {
         const char* name;

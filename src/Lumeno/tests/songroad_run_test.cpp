@@ -10,6 +10,7 @@
 #include "common/FrameMedia.h"
 #include "platform/audio/WavFile.h"
 #include "startup_support.h"
+#include "support/ScriptRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,46 +45,33 @@ constexpr int kInstanceLimitS = 120;
 constexpr int kGradePoor = 2;
 constexpr int kGradeGood = 3;
 
-struct Road {
-    std::string out;
-    pid_t pid = -1;
-    int status = -1;
-    std::map<std::string, std::string> summary;
-    std::string printed;
+struct Road : testsupport::RoadResult {
+    std::unique_ptr<testsupport::ScriptRun> run;
 
-    std::string value(const std::string& key) const {
-        auto it = summary.find(key);
-        return it == summary.end() ? std::string() : it->second;
-    }
     double number(const std::string& key) const { return std::atof(value(key).c_str()); }
+    bool started() const { return run && run->started(); }
 };
 
-// Starts scripts/road.sh with `take` into `out`, its output into out.log:
-// no pictures of the renderer here, and the program's own settings only.
+// Starts scripts/road.sh with `take` into `out`, its output into out.log.
+// No pictures of the renderer here, and the program's own settings only.
 void start(Road& road, const std::string& take, const std::string& out) {
     road.out = out;
-    const std::string build = GetExeFolder() + "..";
-    road.pid = startScript(
-        "road.sh", {},
-        {"ROAD_BUILD=" + build, "ROAD_OUT=" + out, "ROAD_TAKE=" + take,
-         "ROAD_SECONDS=" + std::to_string(kSongSeconds), "ROAD_LIMIT=" + std::to_string(kInstanceLimitS)},
-        {"DISPLAY=", "ROAD_", "GUIKIT_", "LUMENO_"}, out + ".log");
+    road.run = std::make_unique<testsupport::ScriptRun>(
+        std::string(LUMENO_SOURCE_DIR) + "/scripts/road.sh",
+        std::vector<std::string>{"ROAD_BUILD=" + GetExeFolder() + "..", "ROAD_OUT=" + out, "ROAD_TAKE=" + take,
+                                 "ROAD_SECONDS=" + std::to_string(kSongSeconds),
+                                 "ROAD_LIMIT=" + std::to_string(kInstanceLimitS)},
+        std::vector<std::string>{"DISPLAY=", "ROAD_", "GUIKIT_", "LUMENO_"}, out + ".log");
 }
 
 // Waits for the road (each instance has its own limit; the servers a few
 // seconds more), then reads its summary.
 void finish(Road& road) {
-    if (road.pid <= 0)
+    if (!road.started())
         return;
-    road.status = waitScript(road.pid, 2 * kInstanceLimitS + 60);
-    road.printed = readFile(road.out + ".log");
-    std::istringstream lines(readFile(road.out + "/summary"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos)
-            road.summary[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    road.status = road.run->finish(2 * kInstanceLimitS + 60);
+    road.printed = road.run->printed();
+    road.summary = testsupport::ScriptRun::summary(road.out + "/summary");
 }
 
 // The sentence grades the singer's stage showed ("n | grade g | ...").
@@ -163,8 +152,8 @@ TEST(SongRoad, TheGoodTakeOutscoresTheBadOneAndTheListenerHearsTheSinger) {
     Road good, bad;
     start(good, "good", dir.path + "/good");
     start(bad, "bad", dir.path + "/bad");
-    ASSERT_GT(good.pid, 0);
-    ASSERT_GT(bad.pid, 0);
+    ASSERT_TRUE(good.started());
+    ASSERT_TRUE(bad.started());
     finish(good);
     finish(bad);
     ASSERT_EQ(good.status, 0) << good.printed;

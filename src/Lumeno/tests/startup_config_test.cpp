@@ -271,3 +271,58 @@ TEST_F(ConfigTest, TheGiftProgramSettingNamesTheLaunchersProgram) {
         EXPECT_EQ(setup.programFolder, folder) << c.setting;
     }
 }
+
+// The Http section of the main settings file: the certificate authorities
+// and the two waits of the web exchanges, each element on its own; the
+// program's web settings are what the files said once they are loaded.
+TEST_F(ConfigTest, TheHttpSectionSetsTheWebExchangesSettings) {
+    const HttpSettings defaults;
+    struct Case {
+        const char* what;
+        const char* section;  // inside <Config>, or null for none
+        std::string caFile;
+        long connectMs;
+        long stallSeconds;
+    } cases[] = {
+        {"no section", nullptr, "", defaults.connectTimeoutMs, defaults.stallTimeoutSeconds},
+        {"an empty section", "<Http/>", "", defaults.connectTimeoutMs, defaults.stallTimeoutSeconds},
+        {"all three",
+         "<Http><CaFile Path=\"/etc/ca.pem\"/><ConnectTimeout Ms=\"5000\"/><StallTimeout Seconds=\"3\"/></Http>",
+         "/etc/ca.pem", 5000, 3},
+        {"a relative authority file", "<Http><CaFile Path=\"certs/ca.pem\"/></Http>",
+         tree.config + "/certs/ca.pem", defaults.connectTimeoutMs, defaults.stallTimeoutSeconds},
+        {"an empty authority file", "<Http><CaFile Path=\"\"/></Http>", "", defaults.connectTimeoutMs,
+         defaults.stallTimeoutSeconds},
+        {"waits that are no numbers above 0",
+         "<Http><ConnectTimeout Ms=\"0\"/><StallTimeout Seconds=\"-2\"/></Http>", "", defaults.connectTimeoutMs,
+         defaults.stallTimeoutSeconds},
+        {"waits with text after the digits",
+         "<Http><ConnectTimeout Ms=\"5s\"/><StallTimeout Seconds=\"x\"/></Http>", "", defaults.connectTimeoutMs,
+         defaults.stallTimeoutSeconds},
+        {"a section elsewhere", "<App><Http><StallTimeout Seconds=\"3\"/></Http></App>", "",
+         defaults.connectTimeoutMs, defaults.stallTimeoutSeconds},
+    };
+    for (const Case& c : cases) {
+        writeFile(main(),
+                  std::string("<?xml version=\"1.0\"?><Config>") + (c.section ? c.section : "") + "</Config>");
+        CFrameApp app(tree.programWide());
+        app._loadConfig();
+        const HttpSettings program = HttpSettings::program();
+        EXPECT_EQ(app.config.http.caFile, c.caFile) << c.what;
+        EXPECT_EQ(app.config.http.connectTimeoutMs, c.connectMs) << c.what;
+        EXPECT_EQ(app.config.http.stallTimeoutSeconds, c.stallSeconds) << c.what;
+        EXPECT_EQ(program.caFile, c.caFile) << c.what;
+        EXPECT_EQ(program.connectTimeoutMs, c.connectMs) << c.what;
+        EXPECT_EQ(program.stallTimeoutSeconds, c.stallSeconds) << c.what;
+    }
+    // The user-change file's section wins where it has a value.
+    writeFile(main(),
+              "<?xml version=\"1.0\"?><Config><Http><CaFile Path=\"/a.pem\"/>"
+              "<StallTimeout Seconds=\"7\"/></Http></Config>");
+    writeFile(change(), "<?xml version=\"1.0\"?><Config><Http><StallTimeout Seconds=\"9\"/></Http></Config>");
+    CFrameApp app(tree.programWide());
+    app._loadConfig();
+    EXPECT_EQ(app.config.http.caFile, "/a.pem");
+    EXPECT_EQ(app.config.http.stallTimeoutSeconds, 9);
+    HttpSettings::setProgram(HttpSettings());
+}

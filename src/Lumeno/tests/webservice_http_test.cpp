@@ -3,6 +3,7 @@
 // own authority, and the time-outs.
 #include "net/GenericHTTPClient.h"
 
+#include "support/RecordingLog.h"
 #include "webservice/Support.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,31 @@ TEST_F(HttpsClient, OnlyACertificateOfATrustedAuthorityPasses) {
         EXPECT_EQ(client.sendRequest(url.c_str(), GenericHTTPClient::MethodGet, kAgent), c.result) << c.name;
         EXPECT_STREQ(client.replyBody(), c.result ? "secure" : "") << c.name;
         EXPECT_EQ(server.log().size(), c.result ? 1u : 0u) << c.name;
+    }
+}
+
+// A refused certificate is never passed over: every exchange with that
+// server fails, and the log names the server once, however often it is
+// asked; another server's refusal has a line of its own.
+TEST_F(HttpsClient, ARefusedCertificateIsReportedOnceWithTheServersName) {
+    testsupport::RecordingLog log;
+    loophttp::HttpServer first(certs.untrustedCertFile, certs.untrustedKeyFile);
+    loophttp::HttpServer second(certs.untrustedCertFile, certs.untrustedKeyFile);
+    for (loophttp::HttpServer* server : {&first, &second}) {
+        server->reply("GET", "/v", 200, "secure");
+        ASSERT_TRUE(server->start());
+    }
+    HttpSettings settings;
+    settings.caFile = certs.caFile;
+    GenericHTTPClient client(settings);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(client.sendRequest(first.url("/v").c_str(), GenericHTTPClient::MethodGet, kAgent)) << i;
+    EXPECT_FALSE(client.sendRequest(second.url("/v").c_str(), GenericHTTPClient::MethodGet, kAgent));
+    EXPECT_EQ(first.log().size() + second.log().size(), 0u) << "no request went out";
+    for (const loophttp::HttpServer* server : {&first, &second}) {
+        const std::string name =
+            "https: the certificate of 127.0.0.1:" + std::to_string(server->port()) + " refused";
+        EXPECT_EQ(log.count(name), 1) << name;
     }
 }
 

@@ -178,9 +178,50 @@ void FriendListForm::reset() {
     screen_.set("friendlist.reset", std::to_string(++resets_));
 }
 
-void RoomListForm::updateRoom(const CRoomData* row) { rows_.setRow(row); }
+namespace {
+// A text field of a row, at most `size` bytes, in UTF-8.
+std::string rowText(const void* row, int offset, int size) {
+    std::string text(static_cast<const char*>(row) + offset, static_cast<size_t>(size));
+    return toUtf8(text.c_str());
+}
+int32_t rowInt(const void* row, int offset) {
+    int32_t v = 0;
+    std::memcpy(&v, static_cast<const char*>(row) + offset, sizeof v);
+    return v;
+}
+}  // namespace
 
-void RoomListForm::insertRoom(const CRoomData* row, int beforeId) { rows_.placeRow(row, beforeId); }
+void RowPictures::showRoom(const void* row) {
+    if (!row)
+        return;
+    const int32_t id = rowId(row);
+    if (std::find(rooms_.begin(), rooms_.end(), id) == rooms_.end())
+        rooms_.push_back(id);
+    screen_.set(prefix_ + ".picture." + std::to_string(id),
+                rowText(row, GuiRowField::kRoomPicture, GuiRowField::kNameSize));
+}
+
+void RowPictures::forgetRoom(int32_t id) {
+    rooms_.erase(std::remove(rooms_.begin(), rooms_.end(), id), rooms_.end());
+    screen_.erase(prefix_ + ".picture." + std::to_string(id));
+}
+
+void RowPictures::forgetRooms() {
+    for (int32_t id : rooms_)
+        screen_.erase(prefix_ + ".picture." + std::to_string(id));
+    rooms_.clear();
+}
+
+void RowPictures::showFamily(const void* row) {
+    if (!row)
+        return;
+    screen_.set(prefix_ + ".family." + std::to_string(rowInt(row, GuiFamilyField::kId)),
+                rowText(row, GuiFamilyField::kName, GuiRowField::kNameSize) + " | " +
+                    rowText(row, GuiFamilyField::kLogo, GuiFamilyField::kPictureSize) + " | " +
+                    rowText(row, GuiFamilyField::kPoster, GuiFamilyField::kPictureSize));
+}
+
+void RowPictures::forgetFamily(int32_t id) { screen_.erase(prefix_ + ".family." + std::to_string(id)); }
 
 void RoomListForm::showNoMatch(const _tRoomSearchCondition*, const char* const* words, int count) {
     std::string text;
@@ -188,8 +229,6 @@ void RoomListForm::showNoMatch(const _tRoomSearchCondition*, const char* const* 
         text += (i ? " " : "") + toUtf8(words[i] ? words[i] : "");
     screen_.set("roomlist.nomatch", text);
 }
-
-void GreenRoomListForm::setRoom(const CRoomData* row) { rows_.setRow(row); }
 
 void GreenRoomListForm::showNoMatch(const _tGreenRoomSearchCondition*, const char* text) {
     screen_.set("greenroomlist.nomatch", toUtf8(text ? text : ""));

@@ -111,41 +111,83 @@ private:
     int resets_ = 0;
 };
 
-// "roomlist.<id>"; a search without result shows its words as
-// "roomlist.nomatch", a refresh counts as "roomlist.refreshed".
-class RoomListForm : public IGuiRoomList {
+// The pictures of a room list's rows ("<prefix>.picture.<id>": the row's
+// picture file, shown while the row is) and its families' rows
+// ("<prefix>.family.<id>": "name | logo | poster").
+class RowPictures {
 public:
-    explicit RoomListForm(Screen& s) : screen_(s), rows_(s, "roomlist") {}
-    void updateRoom(const CRoomData* row) override;
-    void insertRoom(const CRoomData* row, int beforeId) override;
+    RowPictures(Screen& s, std::string prefix) : screen_(s), prefix_(std::move(prefix)) {}
+    void showRoom(const void* row);
+    void forgetRoom(int32_t id);
+    void forgetRooms();
+    void showFamily(const void* row);
+    void forgetFamily(int32_t id);
+
+private:
+    Screen& screen_;
+    std::string prefix_;
+    std::vector<int32_t> rooms_;
+};
+
+// What the room list and the practice-room list share: "<prefix>.<id>" for
+// each row with its picture, and the families.
+template <class Face>
+class RoomRowsForm : public Face {
+public:
+    RoomRowsForm(Screen& s, const std::string& prefix) : screen_(s), rows_(s, prefix), pictures_(s, prefix) {}
+    void clearRooms() override {
+        rows_.clear();
+        pictures_.forgetRooms();
+    }
+    void removeRoom(int id) override {
+        rows_.remove(id);
+        pictures_.forgetRoom(id);
+    }
+    void updateFamily(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
+    void updateFamilyPlayerNumber(const GuiFamilyItem* row) override { pictures_.showFamily(row); }
+    void deleteFamily(int familyId) override { pictures_.forgetFamily(familyId); }
+    const RowList& rows() const { return rows_; }
+
+protected:
+    // The row replaces the one of its id, or, with `beforeId`, goes before
+    // that row (0: last).
+    void showRoom(const CRoomData* row) {
+        rows_.setRow(row);
+        pictures_.showRoom(row);
+    }
+    void placeRoom(const CRoomData* row, int beforeId) {
+        rows_.placeRow(row, beforeId);
+        pictures_.showRoom(row);
+    }
+
+    Screen& screen_;
+    RowList rows_;
+    RowPictures pictures_;
+};
+
+// The room list; a search without result shows its words as
+// "roomlist.nomatch", a refresh counts as "roomlist.refreshed".
+class RoomListForm : public RoomRowsForm<IGuiRoomList> {
+public:
+    explicit RoomListForm(Screen& s) : RoomRowsForm(s, "roomlist") {}
+    void updateRoom(const CRoomData* row) override { showRoom(row); }
+    void insertRoom(const CRoomData* row, int beforeId) override { placeRoom(row, beforeId); }
     void showNoMatch(const _tRoomSearchCondition* condition, const char* const* words, int count) override;
-    void clearRooms() override { rows_.clear(); }
-    void removeRoom(int id) override { rows_.remove(id); }
     void refreshRooms() override { screen_.set("roomlist.refreshed", std::to_string(++refreshes_)); }
     void showFamilyRooms(int familyId) override { screen_.set("roomlist.family", std::to_string(familyId)); }
     // "roomlist.vip": the VIP rooms' page open (1) or not (0).
     void setVipMode(bool on) override { screen_.set("roomlist.vip", on ? "1" : "0"); }
-    const RowList& rows() const { return rows_; }
 
 private:
-    Screen& screen_;
-    RowList rows_;
     int refreshes_ = 0;
 };
 
-// "greenroomlist.<id>", in the order the rows came.
-class GreenRoomListForm : public IGuiGreenRoomList {
+// The practice-room list, in the order the rows came.
+class GreenRoomListForm : public RoomRowsForm<IGuiGreenRoomList> {
 public:
-    explicit GreenRoomListForm(Screen& s) : screen_(s), rows_(s, "greenroomlist") {}
-    void setRoom(const CRoomData* row) override;
+    explicit GreenRoomListForm(Screen& s) : RoomRowsForm(s, "greenroomlist") {}
+    void setRoom(const CRoomData* row) override { showRoom(row); }
     void showNoMatch(const _tGreenRoomSearchCondition* condition, const char* text) override;
-    void clearRooms() override { rows_.clear(); }
-    void removeRoom(int id) override { rows_.remove(id); }
-    const RowList& rows() const { return rows_; }
-
-private:
-    Screen& screen_;
-    RowList rows_;
 };
 
 // "privateinvite.<id>", in the order the rows came.

@@ -36,6 +36,10 @@ GuiApp::GuiApp(std::FILE* out)
 GuiApp::~GuiApp() {
     if (plat::clipboard() == &clipboard_)
         plat::setClipboard(nullptr);
+    if (ownOut_) {
+        screen_.setOut(nullptr);
+        std::fclose(ownOut_);
+    }
 }
 
 bool ScreenClipboard::open() {
@@ -63,6 +67,11 @@ void GuiApp::setSpeakerShown(bool shown) {
 void GuiApp::configureFromEnvironment() {
     if (const char* fast = std::getenv("GUIKIT_FAST"); fast && std::string(fast) == "1")
         pace_ = 0;
+    if (const char* out = std::getenv("GUIKIT_OUT"); out && *out && !ownOut_)
+        if ((ownOut_ = std::fopen(out, "ae"))) {
+            std::setvbuf(ownOut_, nullptr, _IOLBF, 0);
+            screen_.setOut(ownOut_);
+        }
     std::string path;
     if (const char* env = std::getenv("GUIKIT_SCRIPT"))
         path = env;

@@ -41,7 +41,10 @@ public:
 
     // The script to play inside run(): from the file named by the
     // environment's GUIKIT_SCRIPT or by a program argument
-    // "guikit-script=<file>"; GUIKIT_FAST=1 runs the frames without pause.
+    // "guikit-script=<file>"; GUIKIT_FAST=1 runs the frames without pause;
+    // GUIKIT_OUT names a file that the console lines are added to instead
+    // (a program started again by another keeps writing where the first
+    // one did).
     void configureFromEnvironment();
     bool loadScriptText(const std::string& text, std::string& error);
     bool loadScriptFile(const std::string& path, std::string& error);
@@ -157,6 +160,7 @@ public:
     void setWindowRect(const GuiRect& rect) override;
 
 private:
+    std::FILE* ownOut_ = nullptr;  // GUIKIT_OUT
     void endLoop() override { quit(); }
     bool showGiftTab(const std::string& tab) override;
     bool typeInput(const std::string& input, const std::string& text) override;

@@ -182,4 +182,24 @@ void SongForm::show() {
         text += (text.empty() ? "" : " ") + id;
     screen_.set("songs", text);
 }
+void GiveGiftsForm::setGoodsList(const _tShopGiftItem* first, int count, bool, int kind) {
+    const char* catalogue = kind == 2 ? "gifts" : kind == 3 ? "props" : kind == 4 ? "luxuries" : nullptr;
+    if (!catalogue)
+        return;
+    std::string text;
+    const char* record = reinterpret_cast<const char*>(first);
+    for (int i = 0; record && i < count; ++i, record += GuiShopGiftField::kSize) {
+        int32_t id = 0, coin = 0;
+        std::memcpy(&id, record + GuiShopGiftField::kId, sizeof id);
+        std::memcpy(&coin, record + GuiShopGiftField::kCoin, sizeof coin);
+        const std::string name(record + GuiShopGiftField::kName, strnlen(record + GuiShopGiftField::kName, 260));
+        const std::string picture(record + GuiShopGiftField::kPicture,
+                                  strnlen(record + GuiShopGiftField::kPicture, 260));
+        text += (i ? "; " : "") + std::to_string(id) + " " + toUtf8(name.c_str()) + " " + std::to_string(coin) +
+                " " + (picture.empty() ? std::string("-") : toUtf8(picture.c_str()));
+    }
+    screen_.set(std::string("givegifts.") + catalogue, text.empty() ? "empty" : text);
+    screen_.set(std::string("givegifts.count.") + catalogue, std::to_string(record ? count : 0));
+}
+
 }  // namespace guikit

@@ -324,16 +324,24 @@ private:
     Screen& screen_;
 };
 
-// "givegifts": "hidden" once its goods were cleared and it was hidden.
+// The shop's give-gifts form: "givegifts" is "hidden" once its goods were
+// cleared and it was hidden; each catalogue it was given as
+// "givegifts.gifts", ".props" or ".luxuries" ("id name price picture" of
+// each record, joined by "; "; the picture's file name, "-" while it is not
+// there) and ".count.<catalogue>"; the balances as "givegifts.coins".
 class GiveGiftsForm : public IGuiGiveGifts {
 public:
     explicit GiveGiftsForm(Screen& s) : screen_(s) {}
     void clearGoods() override { screen_.set("givegifts.goods", "0"); }
     void hide() override { screen_.set("givegifts", "hidden"); }
+    void setGoodsList(const _tShopGiftItem* first, int count, bool practiceRoom, int kind) override;
     // The free gift and how many the user may give: "givegifts.free" =
     // "giftId count".
     void setFreeGiftCount(int giftId, int count) override {
         screen_.set("givegifts.free", std::to_string(giftId) + " " + std::to_string(count));
+    }
+    void setCoins(int gold, int silver) override {
+        screen_.set("givegifts.coins", std::to_string(gold) + "," + std::to_string(silver));
     }
 
 private:

@@ -7,6 +7,11 @@
 //   Version=20240101    text of slot 5
 //   Value=full          text of slot 6
 //   Frames=1            per-frame steps after the start until the answer
+//   VersionFile=...     the installed version's record (default: version.dat
+//                       beside the program: the version at bytes 8 to 15)
+// An update (Result=0) whose Version is a number not above the installed
+// version is not offered: the answer is then 1 with no packages, as for an
+// installation that is up to date.
 #include "verpatch/VersionUpdate.h"
 
 #include "platform/Path.h"
@@ -28,14 +33,36 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+std::string programFolder() {
+    const std::string path = plat::exePath();
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+// The version the installation's record holds; 0 without one.
+int64_t installedVersion(const std::string& recordPath) {
+    std::ifstream in(recordPath, std::ios::binary);
+    unsigned char bytes[16] = {};
+    if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+        return 0;
+    uint64_t v = 0;
+    for (int i = 15; i >= 8; --i)
+        v = v << 8 | bytes[i];
+    return static_cast<int64_t>(v);
+}
+
+// A whole decimal number, else false.
+bool wholeNumber(const std::string& text, int64_t& value) {
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return !text.empty() && end && *end == '\0';
+}
+
 std::map<std::string, std::string> readSettings() {
     std::string path;
     if (const char* env = std::getenv("VERPATCH_INI"))
         path = env;
-    else {
-        path = plat::exePath();
-        path = path.substr(0, path.find_last_of('/') + 1) + "Verpatch.ini";
-    }
+    else
+        path = programFolder() + "Verpatch.ini";
     std::map<std::string, std::string> values;
     std::ifstream in(path);
     std::string line;
@@ -87,6 +114,13 @@ public:
                 ++count_;
             }
             start = end + 1;
+        }
+        int64_t offered = 0;
+        if (result_ == 0 && wholeNumber(version_, offered) &&
+            offered <= installedVersion(value("VersionFile", (programFolder() + "version.dat").c_str()))) {
+            result_ = 1;
+            table_.clear();
+            count_ = 0;
         }
         if (table_.empty())
             table_.assign(kPackageNameSize, 0);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +44,29 @@ TEST(Processes, StartWaitAndFailure) {
     EXPECT_EQ(plat::startProcess({}), -1);
     EXPECT_FALSE(plat::waitProcess(-1));
     std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+// A child that has ended is no longer a running program, even before it
+// is waited for (a zombie keeps its name in the process list).
+TEST(Processes, AnEndedProcessIsNotRunning) {
+    auto listed = [](int pid) {
+        for (const plat::RunningProgram& p : plat::runningPrograms())
+            if (p.pid == pid)
+                return true;
+        return false;
+    };
+    const int pid = plat::startProcess({"/bin/sleep", "30"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(listed(pid));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = !listed(pid);
+        if (!gone)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(gone) << "the ended child is still listed";
+    EXPECT_TRUE(::waitpid(pid, nullptr, WNOHANG) == pid) << "it was a zombie, not reaped before";
 }
 
 TEST(Profile, ReadsKeysOfASection) {

@@ -105,6 +105,7 @@ protected:
         setup.binding = withManager ? &binding : nullptr;
         setup.passwordAddress = passwordAddress;
         setup.paySite = paySite;
+        setup.http = http;
         setup.idlePause = std::chrono::milliseconds(1);
         shop = std::make_unique<CShop>(root ? root : &gui, nullptr, nullptr, &gameInfo, setup);
         shop->setWebConfig(pictures());
@@ -142,6 +143,7 @@ protected:
     CDownloadMgrBinding binding{"Fetchkit"};
     std::string passwordAddress;
     std::string paySite = "http://127.0.0.1:1";
+    HttpSettings http;  // the web exchanges' settings of the shop make() builds
     std::unique_ptr<CShop> shop;
 };
 

@@ -294,6 +294,60 @@ TEST_F(GuikitFormsTest, GiftPagesAndItemPicturesAreShown) {
     EXPECT_NE(console().find("guikit: stampbox.picture.5 = /p/s5.png"), std::string::npos) << console();
 }
 
+// The shop's list records are 580 bytes each: id at 0, name at 4, the
+// picture's file name at 264, the coin price at 528. The room row's picture
+// is at 264; the family row's name at 12, logo at 272, poster at 1296.
+TEST_F(GuikitFormsTest, CataloguesAndRoomAndFamilyPicturesAreShownFromTheirRecords) {
+    std::vector<char> goods(2 * 580, 0);
+    auto put = [&](size_t at, int32_t v) { std::memcpy(&goods[at], &v, sizeof v); };
+    put(0, 100001);
+    std::strcpy(&goods[4], "Rose");
+    std::strcpy(&goods[264], "100001.png");
+    put(528, 100);
+    put(580, 100003);
+    std::strcpy(&goods[584], "Golden Mic");
+    put(580 + 528, 900);
+    IGuiGiveGifts* shop = gui->getGiveGifts();
+    shop->setGoodsList(reinterpret_cast<const _tShopGiftItem*>(goods.data()), 2, false, 2);
+    shop->setGoodsList(reinterpret_cast<const _tShopGiftItem*>(goods.data()), 1, true, 3);
+    shop->setGoodsList(nullptr, 0, false, 4);
+    shop->setGoodsList(reinterpret_cast<const _tShopGiftItem*>(goods.data()), 2, false, 9);
+    shop->setCoins(29800, 200);
+    guikit::Screen& s = gui->screen();
+    EXPECT_EQ(s.get("givegifts.gifts"), "100001 Rose 100 100001.png; 100003 Golden Mic 900 -");
+    EXPECT_EQ(s.get("givegifts.count.gifts"), "2");
+    EXPECT_EQ(s.get("givegifts.props"), "100001 Rose 100 100001.png");
+    EXPECT_EQ(s.get("givegifts.luxuries"), "empty");
+    EXPECT_EQ(s.get("givegifts.count.luxuries"), "0");
+    EXPECT_EQ(s.get("givegifts.coins"), "29800,200");
+
+    std::vector<char> room(600, 0);
+    const int32_t roomId = 501;
+    std::memcpy(room.data(), &roomId, sizeof roomId);
+    std::strcpy(&room[4], "Hall");
+    std::strcpy(&room[264], "/icons/501.png");
+    IGuiRoomList* list = gui->getRoomList();
+    list->updateRoom(reinterpret_cast<const CRoomData*>(room.data()));
+    EXPECT_EQ(s.get("roomlist.501"), "Hall");
+    EXPECT_EQ(s.get("roomlist.picture.501"), "/icons/501.png");
+    list->removeRoom(501);
+    EXPECT_FALSE(s.has("roomlist.picture.501"));
+    list->insertRoom(reinterpret_cast<const CRoomData*>(room.data()), 0);
+    list->clearRooms();
+    EXPECT_FALSE(s.has("roomlist.picture.501"));
+
+    std::vector<char> family(12000, 0);
+    const int32_t familyId = 31;
+    std::memcpy(family.data(), &familyId, sizeof familyId);
+    std::strcpy(&family[12], "Singers");
+    std::strcpy(&family[272], "/icons/31_logo.png");
+    std::strcpy(&family[1296], "http://p/31_poster.png");
+    gui->getGreenRoomList()->updateFamily(reinterpret_cast<const GuiFamilyItem*>(family.data()));
+    EXPECT_EQ(s.get("greenroomlist.family.31"), "Singers | /icons/31_logo.png | http://p/31_poster.png");
+    gui->getGreenRoomList()->deleteFamily(31);
+    EXPECT_FALSE(s.has("greenroomlist.family.31"));
+}
+
 TEST_F(GuikitFormsTest, LobbyScreensShowTheListSwitchesAndTheFrameBar) {
     GuiLobbyItem row{};
     row.lobbyId = 11;

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -210,6 +215,28 @@ TEST(GuikitExports, OneRootPerProcess) {
     IGuiApplication* again = createGui();
     EXPECT_NE(again, nullptr);
     destroyGui();
+}
+
+// GUIKIT_OUT: the console lines go to the end of that file, which a
+// second root (a program started again) adds to.
+TEST(GuikitExports, TheConsoleLinesGoToTheFileGuikitOutNames) {
+    char path[] = "/tmp/lumeno-guikit-out-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ::setenv("GUIKIT_OUT", path, 1);
+    for (const char* title : {"first", "second"}) {
+        IGuiApplication* root = createGui();
+        ASSERT_NE(root, nullptr);
+        root->showFrame(title);
+        destroyGui();
+    }
+    ::unsetenv("GUIKIT_OUT");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "guikit: frame = first\nguikit: frame = second\n");
+    ::unlink(path);
 }
 
 }  // namespace

@@ -81,3 +81,26 @@ TEST_F(VerpatchTest, OtherResultsAndLongNames) {
 }
 
 }  // namespace
+
+// The installed version (the record at bytes 8 to 15) decides whether an
+// update is offered: only a higher version is.
+TEST_F(VerpatchTest, OnlyAVersionAboveTheInstalledOneIsOffered) {
+    const std::string record = path + ".version";
+    std::string bytes(16, '\0');
+    bytes[8] = 2;
+    std::ofstream(record, std::ios::binary) << bytes;
+    const struct {
+        const char* version;
+        int result;
+        int packages;
+    } cases[] = {{"3", 0, 1}, {"2", 1, 0}, {"1", 1, 0}, {"next", 0, 1}};
+    for (const auto& c : cases) {
+        setting(std::string("[Verpatch]\nResult=0\nPackages=P.zip\nVersion=") + c.version +
+                "\nVersionFile=" + record + "\n");
+        update->startCheck();
+        update->update(16);
+        EXPECT_EQ(update->getResult(), c.result) << "offered version " << c.version;
+        EXPECT_EQ(update->getPackageCount(), c.packages) << "offered version " << c.version;
+    }
+    unlink(record.c_str());
+}

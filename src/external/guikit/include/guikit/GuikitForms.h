@@ -58,8 +58,25 @@ constexpr int kId = 0;            // int32: every row's id
 constexpr int kName = 4;          // 260 bytes: friend, player, room, application and black-list rows
 constexpr int kMemberName = 270;  // 260 bytes: member rows
 constexpr int kNameSize = 260;
+constexpr int kRoomPicture = 264;        // 260 bytes: room rows, the local picture file
 constexpr int kMicOrderItemSize = 1560;  // a queue row
 }  // namespace GuiRowField
+// The family row: its id, name, logo and poster (local files or addresses).
+namespace GuiFamilyField {
+constexpr int kId = 0;
+constexpr int kName = 12;      // 260 bytes
+constexpr int kLogo = 272;     // 1024 bytes
+constexpr int kPoster = 1296;  // 1024 bytes
+constexpr int kPictureSize = 1024;
+}  // namespace GuiFamilyField
+// A shop catalogue's list record (580 bytes a record).
+namespace GuiShopGiftField {
+constexpr int kId = 0;
+constexpr int kName = 4;       // 260 bytes
+constexpr int kPicture = 264;  // 260 bytes: the picture file's name when it is present
+constexpr int kCoin = 528;     // int32
+constexpr int kSize = 580;
+}  // namespace GuiShopGiftField
 // The audio page: the two volumes, the software-mixing flag and the two
 // device arrays, whose addresses are pointer-sized.
 namespace GuiAudioSettingsField {
