@@ -183,7 +183,8 @@ run_scene() { # run_scene <scene>
       sleep 0.05
     done
     if ! grep -q "guikit: main loop starts" "$folder/${users[$i]}.out"; then
-      echo "== $scene: ${users[$i]} did not start (an updater copy ran?); the scene starts again" >&2
+      echo "== $scene: ${users[$i]} did not start (an updater copy ran?); the scene starts again; its last lines:" >&2
+      tail -n 5 "$folder/${users[$i]}.out" | sed 's/^/     /' >&2
       started=0
     fi
   done
@@ -217,9 +218,12 @@ for scene in "${scenes[@]}"; do
   for script in "$dist/Gui/world/$scene"/*.gui; do
     users+=("$(basename "$script" .gui)")
   done
-  for attempt in 1 2 3; do
+  # A scene whose instances did not come up (another test's updater copy,
+  # a machine short of memory) is tried again after a pause, five times.
+  for attempt in 1 2 3 4 5; do
     run_scene && break
-    [ "$attempt" -eq 3 ] && fail "the $scene scene's instances did not start three times over"
+    [ "$attempt" -eq 5 ] && fail "the $scene scene's instances did not start five times over"
+    sleep "$attempt"
   done
 
   # The scene's steps: every "step" line of every script, reached when the
