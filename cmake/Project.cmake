@@ -12,6 +12,9 @@ target_compile_definitions(lumeno_options INTERFACE _FILE_OFFSET_BITS=64)
 if(LUMENO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The runtime's defaults for every program (cmake/SanitizerOptions.cpp),
+  # added by lumeno_sanitizer_defaults once every target is made.
+  add_library(lumeno_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
 endif()
 
 if(LUMENO_FUZZ)
@@ -147,4 +150,23 @@ function(lumeno_folder_headers name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp ${CMAKE_CURRENT_SOURCE_DIR}/*.def
        ${CMAKE_CURRENT_SOURCE_DIR}/*.inl)
   lumeno_headers(${name} PREFIX ${H_PREFIX} HEADERS ${headers} LIBS ${H_LIBS})
+endfunction()
+
+# Links the sanitizer build's runtime defaults into every program under DIR
+# (and its subfolders); nothing in the other builds.
+function(lumeno_sanitizer_defaults dir)
+  if(NOT TARGET lumeno_sanitizer_options)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_libraries(${t} PRIVATE lumeno_sanitizer_options)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    lumeno_sanitizer_defaults(${sub})
+  endforeach()
 endfunction()

@@ -17,6 +17,15 @@
 #include <cstring>
 #include <string>
 
+// The player's FFmpeg, loaded with libPlayer.so, brings libgnutls, whose
+// destructor first touches its thread-local storage at exit; the loader
+// makes that block by malloc. GCC 12's __tls_get_addr interceptor takes a
+// block that lands 16 bytes into a page for an old C library's header and
+// records the two words before it as the block's range, which the leak
+// checker's tracer then reads and dies on ("Tracer caught signal 11"). This
+// process lands there on every run.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 
 constexpr int kFrameBytes = 8192;
