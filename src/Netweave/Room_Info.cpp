@@ -387,6 +387,14 @@ void OnRecvEnterRoomUserInfo(int32_t, int32_t, const UserRecord* record) {
     Net::INetListener* l = L();
     if (!l || !record)
         return;
+    // A user who left while his record was being fetched is not brought
+    // back into the room's lists by his late arrival.
+    UserRecord now;
+    CMngData& d = D();
+    if (!d.GetUser(now, record->data.userIdx) || now.roomIdx != d.roomId || d.roomId == 0) {
+        LOG_AT(LOG_INFO, "user %d left room %d before his record came", record->data.userIdx, d.roomId);
+        return;
+    }
     Net::_tNetPlayerInfo player;
     MakePlayerInfo(*record, player);
     l->playerEnterRoom(player);

@@ -323,6 +323,28 @@ TEST_F(RoomStay, AnotherUserArrivesAndLeaves) {
     EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u);
 }
 
+// A user who leaves while his record is still being fetched for his arrival
+// stays out of the room's lists: his late arrival brings nobody back.
+TEST_F(RoomStay, AUserWhoLeavesBeforeHisRecordComesIsNotBroughtBack) {
+    startRoom();
+    enter();
+    listener_.calls.clear();
+    // The lobby alone knows him: his arrival waits for his record.
+    server_->post([](loop::Conn& c) {
+        c.send(1005, 0, loop::playerEnterNotice(kKicker, 1));
+        c.send(1006, 0, loop::playerLeaveNotice(kKicker));
+    });
+    ASSERT_TRUE(waitCall("playerLeaveRoom")) << trace();
+    UserRecord rec;
+    ASSERT_TRUE(waitFor([&] { return CMngData::GetInstance().GetUser(rec, kKicker) && rec.data.nickName[0]; }))
+        << "his record was fetched\n"
+        << trace();
+    settle();
+    EXPECT_EQ(listener_.Count("playerEnterRoom"), 0u) << trace();
+    EXPECT_EQ(listener_.Count("addRoomUserListItem"), 0u) << trace();
+    EXPECT_EQ(rec.roomIdx, 0);
+}
+
 // A friend who leaves the room is still in the lobby: when the lobby then
 // tells that he went off line, the friend row says so.
 TEST_F(RoomStay, AFriendLeavingTheRoomAndThenGoingOffLineIsReported) {
