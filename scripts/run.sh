@@ -64,10 +64,12 @@ ROAD_BUILD=build/default ROAD_OUT="$run/road" ROAD_SECONDS="${ROAD_SECONDS:-20}"
 world_status=0
 WORLD_BUILD=build/default WORLD_OUT="$run/world" bash scripts/world.sh || world_status=$?
 missing=0
-if grep -qF "glimmerplay: 12 pictures" "$run/glimmer" && [ "$glimmer_status" -eq 0 ]; then
-  printf '  %-52s reached\n' "renderer scenes saved (12 pictures)"
+# Each mode's lead-in, its singing picture and five more of the second
+# sentence, 150 ms apart: 14 pictures.
+if grep -qF "glimmerplay: 14 pictures" "$run/glimmer" && [ "$glimmer_status" -eq 0 ]; then
+  printf '  %-52s reached\n' "renderer scenes saved (14 pictures)"
 else
-  printf '  %-52s NOT reached (exit status %d)\n' "renderer scenes saved (12 pictures)" "$glimmer_status"
+  printf '  %-52s NOT reached (exit status %d)\n' "renderer scenes saved (14 pictures)" "$glimmer_status"
   missing=$((missing + 1))
 fi
 # The web side: pictures, shop, resources, the updater and the log upload
