@@ -21,6 +21,10 @@
 # each instance may take, 150), WORLD_SECONDS (the demo song's length, 12),
 # WORLD_BAN (the seconds a kicked user stays out of the room, 6).
 #
+# A script whose header holds "# start-after <user>: <step>" starts once
+# that user's instance has reached that step (a user who comes on line
+# while the others are there), else it is not started and says why.
+#
 # It prints what each user sees as it happens ("<scene> <user> | ..."), and
 # at the end every step of every scene's scripts (their "step" lines),
 # reached or NOT reached, whether each instance played its script to its
@@ -117,6 +121,36 @@ run_instance() { # run_instance <scene folder> <user> <microphone>
   ) >"$1/$2.out" 2>"$1/$2.err" &
 }
 
+# The step of another user of the scene an instance waits for before it
+# starts, from its script's header line "# start-after <user>: <step>";
+# nothing when it starts with the others.
+start_after() { # start_after <script>
+  sed -n 's/^# start-after  *//p' "$1" | head -n 1
+}
+
+# An instance that starts once another instance of the scene wrote a step
+# (start_after), within the instance limit; the other instance's end
+# without it, or the limit, leaves it unstarted with the reason in its
+# errors. Its status is the instance's.
+run_instance_after() { # run_instance_after <scene folder> <user> <microphone> <other user>: <step>
+  local folder="$1" user="$2" mic="$3" after="$4"
+  local other="${after%%:*}" step="${after#*: }"
+  (
+    reached=0
+    for _ in $(seq $((limit * 20))); do
+      grep -qxF "guikit: step $step" "$folder/$other.out" 2>/dev/null && reached=1 && break
+      grep -q "guikit: main loop ends" "$folder/$other.out" 2>/dev/null && break
+      sleep 0.05
+    done
+    if [ "$reached" -eq 0 ]; then
+      echo "not started: $other did not reach the step \"$step\"" >"$folder/$user.err"
+      exit 3
+    fi
+    run_instance "$folder" "$user" "$mic"
+    wait $!
+  ) &
+}
+
 # What a user would see, as it happens.
 shown='guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |roomplayers\.[0-9]+ |roommanagers\.[0-9]+ |'
 shown+='stage\.(info|score|giftmsg) = |chat\.[0-9]+(\.[0-9]+)? = |lobbychat\.[0-9]+ = |speaker\.[0-9]+ = |'
@@ -168,15 +202,22 @@ run_scene() { # run_scene <scene>
   show_pids=()
   for user in "${users[@]}"; do
     : >"$folder/$user.out"
-    run_instance "$folder" "$user" "$out/take.wav"
+    after="$(start_after "$dist/Gui/world/$scene/$user.gui")"
+    if [ -n "$after" ]; then
+      run_instance_after "$folder" "$user" "$out/take.wav" "$after"
+    else
+      run_instance "$folder" "$user" "$out/take.wav"
+    fi
     instance_pids+=($!)
     tail -q -n +1 -f "$folder/$user.out" --pid=$! 2>/dev/null |
       grep --line-buffered -E "$shown" | sed -u "s/^guikit: /  $scene $(printf '%-5s' "$user") | /" &
     show_pids+=($!)
   done
-  # Every instance's GUI comes up within 30 s, or it has ended already.
+  # Every instance's GUI comes up within 30 s, or it has ended already
+  # (those that start after another's step come up later).
   local started=1
   for i in "${!users[@]}"; do
+    [ -n "$(start_after "$dist/Gui/world/$scene/${users[$i]}.gui")" ] && continue
     for _ in $(seq 600); do
       grep -q "guikit: main loop starts" "$folder/${users[$i]}.out" && break
       kill -0 "${instance_pids[$i]}" 2>/dev/null || break
@@ -190,6 +231,8 @@ run_scene() { # run_scene <scene>
   done
   if [ "$started" -eq 0 ]; then
     for p in "${instance_pids[@]}"; do
+      # (An instance that waited for another's step runs under its waiter.)
+      pkill -P "$p" 2>/dev/null || true
       kill "$p" 2>/dev/null || true
       wait "$p" 2>/dev/null || true
     done

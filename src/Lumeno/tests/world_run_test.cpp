@@ -111,7 +111,7 @@ Scene run(const std::string& name) {
     scene.status = waitScript(pid, 3 * kInstanceLimitS + 60);
     scene.printed = readFile(log);
     scene.servers = readFile(scene.out + "/" + name + "/servers.out");
-    for (const char* user : {"anna", "bob", "cara", "dan"})
+    for (const char* user : {"anna", "bob", "bob2", "cara", "dan"})
         scene.shown[user] = readFile(scene.out + "/" + name + "/" + user + ".out");
     return scene;
 }
@@ -304,8 +304,9 @@ TEST(WorldScenes, SingersTakeTurnsAndMicrophonesAreTakenAndReleased) {
 }
 
 // Friends: a request accepted, another refused, the friend's going off line
-// reported once, to his friend alone.
-TEST(WorldScenes, FriendsAreMadeAndTheirGoingOffLineIsReportedOnce) {
+// reported once, to his friend alone; his coming on line again (bob2.gui,
+// started once Anna waits in the lobby) reported to her once, in the lobby.
+TEST(WorldScenes, FriendsAreMadeAndTheirGoingOffAndOnLineIsReportedOnce) {
     const Scene s = run("friends");
     ASSERT_SCENE(s);
     ASSERT_EQ(s.sent("lobby", kAnna, 11).size(), 1u) << s.servers;
@@ -317,6 +318,25 @@ TEST(WorldScenes, FriendsAreMadeAndTheirGoingOffLineIsReportedOnce) {
     EXPECT_FALSE(has(s.shown.at("cara"), "guikit: friendlist.700012 = Bob"));
     EXPECT_EQ(shownLines(s.shown.at("anna"), "chat.2.", u8"Bob(700012) 下线了！"), 1u) << "reported once";
     EXPECT_EQ(shownLines(s.shown.at("cara"), "chat.2.", u8"下线了"), 0u) << "to his friends only";
+
+    // Bob's second log-in: the lobby told Anna (its friend notice, 2) after it.
+    const std::vector<std::string> logins = linesWith(s.servers, "token-login token=\"token-bob\"");
+    ASSERT_EQ(logins.size(), 2u) << s.servers;
+    const size_t again = s.servers.find(logins[1]);
+    EXPECT_NE(s.servers.find("] told lobby 700011 2\n", again), std::string::npos) << s.servers.substr(again);
+    // Anna saw it once, in the lobby; Cara, no friend of his, never.
+    const std::string& anna = s.shown.at("anna");
+    EXPECT_EQ(shownLines(anna, "chat.2.", u8"您的好友用户 Bob(700012) 上线了！"), 1u) << "reported once";
+    const size_t lobby = anna.find("guikit: step she waits in the lobby\n");
+    ASSERT_NE(lobby, std::string::npos);
+    const size_t online = anna.find(u8"Bob(700012) 上线了！");
+    EXPECT_TRUE(online != std::string::npos && online > lobby) << anna.substr(lobby);
+    EXPECT_EQ(anna.find("guikit: frame = ", lobby), anna.find("guikit: frame = FrameLogin", lobby))
+        << "she stayed in the lobby until she left the program";
+    EXPECT_EQ(shownLines(s.shown.at("cara"), "chat.2.", u8"上线了"), 0u) << "to his friends only";
+    // Bob, back, has her in his friend list and hears her go off line.
+    EXPECT_TRUE(has(s.shown.at("bob2"), "guikit: friendlist.700011 = Anna"));
+    EXPECT_EQ(shownLines(s.shown.at("bob2"), "chat.2.", u8"Anna(700011) 下线了！"), 1u);
 }
 
 // Invitations into the room and onto the host microphone, accepted and
