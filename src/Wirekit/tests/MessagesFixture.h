@@ -291,6 +291,85 @@ struct Recorder : ResponseBase {
         add("OnRoomPublicChat " + std::to_string(ret) + " " + std::to_string(code) + " " + std::to_string(idx) +
             " " + text(t, len) + " " + std::to_string(value));
     }
+    // Room management, settings, gifts and private microphones.
+    void OnAuditAddApplyNotice(int idx, int ret) override { rec("OnAuditAddApplyNotice", idx, ret); }
+    void OnSetRoomPesideAssistantNotice(int r, int idx, int v) override {
+        rec("OnSetRoomPesideAssistantNotice", r, idx, v);
+    }
+    void OnSetRoomMemberNotice(int r, int idx, int v) override { rec("OnSetRoomMemberNotice", r, idx, v); }
+    void OnForbidSomeOneNotice(int r, const wk::IdxFlag* f) override {
+        rec("OnForbidSomeOneNotice", r, f->idx, int(f->flag));
+    }
+    void OnAddDelBlack(int ret, int code, int idx, int type) override {
+        rec("OnAddDelBlack", ret, code, idx, type);
+    }
+    void OnRoomManagerNotice(int r, const wk::RoomManagerNotice* n) override {
+        rec("OnRoomManagerNotice", r, n->idx, int(n->flag), int(n->identity));
+    }
+    void OnFlowerNotice(int r, const wk::FlowerNotice* n) override {
+        rec("OnFlowerNotice", r, n->s_idx, n->r_idx, n->cate_idx, n->number, n->leavings, n->value, n->once_num);
+    }
+    void OnSetRoomPasswordNotice(int r, int idx, int flag) override {
+        rec("OnSetRoomPasswordNotice", r, idx, flag);
+    }
+    void OnSetRoomSwitchNotice(int st, int idx, int flag) override { rec("OnSetRoomSwitchNotice", st, idx, flag); }
+    void OnModifyRoomNameNotice(int st, int room, const char* name, int len) override {
+        add("OnModifyRoomNameNotice " + std::to_string(st) + " " + std::to_string(room) + " " + text(name, len));
+    }
+    void OnVipLevel(int idx, int level, int vip) override { rec("OnVipLevel", idx, level, vip); }
+    void OnGoldSilverChanged(int gold, int silver) override { rec("OnGoldSilverChanged", gold, silver); }
+    void OnSendFireworks(int ret, int code, int cate, int number, int gold, int silver) override {
+        rec("OnSendFireworks", ret, code, cate, number, gold, silver);
+    }
+    void OnLotteryNotice(int idx, int cate, int lotte) override { rec("OnLotteryNotice", idx, cate, lotte); }
+    void OnInviteJoinRoom(int seq, int ret, int code) override { rec("OnInviteJoinRoom", seq, ret, code); }
+    void OnGetGiftSend(int n, const wk::GiftRow* rows) override {
+        std::string s = "OnGetGiftSend " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(rows[i].idx) + "/" + std::to_string(rows[i].giftid) + "/" +
+                 std::to_string(rows[i].giftcount);
+        add(s);
+    }
+    void OnPrivateMicOpenNotice(int idx, int type) override { rec("OnPrivateMicOpenNotice", idx, type); }
+    void OnInviteWatchPrivateMic() override { add("OnInviteWatchPrivateMic"); }
+    void OnInviteWatchPrivateMicError(int e, int idx, int bidx) override {
+        rec("OnInviteWatchPrivateMicError", e, idx, bidx);
+    }
+    void OnResponseInviteWatchPrivateMicReject(int idx) override {
+        rec("OnResponseInviteWatchPrivateMicReject", idx);
+    }
+    void OnResponseInviteWatchPrivateMicError(int e, int idx, int bidx) override {
+        rec("OnResponseInviteWatchPrivateMicError", e, idx, bidx);
+    }
+    void OnPrivateMicWatchNotice(int idx, int type, int pos, int room) override {
+        rec("OnPrivateMicWatchNotice", idx, type, pos, room);
+    }
+    void OnCrownKickoutSomeOne(int ret, int use, int total, int idx) override {
+        rec("OnCrownKickoutSomeOne", ret, use, total, idx);
+    }
+    void OnSetRoomPeside(int ret, int code, int idx, int key) override {
+        rec("OnSetRoomPeside", ret, code, idx, key);
+    }
+    void OnGetRoomApplyList(int ret, int code, const wk::RoomMemberListHeader* h, int key) override {
+        std::string s = "OnGetRoomApplyList " + std::to_string(ret) + " " + std::to_string(code);
+        for (int i = 0; i < h->count; ++i)
+            s += " [" + std::to_string(h->applies[i].value1) + " " + std::to_string(h->applies[i].value2) + " " +
+                 std::to_string(h->applies[i].value3) + " " + h->applies[i].time + "]";
+        add(s + " key=" + std::to_string(key));
+    }
+    void OnGetRoomBlackList(int ret, int code, const wk::RoomMemberListHeader* h, int key) override {
+        std::string s = "OnGetRoomBlackList " + std::to_string(ret) + " " + std::to_string(code);
+        for (int i = 0; i < h->count; ++i)
+            s += " " + std::to_string(h->ids[i]);
+        add(s + " key=" + std::to_string(key));
+    }
+    void OnGetRoomMemberList(int ret, int code, const wk::RoomMemberListHeader* h, int key) override {
+        std::string s = "OnGetRoomMemberList " + std::to_string(ret) + " " + std::to_string(code);
+        for (int i = 0; i < h->count; ++i)
+            s += " " + std::to_string(h->members[i].idx);
+        add(s + " key=" + std::to_string(key));
+    }
+    void OnExitRoomMember(int ret, int code) override { rec("OnExitRoomMember", ret, code); }
     void OnWaitMicAdded(int ret, const wk::WaitMicInfo* e) override {
         add("OnWaitMicAdded " + std::to_string(ret) + " " + std::to_string(e->idx) + " " +
             std::to_string(e->musicid) + " " + std::to_string(e->bk) + " " + std::to_string(e->level) + " " +
