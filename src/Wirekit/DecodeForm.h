@@ -226,6 +226,13 @@ bool readForm(Incoming& m, typename Form::Value& r) {
 
 // ---- decoder rows ----
 
+// The address of a record made for one call (a list header): valid until
+// the call returns.
+template <class T>
+const T* ptr(const T& t) {
+    return &t;
+}
+
 // How a message finds its reader.
 enum class Reply {
     Notice,    // read as it comes

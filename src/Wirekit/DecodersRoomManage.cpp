@@ -16,12 +16,6 @@ namespace {
 
 using namespace form;
 
-// A list header's pointer: valid for the call it is passed to.
-template <class T>
-const T* ptr(const T& t) {
-    return &t;
-}
-
 // ---- forms shared by the area ----
 
 #define WK_FORM_RetOnly(F, IF, SKIP) F(I32, ret, "ret")
