@@ -291,6 +291,59 @@ struct Recorder : ResponseBase {
         add("OnRoomPublicChat " + std::to_string(ret) + " " + std::to_string(code) + " " + std::to_string(idx) +
             " " + text(t, len) + " " + std::to_string(value));
     }
+    // Room users, microphones, chat and games.
+    void OnRoomPlayerEnter(int ret, const wk::RoomPlayerEnter* p) override {
+        rec("OnRoomPlayerEnter", ret, p->idx, int(p->identity));
+    }
+    void OnCancelWaitMicNotice(int ret, int op, int bop) override { rec("OnCancelWaitMicNotice", ret, op, bop); }
+    void OnCancelWaitMicPKNotice(int ret, int idx, int bop) override {
+        rec("OnCancelWaitMicPKNotice", ret, idx, bop);
+    }
+    void OnKickSomeOneNotice(int idx, int second) override { rec("OnKickSomeOneNotice", idx, second); }
+    void OnWaitMicPKAdded(int ret, const wk::PkMicInfo* e) override {
+        rec("OnWaitMicPKAdded", ret, e->idx, e->musicid, e->bk, e->pkidx, e->pkmusicid, e->pkbk, int(e->level));
+    }
+    void OnUpWaitMicNotice(int ret, const wk::MicMove* mv) override {
+        rec("OnUpWaitMicNotice", ret, mv->tag, mv->idx, int(mv->flag));
+    }
+    void OnOnMic(int ret, const wk::OnMicInfo* e) override {
+        add("OnOnMic " + std::to_string(ret) + " " + std::to_string(e->idx) + " " + std::to_string(e->pkidx) +
+            " " + std::to_string(e->pkbk) + " " + std::to_string(e->level) + " " + e->name + " " +
+            std::to_string(e->type));
+    }
+    void OnRoomNoticeMessage(int r, const char* t, int len) override {
+        add("OnRoomNoticeMessage " + std::to_string(r) + " " + text(t, len));
+    }
+    void OnRoomScoreResult(int idx, int r, int exp, const char* t, int len) override {
+        add("OnRoomScoreResult " + std::to_string(idx) + " " + std::to_string(r) + " " + std::to_string(exp) +
+            " " + text(t, len));
+    }
+    void OnAvServerAddress(const wk::AvServerAddress* a) override {
+        std::string s = "OnAvServerAddress";
+        for (int i = 0; i < a->telcom.count; ++i)
+            s += std::string(" ") + a->telcom.entries[i];
+        s += ":" + std::to_string(a->telcomPort);
+        for (int i = 0; i < a->netcom.count; ++i)
+            s += std::string(" ") + a->netcom.entries[i];
+        add(s + ":" + std::to_string(a->netcomPort));
+    }
+    void OnTopMusicScore(int songs, int score, const char* t, int len) override {
+        add("OnTopMusicScore " + std::to_string(songs) + " " + std::to_string(score) + " " + text(t, len));
+    }
+    void OnDiceNotice(int idx, int n, const char* d) override {
+        std::string s = "OnDiceNotice " + std::to_string(idx) + " " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(int(d[i]));
+        add(s);
+    }
+    void OnGetKtvRoomInfo(int value, const char* t, int len, int flag) override {
+        add("OnGetKtvRoomInfo " + std::to_string(value) + " " + text(t, len) + " " + std::to_string(flag));
+    }
+    void OnUpLossNotice(int idx, int loss) override { rec("OnUpLossNotice", idx, loss); }
+    void OnRecvPcData(int value, const char* t, int len) override {
+        add("OnRecvPcData " + std::to_string(value) + " " + text(t, len));
+    }
+
     // Room management, settings, gifts and private microphones.
     void OnAuditAddApplyNotice(int idx, int ret) override { rec("OnAuditAddApplyNotice", idx, ret); }
     void OnSetRoomPesideAssistantNotice(int r, int idx, int v) override {

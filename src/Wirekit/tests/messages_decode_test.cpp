@@ -150,6 +150,34 @@ TEST_F(Decode, RoomNoticesAndReplies) {
     expectCalls(r, msgs, 1036, B().u32(0xFFFFFFFF).str("end").v);
 }
 
+TEST_F(Decode, RoomUsersMicrophonesAndGames) {
+    // clang-format off
+    std::vector<Msg> msgs = {
+        {"player entered", 1005, B().u32(12).u8(2).v, {"OnRoomPlayerEnter 0 12 2"}},
+        {"wait mic cancelled", 1011, B().u32(3).u32(4).v, {"OnCancelWaitMicNotice 0 3 4"}},
+        {"pk cancelled, the idx second on the wire", 1015, B().u32(3).u32(4).v, {"OnCancelWaitMicPKNotice 0 4 3"}},
+        {"kicked, the second idx first", 1028, B().u32(3).u32(4).v, {"OnKickSomeOneNotice 4 3"}},
+        {"pk queued, bk signed", 1014, B().u32(1).u32(2).u16(0xFFFF).u32(4).u32(5).u16(6).u8(7).v,
+         {"OnWaitMicPKAdded 0 1 2 -1 4 5 6 7"}},
+        {"moved up", 1017, B().u8(200).u32(9).u8(1).v, {"OnUpWaitMicNotice 0 200 9 1"}},
+        {"on mic", 1022, B().u32(1).u32(2).u16(3).u32(4).u32(5).u16(6).u8(7).str("Song").u8(0xFE).v,
+         {"OnOnMic 0 1 4 6 7 Song -2"}},
+        {"room notice, its sender not passed", 1052, B().u32(5).str("hello").v, {"OnRoomNoticeMessage 0 'hello'"}},
+        {"score", 1026, B().u8(1).u32(7).u32(300).str("a=1").v, {"OnRoomScoreResult 7 0 300 'a=1'"}},
+        {"addresses split at bars", 1115, B().str("1.1.1.1|2.2.2.2").u16(80).str("3.3.3.3").u16(81).v,
+         {"OnAvServerAddress 1.1.1.1 2.2.2.2:80 3.3.3.3:81"}},
+        {"top music", 1157, B().u32(3).u32(99).str("Tune").v, {"OnTopMusicScore 3 99 'Tune'"}},
+        {"dice notice", 1170, B().u32(8).u32(2).u8(5).u8(6).v, {"OnDiceNotice 8 2 5 6"}},
+        {"ktv room", 1175, B().u32(4).u8(1).str("Box").v, {"OnGetKtvRoomInfo 4 'Box' 1"}},
+        {"up loss", 1167, B().u32(6).u8(30).v, {"OnUpLossNotice 6 30"}},
+        {"pc data", 1119, B().u32(2).str("xy").v, {"OnRecvPcData 2 'xy'"}},
+    };
+    // clang-format on
+    authenticate();
+    loop::Server& r = confirmRoom();
+    expectCalls(r, msgs, 1036, B().u32(0xFFFFFFFF).str("end").v);
+}
+
 TEST_F(Decode, RoomManagementNoticesAndGifts) {
     auto six = [](uint32_t a, uint32_t b, uint32_t c) { return B().u32(a).u32(b).u32(c).v; };
     // clang-format off
