@@ -38,6 +38,7 @@
 // Kinds (namespace wk::form; the decoder files use it):
 //   U8 I8 U16 I16 I32   big-endian integers of that width, into the same type
 //   Str<N>, StrZ<N>     a str field into char[N], cut; StrZ ends with a zero
+//   Str<N, Size>        at most N bytes of it into char[Size]
 //   Text<N>             the same with the count copied (.data, .size())
 //   Blob                a whole str field, zero-terminated (.data(), .size())
 //   List<Count, Entry, MinSize, Name>
@@ -85,10 +86,11 @@ struct I32 {
     static Fields& read(Fields& f, Value& v, const char* name) { return f.i32(v, name); }
 };
 
-// A str field into a char[N]; a longer string is cut.
-template <size_t N>
+// A str field into a char[Size], at most N bytes of it; a longer string is
+// cut.
+template <size_t N, size_t Size = N>
 struct Str {
-    using Value = char[N];
+    using Value = char[Size];
     static Fields& read(Fields& f, Value& v, const char* name) { return f.text(v, N, name); }
 };
 // The same, the copied text ending with a zero (the last byte when it fills
