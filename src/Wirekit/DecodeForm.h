@@ -40,7 +40,7 @@
 //   Str<N>, StrZ<N>     a str field into char[N], cut; StrZ ends with a zero
 //   Str<N, Size>        at most N bytes of it into char[Size]
 //   Text<N>             the same with the count copied (.data, .size())
-//   Blob                a whole str field, zero-terminated (.data(), .size())
+//   Blob, BlobOf<Cap>   a whole str field, zero-terminated (.data(), .size())
 //   List<Count, Entry, MinSize, Name>
 //                       a count, refused when that many entries of MinSize
 //                       bytes cannot follow, then the entries (.count, .data())
@@ -114,16 +114,18 @@ struct Text {
     static Fields& read(Fields& f, Value& v, const char* name) { return f.text(v.data, N, name, &v.len); }
 };
 
-// A whole str field (cut at 65535 bytes), zero-terminated.
+// A whole str field (cut at Cap bytes, Blob at 65535), zero-terminated.
 struct BlobValue {
     std::vector<char> bytes;
     const char* data() const { return bytes.data(); }
     int size() const { return int(bytes.size()) - 1; }  // without the zero
 };
-struct Blob {
+template <size_t Cap>
+struct BlobOf {
     using Value = BlobValue;
-    static Fields& read(Fields& f, Value& v, const char* name) { return f.blob(v.bytes, 65535, name); }
+    static Fields& read(Fields& f, Value& v, const char* name) { return f.blob(v.bytes, Cap, name); }
 };
+using Blob = BlobOf<65535>;
 
 // A list: a count of the kind `Count`, refused (naming `ListName`) when that
 // many entries of at least `MinSize` bytes cannot be in the rest of the
