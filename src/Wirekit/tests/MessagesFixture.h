@@ -226,6 +226,64 @@ struct Recorder : ResponseBase {
         add(s);
     }
 
+    void OnRelationNotice33(int r, const wk::RelationNotice* n) override {
+        rec("OnRelationNotice33", r, n->idx, int(n->relation), n->lobbyid, n->value);
+    }
+    void OnChangeNickName(int ret, int code, const char* t, int len) override {
+        add("OnChangeNickName " + std::to_string(ret) + " " + std::to_string(code) + " " + text(t, len));
+    }
+    void OnServerAddressNotice(const char* ip, int port) override {
+        add("OnServerAddressNotice " + std::string(ip) + " " + std::to_string(port));
+    }
+    void OnLobbyEvent108(const wk::Lobby108First* first, const wk::Lobby108Entry* l, int n) override {
+        std::string s = "OnLobbyEvent108 " + std::string(first->text) + " " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += std::string(" ") + l[i].text;
+        add(s);
+    }
+    void OnUserHideChanged(int idx, int hide, int enter) override { rec("OnUserHideChanged", idx, hide, enter); }
+    void OnGetRoomSimpleInfo(int ret, int code, const wk::RoomSimpleList* l) override {
+        std::string s = "OnGetRoomSimpleInfo " + std::to_string(ret) + " " + std::to_string(code);
+        for (int i = 0; i < l->count; ++i)
+            s += " " + std::to_string(l->entries[i].roomid) + "/" + l->entries[i].roomname + "/" +
+                 std::to_string(l->entries[i].clientnum) + "/" + std::to_string(l->entries[i].value4);
+        add(s);
+    }
+    void OnGetRoomSortInGroup(int group, int n, const wk::RoomSortList* l) override {
+        std::string s = "OnGetRoomSortInGroup " + std::to_string(group) + " " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(l[i].idx) + ":" + std::to_string(l[i].sort);
+        add(s);
+    }
+    void OnKtvGetUserNum(int room, int users, int vj) override { rec("OnKtvGetUserNum", room, users, vj); }
+    void OnBuyPackForOther(int ret, int code, int idx, int gold, int silver) override {
+        rec("OnBuyPackForOther", ret, code, idx, gold, silver);
+    }
+    void OnPackReceived(int player, int global, int goods, const char* day, const char* msg) override {
+        add("OnPackReceived " + std::to_string(player) + " " + std::to_string(global) + " " +
+            std::to_string(goods) + " " + day + " " + msg);
+    }
+    void OnGetOffLineMsg(int n, const wk::OfflineMessage* l) override {
+        std::string s = "OnGetOffLineMsg " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(l[i].player_id) + "/" + l[i].buy_day + "/" + l[i].buy_msg;
+        add(s);
+    }
+    void OnLevelExp(int exp, int level) override { rec("OnLevelExp", exp, level); }
+    void OnTaskStep(int ret, int code, int a, int b, int c, int d) override {
+        rec("OnTaskStep", ret, code, a, b, c, d);
+    }
+    void OnTaskGift(int ret, int code, int item, int object, const char* time) override {
+        add("OnTaskGift " + std::to_string(ret) + " " + std::to_string(code) + " " + std::to_string(item) + " " +
+            std::to_string(object) + " " + (time ? time : "null"));
+    }
+    void OnGetUserSeel(int user, int gift) override { rec("OnGetUserSeel", user, gift); }
+    void OnLobbyResult95(int code) override { rec("OnLobbyResult95", code); }
+    void OnLobbyEvent54B(int r, int number, const char* t, int value) override {
+        add("OnLobbyEvent54B " + std::to_string(r) + " " + std::to_string(number) + " " + t + " " +
+            std::to_string(value));
+    }
+
     // Room.
     void OnConfirmToken(int ret, int code) override { rec("OnConfirmToken", ret, code); }
     void OnEnterRoom(int ret, int code, const wk::EnterRoomResult* r, int key) override {

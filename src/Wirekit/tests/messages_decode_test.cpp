@@ -150,6 +150,46 @@ TEST_F(Decode, RoomNoticesAndReplies) {
     expectCalls(r, msgs, 1036, B().u32(0xFFFFFFFF).str("end").v);
 }
 
+TEST_F(Decode, LobbyRoomsPacksAndTasks) {
+    // clang-format off
+    std::vector<Msg> msgs = {
+        {"relation with its value", 33, B().u32(4).u8(2).u32(6).u32(7).v, {"OnRelationNotice33 0 4 2 6 7"}},
+        {"nick name changed", 6, B().u32(0).str("Ann").v, {"OnChangeNickName 0 0 'Ann'"}},
+        {"nick name refused, no name follows", 6, B().u32(3).v, {"OnChangeNickName -1 2034 null"}},
+        {"server address cut at 20 bytes", 1011, B().str(std::string(25, '9')).u16(8000).v,
+         {"OnServerAddressNotice " + std::string(20, '9') + " 8000"}},
+        {"texts of 108 kept zero-terminated", 108, B().str("head").u32(2).str("a").str(std::string(60, 'b')).v,
+         {"OnLobbyEvent108 head 2 a " + std::string(49, 'b')}},
+        {"hide changed", 10018, B().u32(5).u8(1).u8(0).v, {"OnUserHideChanged 5 1 0"}},
+        {"simple room list", 52,
+         B().u16(1).u32(31).str("Hall").u8(0).u16(12).u16(3).u16(0).u32(0).u32(0).u32(0).u32(0).u16(9).v,
+         {"OnGetRoomSimpleInfo 0 2000 31/Hall/12/9"}},
+        {"room order in a group", 98, B().u16(2).u16(2).u32(5).u32(1).u32(6).u32(2).v,
+         {"OnGetRoomSortInGroup 2 2 5:1 6:2"}},
+        {"ktv users", 10025, B().u32(3).u32(40).u8(1).v, {"OnKtvGetUserNum 3 40 1"}},
+        {"pack bought for another, ret 3", 63, B().u32(3).u32(10).u32(20).u32(8).v,
+         {"OnBuyPackForOther -1 2038 8 10 20"}},
+        {"pack bought for another, ret 9", 63, B().u32(9).u32(10).u32(20).u32(8).v,
+         {"OnBuyPackForOther -1 2035 8 10 20"}},
+        {"pack received", 64, B().u32(1).u16(2).u32(3).str("2026-12-01").str("for you").v,
+         {"OnPackReceived 1 3 2 2026-12-01 for you"}},
+        {"offline messages", 96, B().u16(1).u32(4).str("day").str("hi").v, {"OnGetOffLineMsg 1 4/day/hi"}},
+        {"level experience", 72, B().u32(500).u32(6).v, {"OnLevelExp 500 6"}},
+        {"task step refused", 79, B().u32(2).v, {"OnTaskStep 2 2045 0 0 0 0"}},
+        {"task steps", 79, B().u32(0).u32(1).u32(2).u32(3).u32(4).v, {"OnTaskStep 0 0 1 2 3 4"}},
+        {"task step ret 4", 79, B().u32(4).v, {}},
+        {"task gift refused passes its ret", 80, B().u32(7).v, {"OnTaskGift 7 2046 0 0 null"}},
+        {"user seel without fields", 88, {}, {"OnGetUserSeel 0 -1"}},
+        {"result 2", 95, B().u8(2).v, {"OnLobbyResult95 2048"}},
+        {"result 3", 95, B().u8(3).v, {}},
+        {"event 54 of kind 2", 54, B().u32(1).str("t").u32(2).u32(3).u8(2).v, {"OnLobbyEvent54B 0 1 t 3"}},
+    };
+    // clang-format on
+    authenticate();
+    loop::Server& lobby = loginLobby(account.token);
+    expectCalls(lobby, msgs, 7, B().u32(0xFFFFFFFF).str("end").u32(0).v);
+}
+
 TEST_F(Decode, RoomUsersMicrophonesAndGames) {
     // clang-format off
     std::vector<Msg> msgs = {
