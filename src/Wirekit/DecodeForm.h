@@ -245,7 +245,7 @@ enum class Reply {
 };
 
 // The message a row's call sees.
-struct Came {
+struct Received {
     uint16_t command;
     uint32_t seq;
     const PendingRecord* pending;  // Kept replies only
@@ -268,7 +268,7 @@ int decodeForm(Incoming& m, Call call) {
     if (!readForm<Form>(m, r))
         return -1;
     if (ResponseBase* rb = response())
-        call(*rb, r, Came{m.command, m.seq, pending.get()});
+        call(*rb, r, Received{m.command, m.seq, pending.get()});
     return 0;
 }
 
@@ -309,18 +309,18 @@ inline bool outcomeOf(std::initializer_list<Outcome> outcomes, int32_t wire, Out
     ::wk::DecoderRegistrar WK_CAT(wkOn, __LINE__)(::wk::Table::table, {command}, [](::wk::Incoming& m) { \
         return ::wk::decodeForm<form_, ::wk::Reply::kind>( \
             m, [](ResponseBase& rb, [[maybe_unused]] const form_::Value& r, \
-                  [[maybe_unused]] const ::wk::Came& c) { rb.slot args; }); \
+                  [[maybe_unused]] const ::wk::Received& c) { rb.slot args; }); \
     });
 
-// Registers the decoder of `command` whose form starts with the result `ret`:
+// Registers the decoder of `command` whose form holds the result `ret`:
 // the outcome of r.ret among the outcomes chooses the ret and the code of the
 // call `slot` with `args` (over `o`, `r` and `c`); a value no outcome names
 // makes no call.
 #define WK_RESULT(table, command, kind, form_, slot, args, ...) \
     ::wk::DecoderRegistrar WK_CAT(wkResult, __LINE__)(::wk::Table::table, {command}, [](::wk::Incoming& m) { \
         return ::wk::decodeForm<form_, ::wk::Reply::kind>( \
-            m, \
-            [](ResponseBase& rb, [[maybe_unused]] const form_::Value& r, [[maybe_unused]] const ::wk::Came& c) { \
+            m, [](ResponseBase& rb, [[maybe_unused]] const form_::Value& r, \
+                  [[maybe_unused]] const ::wk::Received& c) { \
                 ::wk::Outcome o{}; \
                 if (::wk::outcomeOf({__VA_ARGS__}, r.ret, o)) \
                     rb.slot args; \
