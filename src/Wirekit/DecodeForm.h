@@ -19,7 +19,8 @@
 //         WK_ON(Room, 1062, Notice, RoleNotice, OnSetRoomPesideAssistantNotice, (0, r.idx, r.value))
 //     `r` is the form's value; `c` the message (c.key(): the kept request's
 //     first value). Kept replies are matched to a kept request by their seq
-//     and dropped unread when it expired; notices are read as they come.
+//     and dropped unread when it expired; notices are read as they come;
+//     Listened messages are read only while a callback object is set.
 //  3. A reply that carries a result (a field `ret`): one row per command with
 //     the wire value of each outcome, the ret it reports and the code,
 //         WK_RESULT(Room, 1055, Kept, RetOnly, OnApplyRoomMember, (o.ret, o.code, c.key()),
@@ -47,8 +48,8 @@
 //   Upto<Count, Entry, Most, Name>
 //                       a count, then at most Most entries (.count, .items)
 //   a form              its fields in place (a record inside a message)
-// A kind with template arguments is named by an alias before the form, as the
-// preprocessor splits its arguments at the commas.
+// A kind of two template arguments or more is named by an alias before the
+// form, as the preprocessor splits its arguments at the commas.
 #pragma once
 
 #include <cstddef>
