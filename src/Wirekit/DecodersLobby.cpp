@@ -1,21 +1,58 @@
 // Decoders of the lobby's login, user, relation, friend-list and club messages.
+//
+// Adding a message: declare its fields once, in wire order, as a form
+// (#define WK_FORM_<Name>(F, IF, SKIP) F(kind, member, "name") ..., then
+// WK_FORM(<Name>), or WK_FORM_INTO(<Name>, <Record>) to fill a record of
+// Records.h), and register it with one row: WK_ON(table, command, Notice or
+// Kept, form, callback, (arguments over r and c)), or for a reply with a
+// result WK_RESULT(..., ok(wire, code), fail(wire, code), ...), one row per
+// command. A message with parts that depend on each other keeps a function
+// that reads its forms with readForm. DecodeForm.h has the kinds and the rules.
 #include "DbResult.h"
-#include "DecodeUtil.h"
+#include "DecodeForm.h"
 
 namespace wk {
 
 namespace {
 int32_t g_ownIdx = 0;
-}
+
+using namespace form;
+
+// The user record before and after its list (wire fields 1 to 15, 17 to 21).
+// clang-format off
+#define WK_FORM_UserHead(F, IF, SKIP) \
+    F(I32, idx, "idx")                \
+    F(Str<21>, text2, "text2")        \
+    F(Str<64>, nick, "nick")          \
+    F(Str<21>, text4, "text4")        \
+    F(Str<11>, text5, "text5")        \
+    F(Str<2>, text6, "text6")         \
+    F(Str<4>, text7, "text7")         \
+    F(I32, value8, "value8")          \
+    F(U8, byte9, "byte9")             \
+    F(Str<51>, text10, "text10")      \
+    F(Str<10>, text11, "text11")      \
+    F(Str<4>, text12, "text12")       \
+    F(Str<50>, text13, "text13")      \
+    F(U8, byte14, "byte14")           \
+    F(Str<51>, text15, "text15")
+#define WK_FORM_UserTail(F, IF, SKIP) \
+    F(Str<260>, text17, "text17")     \
+    F(I32, value18, "value18")        \
+    F(I32, value19, "value19")        \
+    F(Str<260>, text20, "text20")     \
+    F(I32, value21, "value21")
+// clang-format on
+WK_FORM_INTO(UserHead, UserRecord)
+WK_FORM_INTO(UserTail, UserRecord)
+}  // namespace
 
 void setOwnIdx(int32_t idx) { g_ownIdx = idx; }
 int32_t ownIdx() { return g_ownIdx; }
 
 Fields& readUserBlock(Fields& f, UserRecord& u, uint16_t (&items)[kUserListMax]) {
-    f.i32(u.idx, "idx").text(u.text2, "text2").text(u.nick, "nick").text(u.text4, "text4");
-    f.text(u.text5, "text5").text(u.text6, "text6").text(u.text7, "text7").i32(u.value8, "value8");
-    f.u8(u.byte9, "byte9").text(u.text10, "text10").text(u.text11, "text11").text(u.text12, "text12");
-    f.text(u.text13, "text13").u8(u.byte14, "byte14").text(u.text15, "text15");
+    UserHead::read(f, u);
+    // The list: a u8 flag; when set, u8 value, i8 count and the u16 items.
     uint8_t present = 0;
     f.u8(present, "list flag");
     u.list = items;
@@ -30,58 +67,87 @@ Fields& readUserBlock(Fields& f, UserRecord& u, uint16_t (&items)[kUserListMax])
                 items[u.listCount++] = v;
         }
     }
-    f.text(u.text17, "text17").i32(u.value18, "value18").i32(u.value19, "value19");
-    f.text(u.text20, "text20").i32(u.value21, "value21");
-    return f;
+    return UserTail::read(f, u);
 }
 
 namespace {
 
+// ---- forms shared by the area ----
+
+#define WK_FORM_Nothing(F, IF, SKIP)
+WK_FORM(Nothing)
+#define WK_FORM_RetOnly(F, IF, SKIP) F(I32, ret, "ret")
+WK_FORM(RetOnly)
+#define WK_FORM_OneIdx(F, IF, SKIP) F(I32, idx, "idx")
+WK_FORM(OneIdx)
+constexpr char kList[] = "list";
+
 // ---- login and users ----
+
+#define WK_FORM_SessionKey(F, IF, SKIP) F(Text<16>, key, "sessionkey")
+WK_FORM(SessionKey)
+// clang-format off
+#define WK_FORM_FriendRow(F, IF, SKIP) \
+    F(I32, value1, "friend")           \
+    F(Str<20>, text1, "friend")        \
+    F(U16, value2, "friend")           \
+    F(I32, value3, "friend")           \
+    F(Str<20>, text2, "friend")
+// clang-format on
+WK_FORM_INTO(FriendRow, FriendEntry)
+constexpr char kFriendList[] = "friend list";
+using FriendRows = List<I32, FriendRow, 14, kFriendList>;
+#define WK_FORM_Friends(F, IF, SKIP) F(U8, status, "status") F(FriendRows, rows, "friend count")
+WK_FORM(Friends)
+// The values after the friends; extra1 and extra2 only for a user of value
+// 8 of 100 or more.
+#define WK_FORM_LoginValue(F, IF, SKIP) F(U16, value, "value")
+WK_FORM_INTO(LoginValue, LoginLobbyInfo)
+#define WK_FORM_LoginExtra(F, IF, SKIP) F(I32, extra1, "extra1") F(I32, extra2, "extra2")
+WK_FORM_INTO(LoginExtra, LoginLobbyInfo)
+// clang-format off
+#define WK_FORM_UserLevels(F, IF, SKIP)                   \
+    F(I32, group_versionid, "group_versionid")            \
+    F(U16, singerlevel, "singerlevel")                    \
+    F(I32, singer_expvalue, "m_singer_expvalue")          \
+    F(U16, wealthlevel, "wealthlevel")                    \
+    F(I32, wealth_expvalue, "m_wealth_expvalue")          \
+    F(I32, m_roomright_versionid, "m_roomright_versionid")
+// clang-format on
+WK_FORM_INTO(UserLevels, UserRecord)
 
 int onTokenLogin(Incoming& m) {
     auto pending = takePending(m.seq);
     if (!pending)
         return 0;  // a late reply: its record expired
     Fields f(m.in);
-    int32_t ret = 0;
-    if (!f.i32(ret, "ret").ok())
+    RetOnly r{};
+    if (!RetOnly::read(f, r).ok())
         return -1;
     ResponseBase* rb = response();
-    if (ret == -2) {
-        WK_LOG(LOG_ERROR, "CMD_TOKENLOGIN_C2L2C ret=%d", int(ret));
+    if (r.ret == -2) {
+        WK_LOG(LOG_ERROR, "CMD_TOKENLOGIN_C2L2C ret=%d", int(r.ret));
         if (rb)
             rb->OnLoginLobby(-1, 2003, nullptr, nullptr, 0, pending->a);
         return 0;
     }
-    if (ret != 0 && ret != 1)
+    if (r.ret != 0 && r.ret != 1)
         return 0;
 
-    char key[16];
-    size_t keyLen = 0;
+    SessionKey k{};
     UserRecord u{};
     uint16_t items[kUserListMax] = {};
-    u.ret = ret;
-    f.text(key, "sessionkey", &keyLen);
+    u.ret = r.ret;
+    SessionKey::read(f, k);
     readUserBlock(f, u, items);
-    uint8_t status = 0;
-    int32_t friends = 0;
-    f.u8(status, "status").i32(friends, "friend count").fits(friends, 14, "friend list");
-    if (!f.ok())
+    Friends friends;
+    if (!Friends::read(f, friends).ok())
         return -1;
-    auto list = makeList<FriendEntry>(size_t(friends));
-    for (int32_t i = 0; i < friends; ++i) {
-        FriendEntry& e = list[size_t(i)];
-        f.i32(e.value1, "friend").text(e.text1, "friend").u16(e.value2, "friend").i32(e.value3, "friend");
-        f.text(e.text2, "friend");
-    }
     LoginLobbyInfo info{};
-    f.u16(info.value, "value");
+    LoginValue::read(f, info);
     if (f.ok() && u.value8 >= 100)
-        f.i32(info.extra1, "extra1").i32(info.extra2, "extra2");
-    f.i32(u.group_versionid, "group_versionid").u16(u.singerlevel, "singerlevel");
-    f.i32(u.singer_expvalue, "m_singer_expvalue").u16(u.wealthlevel, "wealthlevel");
-    f.i32(u.wealth_expvalue, "m_wealth_expvalue").i32(u.m_roomright_versionid, "m_roomright_versionid");
+        LoginExtra::read(f, info);
+    UserLevels::read(f, u);
     if (!f.ok())
         return -1;
     // The flower count closes the message; a reply without it still counts.
@@ -91,307 +157,215 @@ int onTokenLogin(Incoming& m) {
     }
     WK_LOG(LOG_INFO, "singerlevel=%d, singer_expvalue=%d, wealthlevel=%d, wealth_expvalue=%d", int(u.singerlevel),
            int(u.singer_expvalue), int(u.wealthlevel), int(u.wealth_expvalue));
-    u.friendCount = friends;
-    u.friends = list.get();
+    u.friendCount = friends.rows.count;
+    u.friends = friends.rows.data();
 
-    setSessionKey(kLobby, key, keyLen);
-    if (ret == 0)
+    setSessionKey(kLobby, k.key.data, k.key.len);
+    if (r.ret == 0)
         setOwnIdx(u.idx);
     if (rb)
-        rb->OnLoginLobby(0, ret == 0 ? 2000 : 2004, &u, &info, status, pending->a);
+        rb->OnLoginLobby(0, r.ret == 0 ? 2000 : 2004, &u, &info, friends.status, pending->a);
     return 0;
 }
+DecoderRegistrar regTokenLogin(Table::Lobby, {1}, onTokenLogin);
 
 // {i32 idx; u8 relation; i32 lobbyid} and, for 33 and 34, an i32 value.
-int onRelation(Incoming& m) {
-    Fields f(m.in);
-    RelationNotice r{};
-    f.i32(r.idx, "idx").u8(r.relation, "relation").i32(r.lobbyid, "lobbyid");
-    if (m.command == 33 || m.command == 34)
-        f.i32(r.value, "value");
-    if (!f.ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    switch (m.command) {
-        case 2: rb->OnRelationNotice2(0, &r); break;
-        case 3: rb->OnRelationNotice3(0, &r); break;
-        case 33: rb->OnRelationNotice33(0, &r); break;
-        default: rb->OnRelationNotice34(0, &r); break;
-    }
-    return 0;
-}
+#define WK_FORM_Relation(F, IF, SKIP) F(I32, idx, "idx") F(U8, relation, "relation") F(I32, lobbyid, "lobbyid")
+WK_FORM_INTO(Relation, RelationNotice)
+// clang-format off
+#define WK_FORM_RelationValue(F, IF, SKIP) \
+    F(I32, idx, "idx")                     \
+    F(U8, relation, "relation")            \
+    F(I32, lobbyid, "lobbyid")             \
+    F(I32, value, "value")
+// clang-format on
+WK_FORM_INTO(RelationValue, RelationNotice)
+WK_ON(Lobby, 2, Notice, Relation, OnRelationNotice2, (0, &r))
+WK_ON(Lobby, 3, Notice, Relation, OnRelationNotice3, (0, &r))
+WK_ON(Lobby, 33, Notice, RelationValue, OnRelationNotice33, (0, &r))
+WK_ON(Lobby, 34, Notice, RelationValue, OnRelationNotice34, (0, &r))
+
+// i32 ret; 0: the user block, u16 singerlevel, u16 wealthlevel; -2: i32 idx.
+#define WK_FORM_UserInfoLevels(F, IF, SKIP) F(U16, singerlevel, "singerlevel") F(U16, wealthlevel, "wealthlevel")
+WK_FORM_INTO(UserInfoLevels, UserRecord)
+#define WK_FORM_UserIdx(F, IF, SKIP) F(I32, idx, "idx")
+WK_FORM_INTO(UserIdx, UserRecord)
 
 int onUserInfo(Incoming& m) {
     Fields f(m.in);
-    int32_t ret = 0;
-    if (!f.i32(ret, "ret").ok())
+    RetOnly r{};
+    if (!RetOnly::read(f, r).ok())
         return -1;
     UserRecord u{};
     uint16_t items[kUserListMax] = {};
-    u.ret = ret;
+    u.ret = r.ret;
     u.list = items;
     ResponseBase* rb = response();
-    if (ret == 0) {
-        readUserBlock(f, u, items).u16(u.singerlevel, "singerlevel").u16(u.wealthlevel, "wealthlevel");
-        if (!f.ok())
+    if (r.ret == 0) {
+        readUserBlock(f, u, items);
+        if (!UserInfoLevels::read(f, u).ok())
             return -1;
         WK_LOG(LOG_INFO, "idx=%d, singerlevel=%d, wealthlevel=%d", int(u.idx), int(u.singerlevel),
                int(u.wealthlevel));
         if (rb)
             rb->OnGetUserInfo(0, 2000, &u);
-    } else if (ret == -2) {
-        if (!f.i32(u.idx, "idx").ok())
+    } else if (r.ret == -2) {
+        if (!UserIdx::read(f, u).ok())
             return -1;
         if (rb)
             rb->OnGetUserInfo(-1, 2005, &u);
     }
     return 0;
 }
+DecoderRegistrar regUserInfo(Table::Lobby, {5}, onUserInfo);
 
-int onNickName(Incoming& m) {
-    Fields f(m.in);
-    int32_t ret = 0;
-    if (!f.i32(ret, "ret").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (ret != 0) {
-        if (rb)
-            rb->OnChangeNickName(-1, 2034, nullptr, 0);
-        return 0;
-    }
-    char name[64];
-    size_t len = 0;
-    if (!f.text(name, "name", &len).ok())
-        return -1;
-    if (rb)
-        rb->OnChangeNickName(0, 0, name, int(len));
-    return 0;
-}
+#define WK_FORM_NickName(F, IF, SKIP) F(I32, ret, "ret") IF(r.ret == 0, Text<64>, name, "name")
+WK_FORM(NickName)
+WK_RESULT(Lobby, 6, Notice, NickName, OnChangeNickName,
+          (o.ret, o.code, o.ret == 0 ? r.name.data : nullptr, o.ret == 0 ? r.name.size() : 0), ok(0, 0),
+          otherwise(-1, 2034))
 
 int onIdxNotice12(Incoming& m) {
-    int32_t idx = 0;
-    if (!Fields(m.in).failAs("read idx errer").i32(idx, "idx").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnLobbyIdxNotice12(0, idx);
-    return 0;
-}
-
-int onAvatar(Incoming& m) {
-    auto pending = takePending(m.seq);
-    if (!pending)
-        return 0;
-    int32_t ret = 0;
-    if (!Fields(m.in).i32(ret, "ret").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    if (m.command == 38) {
-        if (ret == 0)
-            rb->OnCreateAvatar(0, 0);
-        else if (ret == 1)
-            rb->OnCreateAvatar(-1, 2032);
-    } else {
-        if (ret == 0)
-            rb->OnChangeAvatar(0, 0);
-        else
-            rb->OnChangeAvatar(-1, 2033);
-    }
-    return 0;
-}
-
-int onLobbyInfo(Incoming& m) {
-    auto pending = takePending(m.seq);
-    if (!pending)
-        return 0;  // a late reply: its record expired
-    LobbyInfo li{};
-    if (!Fields(m.in).i32(li.lobbyid, "lobbyid").text(li.lobbyname, "lobbyname").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnGetLobbyInfo(0, 0, &li, pending->a);
-    return 0;
-}
-
-int onFriendLocation(Incoming& m) {
-    auto pending = takePending(m.seq);
-    if (!pending)
-        return 0;  // a late reply: its record expired
-    int32_t friendIdx = 0, lobbyId = 0, roomId = 0;
     Fields f(m.in);
-    if (!f.i32(friendIdx, "friend_idx").i32(lobbyId, "lobbyid").i32(roomId, "roomid").ok())
+    OneIdx r{};
+    if (!OneIdx::read(f.failAs("read idx errer"), r).ok())
         return -1;
     if (ResponseBase* rb = response())
-        rb->OnQueryFriendLocation(0, 0, friendIdx, lobbyId, roomId, pending->a);
+        rb->OnLobbyIdxNotice12(0, r.idx);
     return 0;
 }
+DecoderRegistrar regIdxNotice12(Table::Lobby, {12}, onIdxNotice12);
+
+WK_RESULT(Lobby, 38, Kept, RetOnly, OnCreateAvatar, (o.ret, o.code), ok(0, 0), fail(1, 2032))
+WK_RESULT(Lobby, 57, Kept, RetOnly, OnChangeAvatar, (o.ret, o.code), ok(0, 0), otherwise(-1, 2033))
+
+#define WK_FORM_LobbyInfoForm(F, IF, SKIP) F(I32, lobbyid, "lobbyid") F(Str<49>, lobbyname, "lobbyname")
+WK_FORM_INTO(LobbyInfoForm, LobbyInfo)
+WK_ON(Lobby, 42, Kept, LobbyInfoForm, OnGetLobbyInfo, (0, 0, &r, c.key()))
+
+#define WK_FORM_FriendLocation(F, IF, SKIP) \
+    F(I32, friendIdx, "friend_idx") F(I32, lobbyId, "lobbyid") F(I32, roomId, "roomid")
+WK_FORM(FriendLocation)
+WK_ON(Lobby, 46, Kept, FriendLocation, OnQueryFriendLocation, (0, 0, r.friendIdx, r.lobbyId, r.roomId, c.key()))
+
+// i32 ret, i32 from_idx, the part record; the user's own record (idx equal
+// to from_idx) goes on with gold, silver and a value.
+#define WK_FORM_PartHead(F, IF, SKIP) F(I32, ret, "ret") F(I32, fromIdx, "from_idx")
+WK_FORM(PartHead)
+// clang-format off
+#define WK_FORM_Part(F, IF, SKIP)     \
+    F(I32, idx, "idx")                \
+    F(U8, sex, "sex")                 \
+    F(U16, age, "age")                \
+    F(Str<21>, province, "province")  \
+    F(Str<11>, city, "city")          \
+    F(Str<64>, nick, "nick")          \
+    F(U8, singlevel, "singlevel")
+// clang-format on
+WK_FORM_INTO(Part, PartInfo)
+#define WK_FORM_PartOwn(F, IF, SKIP) F(I32, gold, "gold") F(I32, silver, "silver") F(I32, value, "value")
+WK_FORM_INTO(PartOwn, PartInfo)
 
 int onPartInfo(Incoming& m) {
     auto pending = takePending(m.seq);
     if (!pending)
         return 0;  // a late reply: its record expired
     Fields f(m.in);
-    int32_t ret = 0, fromIdx = 0;
+    PartHead h{};
     PartInfo p{};
-    f.i32(ret, "ret").i32(fromIdx, "from_idx").i32(p.idx, "idx").u8(p.sex, "sex").u16(p.age, "age");
-    f.text(p.province, "province").text(p.city, "city").text(p.nick, "nick").u8(p.singlevel, "singlevel");
-    if (!f.ok())
+    if (!Part::read(PartHead::read(f, h), p).ok())
         return -1;
     ResponseBase* rb = response();
-    if (p.idx != fromIdx) {
+    if (p.idx != h.fromIdx) {
         if (rb)
-            rb->OnGetPartInfo(0, ret, &p, pending->a);
+            rb->OnGetPartInfo(0, h.ret, &p, pending->a);
         return 0;
     }
-    if (!f.i32(p.gold, "gold").i32(p.silver, "silver").i32(p.value, "value").ok())
+    if (!PartOwn::read(f, p).ok())
         return -1;
     if (rb)
-        rb->OnGetPartInfoResult(0, ret, &p, pending->a);
+        rb->OnGetPartInfoResult(0, h.ret, &p, pending->a);
     return 0;
 }
+DecoderRegistrar regPartInfo(Table::Lobby, {47}, onPartInfo);
 
-int onSmallNotice(Incoming& m) {
-    Fields f(m.in);
-    ResponseBase* rb = response();
-    switch (m.command) {
-        case 49: {
-            int32_t idx = 0;
-            if (!f.i32(idx, "idx").ok())
-                return -1;
-            if (rb)
-                rb->OnApplyAddFriend(idx);
-            return 0;
-        }
-        case 58: {
-            int32_t idx = 0;
-            uint8_t flag = 0;
-            if (!f.i32(idx, "idx").u8(flag, "flag").ok())
-                return -1;
-            if (rb)
-                rb->OnLobbyEvent58(idx, flag);
-            return 0;
-        }
-        case 90: {
-            int32_t v = 0;
-            if (!f.i32(v, "versionid").ok())
-                return -1;
-            if (rb)
-                rb->OnVersionIdNotice(v);
-            return 0;
-        }
-        case 109: {
-            int32_t v = 0;
-            if (!f.i32(v, "value").ok())
-                return -1;
-            if (rb)
-                rb->OnLobbyEvent109(v);
-            return 0;
-        }
-        case 1009: {
-            int32_t idx = 0;
-            uint16_t state = 0;
-            if (!f.i32(idx, "idx").u16(state, "state").ok())
-                return -1;
-            if (rb)
-                rb->OnUserStateNotice(idx, state);
-            return 0;
-        }
-        case 1010: {
-            int32_t idx = 0;
-            char loge[128];
-            size_t len = 0;
-            if (!f.i32(idx, "idx").text(loge, "loge", &len).ok())
-                return -1;
-            if (rb)
-                rb->OnUserLogeNotice(idx, loge, int(len));
-            return 0;
-        }
-        case 1011: {
-            char ip[21] = {};
-            uint16_t port = 0;
-            if (!f.text(ip, 20, "server ip").u16(port, "server_port").ok())
-                return -1;
-            if (rb)
-                rb->OnServerAddressNotice(ip, port);
-            return 0;
-        }
-    }
-    return 0;
-}
+WK_ON(Lobby, 49, Notice, OneIdx, OnApplyAddFriend, (r.idx))
+#define WK_FORM_IdxFlag(F, IF, SKIP) F(I32, idx, "idx") F(U8, flag, "flag")
+WK_FORM(IdxFlag)
+WK_ON(Lobby, 58, Notice, IdxFlag, OnLobbyEvent58, (r.idx, r.flag))
+#define WK_FORM_VersionId(F, IF, SKIP) F(I32, version, "versionid")
+WK_FORM(VersionId)
+WK_ON(Lobby, 90, Notice, VersionId, OnVersionIdNotice, (r.version))
+#define WK_FORM_OneValue(F, IF, SKIP) F(I32, value, "value")
+WK_FORM(OneValue)
+WK_ON(Lobby, 109, Notice, OneValue, OnLobbyEvent109, (r.value))
+#define WK_FORM_UserState(F, IF, SKIP) F(I32, idx, "idx") F(U16, state, "state")
+WK_FORM(UserState)
+WK_ON(Lobby, 1009, Notice, UserState, OnUserStateNotice, (r.idx, r.state))
+#define WK_FORM_UserLoge(F, IF, SKIP) F(I32, idx, "idx") F(Text<128>, loge, "loge")
+WK_FORM(UserLoge)
+WK_ON(Lobby, 1010, Notice, UserLoge, OnUserLogeNotice, (r.idx, r.loge.data, r.loge.size()))
+// At most 20 bytes of the address, zero-terminated.
+using ServerIp = Str<20, 21>;
+#define WK_FORM_ServerAddress(F, IF, SKIP) F(ServerIp, ip, "server ip") F(U16, port, "server_port")
+WK_FORM(ServerAddress)
+WK_ON(Lobby, 1011, Notice, ServerAddress, OnServerAddressNotice, (r.ip, r.port))
 
-int onEvent107(Incoming& m) {
-    Fields f(m.in);
-    int32_t count = 0;
-    if (!f.i32(count, "count").fits(count, 6, "list").ok())
-        return -1;
-    auto list = makeList<Lobby107Entry>(size_t(count));
-    for (int32_t i = 0; i < count; ++i)
-        f.i32(list[size_t(i)].value, "value").text(list[size_t(i)].text, "text");
-    if (!f.ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnLobbyEvent107(count, list.get());
-    return 0;
-}
+#define WK_FORM_Row107(F, IF, SKIP) F(I32, value, "value") F(Str<20>, text, "text")
+WK_FORM_INTO(Row107, Lobby107Entry)
+using Rows107 = List<I32, Row107, 6, kList>;
+#define WK_FORM_Event107(F, IF, SKIP) F(Rows107, rows, "count")
+WK_FORM(Event107)
+WK_ON(Lobby, 107, Notice, Event107, OnLobbyEvent107, (r.rows.count, r.rows.data()))
 
-int onEvent108(Incoming& m) {
-    Fields f(m.in);
-    Lobby108First first{};
-    int32_t count = 0;
-    f.text(first.text, "first", nullptr, true).i32(count, "count").fits(count, 2, "list");
-    if (!f.ok())
-        return -1;
-    auto list = makeList<Lobby108Entry>(size_t(count));
-    for (int32_t i = 0; i < count; ++i)
-        f.text(list[size_t(i)].text, "list", nullptr, true);
-    if (!f.ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnLobbyEvent108(&first, list.get(), count);
-    return 0;
-}
+#define WK_FORM_First108(F, IF, SKIP) F(StrZ<50>, text, "first")
+WK_FORM_INTO(First108, Lobby108First)
+#define WK_FORM_Row108(F, IF, SKIP) F(StrZ<50>, text, "list")
+WK_FORM_INTO(Row108, Lobby108Entry)
+using Rows108 = List<I32, Row108, 2, kList>;
+#define WK_FORM_Event108(F, IF, SKIP) F(First108, first, "first") F(Rows108, rows, "count")
+WK_FORM(Event108)
+WK_ON(Lobby, 108, Notice, Event108, OnLobbyEvent108, (&r.first, r.rows.data(), r.rows.count))
 
-int onBareEvent(Incoming& m) {
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    switch (m.command) {
-        case 51: rb->OnLobbyEvent51(); break;
-        case 86: rb->OnLobbyEvent86(); break;
-        case 100: rb->OnLobbyEvent100(); break;
-        case 1005: rb->OnLobbyEvent1005(); break;
-        case 1007: rb->OnLobbyEvent1007(); break;
-        case 1012: rb->OnLobbyEvent1012(); break;
-    }
-    return 0;
-}
+WK_ON(Lobby, 51, Notice, Nothing, OnLobbyEvent51, ())
+WK_ON(Lobby, 86, Notice, Nothing, OnLobbyEvent86, ())
+WK_ON(Lobby, 100, Notice, Nothing, OnLobbyEvent100, ())
+WK_ON(Lobby, 1005, Notice, Nothing, OnLobbyEvent1005, ())
+WK_ON(Lobby, 1007, Notice, Nothing, OnLobbyEvent1007, ())
+WK_ON(Lobby, 1012, Notice, Nothing, OnLobbyEvent1012, ())
+
+// A text; an empty one makes no call.
+#define WK_FORM_Event1000(F, IF, SKIP) F(Blob, text, "text")
+WK_FORM(Event1000)
 
 int onEvent1000(Incoming& m) {
-    std::vector<char> text;
-    if (!Fields(m.in).blob(text, 65535, "text").ok())
+    Event1000 r;
+    if (!readForm<Event1000>(m, r))
         return -1;
-    int len = int(text.size()) - 1;
-    if (len > 0)
+    if (r.text.size() > 0)
         if (ResponseBase* rb = response())
-            rb->OnLobbyEvent1000(0, text.data(), len);
+            rb->OnLobbyEvent1000(0, r.text.data(), r.text.size());
     return 0;
 }
+DecoderRegistrar regEvent1000(Table::Lobby, {1000}, onEvent1000);
 
 // ---- hidden state ----
 
+#define WK_FORM_HideRow(F, IF, SKIP) F(I32, idx, "idx") F(U8, hidden, "hidden")
+WK_FORM_INTO(HideRow, HideEntry)
+
+// i32 count (its failure logged as "get user hide num"), count entries.
 int onHideInfo(Incoming& m) {
     Fields f(m.in);
     int32_t count = 0;
-    if (!f.failAs("get user hide num").i32(count, "count").ok())
+    if (!I32::read(f.failAs("get user hide num"), count, "count").ok())
         return -1;
     Fields g(m.in);
     if (!g.fits(count, 5, "hide list").ok())
         return -1;
     auto list = makeList<HideEntry>(size_t(count));
     for (int32_t i = 0; i < count; ++i)
-        g.i32(list[size_t(i)].idx, "idx").u8(list[size_t(i)].hidden, "hidden");
+        HideRow::read(g, list[size_t(i)]);
     if (!g.ok())
         return -1;
     UserHideList hl{count, list.get()};
@@ -399,100 +373,33 @@ int onHideInfo(Incoming& m) {
         rb->OnGetUserHideInfo(0, 2000, &hl);
     return 0;
 }
+DecoderRegistrar regHideInfo(Table::Lobby, {10015}, onHideInfo);
 
-int onHideChange(Incoming& m) {
-    int32_t ret = 0;
-    if (!Fields(m.in).i32(ret, "ret").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    if (m.command == 10016)
-        rb->OnChangeUserHideInfo(ret, 2000);
-    else
-        rb->OnChangeUserDefaultHideInfo(ret, 2000);
-    return 0;
-}
+WK_ON(Lobby, 10016, Notice, RetOnly, OnChangeUserHideInfo, (r.ret, 2000))
+WK_ON(Lobby, 10017, Notice, RetOnly, OnChangeUserDefaultHideInfo, (r.ret, 2000))
 
-int onHideChanged(Incoming& m) {
-    int32_t idx = 0;
-    uint8_t hide = 0, enter = 0;
-    Fields f(m.in);
-    if (!f.i32(idx, "change user hide").u8(hide, "user is hide").u8(enter, "user is enter room").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnUserHideChanged(idx, hide, enter);
-    return 0;
-}
+// clang-format off
+#define WK_FORM_HideChanged(F, IF, SKIP)     \
+    F(I32, idx, "change user hide")          \
+    F(U8, hide, "user is hide")              \
+    F(U8, enter, "user is enter room")
+// clang-format on
+WK_FORM(HideChanged)
+WK_ON(Lobby, 10018, Notice, HideChanged, OnUserHideChanged, (r.idx, r.hide, r.enter))
 
 // ---- friends and black list ----
 
-int onAddFriend(Incoming& m) {
-    int32_t ret = 0, value = 0;
-    if (!Fields(m.in).i32(ret, "ret").i32(value, "value").ok())
-        return -1;
-    int code;
-    switch (ret) {
-        case 0: code = 2007; break;
-        case 1: code = 2009; break;
-        case 2: code = 2010; break;
-        case 3: code = 2011; break;
-        case 4: code = 2012; break;
-        case 5: code = 2013; break;
-        case 7: code = 2020; break;
-        case -99: code = 2015; break;
-        case -98: code = 2016; break;
-        case -97: code = 2017; break;
-        case -1: code = 2018; break;
-        case -2: code = 2019; break;
-        default: return 0;
-    }
-    if (ResponseBase* rb = response())
-        rb->OnAddFriend(ret == 0 ? 0 : -1, code, value);
-    return 0;
-}
+#define WK_FORM_AddFriend(F, IF, SKIP) F(I32, ret, "ret") F(I32, value, "value")
+WK_FORM(AddFriend)
+WK_RESULT(Lobby, 11, Notice, AddFriend, OnAddFriend, (o.ret, o.code, r.value), ok(0, 2007), fail(1, 2009),
+          fail(2, 2010), fail(3, 2011), fail(4, 2012), fail(5, 2013), fail(7, 2020), fail(-99, 2015),
+          fail(-98, 2016), fail(-97, 2017), fail(-1, 2018), fail(-2, 2019))
+WK_ON(Lobby, 77, Notice, OneIdx, OnAddFriend, (-1, 2008, r.idx))
 
-int onFriendRefused(Incoming& m) {
-    int32_t idx = 0;
-    if (!Fields(m.in).i32(idx, "idx").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnAddFriend(-1, 2008, idx);
-    return 0;
-}
-
-int onFriendOp(Incoming& m) {
-    auto pending = takePending(m.seq);
-    if (!pending)
-        return 0;
-    int32_t ret = 0;
-    if (!Fields(m.in).i32(ret, "ret").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    const int key = pending->a;
-    if (m.command == 13) {
-        switch (ret) {
-            case -99: rb->OnAddBlack(-1, 2023, key); break;
-            case -98: rb->OnAddBlack(-1, 2024, key); break;
-            case -97: rb->OnAddBlack(-1, 2025, key); break;
-            case -1: rb->OnAddBlack(-1, 2026, key); break;
-            default: rb->OnAddBlack(0, 2022, key); break;
-        }
-    } else if (m.command == 14) {
-        if (ret == 0)
-            rb->OnDelFriend(0, 2007, key);
-        else
-            rb->OnDelFriend(-1, 2021, key);
-    } else {
-        if (ret == 0)
-            rb->OnDelBlack(0, 2022, key);
-        else
-            rb->OnDelBlack(-1, 2027, key);
-    }
-    return 0;
-}
+WK_RESULT(Lobby, 13, Kept, RetOnly, OnAddBlack, (o.ret, o.code, c.key()), fail(-99, 2023), fail(-98, 2024),
+          fail(-97, 2025), fail(-1, 2026), otherwise(0, 2022))
+WK_RESULT(Lobby, 14, Kept, RetOnly, OnDelFriend, (o.ret, o.code, c.key()), ok(0, 2007), otherwise(-1, 2021))
+WK_RESULT(Lobby, 15, Kept, RetOnly, OnDelBlack, (o.ret, o.code, c.key()), ok(0, 2022), otherwise(-1, 2027))
 
 // A str field holding a stream of its own (its first two bytes its length).
 bool innerStream(Fields& f, std::string& bytes, const char* name) {
@@ -505,27 +412,32 @@ bool innerStream(Fields& f, std::string& bytes, const char* name) {
     return true;
 }
 
+// Reads the form `Form` from the stream inside the message's first field.
+template <class Form>
+bool readInner(Incoming& m, typename Form::Value& r, const char* name) {
+    Fields f(m.in);
+    std::string bytes;
+    if (!innerStream(f, bytes, name))
+        return false;
+    ac::BinaryReadStream inner(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    Fields g(inner);
+    return Form::read(g, r).ok();
+}
+
+#define WK_FORM_IdRow(F, IF, SKIP) F(I32, idx, "idx") F(I32, lobbyid, "lobbyid") F(I32, roomid, "roomid")
+WK_FORM_INTO(IdRow, IdEntry)
+using IdRows = List<I32, IdRow, 12, kList>;
+#define WK_FORM_IdListForm(F, IF, SKIP) F(IdRows, rows, "count")
+WK_FORM(IdListForm)
+
 int onIdList(Incoming& m) {
     auto pending = takePending(m.seq);
     if (!pending)
         return 0;
-    Fields f(m.in);
-    std::string bytes;
-    if (!innerStream(f, bytes, "list"))
+    IdListForm r;
+    if (!readInner<IdListForm>(m, r, "list"))
         return -1;
-    ac::BinaryReadStream inner(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    Fields g(inner);
-    int32_t count = 0;
-    if (!g.i32(count, "count").fits(count, 12, "list").ok())
-        return -1;
-    auto list = makeList<IdEntry>(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        IdEntry& e = list[size_t(i)];
-        g.i32(e.idx, "idx").i32(e.lobbyid, "lobbyid").i32(e.roomid, "roomid");
-    }
-    if (!g.ok())
-        return -1;
-    IdList il{count, list.get()};
+    IdList il{r.rows.count, r.rows.data()};
     if (ResponseBase* rb = response()) {
         if (m.command == 16)
             rb->OnGetFriendList(0, 2000, &il);
@@ -534,92 +446,61 @@ int onIdList(Incoming& m) {
     }
     return 0;
 }
+DecoderRegistrar regIdList(Table::Lobby, {16, 17}, onIdList);
 
 // ---- clubs ----
 
-int onClubResult(Incoming& m) {
-    auto pending = takePending(m.seq);
-    if (!pending)
-        return 0;
-    int32_t ret = 0;
-    if (!Fields(m.in).i32(ret, m.command == 24 ? "count" : "ret").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    const int key = pending->d;
-    switch (m.command) {
-        case 18: rb->OnCreateClub(0, 0, ret, key); break;
-        case 19: rb->OnDismissClub(ret, ret, key); break;
-        case 22: rb->OnApplyAddClub(0, ret, key); break;
-        case 23: rb->OnApplyExitClub(0, ret, key); break;
-        case 24: rb->OnGetApplyListCount(0, 0, ret, key); break;
-    }
-    return 0;
-}
+// The club replies pass the fourth value of their kept request.
+#define WK_FORM_ClubCount(F, IF, SKIP) F(I32, count, "count")
+WK_FORM(ClubCount)
+WK_ON(Lobby, 18, Kept, RetOnly, OnCreateClub, (0, 0, r.ret, c.pending->d))
+WK_ON(Lobby, 19, Kept, RetOnly, OnDismissClub, (r.ret, r.ret, c.pending->d))
+WK_ON(Lobby, 22, Kept, RetOnly, OnApplyAddClub, (0, r.ret, c.pending->d))
+WK_ON(Lobby, 23, Kept, RetOnly, OnApplyExitClub, (0, r.ret, c.pending->d))
+WK_ON(Lobby, 24, Kept, ClubCount, OnGetApplyListCount, (0, 0, r.count, c.pending->d))
 
-int onApplyList(Incoming& m) {
-    auto pending = takePending(m.seq);
-    if (!pending)
-        return 0;
-    Fields f(m.in);
-    int32_t count = 0;
-    if (!f.i32(count, "count").fits(count, 10, "apply list").ok())
-        return -1;
-    auto list = makeList<ApplyEntry>(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        ApplyEntry& e = list[size_t(i)];
-        f.i32(e.id, "id").i32(e.idx, "idx").text(e.time, "time", nullptr, true);
-    }
-    if (!f.ok())
-        return -1;
-    ApplyList al{count, list.get()};
-    if (ResponseBase* rb = response())
-        rb->OnGetApplyList(0, 0, &al, pending->d);
-    return 0;
-}
+#define WK_FORM_ApplyRow(F, IF, SKIP) F(I32, id, "id") F(I32, idx, "idx") F(StrZ<32>, time, "time")
+WK_FORM_INTO(ApplyRow, ApplyEntry)
+constexpr char kApplyList[] = "apply list";
+using ApplyRows = List<I32, ApplyRow, 10, kApplyList>;
+#define WK_FORM_ApplyListForm(F, IF, SKIP) F(ApplyRows, rows, "count")
+WK_FORM(ApplyListForm)
+WK_ON(Lobby, 25, Kept, ApplyListForm, OnGetApplyList,
+      (0, 0, ptr(ApplyList{r.rows.count, r.rows.data()}), c.pending->d))
 
-int onApproval(Incoming& m) {
-    ApprovalResult a{};
-    if (!Fields(m.in).i32(a.ret, "ret").i32(a.id, "id").i32(a.idx, "idx").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnApprovelResult(0, &a);
-    return 0;
-}
+#define WK_FORM_Approval(F, IF, SKIP) F(I32, ret, "ret") F(I32, id, "id") F(I32, idx, "idx")
+WK_FORM_INTO(Approval, ApprovalResult)
+WK_ON(Lobby, 26, Notice, Approval, OnApprovelResult, (0, &r))
 
-int onClubApplyNotice(Incoming& m) {
-    ClubApplyNotice n{};
-    if (!Fields(m.in).i32(n.ret, "ret").i32(n.id, "id").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnClubApplyNotice(0, &n);
-    return 0;
-}
+#define WK_FORM_ClubApply(F, IF, SKIP) F(I32, ret, "ret") F(I32, id, "id")
+WK_FORM_INTO(ClubApply, ClubApplyNotice)
+WK_ON(Lobby, 28, Notice, ClubApply, OnClubApplyNotice, (0, &r))
+
+// clang-format off
+#define WK_FORM_ClubRow(F, IF, SKIP) \
+    F(I32, idx, "idx")               \
+    F(U8, pro, "pro")                \
+    F(I32, lobbyid, "lobbyid")       \
+    F(I32, roomid, "roomid")
+// clang-format on
+WK_FORM_INTO(ClubRow, ClubEntry)
+constexpr char kClubList[] = "club list";
+using ClubRows = List<I32, ClubRow, 13, kClubList>;
+#define WK_FORM_ClubListForm(F, IF, SKIP) F(ClubRows, rows, "count")
+WK_FORM(ClubListForm)
 
 int onClubList(Incoming& m) {
-    Fields f(m.in);
-    std::string bytes;
-    if (!innerStream(f, bytes, "club list"))
+    ClubListForm r;
+    if (!readInner<ClubListForm>(m, r, "club list"))
         return -1;
-    ac::BinaryReadStream inner(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    Fields g(inner);
-    int32_t count = 0;
-    if (!g.i32(count, "count").fits(count, 13, "club list").ok())
-        return -1;
-    auto list = makeList<ClubEntry>(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        ClubEntry& e = list[size_t(i)];
-        g.i32(e.idx, "idx").u8(e.pro, "pro").i32(e.lobbyid, "lobbyid").i32(e.roomid, "roomid");
-    }
-    if (!g.ok())
-        return -1;
-    ClubList cl{count, list.get()};
+    ClubList cl{r.rows.count, r.rows.data()};
     if (ResponseBase* rb = response())
         rb->OnGetClubList(0, 2000, &cl);
     return 0;
 }
+DecoderRegistrar regClubList(Table::Lobby, {29}, onClubList);
 
+// A str field holding a result table of one row of eight cells.
 int onClubInfo(Incoming& m) {
     auto pending = takePending(m.seq);
     if (!pending)
@@ -648,49 +529,22 @@ int onClubInfo(Incoming& m) {
     return 0;
 }
 
+DecoderRegistrar regClubInfo(Table::Lobby, {30}, onClubInfo);
+
+// i32 count, count room ids (read, not passed on).
+constexpr char kId[] = "id";
+using RoomIds = List<I32, I32, 4, kId>;
+#define WK_FORM_RoomIds35(F, IF, SKIP) F(RoomIds, ids, "count")
+WK_FORM(RoomIds35)
+
 int onRoomIds35(Incoming& m) {
     auto pending = takePending(m.seq);
     if (!pending)
         return 0;
-    Fields f(m.in);
-    int32_t count = 0;
-    if (!f.i32(count, "count").fits(count, 4, "id").ok())
-        return -1;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        f.i32(id, "id");
-    }
-    return f.ok() ? 0 : -1;
+    RoomIds35 r;
+    return readForm<RoomIds35>(m, r) ? 0 : -1;
 }
-
-DecoderRegistrar r1(Table::Lobby, {1}, onTokenLogin);
-DecoderRegistrar r2(Table::Lobby, {2, 3, 33, 34}, onRelation);
-DecoderRegistrar r3(Table::Lobby, {5}, onUserInfo);
-DecoderRegistrar r4(Table::Lobby, {6}, onNickName);
-DecoderRegistrar r5(Table::Lobby, {12}, onIdxNotice12);
-DecoderRegistrar r6(Table::Lobby, {38, 57}, onAvatar);
-DecoderRegistrar r7(Table::Lobby, {42}, onLobbyInfo);
-DecoderRegistrar r8(Table::Lobby, {46}, onFriendLocation);
-DecoderRegistrar r9(Table::Lobby, {47}, onPartInfo);
-DecoderRegistrar r10(Table::Lobby, {49, 58, 90, 109, 1009, 1010, 1011}, onSmallNotice);
-DecoderRegistrar r11(Table::Lobby, {107}, onEvent107);
-DecoderRegistrar r12(Table::Lobby, {108}, onEvent108);
-DecoderRegistrar r13(Table::Lobby, {51, 86, 100, 1005, 1007, 1012}, onBareEvent);
-DecoderRegistrar r14(Table::Lobby, {1000}, onEvent1000);
-DecoderRegistrar r15(Table::Lobby, {10015}, onHideInfo);
-DecoderRegistrar r16(Table::Lobby, {10016, 10017}, onHideChange);
-DecoderRegistrar r17(Table::Lobby, {10018}, onHideChanged);
-DecoderRegistrar r18(Table::Lobby, {11}, onAddFriend);
-DecoderRegistrar r19(Table::Lobby, {77}, onFriendRefused);
-DecoderRegistrar r20(Table::Lobby, {13, 14, 15}, onFriendOp);
-DecoderRegistrar r21(Table::Lobby, {16, 17}, onIdList);
-DecoderRegistrar r22(Table::Lobby, {18, 19, 22, 23, 24}, onClubResult);
-DecoderRegistrar r23(Table::Lobby, {25}, onApplyList);
-DecoderRegistrar r24(Table::Lobby, {26}, onApproval);
-DecoderRegistrar r25(Table::Lobby, {28}, onClubApplyNotice);
-DecoderRegistrar r26(Table::Lobby, {29}, onClubList);
-DecoderRegistrar r27(Table::Lobby, {30}, onClubInfo);
-DecoderRegistrar r28(Table::Lobby, {35}, onRoomIds35);
+DecoderRegistrar regRoomIds35(Table::Lobby, {35}, onRoomIds35);
 
 }  // namespace
 }  // namespace wk

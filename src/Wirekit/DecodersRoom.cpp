@@ -1,78 +1,127 @@
 // Decoders of the room's login, user, microphone-queue, chat, score and game
 // messages, and the two handlers of a query connection.
-#include "DecodeUtil.h"
+//
+// Adding a message: declare its fields once, in wire order, as a form
+// (#define WK_FORM_<Name>(F, IF, SKIP) F(kind, member, "name") ..., then
+// WK_FORM(<Name>), or WK_FORM_INTO(<Name>, <Record>) to fill a record of
+// Records.h), and register it with one row: WK_ON(table, command, Notice or
+// Kept, form, callback, (arguments over r and c)), or for a reply with a
+// result WK_RESULT(..., ok(wire, code), fail(wire, code), ...), one row per
+// command. A message with parts that depend on each other keeps a function
+// that reads its forms with readForm. DecodeForm.h has the kinds and the rules.
+#include "DecodeForm.h"
 #include "TextParse.h"
 
 namespace wk {
 namespace {
 
-// ---- records ----
+using namespace form;
+
+// ---- forms shared by the area ----
+
+#define WK_FORM_Nothing(F, IF, SKIP)
+WK_FORM(Nothing)
+#define WK_FORM_RetOnly(F, IF, SKIP) F(I32, ret, "ret")
+WK_FORM(RetOnly)
+#define WK_FORM_OneIdx(F, IF, SKIP) F(I32, idx, "idx")
+WK_FORM(OneIdx)
+#define WK_FORM_TwoIdx(F, IF, SKIP) F(I32, idx, "idx") F(I32, second, "second idx")
+WK_FORM(TwoIdx)
 
 // A mic entry: idx, musicid, bk, pkidx, pkmusicid, pkbk, level, name (128,
 // zero-terminated), and a last byte (kept as the song type).
-Fields& readMicEntry(Fields& f, WaitMicInfo& e) {
-    f.i32(e.idx, "idx").i32(e.musicid, "musicid").i16(e.bk, "bk").i32(e.pkidx, "pkidx");
-    f.i32(e.pkmusicid, "pkmusicid").i16(e.pkbk, "pkbk").u8(e.level, "level").text(e.name, "name", nullptr, true);
-    return f.i8(e.type, "type");
-}
+// clang-format off
+#define WK_FORM_MicEntry(F, IF, SKIP) \
+    F(I32, idx, "idx")                \
+    F(I32, musicid, "musicid")        \
+    F(I16, bk, "bk")                  \
+    F(I32, pkidx, "pkidx")            \
+    F(I32, pkmusicid, "pkmusicid")    \
+    F(I16, pkbk, "pkbk")              \
+    F(U8, level, "level")             \
+    F(StrZ<128>, name, "name")        \
+    F(I8, type, "type")
+// clang-format on
+WK_FORM_INTO(MicEntry, WaitMicInfo)
 
 // The current microphone: its state bytes go to state and pkstate, the pk
 // flag to level and the speed to type.
-Fields& readCurrentMic(Fields& f, WaitMicInfo& e) {
-    f.i32(e.idx, "idx").i32(e.musicid, "musicid").i16(e.bk, "bk").u8(e.state, "state").i32(e.pkidx, "pkidx");
-    f.i32(e.pkmusicid, "pkmusicid").i16(e.pkbk, "pkbk").u8(e.pkstate, "pkstate").u8(e.level, "pk flag");
-    return f.text(e.name, "name", nullptr, true).i8(e.type, "speed");
-}
+// clang-format off
+#define WK_FORM_CurrentMic(F, IF, SKIP) \
+    F(I32, idx, "idx")                  \
+    F(I32, musicid, "musicid")          \
+    F(I16, bk, "bk")                    \
+    F(U8, state, "state")               \
+    F(I32, pkidx, "pkidx")              \
+    F(I32, pkmusicid, "pkmusicid")      \
+    F(I16, pkbk, "pkbk")                \
+    F(U8, pkstate, "pkstate")           \
+    F(U8, level, "pk flag")             \
+    F(StrZ<128>, name, "name")          \
+    F(I8, type, "speed")
+// clang-format on
+WK_FORM_INTO(CurrentMic, WaitMicInfo)
 
-Fields& readAddresses(Fields& f, AvServerAddress& a) {
-    char ip[120];
-    size_t len = 0;
-    if (f.text(ip, "ip telcom", &len).ok())
-        ac::splitAddresses(ip, len, a.telcom);
-    f.u16(a.telcomPort, "port telcom");
-    if (f.text(ip, "ip netcom", &len).ok())
-        ac::splitAddresses(ip, len, a.netcom);
-    return f.u16(a.netcomPort, "port netcom");
-}
+// A str field of addresses "a|b|c" split into its list.
+struct Addresses {
+    using Value = AddressList;
+    static Fields& read(Fields& f, Value& v, const char* name) {
+        char ip[ac::kAddressTextMax];
+        size_t len = 0;
+        if (f.text(ip, name, &len).ok())
+            ac::splitAddresses(ip, len, v);
+        return f;
+    }
+};
+// clang-format off
+#define WK_FORM_AvAddresses(F, IF, SKIP)   \
+    F(Addresses, telcom, "ip telcom")      \
+    F(U16, telcomPort, "port telcom")      \
+    F(Addresses, netcom, "ip netcom")      \
+    F(U16, netcomPort, "port netcom")
+// clang-format on
+WK_FORM_INTO(AvAddresses, AvServerAddress)
 
 // ---- login and users ----
+
+#define WK_FORM_SessionKey(F, IF, SKIP) F(Text<16>, key, "sessionkey")
+WK_FORM(SessionKey)
 
 int onConfirmToken(Incoming& m) {
     auto pending = takePending(m.seq);
     if (!pending)
         return 0;  // a late reply: its record expired
     Fields f(m.in);
-    int32_t ret = 0;
-    if (!f.failAs("read re error").i32(ret, "ret").ok())
+    RetOnly r{};
+    if (!RetOnly::read(f.failAs("read re error"), r).ok())
         return -1;
-    ResponseBase* rb = response();
-    if (ret == 0) {
-        char key[16];
-        size_t len = 0;
-        if (!Fields(m.in).text(key, "sessionkey", &len).ok())
+    Outcome o{};
+    if (!outcomeOf({ok(0, 3000), passed(-1, 3001), passed(-2, 3001)}, r.ret, o))
+        return 0;
+    if (r.ret == 0) {
+        SessionKey k{};
+        if (!readForm<SessionKey>(m, k))
             return -1;
-        setSessionKey(kRoom, key, len);
-        if (rb)
-            rb->OnConfirmToken(0, 3000);
-    } else if (ret == -1 || ret == -2) {
-        if (rb)
-            rb->OnConfirmToken(ret, 3001);
+        setSessionKey(kRoom, k.key.data, k.key.len);
     }
+    if (ResponseBase* rb = response())
+        rb->OnConfirmToken(o.ret, o.code);
     return 0;
 }
+DecoderRegistrar regConfirmToken(Table::Room, {1001}, onConfirmToken);
+
+// u8 ret; 1: u8 identity. Codes 3002 + ret, up to ret 12.
+#define WK_FORM_EnterRoom(F, IF, SKIP) F(U8, ret, "ret") IF(r.ret == 1, U8, identity, "identity")
+WK_FORM_INTO(EnterRoom, EnterRoomResult)
 
 int onEnterRoom(Incoming& m) {
     auto pending = takePending(m.seq);
     if (!pending)
         return 0;  // a late reply: its record expired
-    Fields f(m.in);
     EnterRoomResult r{};
-    if (!f.u8(r.ret, "ret").ok())
+    if (!readForm<EnterRoom>(m, r))
         return -1;
-    if (r.ret == 1) {
-        if (!f.u8(r.identity, "identity").ok())
-            return -1;
-    } else {
+    if (r.ret != 1) {
         WK_LOG(LOG_ERROR, "room login error(%d)", int(r.ret));
         clearSessionKey(kRoom);
     }
@@ -81,26 +130,34 @@ int onEnterRoom(Incoming& m) {
             rb->OnEnterRoom(r.ret == 1 ? 0 : -1, 3002 + r.ret, &r, pending->a);
     return 0;
 }
+DecoderRegistrar regEnterRoom(Table::Room, {1002}, onEnterRoom);
 
-int onPlayerEnter(Incoming& m) {
-    RoomPlayerEnter p{};
-    if (!Fields(m.in).i32(p.idx, "idx").u8(p.identity, "identity").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnRoomPlayerEnter(0, &p);
-    return 0;
-}
+#define WK_FORM_PlayerEnter(F, IF, SKIP) F(I32, idx, "idx") F(U8, identity, "identity")
+WK_FORM_INTO(PlayerEnter, RoomPlayerEnter)
+WK_ON(Room, 1005, Notice, PlayerEnter, OnRoomPlayerEnter, (0, &r))
 
 int onPlayerLeave(Incoming& m) {
-    int32_t idx = 0;
-    if (!Fields(m.in).i32(idx, "idx").ok())
+    OneIdx r{};
+    if (!readForm<OneIdx>(m, r))
         return -1;
-    if (idx == ownIdx())
+    if (r.idx == ownIdx())
         clearSessionKey(kRoom);
     if (ResponseBase* rb = response())
-        rb->OnRoomPlayerLeave(0, idx);
+        rb->OnRoomPlayerLeave(0, r.idx);
     return 0;
 }
+DecoderRegistrar regPlayerLeave(Table::Room, {1006}, onPlayerLeave);
+
+// The room's users, queue, current microphone and, on a full connection, vj,
+// managers and text, then the addresses. The user count is read on its own.
+constexpr char kIdx[] = "idx";
+using UserRows = List<U16, I32, 4, kIdx>;
+constexpr char kMic[] = "mic";
+using MicRows = List<U16, MicEntry, 24, kMic>;
+#define WK_FORM_ManagerRow(F, IF, SKIP) F(I32, idx, "manager idx") F(U8, identity, "identity")
+WK_FORM_INTO(ManagerRow, RoomManagerEntry)
+constexpr char kManager[] = "manager";
+using ManagerRows = List<U16, ManagerRow, 5, kManager>;
 
 int roomAll(Incoming& m, bool full) {
     Fields f(m.in);
@@ -113,53 +170,60 @@ int roomAll(Incoming& m, bool full) {
         return -1;
     std::vector<int32_t> users(r.userCount);
     for (auto& v : users)
-        g.i32(v, "idx");
-    g.u16(r.micCount, "micnum").fits(r.micCount, 24, "mic");
-    if (!g.ok())
+        I32::read(g, v, "idx");
+    MicRows::Value mics;
+    if (!MicRows::read(g, mics, "micnum").ok())
         return -1;
-    auto mics = makeList<WaitMicInfo>(size_t(r.micCount) + 1);
-    for (size_t i = 0; i < r.micCount; ++i)
-        readMicEntry(g, mics[i]);
+    r.micCount = mics.count;
     if (full)
-        g.i32(r.vjIdx, "vj idx");
-    readCurrentMic(g, mics[r.micCount]);
+        I32::read(g, r.vjIdx, "vj idx");
+    WaitMicInfo current{};
+    CurrentMic::read(g, current);
     if (!g.ok())
         return -1;
-    std::vector<RoomManagerEntry> managers;
+    ManagerRows::Value managers;
     std::vector<char> text(1, '\0');
     if (full) {
-        g.u16(r.managerCount, "managernum").fits(r.managerCount, 5, "manager");
-        if (!g.ok())
+        if (!ManagerRows::read(g, managers, "managernum").ok())
             return -1;
-        managers.resize(r.managerCount);
-        for (auto& e : managers)
-            g.i32(e.idx, "manager idx").u8(e.identity, "identity");
+        r.managerCount = managers.count;
         g.blob(text, 65535, "text");
     }
-    readAddresses(g, r.addresses);
+    AvAddresses::read(g, r.addresses);
     if (!g.ok())
         return -1;
+    // The queue and the current microphone side by side, as the call hands them.
+    auto queue = makeList<WaitMicInfo>(size_t(r.micCount) + 1);
+    std::copy(mics.items.get(), mics.items.get() + r.micCount, queue.get());
+    queue[r.micCount] = current;
     r.users = users.data();
-    r.mics = mics.get();
-    r.current = &mics[r.micCount];
-    r.managers = managers.data();
+    r.mics = queue.get();
+    r.current = &queue[r.micCount];
+    r.managers = r.managerCount ? managers.data() : nullptr;
     r.text = text.data();
     if (ResponseBase* rb = response())
         rb->OnGetRoomAllInfomation(0, 3000, &r, 0);
     return 0;
 }
+DecoderRegistrar regRoomAll(Table::Room, {1007}, [](Incoming& m) { return roomAll(m, true); });
+DecoderRegistrar regRoomAllQuery(Table::RoomQuery, {1007}, [](Incoming& m) { return roomAll(m, false); });
 
-int onRoomAll(Incoming& m) { return roomAll(m, true); }
-int onRoomAllQuery(Incoming& m) { return roomAll(m, false); }
+// The query connection's panel: the flags it does not hold read as 1.
+// clang-format off
+#define WK_FORM_PanelQuery(F, IF, SKIP) \
+    SKIP(I32, "ret")                    \
+    F(U8, pwdflag, "pwdflag")           \
+    SKIP(U8, "isFree")                  \
+    SKIP(U8, "isScore")                 \
+    SKIP(U8, "isFree")                  \
+    F(Str<50>, name, "name")            \
+    F(Str<64>, pwd, "pwd")
+// clang-format on
+WK_FORM_INTO(PanelQuery, RoomPanelInfo)
 
 int onPanelQuery(Incoming& m) {
-    Fields f(m.in);
-    int32_t ret = 0;
-    uint8_t skipped = 0;
     RoomPanelInfo p{};
-    f.i32(ret, "ret").u8(p.pwdflag, "pwdflag").u8(skipped, "isFree").u8(skipped, "isScore").u8(skipped, "isFree");
-    f.text(p.name, "name").text(p.pwd, "pwd");
-    if (!f.ok())
+    if (!readForm<PanelQuery>(m, p))
         return -1;
     p.flag3 = 1;
     p.flag5 = 1;
@@ -169,110 +233,79 @@ int onPanelQuery(Incoming& m) {
         rb->OnGetRoomPanelInfo(0, 3000, &p);
     return 0;
 }
+DecoderRegistrar regPanelQuery(Table::RoomQuery, {1092}, onPanelQuery);
 
-int onRoomValue(Incoming& m) {
-    int32_t v = 0;
-    if (m.command != 1102 && !Fields(m.in).i32(v, m.command == 1103 ? "player_idx" : "room_idx").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    switch (m.command) {
-        case 1101: rb->OnRoomIdxNotice1101(v); break;
-        case 1100: rb->OnRoomDeleted(v); break;
-        case 1102: rb->OnItemNotice(0); break;
-        case 1103: rb->OnRoomPlayerIdxNotice(v); break;
-    }
-    return 0;
-}
+#define WK_FORM_RoomIdx(F, IF, SKIP) F(I32, room, "room_idx")
+WK_FORM(RoomIdx)
+#define WK_FORM_PlayerIdx(F, IF, SKIP) F(I32, player, "player_idx")
+WK_FORM(PlayerIdx)
+WK_ON(Room, 1101, Notice, RoomIdx, OnRoomIdxNotice1101, (r.room))
+WK_ON(Room, 1100, Notice, RoomIdx, OnRoomDeleted, (r.room))
+WK_ON(Room, 1102, Notice, Nothing, OnItemNotice, (0))
+WK_ON(Room, 1103, Notice, PlayerIdx, OnRoomPlayerIdxNotice, (r.player))
 
-int onAvAddress(Incoming& m) {
-    Fields f(m.in);
-    AvServerAddress a{};
-    if (!readAddresses(f, a).ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnAvServerAddress(&a);
-    return 0;
-}
+WK_ON(Room, 1115, Notice, AvAddresses, OnAvServerAddress, (&r))
 
-int onGmIdx(Incoming& m) {
-    int32_t idx = 0;
-    uint8_t add = 0;
-    if (!Fields(m.in).i32(idx, "gm idx").u8(add, "is add").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnGmIdxNotice(idx, add);
-    return 0;
-}
+#define WK_FORM_GmIdx(F, IF, SKIP) F(I32, idx, "gm idx") F(U8, add, "is add")
+WK_FORM(GmIdx)
+WK_ON(Room, 1116, Notice, GmIdx, OnGmIdxNotice, (r.idx, r.add))
 
-int onPcData(Incoming& m) {
-    int32_t value = 0;
-    char buf[1024];
-    size_t len = 0;
-    if (!Fields(m.in).i32(value, "value").text(buf, "buf", &len).ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnRecvPcData(value, buf, int(len));
-    return 0;
-}
+#define WK_FORM_PcData(F, IF, SKIP) F(I32, value, "value") F(Text<1024>, buf, "buf")
+WK_FORM(PcData)
+WK_ON(Room, 1119, Notice, PcData, OnRecvPcData, (r.value, r.buf.data, r.buf.size()))
 
-int onRoomEvent(Incoming& m) {
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    switch (m.command) {
-        case 1090: rb->OnRoomEvent1090(); break;
-        case 1113: rb->OnRoomEvent1113(); break;
-        case 1114: rb->OnRoomEvent1114(); break;
-        case 1155: rb->OnUpdateSong(); break;
-    }
-    return 0;
-}
+WK_ON(Room, 1090, Notice, Nothing, OnRoomEvent1090, ())
+WK_ON(Room, 1113, Notice, Nothing, OnRoomEvent1113, ())
+WK_ON(Room, 1114, Notice, Nothing, OnRoomEvent1114, ())
+WK_ON(Room, 1155, Notice, Nothing, OnUpdateSong, ())
 
 // ---- microphone queue ----
 
-int onWaitMicAdded(Incoming& m) {
-    Fields f(m.in);
-    WaitMicInfo e{};
-    f.i32(e.idx, "idx").i32(e.musicid, "musicid").i16(e.bk, "bk").u8(e.level, "level");
-    f.text(e.name, "name", nullptr, true).i8(e.type, "type");
-    if (!f.ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnWaitMicAdded(0, &e);
-    return 0;
-}
+// clang-format off
+#define WK_FORM_WaitMicAdded(F, IF, SKIP) \
+    F(I32, idx, "idx")                    \
+    F(I32, musicid, "musicid")            \
+    F(I16, bk, "bk")                      \
+    F(U8, level, "level")                 \
+    F(StrZ<128>, name, "name")            \
+    F(I8, type, "type")
+// clang-format on
+WK_FORM_INTO(WaitMicAdded, WaitMicInfo)
+WK_ON(Room, 1010, Notice, WaitMicAdded, OnWaitMicAdded, (0, &r))
 
-int onPkAdded(Incoming& m) {
-    Fields f(m.in);
-    PkMicInfo e{};
-    f.i32(e.idx, "idx").i32(e.musicid, "musicid").i16(e.bk, "bk").i32(e.pkidx, "pkidx");
-    f.i32(e.pkmusicid, "pkmusicid").i16(e.pkbk, "pkbk").u8(e.level, "level");
-    if (!f.ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnWaitMicPKAdded(0, &e);
-    return 0;
-}
+// clang-format off
+#define WK_FORM_PkAdded(F, IF, SKIP) \
+    F(I32, idx, "idx")               \
+    F(I32, musicid, "musicid")       \
+    F(I16, bk, "bk")                 \
+    F(I32, pkidx, "pkidx")           \
+    F(I32, pkmusicid, "pkmusicid")   \
+    F(I16, pkbk, "pkbk")             \
+    F(U8, level, "level")
+// clang-format on
+WK_FORM_INTO(PkAdded, PkMicInfo)
+WK_ON(Room, 1014, Notice, PkAdded, OnWaitMicPKAdded, (0, &r))
 
 int onOnMic(Incoming& m) {
-    Fields f(m.in);
     OnMicInfo e{};
-    if (!readMicEntry(f, e).ok())
+    if (!readForm<MicEntry>(m, e))
         return -1;
     if (ResponseBase* rb = response())
         rb->OnOnMic(0, &e);
     return 0;
 }
+DecoderRegistrar regOnMic(Table::Room, {1022}, onOnMic);
 
+#define WK_FORM_MicMoved(F, IF, SKIP) F(U8, tag, "tag") F(I32, idx, "idx") F(U8, flag, "flag")
+WK_FORM(MicMoved)
 int onMicMove(Incoming& m) {
-    Fields f(m.in);
-    uint8_t tag = 0;
-    MicMove mv{};
-    if (!f.u8(tag, "tag").i32(mv.idx, "idx").u8(mv.flag, "flag").ok())
+    MicMoved r{};
+    if (!readForm<MicMoved>(m, r))
         return -1;
-    mv.tag = tag;
+    MicMove mv{};
+    mv.tag = r.tag;
+    mv.idx = r.idx;
+    mv.flag = r.flag;
     ResponseBase* rb = response();
     if (rb && m.command == 1017)
         rb->OnUpWaitMicNotice(0, &mv);
@@ -280,270 +313,134 @@ int onMicMove(Incoming& m) {
         rb->OnDownWaitMicNotice(0, &mv);
     return 0;
 }
+DecoderRegistrar regMicMove(Table::Room, {1017, 1019}, onMicMove);
 
-int onTwoValues(Incoming& m) {
-    int32_t a = 0, b = 0;
-    if (!Fields(m.in).i32(a, "idx").i32(b, "second idx").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    switch (m.command) {
-        case 1011: rb->OnCancelWaitMicNotice(0, a, b); break;
-        case 1015: rb->OnCancelWaitMicPKNotice(0, b, a); break;
-        case 1028: rb->OnKickSomeOneNotice(b, a); break;
-    }
-    return 0;
-}
+WK_ON(Room, 1011, Notice, TwoIdx, OnCancelWaitMicNotice, (0, r.idx, r.second))
+WK_ON(Room, 1015, Notice, TwoIdx, OnCancelWaitMicPKNotice, (0, r.second, r.idx))
+WK_ON(Room, 1028, Notice, TwoIdx, OnKickSomeOneNotice, (r.second, r.idx))
 
-int onMicIdx(Incoming& m) {
-    int32_t idx = 0;
-    if (!Fields(m.in).i32(idx, m.command == 1096 ? "ret" : "idx").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    switch (m.command) {
-        case 1039: rb->OnVjMicOnNotice(0, idx); break;
-        case 1041: rb->OnVjMicOffNotice(0, idx); break;
-        case 1046: rb->OnGiveOffMicNotice(0, idx); break;
-        case 1096: rb->OnApplyGetVJmic(idx); break;
-    }
-    return 0;
-}
+WK_ON(Room, 1039, Notice, OneIdx, OnVjMicOnNotice, (0, r.idx))
+WK_ON(Room, 1041, Notice, OneIdx, OnVjMicOffNotice, (0, r.idx))
+WK_ON(Room, 1046, Notice, OneIdx, OnGiveOffMicNotice, (0, r.idx))
+WK_ON(Room, 1096, Notice, RetOnly, OnApplyGetVJmic, (r.ret))
 
-int onGiveOnVjMic(Incoming& m) {
-    int32_t idx = 0;
-    uint8_t flag = 0;
-    if (!Fields(m.in).i32(idx, "idx").u8(flag, "flag").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnRoomGiveOnVjMic(idx, flag);
-    return 0;
-}
+#define WK_FORM_GiveOnVjMic(F, IF, SKIP) F(I32, idx, "idx") F(U8, flag, "flag")
+WK_FORM(GiveOnVjMic)
+WK_ON(Room, 1043, Notice, GiveOnVjMic, OnRoomGiveOnVjMic, (r.idx, r.flag))
 
-int onWaitMicList(Incoming& m) {
-    Fields f(m.in);
-    uint16_t announced = 0;
-    if (!f.u16(announced, "micNum").ok())
-        return -1;
-    const size_t count = announced > 30 ? 30 : announced;
-    int32_t list[30] = {};
-    for (size_t i = 0; i < count; ++i)
-        f.i32(list[i], "wait mic list");
-    if (!f.ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnGetWaitMicList(int(count), list);
-    return 0;
-}
+// u16 micNum; the first 30 are read.
+constexpr char kWaitMicList[] = "wait mic list";
+using WaitMicIds = Upto<U16, I32, 30, kWaitMicList>;
+#define WK_FORM_WaitMicList(F, IF, SKIP) F(WaitMicIds, ids, "micNum")
+WK_FORM(WaitMicList)
+WK_ON(Room, 1136, Notice, WaitMicList, OnGetWaitMicList, (int(r.ids.count), r.ids.items))
 
-int onUpLoss(Incoming& m) {
-    int32_t idx = 0;
-    uint8_t loss = 0;
-    if (!Fields(m.in).i32(idx, "player_idx").u8(loss, "uploss").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnUpLossNotice(idx, loss);
-    return 0;
-}
+#define WK_FORM_UpLoss(F, IF, SKIP) F(I32, idx, "player_idx") F(U8, loss, "uploss")
+WK_FORM(UpLoss)
+WK_ON(Room, 1167, Notice, UpLoss, OnUpLossNotice, (r.idx, r.loss))
 
 // ---- chat, scores, games ----
 
-int onPrivateChat(Incoming& m) {
-    int32_t idx = 0;
-    std::vector<char> text;
-    if (!Fields(m.in).i32(idx, "idx").blob(text, 65535, "message").ok())
+#define WK_FORM_PrivateChat(F, IF, SKIP) F(I32, idx, "idx") F(Blob, text, "message")
+WK_FORM(PrivateChat)
+WK_ON(Room, 1036, Notice, PrivateChat, OnChatMessage, (0, r.idx, r.text.data(), r.text.size(), 0))
+
+// i32 ret; 1: i32 idx, the message, i32 value.
+// clang-format off
+#define WK_FORM_PublicChat(F, IF, SKIP)        \
+    F(I32, ret, "ret")                         \
+    IF(r.ret == 1, I32, idx, "idx")            \
+    IF(r.ret == 1, Blob, text, "message")      \
+    IF(r.ret == 1, I32, value, "value")
+// clang-format on
+WK_FORM(PublicChat)
+WK_RESULT(Room, 1037, Notice, PublicChat, OnRoomPublicChat,
+          (o.ret, o.code, r.idx, o.ret == 0 ? r.text.data() : nullptr, o.ret == 0 ? r.text.size() : 0, r.value),
+          as(1, 0, 3000), fail(0, 3044), fail(-1, 3043))
+
+#define WK_FORM_RoomNotice(F, IF, SKIP) F(I32, from, "from_idx") F(Blob, text, "content")
+WK_FORM(RoomNotice)
+WK_ON(Room, 1052, Notice, RoomNotice, OnRoomNoticeMessage, (0, r.text.data(), r.text.size()))
+
+// clang-format off
+#define WK_FORM_Score(F, IF, SKIP)       \
+    F(U8, haspk, "haspk")                \
+    F(I32, idx, "idx")                   \
+    F(I32, exp, "exp")                   \
+    F(Text<1024>, info, "scoreinfo")
+// clang-format on
+WK_FORM(Score)
+WK_ON(Room, 1026, Notice, Score, OnRoomScoreResult, (r.idx, 0, r.exp, r.info.data, r.info.size()))
+
+#define WK_FORM_RecvCount(F, IF, SKIP) F(I32, count, "recvcount")
+WK_FORM(RecvCount)
+int onRecvFlowerCount(Incoming& m) {
+    RecvCount r{};
+    if (!readForm<RecvCount>(m, r))
         return -1;
+    WK_LOG(LOG_INFO, "recvcount=%d", int(r.count));
     if (ResponseBase* rb = response())
-        rb->OnChatMessage(0, idx, text.data(), int(text.size()) - 1, 0);
+        rb->OnRecvFlowerCount(r.count);
     return 0;
 }
+DecoderRegistrar regRecvFlowerCount(Table::Room, {1156}, onRecvFlowerCount);
+#define WK_FORM_RecvCountNotice(F, IF, SKIP) F(I32, count, "recv flower count")
+WK_FORM(RecvCountNotice)
+WK_ON(Room, 1174, Notice, RecvCountNotice, OnRecvFlowerCountNotice, (r.count))
 
-int onPublicChat(Incoming& m) {
-    Fields f(m.in);
-    int32_t ret = 0, idx = 0, value = 0;
-    std::vector<char> text;
-    if (!f.i32(ret, "ret").ok())
-        return -1;
-    if (ret == 1 && !f.i32(idx, "idx").blob(text, 65535, "message").i32(value, "value").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (!rb)
-        return 0;
-    if (ret == 1)
-        rb->OnRoomPublicChat(0, 3000, idx, text.data(), int(text.size()) - 1, value);
-    else if (ret == 0)
-        rb->OnRoomPublicChat(-1, 3044, 0, nullptr, 0, 0);
-    else if (ret == -1)
-        rb->OnRoomPublicChat(-1, 3043, 0, nullptr, 0, 0);
-    return 0;
-}
+// clang-format off
+#define WK_FORM_TopMusic(F, IF, SKIP)        \
+    F(I32, songs, "songcount")               \
+    F(I32, score, "topmusicscore")           \
+    F(Blob, name, "topmusicname")
+// clang-format on
+WK_FORM(TopMusic)
+WK_ON(Room, 1157, Notice, TopMusic, OnTopMusicScore, (r.songs, r.score, r.name.data(), r.name.size()))
 
-int onRoomNotice(Incoming& m) {
-    int32_t from = 0;
-    std::vector<char> text;
-    if (!Fields(m.in).i32(from, "from_idx").blob(text, 65535, "content").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnRoomNoticeMessage(0, text.data(), int(text.size()) - 1);
-    return 0;
-}
+#define WK_FORM_GameHandle(F, IF, SKIP) F(I32, value, "value") F(Blob, info, "game info")
+WK_FORM(GameHandle)
+WK_ON(Room, 1162, Notice, GameHandle, OnSendGameHandle, (r.value, r.info.data(), r.info.size()))
 
-int onScore(Incoming& m) {
-    Fields f(m.in);
-    uint8_t haspk = 0;
-    int32_t idx = 0, exp = 0;
-    char info[1024];
-    size_t len = 0;
-    if (!f.u8(haspk, "haspk").i32(idx, "idx").i32(exp, "exp").text(info, "scoreinfo", &len).ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnRoomScoreResult(idx, 0, exp, info, int(len));
-    return 0;
-}
+// i32 dicenum; at most 16 dice values are read, and the count read is
+// reported.
+constexpr char kDice[] = "dice";
+using DiceValues = Upto<I32, U8, 16, kDice>;
+const char* diceOf(const DiceValues::Value& d) { return reinterpret_cast<const char*>(d.items); }
+#define WK_FORM_DiceStart(F, IF, SKIP) F(DiceValues, dice, "dicenum")
+WK_FORM(DiceStart)
+WK_ON(Room, 1169, Notice, DiceStart, OnDiceStart, (int(r.dice.count), diceOf(r.dice)))
+#define WK_FORM_DiceNotice(F, IF, SKIP) F(I32, idx, "idx") F(DiceValues, dice, "dicenum")
+WK_FORM(DiceNotice)
+WK_ON(Room, 1170, Notice, DiceNotice, OnDiceNotice, (r.idx, int(r.dice.count), diceOf(r.dice)))
 
-int onFlowerCount(Incoming& m) {
-    int32_t count = 0;
-    if (!Fields(m.in).i32(count, m.command == 1156 ? "recvcount" : "recv flower count").ok())
-        return -1;
-    ResponseBase* rb = response();
-    if (m.command == 1156) {
-        WK_LOG(LOG_INFO, "recvcount=%d", int(count));
-        if (rb)
-            rb->OnRecvFlowerCount(count);
-    } else if (rb) {
-        rb->OnRecvFlowerCountNotice(count);
-    }
-    return 0;
-}
+#define WK_FORM_DiceTimes(F, IF, SKIP) F(I32, idx, "idx") F(I32, times, "times")
+WK_FORM(DiceTimes)
+WK_ON(Room, 1171, Notice, DiceTimes, OnDiceTimes, (r.idx, r.times))
 
-int onTopMusic(Incoming& m) {
-    int32_t songs = 0, score = 0;
-    std::vector<char> name;
-    Fields f(m.in);
-    if (!f.i32(songs, "songcount").i32(score, "topmusicscore").blob(name, 65535, "topmusicname").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnTopMusicScore(songs, score, name.data(), int(name.size()) - 1);
-    return 0;
-}
+#define WK_FORM_KtvRoomInfo(F, IF, SKIP) F(I32, value, "value") F(U8, flag, "flag") F(Text<51>, name, "name")
+WK_FORM(KtvRoomInfo)
+WK_ON(Room, 1175, Notice, KtvRoomInfo, OnGetKtvRoomInfo, (r.value, r.name.data, r.name.size(), r.flag))
 
-int onGameHandle(Incoming& m) {
-    int32_t value = 0;
-    std::vector<char> info;
-    if (!Fields(m.in).i32(value, "value").blob(info, 65535, "game info").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnSendGameHandle(value, info.data(), int(info.size()) - 1);
-    return 0;
-}
-
-// At most 16 dice values are read; the count read is reported.
-bool readDice(Fields& f, char (&dice)[16], int& count) {
-    int32_t announced = 0;
-    if (!f.i32(announced, "dicenum").ok())
-        return false;
-    count = announced < 0 ? 0 : announced > 16 ? 16 : int(announced);
-    for (int i = 0; i < count; ++i) {
-        uint8_t v = 0;
-        f.u8(v, "dice");
-        dice[i] = char(v);
-    }
-    return f.ok();
-}
-
-int onDiceStart(Incoming& m) {
-    Fields f(m.in);
-    char dice[16] = {};
-    int count = 0;
-    if (!readDice(f, dice, count))
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnDiceStart(count, dice);
-    return 0;
-}
-
-int onDiceNotice(Incoming& m) {
-    Fields f(m.in);
-    int32_t idx = 0;
-    char dice[16] = {};
-    int count = 0;
-    if (!f.i32(idx, "idx").ok() || !readDice(f, dice, count))
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnDiceNotice(idx, count, dice);
-    return 0;
-}
-
-int onDiceTimes(Incoming& m) {
-    int32_t idx = 0, times = 0;
-    if (!Fields(m.in).i32(idx, "idx").i32(times, "times").ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnDiceTimes(idx, times);
-    return 0;
-}
-
-int onKtvRoomInfo(Incoming& m) {
-    int32_t value = 0;
-    uint8_t flag = 0;
-    char name[51];
-    size_t len = 0;
-    if (!Fields(m.in).i32(value, "value").u8(flag, "flag").text(name, "name", &len).ok())
-        return -1;
-    if (ResponseBase* rb = response())
-        rb->OnGetKtvRoomInfo(value, name, int(len), flag);
-    return 0;
-}
+// The game id is read on its own and fails with a message of its own.
+#define WK_FORM_SeabedGame(F, IF, SKIP) F(I32, game, "gameid")
+WK_FORM(SeabedGame)
+#define WK_FORM_SeabedResult(F, IF, SKIP) \
+    F(I32, idx, "idx") F(Text<128>, name, "username") F(I32, reward, "reward")
+WK_FORM(SeabedResult)
 
 int onSeabedRoom(Incoming& m) {
     Fields f(m.in);
-    int32_t game = 0, idx = 0, reward = 0;
-    char name[128];
-    size_t len = 0;
-    if (!Fields(m.in).failAs("seabet(room):read gameid error").i32(game, "gameid").ok())
+    SeabedGame g{};
+    if (!SeabedGame::read(Fields(m.in).failAs("seabet(room):read gameid error"), g).ok())
         return -1;
-    if (!f.i32(idx, "idx").text(name, "username", &len).i32(reward, "reward").ok())
+    SeabedResult r{};
+    if (!SeabedResult::read(f, r).ok())
         return -1;
     if (ResponseBase* rb = response())
-        rb->OnSeabedGameRoomResult(game, idx, name, int(len), reward);
+        rb->OnSeabedGameRoomResult(g.game, r.idx, r.name.data, r.name.size(), r.reward);
     return 0;
 }
-
-DecoderRegistrar r1(Table::Room, {1001}, onConfirmToken);
-DecoderRegistrar r2(Table::Room, {1002}, onEnterRoom);
-DecoderRegistrar r3(Table::Room, {1005}, onPlayerEnter);
-DecoderRegistrar r4(Table::Room, {1006}, onPlayerLeave);
-DecoderRegistrar r5(Table::Room, {1007}, onRoomAll);
-DecoderRegistrar r6(Table::RoomQuery, {1007}, onRoomAllQuery);
-DecoderRegistrar r7(Table::RoomQuery, {1092}, onPanelQuery);
-DecoderRegistrar r8(Table::Room, {1100, 1101, 1102, 1103}, onRoomValue);
-DecoderRegistrar r9(Table::Room, {1115}, onAvAddress);
-DecoderRegistrar r10(Table::Room, {1116}, onGmIdx);
-DecoderRegistrar r11(Table::Room, {1119}, onPcData);
-DecoderRegistrar r12(Table::Room, {1090, 1113, 1114, 1155}, onRoomEvent);
-DecoderRegistrar r13(Table::Room, {1010}, onWaitMicAdded);
-DecoderRegistrar r14(Table::Room, {1014}, onPkAdded);
-DecoderRegistrar r15(Table::Room, {1022}, onOnMic);
-DecoderRegistrar r16(Table::Room, {1017, 1019}, onMicMove);
-DecoderRegistrar r17(Table::Room, {1011, 1015, 1028}, onTwoValues);
-DecoderRegistrar r18(Table::Room, {1039, 1041, 1046, 1096}, onMicIdx);
-DecoderRegistrar r19(Table::Room, {1043}, onGiveOnVjMic);
-DecoderRegistrar r20(Table::Room, {1136}, onWaitMicList);
-DecoderRegistrar r21(Table::Room, {1167}, onUpLoss);
-DecoderRegistrar r22(Table::Room, {1036}, onPrivateChat);
-DecoderRegistrar r23(Table::Room, {1037}, onPublicChat);
-DecoderRegistrar r24(Table::Room, {1052}, onRoomNotice);
-DecoderRegistrar r25(Table::Room, {1026}, onScore);
-DecoderRegistrar r26(Table::Room, {1156, 1174}, onFlowerCount);
-DecoderRegistrar r27(Table::Room, {1157}, onTopMusic);
-DecoderRegistrar r28(Table::Room, {1162}, onGameHandle);
-DecoderRegistrar r29(Table::Room, {1169}, onDiceStart);
-DecoderRegistrar r30(Table::Room, {1170}, onDiceNotice);
-DecoderRegistrar r31(Table::Room, {1171}, onDiceTimes);
-DecoderRegistrar r32(Table::Room, {1175}, onKtvRoomInfo);
-DecoderRegistrar r33(Table::Room, {10021}, onSeabedRoom);
+DecoderRegistrar regSeabedRoom(Table::Room, {10021}, onSeabedRoom);
 
 }  // namespace
 }  // namespace wk

@@ -8,10 +8,12 @@
 //         r.u32(idx).keep(wk::PendingKind::V, idx);               // fields; pending record A = idx
 //         return r.queue();                                       // -1 when it does not fit or the queue is full
 //     }
-// Adding a decoder (network thread):
+// Adding a decoder (network thread): declare the message's form and its row
+// as DecodeForm.h shows; a message of several conditional parts keeps a
+// function of its own:
 //     static int onUserInfo(wk::Incoming& m) {
-//         int32_t ret;
-//         if (!m.in.ReadInt(ret)) { WK_LOG(LOG_ERROR, "read ret error"); return -1; }  // fails the frame
+//         UserInfo r{};                                   // a form of DecodeForm.h
+//         if (!wk::readForm<UserInfo>(m, r)) return -1;   // fails the frame
 //         if (ResponseBase* rb = wk::response()) rb->OnGetUserInfo(...);
 //         return 0;
 //     }

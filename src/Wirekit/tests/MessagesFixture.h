@@ -226,6 +226,64 @@ struct Recorder : ResponseBase {
         add(s);
     }
 
+    void OnRelationNotice33(int r, const wk::RelationNotice* n) override {
+        rec("OnRelationNotice33", r, n->idx, int(n->relation), n->lobbyid, n->value);
+    }
+    void OnChangeNickName(int ret, int code, const char* t, int len) override {
+        add("OnChangeNickName " + std::to_string(ret) + " " + std::to_string(code) + " " + text(t, len));
+    }
+    void OnServerAddressNotice(const char* ip, int port) override {
+        add("OnServerAddressNotice " + std::string(ip) + " " + std::to_string(port));
+    }
+    void OnLobbyEvent108(const wk::Lobby108First* first, const wk::Lobby108Entry* l, int n) override {
+        std::string s = "OnLobbyEvent108 " + std::string(first->text) + " " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += std::string(" ") + l[i].text;
+        add(s);
+    }
+    void OnUserHideChanged(int idx, int hide, int enter) override { rec("OnUserHideChanged", idx, hide, enter); }
+    void OnGetRoomSimpleInfo(int ret, int code, const wk::RoomSimpleList* l) override {
+        std::string s = "OnGetRoomSimpleInfo " + std::to_string(ret) + " " + std::to_string(code);
+        for (int i = 0; i < l->count; ++i)
+            s += " " + std::to_string(l->entries[i].roomid) + "/" + l->entries[i].roomname + "/" +
+                 std::to_string(l->entries[i].clientnum) + "/" + std::to_string(l->entries[i].value4);
+        add(s);
+    }
+    void OnGetRoomSortInGroup(int group, int n, const wk::RoomSortList* l) override {
+        std::string s = "OnGetRoomSortInGroup " + std::to_string(group) + " " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(l[i].idx) + ":" + std::to_string(l[i].sort);
+        add(s);
+    }
+    void OnKtvGetUserNum(int room, int users, int vj) override { rec("OnKtvGetUserNum", room, users, vj); }
+    void OnBuyPackForOther(int ret, int code, int idx, int gold, int silver) override {
+        rec("OnBuyPackForOther", ret, code, idx, gold, silver);
+    }
+    void OnPackReceived(int player, int global, int goods, const char* day, const char* msg) override {
+        add("OnPackReceived " + std::to_string(player) + " " + std::to_string(global) + " " +
+            std::to_string(goods) + " " + day + " " + msg);
+    }
+    void OnGetOffLineMsg(int n, const wk::OfflineMessage* l) override {
+        std::string s = "OnGetOffLineMsg " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(l[i].player_id) + "/" + l[i].buy_day + "/" + l[i].buy_msg;
+        add(s);
+    }
+    void OnLevelExp(int exp, int level) override { rec("OnLevelExp", exp, level); }
+    void OnTaskStep(int ret, int code, int a, int b, int c, int d) override {
+        rec("OnTaskStep", ret, code, a, b, c, d);
+    }
+    void OnTaskGift(int ret, int code, int item, int object, const char* time) override {
+        add("OnTaskGift " + std::to_string(ret) + " " + std::to_string(code) + " " + std::to_string(item) + " " +
+            std::to_string(object) + " " + (time ? time : "null"));
+    }
+    void OnGetUserSeel(int user, int gift) override { rec("OnGetUserSeel", user, gift); }
+    void OnLobbyResult95(int code) override { rec("OnLobbyResult95", code); }
+    void OnLobbyEvent54B(int r, int number, const char* t, int value) override {
+        add("OnLobbyEvent54B " + std::to_string(r) + " " + std::to_string(number) + " " + t + " " +
+            std::to_string(value));
+    }
+
     // Room.
     void OnConfirmToken(int ret, int code) override { rec("OnConfirmToken", ret, code); }
     void OnEnterRoom(int ret, int code, const wk::EnterRoomResult* r, int key) override {
@@ -291,6 +349,138 @@ struct Recorder : ResponseBase {
         add("OnRoomPublicChat " + std::to_string(ret) + " " + std::to_string(code) + " " + std::to_string(idx) +
             " " + text(t, len) + " " + std::to_string(value));
     }
+    // Room users, microphones, chat and games.
+    void OnRoomPlayerEnter(int ret, const wk::RoomPlayerEnter* p) override {
+        rec("OnRoomPlayerEnter", ret, p->idx, int(p->identity));
+    }
+    void OnCancelWaitMicNotice(int ret, int op, int bop) override { rec("OnCancelWaitMicNotice", ret, op, bop); }
+    void OnCancelWaitMicPKNotice(int ret, int idx, int bop) override {
+        rec("OnCancelWaitMicPKNotice", ret, idx, bop);
+    }
+    void OnKickSomeOneNotice(int idx, int second) override { rec("OnKickSomeOneNotice", idx, second); }
+    void OnWaitMicPKAdded(int ret, const wk::PkMicInfo* e) override {
+        rec("OnWaitMicPKAdded", ret, e->idx, e->musicid, e->bk, e->pkidx, e->pkmusicid, e->pkbk, int(e->level));
+    }
+    void OnUpWaitMicNotice(int ret, const wk::MicMove* mv) override {
+        rec("OnUpWaitMicNotice", ret, mv->tag, mv->idx, int(mv->flag));
+    }
+    void OnOnMic(int ret, const wk::OnMicInfo* e) override {
+        add("OnOnMic " + std::to_string(ret) + " " + std::to_string(e->idx) + " " + std::to_string(e->pkidx) +
+            " " + std::to_string(e->pkbk) + " " + std::to_string(e->level) + " " + e->name + " " +
+            std::to_string(e->type));
+    }
+    void OnRoomNoticeMessage(int r, const char* t, int len) override {
+        add("OnRoomNoticeMessage " + std::to_string(r) + " " + text(t, len));
+    }
+    void OnRoomScoreResult(int idx, int r, int exp, const char* t, int len) override {
+        add("OnRoomScoreResult " + std::to_string(idx) + " " + std::to_string(r) + " " + std::to_string(exp) +
+            " " + text(t, len));
+    }
+    void OnAvServerAddress(const wk::AvServerAddress* a) override {
+        std::string s = "OnAvServerAddress";
+        for (int i = 0; i < a->telcom.count; ++i)
+            s += std::string(" ") + a->telcom.entries[i];
+        s += ":" + std::to_string(a->telcomPort);
+        for (int i = 0; i < a->netcom.count; ++i)
+            s += std::string(" ") + a->netcom.entries[i];
+        add(s + ":" + std::to_string(a->netcomPort));
+    }
+    void OnTopMusicScore(int songs, int score, const char* t, int len) override {
+        add("OnTopMusicScore " + std::to_string(songs) + " " + std::to_string(score) + " " + text(t, len));
+    }
+    void OnDiceNotice(int idx, int n, const char* d) override {
+        std::string s = "OnDiceNotice " + std::to_string(idx) + " " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(int(d[i]));
+        add(s);
+    }
+    void OnGetKtvRoomInfo(int value, const char* t, int len, int flag) override {
+        add("OnGetKtvRoomInfo " + std::to_string(value) + " " + text(t, len) + " " + std::to_string(flag));
+    }
+    void OnUpLossNotice(int idx, int loss) override { rec("OnUpLossNotice", idx, loss); }
+    void OnRecvPcData(int value, const char* t, int len) override {
+        add("OnRecvPcData " + std::to_string(value) + " " + text(t, len));
+    }
+
+    // Room management, settings, gifts and private microphones.
+    void OnAuditAddApplyNotice(int idx, int ret) override { rec("OnAuditAddApplyNotice", idx, ret); }
+    void OnSetRoomPesideAssistantNotice(int r, int idx, int v) override {
+        rec("OnSetRoomPesideAssistantNotice", r, idx, v);
+    }
+    void OnSetRoomMemberNotice(int r, int idx, int v) override { rec("OnSetRoomMemberNotice", r, idx, v); }
+    void OnForbidSomeOneNotice(int r, const wk::IdxFlag* f) override {
+        rec("OnForbidSomeOneNotice", r, f->idx, int(f->flag));
+    }
+    void OnAddDelBlack(int ret, int code, int idx, int type) override {
+        rec("OnAddDelBlack", ret, code, idx, type);
+    }
+    void OnRoomManagerNotice(int r, const wk::RoomManagerNotice* n) override {
+        rec("OnRoomManagerNotice", r, n->idx, int(n->flag), int(n->identity));
+    }
+    void OnFlowerNotice(int r, const wk::FlowerNotice* n) override {
+        rec("OnFlowerNotice", r, n->s_idx, n->r_idx, n->cate_idx, n->number, n->leavings, n->value, n->once_num);
+    }
+    void OnSetRoomPasswordNotice(int r, int idx, int flag) override {
+        rec("OnSetRoomPasswordNotice", r, idx, flag);
+    }
+    void OnSetRoomSwitchNotice(int st, int idx, int flag) override { rec("OnSetRoomSwitchNotice", st, idx, flag); }
+    void OnModifyRoomNameNotice(int st, int room, const char* name, int len) override {
+        add("OnModifyRoomNameNotice " + std::to_string(st) + " " + std::to_string(room) + " " + text(name, len));
+    }
+    void OnVipLevel(int idx, int level, int vip) override { rec("OnVipLevel", idx, level, vip); }
+    void OnGoldSilverChanged(int gold, int silver) override { rec("OnGoldSilverChanged", gold, silver); }
+    void OnSendFireworks(int ret, int code, int cate, int number, int gold, int silver) override {
+        rec("OnSendFireworks", ret, code, cate, number, gold, silver);
+    }
+    void OnLotteryNotice(int idx, int cate, int lotte) override { rec("OnLotteryNotice", idx, cate, lotte); }
+    void OnInviteJoinRoom(int seq, int ret, int code) override { rec("OnInviteJoinRoom", seq, ret, code); }
+    void OnGetGiftSend(int n, const wk::GiftRow* rows) override {
+        std::string s = "OnGetGiftSend " + std::to_string(n);
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(rows[i].idx) + "/" + std::to_string(rows[i].giftid) + "/" +
+                 std::to_string(rows[i].giftcount);
+        add(s);
+    }
+    void OnPrivateMicOpenNotice(int idx, int type) override { rec("OnPrivateMicOpenNotice", idx, type); }
+    void OnInviteWatchPrivateMic() override { add("OnInviteWatchPrivateMic"); }
+    void OnInviteWatchPrivateMicError(int e, int idx, int bidx) override {
+        rec("OnInviteWatchPrivateMicError", e, idx, bidx);
+    }
+    void OnResponseInviteWatchPrivateMicReject(int idx) override {
+        rec("OnResponseInviteWatchPrivateMicReject", idx);
+    }
+    void OnResponseInviteWatchPrivateMicError(int e, int idx, int bidx) override {
+        rec("OnResponseInviteWatchPrivateMicError", e, idx, bidx);
+    }
+    void OnPrivateMicWatchNotice(int idx, int type, int pos, int room) override {
+        rec("OnPrivateMicWatchNotice", idx, type, pos, room);
+    }
+    void OnCrownKickoutSomeOne(int ret, int use, int total, int idx) override {
+        rec("OnCrownKickoutSomeOne", ret, use, total, idx);
+    }
+    void OnSetRoomPeside(int ret, int code, int idx, int key) override {
+        rec("OnSetRoomPeside", ret, code, idx, key);
+    }
+    void OnGetRoomApplyList(int ret, int code, const wk::RoomMemberListHeader* h, int key) override {
+        std::string s = "OnGetRoomApplyList " + std::to_string(ret) + " " + std::to_string(code);
+        for (int i = 0; i < h->count; ++i)
+            s += " [" + std::to_string(h->applies[i].value1) + " " + std::to_string(h->applies[i].value2) + " " +
+                 std::to_string(h->applies[i].value3) + " " + h->applies[i].time + "]";
+        add(s + " key=" + std::to_string(key));
+    }
+    void OnGetRoomBlackList(int ret, int code, const wk::RoomMemberListHeader* h, int key) override {
+        std::string s = "OnGetRoomBlackList " + std::to_string(ret) + " " + std::to_string(code);
+        for (int i = 0; i < h->count; ++i)
+            s += " " + std::to_string(h->ids[i]);
+        add(s + " key=" + std::to_string(key));
+    }
+    void OnGetRoomMemberList(int ret, int code, const wk::RoomMemberListHeader* h, int key) override {
+        std::string s = "OnGetRoomMemberList " + std::to_string(ret) + " " + std::to_string(code);
+        for (int i = 0; i < h->count; ++i)
+            s += " " + std::to_string(h->members[i].idx);
+        add(s + " key=" + std::to_string(key));
+    }
+    void OnExitRoomMember(int ret, int code) override { rec("OnExitRoomMember", ret, code); }
     void OnWaitMicAdded(int ret, const wk::WaitMicInfo* e) override {
         add("OnWaitMicAdded " + std::to_string(ret) + " " + std::to_string(e->idx) + " " +
             std::to_string(e->musicid) + " " + std::to_string(e->bk) + " " + std::to_string(e->level) + " " +

@@ -150,6 +150,148 @@ TEST_F(Decode, RoomNoticesAndReplies) {
     expectCalls(r, msgs, 1036, B().u32(0xFFFFFFFF).str("end").v);
 }
 
+TEST_F(Decode, LobbyRoomsPacksAndTasks) {
+    // clang-format off
+    std::vector<Msg> msgs = {
+        {"relation with its value", 33, B().u32(4).u8(2).u32(6).u32(7).v, {"OnRelationNotice33 0 4 2 6 7"}},
+        {"nick name changed", 6, B().u32(0).str("Ann").v, {"OnChangeNickName 0 0 'Ann'"}},
+        {"nick name refused, no name follows", 6, B().u32(3).v, {"OnChangeNickName -1 2034 null"}},
+        {"server address cut at 20 bytes", 1011, B().str(std::string(25, '9')).u16(8000).v,
+         {"OnServerAddressNotice " + std::string(20, '9') + " 8000"}},
+        {"texts of 108 kept zero-terminated", 108, B().str("head").u32(2).str("a").str(std::string(60, 'b')).v,
+         {"OnLobbyEvent108 head 2 a " + std::string(49, 'b')}},
+        {"hide changed", 10018, B().u32(5).u8(1).u8(0).v, {"OnUserHideChanged 5 1 0"}},
+        {"simple room list", 52,
+         B().u16(1).u32(31).str("Hall").u8(0).u16(12).u16(3).u16(0).u32(0).u32(0).u32(0).u32(0).u16(9).v,
+         {"OnGetRoomSimpleInfo 0 2000 31/Hall/12/9"}},
+        {"room order in a group", 98, B().u16(2).u16(2).u32(5).u32(1).u32(6).u32(2).v,
+         {"OnGetRoomSortInGroup 2 2 5:1 6:2"}},
+        {"ktv users", 10025, B().u32(3).u32(40).u8(1).v, {"OnKtvGetUserNum 3 40 1"}},
+        {"pack bought for another, ret 3", 63, B().u32(3).u32(10).u32(20).u32(8).v,
+         {"OnBuyPackForOther -1 2038 8 10 20"}},
+        {"pack bought for another, ret 9", 63, B().u32(9).u32(10).u32(20).u32(8).v,
+         {"OnBuyPackForOther -1 2035 8 10 20"}},
+        {"pack received", 64, B().u32(1).u16(2).u32(3).str("2026-12-01").str("for you").v,
+         {"OnPackReceived 1 3 2 2026-12-01 for you"}},
+        {"offline messages", 96, B().u16(1).u32(4).str("day").str("hi").v, {"OnGetOffLineMsg 1 4/day/hi"}},
+        {"level experience", 72, B().u32(500).u32(6).v, {"OnLevelExp 500 6"}},
+        {"task step refused", 79, B().u32(2).v, {"OnTaskStep 2 2045 0 0 0 0"}},
+        {"task steps", 79, B().u32(0).u32(1).u32(2).u32(3).u32(4).v, {"OnTaskStep 0 0 1 2 3 4"}},
+        {"task step ret 4", 79, B().u32(4).v, {}},
+        {"task gift refused passes its ret", 80, B().u32(7).v, {"OnTaskGift 7 2046 0 0 null"}},
+        {"user seel without fields", 88, {}, {"OnGetUserSeel 0 -1"}},
+        {"result 2", 95, B().u8(2).v, {"OnLobbyResult95 2048"}},
+        {"result 3", 95, B().u8(3).v, {}},
+        {"event 54 of kind 2", 54, B().u32(1).str("t").u32(2).u32(3).u8(2).v, {"OnLobbyEvent54B 0 1 t 3"}},
+    };
+    // clang-format on
+    authenticate();
+    loop::Server& lobby = loginLobby(account.token);
+    expectCalls(lobby, msgs, 7, B().u32(0xFFFFFFFF).str("end").u32(0).v);
+}
+
+TEST_F(Decode, RoomUsersMicrophonesAndGames) {
+    // clang-format off
+    std::vector<Msg> msgs = {
+        {"player entered", 1005, B().u32(12).u8(2).v, {"OnRoomPlayerEnter 0 12 2"}},
+        {"wait mic cancelled", 1011, B().u32(3).u32(4).v, {"OnCancelWaitMicNotice 0 3 4"}},
+        {"pk cancelled, the idx second on the wire", 1015, B().u32(3).u32(4).v, {"OnCancelWaitMicPKNotice 0 4 3"}},
+        {"kicked, the second idx first", 1028, B().u32(3).u32(4).v, {"OnKickSomeOneNotice 4 3"}},
+        {"pk queued, bk signed", 1014, B().u32(1).u32(2).u16(0xFFFF).u32(4).u32(5).u16(6).u8(7).v,
+         {"OnWaitMicPKAdded 0 1 2 -1 4 5 6 7"}},
+        {"moved up", 1017, B().u8(200).u32(9).u8(1).v, {"OnUpWaitMicNotice 0 200 9 1"}},
+        {"on mic", 1022, B().u32(1).u32(2).u16(3).u32(4).u32(5).u16(6).u8(7).str("Song").u8(0xFE).v,
+         {"OnOnMic 0 1 4 6 7 Song -2"}},
+        {"room notice, its sender not passed", 1052, B().u32(5).str("hello").v, {"OnRoomNoticeMessage 0 'hello'"}},
+        {"score", 1026, B().u8(1).u32(7).u32(300).str("a=1").v, {"OnRoomScoreResult 7 0 300 'a=1'"}},
+        {"addresses split at bars", 1115, B().str("1.1.1.1|2.2.2.2").u16(80).str("3.3.3.3").u16(81).v,
+         {"OnAvServerAddress 1.1.1.1 2.2.2.2:80 3.3.3.3:81"}},
+        {"top music", 1157, B().u32(3).u32(99).str("Tune").v, {"OnTopMusicScore 3 99 'Tune'"}},
+        {"dice notice", 1170, B().u32(8).u32(2).u8(5).u8(6).v, {"OnDiceNotice 8 2 5 6"}},
+        {"ktv room", 1175, B().u32(4).u8(1).str("Box").v, {"OnGetKtvRoomInfo 4 'Box' 1"}},
+        {"up loss", 1167, B().u32(6).u8(30).v, {"OnUpLossNotice 6 30"}},
+        {"pc data", 1119, B().u32(2).str("xy").v, {"OnRecvPcData 2 'xy'"}},
+    };
+    // clang-format on
+    authenticate();
+    loop::Server& r = confirmRoom();
+    expectCalls(r, msgs, 1036, B().u32(0xFFFFFFFF).str("end").v);
+}
+
+TEST_F(Decode, RoomManagementNoticesAndGifts) {
+    auto six = [](uint32_t a, uint32_t b, uint32_t c) { return B().u32(a).u32(b).u32(c).v; };
+    // clang-format off
+    std::vector<Msg> msgs = {
+        {"audit notice", 1057, B().u32(7).u32(uint32_t(-1)).v, {"OnAuditAddApplyNotice 7 -1"}},
+        {"assistant notice, its byte not passed", 1062, B().u32(5).u32(2).u8(9).v,
+         {"OnSetRoomPesideAssistantNotice 0 5 2"}},
+        {"member notice", 1094, B().u32(5).u32(3).u8(0).v, {"OnSetRoomMemberNotice 0 5 3"}},
+        {"forbidden", 1030, B().u32(9).u8(1).v, {"OnForbidSomeOneNotice 0 9 1"}},
+        {"black list -2", 1031, B().u32(uint32_t(-2)).u32(4).u8(1).v, {"OnAddDelBlack -1 3036 4 1"}},
+        {"black list ok", 1031, B().u32(0).u32(4).u8(0).v, {"OnAddDelBlack 0 3000 4 0"}},
+        {"black list ret 3", 1031, B().u32(3).u32(4).u8(0).v, {}},
+        {"manager", 1034, B().u32(8).u8(1).u8(2).v, {"OnRoomManagerNotice 0 8 1 2"}},
+        {"flowers", 1050, cat(six(1, 2, 3), cat(six(4, 5, 6), B().u32(7).v)), {"OnFlowerNotice 0 1 2 3 4 5 6 7"}},
+        {"password notice passes no ret", 1068, B().u32(5).u32(6).u8(1).v, {"OnSetRoomPasswordNotice 0 6 1"}},
+        {"switch notice passes its ret", 1070, B().u32(5).u32(6).u8(1).v, {"OnSetRoomSwitchNotice 5 6 1"}},
+        {"room name", 1078, B().u32(0).u32(12).str("Hall").v, {"OnModifyRoomNameNotice 0 12 'Hall'"}},
+        {"vip level", 1098, B().u32(3).u16(7).u8(1).v, {"OnVipLevel 3 7 1"}},
+        {"gold and silver", 1099, B().u32(100).u32(200).v, {"OnGoldSilverChanged 100 200"}},
+        {"fireworks sent", 1104, cat(six(2, 3, 0), B().u32(10).u32(20).v), {"OnSendFireworks 0 3000 2 3 10 20"}},
+        {"fireworks refused, no values follow", 1104, six(2, 3, 2), {"OnSendFireworks -1 3048 2 3 0 0"}},
+        {"fireworks ret 1", 1104, six(2, 3, 1), {}},
+        {"lottery", 1107, six(1, 2, 3), {"OnLotteryNotice 1 2 3"}},
+        {"invitation refused", 1120, B().u32(uint32_t(-2)).v, {"OnInviteJoinRoom 0 -1 3034"}},
+        {"gifts sent", 1124, cat(B().u16(2).v, cat(six(1, 2, 3), six(4, 5, 6))), {"OnGetGiftSend 2 1/2/3 4/5/6"}},
+        {"private mic opened", 1138, B().u32(4).u16(2).v, {"OnPrivateMicOpenNotice 4 2"}},
+        {"invitation to watch sent", 1146, B().u32(0).v, {"OnInviteWatchPrivateMic"}},
+        {"invitation to watch failed", 1146, cat(B().u32(1).v, six(7, 8, 9)), {"OnInviteWatchPrivateMicError 7 8 9"}},
+        {"invitation declined", 1148, B().u32(2).u32(6).v, {"OnResponseInviteWatchPrivateMicReject 6"}},
+        {"invitation answer failed", 1148, cat(B().u32(uint32_t(-1)).v, six(7, 8, 9)),
+         {"OnResponseInviteWatchPrivateMicError 7 8 9"}},
+        {"watching, the place in call order", 1149, B().u32(1).u32(2).u16(3).u32(4).v,
+         {"OnPrivateMicWatchNotice 4 3 1 2"}},
+        {"crown kick", 1152, cat(six(0, 1, 3), B().u32(9).v), {"OnCrownKickoutSomeOne 0 1 3 9"}},
+    };
+    // clang-format on
+    authenticate();
+    loop::Server& r = confirmRoom();
+    expectCalls(r, msgs, 1036, B().u32(0xFFFFFFFF).str("end").v);
+}
+
+TEST_F(Decode, RoomManagementRepliesCarryTheirKey) {
+    authenticate();
+    auto exits = std::make_shared<int>(0);
+    confirmRoom([exits](loop::Scenario& s) {
+        s.on(1063, [](loop::Conn& c, const loop::Message& m) {
+            c.send(1063, m.seq, loop::Body().u32(uint32_t(-1)).u32(9));
+        });
+        s.on(1085, [](loop::Conn& c, const loop::Message& m) {
+            c.send(1085, m.seq, loop::Body().u32(1).u32(1).u32(2).u32(3).str("12:00"));
+        });
+        s.on(1086, [](loop::Conn& c, const loop::Message& m) {
+            c.send(1086, m.seq, loop::Body().u16(2).u32(11).u32(12));
+        });
+        s.on(1087,
+             [](loop::Conn& c, const loop::Message& m) { c.send(1087, m.seq, loop::Body().u16(1).u32(13)); });
+        s.on(1091, [exits](loop::Conn& c, const loop::Message& m) {
+            c.send(1091, m.seq, loop::Body().u32((*exits)++ == 0 ? 4 : 1));
+        });
+    });
+    ASSERT_EQ(rb().SetRoomPeside(5, 9), 0);
+    EXPECT_TRUE(rec.waitFor("OnSetRoomPeside 0 3040 9 5")) << "a refused role reports 0 with its code";
+    ASSERT_EQ(rb().GetRoomApplyList(6), 0);
+    EXPECT_TRUE(rec.waitFor("OnGetRoomApplyList 0 3000 [1 2 3 12:00] key=6"));
+    ASSERT_EQ(rb().GetBlackList(7), 0);
+    EXPECT_TRUE(rec.waitFor("OnGetRoomBlackList 0 3000 11 12 key=7"));
+    ASSERT_EQ(rb().GetRoomMemberList(8), 0);
+    EXPECT_TRUE(rec.waitFor("OnGetRoomMemberList 0 3000 13 key=8"));
+    ASSERT_EQ(rb().ExitRoomMember(), 0);
+    EXPECT_TRUE(rec.waitFor("OnExitRoomMember 4 3000")) << "any ret but 1 is passed on";
+    ASSERT_EQ(rb().ExitRoomMember(), 0);
+    EXPECT_TRUE(rec.waitFor("OnExitRoomMember -1 3038"));
+}
+
 TEST_F(Decode, QueryConnectionReadsRoomInformationWithoutManagers) {
     room.users = {5};
     room.current = loop::RoomMic{6, 7, 0, 1, "Now"};
@@ -281,22 +423,26 @@ TEST_P(Malformed, FailsTheFrame) {
         EXPECT_TRUE(line.find("tunnel error") != std::string::npos) << "no call for a malformed message: " << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, Malformed,
-                         ::testing::Values(Bad{"string past the end", false, 7, B().u32(5).u16(10).u8('a').v},
-                                           Bad{"2001 rooms", false, 68, B().u32(2001).v},
-                                           Bad{"user record cut short", false, 5, B().u32(0).u32(1).str("x").v},
-                                           Bad{"more rooms announced than sent", false, 1008, B().u16(3).u32(1).v},
-                                           Bad{"channel list cut short", false, 37, B().u32(0).u16(2).u32(1).v},
-                                           Bad{"dice cut short", true, 1169, B().u32(3).u8(1).u8(2).v},
-                                           Bad{"room information cut short", true, 1007, B().u16(1).v},
-                                           Bad{"wait mic list cut short", true, 1136, B().u16(2).u32(1).v},
-                                           Bad{"private mic place cut short", true, 1137, B().u32(0).u32(1).v}),
-                         [](const ::testing::TestParamInfo<Bad>& info) {
-                             std::string n;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 n += std::isalnum(uint8_t(*p)) ? *p : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Malformed,
+    ::testing::Values(Bad{"string past the end", false, 7, B().u32(5).u16(10).u8('a').v},
+                      Bad{"2001 rooms", false, 68, B().u32(2001).v},
+                      Bad{"user record cut short", false, 5, B().u32(0).u32(1).str("x").v},
+                      Bad{"more rooms announced than sent", false, 1008, B().u16(3).u32(1).v},
+                      Bad{"channel list cut short", false, 37, B().u32(0).u16(2).u32(1).v},
+                      Bad{"dice cut short", true, 1169, B().u32(3).u8(1).u8(2).v},
+                      Bad{"room information cut short", true, 1007, B().u16(1).v},
+                      Bad{"wait mic list cut short", true, 1136, B().u16(2).u32(1).v},
+                      Bad{"private mic place cut short", true, 1137, B().u32(0).u32(1).v},
+                      Bad{"role notice without its byte", true, 1062, B().u32(1).u32(2).v},
+                      Bad{"gift rows cut short", true, 1124, B().u16(2).u32(1).u32(2).u32(3).v},
+                      Bad{"fireworks sent without silver", true, 1104, B().u32(1).u32(2).u32(0).u32(3).v}),
+    [](const ::testing::TestParamInfo<Bad>& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p)
+            n += std::isalnum(uint8_t(*p)) ? *p : '_';
+        return n;
+    });
 
 }  // namespace
 }  // namespace wmtest
