@@ -170,7 +170,7 @@ void runUi(StepHandler h, const CParamManage* p) { Steps().call(h, View::UI, p).
 
 // ------------------------------------------------------------ answer steps
 
-std::string FailText(CBaseTransaction& v) { return RoomText(v.GetResult()); }
+std::string FailText(CBaseTransaction& v) { return RoomFailText(v, v.GetResult()); }
 
 void permissionsAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = p ? p->ReadInt() : 0;
@@ -443,6 +443,8 @@ void KickPlayerByIpByRoomMaster(int32_t userId) {
             &idAnswer<&Net::INetListener::onKickPlayerByIpByRoomMaster>, userId, " 室主专用封ip");
 }
 void InviteJoinRoom(int32_t userId) {
+    // With the 30 s time-out of the checked commands: an invitation the
+    // server never answers is reported as timed out rather than left waiting.
     checked(&CMngRequest::InviteJoinRoom, &OnKind<kReplyInviteJoinRoom, room::ReplyCheckIdFlagCode>,
             kReplyInviteJoinRoom, &inviteAnswer, userId, "邀请入会");
 }
@@ -458,6 +460,7 @@ void SetOnMicTime(int32_t seconds, int32_t userId) {
     b.i(seconds).i(userId);
     Steps s;
     s.call(&CMngRequest::SetOnMicTemainTime, View::Request, b).call(&onMicTimeAnswer, View::Listener);
+    // Timed out after 30 s: a reply that never comes is answered, not waited for.
     submit(s.build(), "设置麦时", 30);
 }
 
