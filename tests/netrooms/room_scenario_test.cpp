@@ -23,6 +23,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 using namespace ac;
 
@@ -33,10 +36,17 @@ const char kLobbySession[] = "lobbysession0001";
 const char kRoomSession[] = "roomsession00001";
 constexpr int32_t kMe = 700001;
 constexpr int32_t kRoom = 501;
-constexpr int32_t kKicker = 700077;   // known to the lobby alone
-constexpr int32_t kInviter = 700078;  // the same
-constexpr int32_t kOwner = 700079;    // the same
+constexpr int32_t kKicker = 700077;     // known to the lobby alone
+constexpr int32_t kInviter = 700078;    // the same
+constexpr int32_t kOwner = 700079;      // the same
+constexpr int32_t kLateComer = 700080;  // the same; his record can be held back
 uint8_t g_lobbyKey[16], g_roomKey[16];
+
+// The lobby's replies with the late comer's record, held back while
+// `g_holdRecords` is set (the lobby's thread writes, the test releases).
+std::mutex g_heldLock;
+bool g_holdRecords = false;
+std::vector<std::pair<uint32_t, loop::Body>> g_heldRecords;
 
 std::string T(int code) { return RoomText(code); }
 
@@ -76,14 +86,25 @@ protected:
             r.u32(count);
             for (uint32_t i = 0; i < count && i < 100 && r.u32(id); ++i) {
                 loop::Body b;
-                if (id == uint32_t(kKicker) || id == uint32_t(kInviter) || id == uint32_t(kOwner)) {
+                if (id == uint32_t(kKicker) || id == uint32_t(kInviter) || id == uint32_t(kOwner) ||
+                    id == uint32_t(kLateComer)) {
                     loop::LobbyUser u;
                     u.idx = int32_t(id);
-                    u.nick = id == uint32_t(kKicker) ? "Kicker" : id == uint32_t(kInviter) ? "Inviter" : "Owner";
+                    u.nick = id == uint32_t(kKicker)    ? "Kicker"
+                             : id == uint32_t(kInviter) ? "Inviter"
+                             : id == uint32_t(kOwner)   ? "Owner"
+                                                        : "Late";
                     const loop::Body block = loop::userBlock(u);
                     b.u32(0).raw(block.bytes().data(), block.bytes().size()).u16(1).u16(1);
                 } else {
                     b.u32(uint32_t(-2)).u32(id);
+                }
+                {
+                    std::lock_guard<std::mutex> hold(g_heldLock);
+                    if (g_holdRecords && id == uint32_t(kLateComer)) {
+                        g_heldRecords.emplace_back(m.seq, b);
+                        continue;
+                    }
                 }
                 c.send(5, m.seq, b);
             }
@@ -324,25 +345,66 @@ TEST_F(RoomStay, AnotherUserArrivesAndLeaves) {
 }
 
 // A user who leaves while his record is still being fetched for his arrival
-// stays out of the room's lists: his late arrival brings nobody back.
+// stays out of the room's lists: his late arrival brings nobody back. When
+// his record comes before his leave, he is shown and then taken out again.
 TEST_F(RoomStay, AUserWhoLeavesBeforeHisRecordComesIsNotBroughtBack) {
-    startRoom();
-    enter();
-    listener_.calls.clear();
-    // The lobby alone knows him: his arrival waits for his record.
-    server_->post([](loop::Conn& c) {
-        c.send(1005, 0, loop::playerEnterNotice(kKicker, 1));
-        c.send(1006, 0, loop::playerLeaveNotice(kKicker));
-    });
-    ASSERT_TRUE(waitCall("playerLeaveRoom")) << trace();
-    UserRecord rec;
-    ASSERT_TRUE(waitFor([&] { return CMngData::GetInstance().GetUser(rec, kKicker) && rec.data.nickName[0]; }))
-        << "his record was fetched\n"
-        << trace();
-    settle();
-    EXPECT_EQ(listener_.Count("playerEnterRoom"), 0u) << trace();
-    EXPECT_EQ(listener_.Count("addRoomUserListItem"), 0u) << trace();
-    EXPECT_EQ(rec.roomIdx, 0);
+    for (const bool recordFirst : {false, true}) {
+        const std::string order = recordFirst ? "record, then leave" : "leave, then record";
+        startRoom();
+        enter();
+        listener_.calls.clear();
+        // Known by id alone: his arrival fetches his record.
+        UserRecord unknown;
+        std::memset(&unknown, 0, sizeof(unknown));
+        unknown.data.userIdx = kLateComer;
+        CMngData::GetInstance().SetUser(unknown);
+        {
+            std::lock_guard<std::mutex> hold(g_heldLock);
+            g_holdRecords = !recordFirst;
+            g_heldRecords.clear();
+        }
+        // The lobby alone knows him: his arrival waits for his record.
+        server_->post([](loop::Conn& c) { c.send(1005, 0, loop::playerEnterNotice(kLateComer, 1)); });
+        if (recordFirst)
+            ASSERT_TRUE(waitCall("addRoomUserListItem")) << order << "\n" << trace();
+        server_->post([](loop::Conn& c) { c.send(1006, 0, loop::playerLeaveNotice(kLateComer)); });
+        ASSERT_TRUE(waitCall("playerLeaveRoom")) << order << "\n" << trace();
+        if (!recordFirst) {
+            // The leave is handled: now the lobby answers.
+            ASSERT_TRUE(waitFor([] {
+                std::lock_guard<std::mutex> hold(g_heldLock);
+                return !g_heldRecords.empty();
+            })) << "his record was asked for\n"
+                << trace();
+            std::vector<std::pair<uint32_t, loop::Body>> held;
+            {
+                std::lock_guard<std::mutex> hold(g_heldLock);
+                g_holdRecords = false;
+                held.swap(g_heldRecords);
+            }
+            lobby_->post([held](loop::Conn& c) {
+                for (const auto& reply : held)
+                    c.send(5, reply.first, reply.second);
+            });
+        }
+        UserRecord rec;
+        ASSERT_TRUE(waitFor([&] {
+            return CMngData::GetInstance().GetUser(rec, kLateComer) && rec.data.nickName[0];
+        })) << order
+            << ": his record was fetched\n"
+            << trace();
+        settle();
+        ASSERT_TRUE(CMngData::GetInstance().GetUser(rec, kLateComer));
+        EXPECT_EQ(rec.roomIdx, 0) << order;
+        EXPECT_EQ(listener_.Count("playerEnterRoom"), recordFirst ? 1u : 0u) << order << "\n" << trace();
+        EXPECT_EQ(listener_.Count("addRoomUserListItem"), recordFirst ? 1u : 0u) << order << "\n" << trace();
+        if (recordFirst)
+            EXPECT_EQ(last("deleteRoomUserListItem")->Line(),
+                      "deleteRoomUserListItem " + std::to_string(kLateComer));
+        EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u) << order;
+        TearDown();
+        SetUp();
+    }
 }
 
 // A friend who leaves the room is still in the lobby: when the lobby then
