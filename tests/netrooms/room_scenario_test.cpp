@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "MessagesRoomPlay.h"
 #include "MngStr.h"
+#include "NetRecords.h"
 #include "RoomObjects.h"
 #include "UI/LogicNet.h"
 #include "Wirekit/RequestBase.h"
@@ -295,6 +296,96 @@ TEST_F(RoomStay, EntryCompletesWithTheRoomUsersManagersAndQueue) {
     UserRecord host;
     ASSERT_TRUE(d.GetUser(host, 700002));
     EXPECT_EQ(host.roomIdx, kRoom);
+}
+
+// An entry keeps the microphone switches the room's record held (the panel
+// carries none of them) and the room's password: the one typed at the login,
+// or the one the panel gives when the room has one.
+TEST_F(RoomStay, EntryKeepsTheMicrophoneSwitchesAndThePassword) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        uint8_t hasPassword;
+        std::string panelPassword;
+        std::string kept;
+    } cases[] = {
+        {"typed, the room has none", "abc", 0, "", "abc"},
+        {"the panel's", "abc", 1, "server-pw", "server-pw"},
+        {"at most 24 characters", "", 1, std::string(30, 'p'), std::string(24, 'p')},
+    };
+    for (const Case& c : cases) {
+        const std::string pwd = c.panelPassword;
+        const uint8_t flag = c.hasPassword;
+        startRoom([pwd, flag](loop::Scenario& s) {
+            s.on(1092, [pwd, flag](loop::Conn& conn, const loop::Message& m) {
+                loop::Body b;
+                b.u32(0).u8(flag).u8(0).u8(1).u8(1).u8(1).str("Room A").str("notice").u8(1).str("hello");
+                b.str("").str(pwd).u8(1).u8(0);
+                conn.send(1092, m.seq, b);
+            });
+        });
+        CMngData& d = CMngData::GetInstance();
+        RoomRecord rec;
+        ASSERT_TRUE(d.GetRoom(rec, kRoom));
+        rec.getMicSwitch = 1;
+        rec.onMicSwitch = 1;
+        d.SetRoom(rec);
+        CLogicNet::GetInstance().loginRoom("", 0, kRoom, c.typed);
+        ASSERT_TRUE(waitCall("onLoginRoom")) << c.name << "\n" << trace();
+        ASSERT_EQ(last("onLoginRoom")->args[0], "0") << c.name;
+        settle();
+        ASSERT_TRUE(d.GetRoom(rec, kRoom));
+        Net::_tNetRoomInfo info;
+        ASSERT_TRUE(MakeRoomInfo(rec, info)) << c.name;
+        EXPECT_EQ(info.getMicSwitch, 1) << c.name;
+        EXPECT_EQ(info.onMicSwitch, 1) << c.name;
+        EXPECT_EQ(info.hasPassword, flag) << c.name;
+        listener_.calls.clear();
+        CLogicNet::GetInstance().getRoomPanelInfo();
+        ASSERT_TRUE(waitCall("_onFeedbackGetRoomPassword")) << c.name << "\n" << trace();
+        EXPECT_EQ(last("_onFeedbackGetRoomPassword")->Line(), "_onFeedbackGetRoomPassword " + c.kept) << c.name;
+        TearDown();
+        SetUp();
+    }
+}
+
+// Private microphones already open when a user enters are shown to him at
+// the end of his entry, each with its kind and value.
+TEST_F(RoomStay, PrivateMicrophonesOpenBeforeTheEntryAreShown) {
+    struct MicListener : nwtest::RecordingListener {
+        std::vector<Net::_tNetPrivateMicInfo> added;
+        std::vector<int32_t> values;
+        void addPrivateVjMic(const Net::_tNetPrivateMicInfo& item, int32_t value) override {
+            added.push_back(item);
+            values.push_back(value);
+        }
+    } mics;
+    const uint8_t identity = room_.identity;
+    startRoom([identity](loop::Scenario& s) {
+        // The room tells of the open microphones right after the entry.
+        s.on(1002, [identity](loop::Conn& c, const loop::Message& m) {
+            c.send(1002, m.seq, loop::Body().u8(1).u8(identity));
+            c.send(1149, 0, loop::Body().u32(2).u32(kRoom).u16(1).u32(700003));
+            c.send(1149, 0, loop::Body().u32(5).u32(kRoom).u16(2).u32(700055));
+        });
+    });
+    SetListener(&mics);
+    CLogicNet::GetInstance().loginRoom("", 0, kRoom, "");
+    ASSERT_TRUE(waitFor([&] { return mics.Count("onLoginRoom") > 0; }));
+    settle();
+    SetListener(&listener_);
+    ASSERT_EQ(mics.added.size(), 2u);
+    const struct {
+        int32_t user, type, value;
+        const char* nick;
+    } want[] = {{700003, 1, 2, "Waiting"}, {700055, 2, 5, ""}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(mics.added[i].playerIdx, want[i].user) << i;
+        EXPECT_EQ(mics.added[i].micType, want[i].type) << i;
+        EXPECT_EQ(mics.added[i].micValue, want[i].value) << i;
+        EXPECT_EQ(mics.added[i].nickName, want[i].nick) << i;
+        EXPECT_EQ(mics.values[i], 1) << i;
+    }
 }
 
 TEST_F(RoomStay, RefusedEntryReportsItsCodeAndClosesTheRoomTunnel) {
