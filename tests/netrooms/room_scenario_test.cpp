@@ -23,6 +23,7 @@
 #include <cstring>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -122,6 +123,14 @@ protected:
             for (uint32_t each : ids)
                 b.u32(each).u8(0);
             c.send(10015, m.seq, b);
+        });
+        // Where users are: the host in lobby 11 (in no room), anyone else off line.
+        lobby.on(46, [](loop::Conn& c, const loop::Message& m) {
+            loop::Reader r(m.fields);
+            uint32_t id = 0;
+            r.u32(id);
+            const uint32_t where = id == 700002 ? 11 : 0;
+            c.send(46, m.seq, loop::Body().u32(id).u32(where).u32(0));
         });
         lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
         ASSERT_TRUE(lobby_->start());
@@ -386,6 +395,52 @@ TEST_F(RoomStay, PrivateMicrophonesOpenBeforeTheEntryAreShown) {
         EXPECT_EQ(mics.added[i].nickName, want[i].nick) << i;
         EXPECT_EQ(mics.values[i], 1) << i;
     }
+}
+
+// The room's members: each one's location is asked of the lobby before he
+// is shown, so that a member on line elsewhere shows on line; a stranger's
+// location is not kept, a friend's (kept current by the lobby) is.
+TEST_F(RoomStay, RoomMembersShowWhereTheyAre) {
+    struct MemberListener : nwtest::RecordingListener {
+        std::vector<Net::_tNetRoomMemberInfo> members;
+        void addRoomMemberListItem(const Net::_tNetRoomMemberInfo& item) override { members.push_back(item); }
+    } heard;
+    startRoom([](loop::Scenario& s) {
+        s.on(1087, [](loop::Conn& c, const loop::Message& m) {
+            c.send(1087, m.seq, loop::Body().u16(2).u32(700002).u32(700003));
+        });
+    });
+    enter();
+    CMngData& d = CMngData::GetInstance();
+    UserRecord pal;
+    ASSERT_TRUE(d.GetUser(pal, 700003));
+    pal.relation = kRelFriend;
+    pal.locationState = 2;
+    pal.lobbyIdx = 12;
+    d.SetUser(pal);
+    const size_t asked = lobby_->received().size();
+    SetListener(&heard);
+    CLogicNet::GetInstance().getRoomMemberList();
+    ASSERT_TRUE(waitFor([&] { return heard.members.size() == 2; })) << trace();
+    settle();
+    SetListener(&listener_);
+    std::map<int32_t, Net::_tNetRoomMemberInfo> byId;
+    for (const Net::_tNetRoomMemberInfo& m : heard.members)
+        byId[m.playerIdx] = m;
+    ASSERT_EQ(byId.size(), 2u);
+    EXPECT_TRUE(byId[700002].inLobby) << "the host is on line in lobby 11";
+    EXPECT_TRUE(byId[700003].inLobby) << "the friend's kept location";
+    size_t queries = 0;
+    const std::vector<loop::Message> got = lobby_->received();
+    for (size_t i = asked; i < got.size(); ++i)
+        queries += got[i].command == 46;
+    EXPECT_EQ(queries, 1u) << "only the stranger's location is asked for\n" << trace();
+    UserRecord host;
+    ASSERT_TRUE(d.GetUser(host, 700002));
+    EXPECT_EQ(host.lobbyIdx, 11);
+    EXPECT_EQ(host.locationState, 0) << "a stranger's location is asked for again next time";
+    ASSERT_TRUE(d.GetUser(pal, 700003));
+    EXPECT_EQ(pal.locationState, 2);
 }
 
 TEST_F(RoomStay, RefusedEntryReportsItsCodeAndClosesTheRoomTunnel) {
