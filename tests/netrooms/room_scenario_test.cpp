@@ -511,8 +511,9 @@ TEST_F(RoomStay, AUserWhoLeavesBeforeHisRecordComesIsNotBroughtBack) {
         }
         // The lobby alone knows him: his arrival waits for his record.
         server_->post([](loop::Conn& c) { c.send(1005, 0, loop::playerEnterNotice(kLateComer, 1)); });
-        if (recordFirst)
+        if (recordFirst) {
             ASSERT_TRUE(waitCall("addRoomUserListItem")) << order << "\n" << trace();
+        }
         server_->post([](loop::Conn& c) { c.send(1006, 0, loop::playerLeaveNotice(kLateComer)); });
         ASSERT_TRUE(waitCall("playerLeaveRoom")) << order << "\n" << trace();
         if (!recordFirst) {
@@ -544,9 +545,10 @@ TEST_F(RoomStay, AUserWhoLeavesBeforeHisRecordComesIsNotBroughtBack) {
         EXPECT_EQ(rec.roomIdx, 0) << order;
         EXPECT_EQ(listener_.Count("playerEnterRoom"), recordFirst ? 1u : 0u) << order << "\n" << trace();
         EXPECT_EQ(listener_.Count("addRoomUserListItem"), recordFirst ? 1u : 0u) << order << "\n" << trace();
-        if (recordFirst)
+        if (recordFirst) {
             EXPECT_EQ(last("deleteRoomUserListItem")->Line(),
                       "deleteRoomUserListItem " + std::to_string(kLateComer));
+        }
         EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u) << order;
         TearDown();
         SetUp();

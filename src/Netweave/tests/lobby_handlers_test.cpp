@@ -168,8 +168,9 @@ TEST_F(LobbyHandlers, AddFriendAnswersWithAndWithoutAWaitingCommand) {
         ASSERT_EQ(listener.Count("onResponseAddFriend"), 1u) << row.code;
         EXPECT_EQ(listener.calls[0].args[0], row.waitingFailed) << row.code;
         EXPECT_EQ(listener.calls[0].args[3], "0") << row.code;
-        if (row.code == 2008)
+        if (row.code == 2008) {
             EXPECT_EQ(listener.calls[0].args[1], "") << "no failure text";
+        }
         EXPECT_EQ(listener.Count("addFriendListItem"), 0u);
         listener.calls.clear();
         Reply(37, {row.code, user}, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>);
