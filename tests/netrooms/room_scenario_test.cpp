@@ -443,6 +443,34 @@ TEST_F(RoomStay, RoomMembersShowWhereTheyAre) {
     EXPECT_EQ(pal.locationState, 2);
 }
 
+// A command the room never answers times out; its answer's text names the
+// command in front of the time-out's.
+TEST_F(RoomStay, ATimedOutCommandsTextNamesTheCommand) {
+    startRoom();
+    enter();
+    Net::INet& net = CLogicNet::GetInstance();
+    const struct {
+        const char* answer;
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"onKickPlayerByMac", "封mac", [&] { net.kickPlayerByMac(700002); }},
+        {"onSetOnMicTime", "设置麦时", [&] { net.setOnMicTime(60, 700002); }},
+        {"onInviteJoinRoom", "邀请入会", [&] { net.inviteJoinRoom(700002); }},
+    };
+    for (const auto& c : cases) {
+        listener_.calls.clear();
+        c.call();
+        // Plug-in seconds pass: each update of 1000 ms is one tick.
+        for (int second = 0; second < 40 && listener_.Count(c.answer) == 0; ++second) {
+            CLogicNet::GetInstance().update(1000);
+            plat::sleepMs(2);
+        }
+        ASSERT_EQ(listener_.Count(c.answer), 1u) << c.answer << "\n" << trace();
+        EXPECT_EQ(last(c.answer)->args.at(1), CMngStr::GetInstance().GetMsg(c.name, 9999)) << c.answer;
+    }
+}
+
 TEST_F(RoomStay, RefusedEntryReportsItsCodeAndClosesTheRoomTunnel) {
     // The server's entry byte and the code the main program gets.
     const struct {

@@ -212,7 +212,7 @@ void addBlackAnswer(CBaseTransaction& v, CParamManage* p) {
     if (r == 0)
         l->onAddRoomBlackListItem(0, RoomText(134), user, NameOf(user));
     else if (r == 3036 || r == 10001)
-        l->onAddRoomBlackListItem(1, RoomText(r), 0, std::string());
+        l->onAddRoomBlackListItem(1, RoomFailText(v, r), 0, std::string());
     else
         l->onAddRoomBlackListItem(1, RoomText(132), 0, std::string());
 }
@@ -227,7 +227,7 @@ void deleteBlackAnswer(CBaseTransaction& v, CParamManage* p) {
         l->onDeleteRoomBlackListItem(0, RoomText(136), user, NameOf(user));
     else if (r == 10001 || r == 3036)
         // Not on the list (3036) is answered too: every command answers.
-        l->onDeleteRoomBlackListItem(1, RoomText(r), 0, std::string());
+        l->onDeleteRoomBlackListItem(1, RoomFailText(v, r), 0, std::string());
     else
         l->onDeleteRoomBlackListItem(1, RoomText(135), 0, std::string());
 }

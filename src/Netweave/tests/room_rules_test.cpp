@@ -8,6 +8,7 @@
 
 #include "DataManage.h"
 #include "GameApp.h"
+#include "MngStr.h"
 #include "RoomObjects.h"
 #include "RoomSteps.h"
 #include "Steps.h"
