@@ -59,7 +59,7 @@ void CGameMsg::FreeSlot(uint32_t number) {
     Slot& slot = At(number);
     uint64_t first = free_.load();
     do {
-        slot.freeNext.store(SlotOf(first));
+        slot.freeNext.store(SlotOf(first), std::memory_order_relaxed);  // published by the swap
     } while (!free_.compare_exchange_weak(first, Link(number, CountOf(first) + 1)));
 }
 
@@ -78,8 +78,8 @@ int CGameMsg::PostMsg(int id, int target, intptr_t data) {
     }
     Slot& slot = At(number);
     slot.msg = {id, target, data};
-    slot.next.store(Link(0, CountOf(slot.next.load()) + 1));
-    pending_.fetch_add(1);
+    slot.next.store(Link(0, CountOf(slot.next.load()) + 1), std::memory_order_relaxed);  // published by the link
+    pending_.fetch_add(1, std::memory_order_relaxed);
     for (;;) {
         uint64_t tail = tail_.load();
         Slot& last = At(SlotOf(tail));
@@ -114,14 +114,14 @@ bool CGameMsg::TakeMsg(GameMsg& msg) {
         // The one taker: nobody else recycles the next slot while it is read.
         msg = At(SlotOf(next)).msg;
         if (head_.compare_exchange_strong(head, Link(SlotOf(next), CountOf(head) + 1))) {
-            pending_.fetch_sub(1);
+            pending_.fetch_sub(1, std::memory_order_relaxed);
             FreeSlot(SlotOf(head));
             return true;
         }
     }
 }
 
-size_t CGameMsg::PendingCount() { return pending_.load(); }
+size_t CGameMsg::PendingCount() { return pending_.load(std::memory_order_relaxed); }
 
 void CGameMsg::FreeData(const GameMsg& msg) {
     if (msg.id >= kMsgRoomBase && msg.data)
