@@ -368,14 +368,17 @@ void CMngData::SetLobbyAddress(const char* address, uint16_t port) {
 }
 
 void CMngData::SetRoomPassword(int32_t roomIdx, const char* pwd, int length) {
-    if (roomId != 0)
+    if (roomId == 0)
+        roomId = roomIdx;
+    // The room login makes its room current before it stores the password,
+    // and the panel gives the current room's: another room's is not kept.
+    if (roomIdx != roomId)
         return;
-    roomId = roomIdx;
     if (length <= 0 || !pwd) {
         std::memset(roomPassword, 0, sizeof(roomPassword));
         return;
     }
-    copyText(roomPassword, pwd, std::min<size_t>(static_cast<size_t>(length - 1), 24));
+    copyText(roomPassword, pwd, std::min<size_t>(static_cast<size_t>(length), 24));
 }
 
 void CMngData::ClearRoomData() {

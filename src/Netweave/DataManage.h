@@ -258,6 +258,9 @@ public:
     void SetLoginParams(const char* auth1, uint16_t port1, const char* auth2, uint16_t port2, const char* account,
                         const char* password);
     void SetLobbyAddress(const char* address, uint16_t port);
+    // The password of the room being entered or in: the room becomes current
+    // when none is; a password for another room is not kept. `length` counts
+    // the characters (no NUL); at most 24 are kept, 0 clears the password.
     void SetRoomPassword(int32_t roomIdx, const char* password, int length);
     void Clear();
     void ClearRoomData();
@@ -290,6 +293,8 @@ public:
     void SetPrivateMic(int32_t userId, const PrivateMicEntry& entry);
     bool GetPrivateMic(int32_t userId, PrivateMicEntry& out) const;
     void ErasePrivateMic(int32_t userId);
+    // The open private microphones, by user id.
+    const std::map<int32_t, PrivateMicEntry>& PrivateMics() const { return privateMics_; }
     void SetWaitMic(const wk::WaitMicInfo& entry);  // appends new ids to the queue order
     bool GetWaitMic(int32_t userId, wk::WaitMicInfo& out) const;
     bool EraseWaitMic(int32_t userId);
@@ -372,7 +377,6 @@ public:
     std::deque<SpeakerLine> speakerLines;
     std::list<int32_t> moderationIds;
     int32_t loginValue = 0;  // the rights version of the lobby login
-    std::string myClubName;  // for the result texts
 
 private:
     CMngData();

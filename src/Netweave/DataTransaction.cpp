@@ -185,6 +185,13 @@ bool StartUserCheck(const int32_t* ids, int32_t count, int kind, bool refreshLoc
     return true;
 }
 
+namespace {
+
+// After a failed user's call-back: the check waits for the next reply.
+void ResumeCheck(CBaseTransaction& v, CParamManage*) { v.SetResult(0); }
+
+}  // namespace
+
 void CheckUserList(CBaseTransaction& v, CParamManage* p) {
     if (!p || !p->Base() || p->Capacity() < kHeader)
         return;
@@ -297,8 +304,13 @@ void CheckUserList(CBaseTransaction& v, CParamManage* p) {
         ++s.done;
         WriteState(v, s);
         if (remaining() > 0) {
-            result = 0;
+            // The call-back runs first and still sees the reply's result;
+            // the check goes on with 0 after it.
             v.PushWait(&OnUserInfoReply, View::Net, kReplyUserInfo, nullptr, false);
+            if (c.handler)
+                v.PushCall(&ResumeCheck, View::Data, nullptr);
+            else
+                result = 0;
         } else {
             LOG_AT(LOG_INFO, "check user list: end for check user list. %d/%d", s.done, c.count);
             v.PopStep();

@@ -5,9 +5,9 @@
 #include "ThingsManage.h"
 #include "Uncopyable.h"
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <memory>
 
 namespace ac {
 
@@ -44,8 +44,12 @@ public:
     virtual ~CThreadCreate() = default;
 };
 
-// Holds the view object and the queue. A first-in-first-out queue under a
-// mutex: posters on the network thread hold it only for one append.
+// Holds the view object and the queue. The queue is first-in-first-out and
+// lock-free: posters on any thread (the network thread among them) never
+// wait for one another nor for the taker. There is one taker, the main
+// thread (TakeMsg, Update, Discard). Messages live in a pool of slots that
+// is never given back while the queue exists (a poster may still read a
+// slot just taken); a taken slot goes to the pool's free list.
 class CGameMsg {
 public:
     CGameMsg();
@@ -80,10 +84,28 @@ public:
 private:
     static void FreeData(const GameMsg& msg);
 
+    // A slot of the pool. A link is {slot number + 1 (0: none), count} in
+    // one 64-bit word, compared and swapped as a whole; the count changes
+    // on every swap, so that a slot taken and put back in between is seen.
+    struct Slot {
+        GameMsg msg;
+        std::atomic<uint64_t> next{0};      // the queue's next slot
+        std::atomic<uint32_t> freeNext{0};  // the free list's next slot
+    };
+    static constexpr uint32_t kChunkSlots = 1024;
+    static constexpr uint32_t kChunks = 16384;
+    Slot& At(uint32_t number);
+    uint32_t NewSlot();  // 0 when the pool is full
+    void FreeSlot(uint32_t number);
+
     CTransactionList views_;
-    std::mutex lock_;
-    std::deque<GameMsg> queue_;
-    IOnMsg* rooms_[3] = {nullptr, nullptr, nullptr};
+    std::unique_ptr<std::atomic<Slot*>[]> chunks_;
+    std::atomic<uint32_t> fresh_{0};  // slots handed out so far
+    std::atomic<uint64_t> free_{0};   // the free list's first slot
+    std::atomic<uint64_t> head_{0};   // the dummy slot before the oldest message
+    std::atomic<uint64_t> tail_{0};   // the last slot, or one before it
+    std::atomic<size_t> pending_{0};
+    std::atomic<IOnMsg*> rooms_[3] = {{nullptr}, {nullptr}, {nullptr}};
     uint32_t accumulated_ = 0;
 };
 

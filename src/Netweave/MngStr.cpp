@@ -418,7 +418,15 @@ std::string CMngStr::FillTemplate(const std::string& text) const {
                 std::snprintf(number, sizeof(number), "%d", which == 2 ? operatorId : targetId);
                 value = number;
                 break;
-            case 4: value = cutText(data.myClubName, 49); break;
+            case 4: {
+                // The club (room) my own record holds a role in.
+                UserRecord me;
+                if (data.GetUser(me, data.myUserId))
+                    value = cutText(std::string(me.data.roleRoomName,
+                                                strnlen(me.data.roleRoomName, sizeof(me.data.roleRoomName))),
+                                    49);
+                break;
+            }
             case 5: {
                 const std::string club(clubName, strnlen(clubName, sizeof(clubName)));
                 value = club.empty() ? std::string("未指定的房间名") : cutText(club, 49);

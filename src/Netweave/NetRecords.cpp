@@ -311,6 +311,12 @@ void MakePrivateMicItem(const UserRecord& user, Net::_tNetPrivateMicInfo& out) {
     out.nickName = text(user.data.nickName);
 }
 
+void MakePrivateMicItem(const UserRecord& user, const PrivateMicEntry& entry, Net::_tNetPrivateMicInfo& out) {
+    MakePrivateMicItem(user, out);
+    out.micType = entry.type == 1 || entry.type == 2 ? entry.type : 0;
+    out.micValue = entry.value1;
+}
+
 void MakeBagInfo(const wk::PackList& entry, Net::_tNetBagInfo& out) {
     out.globalIdx = entry.globalid;
     out.goodsIdx = static_cast<int16_t>(entry.goods_id);

@@ -46,6 +46,9 @@ void MakeGiftSendList(std::vector<Net::_tNetGiftUserInfo>& out);
 void MakeAvServerList(const std::vector<wk::AvServerEntry>& first, const std::vector<wk::AvServerEntry>& second,
                       std::vector<Net::_tNetAvServerInfo>& out);
 void MakePrivateMicItem(const UserRecord& user, Net::_tNetPrivateMicInfo& out);
+// The same with the microphone's type (1 or 2, any other 0) and value (the
+// entry's first int) from the user's private-microphone entry.
+void MakePrivateMicItem(const UserRecord& user, const PrivateMicEntry& entry, Net::_tNetPrivateMicInfo& out);
 void MakeBagInfo(const wk::PackList& entry, Net::_tNetBagInfo& out);
 void MakeSongClickInfo(const wk::SongInfoList& entry, Net::_tNetSongClickInfo& out);
 

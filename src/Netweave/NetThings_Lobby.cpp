@@ -115,7 +115,7 @@ void RecvTokenAuth4Lobby(CBaseTransaction& v, const reply::LoginLobby& r, CParam
         room.state = e.value3;
         CopyField(room.ip2, e.text2, sizeof(e.text2));
         d.SetRoom(room);
-        LOG_AT(LOG_TRACE, "CRoom::SetBaseData");
+        LOG_AT(LOG_INFO, "CRoom::SetBaseData");
     }
     LobbyEntry lobby;
     if (d.GetLobby(lobby, d.lobbyId))
@@ -147,7 +147,7 @@ void RecvMobileIP(CBaseTransaction&, const reply::MobileIps& r, CParamManage*) {
         D().GetRoomOrEmpty(room, e.value);
         CopyField(room.mobileIp, e.text, sizeof(e.text));
         D().SetRoom(room);
-        LOG_AT(LOG_TRACE, "CRoom::SetBaseData ip_3 only.");
+        LOG_AT(LOG_INFO, "CRoom::SetBaseData ip_3 only.");
     }
 }
 
@@ -202,6 +202,9 @@ namespace lobby {
 using namespace detail;
 
 namespace {
+
+// Add-friend answer: the request was passed on to the user.
+constexpr int32_t kAddFriendRequestSent = 2008;
 
 std::mutex g_stepsLock;
 
@@ -336,11 +339,15 @@ void BlackRowAdd(CBaseTransaction& v, CParamManage* p) {
 void RecvAddFriend(CBaseTransaction& v, const reply::ResultId& r, CParamManage*) {
     const int32_t ret = r.result;
     LOG_AT(LOG_INFO, "CNetThings::RecvAddFriend ret:%d", ret);
+    // 2008: the request went to the user, who has not answered yet; a waiting
+    // command answers as after a success.
+    if (ret == kAddFriendRequestSent)
+        return;
     const int32_t user = r.id;
     int32_t kind = 1;
     if (ret != 0) {
-        // Every failure, the refusal (2008) and 2012 among them, is the
-        // command's failure.
+        // A refusal: the waiting command fails with it; without one, the
+        // answer reports the refusal (kind 2) as news, not as a failure.
         v.SetResult(ret);
         LOG_AT(LOG_ERROR, "add friend comeback an error:%d!", ret);
         kind = 2;
@@ -355,7 +362,7 @@ void RecvAddFriend(CBaseTransaction& v, const reply::ResultId& r, CParamManage*)
         return;
     Block block;
     block.i(user).i(kind);
-    Steps().call(&AddFriendAnswer, View::Listener, block).submit(8, ret);
+    Steps().call(&AddFriendAnswer, View::Listener, block).submit(8);
 }
 
 void RecvAddFriendNotice(CBaseTransaction& v, const reply::ResultId& r, CParamManage* p) {

@@ -51,20 +51,22 @@ void RecvOnlineTime(CBaseTransaction&, const reply::OnlineTime& r, CParamManage*
     D().onlineTime = online;
 }
 
-// Kind 64: 22-byte entries {address, port}.
+// Kind 64: 22-byte entries {address, port}; each address is tested once.
 void RecvAvServerList(CBaseTransaction&, const reply::AvServers& r, CParamManage*) {
     CMngData& d = D();
     d.speedTestServers.clear();
     for (wk::AvServerEntry e : r.servers) {
         e.address[sizeof(e.address) - 1] = 0;
-        d.speedTestServers.push_back(e);
+        d.AddSpeedTestServer(e.address, e.port);
     }
 }
 
 void AvConfigReport(CBaseTransaction&, const reply::AvConfig& r) {
-    const std::string config = r.config.str();
+    // The configuration's bytes in place, its closing NUL counted.
+    const char* config = r.config.data ? r.config.data : "";
+    const int32_t size = r.config.data ? r.config.size : 1;
     if (Net::INetListener* l = GetListener())
-        l->updateAvConfig(config.c_str(), static_cast<int32_t>(config.size()));
+        l->updateAvConfig(config, size);
 }
 
 NW_ON_KIND(OnGetAvServerList, kReplyAvServerList, RecvAvServerList);
@@ -205,12 +207,9 @@ void RecvGetPack(CBaseTransaction& v, const reply::Pack& r, CParamManage*) {
 }
 
 void BagReport(CBaseTransaction&, CParamManage*) {
+    // The bag goes to the main program whole: the store keeps none of it.
     std::vector<Net::_tNetBagInfo> rows;
-    for (const wk::PackList& entry : D().bagList) {
-        Net::_tNetBagInfo row;
-        MakeBagInfo(entry, row);
-        rows.push_back(row);
-    }
+    D().TakeBagRows(rows);
     const int32_t n = static_cast<int32_t>(rows.size());
     if (Net::INetListener* l = L())
         l->_addBagInfo(n, n, rows);
@@ -406,7 +405,7 @@ void SetInfoEx(RoomRecord& r, const wk::CreatedRoom& e) {
 
 void StoreInfoEx(RoomRecord& r) {
     D().SetRoom(r);
-    LOG_AT(LOG_TRACE, "CRoom::SetInfoEx");
+    LOG_AT(LOG_INFO, "CRoom::SetInfoEx");
 }
 
 Block RoomAndKind(int32_t id, int32_t kind) {
@@ -719,7 +718,7 @@ void RecvRoomSimpleInfo(CBaseTransaction& v, const reply::RoomSimpleInfo& r, CPa
     auto stamp = [&](RoomRecord& room) {
         room.generation = generation;
         d.SetRoom(room);
-        LOG_AT(LOG_TRACE, "CRoom::SetSimpleInfo");
+        LOG_AT(LOG_INFO, "CRoom::SetSimpleInfo");
     };
     if (mode == 99) {
         for (const wk::RoomSimpleEntry& e : r.rooms) {
@@ -911,7 +910,7 @@ void RecvRoomInfo(CBaseTransaction& v, const reply::RoomInfo& r, CParamManage* p
     }
     SetInfo(room, block);
     d.SetRoom(room);
-    LOG_AT(LOG_TRACE, "CRoom::SetInfo");
+    LOG_AT(LOG_INFO, "CRoom::SetInfo");
 }
 
 void RecvCreateRoom(CBaseTransaction& v, const reply::CreatedRoom& r, CParamManage*) {

@@ -342,7 +342,7 @@ void RoomExitReport(CBaseTransaction& v, CParamManage* p) {
     int code = 0;
     if (result != 0) {
         if (l)
-            l->onLogoutRoom(1, RoomText(result));
+            l->onLogoutRoom(1, RoomFailText(v, result));
         code = result;
     } else {
         code = p ? p->ReadInt() : 0;
@@ -562,6 +562,16 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
     if (mic.currentSinger.playerIdx != 0 && l)
         l->onGetMic(0, std::string(), mic.GetSingerMicInfo());
     mic.RefreshMicList();
+    // The private microphones open in the room, by user id.
+    for (const auto& open : d.PrivateMics()) {
+        UserRecord u;
+        d.GetUserOrEmpty(u, open.first);
+        Net::_tNetPrivateMicInfo item;
+        MakePrivateMicItem(u, open.second, item);
+        item.playerIdx = open.first;
+        if (l)
+            l->addPrivateVjMic(item, true);
+    }
     std::unique_ptr<std::vector<int32_t>> users(TakeUsers(v, true));
     const std::vector<int32_t> ids = users ? *users : std::vector<int32_t>();
     for (int32_t id : ids) {
@@ -664,8 +674,12 @@ void PanelInfoReply(CBaseTransaction& v, const reply::PanelInfo& r, CParamManage
     std::memset(rec.panelText, 0, sizeof(rec.panelText));
     std::memcpy(rec.panelText, panel.salutatory, sizeof(rec.panelText) - 1);
     rec.privateMicFlag = panel.privatemicflag;
+    // No byte of the panel is known to carry the get-mic and on-mic switches:
+    // the record keeps those it had (the switch notices keep them current).
     d.SetRoom(rec);
-    d.SetRoomPassword(d.roomId, panel.pwd, static_cast<int>(strnlen(panel.pwd, sizeof(panel.pwd))));
+    LOG_AT(LOG_INFO, "CRoom::SetPanelInfo");
+    if (panel.pwdflag == 1)
+        d.SetRoomPassword(d.roomId, panel.pwd, static_cast<int>(strnlen(panel.pwd, sizeof(panel.pwd))));
     Net::_tNetRoomInfo info;
     if (MakeRoomInfo(rec, info))
         if (Net::INetListener* l = L())

@@ -289,8 +289,21 @@ void roomInfoNotice(CBaseTransaction& v, const reply::RoomInfoNotice& r) {
     v.PopStep();
     d.GetRoomOrEmpty(rec, room);
     rec.idx = room;
-    if (live == 12)
+    if (live == 12) {
+        // The deleted room's owner holds no role in it any more.
+        UserRecord owner;
+        if (rec.masterid != 0 && d.GetUser(owner, rec.masterid) && owner.dataState == 2 &&
+            room::RoleRoomOf(owner) == room) {
+            std::memset(owner.data.roleRoomText, 0, sizeof(owner.data.roleRoomText));
+            std::memset(owner.data.roleCodeText, 0, sizeof(owner.data.roleCodeText));
+            std::memset(owner.data.roleRoomName, 0, sizeof(owner.data.roleRoomName));
+            d.SetUser(owner);
+            Block who;
+            who.i(rec.masterid);
+            v.PushCall(&lobby::RefreshUserLists, View::Listener, who.params());
+        }
         d.EraseRoom(room);
+    }
     Block item;
     item.i(room).i(rec.type == 1 ? 1 : rec.type == 2 ? 2 : 0);
     if (StepHandler h = GetHandler(HandlerId::RoomListItemListener))
@@ -532,11 +545,7 @@ namespace {
 
 // The text of a failed result, with the transaction's name in front of the
 // time-out and tunnel texts.
-std::string FailText(CBaseTransaction& v, int result) {
-    CTransactionAdd* t = v.Current();
-    const char* name = t && t->name[0] ? t->name : nullptr;
-    return CMngStr::GetInstance().GetMsg(name, result);
-}
+std::string FailText(CBaseTransaction& v, int result) { return RoomFailText(v, result); }
 
 void LoadGiftRows(const reply::GiftRows& r, bool received) {
     const ListField<wk::GiftRow>& rows = r.rows;
@@ -711,14 +720,11 @@ NW_ON_KIND(OnShowRoomGetIncome, kReplyShowRoomGetIncome, IncomeLogStore);
 // (1 or 2, anything else 0) and value from the user's private-mic entry.
 Net::_tNetPrivateMicInfo Item(int32_t user, bool withEntry) {
     Net::_tNetPrivateMicInfo item;
-    MakePrivateMicItem(User(user), item);
-    item.playerIdx = user;
-    if (withEntry) {
-        PrivateMicEntry e;
+    PrivateMicEntry e{};
+    if (withEntry)
         D().GetPrivateMic(user, e);
-        item.micType = e.type == 1 || e.type == 2 ? e.type : 0;
-        item.micValue = e.value1;
-    }
+    MakePrivateMicItem(User(user), e, item);
+    item.playerIdx = user;
     return item;
 }
 

@@ -27,7 +27,8 @@ struct ScoreBytes {
 // The room information of the room login (kind 76): the result; the users,
 // the microphone queue, the VJ, the current microphone, the managers, the
 // room's text and the A/V server addresses (each group at most six, then
-// its port).
+// its port). The current microphone is always its 156 bytes, zero (nobody
+// sings) when the wire client gave none, so the fields after it stay in place.
 #define NW_FORM_RoomAllInfo(F, IF) \
     F(Int, result) \
     IF(r.result == 0, List<int32_t>, users) \

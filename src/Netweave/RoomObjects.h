@@ -55,6 +55,10 @@ void PostRoomMsg(int target, int n);
 
 // The text of a result code.
 std::string RoomText(int code);
+class CBaseTransaction;
+// The text of a command's failed result: the time-out and tunnel texts name
+// the command (the transaction's name) in front.
+std::string RoomFailText(CBaseTransaction& v, int result);
 
 // ---------------------------------------------------------------- the queue
 

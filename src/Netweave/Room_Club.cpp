@@ -8,6 +8,7 @@
 #include "HandlerTable.h"
 #include "MngStr.h"
 #include "NetRecords.h"
+#include "SharedSteps.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 // The most ids one user-list check takes.
 constexpr int32_t kMaxIdsPerCheck = 500;
+// Seconds a member's report waits for his location.
+constexpr uint32_t kMemberLocationWait = 30;
 
 std::string Text(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 
@@ -59,12 +62,30 @@ void postList(int ret, int code, const wk::RoomMemberListHeader* list, size_t si
 
 void memberItemStep(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = p ? p->ReadInt() : 0;
-    if (v.GetResult() != 0)
-        return;
+    if (v.GetResult() != 0) {
+        if (v.GetState() != kStepCallRun)
+            return;
+        // His location could not be fetched: he is reported as he is.
+        v.SetResult(0);
+    }
     UserRecord rec;
     std::memset(&rec, 0, sizeof(rec));
     if (user != 0)
         D().GetUserOrEmpty(rec, user);
+    // A member's location is fetched first (once: a fetch that brought none
+    // reports him as he is); this step runs again after it.
+    if (user != 0 && rec.locationState == 0 && v.GetState() == kStepCallNew) {
+        CParamManage same;
+        same.AttachFilled(p->Base(), p->Capacity(), p->Capacity());
+        v.PushCall(&QueryUserLocationStep, View::Data, &same);
+        return;
+    }
+    // Only a friend's location is kept current by the lobby: another's is
+    // fetched again the next time.
+    if (user != 0 && rec.relation != kRelFriend) {
+        rec.locationState = 0;
+        D().SetUser(rec);
+    }
     Net::_tNetRoomMemberInfo item;
     MakeRoomMemberItem(rec, item);
     if (Net::INetListener* l = L())
@@ -378,6 +399,8 @@ void CClub::OnMemberUser(int32_t result, int32_t user) {
     if (!t)
         return;
     CTransactionAdd::AddCallStep(t, &memberItemStep, View::Listener, &p);
+    // The member's location is asked of the lobby: not waited for in vain.
+    t->SetTimeOut(kMemberLocationWait, 1, nullptr);
     CTransactionStore::GetInstance().Submit(t);
 }
 

@@ -378,7 +378,7 @@ void OnRecvRoomUserInfo(int32_t, int32_t user, const UserRecord* record) {
     PrivateMicEntry mic;
     if (D().GetPrivateMic(user, mic)) {
         Net::_tNetPrivateMicInfo p;
-        MakePrivateMicItem(*record, p);
+        MakePrivateMicItem(*record, mic, p);
         l->updatePrivateVjMic(p);
     }
 }

@@ -6,6 +6,7 @@
 #include "GameApp.h"
 #include "MngStr.h"
 #include "NetRecords.h"
+#include "ThingsManage.h"
 #include "Wirekit/RequestBase.h"
 #include "base/Log.h"
 
@@ -99,6 +100,13 @@ void RoomMsgReader::Raw(void* dst, size_t n) {
 std::string RoomText(int code) {
     const char* t = CMngStr::GetInstance().GetMsg(nullptr, code);
     return t ? std::string(t) : std::string();
+}
+
+std::string RoomFailText(CBaseTransaction& v, int result) {
+    CTransactionAdd* t = v.Current();
+    const char* name = t && t->name[0] ? t->name : nullptr;
+    const char* text = CMngStr::GetInstance().GetMsg(name, result);
+    return text ? std::string(text) : std::string();
 }
 
 // ------------------------------------------------------------------ COnMic

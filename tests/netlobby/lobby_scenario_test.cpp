@@ -9,6 +9,7 @@
 #include "GameApp.h"
 #include "GameDb.h"
 #include "Net/MngRequest.h"
+#include "LobbyCommon.h"
 #include "NetThings_Lobby.h"
 #include "UI/LogicNet.h"
 #include "UI/LogicNet_Friend.h"
@@ -54,6 +55,12 @@ public:
             if (l == line)
                 return true;
         return false;
+    }
+    std::string Line(const std::string& name) const {
+        for (const nwtest::ListenerCall& c : calls)
+            if (c.name == name)
+                return c.Line();
+        return "(none)";
     }
 };
 
@@ -251,13 +258,36 @@ TEST_F(LobbyScenario, FriendAddedAndRemoved) {
     ASSERT_TRUE(CMngData::GetInstance().GetUser(u, kFriend));
     EXPECT_EQ(u.relation, kRelFriend);
 
-    // A refusal is a failure, with no row.
-    listener.calls.clear();
-    data->friendAccepts = false;
+    // The lobby's answers to the request: passed on to the user (2008) is
+    // the command's success, with no row yet; a refusal (2012) its failure;
+    // a refusal no command waits for is news of kind 2.
     CMngData::GetInstance().SetUser(CompleteUser(kOther, "Stranger"));
-    CLogicNet::GetInstance().addFriend(kOther, 0);
+    data->locations = {{kFriend, kLobbyId, 0}, {kOther, kLobbyId, 0}};
+    const struct {
+        const char* name;
+        bool accepts;
+        int32_t ret;
+        std::string line;
+    } answers[] = {
+        {"passed on", false, 0, "onResponseAddFriend 0  friend:800003 0"},
+        {"refused", true, 4, "onResponseAddFriend 1 " + lobby::detail::ResultText(2012) + " friend:0 0"},
+    };
+    for (const auto& a : answers) {
+        listener.calls.clear();
+        data->friendAccepts = a.accepts;
+        data->friendRet = a.ret;
+        CLogicNet::GetInstance().addFriend(kOther, 0);
+        ASSERT_TRUE(PumpUntil([] { return listener.Count("onResponseAddFriend") == 1; })) << a.name;
+        EXPECT_EQ(listener.Line("onResponseAddFriend"), a.line) << a.name;
+        EXPECT_EQ(listener.Count("addFriendListItem"), 0u) << a.name;
+    }
+    data->friendAccepts = true;
+    data->friendRet = 0;
+    listener.calls.clear();
+    lobbyServer->post([](loop::Conn& c) { c.send(11, 0, loop::Body().u32(4).u32(kOther)); });
     ASSERT_TRUE(PumpUntil([] { return listener.Count("onResponseAddFriend") == 1; }));
-    ASSERT_EQ(listener.calls[0].args[0], "1");
+    EXPECT_EQ(listener.calls[0].args[0], "0") << listener.calls[0].Line();
+    EXPECT_EQ(listener.calls[0].args[3], "2") << listener.calls[0].Line();
     EXPECT_EQ(listener.Count("addFriendListItem"), 0u);
 
     // Removed: answered, the row goes, the relation is cleared.
@@ -323,17 +353,18 @@ TEST_F(LobbyScenario, MultiPageBag) {
     for (int i = 1; i <= 5; ++i)
         data->bag.push_back({1000 + i, static_cast<uint16_t>(200 + i), 0, 30, "2026-12-01", 0, i});
     data->bagPage = 2;  // three replies: 2, 2 and 1 items
-    RunSteps({{&CMngRequest::GetPack, View::Request, 0}, {&lobby::BagReport, View::Listener, 0}});
-    ASSERT_TRUE(PumpUntil([] { return listener.Count("_addBagInfo") == 1; }));
-    EXPECT_EQ(listener.Lines().back(), "_addBagInfo 5 5 [5]");
-    ASSERT_EQ(CMngData::GetInstance().bagList.size(), 5u);
+    RunSteps({{&CMngRequest::GetPack, View::Request, 0}});
+    ASSERT_TRUE(PumpUntil([] { return CMngData::GetInstance().bagList.size() == 5u; }));
     EXPECT_EQ(CMngData::GetInstance().bagList[0].globalid, 1001);
     EXPECT_EQ(CMngData::GetInstance().bagList[4].globalid, 1005);
-
-    // Reading the bag again reports the same items.
+    // The report hands the whole bag over and keeps none of it.
+    RunSteps({{&lobby::BagReport, View::Listener, 0}});
+    ASSERT_TRUE(PumpUntil([] { return listener.Count("_addBagInfo") == 1; }));
+    EXPECT_EQ(listener.Lines().back(), "_addBagInfo 5 5 [5]");
+    EXPECT_TRUE(CMngData::GetInstance().bagList.empty());
     RunSteps({{&lobby::BagReport, View::Listener, 0}});
     ASSERT_TRUE(PumpUntil([] { return listener.Count("_addBagInfo") == 2; }));
-    EXPECT_EQ(listener.Lines().back(), "_addBagInfo 5 5 [5]");
+    EXPECT_EQ(listener.Lines().back(), "_addBagInfo 0 0 [0]");
 }
 
 TEST_F(LobbyScenario, Broadcast) {

@@ -70,6 +70,8 @@ struct Session {
         loop::Scenario s;
         loop::LoginWorld w;
         w.channels[0].ip1 = "127.0.0.1";
+        // Three A/V servers, one address twice.
+        w.avServers = {{"10.1.0.1", 4001}, {"10.1.0.2", 4002}, {"10.1.0.1", 4003}};
         loop::addLobbySession(s, w);
         if (g_lobbyDropsOnAccept)
             s.onAccept = [](loop::Conn& c) { c.drop(); };
@@ -268,6 +270,18 @@ TEST(LoginRoad, LobbyListThenLobbyLogin) {
         // The lobby data steps run on: the token is reported to the main program.
         CHECK_THAT(s.PumpFor("onRecvToken"), "token reported");
         CHECK_THAT(s.Line("onRecvToken") == "onRecvToken 746f6b656e2d30303031", "token as hex text");
+    });
+}
+
+// The lobby login's data lists the A/V servers and has their speed tested,
+// each address once.
+TEST(LoginRoad, TheLobbyLoginTestsTheAvServersOnceEach) {
+    InChild([](Session& s) {
+        CHECK_THAT(s.InLobby(), "in the lobby");
+        CHECK_THAT(s.PumpFor("testSpeedAvServer"), "the A/V servers' speed is tested");
+        CHECK_THAT(s.Line("testSpeedAvServer") == "testSpeedAvServer 2 [2]", "two addresses");
+        s.PumpUntil([] { return false; }, 300);
+        CHECK_THAT(s.listener.Count("testSpeedAvServer") == 1, "tested once");
     });
 }
 

@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "MessagesRoomPlay.h"
 #include "MngStr.h"
+#include "NetRecords.h"
 #include "RoomObjects.h"
 #include "UI/LogicNet.h"
 #include "Wirekit/RequestBase.h"
@@ -22,7 +23,11 @@
 #include <cstring>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 using namespace ac;
 
@@ -33,10 +38,17 @@ const char kLobbySession[] = "lobbysession0001";
 const char kRoomSession[] = "roomsession00001";
 constexpr int32_t kMe = 700001;
 constexpr int32_t kRoom = 501;
-constexpr int32_t kKicker = 700077;   // known to the lobby alone
-constexpr int32_t kInviter = 700078;  // the same
-constexpr int32_t kOwner = 700079;    // the same
+constexpr int32_t kKicker = 700077;     // known to the lobby alone
+constexpr int32_t kInviter = 700078;    // the same
+constexpr int32_t kOwner = 700079;      // the same
+constexpr int32_t kLateComer = 700080;  // the same; his record can be held back
 uint8_t g_lobbyKey[16], g_roomKey[16];
+
+// The lobby's replies with the late comer's record, held back while
+// `g_holdRecords` is set (the lobby's thread writes, the test releases).
+std::mutex g_heldLock;
+bool g_holdRecords = false;
+std::vector<std::pair<uint32_t, loop::Body>> g_heldRecords;
 
 std::string T(int code) { return RoomText(code); }
 
@@ -76,14 +88,25 @@ protected:
             r.u32(count);
             for (uint32_t i = 0; i < count && i < 100 && r.u32(id); ++i) {
                 loop::Body b;
-                if (id == uint32_t(kKicker) || id == uint32_t(kInviter) || id == uint32_t(kOwner)) {
+                if (id == uint32_t(kKicker) || id == uint32_t(kInviter) || id == uint32_t(kOwner) ||
+                    id == uint32_t(kLateComer)) {
                     loop::LobbyUser u;
                     u.idx = int32_t(id);
-                    u.nick = id == uint32_t(kKicker) ? "Kicker" : id == uint32_t(kInviter) ? "Inviter" : "Owner";
+                    u.nick = id == uint32_t(kKicker)    ? "Kicker"
+                             : id == uint32_t(kInviter) ? "Inviter"
+                             : id == uint32_t(kOwner)   ? "Owner"
+                                                        : "Late";
                     const loop::Body block = loop::userBlock(u);
                     b.u32(0).raw(block.bytes().data(), block.bytes().size()).u16(1).u16(1);
                 } else {
                     b.u32(uint32_t(-2)).u32(id);
+                }
+                {
+                    std::lock_guard<std::mutex> hold(g_heldLock);
+                    if (g_holdRecords && id == uint32_t(kLateComer)) {
+                        g_heldRecords.emplace_back(m.seq, b);
+                        continue;
+                    }
                 }
                 c.send(5, m.seq, b);
             }
@@ -100,6 +123,14 @@ protected:
             for (uint32_t each : ids)
                 b.u32(each).u8(0);
             c.send(10015, m.seq, b);
+        });
+        // Where users are: the host in lobby 11 (in no room), anyone else off line.
+        lobby.on(46, [](loop::Conn& c, const loop::Message& m) {
+            loop::Reader r(m.fields);
+            uint32_t id = 0;
+            r.u32(id);
+            const uint32_t where = id == 700002 ? 11 : 0;
+            c.send(46, m.seq, loop::Body().u32(id).u32(where).u32(0));
         });
         lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
         ASSERT_TRUE(lobby_->start());
@@ -276,6 +307,170 @@ TEST_F(RoomStay, EntryCompletesWithTheRoomUsersManagersAndQueue) {
     EXPECT_EQ(host.roomIdx, kRoom);
 }
 
+// An entry keeps the microphone switches the room's record held (the panel
+// carries none of them) and the room's password: the one typed at the login,
+// or the one the panel gives when the room has one.
+TEST_F(RoomStay, EntryKeepsTheMicrophoneSwitchesAndThePassword) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        uint8_t hasPassword;
+        std::string panelPassword;
+        std::string kept;
+    } cases[] = {
+        {"typed, the room has none", "abc", 0, "", "abc"},
+        {"the panel's", "abc", 1, "server-pw", "server-pw"},
+        {"at most 24 characters", "", 1, std::string(30, 'p'), std::string(24, 'p')},
+    };
+    for (const Case& c : cases) {
+        const std::string pwd = c.panelPassword;
+        const uint8_t flag = c.hasPassword;
+        startRoom([pwd, flag](loop::Scenario& s) {
+            s.on(1092, [pwd, flag](loop::Conn& conn, const loop::Message& m) {
+                loop::Body b;
+                b.u32(0).u8(flag).u8(0).u8(1).u8(1).u8(1).str("Room A").str("notice").u8(1).str("hello");
+                b.str("").str(pwd).u8(1).u8(0);
+                conn.send(1092, m.seq, b);
+            });
+        });
+        CMngData& d = CMngData::GetInstance();
+        RoomRecord rec;
+        ASSERT_TRUE(d.GetRoom(rec, kRoom));
+        rec.getMicSwitch = 1;
+        rec.onMicSwitch = 1;
+        d.SetRoom(rec);
+        CLogicNet::GetInstance().loginRoom("", 0, kRoom, c.typed);
+        ASSERT_TRUE(waitCall("onLoginRoom")) << c.name << "\n" << trace();
+        ASSERT_EQ(last("onLoginRoom")->args[0], "0") << c.name;
+        settle();
+        ASSERT_TRUE(d.GetRoom(rec, kRoom));
+        Net::_tNetRoomInfo info;
+        ASSERT_TRUE(MakeRoomInfo(rec, info)) << c.name;
+        EXPECT_EQ(info.getMicSwitch, 1) << c.name;
+        EXPECT_EQ(info.onMicSwitch, 1) << c.name;
+        EXPECT_EQ(info.hasPassword, flag) << c.name;
+        listener_.calls.clear();
+        CLogicNet::GetInstance().getRoomPanelInfo();
+        ASSERT_TRUE(waitCall("_onFeedbackGetRoomPassword")) << c.name << "\n" << trace();
+        EXPECT_EQ(last("_onFeedbackGetRoomPassword")->Line(), "_onFeedbackGetRoomPassword " + c.kept) << c.name;
+        TearDown();
+        SetUp();
+    }
+}
+
+// Private microphones already open when a user enters are shown to him at
+// the end of his entry, each with its kind and value.
+TEST_F(RoomStay, PrivateMicrophonesOpenBeforeTheEntryAreShown) {
+    struct MicListener : nwtest::RecordingListener {
+        std::vector<Net::_tNetPrivateMicInfo> added;
+        std::vector<int32_t> values;
+        void addPrivateVjMic(const Net::_tNetPrivateMicInfo& item, int32_t value) override {
+            added.push_back(item);
+            values.push_back(value);
+        }
+    } mics;
+    const uint8_t identity = room_.identity;
+    startRoom([identity](loop::Scenario& s) {
+        // The room tells of the open microphones right after the entry.
+        s.on(1002, [identity](loop::Conn& c, const loop::Message& m) {
+            c.send(1002, m.seq, loop::Body().u8(1).u8(identity));
+            c.send(1149, 0, loop::Body().u32(2).u32(kRoom).u16(1).u32(700003));
+            c.send(1149, 0, loop::Body().u32(5).u32(kRoom).u16(2).u32(700055));
+        });
+    });
+    SetListener(&mics);
+    CLogicNet::GetInstance().loginRoom("", 0, kRoom, "");
+    ASSERT_TRUE(waitFor([&] { return mics.Count("onLoginRoom") > 0; }));
+    settle();
+    SetListener(&listener_);
+    ASSERT_EQ(mics.added.size(), 2u);
+    const struct {
+        int32_t user, type, value;
+        const char* nick;
+    } want[] = {{700003, 1, 2, "Waiting"}, {700055, 2, 5, ""}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(mics.added[i].playerIdx, want[i].user) << i;
+        EXPECT_EQ(mics.added[i].micType, want[i].type) << i;
+        EXPECT_EQ(mics.added[i].micValue, want[i].value) << i;
+        EXPECT_EQ(mics.added[i].nickName, want[i].nick) << i;
+        EXPECT_EQ(mics.values[i], 1) << i;
+    }
+}
+
+// The room's members: each one's location is asked of the lobby before he
+// is shown, so that a member on line elsewhere shows on line; a stranger's
+// location is not kept, a friend's (kept current by the lobby) is.
+TEST_F(RoomStay, RoomMembersShowWhereTheyAre) {
+    struct MemberListener : nwtest::RecordingListener {
+        std::vector<Net::_tNetRoomMemberInfo> members;
+        void addRoomMemberListItem(const Net::_tNetRoomMemberInfo& item) override { members.push_back(item); }
+    } heard;
+    startRoom([](loop::Scenario& s) {
+        s.on(1087, [](loop::Conn& c, const loop::Message& m) {
+            c.send(1087, m.seq, loop::Body().u16(2).u32(700002).u32(700003));
+        });
+    });
+    enter();
+    CMngData& d = CMngData::GetInstance();
+    UserRecord pal;
+    ASSERT_TRUE(d.GetUser(pal, 700003));
+    pal.relation = kRelFriend;
+    pal.locationState = 2;
+    pal.lobbyIdx = 12;
+    d.SetUser(pal);
+    const size_t asked = lobby_->received().size();
+    SetListener(&heard);
+    CLogicNet::GetInstance().getRoomMemberList();
+    ASSERT_TRUE(waitFor([&] { return heard.members.size() == 2; })) << trace();
+    settle();
+    SetListener(&listener_);
+    std::map<int32_t, Net::_tNetRoomMemberInfo> byId;
+    for (const Net::_tNetRoomMemberInfo& m : heard.members)
+        byId[m.playerIdx] = m;
+    ASSERT_EQ(byId.size(), 2u);
+    EXPECT_TRUE(byId[700002].inLobby) << "the host is on line in lobby 11";
+    EXPECT_TRUE(byId[700003].inLobby) << "the friend's kept location";
+    size_t queries = 0;
+    const std::vector<loop::Message> got = lobby_->received();
+    for (size_t i = asked; i < got.size(); ++i)
+        queries += got[i].command == 46;
+    EXPECT_EQ(queries, 1u) << "only the stranger's location is asked for\n" << trace();
+    UserRecord host;
+    ASSERT_TRUE(d.GetUser(host, 700002));
+    EXPECT_EQ(host.lobbyIdx, 11);
+    EXPECT_EQ(host.locationState, 0) << "a stranger's location is asked for again next time";
+    ASSERT_TRUE(d.GetUser(pal, 700003));
+    EXPECT_EQ(pal.locationState, 2);
+}
+
+// A command the room never answers times out; its answer's text names the
+// command in front of the time-out's.
+TEST_F(RoomStay, ATimedOutCommandsTextNamesTheCommand) {
+    startRoom();
+    enter();
+    Net::INet& net = CLogicNet::GetInstance();
+    const struct {
+        const char* answer;
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"onKickPlayerByMac", "封mac", [&] { net.kickPlayerByMac(700002); }},
+        {"onSetOnMicTime", "设置麦时", [&] { net.setOnMicTime(60, 700002); }},
+        {"onInviteJoinRoom", "邀请入会", [&] { net.inviteJoinRoom(700002); }},
+    };
+    for (const auto& c : cases) {
+        listener_.calls.clear();
+        c.call();
+        // Plug-in seconds pass: each update of 1000 ms is one tick.
+        for (int second = 0; second < 40 && listener_.Count(c.answer) == 0; ++second) {
+            CLogicNet::GetInstance().update(1000);
+            plat::sleepMs(2);
+        }
+        ASSERT_EQ(listener_.Count(c.answer), 1u) << c.answer << "\n" << trace();
+        EXPECT_EQ(last(c.answer)->args.at(1), CMngStr::GetInstance().GetMsg(c.name, 9999)) << c.answer;
+    }
+}
+
 TEST_F(RoomStay, RefusedEntryReportsItsCodeAndClosesTheRoomTunnel) {
     // The server's entry byte and the code the main program gets.
     const struct {
@@ -324,25 +519,68 @@ TEST_F(RoomStay, AnotherUserArrivesAndLeaves) {
 }
 
 // A user who leaves while his record is still being fetched for his arrival
-// stays out of the room's lists: his late arrival brings nobody back.
+// stays out of the room's lists: his late arrival brings nobody back. When
+// his record comes before his leave, he is shown and then taken out again.
 TEST_F(RoomStay, AUserWhoLeavesBeforeHisRecordComesIsNotBroughtBack) {
-    startRoom();
-    enter();
-    listener_.calls.clear();
-    // The lobby alone knows him: his arrival waits for his record.
-    server_->post([](loop::Conn& c) {
-        c.send(1005, 0, loop::playerEnterNotice(kKicker, 1));
-        c.send(1006, 0, loop::playerLeaveNotice(kKicker));
-    });
-    ASSERT_TRUE(waitCall("playerLeaveRoom")) << trace();
-    UserRecord rec;
-    ASSERT_TRUE(waitFor([&] { return CMngData::GetInstance().GetUser(rec, kKicker) && rec.data.nickName[0]; }))
-        << "his record was fetched\n"
-        << trace();
-    settle();
-    EXPECT_EQ(listener_.Count("playerEnterRoom"), 0u) << trace();
-    EXPECT_EQ(listener_.Count("addRoomUserListItem"), 0u) << trace();
-    EXPECT_EQ(rec.roomIdx, 0);
+    for (const bool recordFirst : {false, true}) {
+        const std::string order = recordFirst ? "record, then leave" : "leave, then record";
+        startRoom();
+        enter();
+        listener_.calls.clear();
+        // Known by id alone: his arrival fetches his record.
+        UserRecord unknown;
+        std::memset(&unknown, 0, sizeof(unknown));
+        unknown.data.userIdx = kLateComer;
+        CMngData::GetInstance().SetUser(unknown);
+        {
+            std::lock_guard<std::mutex> hold(g_heldLock);
+            g_holdRecords = !recordFirst;
+            g_heldRecords.clear();
+        }
+        // The lobby alone knows him: his arrival waits for his record.
+        server_->post([](loop::Conn& c) { c.send(1005, 0, loop::playerEnterNotice(kLateComer, 1)); });
+        if (recordFirst) {
+            ASSERT_TRUE(waitCall("addRoomUserListItem")) << order << "\n" << trace();
+        }
+        server_->post([](loop::Conn& c) { c.send(1006, 0, loop::playerLeaveNotice(kLateComer)); });
+        ASSERT_TRUE(waitCall("playerLeaveRoom")) << order << "\n" << trace();
+        if (!recordFirst) {
+            // The leave is handled: now the lobby answers.
+            ASSERT_TRUE(waitFor([] {
+                std::lock_guard<std::mutex> hold(g_heldLock);
+                return !g_heldRecords.empty();
+            })) << "his record was asked for\n"
+                << trace();
+            std::vector<std::pair<uint32_t, loop::Body>> held;
+            {
+                std::lock_guard<std::mutex> hold(g_heldLock);
+                g_holdRecords = false;
+                held.swap(g_heldRecords);
+            }
+            lobby_->post([held](loop::Conn& c) {
+                for (const auto& reply : held)
+                    c.send(5, reply.first, reply.second);
+            });
+        }
+        UserRecord rec;
+        ASSERT_TRUE(waitFor([&] {
+            return CMngData::GetInstance().GetUser(rec, kLateComer) && rec.data.nickName[0];
+        })) << order
+            << ": his record was fetched\n"
+            << trace();
+        settle();
+        ASSERT_TRUE(CMngData::GetInstance().GetUser(rec, kLateComer));
+        EXPECT_EQ(rec.roomIdx, 0) << order;
+        EXPECT_EQ(listener_.Count("playerEnterRoom"), recordFirst ? 1u : 0u) << order << "\n" << trace();
+        EXPECT_EQ(listener_.Count("addRoomUserListItem"), recordFirst ? 1u : 0u) << order << "\n" << trace();
+        if (recordFirst) {
+            EXPECT_EQ(last("deleteRoomUserListItem")->Line(),
+                      "deleteRoomUserListItem " + std::to_string(kLateComer));
+        }
+        EXPECT_EQ(listener_.Count("playerLeaveRoom"), 1u) << order;
+        TearDown();
+        SetUp();
+    }
 }
 
 // A friend who leaves the room is still in the lobby: when the lobby then

@@ -35,6 +35,10 @@ void addLobbyData(Scenario& s, std::shared_ptr<LobbyData> d) {
     s.on(17, [d](Conn& c, const Message& m) { c.send(17, m.seq, idList(d->blacks)); });
     s.on(11, [d](Conn& c, const Message& m) {
         const uint32_t idx = firstU32(m);
+        if (d->friendRet != 0) {
+            c.send(11, m.seq, Body().u32(uint32_t(d->friendRet)).u32(idx));
+            return;
+        }
         if (!d->friendAccepts) {
             c.send(77, 0, Body().u32(idx));
             return;

@@ -57,8 +57,11 @@ struct LobbyData {
     size_t bagPage = 2;  // items per reply
     std::vector<OfflineNote> offline;
     // Friend requests: true answers that the user accepted (ret 0, then the
-    // acceptance notice), false that he refused.
+    // acceptance notice), false that the request was passed on to him and
+    // waits for his answer (77); a `friendRet` other than 0 answers the
+    // request with that ret instead (4: refused).
     bool friendAccepts = true;
+    int32_t friendRet = 0;
     // Results of the black-list add, friend removal and black-list removal.
     int32_t addBlackRet = 0, delFriendRet = 0, delBlackRet = 0;
 };

@@ -284,7 +284,14 @@ void addLobbySession(Scenario& s, const LoginWorld& w) {
                 .str("127.0.0.1");
         c.send(68, m.seq, b);
     });
-    s.on(94, [](Conn& c, const Message& m) { c.send(94, m.seq, Body().u16(1).u16(0)); });
+    const auto avServers = w.avServers;
+    s.on(94, [avServers](Conn& c, const Message& m) {
+        Body b;
+        b.u16(1).u16(uint16_t(avServers.size()));
+        for (const auto& server : avServers)
+            b.str(server.first).u16(server.second);
+        c.send(94, m.seq, b);
+    });
     auto emptyList = [](Conn& c, const Message& m) {
         Body inner;  // a nested stream: its length first, then the count
         inner.u16(6).u32(0);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Messages.h"
@@ -64,6 +65,8 @@ struct LoginWorld {
     std::string roomSessionKey = "room-session-001";
     // Who sings in the rooms at entry (nobody unless set).
     RoomMic singer;
+    // The lobby's A/V servers (command 94), one address each, in order.
+    std::vector<std::pair<std::string, uint16_t>> avServers;
 };
 
 // The world the main program's login form logs into: account "singer01"

@@ -303,7 +303,11 @@ void ChangeAvatar(CBaseTransaction&, CParamManage* p) {
 
 void CreateAvatar(CBaseTransaction&, CParamManage* p) {
     CMngData& d = D();
-    const std::string nick = CutWhole(Text(p), sizeof(d.pendingNickname));
+    // A nickname that fits the field stays whole; a longer one keeps 15
+    // characters.
+    const std::string typed = Text(p);
+    const bool fits = strnlen(typed.c_str(), typed.size()) < sizeof(d.pendingNickname);
+    const std::string nick = CutWhole(typed, sizeof(d.pendingNickname) - (fits ? 0 : 1));
     const std::string model = Text(p);
     const std::vector<AvatarPartIn> parts = ReadParts(p);
     std::memset(d.pendingNickname, 0, sizeof(d.pendingNickname));

@@ -441,7 +441,7 @@ void PushLobbyData(CBaseTransaction& v, CParamManage* p) {
         .call(&CMngRequest::RefreshRoomInfo, View::Request)
         .call(&CMngRequest::GetAvServerList, View::Request)
         .wait(H(HandlerId::OnGetAvServerList), View::Net, kReplyAvServerList)
-        .call(s.roomPanelStep, View::Listener)
+        .call(s.avSpeedTest, View::Listener)
         .call(&CMngRequest::GetFriendListWithoutUserInfo, View::Request)
         .wait(H(HandlerId::OnGetFriendList), View::Net, kReplyFriendList);
     if (mode == 1)

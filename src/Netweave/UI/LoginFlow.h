@@ -24,14 +24,14 @@ LoginPauses& GetLoginPauses();
 void LoadLoginSettings(const std::string& folder);
 
 // Steps of the lobby flows that other modules provide (rooms, groups, coins,
-// friends, user refresh, room panel). A step that nobody set is null and runs
+// friends, user refresh, A/V speed test). A step that nobody set is null and runs
 // as a step that does nothing.
 struct LobbyFlowSteps {
     StepHandler roomGroupReport = nullptr;  // listener view: addRoomGroup of the current lobby
     StepHandler coinReport = nullptr;       // listener view
     StepHandler roomListReport = nullptr;   // listener view: also starts the room refresh
     StepHandler myRecordRefresh = nullptr;  // listener view
-    StepHandler roomPanelStep = nullptr;    // listener view
+    StepHandler avSpeedTest = nullptr;      // listener view: tests the A/V servers just listed
     StepHandler friendListEmpty = nullptr;  // listener view
     StepHandler friendItem = nullptr;       // listener view: one friend with its record
     StepHandler blackListEmpty = nullptr;   // listener view

@@ -17,6 +17,7 @@ bool Wire() {
     s.coinReport = &lobby::CoinReport;
     s.roomListReport = &lobby::AddRoomListItems;
     s.myRecordRefresh = &lobby::RefreshUserLists;
+    s.avSpeedTest = &rest::SpeedTestAvServers;
     s.friendListEmpty = &lobby::FriendListReset;
     s.friendItem = &lobby::FriendRowAdd;
     s.blackListEmpty = &lobby::BlackListReset;

@@ -170,7 +170,7 @@ void runUi(StepHandler h, const CParamManage* p) { Steps().call(h, View::UI, p).
 
 // ------------------------------------------------------------ answer steps
 
-std::string FailText(CBaseTransaction& v) { return RoomText(v.GetResult()); }
+std::string FailText(CBaseTransaction& v) { return RoomFailText(v, v.GetResult()); }
 
 void permissionsAnswer(CBaseTransaction& v, CParamManage* p) {
     const int32_t user = p ? p->ReadInt() : 0;
@@ -212,7 +212,7 @@ void addBlackAnswer(CBaseTransaction& v, CParamManage* p) {
     if (r == 0)
         l->onAddRoomBlackListItem(0, RoomText(134), user, NameOf(user));
     else if (r == 3036 || r == 10001)
-        l->onAddRoomBlackListItem(1, RoomText(r), 0, std::string());
+        l->onAddRoomBlackListItem(1, RoomFailText(v, r), 0, std::string());
     else
         l->onAddRoomBlackListItem(1, RoomText(132), 0, std::string());
 }
@@ -227,7 +227,7 @@ void deleteBlackAnswer(CBaseTransaction& v, CParamManage* p) {
         l->onDeleteRoomBlackListItem(0, RoomText(136), user, NameOf(user));
     else if (r == 10001 || r == 3036)
         // Not on the list (3036) is answered too: every command answers.
-        l->onDeleteRoomBlackListItem(1, RoomText(r), 0, std::string());
+        l->onDeleteRoomBlackListItem(1, RoomFailText(v, r), 0, std::string());
     else
         l->onDeleteRoomBlackListItem(1, RoomText(135), 0, std::string());
 }
@@ -443,6 +443,8 @@ void KickPlayerByIpByRoomMaster(int32_t userId) {
             &idAnswer<&Net::INetListener::onKickPlayerByIpByRoomMaster>, userId, " 室主专用封ip");
 }
 void InviteJoinRoom(int32_t userId) {
+    // With the 30 s time-out of the checked commands: an invitation the
+    // server never answers is reported as timed out rather than left waiting.
     checked(&CMngRequest::InviteJoinRoom, &OnKind<kReplyInviteJoinRoom, room::ReplyCheckIdFlagCode>,
             kReplyInviteJoinRoom, &inviteAnswer, userId, "邀请入会");
 }
@@ -458,6 +460,7 @@ void SetOnMicTime(int32_t seconds, int32_t userId) {
     b.i(seconds).i(userId);
     Steps s;
     s.call(&CMngRequest::SetOnMicTemainTime, View::Request, b).call(&onMicTimeAnswer, View::Listener);
+    // Timed out after 30 s: a reply that never comes is answered, not waited for.
     submit(s.build(), "设置麦时", 30);
 }
 

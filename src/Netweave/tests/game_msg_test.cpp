@@ -2,7 +2,9 @@
 
 #include "Timer.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace ac;
@@ -66,6 +68,44 @@ TEST_F(GameMessages, OneMessagePerUpdateInPostingOrder) {
         ASSERT_EQ(onMic.got.size(), static_cast<size_t>(n));
         EXPECT_EQ(onMic.got.back().first, n);
     }
+}
+
+// Posters on several threads at once while the main thread takes: every
+// message comes out once, each poster's in its order, and the slots taken
+// are used again (the queue goes on past its first chunk many times).
+TEST_F(GameMessages, PostersOnManyThreadsLoseNothingAndKeepTheirOrder) {
+    constexpr int kPosters = 4;
+    constexpr intptr_t kEach = 30000;
+    constexpr int kId = 7;  // no handler: taken here, never dispatched
+    CGameMsg& q = CGameMsg::Instance();
+    std::atomic<int> ready{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kPosters; ++t)
+        posters.emplace_back([&q, &ready, t] {
+            ++ready;
+            while (ready.load() < kPosters) {
+            }
+            for (intptr_t i = 0; i < kEach; ++i)
+                EXPECT_EQ(q.PostMsg(kId, t, i), 0);
+        });
+    std::vector<intptr_t> next(kPosters, 0);
+    size_t taken = 0, disorder = 0;
+    while (taken < size_t(kPosters * kEach)) {
+        GameMsg m;
+        if (!q.TakeMsg(m)) {
+            std::this_thread::yield();
+            continue;
+        }
+        ++taken;
+        if (m.id != kId || m.target < 0 || m.target >= kPosters || m.data != next[m.target]++)
+            ++disorder;
+    }
+    for (std::thread& t : posters)
+        t.join();
+    EXPECT_EQ(disorder, 0u);
+    GameMsg m;
+    EXPECT_FALSE(q.TakeMsg(m));
+    EXPECT_EQ(q.PendingCount(), 0u);
 }
 
 TEST_F(GameMessages, RoomMessagesReachTheirTargetAndOthersAreDropped) {

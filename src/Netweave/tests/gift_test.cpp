@@ -372,8 +372,9 @@ TEST_F(GiftTest, TheMachineReportTakesThePendingTextOnce) {
     SetListener(&listener);
 }
 
-// The pending nickname of an avatar creation is cut at its 17-byte field
-// (16 bytes and the NUL) without splitting a double-byte character.
+// The pending nickname of an avatar creation fits its 17-byte field (16
+// bytes and the NUL) whole; a longer one keeps 15 bytes, without splitting
+// a double-byte character.
 TEST_F(GiftTest, TheNewNicknameKeepsWholeCharactersWithinItsField) {
     const std::string wide = "\xB8\xE8";  // one double-byte character
     std::string eight;
@@ -383,11 +384,9 @@ TEST_F(GiftTest, TheNewNicknameKeepsWholeCharactersWithinItsField) {
         std::string nick, kept;
     };
     const Case cases[] = {
-        {std::string(16, 'n'), std::string(16, 'n')},
-        {std::string(17, 'n'), std::string(16, 'n')},
-        {eight + "b", eight},
-        {"a" + eight, "a" + eight.substr(0, 14)},
-        {"short", "short"},
+        {std::string(16, 'n'), std::string(16, 'n')}, {std::string(17, 'n'), std::string(15, 'n')},
+        {eight + "b", eight.substr(0, 14)},           {eight, eight},
+        {"a" + eight, "a" + eight.substr(0, 14)},     {"short", "short"},
     };
     for (const Case& c : cases) {
         command::CreateAvatar(c.nick, "yadang", {});

@@ -145,28 +145,41 @@ TEST_F(LobbyHandlers, FailedFriendRemovalNamesTheUser) {
     EXPECT_EQ(CMngStr::GetInstance().targetId, 800009);
 }
 
-TEST_F(LobbyHandlers, AddFriendRefusalsAreFailures) {
+// The lobby's answers to an add-friend request: 2008 (passed on to the
+// user) answers a waiting command as a success and nothing else; a refusal
+// fails a waiting command, and without one it is news of kind 2.
+TEST_F(LobbyHandlers, AddFriendAnswersWithAndWithoutAWaitingCommand) {
     const int32_t user = 800010;
     UserRecord u;
     std::memset(&u, 0, sizeof(u));
     u.data.userIdx = user;
     u.dataState = 2;
     u.locationState = 2;
-    for (int32_t code : {2008, 2012, 2010}) {
-        // With the command waiting.
+    struct Row {
+        int32_t code;
+        const char* waitingFailed;  // the waiting command's answer: failed flag
+        size_t aloneAnswers;        // answers without a command
+    } rows[] = {{2008, "0", 0}, {2012, "1", 1}, {2010, "1", 1}};
+    for (const Row& row : rows) {
         listener.calls.clear();
         CMngData::GetInstance().SetUser(u);
         Wait(37, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>, {}, &lobby::AddFriendAnswer, {user, 0});
-        Reply(37, {code, user}, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>);
-        ASSERT_EQ(listener.Count("onResponseAddFriend"), 1u) << code;
-        EXPECT_EQ(listener.calls[0].args[0], "1") << code;
+        Reply(37, {row.code, user}, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>);
+        ASSERT_EQ(listener.Count("onResponseAddFriend"), 1u) << row.code;
+        EXPECT_EQ(listener.calls[0].args[0], row.waitingFailed) << row.code;
+        EXPECT_EQ(listener.calls[0].args[3], "0") << row.code;
+        if (row.code == 2008) {
+            EXPECT_EQ(listener.calls[0].args[1], "") << "no failure text";
+        }
         EXPECT_EQ(listener.Count("addFriendListItem"), 0u);
-        // Without a command: its own answer reports the failure too.
         listener.calls.clear();
-        Reply(37, {code, user}, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>);
-        ASSERT_EQ(listener.Count("onResponseAddFriend"), 1u) << code;
-        EXPECT_EQ(listener.calls[0].args[0], "1") << code;
-        EXPECT_EQ(listener.calls[0].args[3], "2") << code;
+        Reply(37, {row.code, user}, &OnKind<kReplyAddFriendRequest, lobby::RecvAddFriend>);
+        ASSERT_EQ(listener.Count("onResponseAddFriend"), row.aloneAnswers) << row.code;
+        if (row.aloneAnswers) {
+            EXPECT_EQ(listener.calls[0].args[0], "0") << row.code;
+            EXPECT_EQ(listener.calls[0].args[3], "2") << row.code;
+        }
+        EXPECT_EQ(listener.Count("addFriendListItem"), 0u);
     }
     // An acceptance without a command adds the row and makes him a friend.
     listener.calls.clear();

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -11,6 +13,19 @@
 using ac::CMngStr;
 
 namespace {
+
+// The club my own record holds a role in: what "@myclub" stands for.
+void setMyClub(const std::string& name) {
+    ac::CMngData& data = ac::CMngData::GetInstance();
+    if (data.myUserId == 0)
+        data.myUserId = 9;
+    ac::UserRecord me;
+    data.GetUserOrEmpty(me, data.myUserId);
+    me.data.userIdx = data.myUserId;
+    std::memset(me.data.roleRoomName, 0, sizeof(me.data.roleRoomName));
+    std::memcpy(me.data.roleRoomName, name.data(), std::min(name.size(), sizeof(me.data.roleRoomName) - 1));
+    data.SetUser(me);
+}
 
 // err_msg.ini is stored in the program's code page; the literals here are too.
 class ResultTexts : public ::testing::Test {
@@ -34,7 +49,7 @@ protected:
         ac::CMngData& data = ac::CMngData::GetInstance();
         data.SetUserName(5, "A");
         data.SetUserName(7, "B");
-        data.myClubName = "Mine";
+        setMyClub("Mine");
         data.loginTimeLimit = 42;
     }
     std::string folder_;
@@ -95,11 +110,11 @@ TEST_F(ResultTexts, InsertedValuesAreNotScannedAgainAndTheTextStaysBounded) {
     ini << "\r\n";
     ini.close();
     s.Load(folder_);
-    data.myClubName = std::string(49, 'c');
+    setMyClub(std::string(49, 'c'));
     const std::string out = s.GetMsg(nullptr, 2009);
     EXPECT_LE(out.size(), CMngStr::kWorkArea - 1 + 6);
     EXPECT_EQ(out.substr(0, 49 * 36), std::string(49 * 36, 'c'));
-    data.myClubName = "Mine";
+    setMyClub("Mine");
 }
 
 TEST(ResultTextsWithoutFile, EveryLoadedCodeFallsBackToItsName) {

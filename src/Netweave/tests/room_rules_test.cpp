@@ -8,6 +8,7 @@
 
 #include "DataManage.h"
 #include "GameApp.h"
+#include "MngStr.h"
 #include "RoomObjects.h"
 #include "RoomSteps.h"
 #include "Steps.h"
@@ -267,6 +268,92 @@ TEST_F(RoomRules, RolesAndClubMembershipFollowTheNotices) {
     EXPECT_EQ(permissions(), std::vector<std::string>{"onSetRoomPlayerPermissions 0  " + T(145) + " 31 32 1005"});
     EXPECT_EQ(CClub::GetInstance().MemberCount(), 0u);
     EXPECT_EQ(listener_.Count("deleteRoomMemberListItem"), 1u);
+}
+
+// A deleted room leaves the store, and its owner's role in it goes with it
+// (the rows that show him are refreshed); a role in another room stays.
+TEST_F(RoomRules, ADeletedRoomsOwnerLosesHisRoleInIt) {
+    struct Case {
+        const char* name;
+        const char* roleRoom;
+        bool cleared;
+    } cases[] = {{"his role in the deleted room", "55", true}, {"his role in another room", "56", false}};
+    CResponse& in = CGameApp::GetInstance().Response();
+    CMngData& d = CMngData::GetInstance();
+    for (const Case& c : cases) {
+        user(31, "Owner");
+        UserRecord owner;
+        ASSERT_TRUE(d.GetUser(owner, 31));
+        std::strcpy(owner.data.roleRoomText, c.roleRoom);
+        std::strcpy(owner.data.roleCodeText, "1");
+        std::strcpy(owner.data.roleRoomName, "Club");
+        d.SetUser(owner);
+        RoomRecord room;
+        std::memset(&room, 0, sizeof(room));
+        room.idx = 55;
+        room.masterid = 31;
+        room.type = 1;
+        d.SetRoom(room);
+        run([&] { in.OnRoomDeleted(55); });
+        EXPECT_FALSE(d.GetRoom(room, 55)) << c.name;
+        EXPECT_EQ(d.roomId, 77) << c.name << ": another room's deletion keeps me in mine";
+        ASSERT_TRUE(d.GetUser(owner, 31));
+        EXPECT_EQ(std::string(owner.data.roleRoomText), c.cleared ? "" : c.roleRoom) << c.name;
+        EXPECT_EQ(std::string(owner.data.roleCodeText), c.cleared ? "" : "1") << c.name;
+        EXPECT_EQ(std::string(owner.data.roleRoomName), c.cleared ? "" : "Club") << c.name;
+        size_t refreshed = 0;
+        for (const auto& call : listener_.calls)
+            refreshed += call.Line() == "updatePlayerInfo player:31";
+        EXPECT_EQ(refreshed, c.cleared ? 1u : 0u) << c.name;
+    }
+}
+
+// A refreshed user who holds a private microphone: its row keeps the
+// microphone's kind and value.
+TEST_F(RoomRules, ARefreshedPrivateMicrophoneKeepsItsKindAndValue) {
+    struct MicListener : nwtest::RecordingListener {
+        std::vector<Net::_tNetPrivateMicInfo> updated;
+        void updatePrivateVjMic(const Net::_tNetPrivateMicInfo& item) override { updated.push_back(item); }
+    } heard;
+    const struct {
+        int16_t type;
+        int32_t kind;
+    } cases[] = {{1, 1}, {2, 2}, {7, 0}};
+    user(9, "Holder");
+    UserRecord holder;
+    ASSERT_TRUE(CMngData::GetInstance().GetUser(holder, 9));
+    SetListener(&heard);
+    for (const auto& c : cases) {
+        PrivateMicEntry e{};
+        e.type = c.type;
+        e.value1 = 4;
+        e.value2 = 77;
+        CMngData::GetInstance().SetPrivateMic(9, e);
+        heard.updated.clear();
+        OnRecvRoomUserInfo(0, 9, &holder);
+        ASSERT_EQ(heard.updated.size(), 1u) << c.type;
+        EXPECT_EQ(heard.updated[0].playerIdx, 9);
+        EXPECT_EQ(heard.updated[0].nickName, "Holder");
+        EXPECT_EQ(heard.updated[0].micType, c.kind) << c.type;
+        EXPECT_EQ(heard.updated[0].micValue, 4) << c.type;
+    }
+    CMngData::GetInstance().ErasePrivateMic(9);
+    SetListener(&listener_);
+}
+
+// The A/V configuration reaches the main program with its closing NUL
+// counted, whether the server's length counted it or not.
+TEST_F(RoomRules, TheAvConfigurationsSizeCountsItsNul) {
+    CResponse& in = CGameApp::GetInstance().Response();
+    const struct {
+        int length;
+        const char* line;
+    } cases[] = {{3, "updateAvConfig abc 4"}, {4, "updateAvConfig abc 4"}, {0, "updateAvConfig  1"}};
+    for (const auto& c : cases) {
+        run([&] { in.OnUpdateAvConfig(c.length, "abc"); });
+        ASSERT_EQ(listener_.Count("updateAvConfig"), 1u) << c.length;
+        EXPECT_EQ(listener_.calls.back().Line(), c.line) << c.length;
+    }
 }
 
 TEST_F(RoomRules, MyScoreAddsMyExperienceAndNobodyElsesRecordChanges) {

@@ -247,16 +247,31 @@ TEST_F(StoreTest, GiftCountsWaitForTheLoadedTable) {
     EXPECT_EQ(data().giftSendLoaded, 1);
 }
 
-TEST_F(StoreTest, RoomPasswordOnlyWhileNoRoomIsCurrent) {
-    data().SetRoomPassword(12, "0123456789012345678901234567", 29);
-    EXPECT_EQ(data().roomId, 12);
-    EXPECT_EQ(std::strlen(data().roomPassword), 24u);
-    data().SetRoomPassword(13, "x", 2);
-    EXPECT_EQ(data().roomId, 12);  // a room is current: unchanged
-    EXPECT_EQ(std::strlen(data().roomPassword), 24u);
+// The password of the room being entered or in; another room's is not kept.
+TEST_F(StoreTest, RoomPasswordOfTheCurrentRoom) {
+    struct Case {
+        const char* name;
+        int32_t current, room;
+        const char* password;
+        int length;
+        int32_t currentAfter;
+        std::string kept;
+    } cases[] = {
+        {"no room yet: it becomes current", 0, 12, "abc", 3, 12, "abc"},
+        {"the current room", 12, 12, "abc", 3, 12, "abc"},
+        {"at most 24 characters", 12, 12, "0123456789012345678901234567", 28, 12, "012345678901234567890123"},
+        {"length 0 clears it", 12, 12, "abc", 0, 12, ""},
+        {"another room's is not kept", 12, 13, "xyz", 3, 12, "old"},
+    };
+    for (const Case& c : cases) {
+        data().roomId = 0;
+        data().SetRoomPassword(12, "old", 3);
+        data().roomId = c.current;
+        data().SetRoomPassword(c.room, c.password, c.length);
+        EXPECT_EQ(data().roomId, c.currentAfter) << c.name;
+        EXPECT_EQ(std::string(data().roomPassword), c.kept) << c.name;
+    }
     data().roomId = 0;
-    data().SetRoomPassword(14, "abc", 3);  // length counts the NUL
-    EXPECT_STREQ(data().roomPassword, "ab");
 }
 
 TEST_F(StoreTest, SpeedTestServersAreKeptOncePerAddress) {

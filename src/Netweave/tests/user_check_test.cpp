@@ -27,9 +27,11 @@ void storeUser(int32_t id, uint8_t state) {
     CMngData::GetInstance().SetUser(u);
 }
 
-// The intake's kind-18 item: result, user id, the user block, its parts.
-void userInfoReply(int32_t id) {
-    std::vector<uint8_t> bytes(8 + sizeof(wk::UserRecord) + 4, 0);
+// The intake's kind-18 item: result, user id, the user block, its parts (a
+// failure: result and user id alone).
+void userInfoReply(int32_t id, int32_t result = 0) {
+    std::vector<uint8_t> bytes(result == 0 ? 8 + sizeof(wk::UserRecord) + 4 : 8, 0);
+    std::memcpy(bytes.data(), &result, 4);
     std::memcpy(bytes.data() + 4, &id, 4);
     CParamManage p;
     p.AttachFilled(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
@@ -78,6 +80,23 @@ TEST_F(UserCheck, HeldUsersAtOnceAndOnceTheOthersOnTheirReply) {
     nwtest::Pump();
     EXPECT_EQ(g_reports, (std::vector<std::pair<int, int32_t>>{{0, 5001}, {0, 5003}, {0, 5002}}));
     EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(18), 0u);  // every id handled: the check ended
+}
+
+// A user the lobby cannot give is reported with the reply's failure, also
+// while other users are still awaited; the check then goes on for them.
+TEST_F(UserCheck, AFailedUserIsReportedAsFailedWhileOthersAreAwaited) {
+    CTransactionStore::GetInstance().lobbyUp = true;
+    const int32_t ids[] = {6001, 6002, 6003};
+    ASSERT_TRUE(StartUserCheck(ids, 3, 9, false));
+    nwtest::Pump();
+    userInfoReply(6002, -2);
+    nwtest::Pump();
+    userInfoReply(6001);
+    nwtest::Pump();
+    userInfoReply(6003, -2);
+    nwtest::Pump();
+    EXPECT_EQ(g_reports, (std::vector<std::pair<int, int32_t>>{{-2, 6002}, {0, 6001}, {-2, 6003}}));
+    EXPECT_EQ(CTransactionStore::GetInstance().WaitingCount(18), 0u);
 }
 
 }  // namespace
