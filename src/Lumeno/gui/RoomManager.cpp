@@ -300,7 +300,7 @@ void CRoomManager::showRoomMessage() {
         return;
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
     if (IGuiRoomManager* f = form())
-        f->setRoomMessage(room.content.c_str(), room.introduce.c_str());
+        f->setRoomMessage(room.content.c_str(), room.greeting.c_str());
 }
 
 RoomMemberRow CRoomManager::memberRowOf(const RoomMemberEntry& entry) {
@@ -358,12 +358,17 @@ void CRoomManager::applyRoomSettings(const RoomPanelSettings* settings, const ch
         return;
     }
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
-    // The switches in the room record's order 1 to 7; the ordinary users'
-    // switch is not on the panel and goes back as the room has it.
+    // The ordinary users' switch is not on the panel and goes back as the
+    // room has it.
+    Net::_tNetRoomSwitches switches = Net::roomSwitchesOf(room);
+    switches.getMicSwitch = settings->micQueue;
+    switches.onMicSwitch = settings->goOnMic;
+    switches.inOutSwitch = settings->entryNotices;
+    switches.closeSwitch = settings->roomOpen;
+    switches.chatSwitch = settings->publicChat;
+    switches.privateMicSwitch = settings->privateMicsOpen;
     if (net)
-        net->setRoomInfo(room.roomIdx, name, settings->passwordOn != 0 ? 1 : 0, password, settings->entryNotices,
-                         room.userOnlySwitch, settings->roomOpen, settings->publicChat, settings->micQueue,
-                         settings->goOnMic, settings->privateMicsOpen);
+        net->setRoomInfo(room.roomIdx, name, settings->passwordOn != 0 ? 1 : 0, password, switches);
 }
 
 void CRoomManager::queueCommand6(int userId) {
