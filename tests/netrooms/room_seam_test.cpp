@@ -64,6 +64,23 @@ protected:
         ASSERT_TRUE(auth_->start());
         loop::Scenario lobby;
         loop::addLobby(lobby, kToken, kLobbySession, loop::LobbyUser{}, {});
+        // The room's record: its room server is the test's.
+        lobby.on(36, [](loop::Conn& c, const loop::Message&) {
+            loop::Body b;
+            b.u32(kRoom).u32(11).str("Room A").u8(0).u32(0).u32(1).u32(kMe).str("").str("").u32(100).str("");
+            b.str("")
+                .str("A room for everyone")
+                .str("127.0.0.1")
+                .u16(roomPort_)
+                .str("notice")
+                .str("")
+                .str("")
+                .u32(1)
+                .u32(0)
+                .u32(0);
+            b.u32(0).u32(0).str("127.0.0.1").u32(0).u32(0).str("").str("127.0.0.1");
+            c.send(36, 0, b);
+        });
         lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
         ASSERT_TRUE(lobby_->start());
         char tmpl[] = "/tmp/nwseamXXXXXX";
@@ -107,10 +124,13 @@ protected:
         loop::addRoomPanel(s, "Room A", 1);
         server_.reset(new loop::Server(loop::Role::Room, s, g_roomKey));
         ASSERT_TRUE(server_->start());
+        roomPort_ = server_->port();
         storeRoom(StoredSwitches());
         CLogicNet::GetInstance().loginRoom("", 0, kRoom, "");
         ASSERT_TRUE(nwrooms::waitFor([&] { return listener_.Count("onLoginRoom") > 0; }));
-        ASSERT_EQ(listener_.calls.back().args[0], "0") << listener_.calls.back().Line();
+        for (const nwtest::ListenerCall& call : listener_.calls)
+            if (call.name == "onLoginRoom")
+                ASSERT_EQ(call.args[0], "0") << call.Line();
         settle();
         store_.netGameInfo = &CMgrGameInfo::GetInstance();
     }
@@ -134,7 +154,6 @@ protected:
         rec.idx = kRoom;
         rec.hallid = 11;
         std::strcpy(rec.name, "Room A");
-        std::strcpy(rec.introduce, "A room for everyone");
         std::strcpy(rec.ip, "127.0.0.1");
         rec.port = server_->port();
         rec.getMicSwitch = s.getMic;
@@ -182,6 +201,7 @@ protected:
     }
 
     static std::unique_ptr<loop::Server> lobby_, auth_;
+    static uint16_t roomPort_;
     std::unique_ptr<loop::Server> server_;
     nwtest::RecordingListener listener_;
     // The main program's side: its rights, its store over the plug-in's
@@ -194,12 +214,13 @@ protected:
 
 std::unique_ptr<loop::Server> RoomSeam::lobby_;
 std::unique_ptr<loop::Server> RoomSeam::auth_;
+uint16_t RoomSeam::roomPort_ = 0;
 
 // The fields of a flag request: one byte, or a 32-bit word.
 std::vector<uint8_t> flagBytes(uint8_t flag, bool word) {
     if (!word)
         return {flag};
-    return {flag, 0, 0, 0};
+    return {0, 0, 0, flag};  // big-endian
 }
 
 TEST_F(RoomSeam, EachPanelSwitchSavedAloneSendsOnlyItsOwnRequest) {
@@ -290,6 +311,7 @@ TEST_F(RoomSeam, TheGreetingIsReadAsTheGreetingAndANoticeSavedAloneLeavesIt) {
     // The panel brings the room's greeting ("hello").
     CLogicNet::GetInstance().getRoomPanelInfo();
     ASSERT_TRUE(nwrooms::waitFor([&] { return listener_.Count("updateRoomListItem") > 0; }));
+    settle();
     const Net::_tNetRoomInfo room = store_.getMyRoomInfo();
     EXPECT_EQ(room.greeting, "hello");
     EXPECT_EQ(room.introduce, "A room for everyone");
@@ -300,8 +322,10 @@ TEST_F(RoomSeam, TheGreetingIsReadAsTheGreetingAndANoticeSavedAloneLeavesIt) {
     const size_t before = server_->received().size();
     CLogicNet::GetInstance().setRoomMsg("new notice", room.greeting);
     const std::vector<loop::Message> sent = sentSince(before);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].command, 1047);
+    std::string commands;
+    for (const loop::Message& m : sent)
+        commands += " " + std::to_string(m.command);
+    EXPECT_EQ(commands, " 1047");
 }
 
 }  // namespace

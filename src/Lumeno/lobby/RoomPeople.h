@@ -84,7 +84,8 @@ void announceDeparture(int32_t userId);
 // picture are not in the plug-in's entries: they come from the user's record
 // when the store holds one (`known`, may be null).
 RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& member, const Net::_tNetPlayerInfo* known = nullptr);
-RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& application, const Net::_tNetPlayerInfo* known = nullptr);
+RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& application,
+                            const Net::_tNetPlayerInfo* known = nullptr);
 // The store's record of a user, null when it holds none.
 const Net::_tNetPlayerInfo* knownPlayer(const GameBox* box, int32_t userId);
 RoomApplyEntry blackEntryOf(const Net::_tNetRoomBlackInfo& black);

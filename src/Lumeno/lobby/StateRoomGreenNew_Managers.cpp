@@ -64,7 +64,8 @@ void CStateRoomGreenNew::eventNetOnSetRoomPlayerPermissions(int result, const st
 
 void CStateRoomGreenNew::eventNetAddRoomMemberApplyListItem(const Net::_tNetRoomApplyInfo& application) {
     if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->fillApplyRecord(rooms::applyEntryOf(application, rooms::knownPlayer(b, application.playerIdx)));
+        b->roomManager->fillApplyRecord(
+            rooms::applyEntryOf(application, rooms::knownPlayer(b, application.playerIdx)));
 }
 
 void CStateRoomGreenNew::eventNetDeleteRoomMemberApplyListItem(int userId) {

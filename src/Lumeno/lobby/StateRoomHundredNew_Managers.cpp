@@ -129,7 +129,8 @@ void CStateRoomHundredNew::eventNetAddRoomMemberApplyListItem(const Net::_tNetRo
     if (!b || !b->memberCheckSearch)
         return;
     CMemberCheckData record;
-    record.row = CRoomManager::userRowOf(rooms::applyEntryOf(application, rooms::knownPlayer(b, application.playerIdx)));
+    record.row =
+        CRoomManager::userRowOf(rooms::applyEntryOf(application, rooms::knownPlayer(b, application.playerIdx)));
     b->memberCheckSearch->addOrUpdate(record.row.userId, record,
                                       boxgui::form(b, &IGuiApplication::getRoomManager));
 }

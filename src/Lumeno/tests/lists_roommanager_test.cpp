@@ -295,8 +295,9 @@ TEST_F(RoomManagerTest, SettingsAreCheckedBeforeSending) {
     s.goOnMic = 0;
     s.privateMicsOpen = 1;
     manager.applyRoomSettings(&s, "Room");  // unchanged name: no right needed
-    // The sixth value is the room's own ordinary-users-denied switch.
-    EXPECT_EQ(net.log, (Log{"setRoomInfo 300 Room 1 secret 1110101"}));
+    // The switches by name (get-mic, on-mic, in/out, members only, open,
+    // chat, private mics): members only is the room's own.
+    EXPECT_EQ(net.log, (Log{"setRoomInfo 300 Room 1 secret 1011101"}));
     grant(31, {1000});
     manager.applyRoomSettings(&s, "Old name");
     EXPECT_EQ(net.log.size(), 2u);

@@ -15,7 +15,7 @@ constexpr int kDefaultWithin = 300;
 bool isCommand(const std::string& w) {
     static const char* const names[] = {"frames",  "expect", "act",  "answer", "activate", "quit",
                                         "end",     "fast",   "pace", "print",  "cursor",   "window",
-                                        "gifttab", "type",   "menu", "field",  "step",   "link"};
+                                        "gifttab", "type",   "menu", "field",  "step",     "link"};
     for (const char* n : names)
         if (w == n)
             return true;

@@ -102,8 +102,9 @@ public:
                      const ::Net::_tNetRoomSwitches& s) override {
         calls.add("setRoomInfo " + std::to_string(room) + " " + name + " " + std::to_string(hasPassword) + " " +
                   password + " " + std::to_string(s.getMicSwitch) + std::to_string(s.onMicSwitch) +
-                  std::to_string(s.inOutSwitch) + std::to_string(s.userOnlySwitch) + std::to_string(s.closeSwitch) +
-                  std::to_string(s.chatSwitch) + std::to_string(s.privateMicSwitch));
+                  std::to_string(s.inOutSwitch) + std::to_string(s.userOnlySwitch) +
+                  std::to_string(s.closeSwitch) + std::to_string(s.chatSwitch) +
+                  std::to_string(s.privateMicSwitch));
     }
     void setOnMicTime(int32_t seconds, int32_t id) override {
         calls.add("setOnMicTime " + std::to_string(seconds) + " " + std::to_string(id));
