@@ -276,9 +276,30 @@ void CRoomManager::openManagePanel() {
 }
 
 void CRoomManager::showRoomInfo() {
+    if (gameInfo)
+        showRoomPage(gameInfo->getMyRoomInfo());
+}
+
+void CRoomManager::showRoomInfo(const Net::_tNetRoomInfo& answered) {
     if (!gameInfo)
         return;
-    const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
+    Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
+    if (answered.roomIdx == room.roomIdx) {
+        room.roomName = answered.roomName;
+        room.hasPassword = answered.hasPassword;
+        room.password = answered.password;
+        room.getMicSwitch = answered.getMicSwitch;
+        room.onMicSwitch = answered.onMicSwitch;
+        room.inOutSwitch = answered.inOutSwitch;
+        room.userOnlySwitch = answered.userOnlySwitch;
+        room.closeSwitch = answered.closeSwitch;
+        room.chatSwitch = answered.chatSwitch;
+        room.privateMicSwitch = answered.privateMicSwitch;
+    }
+    showRoomPage(room);
+}
+
+void CRoomManager::showRoomPage(const Net::_tNetRoomInfo& room) {
     IGuiRoomManager* f = form();
     if (!f)
         return;

@@ -110,7 +110,7 @@ public:
     void eventNetOnInviteJoinRoom(int result, const std::string& reason, int userId,
                                   const std::string& name) override;
     void eventNetForwardInviteJoinRoom(int inviterId, const std::string& name) override;
-    void eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) override;
+    void eventGuiInviteJoinRoomOnReply(intptr_t value, intptr_t accepted) override;
 
     // ---- the lobby's data in the room (StateRoomHundredNew_Lists.cpp) ----
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;

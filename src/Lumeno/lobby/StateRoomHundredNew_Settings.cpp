@@ -68,7 +68,7 @@ void CStateRoomHundredNew::eventNetOnSetRoomInfo(int result, const std::string& 
         }
     }
     if (b && b->roomManager)
-        b->roomManager->showRoomInfo();
+        b->roomManager->showRoomInfo(room);
 }
 
 void CStateRoomHundredNew::eventGuiRoomManagerOnOpenSettings() {
