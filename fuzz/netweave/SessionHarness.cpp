@@ -159,7 +159,13 @@ const std::function<void(uint16_t)> kActions[] = {
     [](uint16_t) { net().kickVjMic(); },
     [](uint16_t v) { net().inviteToVjMic(userOf(v)); },
     [](uint16_t v) {
-        net().setRoomInfo(kRoom, v & 1 ? "Room B" : "Room A", v & 2, "pw", v & 4, v & 8, 1, 0, v & 16, 1, 0);
+        Net::_tNetRoomSwitches s;
+        s.getMicSwitch = v & 4 ? 1 : 0;
+        s.onMicSwitch = v & 8 ? 1 : 0;
+        s.inOutSwitch = 1;
+        s.closeSwitch = v & 16 ? 1 : 0;
+        s.chatSwitch = 1;
+        net().setRoomInfo(kRoom, v & 1 ? "Room B" : "Room A", v & 2, "pw", s);
     },
     [](uint16_t) { net().getRoomMemberList(); },
     [](uint16_t v) { net().setRoomPlayerPermissions(kRoom, userOf(v), 1000 + v % 9); },
@@ -209,7 +215,9 @@ const std::function<void(uint16_t)> kActions[] = {
     [](uint16_t) { net().getNewUserTask(); },
     [](uint16_t v) { net().submitNewUserTask(v % 8); },
     [](uint16_t v) { net().inviteJoinRoom(userOf(v)); },
-    [](uint16_t v) { net().replyInviteJoinRoom(0, v & 1); },
+    [](uint16_t v) {
+        net().replyInviteJoinRoom(0, v & 1 ? Net::InviteAnswer::kRefuse : Net::InviteAnswer::kAccept);
+    },
     [](uint16_t) { net().getGiftRecv(0); },
     [](uint16_t) { net().getGiftSend(0); },
     [](uint16_t) { net().getSongInfoList(); },

@@ -89,8 +89,9 @@ struct _tNetRoomInfo {
     RoomType roomType = kHundredSeatRoom;
     std::string roomName;
     std::string password;
-    std::string introduce;
-    std::string content;
+    std::string introduce;  // the room's introduction, as the lobby's room list gives it
+    std::string content;    // the room's notice
+    std::string greeting;   // the owner's greeting to whoever enters, from the room's panel
     std::string roomAddress;
     uint16_t roomPort = 0;
     uint8_t stateFlagA = 0;
@@ -114,6 +115,41 @@ struct _tNetRoomInfo {
     std::string avConfig;  // the room's A/V configuration (XML text)
     std::string logo;      // the room's picture path
     std::vector<_tNetAvServerInfo> avServers;
+};
+
+// The room's seven settings switches, as the settings command carries them
+// from the main program to the plug-in (`INet::setRoomInfo`), each 1 for on
+// and 0 for off. They are the room record's switches of the same names; the
+// plug-in sends each one that differs from the room it holds as a request of
+// its own. Fill them by name (`roomSwitchesOf` copies a room's), never by
+// position.
+struct _tNetRoomSwitches {
+    uint8_t getMicSwitch = 1;      // joining the microphone queue allowed
+    uint8_t onMicSwitch = 1;       // going on the microphone allowed (free microphone)
+    uint8_t inOutSwitch = 0;       // entry and exit notices
+    uint8_t userOnlySwitch = 0;    // ordinary users denied: the room is for its members only
+    uint8_t closeSwitch = 0;       // the room's open state
+    uint8_t chatSwitch = 0;        // room-wide chat allowed
+    uint8_t privateMicSwitch = 0;  // private microphones open
+};
+
+// The switches a room record holds.
+inline _tNetRoomSwitches roomSwitchesOf(const _tNetRoomInfo& room) {
+    _tNetRoomSwitches s;
+    s.getMicSwitch = room.getMicSwitch;
+    s.onMicSwitch = room.onMicSwitch;
+    s.inOutSwitch = room.inOutSwitch;
+    s.userOnlySwitch = room.userOnlySwitch;
+    s.closeSwitch = room.closeSwitch;
+    s.chatSwitch = room.chatSwitch;
+    s.privateMicSwitch = room.privateMicSwitch;
+    return s;
+}
+
+// The answer to a room membership invitation (`INet::replyInviteJoinRoom`).
+enum class InviteAnswer : int32_t {
+    kAccept = 0,
+    kRefuse = 1,
 };
 
 struct _tNetAvatarPart {
@@ -748,8 +784,7 @@ public:
     X(inviteToVjMic, (int32_t userId), optional) \
     X(setRoomInfo, \
       (int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password, \
-       uint8_t getMicSwitch, uint8_t onMicSwitch, uint8_t inOutSwitch, uint8_t closeSwitch, uint8_t roomState, \
-       uint8_t chatSwitch, uint8_t privateMicSwitch), \
+       const Net::_tNetRoomSwitches& switches), \
       optional) \
     X(getRoomMemberList, (), optional) \
     X(setRoomPlayerPermissions, (int32_t roomId, int32_t userId, int32_t role), required) \
@@ -792,7 +827,7 @@ public:
     X(getNewUserTask, (), optional) \
     X(submitNewUserTask, (int32_t step), optional) \
     X(inviteJoinRoom, (int32_t userId), optional) \
-    X(replyInviteJoinRoom, (int32_t unused, int32_t answer), optional) \
+    X(replyInviteJoinRoom, (int32_t unused, Net::InviteAnswer answer), optional) \
     X(getGiftRecv, (int32_t unused), optional) \
     X(getGiftSend, (int32_t unused), optional) \
     X(logUseTime, (int32_t what, int32_t milliseconds), optional) \

@@ -95,6 +95,7 @@ bool MakeRoomInfo(const RoomRecord& room, Net::_tNetRoomInfo& out) {
         out.password = text(data.roomPassword);
     out.introduce = text(room.introduce);
     out.content = text(room.content);
+    out.greeting = text(room.panelText);
     out.roomAddress.clear();
     switch (data.EffectiveNetType()) {
         case 0:

@@ -502,11 +502,13 @@ void OnLoginRoomEnd(CBaseTransaction& v, CParamManage* p) {
             case 3005:
             case 3006:
             case 3007:
-            case 3008:
             case 3009:
             case 3010:
             case 3011:
             case 3014: break;
+            // The room's password was wrong: reported as code 0, on which the
+            // main program asks for the password.
+            case 3008: code = 0; break;
             default: text = kRoomLoginFailedText; break;
         }
         if (l)

@@ -132,8 +132,8 @@ public:
     void OnMsg(int n, intptr_t data) override;
     int Handle(int n, intptr_t data);
 
-    void ApplyRoomSetting(int32_t room, const std::string& name, char pwdFlag, const std::string& pwd, char getMic,
-                          char onMic, char inOut, char denyNormal, char roomState, char roomChat, char privateMic);
+    void ApplyRoomSetting(int32_t room, const std::string& name, char pwdFlag, const std::string& pwd,
+                          const Net::_tNetRoomSwitches& switches);
     void ApplyRoomMsg(const std::string& notice, const std::string& greeting);
     void OnSettingReply(int kind, int code);
     void ReportUploadPic(int code);

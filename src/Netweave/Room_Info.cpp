@@ -212,21 +212,20 @@ int CRoomInfo::Handle(int n, intptr_t data) {
 }
 
 void CRoomInfo::ApplyRoomSetting(int32_t room, const std::string& name, char pwdFlag, const std::string& pwd,
-                                 char getMic, char onMic, char inOut, char denyNormal, char roomState,
-                                 char roomChat, char privateMic) {
+                                 const Net::_tNetRoomSwitches& switches) {
     if (outstanding == 0) {
         StoredRoom(room, editedRoom);
         editedRoom.roomName = name;
         editedRoom.hasPassword = static_cast<uint8_t>(pwdFlag);
         editedRoom.password = pwd;
         editedPassword_ = pwd;
-        editedRoom.getMicSwitch = static_cast<uint8_t>(getMic);
-        editedRoom.onMicSwitch = static_cast<uint8_t>(onMic);
-        editedRoom.inOutSwitch = static_cast<uint8_t>(inOut);
-        editedRoom.userOnlySwitch = static_cast<uint8_t>(denyNormal);
-        editedRoom.closeSwitch = static_cast<uint8_t>(roomState);
-        editedRoom.chatSwitch = static_cast<uint8_t>(roomChat);
-        editedRoom.privateMicSwitch = static_cast<uint8_t>(privateMic);
+        editedRoom.getMicSwitch = switches.getMicSwitch;
+        editedRoom.onMicSwitch = switches.onMicSwitch;
+        editedRoom.inOutSwitch = switches.inOutSwitch;
+        editedRoom.userOnlySwitch = switches.userOnlySwitch;
+        editedRoom.closeSwitch = switches.closeSwitch;
+        editedRoom.chatSwitch = switches.chatSwitch;
+        editedRoom.privateMicSwitch = switches.privateMicSwitch;
     }
     SendSettings();
 }
@@ -309,6 +308,7 @@ void CRoomInfo::ApplyRoomMsg(const std::string& notice, const std::string& greet
     const std::string storedNotice = Text(rec.content, sizeof(rec.content));
     const std::string storedGreeting = Text(rec.panelText, sizeof(rec.panelText));
     editedRoom.content = notice;
+    editedRoom.greeting = greeting;
     auto sent = [this](int rc) {
         if (rc == 0)
             ++outstanding;

@@ -472,18 +472,20 @@ TEST_F(RoomStay, ATimedOutCommandsTextNamesTheCommand) {
 }
 
 TEST_F(RoomStay, RefusedEntryReportsItsCodeAndClosesTheRoomTunnel) {
-    // The server's entry byte and the code the main program gets.
+    // The server's entry byte, the code the main program gets and the text's
+    // code: a wrong password comes as code 0, on which the password is asked.
     const struct {
         uint8_t ret;
         int code;
-    } cases[] = {{4, 3006}, {6, 3008}};
+        int text;
+    } cases[] = {{4, 3006, 3006}, {6, 0, 3008}};
     for (const auto& c : cases) {
         listener_.calls.clear();
         startRoom([&](loop::Scenario& s) { loop::addRoomEntry(s, c.ret); });
         CLogicNet::GetInstance().loginRoom("", 0, kRoom, "");
         ASSERT_TRUE(waitCall("onLoginRoom"));
         EXPECT_EQ(last("onLoginRoom")->Line(),
-                  "onLoginRoom 1 " + std::to_string(c.code) + " " + T(c.code) + " room:0 player:0");
+                  "onLoginRoom 1 " + std::to_string(c.code) + " " + T(c.text) + " room:0 player:0");
         EXPECT_EQ(CMngData::GetInstance().roomId, 0);
         EXPECT_TRUE(waitFor([] { return !GetRequestInstance().IsConnectRoom(); })) << "tunnel closed";
         settle();
@@ -687,15 +689,21 @@ TEST_F(RoomStay, SettingsChangeWithAndWithoutChanges) {
     listener_.calls.clear();
     const size_t before = server_->received().size();
     CLogicNet& net = CLogicNet::GetInstance();
+    // The store's switches: every one off but the room chat.
+    Net::_tNetRoomSwitches stored;
+    stored.getMicSwitch = stored.onMicSwitch = 0;
+    stored.chatSwitch = 1;
     // Every value as the store holds it: nothing is sent.
-    net.setRoomInfo(kRoom, "Room A", 0, "", 0, 0, 0, 0, 0, 1, 0);
+    net.setRoomInfo(kRoom, "Room A", 0, "", stored);
     ASSERT_TRUE(waitCall("onSetRoomInfo"));
     EXPECT_EQ(last("onSetRoomInfo")->Line(), "onSetRoomInfo 1 " + T(88) + " room:501");
     settle();
     EXPECT_EQ(server_->received().size(), before);
 
     // A new name and the room chat off: two requests, one answer.
-    net.setRoomInfo(kRoom, "Room B", 0, "", 0, 0, 0, 0, 0, 0, 0);
+    Net::_tNetRoomSwitches chatOff = stored;
+    chatOff.chatSwitch = 0;
+    net.setRoomInfo(kRoom, "Room B", 0, "", chatOff);
     EXPECT_EQ(listener_.Count("onSetRoomInfo"), 1u) << "answered on a later update";
     ASSERT_TRUE(waitCall("onSetRoomInfo", 2));
     settle();

@@ -574,9 +574,9 @@ void CGameMenu::onFreeMic(CDataPack&) {
     if (!gameInfo_ || !net_)
         return;
     const Net::_tNetRoomInfo room = gameInfo_->getMyRoomInfo();
-    net_->setRoomInfo(room.roomIdx, room.roomName, room.hasPassword, room.password, room.getMicSwitch, 1,
-                      room.inOutSwitch, room.closeSwitch, room.userOnlySwitch, room.chatSwitch,
-                      room.privateMicSwitch);
+    Net::_tNetRoomSwitches switches = Net::roomSwitchesOf(room);
+    switches.onMicSwitch = 1;
+    net_->setRoomInfo(room.roomIdx, room.roomName, room.hasPassword, room.password, switches);
 }
 
 void CGameMenu::onRestrictMic(CDataPack&) {
@@ -584,9 +584,9 @@ void CGameMenu::onRestrictMic(CDataPack&) {
     if (!gameInfo_ || !net_)
         return;
     const Net::_tNetRoomInfo room = gameInfo_->getMyRoomInfo();
-    net_->setRoomInfo(room.roomIdx, room.roomName, room.hasPassword, room.password, room.getMicSwitch, 0,
-                      room.inOutSwitch, room.closeSwitch, room.userOnlySwitch, room.chatSwitch,
-                      room.privateMicSwitch);
+    Net::_tNetRoomSwitches switches = Net::roomSwitchesOf(room);
+    switches.onMicSwitch = 0;
+    net_->setRoomInfo(room.roomIdx, room.roomName, room.hasPassword, room.password, switches);
 }
 
 void CGameMenu::extendMicTime(CDataPack& pack, int seconds) {

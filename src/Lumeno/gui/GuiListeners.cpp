@@ -169,7 +169,7 @@ int CGuiCreateGreenRoom::onCreate(const GuiCreateRoomRecord* record) {
                 record->number);
 }
 
-int CGuiPrivateInvite::onRefuse(const int32_t* userIds, int count) {
+int CGuiPrivateInvite::onInvite(const int32_t* userIds, int count) {
     std::vector<int32_t> ids;
     if (userIds && count > 0)
         ids.assign(userIds, userIds + count);

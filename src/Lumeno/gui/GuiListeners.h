@@ -307,8 +307,8 @@ public:
 
 class CGuiPrivateInvite : public IGuiPrivateInvite::IListener {
 public:
-    int onAccept(int userId) override { return guibridge::fire(&GameEv::eventGuiPrivateInviteOnAccept, userId); }
-    int onRefuse(const int32_t* userIds, int count) override;
+    int onFilter(int filter) override { return guibridge::fire(&GameEv::eventGuiPrivateInviteOnAccept, filter); }
+    int onInvite(const int32_t* userIds, int count) override;
 };
 
 class CGuiPlayerList : public IGuiPlayerList::IListener {

@@ -276,9 +276,30 @@ void CRoomManager::openManagePanel() {
 }
 
 void CRoomManager::showRoomInfo() {
+    if (gameInfo)
+        showRoomPage(gameInfo->getMyRoomInfo());
+}
+
+void CRoomManager::showRoomInfo(const Net::_tNetRoomInfo& answered) {
     if (!gameInfo)
         return;
-    const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
+    Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
+    if (answered.roomIdx == room.roomIdx) {
+        room.roomName = answered.roomName;
+        room.hasPassword = answered.hasPassword;
+        room.password = answered.password;
+        room.getMicSwitch = answered.getMicSwitch;
+        room.onMicSwitch = answered.onMicSwitch;
+        room.inOutSwitch = answered.inOutSwitch;
+        room.userOnlySwitch = answered.userOnlySwitch;
+        room.closeSwitch = answered.closeSwitch;
+        room.chatSwitch = answered.chatSwitch;
+        room.privateMicSwitch = answered.privateMicSwitch;
+    }
+    showRoomPage(room);
+}
+
+void CRoomManager::showRoomPage(const Net::_tNetRoomInfo& room) {
     IGuiRoomManager* f = form();
     if (!f)
         return;
@@ -300,7 +321,7 @@ void CRoomManager::showRoomMessage() {
         return;
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
     if (IGuiRoomManager* f = form())
-        f->setRoomMessage(room.content.c_str(), room.introduce.c_str());
+        f->setRoomMessage(room.content.c_str(), room.greeting.c_str());
 }
 
 RoomMemberRow CRoomManager::memberRowOf(const RoomMemberEntry& entry) {
@@ -358,12 +379,17 @@ void CRoomManager::applyRoomSettings(const RoomPanelSettings* settings, const ch
         return;
     }
     const Net::_tNetRoomInfo room = gameInfo->getMyRoomInfo();
-    // The switches in the room record's order 1 to 7; the ordinary users'
-    // switch is not on the panel and goes back as the room has it.
+    // The ordinary users' switch is not on the panel and goes back as the
+    // room has it.
+    Net::_tNetRoomSwitches switches = Net::roomSwitchesOf(room);
+    switches.getMicSwitch = settings->micQueue;
+    switches.onMicSwitch = settings->goOnMic;
+    switches.inOutSwitch = settings->entryNotices;
+    switches.closeSwitch = settings->roomOpen;
+    switches.chatSwitch = settings->publicChat;
+    switches.privateMicSwitch = settings->privateMicsOpen;
     if (net)
-        net->setRoomInfo(room.roomIdx, name, settings->passwordOn != 0 ? 1 : 0, password, settings->entryNotices,
-                         room.userOnlySwitch, settings->roomOpen, settings->publicChat, settings->micQueue,
-                         settings->goOnMic, settings->privateMicsOpen);
+        net->setRoomInfo(room.roomIdx, name, settings->passwordOn != 0 ? 1 : 0, password, switches);
 }
 
 void CRoomManager::queueCommand6(int userId) {

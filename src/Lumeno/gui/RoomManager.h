@@ -127,6 +127,7 @@ public:
     void openManagePanel() override;
     void closeManagePanel() override;
     void showRoomInfo() override;
+    void showRoomInfo(const Net::_tNetRoomInfo& answered) override;
     void showRoomMessage() override;
     // The flat rows of the member list and of the application and black lists.
     static RoomMemberRow memberRowOf(const RoomMemberEntry& entry);
@@ -155,6 +156,8 @@ private:
     int myRole() const;
     bool hasRight(int role, int option, int targetRole = -1) const;
     int setRole(int userId, const char* nickName, int roleCode);
+    // The settings page and the picture of that room record.
+    void showRoomPage(const Net::_tNetRoomInfo& room);
 
     IRoomManagerEvents* events_ = nullptr;
     // The transactions' calls into the GUI, over the same root.

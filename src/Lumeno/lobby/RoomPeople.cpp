@@ -128,25 +128,33 @@ void announceDeparture(int32_t userId) {
     leave.data.writeInt(userId);
 }
 
-RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& m) {
+RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& m, const Net::_tNetPlayerInfo* known) {
     RoomMemberEntry e;
     e.avatar = m.pathText1;
     e.userId = m.playerIdx;
     e.nickName = m.nickName;
     e.roomRole = m.roomRole;
-    e.isFamily = m.inLobby;
+    // The entry's in-lobby flag is not a family: that comes from the member's
+    // own record.
+    e.isFamily = known && known->familyIdx != 0;
     e.isMale = m.isMale;
     return e;
 }
 
-RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& a) {
+RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& a, const Net::_tNetPlayerInfo* known) {
     RoomApplyEntry e;
     e.userId = a.playerIdx;
     e.nickName = a.nickName;
     e.level = a.userByte;
     e.isMale = a.isMale;
-    e.avatar = a.applyText;
+    // The entry's text is the application's own (its date), not a picture.
+    if (known)
+        e.avatar = std::string(known->pathText1, strnlen(known->pathText1, sizeof known->pathText1));
     return e;
+}
+
+const Net::_tNetPlayerInfo* knownPlayer(const GameBox* b, int32_t userId) {
+    return b && b->gameInfo ? b->gameInfo->findPlayer(userId) : nullptr;
 }
 
 RoomApplyEntry blackEntryOf(const Net::_tNetRoomBlackInfo& black) {
@@ -193,8 +201,10 @@ void announceMemberStatistics(int value1, int value2, int value3, int value4) {
         statistics.data.writeInt(v);
 }
 
-bool roleChangeAccepted(const GameBox* b, int result, const std::string& failText, const std::string& okText) {
-    roomPrompt(b, result != 0 ? failText : okText);
+bool roleChangeAccepted(const GameBox* b, int result, const std::string& text, const std::string& notice) {
+    // The plug-in's line for the user is its notice text, on success and on
+    // failure alike; its message text stands in when there is none.
+    roomPrompt(b, notice.empty() ? text : notice);
     return result == 0 && b && b->gameInfo;
 }
 

@@ -80,9 +80,14 @@ void announceDeparture(int32_t userId);
 
 // ---- managers and members ----
 // The plug-in's member, application and black-list records as the
-// room-manager form's entries.
-RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& member);
-RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& application);
+// room-manager form's entries. The member's family flag and the applicant's
+// picture are not in the plug-in's entries: they come from the user's record
+// when the store holds one (`known`, may be null).
+RoomMemberEntry memberEntryOf(const Net::_tNetRoomMemberInfo& member, const Net::_tNetPlayerInfo* known = nullptr);
+RoomApplyEntry applyEntryOf(const Net::_tNetRoomApplyInfo& application,
+                            const Net::_tNetPlayerInfo* known = nullptr);
+// The store's record of a user, null when it holds none.
+const Net::_tNetPlayerInfo* knownPlayer(const GameBox* box, int32_t userId);
 RoomApplyEntry blackEntryOf(const Net::_tNetRoomBlackInfo& black);
 // A manager's row (the store must exist), with the hundred-seat room's
 // avatar rule when asked; the stamp placed on the user shown on his row.
@@ -95,10 +100,10 @@ Net::_tNetPlayerInfo myRecordWithRole(const GameBox* box, const Net::_tNetRoomUs
                                       bool memberOfThisRoom);
 // The member statistics offered to the waiting transactions.
 void announceMemberStatistics(int value1, int value2, int value3, int value4);
-// The role-change answer's prompt (the server's text, refused or done);
-// true when it was done and the store exists. The new role on the
-// room-manager form.
-bool roleChangeAccepted(const GameBox* box, int result, const std::string& failText, const std::string& okText);
+// The role-change answer's prompt (the notice text, refused or done; the
+// message text when the notice is empty); true when it was done and the store
+// exists. The new role on the room-manager form.
+bool roleChangeAccepted(const GameBox* box, int result, const std::string& text, const std::string& notice);
 void showMemberRole(const GameBox* box, int userId, int roleCode);
 
 // ---- kicks, bans and mutes ----

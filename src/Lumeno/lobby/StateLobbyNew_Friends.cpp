@@ -257,9 +257,13 @@ void CStateLobbyNew::eventNetDeleteFriendListItem(int32_t userId) {
         else
             b->friendSearch->remove(userId, form);
     }
-    showFriendCounts();
-    if (b->gameInfo && b->gameInfo->findFriend(userId))
+    // Id 0 empties the list (the plug-in sends it before it lists the friends
+    // again after a reconnect): the table goes with the form's rows.
+    if (userId == 0 && b->gameInfo)
+        b->gameInfo->friends.clear();
+    else if (b->gameInfo && b->gameInfo->findFriend(userId))
         b->gameInfo->friends.erase(userId);
+    showFriendCounts();
 }
 
 void CStateLobbyNew::eventNetAddBlackListItem(const Net::_tNetBlackInfo& item) {
@@ -274,7 +278,18 @@ void CStateLobbyNew::eventNetAddBlackListItem(const Net::_tNetBlackInfo& item) {
 
 void CStateLobbyNew::eventNetDeleteBlackListItem(int32_t userId) {
     const GameBox* b = box();
-    if (IGuiFriendList* form = boxgui::form(b, &IGuiApplication::getFriendList))
+    IGuiFriendList* form = boxgui::form(b, &IGuiApplication::getFriendList);
+    // Id 0 empties the list, as for the friends.
+    if (userId == 0) {
+        if (b && b->gameInfo) {
+            if (form)
+                for (const auto& entry : b->gameInfo->blackList)
+                    form->removeBlackRow(entry.first);
+            b->gameInfo->blackList.clear();
+        }
+        return;
+    }
+    if (form)
         form->removeBlackRow(userId);
     if (b && b->gameInfo && b->gameInfo->findBlack(userId))
         b->gameInfo->blackList.erase(userId);

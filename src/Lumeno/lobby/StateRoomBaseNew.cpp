@@ -296,8 +296,8 @@ void CStateRoomBaseNew::showOwnerWhisperAndNotice(bool onNoticeForm) {
         if (const Net::_tNetPlayerInfo* p = store->netGameInfo->getPlayerInfo(room.masterIdx))
             owner = *p;
     IChat* chat = b->chat.get();
-    if (chat && !room.introduce.empty())
-        chat->showRoomColouredInfo("室主 %s 悄悄地对您说：%s", owner.nickName.c_str(), room.introduce.c_str());
+    if (chat && !room.greeting.empty())
+        chat->showRoomColouredInfo("室主 %s 悄悄地对您说：%s", owner.nickName.c_str(), room.greeting.c_str());
     if (room.content.empty())
         return;
     if (chat)

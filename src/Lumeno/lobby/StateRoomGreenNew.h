@@ -56,7 +56,7 @@ public:
     void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
     void eventNetDeleteRoomMemberListItem(int userId) override;
     void eventNetOnStatisticsRoomMember(int value1, int value2, int value3, int value4) override;
-    void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failText, const std::string& okText,
+    void eventNetOnSetRoomPlayerPermissions(int result, const std::string& text, const std::string& notice,
                                             int actingId, int userId, int roleCode) override;
     void eventNetAddRoomMemberApplyListItem(const Net::_tNetRoomApplyInfo& application) override;
     void eventNetDeleteRoomMemberApplyListItem(int userId) override;

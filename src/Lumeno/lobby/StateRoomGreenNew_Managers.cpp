@@ -38,7 +38,7 @@ void CStateRoomGreenNew::eventNetUpdateRoomManageListItem(const Net::_tNetRoomUs
 
 void CStateRoomGreenNew::eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) {
     if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->fillMemberRecord(rooms::memberEntryOf(member));
+        b->roomManager->fillMemberRecord(rooms::memberEntryOf(member, rooms::knownPlayer(b, member.playerIdx)));
 }
 
 void CStateRoomGreenNew::eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) {
@@ -54,17 +54,18 @@ void CStateRoomGreenNew::eventNetOnStatisticsRoomMember(int value1, int value2, 
     rooms::announceMemberStatistics(value1, value2, value3, value4);
 }
 
-void CStateRoomGreenNew::eventNetOnSetRoomPlayerPermissions(int result, const std::string& failText,
-                                                            const std::string& okText, int, int userId,
+void CStateRoomGreenNew::eventNetOnSetRoomPlayerPermissions(int result, const std::string& text,
+                                                            const std::string& notice, int, int userId,
                                                             int roleCode) {
     const GameBox* b = box();
-    if (rooms::roleChangeAccepted(b, result, failText, okText))
+    if (rooms::roleChangeAccepted(b, result, text, notice))
         rooms::showMemberRole(b, userId, roleCode);
 }
 
 void CStateRoomGreenNew::eventNetAddRoomMemberApplyListItem(const Net::_tNetRoomApplyInfo& application) {
     if (const GameBox* b = box(); b && b->roomManager)
-        b->roomManager->fillApplyRecord(rooms::applyEntryOf(application));
+        b->roomManager->fillApplyRecord(
+            rooms::applyEntryOf(application, rooms::knownPlayer(b, application.playerIdx)));
 }
 
 void CStateRoomGreenNew::eventNetDeleteRoomMemberApplyListItem(int userId) {

@@ -6,10 +6,11 @@
 
 #include "gui/RoomManager.h"
 
-void CStateRoomGreenNew::eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo&) {
+void CStateRoomGreenNew::eventNetOnSetRoomInfo(int result, const std::string& text,
+                                               const Net::_tNetRoomInfo& room) {
     const GameBox* b = box();
     if (result != 0)
         rooms::roomPrompt(b, text);
     if (b && b->roomManager)
-        b->roomManager->showRoomInfo();
+        b->roomManager->showRoomInfo(room);
 }

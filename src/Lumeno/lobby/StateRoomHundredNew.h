@@ -80,7 +80,7 @@ public:
     void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberInfo& member) override;
     void eventNetDeleteRoomMemberListItem(int userId) override;
     void eventNetOnStatisticsRoomMember(int value1, int value2, int value3, int value4) override;
-    void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failText, const std::string& okText,
+    void eventNetOnSetRoomPlayerPermissions(int result, const std::string& text, const std::string& notice,
                                             int actingId, int userId, int roleCode) override;
     void eventNetAddRoomMemberApplyListItem(const Net::_tNetRoomApplyInfo& application) override;
     void eventNetDeleteRoomMemberApplyListItem(int userId) override;
@@ -110,7 +110,7 @@ public:
     void eventNetOnInviteJoinRoom(int result, const std::string& reason, int userId,
                                   const std::string& name) override;
     void eventNetForwardInviteJoinRoom(int inviterId, const std::string& name) override;
-    void eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) override;
+    void eventGuiInviteJoinRoomOnReply(intptr_t value, intptr_t accepted) override;
 
     // ---- the lobby's data in the room (StateRoomHundredNew_Lists.cpp) ----
     void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;

@@ -65,7 +65,7 @@ void CStateRoomHundredNew::putMember(const Net::_tNetRoomMemberInfo& member, boo
     if (!b || !b->memberManageSearch)
         return;
     CMemberManageData record;
-    record.row = CRoomManager::memberRowOf(rooms::memberEntryOf(member));
+    record.row = CRoomManager::memberRowOf(rooms::memberEntryOf(member, rooms::knownPlayer(b, member.playerIdx)));
     IGuiRoomManager* manager = boxgui::form(b, &IGuiApplication::getRoomManager);
     b->memberManageSearch->addOrUpdate(record.row.userId, record, manager);
     if (add && manager)
@@ -96,11 +96,11 @@ void CStateRoomHundredNew::eventNetOnStatisticsRoomMember(int value1, int value2
         manager->setStatisticsValue(value2);
 }
 
-void CStateRoomHundredNew::eventNetOnSetRoomPlayerPermissions(int result, const std::string& failText,
-                                                              const std::string& okText, int, int userId,
+void CStateRoomHundredNew::eventNetOnSetRoomPlayerPermissions(int result, const std::string& text,
+                                                              const std::string& notice, int, int userId,
                                                               int roleCode) {
     const GameBox* b = box();
-    if (!rooms::roleChangeAccepted(b, result, failText, okText))
+    if (!rooms::roleChangeAccepted(b, result, text, notice))
         return;
     if (userId == rooms::myPlayer(b).playerIdx) {
         if (IGuiMasterVideo* hostVideo = boxgui::form(b, &IGuiApplication::getMasterVideo))
@@ -129,7 +129,8 @@ void CStateRoomHundredNew::eventNetAddRoomMemberApplyListItem(const Net::_tNetRo
     if (!b || !b->memberCheckSearch)
         return;
     CMemberCheckData record;
-    record.row = CRoomManager::userRowOf(rooms::applyEntryOf(application));
+    record.row =
+        CRoomManager::userRowOf(rooms::applyEntryOf(application, rooms::knownPlayer(b, application.playerIdx)));
     b->memberCheckSearch->addOrUpdate(record.row.userId, record,
                                       boxgui::form(b, &IGuiApplication::getRoomManager));
 }

@@ -30,7 +30,7 @@ void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnOK(int kind) {
             break;
         case kBoxMembershipInvitation:
             if (net)
-                net->replyInviteJoinRoom(m_nMemberInviterId, 0);
+                net->replyInviteJoinRoom(m_nMemberInviterId, Net::InviteAnswer::kAccept);
             break;
         case kBoxQuitMembership:
             if (net) {
@@ -59,7 +59,7 @@ void CStateRoomHundredNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
     const GameBox* b = box();
     Net::INet* net = b ? b->net : nullptr;
     if (kind == kBoxMembershipInvitation && net)
-        net->replyInviteJoinRoom(m_nMemberInviterId, 1);
+        net->replyInviteJoinRoom(m_nMemberInviterId, Net::InviteAnswer::kRefuse);
     if (kind == kTipForcedLogoutHundredSeatRoom)
         logoutUpTo(TransLogoutGame::kLobby);
     forwardBoxAnswer(kind, false);

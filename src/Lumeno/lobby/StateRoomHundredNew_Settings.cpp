@@ -68,7 +68,7 @@ void CStateRoomHundredNew::eventNetOnSetRoomInfo(int result, const std::string& 
         }
     }
     if (b && b->roomManager)
-        b->roomManager->showRoomInfo();
+        b->roomManager->showRoomInfo(room);
 }
 
 void CStateRoomHundredNew::eventGuiRoomManagerOnOpenSettings() {
@@ -134,7 +134,9 @@ void CStateRoomHundredNew::eventNetForwardInviteJoinRoom(int inviterId, const st
     rooms::messageBox(box(), text, "系统提示", kStyleQuestionOkCancel, kBoxMembershipInvitation, kBoxLastNone);
 }
 
-void CStateRoomHundredNew::eventGuiInviteJoinRoomOnReply(intptr_t value1, intptr_t value2) {
+// The invitation form's answer: its value, and whether the user accepted.
+void CStateRoomHundredNew::eventGuiInviteJoinRoomOnReply(intptr_t value, intptr_t accepted) {
     if (const GameBox* b = box(); b && b->net)
-        b->net->replyInviteJoinRoom(static_cast<int32_t>(value1), static_cast<int32_t>(value2));
+        b->net->replyInviteJoinRoom(static_cast<int32_t>(value),
+                                    accepted != 0 ? Net::InviteAnswer::kAccept : Net::InviteAnswer::kRefuse);
 }

@@ -181,6 +181,12 @@ public:
     virtual void openManagePanel() = 0;
     virtual void closeManagePanel() = 0;
     virtual void showRoomInfo() = 0;
+    // The settings page from the settings answer's room (the settings as the
+    // server took them: its notices may reach the store only after the answer).
+    virtual void showRoomInfo(const Net::_tNetRoomInfo& answered) {
+        (void)answered;
+        showRoomInfo();
+    }
     virtual void showRoomMessage() = 0;
     // The rows of the member list and of the application and black lists.
     virtual void fillMemberRecord(const RoomMemberEntry& entry) = 0;

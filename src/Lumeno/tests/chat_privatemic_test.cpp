@@ -2,7 +2,12 @@
 // once the user's record has arrived.
 #include "chat/ChatFixture.h"
 
+#include "gui/GuiEvents.h"
+#include "gui/GuiListeners.h"
+#include "machine/StateGameNew.h"
 #include "store/GameInfo.h"
+
+#include <cstring>
 
 namespace chattest {
 namespace {
@@ -41,6 +46,49 @@ TEST_F(PrivateMicLines, EachKindWithItsLinksAndFlag) {
                         text(white, u8" 或 ", kTxtFont), userLink(u8"拒绝", "request:N:1234")})}));
     EXPECT_EQ(endFlags(0), (std::vector<int>{0, 54, 54}));
     EXPECT_TRUE(channel(2).empty());
+}
+
+// A click on a line's link in the GUI's chat window reaches the program's
+// chat listener as the private-microphone event it stands for.
+TEST_F(PrivateMicLines, ALinkClickedInTheChatWindowRaisesItsEvent) {
+    using Ev = CStateGameNew;
+    std::vector<std::string> raised;
+    guibridge::eventRecorder() = [&](const guibridge::RaisedEvent& e) -> intptr_t {
+        const char* name = e.is(&Ev::eventGuiChatOnPrivateMicWatch)     ? "watch"
+                           : e.is(&Ev::eventGuiChatOnPrivateMicInvite)  ? "invite"
+                           : e.is(&Ev::eventGuiChatOnPrivateMicRequest) ? "request"
+                           : e.is(&Ev::eventGuiChatOnClickedLink)       ? "link"
+                                                                        : "other";
+        std::string line = name;
+        for (const std::string& a : e.args)
+            line += " " + a;
+        raised.push_back(line);
+        return 0;
+    };
+    op().queueInvitePrivateMic(1234);
+    reply(fakes::player(1234, "Ann"));
+    op().queueRequestPrivateMic(1235);
+    reply(fakes::player(1235, "Bo"));
+    op().queueWatchPrivateMic(1236);
+    reply(fakes::player(1236, "Cy"));
+    CGuiChat listener;
+    // The link each click shows, and the event the program hears.
+    const struct {
+        const char* shown;
+        const char* heard;
+    } cases[] = {
+        {u8"拒绝邀请", "invite 1234 0"},  {u8"同意", "request 1235 1"}, {u8"拒绝", "request 1235 0"},
+        {u8"点击打开私麦", "watch 1236"}, {"Ann(1234)", "link"},
+    };
+    for (const auto& c : cases) {
+        raised.clear();
+        int result = -1;
+        std::string error;
+        ASSERT_TRUE(gui.chatWindow().clickLink(c.shown, listener, result, error)) << error;
+        ASSERT_EQ(raised.size(), 1u) << c.shown;
+        EXPECT_EQ(raised[0].compare(0, std::strlen(c.heard), c.heard), 0) << raised[0];
+    }
+    guibridge::eventRecorder() = nullptr;
 }
 
 TEST_F(PrivateMicLines, OtherUsersRecordsAndUserZeroWriteNothing) {

@@ -276,17 +276,17 @@ TEST_F(ListenerTest, CreateRoomPassesTheRecordFields) {
     EXPECT_EQ(raised.size(), 1u);
 }
 
-TEST_F(ListenerTest, RefusedInvitationsBecomeAListOfTheGivenCount) {
+TEST_F(ListenerTest, InvitedUsersBecomeAListOfTheGivenCount) {
     CGuiPrivateInvite invite;
     std::vector<std::vector<int32_t>> lists;
     onRaise = [&](const RaisedEvent& e) {
         lists.push_back(*reinterpret_cast<const std::vector<int32_t>*>(std::stoll(e.args[0])));
     };
     const int32_t ids[] = {5, 6, 7};
-    invite.onRefuse(ids, 2);
-    invite.onRefuse(ids, 0);
-    invite.onRefuse(ids, -3);
-    invite.onRefuse(nullptr, 3);
+    invite.onInvite(ids, 2);
+    invite.onInvite(ids, 0);
+    invite.onInvite(ids, -3);
+    invite.onInvite(nullptr, 3);
     ASSERT_EQ(lists.size(), 4u);  // the event is raised every time
     EXPECT_EQ(lists[0], (std::vector<int32_t>{5, 6}));
     for (size_t i = 1; i < 4; ++i)

@@ -157,9 +157,10 @@ struct Net_ : Net::INet {
     void getRoomListInGroup() override {}
     void statisticsRoomMember() override { log.push_back("statistics"); }
     void setRoomInfo(int32_t roomId, const std::string& name, uint8_t passwordOn, const std::string& password,
-                     uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e, uint8_t f, uint8_t g) override {
-        log.push_back("setRoomInfo " + n(roomId) + " " + name + " " + n(passwordOn) + " " + password + " " + n(a) +
-                      n(b) + n(c) + n(d) + n(e) + n(f) + n(g));
+                     const Net::_tNetRoomSwitches& s) override {
+        log.push_back("setRoomInfo " + n(roomId) + " " + name + " " + n(passwordOn) + " " + password + " " +
+                      n(s.getMicSwitch) + n(s.onMicSwitch) + n(s.inOutSwitch) + n(s.userOnlySwitch) +
+                      n(s.closeSwitch) + n(s.chatSwitch) + n(s.privateMicSwitch));
     }
     void getRoomMemberList() override { log.push_back("members"); }
     void getRoomBlackList() override { log.push_back("blackList"); }
@@ -196,7 +197,7 @@ protected:
         netInfo.room.roomIdx = 300;
         netInfo.room.roomName = "Room";
         netInfo.room.password = "pw";
-        netInfo.room.introduce = "welcome";
+        netInfo.room.greeting = "welcome";
         netInfo.room.content = "notice";
         netInfo.room.userOnlySwitch = 1;
         netInfo.me.playerIdx = 10;
@@ -294,8 +295,9 @@ TEST_F(RoomManagerTest, SettingsAreCheckedBeforeSending) {
     s.goOnMic = 0;
     s.privateMicsOpen = 1;
     manager.applyRoomSettings(&s, "Room");  // unchanged name: no right needed
-    // The sixth value is the room's own ordinary-users-denied switch.
-    EXPECT_EQ(net.log, (Log{"setRoomInfo 300 Room 1 secret 1110101"}));
+    // The switches by name (get-mic, on-mic, in/out, members only, open,
+    // chat, private mics): members only is the room's own.
+    EXPECT_EQ(net.log, (Log{"setRoomInfo 300 Room 1 secret 1011101"}));
     grant(31, {1000});
     manager.applyRoomSettings(&s, "Old name");
     EXPECT_EQ(net.log.size(), 2u);

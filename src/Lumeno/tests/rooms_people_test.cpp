@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using namespace roomtest;
@@ -248,9 +250,14 @@ TEST_F(RoomRightsTest, MyOwnRoleChangeSetsTheUpMicButtonAndTheMemberFlag) {
         ASSERT_EQ(box()->roomPlayerSearch->getRecord(kMe, row), 0);
         EXPECT_EQ(row.roomRole, c.role);
     }
-    state()->eventNetOnSetRoomPlayerPermissions(1, "refused %s", "done", 1, kMe, 1004);
+    // A refusal's line is the notice text (the plug-in's message text when
+    // there is no notice).
+    state()->eventNetOnSetRoomPlayerPermissions(1, "", "refused %s", 1, kMe, 1004);
     EXPECT_EQ(only(take(), {"chat.", "hostVideo.", "header.", "roomManager."}),
               (Trace{"chat.showPromptInfo refused %s"}));
+    state()->eventNetOnSetRoomPlayerPermissions(1, "no notice", "", 1, kMe, 1004);
+    EXPECT_EQ(only(take(), {"chat.", "hostVideo.", "header.", "roomManager."}),
+              (Trace{"chat.showPromptInfo no notice"}));
 }
 
 TEST_F(RoomRightsTest, ApplicationResults) {
@@ -362,6 +369,40 @@ TEST_F(RoomRightsTest, ManagerRowsAndMemberLists) {
     state()->eventNetAddRoomManageListItem(manager);
     EXPECT_EQ(box()->roomManageSearch->size(), 1u);
     EXPECT_NE(box()->gameInfo->findPlayer(71), nullptr);
+}
+
+// The member row's family byte is the member's family, not the entry's
+// in-lobby flag; the application row's picture is the applicant's, not the
+// application's own text.
+TEST_F(RoomRightsTest, MemberAndApplicationRowsTakeFamilyAndPictureFromTheUsersRecord) {
+    enter(true);
+    ::Net::_tNetPlayerInfo known;
+    known.playerIdx = 74;
+    known.familyIdx = 9;
+    std::strcpy(known.pathText1, "face74.png");
+    box()->gameInfo->updatePlayer(known);
+    ::Net::_tNetRoomMemberInfo member;
+    member.playerIdx = 74;
+    state()->eventNetAddRoomMemberListItem(member);
+    member.playerIdx = 75;  // unknown, in a lobby
+    member.inLobby = true;
+    state()->eventNetAddRoomMemberListItem(member);
+    CMemberManageData row;
+    ASSERT_EQ(box()->memberManageSearch->getRecord(74, row), 0);
+    EXPECT_EQ(row.row.isFamily, 1);
+    ASSERT_EQ(box()->memberManageSearch->getRecord(75, row), 0);
+    EXPECT_EQ(row.row.isFamily, 0);
+    ::Net::_tNetRoomApplyInfo application;
+    application.playerIdx = 74;
+    application.applyText = "2026-12-01";
+    state()->eventNetAddRoomMemberApplyListItem(application);
+    application.playerIdx = 75;
+    state()->eventNetAddRoomMemberApplyListItem(application);
+    CMemberCheckData apply;
+    ASSERT_EQ(box()->memberCheckSearch->getRecord(74, apply), 0);
+    EXPECT_STREQ(apply.row.avatar, "face74.png");
+    ASSERT_EQ(box()->memberCheckSearch->getRecord(75, apply), 0);
+    EXPECT_STREQ(apply.row.avatar, "");
 }
 
 }  // namespace
@@ -597,7 +638,7 @@ TEST_F(RoomSettingsTest, UploadResultAndInvitations) {
                      "roomManager.close", "chat.showPromptInfo 向用户Lu(7)发送会员邀请失败，原因是：[ full ]。",
                      "chat.showPromptInfo 向用户Lu(7)发送会员邀请成功。",
                      "gui.showMessageBox 用户 Mo%s(8) 邀请您加入本房间会员 | 系统提示 | 33 5 -1",
-                     "net.replyInviteJoinRoom 3 1"}));
+                     "net.replyInviteJoinRoom 3 0"}));
     state()->eventGuiMessageBoxOnClickBtnOK(kBoxMembershipInvitation);
     EXPECT_EQ(only(take(), {"net.replyInviteJoinRoom"}), (Trace{"net.replyInviteJoinRoom 8 0"}));
 }

@@ -179,9 +179,28 @@ TEST_F(SocialTest, InARoomAFriendsRecordIsShownAtOnceAndTheListCanBeEmptied) {
     t = take();
     EXPECT_EQ(only(t, {"friends.setFriendCounts"}),
               (Trace{"friends.setFriendCounts 1 1", "friends.setFriendCounts 0 0"}));
+    // Id 0 empties the table with the list: the friends are listed again.
+    EXPECT_TRUE(box()->gameInfo->friends.empty());
+    (*game)->eventNetAddFriendListItem(friendOf(61, "", 3, 7));
     EXPECT_EQ(box()->gameInfo->friends.count(61), 1u);
     (*game)->eventNetDeleteFriendListItem(61);
     EXPECT_EQ(box()->gameInfo->friends.count(61), 0u);
+}
+
+TEST_F(SocialTest, TheBlackListEmptiedByIdZeroBlocksNoOneItHeld) {
+    toRoom(501, Net::kHundredSeatRoom);
+    for (int32_t id : {48, 49}) {
+        Net::_tNetBlackInfo black;
+        black.playerIdx = id;
+        black.nickName = "B" + std::to_string(id);
+        (*game)->eventNetAddBlackListItem(black);
+    }
+    take();
+    (*game)->eventNetDeleteBlackListItem(0);
+    EXPECT_EQ(only(take(), {"friends.removeBlackRow"}),
+              (Trace{"friends.removeBlackRow 48", "friends.removeBlackRow 49"}));
+    EXPECT_TRUE(box()->gameInfo->blackList.empty());
+    EXPECT_EQ(box()->gameInfo->findBlack(48), nullptr);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class RoomStatesTest : public RoomFixture {
 protected:
     ::Net::_tNetRoomInfo roomWithNotices(int32_t id, int32_t kind) {
         ::Net::_tNetRoomInfo room = roomOf(id, kind);
-        room.introduce = "hello";
+        room.greeting = "hello";
         room.content = "notice!";
         room.onMicSwitch = 1;
         data.myRoom = room;

@@ -370,6 +370,9 @@ TEST(WorldScenes, TheRoomManagersCommandsReachTheServer) {
     const std::vector<std::string> names = s.sent("room", kAnna, 1077);
     ASSERT_EQ(names.size(), 1u) << s.servers;
     EXPECT_TRUE(has(names[0], "name=\"Hall of Songs\""));
+    // Renaming moves no switch of the hall.
+    for (uint16_t setting : {1069, 1071, 1073, 1075, 1126, 1079, 1150})
+        EXPECT_TRUE(s.sent("room", kAnna, setting).empty()) << setting << "\n" << s.servers;
     EXPECT_TRUE(has(s.shown.at("dan"), "guikit: roomlist.501 = Hall of Songs"));
     ASSERT_EQ(s.sent("room", kBob, 1055).size(), 1u) << s.servers;
     EXPECT_FALSE(s.sent("room", kAnna, 1085).empty()) << "the applications page asked for";

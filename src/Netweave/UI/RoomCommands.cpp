@@ -314,6 +314,15 @@ void ApplyGetVjMic(int32_t userId, int32_t answer) { COnMic::GetInstance().PostA
 
 namespace {
 
+// The switches' order in the settings command's parameter block, written and
+// read from this one list.
+constexpr uint8_t Net::_tNetRoomSwitches::*kSwitchOrder[] = {
+    &Net::_tNetRoomSwitches::getMicSwitch,     &Net::_tNetRoomSwitches::onMicSwitch,
+    &Net::_tNetRoomSwitches::inOutSwitch,      &Net::_tNetRoomSwitches::userOnlySwitch,
+    &Net::_tNetRoomSwitches::closeSwitch,      &Net::_tNetRoomSwitches::chatSwitch,
+    &Net::_tNetRoomSwitches::privateMicSwitch,
+};
+
 // The settings commands run on the next update, like every command: their
 // answers never come from inside the call.
 void setRoomInfoStep(CBaseTransaction&, CParamManage* p) {
@@ -326,11 +335,10 @@ void setRoomInfoStep(CBaseTransaction&, CParamManage* p) {
     const uint8_t hasPassword = p->ReadByte();
     const char* pwd = p->ReadString(&n);
     const std::string pwdText = pwd ? std::string(pwd, strnlen(pwd, n)) : std::string();
-    char v[7];
-    for (char& c : v)
-        c = static_cast<char>(p->ReadByte());
-    CRoomInfo::GetInstance().ApplyRoomSetting(room, nameText, static_cast<char>(hasPassword), pwdText, v[0], v[1],
-                                              v[2], v[3], v[4], v[5], v[6]);
+    Net::_tNetRoomSwitches s;
+    for (uint8_t Net::_tNetRoomSwitches::*field : kSwitchOrder)
+        s.*field = p->ReadByte();
+    CRoomInfo::GetInstance().ApplyRoomSetting(room, nameText, static_cast<char>(hasPassword), pwdText, s);
 }
 
 void setRoomMsgStep(CBaseTransaction&, CParamManage* p) {
@@ -347,12 +355,11 @@ void setRoomMsgStep(CBaseTransaction&, CParamManage* p) {
 }  // namespace
 
 void SetRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password,
-                 uint8_t getMic, uint8_t onMic, uint8_t inOut, uint8_t closeSwitch, uint8_t roomState,
-                 uint8_t chat, uint8_t privateMic) {
+                 const Net::_tNetRoomSwitches& switches) {
     Block b;
     b.i(roomId).str(name).b(hasPassword).str(password);
-    for (uint8_t v : {getMic, onMic, inOut, closeSwitch, roomState, chat, privateMic})
-        b.b(v);
+    for (uint8_t Net::_tNetRoomSwitches::*field : kSwitchOrder)
+        b.b(switches.*field);
     runUi(&setRoomInfoStep, b.params());
 }
 void SetRoomMsg(const std::string& notice, const std::string& greeting) {
@@ -449,9 +456,10 @@ void InviteJoinRoom(int32_t userId) {
             kReplyInviteJoinRoom, &inviteAnswer, userId, "邀请入会");
 }
 
-void ReplyInviteJoinRoom(int32_t answer) {
+void ReplyInviteJoinRoom(Net::InviteAnswer answer) {
+    // The server's byte is 1 for an acceptance.
     Block b;
-    b.b(answer == 0 ? 1 : 0);
+    b.b(answer == Net::InviteAnswer::kAccept ? 1 : 0);
     runOneStep(&CMngRequest::ReInviteJoinRoom, View::Request, b.params());
 }
 
@@ -511,10 +519,8 @@ void CLogicNet::giveupVjMic() { roomcmd::GiveupVjMic(); }
 void CLogicNet::kickVjMic() { roomcmd::KickVjMic(); }
 void CLogicNet::inviteToVjMic(int32_t userId) { roomcmd::InviteToVjMic(userId); }
 void CLogicNet::setRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword,
-                            const std::string& password, uint8_t getMic, uint8_t onMic, uint8_t inOut,
-                            uint8_t closeSwitch, uint8_t roomState, uint8_t chat, uint8_t privateMic) {
-    roomcmd::SetRoomInfo(roomId, name, hasPassword, password, getMic, onMic, inOut, closeSwitch, roomState, chat,
-                         privateMic);
+                            const std::string& password, const Net::_tNetRoomSwitches& switches) {
+    roomcmd::SetRoomInfo(roomId, name, hasPassword, password, switches);
 }
 void CLogicNet::getRoomMemberList() { roomcmd::GetRoomMemberList(); }
 void CLogicNet::setRoomPlayerPermissions(int32_t first, int32_t userId, int32_t role) {
@@ -545,7 +551,7 @@ void CLogicNet::applyGetVjMic(int32_t a, int32_t b) { roomcmd::ApplyGetVjMic(a, 
 void CLogicNet::statisticsRoomMember() { roomcmd::StatisticsRoomMember(); }
 void CLogicNet::getRoomPanelInfo() { roomcmd::GetRoomPanelInfo(); }
 void CLogicNet::inviteJoinRoom(int32_t userId) { roomcmd::InviteJoinRoom(userId); }
-void CLogicNet::replyInviteJoinRoom(int32_t, int32_t answer) { roomcmd::ReplyInviteJoinRoom(answer); }
+void CLogicNet::replyInviteJoinRoom(int32_t, Net::InviteAnswer answer) { roomcmd::ReplyInviteJoinRoom(answer); }
 void CLogicNet::kickPlayerByMac(int32_t userId) { roomcmd::KickPlayerByMac(userId); }
 void CLogicNet::kickPlayerByIp(int32_t userId) { roomcmd::KickPlayerByIp(userId); }
 void CLogicNet::setOnMicTime(int32_t seconds, int32_t userId) { roomcmd::SetOnMicTime(seconds, userId); }

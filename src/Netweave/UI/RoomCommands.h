@@ -25,8 +25,7 @@ void InviteToVjMic(int32_t userId);
 void ApplyGetVjMic(int32_t userId, int32_t answer);
 
 void SetRoomInfo(int32_t roomId, const std::string& name, uint8_t hasPassword, const std::string& password,
-                 uint8_t getMic, uint8_t onMic, uint8_t inOut, uint8_t closeSwitch, uint8_t roomState,
-                 uint8_t chat, uint8_t privateMic);
+                 const Net::_tNetRoomSwitches& switches);
 void SetRoomMsg(const std::string& notice, const std::string& greeting);
 void RoomInfoNotify(int32_t a, int32_t b, int32_t c);
 void ForbidRoomChat(int32_t userId);
@@ -47,7 +46,7 @@ void KickPlayerByMac(int32_t userId);
 void KickPlayerByIp(int32_t userId);
 void KickPlayerByIpByRoomMaster(int32_t userId);
 void InviteJoinRoom(int32_t userId);
-void ReplyInviteJoinRoom(int32_t answer);
+void ReplyInviteJoinRoom(Net::InviteAnswer answer);
 void SetOnMicTime(int32_t seconds, int32_t userId);
 void SendRoomTmpMsg(const std::string& text);
 void CrownKickout(int32_t userId);

@@ -337,7 +337,7 @@ TEST_F(RequestsTest, EveryRefusedCommandAnswersItsSlotOnce) {
         {"giveupVjMic", [](Net::INet& n) { n.giveupVjMic(); }, "onGiveupVjMic"},
         {"kickVjMic", [](Net::INet& n) { n.kickVjMic(); }, "onKickVjMic"},
         {"inviteToVjMic", [](Net::INet& n) { n.inviteToVjMic(7); }, "onFeedbackInviteToVJMic"},
-        {"setRoomInfo", [](Net::INet& n) { n.setRoomInfo(7, std::string("x"), 1, std::string("x"), 1, 1, 1, 1, 1, 1, 1); }, "onSetRoomInfo"},
+        {"setRoomInfo", [](Net::INet& n) { n.setRoomInfo(7, std::string("x"), 1, std::string("x"), Net::_tNetRoomSwitches()); }, "onSetRoomInfo"},
         {"getRoomMemberList", [](Net::INet& n) { n.getRoomMemberList(); }, "onGetRoomMemberList"},
         {"setRoomPlayerPermissions", [](Net::INet& n) { n.setRoomPlayerPermissions(7, 7, 7); }, "onSetRoomPlayerPermissions1"},
         {"getRoomMemberApplyList", [](Net::INet& n) { n.getRoomMemberApplyList(); }, "onGetRoomMemberApplyList"},

@@ -113,7 +113,7 @@ TEST_F(RoomRules, SettingsRequestsThatCannotBeSentAreNotWaitedFor) {
     Net::INet& net = CLogicNet::GetInstance();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::vector<std::string> lines =
-            run([&] { net.setRoomInfo(77, "New name", 1, "pw", 1, 1, 1, 1, 1, 1, 1); });
+            run([&] { net.setRoomInfo(77, "New name", 1, "pw", Net::_tNetRoomSwitches()); });
         ASSERT_EQ(lines.size(), 1u) << attempt;
         EXPECT_EQ(lines[0], "onSetRoomInfo 1 " + T(88) + " room:77")
             << "not refused with 86: nothing is outstanding";
@@ -138,7 +138,7 @@ TEST_F(RoomRules, SettingsRepliesAnswerOnceWhenTheLastArrives) {
     // A change while replies are outstanding is refused at once.
     info.outstanding = 1;
     listener_.calls.clear();
-    CLogicNet::GetInstance().setRoomInfo(77, "x", 0, "", 0, 0, 0, 0, 0, 0, 0);
+    CLogicNet::GetInstance().setRoomInfo(77, "x", 0, "", Net::_tNetRoomSwitches());
     nwtest::Pump();
     EXPECT_EQ(listener_.Lines(), std::vector<std::string>{"onSetRoomInfo 1 " + T(86) + " room:77"});
     EXPECT_EQ(info.outstanding, 1);

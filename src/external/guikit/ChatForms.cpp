@@ -169,6 +169,56 @@ void ChatWindowForm::appendLink(int c, const char* font, const char* normal, con
         lines->append(linkPiece(font, normal, hover, click, shown, link));
 }
 
+namespace {
+
+// The user id that ends a link value, after `prefix`; false when the value
+// does not start with it or no id follows.
+bool linkId(const std::string& value, const char* prefix, int& id) {
+    const size_t n = std::strlen(prefix);
+    if (value.compare(0, n, prefix) != 0 || value.size() == n)
+        return false;
+    const std::string digits = value.substr(n);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 10)
+        return false;
+    const long long v = std::stoll(digits);
+    if (v > 0x7fffffffLL)
+        return false;
+    id = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int chatLinkClicked(IGuiChat::IListener& listener, const std::string& value) {
+    int id = 0;
+    if (linkId(value, "watch:", id))
+        return listener.onPrivateMicWatch(id);
+    for (const char* answer : {"Y:", "N:"}) {
+        const int yes = answer[0] == 'Y' ? 1 : 0;
+        if (linkId(value, (std::string("request:") + answer).c_str(), id))
+            return listener.onPrivateMicRequest(id, yes);
+        if (linkId(value, (std::string("invite:") + answer).c_str(), id))
+            return listener.onPrivateMicInvite(id, yes);
+    }
+    const std::string text = fromUtf8(value);
+    return listener.onClickedLink(text.c_str());
+}
+
+bool ChatWindowForm::clickLink(const std::string& shown, IGuiChat::IListener& listener, int& result,
+                               std::string& error) {
+    for (const ChatLines& lines : channels_) {
+        const std::vector<ChatLine>& all = lines.lines();
+        for (auto line = all.rbegin(); line != all.rend(); ++line)
+            for (const ChatPiece& piece : line->pieces)
+                if (piece.kind == ChatPiece::kLink && piece.text == shown) {
+                    result = chatLinkClicked(listener, piece.value);
+                    return true;
+                }
+    }
+    error = "no chat line has a link " + shown;
+    return false;
+}
+
 void ChatWindowForm::appendImage(int c, const char* set, const char* image) {
     if (ChatLines* lines = channel(c))
         lines->append(imagePiece(set, image));

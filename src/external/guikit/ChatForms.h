@@ -82,6 +82,11 @@ public:
     void appendText(int channel, const char* font, const char* colour, const char* text) override;
     void endLine(int channel, int flag) override;
     void clearChannel(int channel) override;
+    // Clicks the link piece that shows `shown` (UTF-8) in the newest line of
+    // any channel that has one (channels in order): the listener hears its
+    // value (chatLinkClicked) and `result` is its answer. False, with `error`,
+    // when no line has such a link.
+    bool clickLink(const std::string& shown, IGuiChat::IListener& listener, int& result, std::string& error);
     int getSelectedTab() override { return tab_; }
     void addChatTarget(const int* id, const char* nickname) override;
     void enableChatTarget(const int* id, const bool* on) override;
@@ -234,5 +239,13 @@ ChatPiece textPiece(const char* font, const char* colour, const char* text);
 ChatPiece imagePiece(const char* set, const char* image);
 ChatPiece linkPiece(const char* font, const char* normal, const char* hover, const char* click, const char* shown,
                     const char* link);
+
+// A clicked chat link's value (UTF-8), handed to the chat's listener. The
+// private-microphone links go to operations of their own: "watch:ID" to
+// onPrivateMicWatch (the owner), "request:Y:ID" and "request:N:ID" to
+// onPrivateMicRequest (the requester, 1 for Y), "invite:Y:ID" and
+// "invite:N:ID" to onPrivateMicInvite (the owner, 1 for Y); any other value to
+// onClickedLink. The listener's result.
+int chatLinkClicked(IGuiChat::IListener& listener, const std::string& value);
 
 }  // namespace guikit

@@ -15,7 +15,7 @@ constexpr int kDefaultWithin = 300;
 bool isCommand(const std::string& w) {
     static const char* const names[] = {"frames",  "expect", "act",  "answer", "activate", "quit",
                                         "end",     "fast",   "pace", "print",  "cursor",   "window",
-                                        "gifttab", "type",   "menu", "field",  "step"};
+                                        "gifttab", "type",   "menu", "field",  "step",     "link"};
     for (const char* n : names)
         if (w == n)
             return true;
@@ -322,6 +322,17 @@ bool Driver::run(const Command& c, DriverHost& host) {
         screen_.note("> menu " + w[1]);
         std::string error;
         if (!host.clickMenu(w[1], error))
+            fail(c, error, host);
+        return true;
+    }
+    if (cmd == "link") {
+        if (w.size() != 2) {
+            fail(c, "link needs the TEXT the link shows", host);
+            return true;
+        }
+        screen_.note("> link " + w[1]);
+        std::string error;
+        if (!host.clickLink(w[1], error))
             fail(c, error, host);
         return true;
     }

@@ -33,6 +33,10 @@
 //   menu CAPTION             click the open context menu's item of that
 //                            caption (as menu.rows shows it): the menu
 //                            closes, form 14's listener gets the item's id
+//   link TEXT                click the chat window's link that shows TEXT
+//                            (the newest line's, channels in order): form
+//                            5's listener gets its value, the
+//                            private-microphone links their own operations
 //   field NAME VALUE         the user sets a field of a form: chat.tab (0
 //                            the room, 1 private, 2 family), chat.target (a
 //                            user of the chat's target list, -2 the whole
@@ -85,6 +89,13 @@ public:
     virtual bool clickMenu(const std::string& caption, std::string& error) = 0;
     // False for a field the forms do not have, or a value it cannot take.
     virtual bool setField(const std::string& name, const std::string& value) = 0;
+    // Clicks the chat window's link that shows `shown`: false (with `error`)
+    // when no chat line has one.
+    virtual bool clickLink(const std::string& shown, std::string& error) {
+        error = "no chat window";
+        (void)shown;
+        return false;
+    }
 };
 
 class Driver {

@@ -290,6 +290,19 @@ bool GuiApp::clickMenu(const std::string& caption, std::string& error) {
     return true;
 }
 
+bool GuiApp::clickLink(const std::string& shown, std::string& error) {
+    auto* l = dynamic_cast<IGuiChat::IListener*>(listener(GUI_FORM_CHAT));
+    if (!l) {
+        error = "no listener of form " + std::to_string(GUI_FORM_CHAT);
+        return false;
+    }
+    int result = 0;
+    if (!chat_.clickLink(shown, *l, result, error))
+        return false;
+    screen_.set("act.result", std::to_string(result));
+    return true;
+}
+
 bool GuiApp::setField(const std::string& name, const std::string& value) {
     const std::string setup = "setup.";
     if (name.compare(0, setup.size(), setup) == 0)

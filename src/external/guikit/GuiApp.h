@@ -166,6 +166,7 @@ private:
     bool typeInput(const std::string& input, const std::string& text) override;
     bool pressSend(int formId, std::string& error) override;
     bool clickMenu(const std::string& caption, std::string& error) override;
+    bool clickLink(const std::string& shown, std::string& error) override;
     bool setField(const std::string& name, const std::string& value) override;
 
     Screen screen_;

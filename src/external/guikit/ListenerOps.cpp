@@ -536,8 +536,8 @@ void Actions::addListenerOperations() {
     OP(67, IGuiPrivateVideo, onClicked6);
     OP(67, IGuiPrivateVideo, onMenu);
 
-    OP(68, IGuiPrivateInvite, onAccept);
-    OP(68, IGuiPrivateInvite, onRefuse);
+    OP(68, IGuiPrivateInvite, onFilter);
+    OP(68, IGuiPrivateInvite, onInvite);
 
     OP(69, IGuiReplaySong, onPlay);
     OP(69, IGuiReplaySong, onDelete);

@@ -99,12 +99,12 @@ public:
         calls.add(t);
     }
     void setRoomInfo(int32_t room, const std::string& name, uint8_t hasPassword, const std::string& password,
-                     uint8_t getMic, uint8_t onMic, uint8_t inOut, uint8_t close, uint8_t state, uint8_t chat,
-                     uint8_t privateMic) override {
+                     const ::Net::_tNetRoomSwitches& s) override {
         calls.add("setRoomInfo " + std::to_string(room) + " " + name + " " + std::to_string(hasPassword) + " " +
-                  password + " " + std::to_string(getMic) + std::to_string(onMic) + std::to_string(inOut) +
-                  std::to_string(close) + std::to_string(state) + std::to_string(chat) +
-                  std::to_string(privateMic));
+                  password + " " + std::to_string(s.getMicSwitch) + std::to_string(s.onMicSwitch) +
+                  std::to_string(s.inOutSwitch) + std::to_string(s.userOnlySwitch) +
+                  std::to_string(s.closeSwitch) + std::to_string(s.chatSwitch) +
+                  std::to_string(s.privateMicSwitch));
     }
     void setOnMicTime(int32_t seconds, int32_t id) override {
         calls.add("setOnMicTime " + std::to_string(seconds) + " " + std::to_string(id));

@@ -791,8 +791,8 @@ struct RoomNet : topfakes::Net {
     void applyGetVjMic(int32_t value, int32_t answer) override {
         note("net.applyGetVjMic " + num(value) + " " + num(answer));
     }
-    void replyInviteJoinRoom(int32_t inviter, int32_t answer) override {
-        note("net.replyInviteJoinRoom " + num(inviter) + " " + num(answer));
+    void replyInviteJoinRoom(int32_t inviter, ::Net::InviteAnswer answer) override {
+        note("net.replyInviteJoinRoom " + num(inviter) + " " + num(static_cast<int32_t>(answer)));
     }
     void setRoomPlayerPermissions(int32_t room, int32_t user, int32_t role) override {
         note("net.setRoomPlayerPermissions " + num(room) + " " + num(user) + " " + num(role));

@@ -141,6 +141,75 @@ TEST_F(GuikitChatTest, LinesAndPiecesAreShown) {
     EXPECT_TRUE(gui->chatWindow().lines(2).empty());
 }
 
+// A chat listener that notes the links it is handed, slot by slot.
+struct LinkClicks : IGuiChat::IListener {
+    std::vector<std::string> heard;
+    int note(const std::string& what) {
+        heard.push_back(what);
+        return 7;
+    }
+    int onSend(const GuiChatSendRecord*) override { return 0; }
+    int onOpenFaces() override { return 0; }
+    int onOpenPhrase() override { return 0; }
+    int onClicked4(int) override { return 0; }
+    int onClickedLink(const char* link) override { return note(std::string("link ") + link); }
+    int onSelectChannel(const char*) override { return 0; }
+    int onPrivateMicWatch(int owner) override { return note("watch " + std::to_string(owner)); }
+    int onPrivateMicRequest(int user, int yes) override {
+        return note("request " + std::to_string(user) + " " + std::to_string(yes));
+    }
+    int onPrivateMicInvite(int owner, int yes) override {
+        return note("invite " + std::to_string(owner) + " " + std::to_string(yes));
+    }
+    int onShowHistory() override { return 0; }
+    int onClicked11(int, int) override { return 0; }
+    int onClicked12() override { return 0; }
+    int onCrownFace() override { return 0; }
+    int onCrownFaceSend(const char*) override { return 0; }
+};
+
+// The private-microphone links reach their own slots of the chat's
+// listener; anything else, a malformed one too, is a plain link.
+TEST_F(GuikitChatTest, PrivateMicrophoneLinksReachTheirOwnSlots) {
+    const struct {
+        const char* value;
+        const char* heard;
+    } cases[] = {
+        {"watch:700002", "watch 700002"},
+        {"invite:Y:700002", "invite 700002 1"},
+        {"invite:N:700002", "invite 700002 0"},
+        {"request:Y:700003", "request 700003 1"},
+        {"request:N:700003", "request 700003 0"},
+        {"watch:", "link watch:"},
+        {"invite:X:5", "link invite:X:5"},
+        {"request:Y:12a", "link request:Y:12a"},
+        {"watch:99999999999", "link watch:99999999999"},
+        {"user:(1)Anna", "link user:(1)Anna"},
+    };
+    for (const auto& c : cases) {
+        LinkClicks clicks;
+        EXPECT_EQ(guikit::chatLinkClicked(clicks, c.value), 7) << c.value;
+        EXPECT_EQ(clicks.heard, std::vector<std::string>{c.heard}) << c.value;
+    }
+}
+
+// The script's link command clicks the newest line's link of that text.
+TEST_F(GuikitChatTest, AScriptClicksAChatLinkByWhatItShows) {
+    LinkClicks clicks;
+    gui->registerListener(GUI_FORM_CHAT, &clicks);
+    IGuiChat* chat = gui->getChat();
+    for (const char* owner : {"700002", "700004"}) {
+        chat->beginLine(0, 0);
+        chat->appendText(0, "f", "c", "Bob ");
+        chat->appendLink(0, "f", "n", "h", "c", "Open", (std::string("invite:Y:") + owner).c_str());
+        chat->appendLink(0, "f", "n", "h", "c", "No", (std::string("invite:N:") + owner).c_str());
+        chat->endLine(0, 0);
+    }
+    EXPECT_TRUE(playText("link Open\nexpect act.result = 7\nlink No\nend\n"));
+    EXPECT_EQ(clicks.heard, (std::vector<std::string>{"invite 700004 1", "invite 700004 0"}));
+    EXPECT_FALSE(playText("link Elsewhere\nend\n"));
+}
+
 TEST_F(GuikitChatTest, LobbyLineOpenedTwiceIsOneLine) {
     IGuiLobbyChat* lobby = gui->getLobbyChat();
     ASSERT_NE(lobby, nullptr);

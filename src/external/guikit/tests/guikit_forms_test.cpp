@@ -43,9 +43,9 @@ struct Tips : IGuiMsgTips::IListener {
 struct Invite : IGuiPrivateInvite::IListener {
     Calls* c;
     explicit Invite(Calls* calls) : c(calls) {}
-    int onAccept(int user) override { return c->note("accept " + std::to_string(user)); }
-    int onRefuse(const int32_t* u, int n) override {
-        return c->note("refuse " + ids(u, n) + " " + std::to_string(n));
+    int onFilter(int filter) override { return c->note("filter " + std::to_string(filter)); }
+    int onInvite(const int32_t* u, int n) override {
+        return c->note("invite " + ids(u, n) + " " + std::to_string(n));
     }
 };
 
@@ -143,8 +143,8 @@ TEST_F(GuikitFormsTest, ScriptsCallAnyListenerOperationWithTypedArguments) {
         "act 47 onClickBtn 1\n"
         "expect act.result = 0\n"
         "act 47 onClose\n"
-        "act 68 onRefuse 5,6,7 2\n"
-        "act 68 onRefuse null 0\n"
+        "act 68 onInvite 5,6,7 2\n"
+        "act 68 onInvite null 0\n"
         "act 8 onUpdateRoomPictures 9 a|b 2 \"1=10,11;2=\" 2\n"
         "act 50 onCreate \"room|pw|1|0|42\"\n"
         "act 50 onCreate null\n"
@@ -153,7 +153,7 @@ TEST_F(GuikitFormsTest, ScriptsCallAnyListenerOperationWithTypedArguments) {
         "act 19 isStageDisabled\n"
         "expect act.result = 1\n");
     EXPECT_FALSE(gui->scriptFailed());
-    EXPECT_EQ(calls.list, (std::vector<std::string>{"btn 3", "btn 1", "close", "refuse 5,6 2", "refuse null 0",
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"btn 3", "btn 1", "close", "invite 5,6 2", "invite null 0",
                                                     "pictures 9 a b 1=10,11 2=null", "create room pw 10 42",
                                                     "create null", "seven 123", "convert (null) 4"}));
 }

@@ -1777,8 +1777,10 @@ class IGuiPrivateInvite {
 public:
     class IListener : public IGuiListener {
     public:
-        virtual int onAccept(int userId) = 0;
-        virtual int onRefuse(const int32_t* userIds, int count) = 0;
+        // The filter the user picked (an index of the form's filter list).
+        virtual int onFilter(int filter) = 0;
+        // The users picked to be invited (`count` ids; may be none).
+        virtual int onInvite(const int32_t* userIds, int count) = 0;
     };
     virtual ~IGuiPrivateInvite() = default;
     virtual void reserved1() {}
