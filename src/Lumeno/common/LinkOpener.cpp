@@ -1,8 +1,10 @@
 #include "common/LinkOpener.h"
 
 #include "platform/Process.h"
+#include "platform/WholeFile.h"
 
 #include <cctype>
+#include <thread>
 
 LinkSpawner& linkSpawner() {
     static LinkSpawner spawner = [](const std::vector<std::string>& argv) { return plat::startProcess(argv); };
@@ -26,11 +28,52 @@ bool isWebLink(const std::string& link) {
     return true;
 }
 
-bool openLink(const std::string& link) {
-    if (!isWebLink(link))
-        return false;
+namespace {
+
+// Starts the opener with `target`; its process is waited for on a thread of
+// its own, so that no ended opener stays behind as a zombie.
+bool startOpener(const std::string& target) {
     LinkSpawner& spawn = linkSpawner();
-    return spawn && spawn({"xdg-open", link}) >= 0;
+    const int pid = spawn ? spawn({"xdg-open", target}) : -1;
+    if (pid < 0)
+        return false;
+    std::thread([pid] { plat::waitProcess(pid); }).detach();
+    return true;
+}
+
+std::string attributeText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool openLink(const std::string& link) { return isWebLink(link) && startOpener(link); }
+
+std::string privateLinkPage(const std::string& link) {
+    const std::string target = attributeText(link);
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"gbk\">\n"
+           "<meta name=\"referrer\" content=\"no-referrer\">\n"
+           "<meta http-equiv=\"refresh\" content=\"0;url=" +
+           target + "\">\n</head><body><a href=\"" + target + "\">&gt;&gt;</a></body></html>\n";
+}
+
+bool openPrivateLink(const std::string& link, const std::string& pagePath) {
+    if (!isWebLink(link) || pagePath.empty() || pagePath[0] != '/')
+        return false;
+    if (!plat::saveWholeFile(pagePath, privateLinkPage(link), 0600))
+        return false;
+    return startOpener("file://" + pagePath);
 }
 
 std::string queryValue(const std::string& value) {

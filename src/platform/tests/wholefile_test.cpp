@@ -51,7 +51,8 @@ TEST_F(WholeFileTest, SavesReplaceWholeWithTheModeAskedFor) {
         unsigned before;  // 0: no file before
         unsigned mode;
     };
-    const Case cases[] = {{"new private file", 0, 0600}, {"world-readable file made private", 0644, 0600},
+    const Case cases[] = {{"new private file", 0, 0600},
+                          {"world-readable file made private", 0644, 0600},
                           {"ordinary file", 0600, 0644}};
     const mode_t umaskBefore = ::umask(0);
     for (const Case& c : cases) {
