@@ -190,7 +190,7 @@ void CFrameApp::run() {
 
     // What a save killed in an earlier run left beside its file goes before
     // any file is read.
-    removeProgramSaveLeftovers(narrow(media.DirConfig), narrow(media.DirUserConfig),
+    removeProgramSaveLeftovers({narrow(media.ProgramFolder), narrow(media.DirConfig), narrow(media.DirUserConfig)},
                                narrow(media.MediaRoot) + "/UserData");
     plat::removeFile(JoinPath(narrow(media.DirUserConfig), kGameCentrePageName));
     _loadConfig();

@@ -45,12 +45,13 @@ int saveFailureNotices() { return g_notices; }
 
 void resetSaveFailureNotices() { g_notices = 0; }
 
-void removeProgramSaveLeftovers(const std::string& configFolder, const std::string& userConfigFolder,
-                                const std::string& userDataFolder) {
+void removeProgramSaveLeftovers(const std::vector<std::string>& folders, const std::string& userDataFolder) {
     int removed = 0;
-    for (const std::string& folder : {configFolder, userConfigFolder, userDataFolder})
+    for (const std::string& folder : folders)
         if (!folder.empty())
             removed += plat::removeSaveLeftovers(folder);
+    if (!userDataFolder.empty())
+        removed += plat::removeSaveLeftovers(userDataFolder);
     if (!userDataFolder.empty()) {
         std::vector<std::string> users;
         plat::listFolder(userDataFolder, "*", users);

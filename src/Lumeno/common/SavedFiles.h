@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 
@@ -27,8 +28,8 @@ int saveFailureNotices();
 void resetSaveFailureNotices();
 
 // The leftovers of saves interrupted in an earlier run, removed from each
-// folder the program saves into (the configuration, the user-configuration
-// folder and every user's settings folder under UserData). Called once at
-// start, before any file is read.
-void removeProgramSaveLeftovers(const std::string& configFolder, const std::string& userConfigFolder,
-                                const std::string& userDataFolder);
+// folder the program saves into: the `folders` (the program folder, the
+// configuration, the user-configuration folder), `userDataFolder` and every
+// user's settings folder in it. Called once at start, before any file is
+// read.
+void removeProgramSaveLeftovers(const std::vector<std::string>& folders, const std::string& userDataFolder);

@@ -238,6 +238,7 @@ TEST(ProgramRun, LeftoversOfKilledUpdatersAndSavesGoAtTheNextStart) {
         {tree.program + "_Uplift", false},
         {tree.program + "_Uplift.bat", false},
         {tree.program + "Uplift", true},
+        {tree.program + "FxlineEx.ini.new", false},
         {tree.config + "/config.xml.new", false},
         {userConfig + "/UserInfo.xml.new", false},
         {userConfig + "/GameCenter.html", false},

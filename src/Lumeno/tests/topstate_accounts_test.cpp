@@ -261,7 +261,7 @@ TEST_F(AccountsFileTest, FailedSavesKeepTheSavedAccount) {
     EXPECT_TRUE(readAccountsFile(path, kKey, kept));
     EXPECT_EQ(kept.account + "|" + kept.password + "|" + std::to_string(kept.status), "old|abc|2");
     const std::string folder = path.substr(0, path.rfind('/'));
-    removeProgramSaveLeftovers("", folder, "");
+    removeProgramSaveLeftovers({folder}, "");
     EXPECT_FALSE(std::ifstream(path + ".new").good());
 }
 
