@@ -122,6 +122,8 @@ TEST(ResultTextsWithoutFile, EveryLoadedCodeFallsBackToItsName) {
 TEST(ResultTextsOfTheInstallation, EveryLoadedCodeHasItsText) {
     const std::string exe = plat::exePath();
     const std::string config = exe.substr(0, exe.rfind('/')) + "/../dist/Media/Karavo/Config";
+    if (!std::ifstream(config + "/config.xml").good())
+        GTEST_SKIP() << "no installation tree was laid out beside this build";
     ASSERT_TRUE(std::ifstream(config + "/err_msg.ini").good()) << "the tree ships no err_msg.ini in " << config;
     CMngStr& s = CMngStr::GetInstance();
     s.Load(config);
