@@ -1,10 +1,10 @@
 #include "common/LinkOpener.h"
 
+#include "common/XmlEscape.h"
 #include "platform/Process.h"
 #include "platform/WholeFile.h"
 
 #include <cctype>
-#include <thread>
 
 LinkSpawner& linkSpawner() {
     static LinkSpawner spawner = [](const std::vector<std::string>& argv) { return plat::startProcess(argv); };
@@ -30,30 +30,14 @@ bool isWebLink(const std::string& link) {
 
 namespace {
 
-// Starts the opener with `target`; its process is waited for on a thread of
-// its own, so that no ended opener stays behind as a zombie.
+// Starts the opener with `target`; it is reaped when it ends.
 bool startOpener(const std::string& target) {
     LinkSpawner& spawn = linkSpawner();
     const int pid = spawn ? spawn({"xdg-open", target}) : -1;
     if (pid < 0)
         return false;
-    std::thread([pid] { plat::waitProcess(pid); }).detach();
+    plat::reapWhenEnded(pid);
     return true;
-}
-
-std::string attributeText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -61,7 +45,8 @@ std::string attributeText(const std::string& text) {
 bool openLink(const std::string& link) { return isWebLink(link) && startOpener(link); }
 
 std::string privateLinkPage(const std::string& link) {
-    const std::string target = attributeText(link);
+    std::string target = link;
+    escapeXmlText(target);
     return "<!DOCTYPE html>\n<html><head><meta charset=\"gbk\">\n"
            "<meta name=\"referrer\" content=\"no-referrer\">\n"
            "<meta http-equiv=\"refresh\" content=\"0;url=" +

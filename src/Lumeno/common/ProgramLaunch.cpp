@@ -92,5 +92,7 @@ int launchUpdater(const std::string& folder, const std::vector<std::string>& arg
 int openWebAddress(const std::string& address) {
     if (address.empty())
         return -1;
-    return g_starter({"xdg-open", address});
+    const int pid = g_starter({"xdg-open", address});
+    plat::reapWhenEnded(pid);  // the opener is left to itself
+    return pid;
 }

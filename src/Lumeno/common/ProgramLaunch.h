@@ -58,5 +58,5 @@ using ProgramStarter = int (*)(const std::vector<std::string>& argv);
 void setProgramStarter(ProgramStarter starter);
 
 // Opens a web address in the user's browser (xdg-open with the address as
-// its one argument). The process id, or -1.
+// its one argument), reaped when it ends. The process id, or -1.
 int openWebAddress(const std::string& address);

@@ -1,5 +1,6 @@
 // Web links go to the desktop's opener as one argument; nothing else does.
 #include "common/LinkOpener.h"
+#include "common/ProgramLaunch.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +52,23 @@ TEST(LinkOpener, OnlyWebLinksReachTheOpenerAsOneArgument) {
     linkSpawner() = saved;
 }
 
-// An opener that has ended is reaped: no zombie stays until the program
-// quits (a real process stands in for xdg-open).
+// An opener that has ended is reaped, whichever way a link was opened: no
+// zombie stays until the program quits (a real process stands in for
+// xdg-open).
+std::vector<int> g_started;
+int startTrue(const std::vector<std::string>&) {
+    g_started.push_back(plat::startProcess({"/bin/true"}));
+    return g_started.back();
+}
+
 TEST(LinkOpener, EndedOpenersAreReaped) {
     LinkSpawner saved = linkSpawner();
-    std::vector<int> pids;
-    linkSpawner() = [&](const std::vector<std::string>&) {
-        pids.push_back(plat::startProcess({"/bin/true"}));
-        return pids.back();
-    };
+    std::vector<int>& pids = g_started;
+    pids.clear();
+    linkSpawner() = [](const std::vector<std::string>& argv) { return startTrue(argv); };
+    setProgramStarter(&startTrue);
+    ASSERT_GT(openWebAddress("http://example.org/register"), 0);
+    setProgramStarter(nullptr);
     ASSERT_TRUE(openLink("http://example.org/one"));
     char page[] = "/tmp/linkpageXXXXXX";
     ASSERT_NE(::mkdtemp(page), nullptr);
@@ -68,7 +77,7 @@ TEST(LinkOpener, EndedOpenersAreReaped) {
     EXPECT_FALSE(openPrivateLink("file:///etc/passwd", pagePath));
     EXPECT_FALSE(openPrivateLink("http://example.org", "relative.html"));
     linkSpawner() = saved;
-    ASSERT_EQ(pids.size(), 2u);
+    ASSERT_EQ(pids.size(), 3u);
     for (int pid : pids) {
         ASSERT_GT(pid, 0);
         const std::string proc = "/proc/" + std::to_string(pid);
