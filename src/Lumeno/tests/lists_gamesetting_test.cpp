@@ -503,7 +503,9 @@ TEST_F(GameSettingTest, AFullDiskKeepsEverySettingsFile) {
     EXPECT_EQ(saveFailureNotices(), 1);
 
     // Read-only: the settings saved before are what the program shows.
-    if (::mount(nullptr, full.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
+    const bool readOnly = ::mount(nullptr, full.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    EXPECT_TRUE(readOnly || std::string(full.how()) != "a full tmpfs");
+    if (readOnly) {
         CGameSetting s = make();
         ASSERT_TRUE(s.loadSettings(7));
         EXPECT_FLOAT_EQ(setup.given.micVolume, 0.25f);
