@@ -50,9 +50,8 @@ void removeProgramSaveLeftovers(const std::vector<std::string>& folders, const s
     for (const std::string& folder : folders)
         if (!folder.empty())
             removed += plat::removeSaveLeftovers(folder);
-    if (!userDataFolder.empty())
-        removed += plat::removeSaveLeftovers(userDataFolder);
     if (!userDataFolder.empty()) {
+        removed += plat::removeSaveLeftovers(userDataFolder);
         std::vector<std::string> users;
         plat::listFolder(userDataFolder, "*", users);
         for (const std::string& user : users)
