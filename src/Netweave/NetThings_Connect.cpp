@@ -36,6 +36,12 @@ constexpr int32_t kReasonBadFrame = 165;
 
 constexpr int32_t kWireBadFrame = 9000002;
 
+// The lobby lost without a reconnect after it (the server closed the tunnel,
+// or it failed while no lobby was current): the session ends as an orderly
+// close does, and the user is told that the connection is gone, in the text
+// of the code for "not connected", not with an unknown error of code 0.
+constexpr int32_t kReasonLobbyLost = CMngStr::kNotConnectedCode;
+
 // Removes the running step and runs `step` next with the block {i32 code}.
 void RunWithCode(CBaseTransaction& v, StepHandler step, View view, int32_t code) {
     Block b;
@@ -154,7 +160,7 @@ void RecvLobbyDisconnect(CBaseTransaction& v, const reply::ConnEvent& event, CPa
         return;
     }
     if (code == 0) {
-        RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, 0);
+        RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, kReasonLobbyLost);
     } else if (code == kWireBadFrame) {
         RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, kReasonBadFrame);
     } else {
@@ -165,7 +171,7 @@ void RecvLobbyDisconnect(CBaseTransaction& v, const reply::ConnEvent& event, CPa
             v.PopStep();
             v.PushCall(&StartAutoConnLobby, View::Net, nullptr);
         } else {
-            RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, 0);
+            RunWithCode(v, &OnLogoutLobbyEnd, View::Listener, kReasonLobbyLost);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/eventfd.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -465,6 +466,11 @@ int NetApp::connect(Tunnel& t, const char* host, uint16_t port, int timeout) {
         ::close(fd);
         return -1;
     }
+    // A peer that stops answering without a close ends the tunnel with an
+    // error (see setUnansweredLimitMs).
+    const unsigned unanswered = unansweredLimitMs.load();
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unanswered, sizeof unanswered) != 0)
+        WK_LOG(LOG_ERROR, "no limit on unanswered data, fd=%d, error=%d", fd, errno);
     t.fd = fd;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
         int err = errno;

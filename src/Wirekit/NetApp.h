@@ -69,6 +69,7 @@ public:
 
     std::atomic<ResponseBase*> rb{nullptr};
     std::atomic<Clock*> clock{nullptr};
+    std::atomic<unsigned> unansweredLimitMs{kDefaultUnansweredLimitMs};
     std::atomic<bool> restartAllowed{false};
 
     // token store: written by the network thread alone, while it decodes an

@@ -268,6 +268,8 @@ bool tokenPresent() { return NetApp::instance().tokenPresent; }
 
 void setClock(Clock* clock) { NetApp::instance().clock = clock; }
 
+void setUnansweredLimitMs(unsigned ms) { NetApp::instance().unansweredLimitMs = ms; }
+
 void setFixedKeys(const uint8_t lobby[16], const uint8_t room[16]) {
     NetApp& app = NetApp::instance();
     std::memcpy(app.lobbyFixed, lobby, 16);

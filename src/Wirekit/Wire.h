@@ -235,6 +235,16 @@ struct Clock {
 // Null: the system clock. Set before StartClient or while the thread waits.
 void setClock(Clock* clock);
 
+// How long, in milliseconds, data sent on a tunnel may stay unacknowledged
+// by the peer before the tunnel counts as broken: a network that fails
+// without a close (a cable pulled, a route gone) then ends the tunnel with a
+// tunnel error (ETIMEDOUT) instead of leaving it open without traffic for
+// the system's quarter of an hour. The keep-alives (every 16 s once token-
+// logged) keep data in flight, so a dead path shows within about a minute.
+// Applies to tunnels connected afterwards.
+constexpr unsigned kDefaultUnansweredLimitMs = 45000;
+void setUnansweredLimitMs(unsigned ms);
+
 // The two fixed keys (16 bytes each). Loaded when the network thread starts,
 // from WIREKIT_LOBBY_KEY / WIREKIT_ROOM_KEY in the environment, else from
 // LobbyKey= / RoomKey= lines of wirekit.ini beside the program.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "newdownloader/HttpParse.h"
+#include "newdownloader/IManager.h"
 #include "newdownloader/TcpSocket.h"
 
 #include <atomic>
@@ -19,7 +20,7 @@ class CReciverData;
 struct EventInfo;
 
 constexpr int kMaxRedirectsInARow = 20;
-constexpr int kUnknownTotal = 0x7FFFFFFF;  // total of a body without a length yet
+constexpr int kUnknownTotal = HttpDownloader::kUnknownTotalBytes;  // total of a body without a length yet
 
 // Runs on the manager's worker thread. The reported fields (state, byte
 // counts, progress) are atomics that host threads read at any time; state is

@@ -33,6 +33,8 @@ struct TaskInfo {
     float progress;         // receivedBytes / totalBytes as last computed, 0 before the header
 };
 static_assert(sizeof(TaskInfo) == 16, "four 32-bit fields");
+// TaskInfo::totalBytes of an answer whose length is not known (yet).
+constexpr int32_t kUnknownTotalBytes = 0x7FFFFFFF;
 static_assert(offsetof(TaskInfo, progress) == 12, "progress is the fourth field");
 
 // The manager. Every slot may be called from any thread of the host; none of

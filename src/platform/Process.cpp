@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -162,6 +163,11 @@ bool processEnded(int pid) {
             continue;
         return true;
     }
+}
+
+void reapWhenEnded(int pid) {
+    if (pid > 0)
+        std::thread([pid] { waitProcess(pid); }).detach();
 }
 
 bool waitProcess(int pid) {

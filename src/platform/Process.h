@@ -39,6 +39,10 @@ int startProcessIn(const std::vector<std::string>& argv, const std::string& fold
 bool processEnded(int pid);
 // Waits until the process has ended; false when it is not our child.
 bool waitProcess(int pid);
+// Reaps the child `pid` when it ends, on a thread of its own, for a program
+// started and then left to itself (a link's opener): no ended child stays
+// behind as a zombie until the program quits. Nothing for a pid <= 0.
+void reapWhenEnded(int pid);
 
 // The process's arguments joined into one command line the way the other
 // system hands a program its command line: blank-separated, an argument with

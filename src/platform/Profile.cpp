@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "platform/WholeFile.h"
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -112,24 +114,10 @@ bool writeProfileString(const std::string& file, const std::string& section, con
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
         }
     }
-    const std::string temp = file + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const std::string& line : lines)
-            out << line << "\r\n";
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return saveWholeFile(file, text);
 }
 
 }  // namespace plat

@@ -14,6 +14,7 @@
 #include "gui/GuiEvents.h"
 #include "lobby/StateLoginNew.h"
 #include "common/RendererModule.h"
+#include "common/SavedFiles.h"
 #include "base/LogMgr.h"
 #include "base/Utility.h"
 #include "platform/Path.h"
@@ -57,9 +58,6 @@ void deliverExitGame(StateMachine::Machine<T>& m) {
         m->eventGuiSystemMenuOnExitGame();
 }
 
-// A recording the converter could not write (the disk full, or read-only).
-constexpr char kMp3NotWritten[] = "录音没有转换为MP3：无法写入 %s，磁盘可能已满或只读。";
-
 // Builds the game machine and sends it the start event: the initial state
 // runs and hands over to the login state before this returns.
 GameMachine* startGameMachine() {
@@ -85,7 +83,8 @@ GameMachine* startGameMachine() {
             CFrameApp* app = CFrameApp::existing();
             GameBox* b = app && app->machine ? app->machine->box() : nullptr;
             if (b && b->chat)
-                b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, kMp3NotWritten, mp3.c_str());
+                b->chat->showPromptInfo(kPromptLine, 0, kPromptChannel, "%s",
+                                        stagetext::mp3NotWrittenText(mp3).c_str());
         };
         return replay;
     };
@@ -189,6 +188,11 @@ void CFrameApp::run() {
     if (g_pLogMgr_lm)
         g_pLogMgr_lm->init(narrow(media.DirUserLog).c_str(), CUtility::GetExeName().c_str());
 
+    // What a save killed in an earlier run left beside its file goes before
+    // any file is read.
+    removeProgramSaveLeftovers({narrow(media.ProgramFolder), narrow(media.DirConfig), narrow(media.DirUserConfig)},
+                               narrow(media.MediaRoot) + "/UserData");
+    plat::removeFile(JoinPath(narrow(media.DirUserConfig), kGameCentrePageName));
     _loadConfig();
     _loadNetConfig();
     _saveConfig();

@@ -133,6 +133,9 @@ int WinMain() {
         runScriptAndWait(script);
         plat::removeFile(script);
     }
+    // No updater of this installation runs now (the guard saw to it): what a
+    // killed one left goes.
+    removeUpdaterLeftovers(programFolder);
 
     std::string config = normalizePath(programFolder + kMediaRootFromProgram + "/./Config/config.xml");
     plat::InstanceLock lock;

@@ -1,4 +1,5 @@
 #include "chat/UserPartial.h"
+#include "common/SavedFiles.h"
 
 #include "common/FrameConfig.h"
 #include "common/GameLog.h"
@@ -62,19 +63,8 @@ bool saveDocument(const std::string& path, TiXmlDocument& doc, bool keepBadFile)
         if (ec)
             GAME_LOG(ERROR_GAME_TAG, "user_partial.xml: could not keep the unreadable file: ", ec.message());
     }
-    const std::string temporary = path + ".tmp";
-    if (!doc.SaveFile(temporary.c_str())) {
-        GAME_LOG(ERROR_GAME_TAG, "user_partial.xml: could not write ", temporary, ": ", std::strerror(errno));
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        GAME_LOG(ERROR_GAME_TAG, "user_partial.xml: could not replace ", path, ": ", ec.message());
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    // Written whole: a full disk or a kill keeps the file as it was.
+    return saveProgramXml(path, doc);
 }
 
 }  // namespace userpartial

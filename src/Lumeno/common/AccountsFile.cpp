@@ -1,18 +1,19 @@
 #include "common/AccountsFile.h"
 
 #include "common/HexDigit.h"
+#include "common/SavedFiles.h"
 #include "platform/Path.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <cstring>
 #include <utility>
 
 namespace {
 
-constexpr size_t kKeyLength = sizeof(accountScrambleKey) - 1;
 constexpr size_t kMaxBytes = 127;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -47,7 +48,7 @@ void clearAll(SavedAccount& out) {
 
 // Walks the document by position: root, its first child, that one's children.
 // True when all four values were read.
-bool readDocument(TiXmlDocument& doc, SavedAccount& out) {
+bool readDocument(TiXmlDocument& doc, const std::string& key, SavedAccount& out) {
     TiXmlElement* root = doc.FirstChildElement();
     TiXmlNode* user = root ? root->FirstChild() : nullptr;
     TiXmlNode* first = user ? user->FirstChild() : nullptr;
@@ -67,7 +68,7 @@ bool readDocument(TiXmlDocument& doc, SavedAccount& out) {
     const char* scrambled = pwd->Attribute("Pwd");
     std::string password;
     if (scrambled && *scrambled) {
-        password = unscrambleAccountPassword(scrambled);
+        password = unscrambleAccountPassword(scrambled, key);
         if (password.empty()) {
             out.account.clear();
             out.password.clear();
@@ -103,22 +104,42 @@ std::string trimBlanks(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-std::string scrambleAccountPassword(const std::string& text) {
+std::string accountKeySettingPath(const std::string& accountsPath) { return accountsPath + ".key"; }
+
+std::string accountScrambleKey(const std::string& settingPath) {
+    std::string key;
+    if (plat::readWholeFile(settingPath, key) && key.size() >= kAccountKeyLength)
+        return key.substr(0, kAccountKeyLength);
+    static const char kPrintable[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[kAccountKeyLength] = {};
+    std::ifstream source("/dev/urandom", std::ios::binary);
+    if (!source.read(reinterpret_cast<char*>(random), sizeof random))
+        return std::string();
+    key.clear();
+    for (unsigned char r : random)
+        key += kPrintable[r % (sizeof kPrintable - 1)];
+    return saveProgramFile(settingPath, key, 0600) ? key : std::string();
+}
+
+std::string scrambleAccountPassword(const std::string& text, const std::string& key) {
     static const char digits[] = "0123456789abcdef";
+    const size_t keyLength = key.size();
+    if (keyLength == 0)
+        return std::string();
     size_t n = std::min(text.size(), kMaxBytes);
     std::string hex;
     hex.reserve(2 * n);
     for (size_t i = 0; i < n; ++i) {
-        unsigned char b =
-            static_cast<unsigned char>(text[i]) ^ static_cast<unsigned char>(accountScrambleKey[i % kKeyLength]);
+        unsigned char b = static_cast<unsigned char>(text[i]) ^ static_cast<unsigned char>(key[i % keyLength]);
         hex += digits[b >> 4];
         hex += digits[b & 15];
     }
     return hex;
 }
 
-std::string unscrambleAccountPassword(const std::string& hex) {
-    if (hex.size() % 2)
+std::string unscrambleAccountPassword(const std::string& hex, const std::string& key) {
+    const size_t keyLength = key.size();
+    if (hex.size() % 2 || keyLength == 0)
         return std::string();
     std::string out;
     size_t pairs = std::min(hex.size() / 2, kMaxBytes);
@@ -126,8 +147,7 @@ std::string unscrambleAccountPassword(const std::string& hex) {
         int high = hexDigit(hex[2 * i]), low = hexDigit(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::string();
-        char b =
-            static_cast<char>((high << 4 | low) ^ static_cast<unsigned char>(accountScrambleKey[i % kKeyLength]));
+        char b = static_cast<char>((high << 4 | low) ^ static_cast<unsigned char>(key[i % keyLength]));
         if (b == 0)
             break;
         out += b;
@@ -135,8 +155,8 @@ std::string unscrambleAccountPassword(const std::string& hex) {
     return out;
 }
 
-void saveAccountsFile(const std::string& path, const std::string& account, const std::string& password,
-                      int32_t status, int32_t line) {
+bool saveAccountsFile(const std::string& path, const std::string& key, const std::string& account,
+                      const std::string& password, int32_t status, int32_t line) {
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
     auto* root = new TiXmlElement("UserInfo");
@@ -147,7 +167,7 @@ void saveAccountsFile(const std::string& path, const std::string& account, const
     name->SetAttribute("Usr", trimBlanks(account).c_str());
     user->LinkEndChild(name);
     auto* pwd = new TiXmlElement("PassWord");
-    pwd->SetAttribute("Pwd", status == 2 || status == 3 ? scrambleAccountPassword(password).c_str() : "");
+    pwd->SetAttribute("Pwd", status == 2 || status == 3 ? scrambleAccountPassword(password, key).c_str() : "");
     user->LinkEndChild(pwd);
     auto* flag = new TiXmlElement("Status");
     flag->SetAttribute("Flag", status);
@@ -155,7 +175,7 @@ void saveAccountsFile(const std::string& path, const std::string& account, const
     auto* lineElement = new TiXmlElement("Line");
     lineElement->SetAttribute("Flag", line);
     user->LinkEndChild(lineElement);
-    doc.SaveFile(path.c_str());
+    return saveProgramXml(path, doc, 0600);
 }
 
 namespace {
@@ -172,32 +192,32 @@ bool parseText(std::string text, TiXmlDocument& doc) {
 
 }  // namespace
 
-void parseAccounts(const char* xml, SavedAccount& out) {
+void parseAccounts(const char* xml, const std::string& key, SavedAccount& out) {
     TiXmlDocument doc;
     if (!parseText(xml ? xml : "", doc)) {
         clearAll(out);
         return;
     }
-    readDocument(doc, out);
+    readDocument(doc, key, out);
 }
 
-bool readAccountsFile(const std::string& path, SavedAccount& out) {
+bool readAccountsFile(const std::string& path, const std::string& key, SavedAccount& out) {
     TiXmlDocument doc;
     std::string text;
     if (!plat::readWholeFile(path, text) || !parseText(std::move(text), doc)) {
         clearAll(out);
         return false;
     }
-    return readDocument(doc, out);
+    return readDocument(doc, key, out);
 }
 
-void loadAccountsFile(const std::string& path, SavedAccount& out, std::string* commandId,
+void loadAccountsFile(const std::string& path, const std::string& key, SavedAccount& out, std::string* commandId,
                       std::string* commandPassword) {
     if (FILE* probe = std::fopen(path.c_str(), "rb"))
         std::fclose(probe);
     else
-        saveAccountsFile(path, "", "", 0, 0);
-    if (!readAccountsFile(path, out))
+        saveAccountsFile(path, key, "", "", 0, 0);
+    if (!readAccountsFile(path, key, out))
         return;
     if (commandId && commandPassword && !commandId->empty() && !commandPassword->empty()) {
         out.account = *commandId;

@@ -1,4 +1,5 @@
 #include "common/FrameConfig.h"
+#include "common/SavedFiles.h"
 
 #include "common/AddressResolver.h"
 #include "common/GameLog.h"
@@ -242,7 +243,7 @@ SaveResult saveNetConfigFile(const std::string& path, const FrameConfig& c) {
     update("Lobbylist", c.lobbyListHost);
     if (!changed)
         return SaveResult::Unchanged;
-    return doc.SaveFile(path.c_str()) ? SaveResult::Saved : SaveResult::Failed;
+    return saveProgramXml(path, doc) ? SaveResult::Saved : SaveResult::Failed;
 }
 
 bool configChangeNeeded(const std::string& changePath, const std::string& mainPath, const FrameConfig& c) {
@@ -294,9 +295,7 @@ bool writeConfigChangeFile(const std::string& path, const FrameConfig& c) {
     interval->append_attribute(doc.allocate_attribute("Value", doc.allocate_string(grade.c_str())));
     av->append_node(interval);
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    print(std::ostream_iterator<char>(out), doc);
-    return static_cast<bool>(out);
+    std::string text;
+    print(std::back_inserter(text), doc);
+    return saveProgramFile(path, text);
 }

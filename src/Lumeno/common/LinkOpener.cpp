@@ -1,6 +1,8 @@
 #include "common/LinkOpener.h"
 
+#include "common/XmlEscape.h"
 #include "platform/Process.h"
+#include "platform/WholeFile.h"
 
 #include <cctype>
 
@@ -26,11 +28,37 @@ bool isWebLink(const std::string& link) {
     return true;
 }
 
-bool openLink(const std::string& link) {
-    if (!isWebLink(link))
-        return false;
+namespace {
+
+// Starts the opener with `target`; it is reaped when it ends.
+bool startOpener(const std::string& target) {
     LinkSpawner& spawn = linkSpawner();
-    return spawn && spawn({"xdg-open", link}) >= 0;
+    const int pid = spawn ? spawn({"xdg-open", target}) : -1;
+    if (pid < 0)
+        return false;
+    plat::reapWhenEnded(pid);
+    return true;
+}
+
+}  // namespace
+
+bool openLink(const std::string& link) { return isWebLink(link) && startOpener(link); }
+
+std::string privateLinkPage(const std::string& link) {
+    std::string target = link;
+    escapeXmlText(target);
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"gbk\">\n"
+           "<meta name=\"referrer\" content=\"no-referrer\">\n"
+           "<meta http-equiv=\"refresh\" content=\"0;url=" +
+           target + "\">\n</head><body><a href=\"" + target + "\">&gt;&gt;</a></body></html>\n";
+}
+
+bool openPrivateLink(const std::string& link, const std::string& pagePath) {
+    if (!isWebLink(link) || pagePath.empty() || pagePath[0] != '/')
+        return false;
+    if (!plat::saveWholeFile(pagePath, privateLinkPage(link), 0600))
+        return false;
+    return startOpener("file://" + pagePath);
 }
 
 std::string queryValue(const std::string& value) {

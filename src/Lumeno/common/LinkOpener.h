@@ -17,8 +17,18 @@ LinkSpawner& linkSpawner();
 bool isWebLink(const std::string& link);
 
 // Hands a web link to the opener; false (nothing started) for any other text
-// or when the opener did not start.
+// or when the opener did not start. The opener is reaped when it ends.
 bool openLink(const std::string& link);
+
+// A web link that carries a secret: every local user sees a program's
+// command line, so the link goes into the page `pagePath` (saved whole,
+// 0600, in a folder that should be the user's alone), which sends the browser
+// on to it at once, and the opener is handed only "file://<pagePath>". The
+// web page receives the link as it stands. False for a text that is not a
+// web link, a page that cannot be saved or an opener that did not start.
+bool openPrivateLink(const std::string& link, const std::string& pagePath);
+// The page's text for `link` (its HTML, the link escaped for an attribute).
+std::string privateLinkPage(const std::string& link);
 
 // One value of a web address's query, percent-encoded byte by byte: all but
 // the letters, the digits and "-", ".", "_", "~" become "%XX", so that no

@@ -69,6 +69,19 @@ int startHelperProgram(const std::string& folder, const std::string& program,
     return g_starter(argv);
 }
 
+int removeUpdaterLeftovers(const std::string& folder) {
+    int removed = 0;
+    for (const char* name : kUpdaterLeftovers) {
+        std::error_code error;
+        const std::filesystem::path path = JoinPath(folder, name);
+        if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+            continue;
+        if (std::filesystem::remove_all(path, error) > 0 && !error)
+            ++removed;
+    }
+    return removed;
+}
+
 int launchUpdater(const std::string& folder, const std::vector<std::string>& arguments) {
     std::error_code error;
     std::filesystem::copy_file(JoinPath(folder, kUpdaterProgram), JoinPath(folder, kUpdaterCopy),
@@ -79,5 +92,7 @@ int launchUpdater(const std::string& folder, const std::vector<std::string>& arg
 int openWebAddress(const std::string& address) {
     if (address.empty())
         return -1;
-    return g_starter({"xdg-open", address});
+    const int pid = g_starter({"xdg-open", address});
+    plat::reapWhenEnded(pid);  // the opener is left to itself
+    return pid;
 }

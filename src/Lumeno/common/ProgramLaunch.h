@@ -11,6 +11,11 @@
 constexpr char kLogUploaderProgram[] = "Logship";
 constexpr char kUpdaterProgram[] = "Uplift";
 constexpr char kUpdaterCopy[] = "_Uplift";
+// What a killed updater can leave in the program folder: its journal while
+// it was written, the unpack folder, its running copy and that copy's
+// restart script (the updater's own names).
+constexpr const char* kUpdaterLeftovers[] = {"update.bat.new", "update.journal.new", "update.unpack", "_Uplift",
+                                             "_Uplift.bat"};
 // The log server that takes the last recording.
 #ifndef LUMENO_SONG_LOG_HOST
 #define LUMENO_SONG_LOG_HOST "127.0.0.1"
@@ -35,6 +40,11 @@ std::string updaterCommandLine(const std::string& packages, const std::string& u
 std::vector<std::string> updaterArguments(const std::string& packages, const std::string& updateValue,
                                           const std::string& newVersion);
 
+// Removes from the program folder `folder` what a killed updater left
+// (kUpdaterLeftovers). Only while no updater of the installation runs: the
+// start-up, after the update script has run. Returns how many went.
+int removeUpdaterLeftovers(const std::string& folder);
+
 // Starts `program` in `folder` with the arguments (not waited for). The
 // process id, or -1 when it did not start.
 int startHelperProgram(const std::string& folder, const std::string& program,
@@ -48,5 +58,5 @@ using ProgramStarter = int (*)(const std::vector<std::string>& argv);
 void setProgramStarter(ProgramStarter starter);
 
 // Opens a web address in the user's browser (xdg-open with the address as
-// its one argument). The process id, or -1.
+// its one argument), reaped when it ends. The process id, or -1.
 int openWebAddress(const std::string& address);

@@ -33,6 +33,16 @@ foreach(f config.xml config.xml.md netconfig.xml gui_chat.xml gui_speaker.xml ch
   execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Media/Karavo/Config/${f}
                   ${media_dir}/Config/${f})
 endforeach()
+# The result-code texts, kept in UTF-8 beside the settings, in the program's
+# code page.
+execute_process(COMMAND iconv -f UTF-8 -t GBK ${SRC}/Media/Karavo/Config/err_msg.ini
+                OUTPUT_FILE ${media_dir}/Config/err_msg.ini.tmp RESULT_VARIABLE converted)
+if(NOT converted EQUAL 0)
+  message(FATAL_ERROR "err_msg.ini did not convert to the program's code page")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${media_dir}/Config/err_msg.ini.tmp
+                        ${media_dir}/Config/err_msg.ini)
+file(REMOVE ${media_dir}/Config/err_msg.ini.tmp)
 file(COPY ${SRC}/Gui/ DESTINATION ${DIST}/Gui)
 
 # The renderer's image set (written by the artwork generator) and its layouts.

@@ -1,4 +1,5 @@
 #include "gui/GameSetting.h"
+#include "common/SavedFiles.h"
 
 #include "av/IAv.h"
 
@@ -16,6 +17,7 @@
 #include <rapidxml/rapidxml_print.hpp>
 #include <tinyxml.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,23 +133,11 @@ private:
     rapidxml::xml_node<>* root_ = nullptr;
 };
 
-// Replaces the file whole (written beside it, then renamed); logs a file
-// that cannot be written.
+// Replaces the file whole; a file that cannot be written keeps what it held
+// (the user is told once a run).
 void writeSetupFile(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".new";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out << text;
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0)
-        return;
-    std::remove(temp.c_str());
-    GAME_LOG(ERROR_GAME_TAG, "Save setting xml is error:", path);
+    if (!saveProgramFile(path, text))
+        GAME_LOG(ERROR_GAME_TAG, "Save setting xml is error:", path);
 }
 
 }  // namespace
@@ -287,8 +277,11 @@ void CGameSetting::saveLineEffectIni(int presetIndex, int dryVolume, int reverbV
         plat::writeProfileString(file, kEffectSection, "LINE_dryVolume", std::to_string(dryVolume)) &&
         plat::writeProfileString(file, kEffectSection, "LINE_reverbVolume", std::to_string(reverbVolume)) &&
         plat::writeProfileString(file, kEffectSection, "LINE_reverbType", std::to_string(presetIndex));
-    if (!written)
+    if (!written) {
+        const int error = errno;
         GAME_LOG(ERROR_GAME_TAG, "The effect file could not be written: ", file);
+        reportSaveFailure(file, error);
+    }
 }
 
 bool CGameSetting::loadSettings(int user) {
@@ -305,9 +298,11 @@ bool CGameSetting::loadSettings(int user) {
 
     if (plat::folderExists(joined(context_.mediaRoot, "UserData"))) {
         const std::string path = setupFilePath();
+        // Opened for reading only: a folder the user may not write to still
+        // gives its settings.
         std::ifstream in;
         if (plat::fileExists(path))
-            in.open(path, std::ios::binary | std::ios::in | std::ios::out);
+            in.open(path, std::ios::binary | std::ios::in);
         if (!in.is_open()) {
             GAME_LOG(ERROR_GAME_TAG, "Load setting xml is error:", path);
         } else {
@@ -428,12 +423,10 @@ void CGameSetting::saveDisableStage() const {
         return;
     const bool disabled = context_.stageDisabled && context_.stageDisabled();
     stage->SetAttribute("Value", disabled ? "1" : "0");
-    // Replaced whole: a program that ends while it writes leaves the old file.
-    const std::string temp = context_.configFile + ".new";
-    if (doc.SaveFile(temp.c_str()) && std::rename(temp.c_str(), context_.configFile.c_str()) == 0)
-        return;
-    std::remove(temp.c_str());
-    GAME_LOG(ERROR_GAME_TAG, "The configuration file could not be written: ", context_.configFile);
+    // Replaced whole: a full disk or a program that ends while it writes
+    // leaves the old file.
+    if (!saveProgramXml(context_.configFile, doc))
+        GAME_LOG(ERROR_GAME_TAG, "The configuration file could not be written: ", context_.configFile);
 }
 
 void CGameSetting::onLeaveRoom() {

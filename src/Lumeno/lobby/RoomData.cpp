@@ -67,8 +67,10 @@ void startPictureDownload(CGameInfo* store, const std::string& address, const st
                           int32_t id) {
     if (store)
         store->pictureDownloads[{kind, target}].insert(id);
+    // A picture is held to the size the shop's pictures are held to: an
+    // answer without an end cannot fill the user's folder.
     if (CDownloadUtil* downloads = CDownloadUtil::instance())
-        downloads->addDownload(address, target, std::string(), kind);
+        downloads->addDownload(address, target, std::string(), kind, CShop::kMaxCheckedPicture - 1);
 }
 
 CatalogueEntry findGiftOrProp(IShop* shop, int32_t giftId) {

@@ -193,7 +193,9 @@ void CStateLobbyNew::eventGuiLobbyCtrlOnClicked2() {
 }
 
 // The page gets my account and the digest of my password, both URL-encoded,
-// never the password itself. The link carries a secret: it is never logged.
+// never the password itself. The link carries a secret: it is never logged
+// and never put on a command line (the opener gets a private page that sends
+// the browser on).
 void CStateLobbyNew::eventGuiLobbyCtrlOnOpenWeb() {
     const GameBox* b = box();
     const CGameInfo* store = b ? b->gameInfo.get() : nullptr;
@@ -204,7 +206,7 @@ void CStateLobbyNew::eventGuiLobbyCtrlOnOpenWeb() {
                        "&pwd=" + urlEncoded(digest) + "&type=khd";
     if (link.size() > kLinkMax)
         link.resize(kLinkMax);
-    openLink(link);
+    openPrivateLink(link, gameCentrePagePath());
 }
 
 // The saved account as the login state writes it, read without creating the
@@ -219,7 +221,7 @@ void CStateLobbyNew::eventGuiLoginOnLoadAccounts(std::string* account, std::stri
         eventGuiLoginOnSaveAccounts("", "", 0, 0);
     SavedAccount saved;
     if (!path.empty())
-        readAccountsFile(path, saved);
+        readAccountsFile(path, savedAccountsKey(path), saved);
     *account = saved.account;
     *password = saved.password;
     *flag = saved.status;

@@ -16,6 +16,9 @@
 #include "base/MD5.h"
 #include "base/Utility.h"
 #include "platform/Path.h"
+#include "platform/WholeFile.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -116,9 +119,10 @@ std::string savedAccountsPath() {
     if (folder.empty() || name.empty())
         return folder + name;
     const std::string path = JoinPath(folder, name);
-    std::error_code ignored;
-    if (!plat::folderExists(folder))
-        std::filesystem::create_directories(folder, ignored);
+    // The folder holds the saved password and its key: its owner's alone,
+    // also when an earlier version made it open to every user.
+    if (!plat::makePrivateFolder(plat::toNativePath(folder)))
+        GAME_LOG(GAME_TAG, "the user configuration folder cannot be made private: ", folder, " (", errno, ")");
     // Earlier versions joined the two without a separator and kept the file
     // beside the folder: it is moved to its place, once, so that the account
     // saved in it stays.
@@ -129,8 +133,26 @@ std::string savedAccountsPath() {
             return misplaced;
         }
         GAME_LOG(GAME_TAG, "saved accounts moved from ", misplaced, " to ", path);
+        const std::string misplacedKey = accountKeySettingPath(misplaced);
+        if (plat::fileExists(misplacedKey))
+            std::rename(misplacedKey.c_str(), accountKeySettingPath(path).c_str());
     }
+    for (const std::string& file : {path, accountKeySettingPath(path)})
+        if (plat::fileExists(file))
+            ::chmod(file.c_str(), 0600);
     return path;
+}
+
+std::string gameCentrePagePath() {
+    CAppContext* app = CAppContext::existing();
+    const std::string folder = app ? plat::toNativePath(narrowOf(app->media.DirUserConfig)) : std::string();
+    if (folder.empty() || !plat::makePrivateFolder(folder))
+        return std::string();
+    return JoinPath(folder, kGameCentrePageName);
+}
+
+std::string savedAccountsKey(const std::string& accountsPath) {
+    return accountsPath.empty() ? std::string() : accountScrambleKey(accountKeySettingPath(accountsPath));
 }
 
 IGuiLogin* CStateLoginNew::loginForm() const {
@@ -265,7 +287,8 @@ void CStateLoginNew::eventGuiLoginOnOpenUrl() {
 void CStateLoginNew::eventGuiLoginOnSaveAccounts(const char* account, const char* password, int status, int line) {
     std::string path = savedAccountsPath();
     if (!path.empty())
-        saveAccountsFile(path, account ? account : "", password ? password : "", status, line);
+        saveAccountsFile(path, savedAccountsKey(path), account ? account : "", password ? password : "", status,
+                         line);
 }
 
 void CStateLoginNew::eventGuiLoginOnLoadAccounts(std::string* account, std::string* password, int* status,
@@ -276,7 +299,8 @@ void CStateLoginNew::eventGuiLoginOnLoadAccounts(std::string* account, std::stri
     SavedAccount saved;
     saved.line = *line;
     CAppContext* app = CAppContext::existing();
-    loadAccountsFile(path, saved, app ? &app->loginId : nullptr, app ? &app->loginPassword : nullptr);
+    loadAccountsFile(path, savedAccountsKey(path), saved, app ? &app->loginId : nullptr,
+                     app ? &app->loginPassword : nullptr);
     *account = saved.account;
     *password = saved.password;
     *status = saved.status;

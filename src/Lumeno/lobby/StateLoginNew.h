@@ -39,6 +39,14 @@ std::string registerPageAddress(const std::string& base, const std::string& name
                                 const std::string& mac);
 // The saved accounts file of the user-configuration folder.
 std::string savedAccountsPath();
+// The scramble key of the accounts file at `accountsPath`, from its setting
+// beside the file (made at the first use); empty for an empty path.
+std::string savedAccountsKey(const std::string& accountsPath);
+// The private page the game-centre link is opened through, in the
+// user-configuration folder (made the user's alone); removed at each start.
+// Empty without that folder.
+constexpr char kGameCentrePageName[] = "GameCenter.html";
+std::string gameCentrePagePath();
 
 class CStateLoginNew : public StateMachine::Link<CStateLoginNew, CStateGameNew> {
 public:

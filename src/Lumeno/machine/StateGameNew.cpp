@@ -1,4 +1,5 @@
 #include "machine/StateGameNew.h"
+#include "common/SavedFiles.h"
 
 #include "common/AppContext.h"
 #include "common/FrameConfig.h"
@@ -759,7 +760,7 @@ bool rewriteNetConfig(const std::string& path, const char* lobbyListHost, const 
         }
     }
     if (changed)
-        doc.SaveFile(path.c_str());
+        saveProgramXml(path, doc);
     return changed;
 }
 

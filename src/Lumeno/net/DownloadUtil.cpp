@@ -5,6 +5,10 @@
 
 #include "newdownloader/IManager.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,7 +40,7 @@ HttpDownloader::IManager* CDownloadUtil::manager() {
 }
 
 bool CDownloadUtil::addDownload(const std::string& url, const std::string& savePath, const std::string& md5,
-                                uint8_t kind) {
+                                uint8_t kind, int64_t maxBytes) {
     HttpDownloader::IManager* mgr = manager();
     if (!mgr) {
         GAME_LOG(GAME_TAG, kNoManagerText);
@@ -45,7 +49,7 @@ bool CDownloadUtil::addDownload(const std::string& url, const std::string& saveP
     if (downloads_.count(url))
         mgr->cancelTask(url);
     DownloadEntry& entry = downloads_[url];
-    entry = DownloadEntry{url, savePath, ResultRunning, kind};
+    entry = DownloadEntry{url, savePath, ResultRunning, kind, maxBytes, md5};
     if (!mgr->createTask(url, savePath, md5, 0, false))
         entry.result = ResultFailed;
     return true;
@@ -68,12 +72,15 @@ void CDownloadUtil::processCompletions() {
             HttpDownloader::TaskInfo info{};
             if (manager_)
                 manager_->getTaskInfo(url, &info);
-            if (info.state == HttpDownloader::TS_FINISHDOWN)
+            if (tooLarge(it->second, info)) {
+                stopTooLarge(it->second);
+            } else if (info.state == HttpDownloader::TS_FINISHDOWN) {
                 it->second.result = ResultFinished;
-            else if (info.state == HttpDownloader::TS_FAILDOWN)
+            } else if (info.state == HttpDownloader::TS_FAILDOWN) {
                 it->second.result = ResultFailed;
-            else
+            } else {
                 continue;
+            }
         }
         const DownloadEntry done = it->second;
         downloads_.erase(it);
@@ -81,6 +88,31 @@ void CDownloadUtil::processCompletions() {
             (*machine)->eventDownloadFinished(done.result, done.kind, done.savePath,
                                               done.result == ResultFinished ? kFinishedText : kFailedText);
     }
+}
+
+bool CDownloadUtil::tooLarge(const DownloadEntry& entry, const HttpDownloader::TaskInfo& info) {
+    if (entry.maxBytes <= 0)
+        return false;
+    const bool announced =
+        info.totalBytes != HttpDownloader::kUnknownTotalBytes && info.totalBytes > entry.maxBytes;
+    if (announced || info.receivedBytes > entry.maxBytes)
+        return true;
+    // A finished file is measured too: its answer may have had no length.
+    struct stat st {};
+    return info.state == HttpDownloader::TS_FINISHDOWN && ::stat(entry.savePath.c_str(), &st) == 0 &&
+           st.st_size > entry.maxBytes;
+}
+
+void CDownloadUtil::stopTooLarge(DownloadEntry& entry) {
+    GAME_LOG(ERROR_GAME_TAG, "download stopped, larger than ", std::to_string(entry.maxBytes),
+             " bytes: ", entry.url);
+    if (manager_)
+        manager_->cancelTask(entry.url);
+    // The manager writes beside the file, under the file's name, a dot and
+    // the digest asked for, until the download has finished.
+    std::remove((entry.savePath + "." + entry.md5).c_str());
+    std::remove(entry.savePath.c_str());
+    entry.result = ResultFailed;
 }
 
 std::string CDownloadUtil::fileNameOf(const std::string& path) {

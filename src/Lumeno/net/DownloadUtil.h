@@ -14,6 +14,7 @@
 
 namespace HttpDownloader {
 class IManager;
+struct TaskInfo;
 }  // namespace HttpDownloader
 
 // Main thread only: state handlers call addDownload, the frame handler
@@ -31,7 +32,9 @@ public:
         std::string url;
         std::string savePath;
         uint8_t result = ResultRunning;
-        uint8_t kind = 0;  // the caller's tag, handed back in the event
+        uint8_t kind = 0;      // the caller's tag, handed back in the event
+        int64_t maxBytes = 0;  // the file's size limit in bytes; 0: none
+        std::string md5;       // as given (the manager's partial file is named after it)
     };
 
     // The manager comes from `binding` at the first download.
@@ -42,8 +45,11 @@ public:
     // Starts, or restarts, the download of `url` into `savePath`, checked
     // against `md5` when it is not empty. False, with a log line, when no
     // manager is available. A task the manager refuses is reported failed
-    // in the next frame.
-    bool addDownload(const std::string& url, const std::string& savePath, const std::string& md5, uint8_t kind);
+    // in the next frame. With `maxBytes` (> 0) a download whose answer
+    // announces, or brings, more bytes than that is stopped in the frame
+    // that sees it, its partial file removed, and reported failed.
+    bool addDownload(const std::string& url, const std::string& savePath, const std::string& md5, uint8_t kind,
+                     int64_t maxBytes = 0);
     // Once per frame: raises the event for each download that ended, in URL
     // order. Virtual so that a test may stand in for the service.
     virtual void processCompletions();
@@ -61,6 +67,8 @@ public:
 
 private:
     HttpDownloader::IManager* manager();
+    static bool tooLarge(const DownloadEntry& entry, const HttpDownloader::TaskInfo& info);
+    void stopTooLarge(DownloadEntry& entry);
 
     CDownloadMgrBinding& binding_;
     HttpDownloader::IManager* manager_ = nullptr;

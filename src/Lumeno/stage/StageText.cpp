@@ -1,8 +1,14 @@
 #include "stage/StageText.h"
 
+#include "platform/FileName.h"
+
 #include <cstring>
 
 namespace stagetext {
+
+std::string mp3NotWrittenText(const std::string& mp3Path) {
+    return "录音没有转换为MP3：无法写入 " + plat::textOfDiskName(mp3Path) + "，磁盘可能已满或只读。";
+}
 
 size_t wholeCharacters(const std::string& text, size_t limit) {
     size_t at = 0;

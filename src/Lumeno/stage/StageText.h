@@ -19,6 +19,11 @@ void copyCut(char (&field)[N], const std::string& text) {
     copyCut(field, N, text);
 }
 
+// The chat's notice for a recording the converter could not write as the
+// MP3 at `mp3Path` (a path on disk, UTF-8): the program's text with the path
+// turned into code page 936, as the chat shows it.
+std::string mp3NotWrittenText(const std::string& mp3Path);
+
 // The text of a zero-terminated field.
 template <size_t N>
 std::string fieldText(const char (&field)[N]) {

@@ -5,6 +5,8 @@
 
 #include "GuiApp.h"
 #include "gameinfo/Fakes.h"
+#include "common/SavedFiles.h"
+#include "platform/tests/FullFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,28 @@ TEST_F(ChatSettings, AFileThatDoesNotParseIsKeptAndAFailedSaveIsReported) {
     EXPECT_FALSE(lost.showPublic()) << "the values stay in effect";
     CSpeakerSet nowhere(&gui);
     EXPECT_EQ(nowhere.saveUserPartial(false), -1) << "never loaded: no path";
+}
+
+// A full disk during a save: the file keeps the settings saved before, no
+// copy is left beside it, the save reports the failure and the user is
+// told once.
+TEST_F(ChatSettings, AFullDiskKeepsTheSavedSettings) {
+    const std::string before = "<partial><chat><ShowPublic value=\"0\"/></chat></partial>";
+    plattest::FullFolder full([&](const std::string& folder) {
+        std::ofstream(folder + "/user_partial.xml", std::ios::binary) << before;
+    });
+    if (!full.ready())
+        GTEST_SKIP() << "no full folder here";
+    resetSaveFailureNotices();
+    const std::string inFull = full.file("user_partial.xml");
+    chatSet.loadUserPartial(inFull);
+    speakerSet.loadUserPartial(inFull);
+    EXPECT_EQ(chatSet.saveUserPartial(true, true, true, true, true, "a longer text than before"), -1);
+    EXPECT_EQ(speakerSet.saveUserPartial(true), -1);
+    EXPECT_EQ(slurp(inFull), before) << full.how();
+    EXPECT_FALSE(std::filesystem::exists(inFull + ".new"));
+    EXPECT_EQ(saveFailureNotices(), 1);
+    resetSaveFailureNotices();
 }
 
 }  // namespace

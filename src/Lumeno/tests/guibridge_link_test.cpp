@@ -1,9 +1,16 @@
 // Web links go to the desktop's opener as one argument; nothing else does.
 #include "common/LinkOpener.h"
+#include "common/ProgramLaunch.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,6 +50,44 @@ TEST(LinkOpener, OnlyWebLinksReachTheOpenerAsOneArgument) {
     linkSpawner() = [](const std::vector<std::string>&) { return -1; };
     EXPECT_FALSE(openLink("http://example.org"));  // the opener did not start
     linkSpawner() = saved;
+}
+
+// An opener that has ended is reaped, whichever way a link was opened: no
+// zombie stays until the program quits (a real process stands in for
+// xdg-open).
+std::vector<int> g_started;
+int startTrue(const std::vector<std::string>&) {
+    g_started.push_back(plat::startProcess({"/bin/true"}));
+    return g_started.back();
+}
+
+TEST(LinkOpener, EndedOpenersAreReaped) {
+    LinkSpawner saved = linkSpawner();
+    std::vector<int>& pids = g_started;
+    pids.clear();
+    linkSpawner() = [](const std::vector<std::string>& argv) { return startTrue(argv); };
+    setProgramStarter(&startTrue);
+    ASSERT_GT(openWebAddress("http://example.org/register"), 0);
+    setProgramStarter(nullptr);
+    ASSERT_TRUE(openLink("http://example.org/one"));
+    char page[] = "/tmp/linkpageXXXXXX";
+    ASSERT_NE(::mkdtemp(page), nullptr);
+    const std::string pagePath = std::string(page) + "/page.html";
+    ASSERT_TRUE(openPrivateLink("http://example.org/two?pwd=x", pagePath));
+    EXPECT_FALSE(openPrivateLink("file:///etc/passwd", pagePath));
+    EXPECT_FALSE(openPrivateLink("http://example.org", "relative.html"));
+    linkSpawner() = saved;
+    ASSERT_EQ(pids.size(), 3u);
+    for (int pid : pids) {
+        ASSERT_GT(pid, 0);
+        const std::string proc = "/proc/" + std::to_string(pid);
+        struct stat st {};
+        for (int i = 0; i < 500 && ::stat(proc.c_str(), &st) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_NE(::stat(proc.c_str(), &st), 0) << "opener " << pid << " was not reaped";
+    }
+    ::unlink(pagePath.c_str());
+    ::rmdir(page);
 }
 
 }  // namespace

@@ -11,8 +11,12 @@
 
 #include "platform/Path.h"
 #include "platform/Profile.h"
+#include "platform/tests/FullFolder.h"
+#include "common/SavedFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -439,6 +443,75 @@ TEST_F(GameSettingTest, EachSettingsFileIsReplacedWhole) {
         EXPECT_FALSE(std::filesystem::exists(temp)) << c.name;
         std::remove(c.path.c_str());
     }
+}
+
+// A full disk (a small tmpfs filled up) during each save: every file keeps
+// what it held, nothing is left beside it, and the user is told once for
+// all of them. The folder made read-only afterwards still gives the saved
+// settings.
+TEST_F(GameSettingTest, AFullDiskKeepsEverySettingsFile) {
+    const std::string oldSetup =
+        "<?xml version='1.0'?><SetupConfig><Audio><MicVolume Value=\"0.25\"/>"
+        "<InputDevice Value=\"Mic A\"/></Audio></SetupConfig>";
+    const std::string oldConfig =
+        "<?xml version=\"1.0\"?>\n<Config><App><DisableStage Value=\"0\"/></App></Config>\n";
+    const std::string oldEffect = "[FXLINE]\r\nLINE_reverbIRSelect=KTV\r\nLINE_dryVolume=100\r\n";
+    plattest::FullFolder full([&](const std::string& folder) {
+        plat::makeFolder(folder + "/media");
+        plat::makeFolder(folder + "/media/UserData");
+        plat::makeFolder(folder + "/media/UserData/7");
+        plat::makeFolder(folder + "/program");
+        writeAll(folder + "/media/UserData/SettingVideoAudio.xml", oldSetup);
+        writeAll(folder + "/media/UserData/7/SettingScene.xml", "<SetupConfig><Old/></SetupConfig>");
+        writeAll(folder + "/config.xml", oldConfig);
+        writeAll(folder + "/program/FxlineEx.ini", oldEffect);
+    });
+    if (!full.ready())
+        GTEST_SKIP() << "no full folder here";
+    context.mediaRoot = full.file("media");
+    context.programFolder = full.file("program") + "/";
+    context.configFile = full.file("config.xml");
+    context.stageDisabled = [] { return true; };
+    std::strcpy(setup.shown.inputDevice, "Mic B");
+    setup.shown.micVolume = 0.5f;
+    resetSaveFailureNotices();
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string old;
+        void (*save)(CGameSetting&);
+    };
+    const Case cases[] = {
+        {"the A/V setup file", full.file("media/UserData/SettingVideoAudio.xml"), oldSetup,
+         [](CGameSetting& s) { s.saveSettings(7); }},
+        {"the scene file", full.file("media/UserData/7/SettingScene.xml"), "<SetupConfig><Old/></SetupConfig>",
+         [](CGameSetting& s) { s.saveSettings(7); }},
+        {"the effect file", full.file("program/FxlineEx.ini"), oldEffect,
+         [](CGameSetting& s) {
+             std::string name;
+             s.saveLineEffectIni(1, 80, 90, true, name);
+         }},
+        {"the configuration file", full.file("config.xml"), oldConfig,
+         [](CGameSetting& s) { s.saveDisableStage(); }},
+    };
+    for (const Case& c : cases) {
+        CGameSetting s = make();
+        c.save(s);
+        EXPECT_EQ(readAll(c.path), c.old) << c.name << " (" << full.how() << ")";
+        EXPECT_FALSE(std::filesystem::exists(c.path + ".new")) << c.name;
+    }
+    EXPECT_EQ(saveFailureNotices(), 1);
+
+    // Read-only: the settings saved before are what the program shows.
+    const bool readOnly = ::mount(nullptr, full.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    EXPECT_TRUE(readOnly || std::string(full.how()) != "a full tmpfs");
+    if (readOnly) {
+        CGameSetting s = make();
+        ASSERT_TRUE(s.loadSettings(7));
+        EXPECT_FLOAT_EQ(setup.given.micVolume, 0.25f);
+        EXPECT_STREQ(setup.given.inputDevice, "Mic A");
+    }
+    resetSaveFailureNotices();
 }
 
 TEST_F(GameSettingTest, SoundFormVolumesAndLeavingTheRoom) {

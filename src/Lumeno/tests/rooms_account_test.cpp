@@ -7,12 +7,16 @@
 #include "startup_support.h"
 
 #include "common/AccountsFile.h"
+#include "lobby/StateLoginNew.h"
 #include "common/AppContext.h"
 #include "common/LinkOpener.h"
+#include "platform/Path.h"
 
 #include "base/MD5.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace roomtest {
 namespace {
@@ -114,23 +118,37 @@ TEST_F(AccountTest, StageSwitchShopAnswersAndTheControlBar) {
     EXPECT_EQ(only(take(), kPrompts), both(0, "修改密码失败，错误原因：[旧密码错误]"));
 }
 
-TEST_F(AccountTest, GameCentreLinkCarriesThePasswordsDigestAndLogsNothing) {
+// The link carries the digest: the opener's command line, which every local
+// user sees, gets only a private page (0600, in a folder that is the user's
+// alone) that sends the browser on to the link as it stands.
+TEST_F(AccountTest, GameCentreLinkCarriesThePasswordsDigestThroughAPrivatePage) {
+    startup_test::TempDir dir;
+    app()->media.DirUserConfig = std::u16string(dir.path.begin(), dir.path.end()) + u"/config";
     app()->config.GameCenter = "http://games.example/center";
     box()->gameInfo->loginId = "a b&c";
     box()->gameInfo->loginPassword = "secret";
     std::vector<std::string> opened;
     const LinkSpawner saved = linkSpawner();
     linkSpawner() = [&](const std::vector<std::string>& argv) {
-        opened.push_back(argv.back());
+        for (const std::string& arg : argv)
+            opened.push_back(arg);
         return 99;
     };
     state()->eventGuiLobbyCtrlOnOpenWeb();
     linkSpawner() = saved;
     const Trace t = take();
-    // MD5("secret"), worked out apart.
-    EXPECT_EQ(opened,
-              std::vector<std::string>(
-                  {"http://games.example/center?id=a%20b%26c&pwd=5ebe2294ecd0e0f08eab7690d2a6ee69&type=khd"}));
+    const std::string page = dir.path + "/config/" + kGameCentrePageName;
+    EXPECT_EQ(opened, std::vector<std::string>({"xdg-open", "file://" + page}));
+    // MD5("secret"), worked out apart; '&' escaped for the attribute.
+    const std::string link =
+        "http://games.example/center?id=a%20b%26c&amp;pwd=5ebe2294ecd0e0f08eab7690d2a6ee69&amp;type=khd";
+    std::string text;
+    ASSERT_TRUE(plat::readWholeFile(page, text));
+    EXPECT_NE(text.find("<meta http-equiv=\"refresh\" content=\"0;url=" + link + "\">"), std::string::npos)
+        << text;
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(page).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir.path + "/config").permissions(), fs::perms::owner_all);
     EXPECT_FALSE(has(t, "gui.postSysCommand " + num(GUI_SC_MINIMIZE)));
     for (const std::string& line : t)
         EXPECT_EQ(line.find("5ebe2294"), std::string::npos) << line;
@@ -149,7 +167,9 @@ TEST_F(AccountTest, SavedAccountIsReadAsTheLoginStateWroteIt) {
     EXPECT_EQ(account + "|" + password + "|" + num(flag), "||0");
     EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
 
-    saveAccountsFile(path, "singer", "pass", 3, 1);
+    const std::string key = savedAccountsKey(path);
+    ASSERT_EQ(key.size(), kAccountKeyLength);
+    saveAccountsFile(path, key, "singer", "pass", 3, 1);
     state()->eventGuiLoginOnLoadAccounts(&account, &password, &flag, &unused);
     EXPECT_EQ(account + "|" + password + "|" + num(flag), "singer|pass|3");
 
@@ -157,7 +177,7 @@ TEST_F(AccountTest, SavedAccountIsReadAsTheLoginStateWroteIt) {
     std::string hex;
     for (size_t i = 0; i < 200; ++i) {
         char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", 'p' ^ accountScrambleKey[i % (sizeof accountScrambleKey - 1)]);
+        std::snprintf(pair, sizeof pair, "%02x", 'p' ^ key[i % kAccountKeyLength]);
         hex += pair;
     }
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -2,6 +2,7 @@
 // (stand-in scripts and the real lm_wav2mp3 on a sox-made recording), and the
 // recording names.
 #include "stage/SongReplay.h"
+#include "stage/StageText.h"
 
 #include "gameinfo/Fakes.h"
 #include "platform/FileName.h"
@@ -321,6 +322,21 @@ TEST_F(SongReplay, AFolderThatTakesNoMp3KeepsNoneAndTellsIt) {
     EXPECT_EQ(failed, std::vector<std::string>{mp3}) << "in " << full.how();
     EXPECT_NE(access(mp3.c_str(), F_OK), 0) << "in " << full.how();
     EXPECT_TRUE(replay.recordings().empty());
+}
+
+// The notice of an MP3 that was not written names the file in the chat's
+// code page: a name on disk in UTF-8 ("歌" is E6 AD 8C there, B8 E8 in the
+// code page) and an old name in the code page itself read the same.
+TEST(Mp3NotWrittenText, TheFileNameIsShownInTheCodePage) {
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const std::string shown = std::string("录音没有转换为MP3：无法写入 /rec/\xB8\xE8 1.mp3，磁盘可能已满或只读。");
+    const Case cases[] = {{"UTF-8 on disk", "/rec/\xE6\xAD\x8C 1.mp3"},
+                          {"code page on disk", "/rec/\xB8\xE8 1.mp3"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(stagetext::mp3NotWrittenText(c.path), shown) << c.name;
 }
 
 TEST_F(SongReplay, SoxRecordingConvertedByTheConverter) {

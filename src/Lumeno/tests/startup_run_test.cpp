@@ -219,6 +219,42 @@ TEST(ProgramRun, UpdateScriptRunsBeforeTheStartAndIsDeleted) {
     EXPECT_TRUE(contains(readFile(run.out), "main loop ends"));
 }
 
+// What a killed updater and a killed save left goes at the next start: the
+// journal being written, the unpack folder, the updater's running copy and
+// its restart script, the settings files' copies and the private page of a
+// link; the updater itself and the settings stay.
+TEST(ProgramRun, LeftoversOfKilledUpdatersAndSavesGoAtTheNextStart) {
+    ProgramTree tree;
+    const std::string userConfig = tree.media + "/UserData/config";
+    const std::string userData = tree.media + "/UserData";
+    struct Leftover {
+        std::string path;
+        bool stays;
+    };
+    const Leftover files[] = {
+        {tree.program + "update.bat.new", false},
+        {tree.program + "update.journal.new", false},
+        {tree.program + "update.unpack/Lumeno.tmp", false},
+        {tree.program + "_Uplift", false},
+        {tree.program + "_Uplift.bat", false},
+        {tree.program + "Uplift", true},
+        {tree.program + "FxlineEx.ini.new", false},
+        {tree.config + "/config.xml.new", false},
+        {userConfig + "/UserInfo.xml.new", false},
+        {userConfig + "/GameCenter.html", false},
+        {userData + "/SettingVideoAudio.xml.new", false},
+        {userData + "/7/SettingScene.xml.new", false},
+        {userData + "/7/notes.txt.new", true},
+    };
+    for (const Leftover& f : files)
+        writeFile(f.path, "");
+    auto run = tree.start("fast\nend\n", "run");
+    ASSERT_EQ(ProgramTree::wait(run), 0) << readFile(run.out);
+    for (const Leftover& f : files)
+        EXPECT_EQ(plat::fileExists(f.path), f.stays) << f.path;
+    EXPECT_FALSE(plat::folderExists(tree.program + "update.unpack"));
+}
+
 TEST(ProgramRun, SystemProbeIsStartedWhenPresent) {
     ProgramTree tree;
     std::string marker = tree.root + "/probe";

@@ -229,6 +229,12 @@ TEST_F(LoginStateTest, SavedAccountsThroughTheLoginForm) {
     start();
     (*game)->eventGuiLoginOnSaveAccounts(" carol ", "pw3", 2, 8);
     ASSERT_TRUE(std::filesystem::exists(folder() + "UserInfo.xml"));
+    // The password, its key and their folder are the user's alone.
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(folder()).permissions(), fs::perms::owner_all);
+    const fs::perms ownerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(fs::status(folder() + "UserInfo.xml").permissions(), ownerReadWrite);
+    EXPECT_EQ(fs::status(folder() + "UserInfo.xml.key").permissions(), ownerReadWrite);
     std::string account, password;
     int status = 0, line = 0;
     (*game)->eventGuiLoginOnLoadAccounts(&account, &password, &status, &line);
@@ -252,7 +258,7 @@ TEST_F(LoginStateTest, SavedAccountsLiveInTheUserConfigurationFolder) {
     const std::string inPlace = tree.media + "/UserData/config/accounts.dat";
     const std::string beside = tree.media + "/UserData/configaccounts.dat";
     std::filesystem::create_directories(tree.media + "/UserData");
-    saveAccountsFile(beside, "dave", "pw4", 3, 5);
+    saveAccountsFile(beside, savedAccountsKey(beside), "dave", "pw4", 3, 5);
     ASSERT_TRUE(std::filesystem::exists(beside));
     CFrameApp* a = app();
     const CFrameMedia before = a->media;
@@ -265,9 +271,10 @@ TEST_F(LoginStateTest, SavedAccountsLiveInTheUserConfigurationFolder) {
               "dave/pw4/3/5");
     EXPECT_TRUE(std::filesystem::exists(inPlace));
     EXPECT_FALSE(std::filesystem::exists(beside)) << "moved, not copied";
+    EXPECT_FALSE(std::filesystem::exists(beside + ".key")) << "the key moves with the file";
     (*game)->eventGuiLoginOnSaveAccounts("erin", "", 1, 2);
     SavedAccount saved;
-    ASSERT_TRUE(readAccountsFile(inPlace, saved));
+    ASSERT_TRUE(readAccountsFile(inPlace, savedAccountsKey(inPlace), saved));
     EXPECT_EQ(saved.account, "erin");
     EXPECT_FALSE(std::filesystem::exists(beside));
     a->media = before;

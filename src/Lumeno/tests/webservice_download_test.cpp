@@ -4,6 +4,8 @@
 #include "machine/StateGameNew.h"
 #include "common/DownloadMgrBinding.h"
 #include "net/DownloadUtil.h"
+#include "net/Shop.h"
+#include "lobby/RoomData.h"
 #include "support/RecordingLog.h"
 #include "webservice/Support.h"
 
@@ -217,3 +219,63 @@ TEST_F(Downloads, AHandlerMayStartTheNextDownloads) {
     ASSERT_TRUE(framesUntil(3));
     EXPECT_EQ(g_raised[2], raisedLine(2, folder.file("a.bin")));
 }
+
+namespace {
+
+// A lobby's picture server whose answer has no end: no length and more
+// bytes than any picture, a length of 2 GiB, endless chunks. Each download
+// is stopped in the frame that sees it pass the shop's picture size, its
+// partial file goes and it is reported failed; a picture of a fair size
+// arrives whole.
+TEST_F(Downloads, APictureAnswerWithoutAnEndIsStoppedAtThePictureSize) {
+    loophttp::RawServer server;
+    ASSERT_TRUE(server.start());
+    const std::string block(256 * 1024, 'p');
+    auto endless = [&](std::string head, bool chunks) {
+        loophttp::Script script;
+        script.send(std::move(head));
+        for (int i = 0; i < 64; ++i)  // 16 MiB, then the connection stays open
+            script.sendSegments(chunks ? loophttp::Script::chunked(block, block.size())
+                                             .substr(0, block.size() + 9)  // one chunk, no final one
+                                       : block,
+                                64 * 1024, 200);
+        script.stall();
+        return script;
+    };
+    struct Case {
+        const char* name;
+        const char* path;
+        loophttp::Script script;
+        int result;
+    };
+    const std::string small(5000, 's');
+    const Case cases[] = {
+        {"no length", "/nolength.png", endless("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n\r\n", false), 3},
+        {"2 GiB announced", "/huge.png", endless("HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\n", false),
+         3},
+        {"endless chunks", "/chunks.png", endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", true),
+         3},
+        {"a fair picture", "/fair.png", loophttp::Script().send(loophttp::Script::response(200, small)), 2},
+    };
+    for (const Case& c : cases)
+        server.on(c.path, [script = c.script](const loophttp::Request&) { return script; });
+    int n = 0;
+    for (const Case& c : cases) {
+        g_raised.clear();
+        const std::string save = folder.file("icons/" + std::to_string(++n) + ".png");
+        roomdata::startPictureDownload(nullptr, "http://127.0.0.1:" + std::to_string(server.port()) + c.path, save,
+                                       1, n);
+        ASSERT_TRUE(framesUntil(1)) << c.name;
+        EXPECT_EQ(g_raised, std::vector<std::string>{raisedLine(c.result, save)}) << c.name;
+        if (c.result == 2) {
+            EXPECT_EQ(websupport::readFile(save), small) << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(save)) << c.name;
+            EXPECT_FALSE(std::filesystem::exists(save + ".")) << c.name;
+        }
+    }
+    server.release();
+    server.stop();
+}
+
+}  // namespace

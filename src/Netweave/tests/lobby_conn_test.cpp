@@ -63,9 +63,9 @@ TEST_F(LobbyConn, ALostLobbyTunnelEndsTheSessionOrReconnects) {
         const char* logout;  // the reason's text, or null: no logout
         bool reconnects;
     } cases[] = {
-        {-1, 0, 11, "0", false},         // closed by the server
+        {-1, 0, 11, "10000", false},     // closed by the server: "not connected"
         {2, 9000002, 11, "165", false},  // a broken frame is not retried
-        {2, 104, 0, "0", false},         // lost while in no lobby
+        {2, 104, 0, "10000", false},     // lost while in no lobby
         {2, 104, 11, nullptr, true},     // lost while in a lobby: reconnect
     };
     for (const Case& c : cases) {

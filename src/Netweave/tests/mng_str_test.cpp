@@ -1,5 +1,6 @@
 #include "DataManage.h"
 #include "MngStr.h"
+#include "platform/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 using ac::CMngStr;
 
@@ -128,4 +130,30 @@ TEST(ResultTextsWithoutFile, EveryLoadedCodeFallsBackToItsName) {
     EXPECT_STREQ(CMngStr::GetCodeName(1006), "AUTH_MAX");
     EXPECT_EQ(CMngStr::GetCodeName(2008), nullptr);
     EXPECT_EQ(CMngStr::GetCodeName(171), nullptr);
+}
+
+// The installation tree's texts: every code the plug-in loads has one of its
+// own there (none falls back to its bare name), in the program's code page.
+TEST(ResultTextsOfTheInstallation, EveryLoadedCodeHasItsText) {
+    const std::string exe = plat::exePath();
+    const std::string config = exe.substr(0, exe.rfind('/')) + "/../dist/Media/Karavo/Config";
+    if (!std::ifstream(config + "/config.xml").good())
+        GTEST_SKIP() << "no installation tree was laid out beside this build";
+    ASSERT_TRUE(std::ifstream(config + "/err_msg.ini").good()) << "the tree ships no err_msg.ini in " << config;
+    CMngStr& s = CMngStr::GetInstance();
+    s.Load(config);
+    const std::pair<int, int> ranges[] = {{1, 170},     {1000, 1005},  {2000, 2048},
+                                          {3000, 3052}, {9999, 10001}, {100100, 100105}};
+    for (const auto& range : ranges)
+        for (int code = range.first; code <= range.second; ++code) {
+            const char* name = CMngStr::GetCodeName(code);
+            if (!name)
+                continue;
+            const std::string text = s.GetMsg(nullptr, code);
+            EXPECT_NE(text, std::string(name) + "(" + std::to_string(code) + ")") << name;
+            EXPECT_EQ(text.find(name), std::string::npos) << name;
+        }
+    EXPECT_EQ(std::string(s.GetMsg(nullptr, 106)), "离开了房间(106)");
+    EXPECT_EQ(std::string(s.GetMsg(nullptr, 1002)), "密码错误(1002)");
+    s.Load("/nonexistent-folder");
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -435,6 +436,36 @@ TEST_F(Transport, KeepAlivesEverySixteenSeconds) {
     clock.ms += 16001;
     ASSERT_TRUE(lobby.waitReceived(2, wiretest::kEventWaitMs));
     EXPECT_EQ(room.received().size(), 1u);
+}
+
+// A network that fails without a close: in a network namespace of its own
+// (the test runs itself again under "unshare -n"), the loopback link goes
+// down under a logged-in lobby tunnel. The keep-alive or request in flight
+// stays unanswered and the tunnel ends with a tunnel error (ETIMEDOUT), the
+// failure the plug-in reconnects after, never with a plain close.
+TEST_F(Transport, ACutNetworkEndsTheTunnelWithAnError) {
+    if (!std::getenv("WIREKIT_CUT_NETWORK")) {
+        if (std::system("unshare -n true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no network namespace can be made here";
+        const std::string log = ::testing::TempDir() + "cut_network.log";
+        const std::string command =
+            "unshare -n sh -c 'ip link set lo up && WIREKIT_CUT_NETWORK=1 exec \"" + plat::exePath() +
+            "\" --gtest_filter=Transport.ACutNetworkEndsTheTunnelWithAnError' >\"" + log + "\" 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(log);
+        const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    wk::setUnansweredLimitMs(300);
+    loop::Server& lobby = loggedLobby();
+    (void)lobby;
+    ASSERT_EQ(std::system("ip link set lo down"), 0);
+    ASSERT_EQ(wk::Request({kTestCode, wk::kLobby, kCmdEcho, wk::Send::Plain, 32}).queue(), 0);
+    EXPECT_TRUE(rec.waitFor("lobby tunnel error " + std::to_string(ETIMEDOUT), 10000));
+    EXPECT_EQ(rec.count("lobby closed"), 0u);
+    wk::setUnansweredLimitMs(wk::kDefaultUnansweredLimitMs);
 }
 
 TEST_F(Transport, PendingRoomRequestTimesOut) {

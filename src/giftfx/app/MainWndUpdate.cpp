@@ -208,11 +208,21 @@ void MainWnd::unpackPackage(const std::string& url, const QString& archive) {
         updateFailed_ = true;
 }
 
+// The package is unpacked beside its folder and moved in whole: a package
+// with a refused or broken entry leaves no half folder, which a later run
+// would take for the unpacked package.
 bool MainWnd::unpack(const QString& archive, const QString& folder) {
-    if (!QDir().mkpath(folder) ||
-        !unpacker_->extract(fileSystemPath(archive), fileSystemPath(folder), kArchkitExtractCommand)) {
+    const QString staging = folder + QStringLiteral(".unpacking");
+    QDir(staging).removeRecursively();
+    bool ok = QDir().mkpath(staging) &&
+              unpacker_->extract(fileSystemPath(archive), fileSystemPath(staging), kArchkitExtractCommand);
+    if (ok && QDir(folder).exists())
+        ok = QDir(folder).removeRecursively();  // the package it replaces
+    if (ok)
+        ok = QDir().rename(staging, folder);
+    if (!ok) {
         qDebug() << "cannot unpack" << archive;
-        return false;
+        QDir(staging).removeRecursively();
     }
-    return true;
+    return ok;
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -186,6 +189,47 @@ TEST_F(Update, ADamagedPackageIsNeverUnpacked) {
     EXPECT_FALSE(QFile::exists(installation.effectFile("rose.7z")));
     EXPECT_FALSE(QDir(installation.effectFile("rose")).exists());
     EXPECT_TRUE(QFile::exists(installation.effectFile("star/star.json")));
+}
+
+// A package whose second entry the unpacker refuses (a ".." step): no half
+// folder stays behind to pass for the unpacked package, so every run tries
+// it again (and fails again), and the package put right on the server then
+// unpacks.
+TEST_F(Update, APackageWithARefusedEntryLeavesNoHalfFolder) {
+    QDir().mkpath(www.filePath("packages"));
+    const QString hostile = www.filePath("packages/rose.7z");
+    {
+        archive* a = archive_write_new();
+        ASSERT_EQ(archive_write_set_format_7zip(a), ARCHIVE_OK);
+        ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(hostile).constData()), ARCHIVE_OK);
+        for (const char* name : {"rose.json", "../outside.txt"}) {
+            archive_entry* entry = archive_entry_new();
+            archive_entry_set_pathname(entry, name);
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_perm(entry, 0644);
+            archive_entry_set_size(entry, 2);
+            ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK);
+            ASSERT_EQ(archive_write_data(a, "{}", 2), 2);
+            archive_entry_free(entry);
+        }
+        ASSERT_EQ(archive_write_close(a), ARCHIVE_OK);
+        archive_write_free(a);
+    }
+    serveVersion(12);
+    installation.writeConfig("giftfx_lm.xml", giftList(12, {{"rose.7z", md5Of(hostile)}}));
+    for (int run = 1; run <= 2; ++run) {
+        const ProgramResult r = update();
+        ASSERT_TRUE(r.exited) << r.output.toStdString();
+        EXPECT_EQ(r.exitCode, 1) << "run " << run;
+        EXPECT_FALSE(QDir(installation.effectFile("rose")).exists()) << "run " << run;
+        EXPECT_FALSE(QDir(installation.effectFile("rose.unpacking")).exists()) << "run " << run;
+        EXPECT_FALSE(QFile::exists(installation.effectFile("outside.txt"))) << "run " << run;
+    }
+    const Package rose = servePackage("rose.7z", "rose");
+    installation.writeConfig("giftfx_lm.xml", giftList(12, {rose}));
+    const ProgramResult fixed = update();
+    EXPECT_EQ(fixed.exitCode, 0) << fixed.output.toStdString();
+    EXPECT_TRUE(QFile::exists(installation.effectFile("rose/rose.json")));
 }
 
 TEST_F(Update, GiftsThatNameNoSafePackageAreSkipped) {
