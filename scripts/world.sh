@@ -151,11 +151,14 @@ run_instance_after() { # run_instance_after <scene folder> <user> <microphone> <
   ) &
 }
 
-# What a user would see, as it happens.
-shown='guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |roomplayers\.[0-9]+ |roommanagers\.[0-9]+ |'
-shown+='stage\.(info|score|giftmsg) = |chat\.[0-9]+(\.[0-9]+)? = |lobbychat\.[0-9]+ = |speaker\.[0-9]+ = |'
-shown+='msgbox\.text = |tipbox\.text = |menu\.rows = |myinfo\.(coins|flowers) = |friendlist\.[0-9]+ |'
-shown+='hostvideo\.caption = |step |FAIL|main loop ends)'
+# What a user would see, as it happens: the items Gui/world/shown.keys
+# lists, each up to the blank after it, the scene's steps and the failures.
+shown='guikit: ('
+while IFS= read -r item; do
+  case "$item" in '#'* | '') continue ;; esac
+  shown+="$item |"
+done <"$dist/Gui/world/shown.keys"
+shown+='step |FAIL|main loop ends)'
 
 missing=0
 reasons=()
