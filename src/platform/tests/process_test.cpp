@@ -101,10 +101,7 @@ TEST(Profile, ReadsKeysOfASection) {
 // repeated keys, a section named twice as one, a section line without its
 // ']', comments; a written value keeps to its line.
 TEST(Profile, ReadsOneFileByOneSetOfRules) {
-    char path[] = "/tmp/lumeno-profile-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string path = ::testing::TempDir() + "lumeno-profile-rules-" + std::to_string(getpid()) + ".ini";
     std::ofstream(path) << "[General]\nA=1\nA=2\n;B=comment\n[Broken\nC=3\n[general]\nD='4'\n"
                            "no equals sign\n";
     plat::ProfileFile file;
@@ -128,7 +125,7 @@ TEST(Profile, ReadsOneFileByOneSetOfRules) {
     EXPECT_EQ(file.get("General", "A", "-"), "1");
     EXPECT_FALSE(file.load("/no/such.ini"));
     EXPECT_EQ(file.get("General", "A", "-"), "-");
-    unlink(path);
+    unlink(path.c_str());
 }
 
 }  // namespace
