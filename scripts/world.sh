@@ -42,6 +42,9 @@ out="${WORLD_OUT:-$(mktemp -d)}"
 limit="${WORLD_LIMIT:-150}"
 seconds="${WORLD_SECONDS:-12}"
 ban="${WORLD_BAN:-6}"
+# To add a scene: its folder Gui/world/<scene>/ (src/Lumeno/dist) with one
+# script a user, each beginning "include ../login.gui name=<user>", its name
+# here, and its line in the README's list.
 all_scenes=(chat speakers gifts manager singers friends invitations panel queue)
 scenes=("$@")
 [ ${#scenes[@]} -eq 0 ] && scenes=("${all_scenes[@]}")

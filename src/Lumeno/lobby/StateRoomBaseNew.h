@@ -6,9 +6,9 @@
 // copy of these members.
 //
 // A room kind derives from this state, hands its row of the room kinds
-// (store/RoomKinds.h) through kind() and
-// overrides only the handlers it runs its own way; a handler that two kinds
-// would run alike belongs here, in the file of its area.
+// (store/RoomKinds.h) through kind() and overrides only the handlers it runs
+// its own way; a handler that two kinds would run alike belongs here, in the
+// file of its area.
 #pragma once
 
 #include "lobby/StateLobbyNew.h"

@@ -8,6 +8,10 @@
 // hold their place as reserved slots. Operations a form gained after its
 // first users have a do-nothing body, so that list views and test doubles
 // that show nothing of them need not declare them.
+//
+// To add a form operation: declare it here; the headless GUI's form shows it
+// (src/external/guikit/<Area>Forms.h); a listener operation also gets its
+// row in src/external/guikit/ListenerOps.cpp, by which scripts call it.
 #pragma once
 
 #include <cstddef>
