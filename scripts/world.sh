@@ -42,6 +42,9 @@ out="${WORLD_OUT:-$(mktemp -d)}"
 limit="${WORLD_LIMIT:-150}"
 seconds="${WORLD_SECONDS:-12}"
 ban="${WORLD_BAN:-6}"
+# To add a scene: its folder Gui/world/<scene>/ (src/Lumeno/dist) with one
+# script a user, each beginning "include ../login.gui name=<user>", its name
+# here, and its line in the README's list.
 all_scenes=(chat speakers gifts manager singers friends invitations panel queue)
 scenes=("$@")
 [ ${#scenes[@]} -eq 0 ] && scenes=("${all_scenes[@]}")
@@ -151,11 +154,14 @@ run_instance_after() { # run_instance_after <scene folder> <user> <microphone> <
   ) &
 }
 
-# What a user would see, as it happens.
-shown='guikit: (frame = |roomheader = |roomcontrol\.(users|queue) = |roomplayers\.[0-9]+ |roommanagers\.[0-9]+ |'
-shown+='stage\.(info|score|giftmsg) = |chat\.[0-9]+(\.[0-9]+)? = |lobbychat\.[0-9]+ = |speaker\.[0-9]+ = |'
-shown+='msgbox\.text = |tipbox\.text = |menu\.rows = |myinfo\.(coins|flowers) = |friendlist\.[0-9]+ |'
-shown+='hostvideo\.caption = |step |FAIL|main loop ends)'
+# What a user would see, as it happens: the items Gui/world/shown.keys
+# lists, each up to the blank after it, the scene's steps and the failures.
+shown='guikit: ('
+while IFS= read -r item; do
+  case "$item" in '#'* | '') continue ;; esac
+  shown+="$item |"
+done <"$dist/Gui/world/shown.keys"
+shown+='step |FAIL|main loop ends)'
 
 missing=0
 reasons=()

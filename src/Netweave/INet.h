@@ -68,10 +68,9 @@ struct _tNetAvServerInfo {
 // program opens a room state for the hundred-seat and the practice room and
 // lists the third kind without one.
 //
-// To add a kind: its code here, then where the main program tells the kinds
-// apart (the lobby's room lists and its room entry, the A/V listener and the
-// stage's prompts) and, for a room it opens, a room state that derives from
-// the room base (src/Lumeno/lobby/StateRoomBaseNew.h).
+// To add a kind: its code here and, for a room the main program opens or
+// lists, its row of the room kinds (src/Lumeno/store/RoomKinds.h, which says
+// the rest).
 enum RoomType : int32_t {
     kHundredSeatRoom = 0,
     kOtherRoom = 1,

@@ -1,9 +1,10 @@
-// Reading values of an ini file: "[section]" lines and "key=value" lines,
-// section and key names compared without regard to case; the first of
-// repeated keys counts.
+// The plug-in's reads of its ini files, on the platform's reader
+// (platform/Profile.h, whose rules they follow): a buffer of `size` bytes
+// holds at most `size` - 1 characters of the value or the fallback.
 #pragma once
 
-#include <map>
+#include "platform/Profile.h"
+
 #include <string>
 
 namespace ac {
@@ -11,14 +12,13 @@ namespace ac {
 class IniFile {
 public:
     // Reads the whole file; false (and no values) when it cannot be read.
-    bool Load(const std::string& path);
-    // The value with surrounding blanks and one pair of surrounding quotes
-    // removed, cut to `size` - 1 characters; `fallback` (cut the same way)
-    // when the section or key is missing.
+    bool Load(const std::string& path) { return file_.load(path); }
+    // The value, or `fallback` when the section or key is missing, cut to
+    // `size` - 1 characters (nothing for a size of 0).
     std::string Get(const char* section, const char* key, const char* fallback, size_t size) const;
 
 private:
-    std::map<std::string, std::string> values_;  // "section\nkey", lower case
+    plat::ProfileFile file_;
 };
 
 // One value of the file at `path`, as IniFile::Get.

@@ -4,34 +4,17 @@
 #include "IniFile.h"
 #include "MachineInfo.h"
 #include "platform/CodePage.h"
+#include "platform/Profile.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
-#include <vector>
 
 namespace ac {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return s.substr(a, b - a);
-}
 
 std::string machineTextNow() {
     CMachineInfo& machine = GetMachineInfo();
@@ -48,62 +31,7 @@ std::string machineTextNow() {
 }  // namespace
 
 bool WriteIniString(const std::string& path, const char* section, const char* key, const std::string& value) {
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            lines.push_back(line);
-        }
-    }
-    const std::string wantSection = lower(section);
-    const std::string wantKey = lower(key);
-    // A value stays on its line: line breaks inside it would make keys of their own.
-    std::string flat = value;
-    for (char& c : flat)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    const std::string entry = std::string(key) + "=" + flat;
-    bool inSection = false;
-    size_t sectionEnd = std::string::npos;
-    bool done = false;
-    for (size_t i = 0; i < lines.size() && !done; ++i) {
-        const std::string t = trim(lines[i]);
-        if (!t.empty() && t.front() == '[') {
-            if (inSection)
-                break;
-            const size_t close = t.find(']');
-            inSection = close != std::string::npos && lower(trim(t.substr(1, close - 1))) == wantSection;
-            if (inSection)
-                sectionEnd = i + 1;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const size_t eq = t.find('=');
-        if (eq != std::string::npos && lower(trim(t.substr(0, eq))) == wantKey) {
-            lines[i] = entry;
-            done = true;
-        } else if (!t.empty()) {
-            sectionEnd = i + 1;
-        }
-    }
-    if (!done) {
-        if (sectionEnd == std::string::npos) {
-            lines.push_back("[" + std::string(section) + "]");
-            lines.push_back(entry);
-        } else {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    for (const std::string& l : lines)
-        out << l << "\r\n";
-    return static_cast<bool>(out);
+    return plat::writeProfileString(path, section, key, value);
 }
 
 bool ReadSystemIni(CMngData& data, const std::string& folder) {

@@ -17,7 +17,8 @@ bool ReadSystemIni(CMngData& data, const std::string& folder);
 bool ReadSystemIni(CMngData& data, const std::string& folder, const std::string& machineText);
 
 // Writes key=value into a section of an ini file, creating file, section or
-// key as needed and keeping every other line. False when it cannot be written.
+// key as needed and keeping every other line (plat::writeProfileString).
+// False when it cannot be written.
 bool WriteIniString(const std::string& path, const char* section, const char* key, const std::string& value);
 
 // "[%02d:%02d:%02d]" and "[%02d.%02d %02d:%02d]" of a time in seconds, local

@@ -27,46 +27,70 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The section name of a "[name]" line, or false.
+// The section name of a "[name]" line (to its end without the ']'), or false.
 bool sectionOf(const std::string& line, std::string& name) {
     const std::string t = trim(line);
     if (t.empty() || t[0] != '[')
         return false;
     const size_t close = t.find(']');
-    if (close == std::string::npos)
-        return false;
-    name = trim(t.substr(1, close - 1));
+    name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
     return true;
 }
+
+std::string lowerName(const std::string& s) {
+    std::string out = trim(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string valueKey(const std::string& section, const std::string& key) {
+    return lowerName(section) + "\n" + lowerName(key);
+}
+
 }  // namespace
 
-std::string readProfileString(const std::string& file, const std::string& section, const std::string& key,
-                              const std::string& fallback, size_t maxChars) {
+bool ProfileFile::load(const std::string& file) {
+    values_.clear();
     std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
     std::string line;
+    std::string section;
     bool inSection = false;
-    std::string value = fallback;
-    bool found = false;
-    while (!found && std::getline(in, line)) {
+    while (std::getline(in, line)) {
         line = trim(line);
         if (line.empty() || line[0] == ';')
             continue;
-        if (line[0] == '[') {
-            size_t close = line.find(']');
-            inSection = close != std::string::npos && sameName(trim(line.substr(1, close - 1)), section);
+        if (sectionOf(line, section)) {
+            inSection = true;
             continue;
         }
-        size_t eq = line.find('=');
-        if (!inSection || eq == std::string::npos || !sameName(trim(line.substr(0, eq)), key))
+        const size_t eq = line.find('=');
+        if (!inSection || eq == std::string::npos)
             continue;
-        value = trim(line.substr(eq + 1));
+        std::string value = trim(line.substr(eq + 1));
         if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
-        found = true;
+        values_.emplace(valueKey(section, line.substr(0, eq)), value);
     }
+    return true;
+}
+
+std::string ProfileFile::get(const std::string& section, const std::string& key, const std::string& fallback,
+                             size_t maxChars) const {
+    const auto it = values_.find(valueKey(section, key));
+    std::string value = it == values_.end() ? fallback : it->second;
     if (maxChars && value.size() > maxChars)
         value.resize(maxChars);
     return value;
+}
+
+std::string readProfileString(const std::string& file, const std::string& section, const std::string& key,
+                              const std::string& fallback, size_t maxChars) {
+    ProfileFile profile;
+    profile.load(file);
+    return profile.get(section, key, fallback, maxChars);
 }
 
 bool writeProfileString(const std::string& file, const std::string& section, const std::string& key,
@@ -81,7 +105,12 @@ bool writeProfileString(const std::string& file, const std::string& section, con
             lines.push_back(line);
         }
     }
-    const std::string entry = key + "=" + value;
+    // A value stays on its line: line breaks inside it would make keys of their own.
+    std::string flat = value;
+    for (char& c : flat)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    const std::string entry = key + "=" + flat;
     bool inSection = false;
     size_t sectionEnd = std::string::npos;  // index after the section's last line
     bool written = false;

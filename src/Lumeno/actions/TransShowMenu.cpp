@@ -1,6 +1,7 @@
 #include "actions/TransShowMenu.h"
 
 #include "machine/ChatServices.h"
+#include "store/RoomKinds.h"
 
 CTransShowMenu::CTransShowMenu(Net::INet* net, IGameMenu* menu, int kind, int userId)
     : net_(net), menu_(menu), kind_(kind), userId_(userId) {
@@ -21,15 +22,15 @@ void CTransShowMenu::handle(CTransactionEvent* event) {
         return;
     const Net::_tNetPlayerInfo& p = info.player();
     switch (kind_) {
-        case 0: menu_->showFriendMenu(p); break;
-        case 1: menu_->showFriendMenu2(p); break;
-        case 2: menu_->showHundredPlayerMenu(p); break;
-        case 3:
-        case 4: menu_->showHundredListMenu(p); break;
-        case 5: menu_->showGreenPlayerMenu(p); break;
-        case 6: menu_->showGreenListMenu(p); break;
-        case 8: menu_->showSingerVideoMenu(p); break;
-        case 9: menu_->showPrivateVideoMenu(p); break;
+        case rooms::kMenuFriend: menu_->showFriendMenu(p); break;
+        case rooms::kMenuFriend2: menu_->showFriendMenu2(p); break;
+        case rooms::kMenuHundredPlayer: menu_->showHundredPlayerMenu(p); break;
+        case rooms::kMenuHundredQueue:
+        case rooms::kMenuManager: menu_->showHundredListMenu(p); break;
+        case rooms::kMenuPracticePlayer: menu_->showGreenPlayerMenu(p); break;
+        case rooms::kMenuPracticeQueue: menu_->showGreenListMenu(p); break;
+        case rooms::kMenuSingerVideo: menu_->showSingerVideoMenu(p); break;
+        case rooms::kMenuPrivateVideo: menu_->showPrivateVideoMenu(p); break;
         default: break;
     }
 }

@@ -7,6 +7,7 @@ class IGameMenu;
 
 class CTransShowMenu : public CTransStep {
 public:
+    // `kind`: the menu (rooms::MenuKind, store/RoomKinds.h).
     CTransShowMenu(Net::INet* net, IGameMenu* menu, int kind, int userId);
     void handle(CTransactionEvent* event) override;
 

@@ -23,7 +23,8 @@ void makeRoomRow(const Net::_tNetRoomInfo& room, CRoomData& row) {
     row = CRoomData{};
     row.id = room.roomIdx;
     copyGuiText(row.name, room.roomName.c_str());
-    row.roomClass = room.roomType == Net::kHundredSeatRoom ? kOrdinaryRoomCode : kOtherRoomCode;
+    const rooms::RoomKind* kind = rooms::roomKind(room.roomType);
+    row.roomClass = kind ? kind->listCode : rooms::kOtherRoomCode;
     row.userCount = room.userCount;
     row.counter2 = room.counter2;
     row.counter3 = room.counter3;

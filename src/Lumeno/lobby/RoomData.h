@@ -6,6 +6,7 @@
 #pragma once
 
 #include "store/ListRecords.h"
+#include "store/RoomKinds.h"
 
 #include "Netweave/INet.h"
 
@@ -19,16 +20,11 @@ namespace roomdata {
 
 // The kinds of picture downloads (handed back with the finished event).
 enum PictureKind : uint8_t { kRoomPicture = 1, kFamilyLogo = 2, kFamilyPoster = 3 };
-// The room-list row's kind code: ordinary rooms, and every other kind.
-constexpr int32_t kOrdinaryRoomCode = 2;
-constexpr int32_t kOtherRoomCode = 4;
 // The longest file name a picture may have locally.
 constexpr size_t kMaxPictureName = 255;
 
 // Default pictures in the room-icon folder.
-constexpr char kRoomDefaultOnUpdate[] = "room_logo_default.jpg";
 constexpr char kRoomDefaultOnFilter[] = "default.jpg";
-constexpr char kPracticeRoomDefault[] = "greenroom_logo_default.jpg";
 constexpr char kFamilyLogoDefault[] = "family_logo_default.jpg";
 constexpr char kFamilyPosterDefault[] = "family_poster_default.jpg";
 // Where the family forms look for a downloaded family picture.

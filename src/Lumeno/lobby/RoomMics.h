@@ -8,6 +8,7 @@
 #pragma once
 
 #include "machine/GameBox.h"
+#include "store/RoomKinds.h"
 
 #include "Netweave/INet.h"
 
@@ -27,22 +28,9 @@ enum MicRight : int {
     kRightQueueWhenClosed = 7,
     kRightPrivateMicMenu = 40,
 };
-// Context menus by kind (the game menu's).
-enum MenuKind : int {
-    kMenuHundredPlayer = 2,
-    kMenuHundredQueue = 3,
-    kMenuManager = 4,
-    kMenuPracticePlayer = 5,
-    kMenuPracticeQueue = 6,
-    kMenuSingerVideo = 8,
-    kMenuPrivateVideo = 9,
-};
 // The free-singing song of a queue request without a song of the library.
 constexpr int kFreeSingingSongId = 2000001;
 constexpr int kFreeSingingValue = 2;
-// The song selection's second value, by room kind.
-constexpr int kSongSelectHundredSeat = 2;
-constexpr int kSongSelectPractice = 0;
 // The setup dialog's page when the stage form opens it.
 constexpr int kSetupFromStage = 1;
 

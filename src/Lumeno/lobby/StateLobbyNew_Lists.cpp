@@ -50,12 +50,15 @@ void CStateLobbyNew::eventNetAddRoomListItem(const Net::_tNetRoomInfo& room) {
         return;
     }
     const GameBox* b = box();
-    if (room.roomType == Net::kHundredSeatRoom) {
+    const rooms::RoomKind* kind = rooms::roomKind(room.roomType);
+    if (!kind)
+        return;
+    if (kind->list == rooms::RoomList::kRooms) {
         CRoomData row;
         makeRoomRow(room, row);
         if (b && b->roomSearch)
             b->roomSearch->addOrUpdate(row.id, row, boxgui::form(b, &IGuiApplication::getRoomList));
-    } else if (room.roomType == Net::kPracticeRoom) {
+    } else if (kind->list == rooms::RoomList::kPracticeRooms) {
         CGreenRoomData row;
         makeRoomRow(room, row.row);
         if (b && b->greenRoomSearch)
@@ -72,13 +75,14 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
     }
     const GameBox* b = box();
     CGameInfo* store = b ? b->gameInfo.get() : nullptr;
-    if (room.roomType == Net::kHundredSeatRoom) {
+    const rooms::RoomKind* kind = rooms::roomKind(room.roomType);
+    if (kind && kind->list == rooms::RoomList::kRooms) {
         CRoomData row;
         makeRoomRow(room, row);
         // An address that names no file of the folder counts as none.
         const std::string name = pictureFileName(room.logo);
         if (name.empty()) {
-            const std::string candidate = roomIconPath(kRoomDefaultOnUpdate);
+            const std::string candidate = roomIconPath(kind->defaultPicture);
             if (pictureExists(candidate))
                 copyGuiText(row.picture, candidate.c_str());
         } else {
@@ -96,11 +100,11 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
                 if (IGuiChat* chat = boxgui::form(b, &IGuiApplication::getChat))
                     chat->setRoomRow(&row);
         }
-    } else if (room.roomType == Net::kPracticeRoom) {
+    } else if (kind && kind->list == rooms::RoomList::kPracticeRooms) {
         CGreenRoomData row;
         makeRoomRow(room, row.row);
         copyGuiText(row.row.picture, room.logo.c_str());
-        const std::string fallback = roomIconPath(kPracticeRoomDefault);
+        const std::string fallback = roomIconPath(kind->defaultPicture);
         if (pictureExists(fallback))
             copyGuiText(row.row.picture, fallback.c_str());
         if (b && b->greenRoomSearch)
@@ -115,11 +119,12 @@ void CStateLobbyNew::updateRoomListRow(const Net::_tNetRoomInfo& room) {
 
 void CStateLobbyNew::eventNetDeleteRoomListItem(int32_t roomId, int32_t kind) {
     const GameBox* b = box();
-    if (!b)
+    const rooms::RoomKind* row = rooms::roomKind(kind);
+    if (!b || !row)
         return;
-    if (kind == Net::kHundredSeatRoom && b->roomSearch)
+    if (row->list == rooms::RoomList::kRooms && b->roomSearch)
         b->roomSearch->remove(roomId, boxgui::form(b, &IGuiApplication::getRoomList));
-    else if (kind == Net::kPracticeRoom && b->greenRoomSearch)
+    else if (row->list == rooms::RoomList::kPracticeRooms && b->greenRoomSearch)
         b->greenRoomSearch->remove(roomId, boxgui::form(b, &IGuiApplication::getGreenRoomList));
 }
 
@@ -172,7 +177,8 @@ void CStateLobbyNew::eventLobbyUpdateRoomPictures(intptr_t kindAddress, intptr_t
         if (b->gameInfo)
             b->gameInfo->getRoomList(all);
         for (const Net::_tNetRoomInfo& room : all) {
-            if (room.roomType != Net::kHundredSeatRoom)
+            const rooms::RoomKind* listed = rooms::roomKind(room.roomType);
+            if (!listed || listed->list != rooms::RoomList::kRooms)
                 continue;
             CRoomData row;
             makeRoomRow(room, row);
@@ -207,7 +213,7 @@ void CStateLobbyNew::eventDownloadFinished(uint8_t status, uint8_t kind, const s
     // A picture that could not be fetched shows as a room or family without
     // one does: the default picture, where there is one (the address it
     // held is no file a form can show).
-    const std::string fallback = roomIconPath(kind == kRoomPicture  ? kRoomDefaultOnUpdate
+    const std::string fallback = roomIconPath(kind == kRoomPicture  ? rooms::kRoomDefaultPicture
                                               : kind == kFamilyLogo ? kFamilyLogoDefault
                                                                     : kFamilyPosterDefault);
     if (!arrived && !pictureExists(fallback))

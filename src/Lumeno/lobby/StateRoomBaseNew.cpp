@@ -60,8 +60,8 @@ bool isModule(const std::string& file, const std::string& name) {
 
 CStateRoomBaseNew::~CStateRoomBaseNew() = default;
 
-const RoomKind& CStateRoomBaseNew::kind() const {
-    static const RoomKind none{0, 0, 0, false, false, nullptr};
+const rooms::RoomKind& CStateRoomBaseNew::kind() const {
+    static constexpr rooms::RoomKind none{};
     return none;
 }
 

@@ -5,15 +5,17 @@
 // only on the way into a room kind; each room kind's object carries its own
 // copy of these members.
 //
-// A room kind derives from this state, hands its RoomKind (kind()) and
-// overrides only the handlers it runs its own way; a handler that two kinds
-// would run alike belongs here, in the file of its area.
+// A room kind derives from this state, hands its row of the room kinds
+// (store/RoomKinds.h) through kind() and overrides only the handlers it runs
+// its own way; a handler that two kinds would run alike belongs here, in the
+// file of its area.
 #pragma once
 
 #include "lobby/StateLobbyNew.h"
 #include "store/GuiRows.h"
 #include "stage/StateStage.h"
 #include "stage/StateVj.h"
+#include "store/RoomKinds.h"
 
 #include "av/IAv.h"
 
@@ -29,20 +31,6 @@ class IManager;
 
 // A room's A/V servers in server order.
 using AvServerList = std::vector<Av::AvServerItem>;
-
-// What tells the room kinds apart in the handlers they share: each kind's
-// state hands its own (kind()).
-struct RoomKind {
-    int32_t playerMenu;  // the room-control form's menu on a user (rooms::MenuKind)
-    int32_t queueMenu;   // its menu on an entry of the microphone queue
-    int leaveBox;        // the box that asks before the room is left (rooms::BoxKind)
-    // The room-management panel and its owner's rights as in a hundred-seat room.
-    bool hundredSeatManagement;
-    // A statistics text goes to the host video as well.
-    bool statisticsOnHostVideo;
-    // Draws the microphone queue the server sends in the kind's own form.
-    void (*showQueue)(const GameBox* box, const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue);
-};
 
 class CStateRoomBaseNew : public StateMachine::Link<CStateRoomBaseNew, CStateLobbyNew> {
 public:
@@ -312,7 +300,7 @@ protected:
     // What sets the room kind apart in the handlers above; the room kinds
     // override it (the room base's own is never used: the base alone is
     // never current).
-    virtual const RoomKind& kind() const;
+    virtual const rooms::RoomKind& kind() const;
     // When the record is my room's: a changed A/V configuration gives up my
     // song or microphone and sets the facade up again; then the
     // error-correction flag in every case. True when it is my room.

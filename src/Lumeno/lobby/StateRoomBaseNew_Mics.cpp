@@ -119,8 +119,10 @@ void CStateRoomBaseNew::eventGuiRoomControlOnClicked3() {
 }
 
 void CStateRoomBaseNew::eventNetUpdateMicOrderList(const std::vector<Net::_tNetRoomPanelMicOrderInfo>& queue) {
-    if (kind().showQueue)
-        kind().showQueue(box(), queue);
+    switch (kind().queueView) {
+        case rooms::QueueView::kCleared: rooms::showHundredSeatQueue(box(), queue); break;
+        case rooms::QueueView::kRowByRow: rooms::showPracticeQueue(box(), queue); break;
+    }
 }
 
 // ---- the singing microphone, handed on to the stage machine ----

@@ -17,12 +17,10 @@
 
 CStateRoomGreenNew::~CStateRoomGreenNew() = default;
 
-const RoomKind& CStateRoomGreenNew::kind() const {
-    static const RoomKind practice{
-        rooms::kMenuPracticePlayer, rooms::kMenuPracticeQueue, kBoxLeavePracticeRoom, false, false,
-        &rooms::showPracticeQueue};
-    return practice;
-}
+static_assert(rooms::roomKind(Net::kPracticeRoom)->stateId == CStateRoomGreenNew::kStateId,
+              "the room kind's row names its state");
+
+const rooms::RoomKind& CStateRoomGreenNew::kind() const { return *rooms::roomKind(Net::kPracticeRoom); }
 
 void CStateRoomGreenNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomGreenNew -entry()");
@@ -46,7 +44,7 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
     if (playerVideo)
         playerVideo->reset();
     if (b && b->gui && !appExiting())
-        b->gui->showFrame("FrameGreenRoom");
+        b->gui->showFrame(kind().frame);
     if (control)
         control->setHundredSeatMode(false);
     if (IGuiRoomExtra* extra = boxgui::form(b, &IGuiApplication::getRoomExtra))

@@ -104,7 +104,7 @@ public:
 protected:
     // What this kind of room sets apart in the room base's handlers
     // (StateRoomGreenNew.cpp).
-    const RoomKind& kind() const override;
+    const rooms::RoomKind& kind() const override;
 
     // ---- forced offline (StateRoomGreenNew_Indulge.cpp) ----
     int forcedLogoutKind() const override;

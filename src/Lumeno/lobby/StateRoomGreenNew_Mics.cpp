@@ -21,7 +21,7 @@ void CStateRoomGreenNew::requestMicOrder(bool chooseSong) {
     if (!rooms::practiceQueueCheck(b) || queued)
         return;
     if (chooseSong)
-        eventGuiSongSelectOnRequestList(0, rooms::kSongSelectPractice, false);
+        eventGuiSongSelectOnRequestList(0, kind().songSelect, false);
     else
         eventGuiSongSelectOnQueueSong(rooms::kFreeSingingSongId, rooms::kFreeSingingValue, false);
 }

@@ -34,12 +34,10 @@ int32_t videoDeviceIndex(const Av::AvCameraList* devices, const std::string& dev
 
 CStateRoomHundredNew::~CStateRoomHundredNew() = default;
 
-const RoomKind& CStateRoomHundredNew::kind() const {
-    static const RoomKind hundredSeat{
-        rooms::kMenuHundredPlayer,   rooms::kMenuHundredQueue, kBoxLeaveHundredSeatRoom, true, true,
-        &rooms::showHundredSeatQueue};
-    return hundredSeat;
-}
+static_assert(rooms::roomKind(Net::kHundredSeatRoom)->stateId == CStateRoomHundredNew::kStateId,
+              "the room kind's row names its state");
+
+const rooms::RoomKind& CStateRoomHundredNew::kind() const { return *rooms::roomKind(Net::kHundredSeatRoom); }
 
 void CStateRoomHundredNew::entry() {
     GAME_LOG(GAME_TAG, "CStateRoomHundred -entry()");
@@ -64,7 +62,7 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
     eventMainPlayBgMusic(false);
     leaveMicOrder();
     if (b && b->gui && !appExiting())
-        b->gui->showFrame("FrameRoom");
+        b->gui->showFrame(kind().frame);
     if (hostVideo)
         hostVideo->reset();
     if (control)

@@ -162,7 +162,7 @@ public:
 protected:
     // What this kind of room sets apart in the room base's handlers
     // (StateRoomHundredNew.cpp).
-    const RoomKind& kind() const override;
+    const rooms::RoomKind& kind() const override;
 
     // ---- forced offline (StateRoomHundredNew_Indulge.cpp) ----
     int forcedLogoutKind() const override;

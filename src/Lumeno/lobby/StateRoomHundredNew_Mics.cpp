@@ -22,7 +22,7 @@ void CStateRoomHundredNew::requestMicOrder(bool) {
     if (!rooms::hundredSeatQueueChecks(b, true))
         return;
     if (!queued)
-        eventGuiSongSelectOnRequestList(0, rooms::kSongSelectHundredSeat, false);
+        eventGuiSongSelectOnRequestList(0, kind().songSelect, false);
 }
 
 void CStateRoomHundredNew::eventGuiRoomControlOnJoinMicOrder(int chooseSong) {

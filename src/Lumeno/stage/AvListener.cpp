@@ -139,7 +139,25 @@ void CAvListener::facadeEnded() {
 
 // ---- who is who ---------------------------------------------------------------
 
-int32_t CAvListener::roomKind() const { return m_gameInfo ? m_gameInfo->getMyRoomInfo().roomType : -1; }
+const rooms::RoomKind* CAvListener::roomKind() const {
+    return m_gameInfo ? rooms::roomKind(m_gameInfo->getMyRoomInfo().roomType) : nullptr;
+}
+
+bool CAvListener::singerInOwnWindow() const {
+    const rooms::RoomKind* kind = roomKind();
+    return kind && kind->singerWindow == rooms::SingerWindow::kSingerVideo;
+}
+
+IGuiVideoWindow* CAvListener::singerWindow() const {
+    const rooms::RoomKind* kind = roomKind();
+    if (!kind || !m_gui)
+        return nullptr;
+    switch (kind->singerWindow) {
+        case rooms::SingerWindow::kSingerVideo: return m_gui->getPlayerVideo();
+        case rooms::SingerWindow::kHostVideo: return m_gui->getMasterVideo();
+    }
+    return nullptr;
+}
 
 const Net::_tNetPlayerInfo* CAvListener::me() const {
     return m_gameInfo && m_gameInfo->netGameInfo ? m_gameInfo->netGameInfo->getMyPlayerInfo() : nullptr;
@@ -206,7 +224,7 @@ void CAvListener::onOpenVj() {
 }
 
 void CAvListener::onOpenVj1() {
-    if (roomKind() == Net::kHundredSeatRoom) {
+    if (singerInOwnWindow()) {
         if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
             form->resetVideo();
         const Net::_tNetRoomPanelMicOrderInfo* s = singer();
@@ -230,7 +248,7 @@ void CAvListener::onCloseVj() {
 }
 
 void CAvListener::onCloseVj1() {
-    if (roomKind() == Net::kHundredSeatRoom) {
+    if (singerInOwnWindow()) {
         if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
             form->resetVideo();
         postNotice(kVariantSecond, "");
@@ -292,14 +310,8 @@ void CAvListener::onVjVideoState(bool on, bool force) {
 
 void CAvListener::onSingerMuteState(bool muted) {
     const int state = muted ? 1 : 0;
-    const int32_t kind = roomKind();
-    if (kind == Net::kHundredSeatRoom) {
-        if (IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr)
-            form->setMuteState(state);
-    } else if (kind == Net::kPracticeRoom) {
-        if (IGuiMasterVideo* form = m_gui ? m_gui->getMasterVideo() : nullptr)
-            form->setMuteState(state);
-    }
+    if (IGuiVideoWindow* form = singerWindow())
+        form->setMuteState(state);
     IGuiStage* stage = m_gui ? m_gui->getStage() : nullptr;
     if (!stage)
         return;
@@ -313,7 +325,7 @@ void CAvListener::onSingerMuteState(bool muted) {
 }
 
 void CAvListener::onSingerVideoState(bool on, bool force) {
-    if (roomKind() == Net::kHundredSeatRoom) {
+    if (singerInOwnWindow()) {
         IGuiPlayerVideo* form = m_gui ? m_gui->getPlayerVideo() : nullptr;
         if (!force && (!form || !form->isVideoOpen()))
             return;
@@ -344,7 +356,8 @@ void CAvListener::onOriginState(bool on) {
 // ---- frames -------------------------------------------------------------------------
 
 void CAvListener::onVjVideoFrame(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != Net::kHundredSeatRoom || !initialised || !hostWindowOpen)
+    const rooms::RoomKind* kind = roomKind();
+    if (!kind || !kind->hostVideo || !initialised || !hostWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -356,7 +369,7 @@ void CAvListener::onVjVideoFrame(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onSingerVideoFrame(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != Net::kHundredSeatRoom || !initialised || !singerWindowOpen)
+    if (!singerInOwnWindow() || !initialised || !singerWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -368,7 +381,8 @@ void CAvListener::onSingerVideoFrame(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onSingerVideoFrameEx(const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != Net::kPracticeRoom || !initialised || !practiceWindowOpen)
+    const rooms::RoomKind* kind = roomKind();
+    if (!kind || kind->singerWindow != rooms::SingerWindow::kHostVideo || !initialised || !practiceWindowOpen)
         return;
     if (!checkFrameHeader(info.header, nullptr, nullptr, nullptr) || !pixels) {
         postFrameCopy(pixels, info.header, kVariantMain, nullptr);
@@ -380,7 +394,8 @@ void CAvListener::onSingerVideoFrameEx(const uint8_t* pixels, BitmapInfo info) {
 }
 
 void CAvListener::onPrivateVjVideoFrame(int user, const uint8_t* pixels, BitmapInfo info) {
-    if (roomKind() != Net::kHundredSeatRoom || !initialised)
+    const rooms::RoomKind* kind = roomKind();
+    if (!kind || !kind->hostVideo || !initialised)
         return;
     IGuiPrivateVideo* form = m_gui ? m_gui->getPrivateVideo(user) : nullptr;
     if (!form)
@@ -448,12 +463,10 @@ void CAvListener::showGradeValue(int32_t user, int value, bool withSecond) {
             form->showGradeValue(value);
     if (!isSinger(user, withSecond))
         return;
-    if (roomKind() == Net::kHundredSeatRoom) {
-        if (IGuiPlayerVideo* form = m_gui->getPlayerVideo())
-            form->showGradeValue(value);
-    } else if (IGuiMasterVideo* form = m_gui->getMasterVideo()) {
+    IGuiVideoWindow* form =
+        singerInOwnWindow() ? static_cast<IGuiVideoWindow*>(m_gui->getPlayerVideo()) : m_gui->getMasterVideo();
+    if (form)
         form->showGradeValue(value);
-    }
 }
 
 void CAvListener::onMicValue(int level) {

@@ -10,6 +10,7 @@
 #include "av/IAv.h"
 #include "machine/GameDecls.h"
 #include "machine/GameServices.h"
+#include "store/RoomKinds.h"
 
 #include "Netweave/INet.h"
 
@@ -20,6 +21,7 @@
 
 class CHostLinkHelp;
 class IGuiApplication;
+class IGuiVideoWindow;
 namespace comboscript {
 class Script;
 struct ScriptError;
@@ -121,7 +123,14 @@ public:
     int32_t singerOverlay[4] = {};
 
 private:
-    int32_t roomKind() const;
+    // My room's kind (null outside a room kind the program opens).
+    const rooms::RoomKind* roomKind() const;
+    // The singer's video has a window of its own (the singer video window);
+    // elsewhere it takes the host window.
+    bool singerInOwnWindow() const;
+    // The window that shows the singer's video by my room's kind (null
+    // outside a room kind or without a GUI).
+    IGuiVideoWindow* singerWindow() const;
     const Net::_tNetPlayerInfo* me() const;
     const Net::_tNetPlayerInfo* hostWindowUser() const;
     const Net::_tNetRoomPanelMicOrderInfo* singer() const;

@@ -1,5 +1,6 @@
 #include "stage/StateStageScore.h"
 
+#include "stage/SingerVideo.h"
 #include "stage/StageText.h"
 
 #include "av/IAv.h"
@@ -59,16 +60,12 @@ void CStateStageScore::eventNetPlayerLeaveRoom(int32_t userId, const std::string
     if (userId == 0 || userId != m_mic.player.playerIdx)
         return;
     StageBox* b = box();
-    if (b && b->av && b->gameInfo) {
-        const int32_t kind = b->gameInfo->getMyRoomInfo().roomType;
-        if (kind == Net::kHundredSeatRoom) {
-            if (m_freeSinging)
-                b->av->closeVj1(userId);
-            else
-                b->av->singerCloseVideo(userId);
-        } else if (kind == Net::kPracticeRoom) {
-            b->av->greenerCloseVideo(userId);
-        }
+    const rooms::RoomKind* kind = b && b->av ? singervideo::myRoomKind(b->gameInfo) : nullptr;
+    if (kind) {
+        if (m_freeSinging && !kind->freeSingingInSingerWindow)
+            b->av->closeVj1(userId);
+        else
+            singervideo::close(*b->av, *kind, userId);
     }
     setState<CStateStageIdle>();
 }

@@ -1,5 +1,6 @@
 #include "stage/StateStageSing.h"
 
+#include "stage/SingerVideo.h"
 #include "stage/StageText.h"
 #include "stage/StateStageIdle.h"
 #include "stage/StateStageScore.h"
@@ -57,8 +58,6 @@ std::string programFolder() {
                         out);
     return out;
 }
-
-int32_t roomKind(CGameInfo* info) { return info ? info->getMyRoomInfo().roomType : -1; }
 
 }  // namespace
 
@@ -152,18 +151,12 @@ void CStateStageSing::exit() {
     StageBox* b = box();
     Av::IAv* av = b ? b->av : nullptr;
     if (av) {
-        const int32_t kind = roomKind(b->gameInfo);
         const int32_t singer = m_mic.player.playerIdx;
-        if (kind == Net::kHundredSeatRoom) {
+        if (const rooms::RoomKind* kind = singervideo::myRoomKind(b->gameInfo)) {
             if (m_freeSinging)
                 av->closeVj1(singer);
             else
-                av->singerCloseVideo(singer);
-        } else if (kind == Net::kPracticeRoom) {
-            if (m_freeSinging)
-                av->closeVj1(singer);
-            else
-                av->greenerCloseVideo(singer);
+                singervideo::close(*av, *kind, singer);
         }
         if (m_iAmSinger && !m_freeSinging)
             av->singerStopSong();
@@ -292,16 +285,14 @@ void CStateStageSing::openSingerVideo(bool reopen) {
     if (!av)
         return;
     const int32_t singer = m_mic.player.playerIdx;
-    const int32_t kind = roomKind(b->gameInfo);
+    const rooms::RoomKind* kind = singervideo::myRoomKind(b->gameInfo);
     // At the start free singing opens the host window whatever the room; a
-    // reopen keeps the practice room's own window.
-    if (m_freeSinging && (!reopen || kind == Net::kHundredSeatRoom)) {
+    // reopen keeps the kind's own singer window where the kind says so.
+    if (m_freeSinging && (!reopen || (kind && !kind->freeSingingInSingerWindow))) {
         av->setVideoListenerMode(singer);
         av->openVj1(singer);
-    } else if (kind == Net::kHundredSeatRoom) {
-        av->singerOpenVideo(singer);
-    } else if (kind == Net::kPracticeRoom) {
-        av->greenerOpenVideo(singer);
+    } else if (kind) {
+        singervideo::open(*av, *kind, singer);
     }
 }
 
@@ -337,19 +328,24 @@ void CStateStageSing::setButtonStates() {
         return;
     const int down = downMicAllowed() ? 1 : 0;
     const int up = !m_iAmSinger && !iAmOnHostMic() ? 1 : 0;
-    const int32_t kind = roomKind(b->gameInfo);
+    const rooms::RoomKind* kind = singervideo::myRoomKind(b->gameInfo);
     const Net::_tNetPlayerInfo& singer = m_mic.player;
-    if (kind == Net::kHundredSeatRoom) {
-        if (IGuiPlayerVideo* video = gui->getPlayerVideo()) {
-            video->clearSinger();
-            video->setButtonStates(1, 1, up, down, 1, 1);
-            video->setSinger(singer.nickName.c_str(), singer.playerIdx);
-        }
-    } else if (kind == Net::kPracticeRoom) {
-        if (IGuiMasterVideo* video = gui->getMasterVideo()) {
-            video->setButtonStates(!down, 1, 1, down, 1, 1);
-            video->setCaption(singer.nickName.c_str(), singer.playerIdx);
-        }
+    if (!kind)
+        return;
+    switch (kind->singerWindow) {
+        case rooms::SingerWindow::kSingerVideo:
+            if (IGuiPlayerVideo* video = gui->getPlayerVideo()) {
+                video->clearSinger();
+                video->setButtonStates(1, 1, up, down, 1, 1);
+                video->setSinger(singer.nickName.c_str(), singer.playerIdx);
+            }
+            break;
+        case rooms::SingerWindow::kHostVideo:
+            if (IGuiMasterVideo* video = gui->getMasterVideo()) {
+                video->setButtonStates(!down, 1, 1, down, 1, 1);
+                video->setCaption(singer.nickName.c_str(), singer.playerIdx);
+            }
+            break;
     }
 }
 

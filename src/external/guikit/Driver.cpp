@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,13 +14,34 @@ namespace {
 constexpr int kDefaultWithin = 300;
 
 bool isCommand(const std::string& w) {
-    static const char* const names[] = {"frames",  "expect", "act",  "answer", "activate", "quit",
-                                        "end",     "fast",   "pace", "print",  "cursor",   "window",
-                                        "gifttab", "type",   "menu", "field",  "step",     "link"};
+    static const char* const names[] = {"frames", "expect", "act",   "answer", "activate", "quit",    "end",
+                                        "fast",   "pace",   "print", "cursor", "window",   "gifttab", "type",
+                                        "menu",   "field",  "step",  "link",   "include"};
     for (const char* n : names)
         if (w == n)
             return true;
     return false;
+}
+// The longest chain of included scripts (a script that includes itself
+// stops there).
+constexpr int kMaxIncludeDepth = 8;
+
+// A form's id from its number or its name in Guikit.h (without "GUI_FORM_",
+// in any case); -1 for neither.
+int formIdOf(const std::string& word) {
+    char* end = nullptr;
+    const long number = std::strtol(word.c_str(), &end, 10);
+    if (!word.empty() && end && *end == '\0')
+        return static_cast<int>(number);
+    std::string name;
+    for (char ch : word)
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+#define GUIKIT_FORM_BY_NAME(form, id) \
+    if (name == #form) \
+        return id;
+    GUIKIT_FORMS(GUIKIT_FORM_BY_NAME)
+#undef GUIKIT_FORM_BY_NAME
+    return -1;
 }
 }  // namespace
 
@@ -59,9 +81,10 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
 
 constexpr char kShownPrefix[] = "shown:";
 
-// Replaces each ${NAME} in `word` by the environment's value; false (with
-// the name) when one is not set. ${shown:KEY} is left for the act.
-bool expandSettings(std::string& word, std::string& missing) {
+// Replaces each ${NAME} in `word` by its value among `given` (an include's
+// NAME=VALUE words), else the environment's; false (with the name) when
+// neither has it. ${shown:KEY} is left for the act.
+bool expandSettings(std::string& word, const std::map<std::string, std::string>& given, std::string& missing) {
     for (size_t at = word.find("${"); at != std::string::npos; at = word.find("${", at)) {
         const size_t end = word.find('}', at + 2);
         if (end == std::string::npos)
@@ -71,7 +94,8 @@ bool expandSettings(std::string& word, std::string& missing) {
             at = end + 1;
             continue;
         }
-        const char* value = std::getenv(name.c_str());
+        const auto it = given.find(name);
+        const char* value = it != given.end() ? it->second.c_str() : std::getenv(name.c_str());
         if (!value) {
             missing = name;
             return false;
@@ -83,6 +107,21 @@ bool expandSettings(std::string& word, std::string& missing) {
 }
 
 bool Driver::loadFile(const std::string& path, std::string& error) {
+    commands_.clear();
+    pc_ = 0;
+    entered_ = false;
+    return appendFile(path, {}, 0, error);
+}
+
+bool Driver::loadText(const std::string& text, std::string& error) {
+    commands_.clear();
+    pc_ = 0;
+    entered_ = false;
+    return appendText(text, "", {}, 0, error);
+}
+
+bool Driver::appendFile(const std::string& path, const std::map<std::string, std::string>& given, int depth,
+                        std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the script " + path;
@@ -90,36 +129,69 @@ bool Driver::loadFile(const std::string& path, std::string& error) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return loadText(text.str(), error);
+    const size_t slash = path.rfind('/');
+    return appendText(text.str(), slash == std::string::npos ? "" : path.substr(0, slash + 1), given, depth,
+                      error);
 }
 
-bool Driver::loadText(const std::string& text, std::string& error) {
-    commands_.clear();
-    pc_ = 0;
-    entered_ = false;
+bool Driver::appendText(const std::string& text, const std::string& folder,
+                        const std::map<std::string, std::string>& given, int depth, std::string& error) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        const std::string where = "line " + std::to_string(number) + ": ";
         Command c;
         c.line = number;
         if (!splitWords(line, c.words)) {
-            error = "line " + std::to_string(number) + ": unclosed quote";
+            error = where + "unclosed quote";
             return false;
         }
         if (c.words.empty() || c.words[0][0] == '#')
             continue;
         for (std::string& word : c.words) {
             std::string missing;
-            if (!expandSettings(word, missing)) {
-                error = "line " + std::to_string(number) + ": the setting " + missing + " is not set";
+            if (!expandSettings(word, given, missing)) {
+                error = where + "the setting " + missing + " is not set";
                 return false;
             }
         }
-        if (!isCommand(c.words[0])) {
-            error = "line " + std::to_string(number) + ": unknown command " + c.words[0];
+        const std::vector<std::string>& w = c.words;
+        if (!isCommand(w[0])) {
+            error = where + "unknown command " + w[0];
             return false;
+        }
+        if (w[0] == "include") {
+            std::map<std::string, std::string> settings;
+            for (size_t i = 2; i < w.size(); ++i) {
+                const size_t eq = w[i].find('=');
+                if (eq == std::string::npos || eq == 0) {
+                    error = where + "include takes NAME=VALUE after the file, not " + w[i];
+                    return false;
+                }
+                settings[w[i].substr(0, eq)] = w[i].substr(eq + 1);
+            }
+            if (w.size() < 2 || depth >= kMaxIncludeDepth) {
+                error = where + (w.size() < 2 ? "include needs a file" : "includes nested too deep");
+                return false;
+            }
+            const std::string path = !w[1].empty() && w[1][0] == '/' ? w[1] : folder + w[1];
+            if (!appendFile(path, settings, depth + 1, error)) {
+                error = path + ", " + error;
+                return false;
+            }
+            continue;
+        }
+        // A form named is held by its number.
+        const size_t formWord = w[0] == "act" ? 1 : w[0] == "answer" && w.size() == 4 ? 3 : 0;
+        if (formWord && formWord < w.size()) {
+            const int id = formIdOf(w[formWord]);
+            if (id < 0) {
+                error = where + "no form " + w[formWord];
+                return false;
+            }
+            c.words[formWord] = std::to_string(id);
         }
         commands_.push_back(std::move(c));
     }

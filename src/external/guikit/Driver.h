@@ -53,6 +53,12 @@
 //   end                      the main loop ends at once
 //   fast | pace N            frames as fast as possible | N frames a second
 //   print                    write every shown item to the console
+//   include FILE [NAME=VALUE...]
+//                            the commands of the script FILE (beside this
+//                            one unless the path is absolute), in whose
+//                            words ${NAME} is the VALUE given
+// A FORM is a form's number or its name in Guikit.h (GUIKIT_FORMS) in any
+// case: "act room_control onJoinMicOrder 1" is "act 23 onJoinMicOrder 1".
 // ${NAME} in a word is the value of the environment setting NAME (a script
 // naming one that is not set does not load); ${shown:KEY} in an act's
 // argument is what the item KEY shows when the act runs (the act fails
@@ -63,6 +69,7 @@
 #include "Screen.h"
 #include "guikit/Guikit.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -118,6 +125,12 @@ private:
         int line = 0;
         std::vector<std::string> words;
     };
+    // Appends the commands of a script (`folder`: where its includes are
+    // found; `given`: its include's settings).
+    bool appendFile(const std::string& path, const std::map<std::string, std::string>& given, int depth,
+                    std::string& error);
+    bool appendText(const std::string& text, const std::string& folder,
+                    const std::map<std::string, std::string>& given, int depth, std::string& error);
     // Runs one command; false while it waits for a later frame.
     bool run(const Command& c, DriverHost& host);
     void fail(const Command& c, const std::string& why, DriverHost& host);

@@ -54,9 +54,42 @@ std::string frameText(const GuiBitmapHeader* header, int count);
 // A stage-info record's song and singer.
 std::string stageInfoText(const StageSongInfoRecord* record);
 
-class MasterVideoForm : public IGuiMasterVideo {
+// A window's video under its name: "<name>.mute", ".video" ("on force"),
+// ".frame" ("width x height, count"), ".grade" and ".shot" (VideoShots.h).
+// `Form` is the window's interface (an IGuiVideoWindow).
+template <class Form>
+class VideoWindowForm : public Form {
 public:
-    explicit MasterVideoForm(Screen& s) : screen_(s), window_(s, "hostvideo"), shots_(s, "hostvideo") {}
+    VideoWindowForm(Screen& s, const std::string& name) : screen_(s), name_(name), shots_(s, name) {}
+    void setMuteState(int state) override { screen_.set(name_ + ".mute", std::to_string(state)); }
+    void setVideoState(bool on, int force) override {
+        video_ = on;
+        screen_.set(name_ + ".video", std::string(flagText(on)) + " " + std::to_string(force));
+    }
+    bool isVideoOpen() override { return video_; }
+    void resetVideo() override {
+        screen_.erase(name_ + ".frame");
+        frames_ = 0;
+    }
+    void drawFrame(const void* pixels, const GuiBitmapHeader* h, const int32_t*, int) override {
+        screen_.set(name_ + ".frame", frameText(h, ++frames_));
+        shots_.take(pixels, h);
+    }
+    void showGradeValue(int value) override { screen_.set(name_ + ".grade", std::to_string(value)); }
+
+protected:
+    Screen& screen_;
+
+private:
+    std::string name_;
+    VideoShots shots_;
+    bool video_ = false;
+    int frames_ = 0;
+};
+
+class MasterVideoForm : public VideoWindowForm<IGuiMasterVideo> {
+public:
+    explicit MasterVideoForm(Screen& s) : VideoWindowForm(s, "hostvideo"), window_(s, "hostvideo") {}
     void reset() override { window_.layout("reset"); }
     void showPracticeLayout() override { window_.layout("practice"); }
     void showHundredSeatLayout() override { window_.layout("hundred"); }
@@ -69,75 +102,36 @@ public:
         screen_.set("hostvideo.netquality", std::to_string(userId) + " " + std::to_string(qualityClass) + " | " +
                                                 toUtf8(text ? text : ""));
     }
-    // A turn's video: "hostvideo.buttonstates" (six digits), ".mute",
-    // ".video" ("on force"), ".frame" ("width x height, count"), ".grade";
-    // ".shot" (VideoShots.h).
+    // A turn's video: "hostvideo.buttonstates" (six digits) and the
+    // window's video (VideoWindowForm).
     void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) override {
         screen_.set("hostvideo.buttonstates", digits({b1, b2, b3, b4, b5, b6}));
     }
-    void setMuteState(int state) override { screen_.set("hostvideo.mute", std::to_string(state)); }
-    void setVideoState(bool on, int force) override {
-        video_ = on;
-        screen_.set("hostvideo.video", std::string(flagText(on)) + " " + std::to_string(force));
-    }
-    bool isVideoOpen() override { return video_; }
-    void resetVideo() override {
-        screen_.erase("hostvideo.frame");
-        frames_ = 0;
-    }
-    void drawFrame(const void* pixels, const GuiBitmapHeader* h, const int32_t*, int) override {
-        screen_.set("hostvideo.frame", frameText(h, ++frames_));
-        shots_.take(pixels, h);
-    }
-    void showGradeValue(int value) override { screen_.set("hostvideo.grade", std::to_string(value)); }
 
 private:
-    Screen& screen_;
     VideoWindowState window_;
-    VideoShots shots_;
-    bool video_ = false;
-    int frames_ = 0;
 };
 
 // "singervideo.singer" ("name (id)", gone for nobody), "singervideo.view"
 // (closed), "singervideo.buttonstates" (six digits).
-class PlayerVideoForm : public IGuiPlayerVideo {
+class PlayerVideoForm : public VideoWindowForm<IGuiPlayerVideo> {
 public:
-    explicit PlayerVideoForm(Screen& s) : screen_(s), window_(s, "singervideo"), shots_(s, "singervideo") {}
+    explicit PlayerVideoForm(Screen& s) : VideoWindowForm(s, "singervideo"), window_(s, "singervideo") {}
     void reset() override { window_.layout("reset"); }
     void showPracticeLayout() override { window_.layout("practice"); }
     void setSinger(const char* nickName, int userId) override;
     void closeVideoView() override { screen_.set("singervideo.view", "closed"); }
     void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) override;
-    // A turn's video as on the host window ("singervideo.mute", ".video",
-    // ".frame", ".grade", ".shot") and the singer's network statistics
-    // ("singervideo.netstatistics": "kind | text").
+    // A turn's video as on the host window (VideoWindowForm) and the
+    // singer's network statistics ("singervideo.netstatistics": "kind |
+    // text").
     void clearSinger() override { screen_.erase("singervideo.singer"); }
     void showNetStatistics(int kind, const char* text) override {
         screen_.set("singervideo.netstatistics", std::to_string(kind) + " | " + toUtf8(text ? text : ""));
     }
-    void setMuteState(int state) override { screen_.set("singervideo.mute", std::to_string(state)); }
-    void setVideoState(bool on, int force) override {
-        video_ = on;
-        screen_.set("singervideo.video", std::string(flagText(on)) + " " + std::to_string(force));
-    }
-    bool isVideoOpen() override { return video_; }
-    void resetVideo() override {
-        screen_.erase("singervideo.frame");
-        frames_ = 0;
-    }
-    void drawFrame(const void* pixels, const GuiBitmapHeader* h, const int32_t*, int) override {
-        screen_.set("singervideo.frame", frameText(h, ++frames_));
-        shots_.take(pixels, h);
-    }
-    void showGradeValue(int value) override { screen_.set("singervideo.grade", std::to_string(value)); }
 
 private:
-    Screen& screen_;
     VideoWindowState window_;
-    VideoShots shots_;
-    bool video_ = false;
-    int frames_ = 0;
 };
 
 // "stage.inmicorder", "stage.avservers" ("flag | a.b.c.d ... | current"),

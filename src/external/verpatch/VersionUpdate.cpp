@@ -15,11 +15,11 @@
 #include "verpatch/VersionUpdate.h"
 
 #include "platform/Path.h"
+#include "platform/Profile.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -57,29 +57,16 @@ bool wholeNumber(const std::string& text, int64_t& value) {
     return !text.empty() && end && *end == '\0';
 }
 
-std::map<std::string, std::string> readSettings() {
+// The setting file's [Verpatch] section (platform/Profile.h's rules).
+plat::ProfileFile readSettings() {
     std::string path;
     if (const char* env = std::getenv("VERPATCH_INI"))
         path = env;
     else
         path = programFolder() + "Verpatch.ini";
-    std::map<std::string, std::string> values;
-    std::ifstream in(path);
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#')
-            continue;
-        if (line[0] == '[') {
-            inSection = trim(line.substr(1, line.find(']') - 1)) == "Verpatch";
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (inSection && eq != std::string::npos)
-            values[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
-    }
-    return values;
+    plat::ProfileFile settings;
+    settings.load(path);
+    return settings;
 }
 
 class StandInUpdate final : public VersionUpdate {
@@ -87,11 +74,8 @@ public:
     void setListener(IListener* listener) override { listener_ = listener; }
 
     void startCheck() override {
-        auto settings = readSettings();
-        auto value = [&](const char* key, const char* def) {
-            auto it = settings.find(key);
-            return it == settings.end() ? std::string(def) : it->second;
-        };
+        const plat::ProfileFile settings = readSettings();
+        auto value = [&](const char* key, const char* def) { return settings.get("Verpatch", key, def); };
         result_ = std::atoi(value("Result", "1").c_str());
         version_ = value("Version", "");
         value_ = value("Value", "");

@@ -93,7 +93,39 @@ TEST(Profile, ReadsKeysOfASection) {
     for (const Case& c : cases)
         EXPECT_EQ(plat::readProfileString(path, c.section, c.key, "-", c.max), c.value) << c.key;
     EXPECT_EQ(plat::readProfileString("/no/such.ini", "A", "B", "fallback"), "fallback");
+    EXPECT_EQ(plat::readProfileString("/no/such.ini", "A", "B", "fallback", 4), "fall");
     unlink(path);
+}
+
+// The rules every reader of the program's INI files shares: the first of
+// repeated keys, a section named twice as one, a section line without its
+// ']', comments; a written value keeps to its line.
+TEST(Profile, ReadsOneFileByOneSetOfRules) {
+    const std::string path = ::testing::TempDir() + "lumeno-profile-rules-" + std::to_string(getpid()) + ".ini";
+    std::ofstream(path) << "[General]\nA=1\nA=2\n;B=comment\n[Broken\nC=3\n[general]\nD='4'\n"
+                           "no equals sign\n";
+    plat::ProfileFile file;
+    ASSERT_TRUE(file.load(path));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"General", "A", "1"}, {"General", "B", "-"}, {"Broken", "C", "3"},
+        {"General", "C", "-"}, {"GENERAL", "D", "4"}, {"General", "no equals sign", "-"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(file.get(c.section, c.key, "-"), c.value) << c.section << "/" << c.key;
+        EXPECT_EQ(plat::readProfileString(path, c.section, c.key, "-"), c.value) << c.section << "/" << c.key;
+    }
+    ASSERT_TRUE(plat::writeProfileString(path, "general", "E", "one\r\ntwo\nF=injected"));
+    ASSERT_TRUE(file.load(path));
+    EXPECT_EQ(file.get("General", "E", "-"), "one  two F=injected");
+    EXPECT_EQ(file.get("General", "F", "-"), "-");
+    EXPECT_EQ(file.get("General", "A", "-"), "1");
+    EXPECT_FALSE(file.load("/no/such.ini"));
+    EXPECT_EQ(file.get("General", "A", "-"), "-");
+    unlink(path.c_str());
 }
 
 }  // namespace

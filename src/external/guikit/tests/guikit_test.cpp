@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -199,6 +200,54 @@ TEST_F(GuikitTest, BadActionsFailTheScript) {
     EXPECT_FALSE(gui->loadScriptText("jump 3\n", error));
     EXPECT_NE(error.find("unknown command jump"), std::string::npos);
     EXPECT_FALSE(gui->loadScriptText("act 1 \"open\n", error));
+}
+
+// An included script's commands run in its place, with the settings its
+// include gives; a form is named as Guikit.h names it, in any case.
+TEST_F(GuikitTest, ScriptsIncludeSharedStepsAndNameForms) {
+    LoginListener login;
+    BoxListener box;
+    gui->registerListener(GUI_FORM_LOGIN, &login);
+    gui->registerListener(GUI_FORM_MESSAGE_BOX, &box);
+    char folder[] = "/tmp/guikit-include-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    ASSERT_EQ(::mkdir((dir + "/scene").c_str(), 0700), 0);
+    std::ofstream(dir + "/login.gui")
+        << "# shared\nact login onClickedLogin ${name} secret 0 0\nact 1 onCheckVersion\n";
+    std::ofstream(dir + "/scene/anna.gui") << "include ../login.gui name=anna\nact LOGIN onClickedExit\n"
+                                              "answer ok\nquit\n";
+    std::string error;
+    gui->showMessageBox(nullptr, "Sure?", "Q", 36, 42, 10);
+    ASSERT_TRUE(gui->loadScriptFile(dir + "/scene/anna.gui", error)) << error;
+    gui->run();
+    EXPECT_FALSE(gui->scriptFailed());
+    EXPECT_EQ(login.calls, (std::vector<std::string>{"login anna secret 0 0", "version", "exit"}));
+    EXPECT_EQ(box.calls, std::vector<std::string>{"ok 42"});
+
+    struct Case {
+        const char* script;
+        const char* error;
+    } refused[] = {
+        {"act room_contrl onPlayerMenu 1\n", "line 1: no form room_contrl"},
+        {"frames 1\nanswer ok via nothing\n", "line 2: no form nothing"},
+        {"include missing.gui\n", "cannot read the script"},
+        {"include ../login.gui anna\n", "include takes NAME=VALUE after the file, not anna"},
+        {"include\n", "include needs a file"},
+    };
+    for (const Case& c : refused) {
+        std::ofstream(dir + "/scene/bad.gui") << c.script;
+        EXPECT_FALSE(gui->loadScriptFile(dir + "/scene/bad.gui", error)) << c.script;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.script << ": " << error;
+    }
+    // A script that includes itself stops at the nesting limit.
+    std::ofstream(dir + "/scene/loop.gui") << "include loop.gui\n";
+    EXPECT_FALSE(gui->loadScriptFile(dir + "/scene/loop.gui", error));
+    EXPECT_NE(error.find("includes nested too deep"), std::string::npos) << error;
+    for (const char* f : {"/scene/anna.gui", "/scene/bad.gui", "/scene/loop.gui", "/login.gui"})
+        std::remove((dir + f).c_str());
+    ::rmdir((dir + "/scene").c_str());
+    ::rmdir(dir.c_str());
 }
 
 TEST(GuikitWords, SplitsOnBlanksAndKeepsQuotedText) {

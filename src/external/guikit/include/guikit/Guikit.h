@@ -17,6 +17,9 @@
 // The interfaces keep default visibility, so that their type information is
 // one and the same on both sides of the library boundary.
 #pragma GCC visibility push(default)
+// The do-nothing bodies name parameters they do not use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 
 // A window of the GUI, opaque to the program (owner of boxes, parent of the
 // renderer's window).
@@ -120,12 +123,9 @@ public:
     virtual void setRoomMode(bool on) = 0;           // slot 3
     virtual void setRoomMode2(bool on) = 0;          // slot 4
     // The network's quality class (0 none, 1 poor, 2 fair, 3 good) and its text.
-    virtual void setNetQuality(int qualityClass, const char* text) {  // slot 5
-        (void)qualityClass;
-        (void)text;
-    }
+    virtual void setNetQuality(int qualityClass, const char* text) {}  // slot 5
     // The system announcement.
-    virtual void showAnnouncement(const char* text) { (void)text; }
+    virtual void showAnnouncement(const char* text) {}
 };
 
 // A small window floating over the main frame.
@@ -139,9 +139,9 @@ public:
 class IGuiLobbyTabs {
 public:
     virtual ~IGuiLobbyTabs() = default;
-    virtual void reset() = 0;                          // slot 1: the first page again
-    virtual void showGameCenter(bool shown) = 0;       // slot 2
-    virtual void selectPage(int page) { (void)page; }  // slot 3
+    virtual void reset() = 0;                     // slot 1: the first page again
+    virtual void showGameCenter(bool shown) = 0;  // slot 2
+    virtual void selectPage(int page) {}          // slot 3
 };
 
 // The confirmation box.
@@ -167,11 +167,7 @@ public:
     virtual void reserved2() {}
     virtual void addLine(const char* text) = 0;  // slot 3
     // A status line with its two numbers (what they do is the form's).
-    virtual void showStatus(const char* text, int a, int b) {  // slot 4
-        (void)text;
-        (void)a;
-        (void)b;
-    }
+    virtual void showStatus(const char* text, int a, int b) {}  // slot 4
     virtual void reserved5() {}
     virtual void reserved6() {}
     virtual void reserved7() {}
@@ -219,8 +215,8 @@ public:
     virtual GuiWindow getRenderWindow() = 0;                                               // 5
     virtual void showWaitBox(GuiWindow owner, const char* text, const char* caption) = 0;  // 6
     virtual void hideWaitBox() = 0;                                                        // 7
-    virtual void setModeSwitch(bool on) { (void)on; }                                      // 8
-    virtual void setActiveSwitch(bool on) { (void)on; }                                    // 9
+    virtual void setModeSwitch(bool on) {}                                                 // 8
+    virtual void setActiveSwitch(bool on) {}                                               // 9
     virtual void reserved10() {}
     // style: message-box bits (1 OK/Cancel, 16 error, 36 question Yes/No,
     // 64 information); kind: the caller's number, returned with the answer.
@@ -286,10 +282,9 @@ public:
     // private microphone and returns it (or null), closing one, closing all
     // (slot 70).
     virtual IGuiPrivateVideo* openPrivateVideo(int userId) {  // 66
-        (void)userId;
         return nullptr;
     }
-    virtual void closePrivateVideo(int userId) { (void)userId; }  // 67
+    virtual void closePrivateVideo(int userId) {}  // 67
     virtual void reserved68() {}
     virtual IGuiLoginFrame* getLoginFrame() = 0;  // 69
     virtual void closeAllPrivateVideos() {}       // 70
@@ -308,34 +303,20 @@ public:
     virtual void setConfigFolder(const char* folder) = 0;  // 83
     virtual void setRegisterInfo(const char* configFolder, const char* userPartial, const char* songUrl,
                                  const char* rankingUrl, const char* registerUrl,
-                                 const char* registUrl) = 0;           // 84
-    virtual void setUserInfo(const GuiUserInfo* info) { (void)info; }  // 85
+                                 const char* registUrl) = 0;  // 84
+    virtual void setUserInfo(const GuiUserInfo* info) {}      // 85
     // The desktop's window calls on the GUI's windows: the cursor position,
     // a window's screen rectangle, moving it, and posting it a system
     // command (GUI_SC_MINIMIZE). False when the window is unknown.
-    virtual bool getCursorPos(GuiPoint* point) {
-        (void)point;
-        return false;
-    }                                                              // 86
+    virtual bool getCursorPos(GuiPoint* point) { return false; }   // 86
     virtual bool getWindowRect(GuiWindow window, GuiRect* rect) {  // 87
-        (void)window;
-        (void)rect;
         return false;
     }
     virtual bool moveWindow(GuiWindow window, int x, int y, int width, int height,
                             bool repaint) {  // 88
-        (void)window;
-        (void)x;
-        (void)y;
-        (void)width;
-        (void)height;
-        (void)repaint;
         return false;
     }
     virtual bool postSysCommand(GuiWindow window, int command, intptr_t param) {  // 89
-        (void)window;
-        (void)command;
-        (void)param;
         return false;
     }
     virtual IGuiRoomPswConfirm* getRoomPswConfirm() { return nullptr; }  // 90
@@ -347,7 +328,7 @@ public:
     virtual IGuiFamilyPanel* getFamilyPanel() { return nullptr; }        // 96
     virtual IGuiSpeakerSet* getSpeakerSet() { return nullptr; }          // 97
     // Before the notice of a logout forced by the server.
-    virtual void beforeLogoutNotice(bool on) { (void)on; }               // 98
+    virtual void beforeLogoutNotice(bool on) {}                          // 98
     virtual IGuiUserInfoBar* getUserInfoBar() { return nullptr; }        // 99
     virtual IGuiSong* getSongLibrary() { return nullptr; }               // 100
     virtual IGuiSongSelect* getSongSelect() { return nullptr; }          // 101
@@ -355,18 +336,14 @@ public:
     virtual IDicingView* getDicingView() { return nullptr; }             // 103
     // The private-microphone window of a user.
     virtual IGuiPrivateVideo* getPrivateVideo(int userId) {  // 104
-        (void)userId;
         return nullptr;
     }
     // The root's own coin display.
-    virtual void setCoins(int gold, int silver) {  // 105
-        (void)gold;
-        (void)silver;
-    }
+    virtual void setCoins(int gold, int silver) {}                   // 105
     virtual IGuiSongInfoView* getSongInfoView() { return nullptr; }  // 106
     virtual void reserved107() {}
     // The lyric view shown (a song handed to the lyrics renderer) or put away.
-    virtual void showLyricView(bool shown) { (void)shown; }  // 108
+    virtual void showLyricView(bool shown) {}  // 108
     virtual void reserved109() {}
     // False suppresses every loudspeaker line.
     virtual bool isSpeakerShown() { return true; }  // 110
@@ -374,79 +351,78 @@ public:
     // (login form slot 8).
     virtual bool loginFrameFlag() = 0;  // 111
     // A notice box over `owner` (style 1: OK only); it answers nobody.
-    virtual void showNoticeBox(GuiWindow owner, const char* text, const char* caption, int style) {  // 112
-        (void)owner;
-        (void)text;
-        (void)caption;
-        (void)style;
-    }
-    virtual IGuiAddFriendMsg* getAddFriendMsg() { return nullptr; }  // 113
+    virtual void showNoticeBox(GuiWindow owner, const char* text, const char* caption, int style) {}  // 112
+    virtual IGuiAddFriendMsg* getAddFriendMsg() { return nullptr; }                                   // 113
 };
 
-// Form ids the root knows listeners by.
+// Form ids the root knows listeners by. A GUI script names a form by its
+// number or by its name here in any case ("act room_control ...").
+#define GUIKIT_FORMS(X) \
+    X(LOGIN, 1) \
+    X(LOBBY_LIST, 2) \
+    X(FRIEND_LIST, 3) \
+    X(MESSAGE_BOX, 66) \
+    X(APPLICATION, 71) \
+    X(MY_INFO, 4) \
+    X(CHAT, 5) \
+    X(CHAT_SET, 7) \
+    X(ROOM_LIST, 8) \
+    X(RECENT_ENTER_ROOM, 9) \
+    X(FAMILY_ROOM_LIST, 10) \
+    X(SPEAKER, 11) \
+    X(SPEAKER_SET, 12) \
+    X(SPEAKER_SEND, 13) \
+    X(GAME_MENU, 14) \
+    X(TIP, 15) \
+    X(MSG_BOX, 16) \
+    X(MSG_BOX_CONFIRM, 17) \
+    X(MASTER_VIDEO, 18) \
+    X(STAGE, 19) \
+    X(SYSTEM_MENU, 20) \
+    X(LOBBY_FORM, 21) \
+    X(LOBBY_CTRL, 22) \
+    X(ROOM_CONTROL, 23) \
+    X(ROOM_MANAGER, 24) \
+    X(FACES, 26) \
+    X(FONT_COLOR, 27) \
+    X(PLAYER_VIDEO, 28) \
+    X(SONG_SELECT, 29) \
+    X(SONG, 30) \
+    X(SET_SOUND, 31) \
+    X(GIFTS, 32) \
+    X(PLAYER_CARD, 33) \
+    X(PHRASE, 34) \
+    X(GIVE_GIFTS, 37) \
+    X(ADD_FRIEND_MSG, 38) \
+    X(DELETE_FRIEND_MSG, 39) \
+    X(ROOM_PSW_CONFIRM, 41) \
+    X(TIPS_LOGIN, 44) \
+    X(TIPS_LOGOUT, 45) \
+    X(TIPS_REINVITE_VJ_MIC, 46) \
+    X(TIPS_LOGIN_ELSEWHERE, 47) \
+    X(TIPS_SPEAKER_PAID, 48) \
+    X(GREEN_ROOM_LIST, 49) \
+    X(CREATE_GREEN_ROOM, 50) \
+    X(SETUP, 51) \
+    X(STAMP_BOX, 52) \
+    X(RANKING_LIST, 53) \
+    X(GIFT_STAT, 54) \
+    X(TIPS_GET_BACK, 55) \
+    X(TIPS_DELETE_FRIEND, 59) \
+    X(TIPS_REINVITE_JOIN_ROOM, 62) \
+    X(OFF_LINE, 63) \
+    X(INVITE_JOIN_ROOM_MSG, 65) \
+    X(PRIVATE_VIDEO, 67) \
+    X(PRIVATE_INVITE, 68) \
+    X(REPLAY_SONG, 69) \
+    X(PLAYER_LIST, 70) \
+    X(ROOM_INFO, 72) \
+    X(GAME_SEA_BET, 73) \
+    X(DICING_VIEW, 75)
 enum GuiFormId {
-    GUI_FORM_LOGIN = 1,
-    GUI_FORM_LOBBY_LIST = 2,
-    GUI_FORM_FRIEND_LIST = 3,
-    GUI_FORM_MESSAGE_BOX = 66,
-    GUI_FORM_APPLICATION = 71,
-    // The others by the form's name.
-    GUI_FORM_MY_INFO = 4,
-    GUI_FORM_CHAT = 5,
-    GUI_FORM_CHAT_SET = 7,
-    GUI_FORM_ROOM_LIST = 8,
-    GUI_FORM_RECENT_ENTER_ROOM = 9,
-    GUI_FORM_FAMILY_ROOM_LIST = 10,
-    GUI_FORM_SPEAKER = 11,
-    GUI_FORM_SPEAKER_SET = 12,
-    GUI_FORM_SPEAKER_SEND = 13,
-    GUI_FORM_GAME_MENU = 14,
-    GUI_FORM_TIP = 15,
-    GUI_FORM_MSG_BOX = 16,
-    GUI_FORM_MSG_BOX_CONFIRM = 17,
-    GUI_FORM_MASTER_VIDEO = 18,
-    GUI_FORM_STAGE = 19,
-    GUI_FORM_SYSTEM_MENU = 20,
-    GUI_FORM_LOBBY_FORM = 21,
-    GUI_FORM_LOBBY_CTRL = 22,
-    GUI_FORM_ROOM_CONTROL = 23,
-    GUI_FORM_ROOM_MANAGER = 24,
-    GUI_FORM_FACES = 26,
-    GUI_FORM_FONT_COLOR = 27,
-    GUI_FORM_PLAYER_VIDEO = 28,
-    GUI_FORM_SONG_SELECT = 29,
-    GUI_FORM_SONG = 30,
-    GUI_FORM_SET_SOUND = 31,
-    GUI_FORM_GIFTS = 32,
-    GUI_FORM_PLAYER_CARD = 33,
-    GUI_FORM_PHRASE = 34,
-    GUI_FORM_GIVE_GIFTS = 37,
-    GUI_FORM_ADD_FRIEND_MSG = 38,
-    GUI_FORM_DELETE_FRIEND_MSG = 39,
-    GUI_FORM_ROOM_PSW_CONFIRM = 41,
-    GUI_FORM_TIPS_LOGIN = 44,
-    GUI_FORM_TIPS_LOGOUT = 45,
-    GUI_FORM_TIPS_REINVITE_VJ_MIC = 46,
-    GUI_FORM_TIPS_LOGIN_ELSEWHERE = 47,
-    GUI_FORM_TIPS_SPEAKER_PAID = 48,
-    GUI_FORM_GREEN_ROOM_LIST = 49,
-    GUI_FORM_CREATE_GREEN_ROOM = 50,
-    GUI_FORM_SETUP = 51,
-    GUI_FORM_STAMP_BOX = 52,
-    GUI_FORM_RANKING_LIST = 53,
-    GUI_FORM_GIFT_STAT = 54,
-    GUI_FORM_TIPS_GET_BACK = 55,
-    GUI_FORM_TIPS_DELETE_FRIEND = 59,
-    GUI_FORM_TIPS_REINVITE_JOIN_ROOM = 62,
-    GUI_FORM_OFF_LINE = 63,
-    GUI_FORM_INVITE_JOIN_ROOM_MSG = 65,
-    GUI_FORM_PRIVATE_VIDEO = 67,
-    GUI_FORM_PRIVATE_INVITE = 68,
-    GUI_FORM_REPLAY_SONG = 69,
-    GUI_FORM_PLAYER_LIST = 70,
-    GUI_FORM_ROOM_INFO = 72,
-    GUI_FORM_GAME_SEA_BET = 73,
-    GUI_FORM_DICING_VIEW = 75,
+#define GUIKIT_FORM_ID(name, id) GUI_FORM_##name = id,
+    GUIKIT_FORMS(GUIKIT_FORM_ID)
+#undef GUIKIT_FORM_ID
 };
 
 extern "C" {
@@ -458,4 +434,5 @@ GUIKIT_API void destroyGui();
 typedef IGuiApplication* (*CreateGuiFn)();
 typedef void (*DestroyGuiFn)();
 
+#pragma GCC diagnostic pop
 #pragma GCC visibility pop

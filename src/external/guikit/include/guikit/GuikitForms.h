@@ -8,10 +8,18 @@
 // hold their place as reserved slots. Operations a form gained after its
 // first users have a do-nothing body, so that list views and test doubles
 // that show nothing of them need not declare them.
+//
+// To add a form operation: declare it here; the headless GUI's form shows it
+// (src/external/guikit/<Area>Forms.h); a listener operation also gets its
+// row in src/external/guikit/ListenerOps.cpp, by which scripts call it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+// The do-nothing bodies name parameters they do not use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 
 // The user-information record (7,824 bytes) the program hands to forms; the
 // forms read these fields of it.
@@ -258,18 +266,14 @@ public:
     virtual void reserved5() {}
     // The user is on the local user's black list.
     virtual bool isInBlackList(int userId) {  // slot 6
-        (void)userId;
         return false;
     }
     virtual void reset() = 0;  // slot 7: back to the empty list of the login screen
     // The friends online and in all; a row of the black-list page.
-    virtual void setFriendCounts(int online, int total) {  // slot 8
-        (void)online;
-        (void)total;
-    }
-    virtual void addBlackRow(const GuiBlackItem* row) { (void)row; }  // slot 9
+    virtual void setFriendCounts(int online, int total) {}  // slot 8
+    virtual void addBlackRow(const GuiBlackItem* row) {}    // slot 9
     // The lobby's lists: a row of the black-list page goes.
-    virtual void removeBlackRow(int userId) { (void)userId; }
+    virtual void removeBlackRow(int userId) {}
 };
 
 // Form 4: the user's own panel.
@@ -283,32 +287,19 @@ public:
     // My record with the gold I charged this month; the minutes online; the
     // room's top score (song count and score in the order the server sends
     // them, the top song's name); the flowers I received.
-    virtual void setUserInfo(const GuiUserInfo* info, int monthChargeGold) {  // slot 3
-        (void)info;
-        (void)monthChargeGold;
-    }
-    virtual void setOnlineMinutes(int minutes) { (void)minutes; }        // slot 4
-    virtual void setTopMusicScore(const char* songName, int a, int b) {  // slot 5
-        (void)songName;
-        (void)a;
-        (void)b;
-    }
-    virtual void setFlowerCount(int count) { (void)count; }  // slot 6
+    virtual void setUserInfo(const GuiUserInfo* info, int monthChargeGold) {}  // slot 3
+    virtual void setOnlineMinutes(int minutes) {}                              // slot 4
+    virtual void setTopMusicScore(const char* songName, int a, int b) {}       // slot 5
+    virtual void setFlowerCount(int count) {}                                  // slot 6
 };
 
 // The bar with my coins, my record and my minutes online.
 class IGuiUserInfoBar {
 public:
     virtual ~IGuiUserInfoBar() = default;
-    virtual void setCoins(int gold, int silver) {  // slot 1
-        (void)gold;
-        (void)silver;
-    }
-    virtual void setUserInfo(const GuiUserInfo* info, int monthChargeGold) {  // slot 2
-        (void)info;
-        (void)monthChargeGold;
-    }
-    virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 3
+    virtual void setCoins(int gold, int silver) {}                             // slot 1
+    virtual void setUserInfo(const GuiUserInfo* info, int monthChargeGold) {}  // slot 2
+    virtual void setOnlineMinutes(int minutes) {}                              // slot 3
 };
 
 // Form 5: the room's chat.
@@ -410,22 +401,18 @@ public:
     virtual void appendImage(int /*channel*/, const char* /*set*/, const char* /*image*/) {}        // slot 3
     // The lobby's chat or a room's; a practice room's layout; the row of the
     // room entered.
-    virtual void setLobbyMode(bool on) { (void)on; }  // slot 4
+    virtual void setLobbyMode(bool on) {}  // slot 4
     virtual void appendText(int /*channel*/, const char* /*font*/, const char* /*colour*/, const char* /*text*/) {
-    }                                                        // slot 5
-    virtual void endLine(int /*channel*/, int /*flag*/) {}   // slot 6
-    virtual void clearChannel(int /*channel*/) {}            // slot 7
-    virtual void setPracticeRoomMode(bool on) { (void)on; }  // slot 8
+    }                                                       // slot 5
+    virtual void endLine(int /*channel*/, int /*flag*/) {}  // slot 6
+    virtual void clearChannel(int /*channel*/) {}           // slot 7
+    virtual void setPracticeRoomMode(bool on) {}            // slot 8
     // The selected target tab: 0 the room, 1 private, any other family.
-    virtual int getSelectedTab() { return 0; }                    // slot 9
-    virtual void setRoomRow(const CRoomData* row) { (void)row; }  // slot 10
+    virtual int getSelectedTab() { return 0; }        // slot 9
+    virtual void setRoomRow(const CRoomData* row) {}  // slot 10
     // An A/V server the room's chat offers (two texts and a number).
-    virtual void addAvServer(const char* text1, int number, const char* text2) {  // slot 11
-        (void)text1;
-        (void)number;
-        (void)text2;
-    }
-    virtual void setInputFont(const _tChatFontInfo* /*font*/) {}  // slot 12
+    virtual void addAvServer(const char* text1, int number, const char* text2) {}  // slot 11
+    virtual void setInputFont(const _tChatFontInfo* /*font*/) {}                   // slot 12
     // The input box's colour text.
     virtual const char* getInputColour() { return ""; }  // slot 13
     virtual void reserved14() {}
@@ -457,15 +444,15 @@ public:
     // Called once after channels 0 to 3 were cleared.
     virtual void reset() {}  // slot 30
     // The window's layout: 2 the lobby's.
-    virtual void setLayout(int layout) { (void)layout; }
+    virtual void setLayout(int layout) {}
     // The room's people: a departed user leaves the chat's user choice.
-    virtual void removeUser(int userId) { (void)userId; }
+    virtual void removeUser(int userId) {}
     // The lobby's data: the notice button (friend requests wait), the offline
     // messages' flag, a phrase into the input, the crown faces' switch.
-    virtual void setNoticeFlag(bool on) { (void)on; }
-    virtual void setOffLineMsgFlag(bool on) { (void)on; }
-    virtual void insertText(const char* text) { (void)text; }
-    virtual void setCrownFacesEnabled(bool on) { (void)on; }
+    virtual void setNoticeFlag(bool on) {}
+    virtual void setOffLineMsgFlag(bool on) {}
+    virtual void insertText(const char* text) {}
+    virtual void setCrownFacesEnabled(bool on) {}
 };
 
 // The lobby's chat window: one stream of lines, pieces as in the room chat
@@ -499,12 +486,12 @@ public:
     virtual void reserved1() {}
     virtual void reserved2() {}
     // The switches as the window shows them.
-    virtual void setShowPublic(const bool* on) { (void)on; }         // slot 3
-    virtual void setShowPrivate(const bool* on) { (void)on; }        // slot 4
-    virtual void setShowInRoom(const bool* on) { (void)on; }         // slot 5
-    virtual void setShowGift(const bool* on) { (void)on; }           // slot 6
-    virtual void setAutoReply(const bool* on) { (void)on; }          // slot 7
-    virtual void setAutoReplyText(const char* text) { (void)text; }  // slot 8
+    virtual void setShowPublic(const bool* on) {}       // slot 3
+    virtual void setShowPrivate(const bool* on) {}      // slot 4
+    virtual void setShowInRoom(const bool* on) {}       // slot 5
+    virtual void setShowGift(const bool* on) {}         // slot 6
+    virtual void setAutoReply(const bool* on) {}        // slot 7
+    virtual void setAutoReplyText(const char* text) {}  // slot 8
 };
 
 // Form 8: the room list.
@@ -537,34 +524,22 @@ public:
     virtual void removeRoom(int id) = 0;      // slot 5
     virtual void refreshRooms() = 0;          // slot 6
     // Only the rooms of the family.
-    virtual void showFamilyRooms(int familyId) { (void)familyId; }  // slot 7
+    virtual void showFamilyRooms(int familyId) {}  // slot 7
     // The lobby's data: room groups (`count` room ids at `roomIds`, none when
     // null), a refresh about to come, the families' page.
-    virtual void addRoomGroup(int groupId, const char* name, int enabled, const int32_t* roomIds, int count) {
-        (void)groupId;
-        (void)name;
-        (void)enabled;
-        (void)roomIds;
-        (void)count;
-    }
-    virtual void updateRoomGroup(int groupId, const char* name, int enabled, const int32_t* roomIds, int count) {
-        (void)groupId;
-        (void)name;
-        (void)enabled;
-        (void)roomIds;
-        (void)count;
-    }
-    virtual void deleteRoomGroup(int groupId) { (void)groupId; }
+    virtual void addRoomGroup(int groupId, const char* name, int enabled, const int32_t* roomIds, int count) {}
+    virtual void updateRoomGroup(int groupId, const char* name, int enabled, const int32_t* roomIds, int count) {}
+    virtual void deleteRoomGroup(int groupId) {}
     virtual void prepareRefresh() {}
-    virtual void updateFamily(const GuiFamilyItem* row) { (void)row; }
-    virtual void updateFamilyPlayerNumber(const GuiFamilyItem* row) { (void)row; }
-    virtual void deleteFamily(int familyId) { (void)familyId; }
+    virtual void updateFamily(const GuiFamilyItem* row) {}
+    virtual void updateFamilyPlayerNumber(const GuiFamilyItem* row) {}
+    virtual void deleteFamily(int familyId) {}
     // The rooms sorted again after their priorities changed; the first
     // button of the lobby's control bar.
     virtual void resort() {}            // slot 8
     virtual void lobbyCtrlAction1() {}  // slot 9
     // The VIP rooms' page, open to a VIP.
-    virtual void setVipMode(bool on) { (void)on; }
+    virtual void setVipMode(bool on) {}
 };
 
 // Form 9: the recently entered rooms.
@@ -576,14 +551,8 @@ public:
     };
     virtual ~IGuiRecentEnterRoom() = default;
     // A room entered; the name of a room the panel asked for.
-    virtual void addRoom(int roomId, const char* name) {  // slot 1
-        (void)roomId;
-        (void)name;
-    }
-    virtual void setRoomName(int roomId, const char* name) {  // slot 2
-        (void)roomId;
-        (void)name;
-    }
+    virtual void addRoom(int roomId, const char* name) {}      // slot 1
+    virtual void setRoomName(int roomId, const char* name) {}  // slot 2
     // Reads the recent rooms again.
     virtual void refresh() {}
 };
@@ -633,7 +602,7 @@ public:
         virtual int onSave(int value) = 0;
     };
     virtual ~IGuiSpeakerSet() = default;
-    virtual void setVoice(bool on) { (void)on; }  // slot 1
+    virtual void setVoice(bool on) {}  // slot 1
 };
 
 // Form 13: the loudspeaker input.
@@ -651,17 +620,11 @@ public:
     virtual void reserved1() {}
     virtual void reserved2() {}
     // A face picked in the face picker (its three texts).
-    virtual void insertFace(const char* a, const char* b, const char* c) {  // slot 3
-        (void)a;
-        (void)b;
-        (void)c;
-    }
+    virtual void insertFace(const char* a, const char* b, const char* c) {}  // slot 3
     virtual void reserved4() {}
     virtual void reserved5() {}
     // False when the text holds an image that cannot be sent.
     virtual bool checkText(const char* text, int* size) {  // slot 6
-        (void)text;
-        (void)size;
         return true;
     }
     // The typed markup into buffer (*size the capacity in, the length out).
@@ -671,11 +634,11 @@ public:
         if (size)
             *size = 0;
     }
-    virtual void setText(const char* text) { (void)text; }  // slot 8
+    virtual void setText(const char* text) {}  // slot 8
     // A phrase, the font colour and the crown faces' switch.
-    virtual void insertText(const char* text) { (void)text; }
-    virtual void setFontColour(const char* colour) { (void)colour; }
-    virtual void setCrownFacesEnabled(bool on) { (void)on; }
+    virtual void insertText(const char* text) {}
+    virtual void setFontColour(const char* colour) {}
+    virtual void setCrownFacesEnabled(bool on) {}
 };
 
 // Form 15: the tip.
@@ -688,13 +651,7 @@ public:
     virtual ~IGuiTip() = default;
     // A tip bubble on the window named `target` for `seconds`.
     virtual void showTip(const char* target, const char* text, const char* caption, const float& seconds,
-                         int flags) {  // slot 1
-        (void)target;
-        (void)text;
-        (void)caption;
-        (void)seconds;
-        (void)flags;
-    }
+                         int flags) {}  // slot 1
 };
 
 // Form 30: the local song library. The form fills its list in two calls of
@@ -719,26 +676,17 @@ public:
     };
     virtual ~IGuiSong() = default;
     // Opens the library (1, 0).
-    virtual void open(int a, int b) {  // slot 1
-        (void)a;
-        (void)b;
-    }
+    virtual void open(int a, int b) {}  // slot 1
     virtual void reserved2() {}
     virtual void reserved3() {}
     virtual void reserved4() {}
-    virtual void showSelect(int a, int b) {  // slot 5
-        (void)a;
-        (void)b;
-    }
+    virtual void showSelect(int a, int b) {}  // slot 5
     // The song the user queued passed the file checks.
-    virtual void confirmQueue() {}                               // slot 6
-    virtual void setDownloadProgress(int songId, int percent) {  // slot 7
-        (void)songId;
-        (void)percent;
-    }
-    virtual void addSong(const SongListEntry* entry) { (void)entry; }  // slot 8
+    virtual void confirmQueue() {}                                // slot 6
+    virtual void setDownloadProgress(int songId, int percent) {}  // slot 7
+    virtual void addSong(const SongListEntry* entry) {}           // slot 8
     // The entry whose id text is `idText` went.
-    virtual void removeSong(const char* idText) { (void)idText; }  // slot 9
+    virtual void removeSong(const char* idText) {}  // slot 9
 };
 
 // The form that collects the room's gift broadcasts, whose list a
@@ -750,8 +698,6 @@ public:
     // list. A buffer: copies at most *count records (kStageResultEntrySize
     // bytes each).
     virtual bool getResultList(void* buffer, int* count) {  // slot 1
-        (void)buffer;
-        (void)count;
         return false;
     }
     virtual void clearResultList() {}  // slot 2
@@ -768,8 +714,24 @@ public:
     virtual ~IGuiMsgBox() = default;
 };
 
+// The video of a video window (the host's, the singer's and a private
+// microphone's): what the A/V listener and the stage hand it. A window
+// derives from this before its own operations.
+class IGuiVideoWindow {
+public:
+    virtual ~IGuiVideoWindow() = default;
+    virtual void setMuteState(int state) {}
+    virtual void setVideoState(bool on, int force) {}
+    virtual bool isVideoOpen() { return false; }
+    virtual void resetVideo() {}
+    // A frame: its pixels and header, valid during the call.
+    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
+                           int overlayBytes) {}
+    virtual void showGradeValue(int value) {}
+};
+
 // Form 18: the host's video window.
-class IGuiMasterVideo {
+class IGuiMasterVideo : public IGuiVideoWindow {
 public:
     class IListener : public IGuiListener {
     public:
@@ -781,53 +743,22 @@ public:
         virtual int onClicked6(int value) = 0;
         virtual int onMenu(int value) = 0;
     };
-    virtual ~IGuiMasterVideo() = default;
+    ~IGuiMasterVideo() override = default;
     virtual void reset() {}                  // slot 1
     virtual void showPracticeLayout() {}     // slot 2
     virtual void showHundredSeatLayout() {}  // slot 3
     // The user shown ("" and 0 clear it).
-    virtual void setCaption(const char* name, int userId) {  // slot 4
-        (void)name;
-        (void)userId;
-    }
-    virtual void enableDownMic(bool on) { (void)on; }  // slot 5
-    virtual void enableButton3(bool on) { (void)on; }  // slot 6
-    virtual void enableButton4(bool on) { (void)on; }  // slot 7
-    virtual void enableButton5(bool on) { (void)on; }  // slot 8
+    virtual void setCaption(const char* name, int userId) {}  // slot 4
+    virtual void enableDownMic(bool on) {}                    // slot 5
+    virtual void enableButton3(bool on) {}                    // slot 6
+    virtual void enableButton4(bool on) {}                    // slot 7
+    virtual void enableButton5(bool on) {}                    // slot 8
     // A user's network quality class (0 to 3) and its text.
-    virtual void setNetQuality(int userId, int qualityClass, const char* text) {  // slot 9
-        (void)userId;
-        (void)qualityClass;
-        (void)text;
-    }
+    virtual void setNetQuality(int userId, int qualityClass, const char* text) {}  // slot 9
     // The room's people: the host microphone's up button, by my role.
-    virtual void enableUpMic(bool on) { (void)on; }
-    // ---- video: what the A/V listener and the stage hand the window ----
-    virtual void setMuteState(int state) { (void)state; }
-    virtual void setVideoState(bool on, int force) {
-        (void)on;
-        (void)force;
-    }
-    virtual bool isVideoOpen() { return false; }
-    virtual void resetVideo() {}
-    // A frame: its pixels and header, valid during the call.
-    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
-                           int overlayBytes) {
-        (void)pixels;
-        (void)header;
-        (void)overlay;
-        (void)overlayBytes;
-    }
-    virtual void showGradeValue(int value) { (void)value; }
+    virtual void enableUpMic(bool on) {}
     // The window's six buttons, the up-microphone button first.
-    virtual void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {
-        (void)b1;
-        (void)b2;
-        (void)b3;
-        (void)b4;
-        (void)b5;
-        (void)b6;
-    }
+    virtual void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {}
 };
 
 // Form 19: the stage panel.
@@ -847,85 +778,56 @@ public:
         virtual int onAvServItemClicked(int value) = 0;
     };
     virtual ~IGuiStage() = default;
-    virtual void setInMicOrder(bool on) { (void)on; }  // slot 1
+    virtual void setInMicOrder(bool on) {}  // slot 1
     // The room's A/V servers (addresses with the first part in the low
     // byte), my flag and the server in use.
-    virtual void setAvServerList(int myFlag, const int32_t* addresses, int count, int current) {  // slot 2
-        (void)myFlag;
-        (void)addresses;
-        (void)count;
-        (void)current;
-    }
-    virtual void clearSong() {}                      // slot 3
-    virtual void resetButtons() {}                   // slot 4
-    virtual void setRoomMode(bool on) { (void)on; }  // slot 5
+    virtual void setAvServerList(int myFlag, const int32_t* addresses, int count, int current) {}  // slot 2
+    virtual void clearSong() {}                                                                    // slot 3
+    virtual void resetButtons() {}                                                                 // slot 4
+    virtual void setRoomMode(bool on) {}                                                           // slot 5
     // Marks the A/V server in use in the list.
-    virtual void selectAvServer(int index) { (void)index; }  // slot 6
+    virtual void selectAvServer(int index) {}  // slot 6
     // The microphone time left in whole seconds; the form counts it down.
-    virtual void setMicRemainTime(int seconds) { (void)seconds; }  // slot 7
+    virtual void setMicRemainTime(int seconds) {}  // slot 7
     // Puts away what the stage shows (a score, a result list, the song).
     virtual void clearStage() {}  // slot 8
     // A turn's result; mine: the local user sang it.
-    virtual void showScore(const StageScoreRecord* record, bool mine) {  // slot 9
-        (void)record;
-        (void)mine;
-    }
+    virtual void showScore(const StageScoreRecord* record, bool mine) {}  // slot 9
     // The result list of a free-singing turn: `count` records of
     // kStageResultEntrySize bytes (null and 0 for none).
-    virtual void showResultList(const void* records, int count) {  // slot 10
-        (void)records;
-        (void)count;
-    }
+    virtual void showResultList(const void* records, int count) {}  // slot 10
     // The singer's card (its name and shown flag).
-    virtual void setSingerCard(const GuiStageCard* card) { (void)card; }  // slot 11
+    virtual void setSingerCard(const GuiStageCard* card) {}  // slot 11
     // A special-effect gift line (chat markup) over the stage.
-    virtual void showGiftMsg(const char* markup) { (void)markup; }  // slot 12
+    virtual void showGiftMsg(const char* markup) {}  // slot 12
     // Whether I wait for the microphone with a song of my own.
-    virtual void setWaitMicFlag(bool on) { (void)on; }  // slot 13
+    virtual void setWaitMicFlag(bool on) {}  // slot 13
     // ---- a turn on the stage ----
     // The layout value (0, or the lyric layout: 1 game) and free singing.
-    virtual void setDisplayMode(int layout, bool freeSinging) {
-        (void)layout;
-        (void)freeSinging;
-    }
+    virtual void setDisplayMode(int layout, bool freeSinging) {}
     // The free-singing time left, "mm:ss" and in whole seconds.
-    virtual void setRemainingTime(const char* text, int seconds) {
-        (void)text;
-        (void)seconds;
-    }
+    virtual void setRemainingTime(const char* text, int seconds) {}
     virtual void setSongCredits(const char* song, const char* singer, const char* lyricist, const char* composer) {
-        (void)song;
-        (void)singer;
-        (void)lyricist;
-        (void)composer;
     }
-    virtual void setStageInfo(const StageSongInfoRecord* record) { (void)record; }
-    virtual void setSingerMuteState(int state) { (void)state; }
-    virtual void setSingerMuteMark(bool on) { (void)on; }
-    virtual void setOriginState(int state) { (void)state; }
+    virtual void setStageInfo(const StageSongInfoRecord* record) {}
+    virtual void setSingerMuteState(int state) {}
+    virtual void setSingerMuteMark(bool on) {}
+    virtual void setOriginState(int state) {}
     // What the form still counts down (s).
     virtual int getMicRemainTime() { return 0; }
     // What the lyrics renderer is told as a turn goes on: the lyric line it
     // draws now (its index from 0, code page 936), and the grades of the
     // turn's n-th graded line (from 1: the sentence grade 1 to 5, its score,
     // its lyric score, -1 for none).
-    virtual void showLyricLine(int sentence, const char* text) {
-        (void)sentence;
-        (void)text;
-    }
-    virtual void showSentenceGrade(int sentence, int grade, float score, float lyricScore) {
-        (void)sentence;
-        (void)grade;
-        (void)score;
-        (void)lyricScore;
-    }
+    virtual void showLyricLine(int sentence, const char* text) {}
+    virtual void showSentenceGrade(int sentence, int grade, float score, float lyricScore) {}
 };
 
 // The form beside the stage that shows the song and the singer of a turn.
 class IGuiSongInfoView {
 public:
     virtual ~IGuiSongInfoView() = default;
-    virtual void setStageInfo(const StageSongInfoRecord* record) { (void)record; }
+    virtual void setStageInfo(const StageSongInfoRecord* record) {}
 };
 
 // Form 20: the system menu (title bar).
@@ -1015,55 +917,32 @@ public:
     virtual void refreshUser(const GuiRoomPlayerItem* row) = 0;  // slot 12
     virtual void updateUserInfo3(const GuiUserInfo* info) = 0;   // slot 13
     // The queue buttons, the room kind's layout and my own values.
-    virtual void setInMicOrder(bool on) { (void)on; }                // slot 14
-    virtual void setHundredSeatMode(bool on) { (void)on; }           // slot 15
-    virtual void showPracticeLayout() {}                             // slot 16
-    virtual void showHundredSeatLayout() {}                          // slot 17
-    virtual void setMyInfo(const GuiUserInfo* info) { (void)info; }  // slot 18
-    virtual void setUserValues(int vipLevel, int hidden) {           // slot 19
-        (void)vipLevel;
-        (void)hidden;
-    }
+    virtual void setInMicOrder(bool on) {}                   // slot 14
+    virtual void setHundredSeatMode(bool on) {}              // slot 15
+    virtual void showPracticeLayout() {}                     // slot 16
+    virtual void showHundredSeatLayout() {}                  // slot 17
+    virtual void setMyInfo(const GuiUserInfo* info) {}       // slot 18
+    virtual void setUserValues(int vipLevel, int hidden) {}  // slot 19
     // The room's people: the user count, a departed user's queue row and
     // stamp, a stamp put on a user, a manager's row and a user's row redrawn.
-    virtual void setUserCount(int count) { (void)count; }
-    virtual void removeMicOrderRow(int userId, bool redraw) {
-        (void)userId;
-        (void)redraw;
-    }
-    virtual void removeUserStamp(int userId, int zero) {
-        (void)userId;
-        (void)zero;
-    }
-    virtual void setUserStamp(const void* stamp, int userId) {
-        (void)stamp;
-        (void)userId;
-    }
-    virtual void updateManagerRow(const GuiRoomPlayerItem* row) { (void)row; }
-    virtual void updateUserRow(const GuiRoomPlayerItem* row) { (void)row; }
+    virtual void setUserCount(int count) {}
+    virtual void removeMicOrderRow(int userId, bool redraw) {}
+    virtual void removeUserStamp(int userId, int zero) {}
+    virtual void setUserStamp(const void* stamp, int userId) {}
+    virtual void updateManagerRow(const GuiRoomPlayerItem* row) {}
+    virtual void updateUserRow(const GuiRoomPlayerItem* row) {}
     // The private microphones: the button shows that I hold one; a user's
     // mark in the player list (on, with the microphone's type).
-    virtual void setPrivateMicState(bool on) { (void)on; }
-    virtual void setPlayerPrivateMic(int userId, bool on, int micType) {
-        (void)userId;
-        (void)on;
-        (void)micType;
-    }
+    virtual void setPrivateMicState(bool on) {}
+    virtual void setPlayerPrivateMic(int userId, bool on, int micType) {}
     // The microphone queue's view: its rows in order (the count without a
     // buffer; else at most `capacity` rows copied, and their number), a row
     // appended under its user id, every row dropped.
-    virtual int getMicOrderRows(GuiMicOrderItem* rows, int capacity) {
-        (void)rows;
-        (void)capacity;
-        return 0;
-    }
-    virtual void addMicOrderRow(int userId, const GuiMicOrderItem* row) {
-        (void)userId;
-        (void)row;
-    }
+    virtual int getMicOrderRows(GuiMicOrderItem* rows, int capacity) { return 0; }
+    virtual void addMicOrderRow(int userId, const GuiMicOrderItem* row) {}
     virtual void clearMicOrderRows() {}
     // The name a queue row shows for the record's user.
-    virtual void updateMicOrderUser(const GuiUserInfo* info) { (void)info; }
+    virtual void updateMicOrderUser(const GuiUserInfo* info) {}
 };
 
 // Form 24: the room-manager form.
@@ -1120,40 +999,31 @@ public:
     virtual void setMyRoomRole1(int roleCode) = 0;
     virtual void setMyRoomRole2(int roleCode) = 0;
     virtual void close() {}
-    virtual void refreshMemberPage(bool on) { (void)on; }
+    virtual void refreshMemberPage(bool on) {}
     // Back to the empty form, in the lobby.
     virtual void reset() {}
     // The share of the room's income: its log's lines, the amount to
     // collect, the collect button; the room's password.
-    virtual void addShareLogRow(const RoomShareLogRow* row) { (void)row; }
+    virtual void addShareLogRow(const RoomShareLogRow* row) {}
     virtual void clearShareLog() {}
-    virtual void setShareAmount(int amount) { (void)amount; }
-    virtual void setGetShareEnabled(bool enabled) { (void)enabled; }
+    virtual void setShareAmount(int amount) {}
+    virtual void setGetShareEnabled(bool enabled) {}
     // The room's people: member count and role, the second member
     // statistic, a refused black-list change, the icon upload's progress,
     // the room password of the settings page.
-    virtual void setMemberCount(int count) { (void)count; }
-    virtual void setMemberRole(int userId, int roleCode) {
-        (void)userId;
-        (void)roleCode;
-    }
-    virtual void setStatisticsValue(int value) { (void)value; }
+    virtual void setMemberCount(int count) {}
+    virtual void setMemberRole(int userId, int roleCode) {}
+    virtual void setStatisticsValue(int value) {}
     virtual void blackListActionFailed() {}
-    virtual void setUploadProgress(float progress) { (void)progress; }
-    virtual void setRoomPassword(const char* password) { (void)password; }
+    virtual void setUploadProgress(float progress) {}
+    virtual void setRoomPassword(const char* password) {}
     // The answer to a role change the server's record refused (1); the
     // second and fourth values of the member statistics; and which of the
     // five member choices (roles 1004, 1003, 1002, 1001, 1005, in that order)
     // the user's rights refuse: the form enables the others.
-    virtual void setRoleChangeResult(int result) { (void)result; }
-    virtual void setMemberStatistics(int second, int fourth) {
-        (void)second;
-        (void)fourth;
-    }
-    virtual void setMemberChoices(const bool* refused, int count) {
-        (void)refused;
-        (void)count;
-    }
+    virtual void setRoleChangeResult(int result) {}
+    virtual void setMemberStatistics(int second, int fourth) {}
+    virtual void setMemberChoices(const bool* refused, int count) {}
 };
 
 // Form 26: the faces.
@@ -1177,7 +1047,7 @@ public:
 };
 
 // Form 28: the singer's video window.
-class IGuiPlayerVideo {
+class IGuiPlayerVideo : public IGuiVideoWindow {
 public:
     class IListener : public IGuiListener {
     public:
@@ -1189,52 +1059,19 @@ public:
         virtual int onClicked6(int value) = 0;
         virtual int onMenu(int value) = 0;
     };
-    virtual ~IGuiPlayerVideo() = default;
+    ~IGuiPlayerVideo() override = default;
     virtual void reset() {}               // slot 1
     virtual void showPracticeLayout() {}  // slot 2
     // The singer the window shows (null and 0: nobody).
-    virtual void setSinger(const char* nickName, int userId) {  // slot 3
-        (void)nickName;
-        (void)userId;
-    }
-    virtual void closeVideoView() {}  // slot 4
+    virtual void setSinger(const char* nickName, int userId) {}  // slot 3
+    virtual void closeVideoView() {}                             // slot 4
     // The window's six buttons (what each state means is the form's).
-    virtual void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {  // slot 5
-        (void)b1;
-        (void)b2;
-        (void)b3;
-        (void)b4;
-        (void)b5;
-        (void)b6;
-    }
+    virtual void setButtonStates(int b1, int b2, int b3, int b4, int b5, int b6) {}  // slot 5
     // The caption of the window (a name and a user id; "" and 0 clear it).
-    virtual void setCaption(const char* name, int userId) {  // slot 6
-        (void)name;
-        (void)userId;
-    }
-    // ---- video: what the A/V listener and the stage hand the window ----
-    virtual void setMuteState(int state) { (void)state; }
-    virtual void setVideoState(bool on, int force) {
-        (void)on;
-        (void)force;
-    }
-    virtual bool isVideoOpen() { return false; }
-    virtual void resetVideo() {}
-    // A frame: its pixels and header, valid during the call.
-    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
-                           int overlayBytes) {
-        (void)pixels;
-        (void)header;
-        (void)overlay;
-        (void)overlayBytes;
-    }
-    virtual void showGradeValue(int value) { (void)value; }
+    virtual void setCaption(const char* name, int userId) {}  // slot 6
     virtual void clearSinger() {}
     // The singer's network statistics: a class 0 to 3 and its text.
-    virtual void showNetStatistics(int kind, const char* text) {
-        (void)kind;
-        (void)text;
-    }
+    virtual void showNetStatistics(int kind, const char* text) {}
 };
 
 // Form 29: song selection.
@@ -1250,10 +1087,7 @@ public:
         virtual void onDrag(int ignored) = 0;
     };
     virtual ~IGuiSongSelect() = default;
-    virtual void show(int a, int b) {  // slot 1
-        (void)a;
-        (void)b;
-    }
+    virtual void show(int a, int b) {}  // slot 1
 };
 
 // Form 31: the small sound-setting form.
@@ -1282,27 +1116,18 @@ public:
     virtual ~IGuiGifts() = default;
     virtual void reserved1() {}
     virtual void updateUserInfo(const GuiUserInfo* info) = 0;  // slot 2
-    virtual void setCoins(int gold, int silver) {              // slot 3
-        (void)gold;
-        (void)silver;
-    }
-    virtual void reset() {}                                        // slot 4
-    virtual void setOnlineMinutes(int minutes) { (void)minutes; }  // slot 5
+    virtual void setCoins(int gold, int silver) {}             // slot 3
+    virtual void reset() {}                                    // slot 4
+    virtual void setOnlineMinutes(int minutes) {}              // slot 5
     // Which page of the form is showing: the gifts, or the luxuries.
     virtual bool isGiftTab() { return false; }    // slot 6
     virtual bool isLuxuryTab() { return false; }  // slot 7
     // The receiver chosen on the panel (never null), and a new name for a
     // receiver.
-    virtual const char* getReceiverName() { return ""; }         // slot 8
-    virtual void renameReceiver(int userId, const char* name) {  // slot 9
-        (void)userId;
-        (void)name;
-    }
+    virtual const char* getReceiverName() { return ""; }          // slot 8
+    virtual void renameReceiver(int userId, const char* name) {}  // slot 9
     // The picture of item `id` is now the file at `path`.
-    virtual void setItemPicture(int id, const char* path) {  // slot 10
-        (void)id;
-        (void)path;
-    }
+    virtual void setItemPicture(int id, const char* path) {}  // slot 10
 };
 
 // Form 33: the player card.
@@ -1318,7 +1143,7 @@ public:
     virtual void reserved1() {}
     // Shows the card of the user the record describes; the form copies what
     // it keeps.
-    virtual void show(const GuiUserInfo* info) { (void)info; }  // slot 2
+    virtual void show(const GuiUserInfo* info) {}  // slot 2
 };
 
 // The items card.
@@ -1341,11 +1166,7 @@ public:
     virtual ~IGuiPhrase() = default;
     // Opens the phrases of the user for the chat input (true) or the
     // loudspeaker input.
-    virtual void open(int userId, bool forChat, bool third) {
-        (void)userId;
-        (void)forChat;
-        (void)third;
-    }
+    virtual void open(int userId, bool forChat, bool third) {}
 };
 
 // Form 37: the gift window of a player.
@@ -1361,20 +1182,9 @@ public:
     virtual void hide() {}        // slot 2
     // A catalogue: `count` records from `first` (null when empty), whether
     // the room is a practice room, the kind (2 gifts, 3 props, 4 luxuries).
-    virtual void setGoodsList(const _tShopGiftItem* first, int count, bool practiceRoom, int kind) {  // slot 3
-        (void)first;
-        (void)count;
-        (void)practiceRoom;
-        (void)kind;
-    }
-    virtual void setFreeGiftCount(int giftId, int count) {  // slot 4
-        (void)giftId;
-        (void)count;
-    }
-    virtual void setCoins(int gold, int silver) {  // slot 5
-        (void)gold;
-        (void)silver;
-    }
+    virtual void setGoodsList(const _tShopGiftItem* first, int count, bool practiceRoom, int kind) {}  // slot 3
+    virtual void setFreeGiftCount(int giftId, int count) {}                                            // slot 4
+    virtual void setCoins(int gold, int silver) {}                                                     // slot 5
 };
 
 // Form 38: a friend request.
@@ -1385,11 +1195,7 @@ public:
         virtual int onReply(int a, int b) = 0;
     };
     virtual ~IGuiAddFriendMsg() = default;
-    virtual void show(int userId, const char* name, const char* text) {
-        (void)userId;
-        (void)name;
-        (void)text;
-    }
+    virtual void show(int userId, const char* name, const char* text) {}
 };
 
 // Form 39: a removed friend.
@@ -1402,11 +1208,7 @@ public:
     virtual ~IGuiDeleteFriendMsg() = default;
     virtual void reserved1() {}
     // Asks whether the friend is to be deleted; OK reports the id.
-    virtual void show(int userId, const char* nickname, const char* text) {  // slot 2
-        (void)userId;
-        (void)nickname;
-        (void)text;
-    }
+    virtual void show(int userId, const char* nickname, const char* text) {}  // slot 2
 };
 
 // Form 41: the room password.
@@ -1419,12 +1221,7 @@ public:
     };
     virtual ~IGuiRoomPswConfirm() = default;
     // Asks for the password of the room at that server.
-    virtual void show(const char* host, int port, int roomId, const char* roomName) {  // slot 1
-        (void)host;
-        (void)port;
-        (void)roomId;
-        (void)roomName;
-    }
+    virtual void show(const char* host, int port, int roomId, const char* roomName) {}  // slot 1
 };
 
 // Forms 44 to 48, 55, 59 and 62: the tip boxes.
@@ -1459,9 +1256,9 @@ public:
     virtual void clearRooms() = 0;                   // slot 3
     virtual void removeRoom(int id) = 0;             // slot 4
     // The families' page.
-    virtual void updateFamily(const GuiFamilyItem* row) { (void)row; }
-    virtual void updateFamilyPlayerNumber(const GuiFamilyItem* row) { (void)row; }
-    virtual void deleteFamily(int familyId) { (void)familyId; }
+    virtual void updateFamily(const GuiFamilyItem* row) {}
+    virtual void updateFamilyPlayerNumber(const GuiFamilyItem* row) {}
+    virtual void deleteFamily(int familyId) {}
     // The second button of the lobby's control bar.
     virtual void lobbyCtrlAction2() {}  // slot 5
 };
@@ -1475,10 +1272,10 @@ public:
         virtual int onClicked2() = 0;
     };
     virtual ~IGuiCreateGreenRoom() = default;
-    virtual void setOwnerName(const char* name) { (void)name; }               // slot 1
-    virtual void setOwnerLine(const GuiRoomPlayerItem* line) { (void)line; }  // slot 2
-    virtual void show() {}                                                    // slot 3
-    virtual void setVipMode(bool on) { (void)on; }                            // slot 4
+    virtual void setOwnerName(const char* name) {}               // slot 1
+    virtual void setOwnerLine(const GuiRoomPlayerItem* line) {}  // slot 2
+    virtual void show() {}                                       // slot 3
+    virtual void setVipMode(bool on) {}                          // slot 4
 };
 
 // Form 51: the setup.
@@ -1529,57 +1326,34 @@ public:
     // The personal page: my account, my user id as decimal text, my
     // nickname, my sex ("男" or "女") and two values of my record.
     virtual void setMyInfo(const char* account, const char* userId, const char* nickname, const char* sex,
-                           int value1, int value2) {  // slot 4
-        (void)account;
-        (void)userId;
-        (void)nickname;
-        (void)sex;
-        (void)value1;
-        (void)value2;
-    }
+                           int value1, int value2) {}  // slot 4
     // The device pages' switches and the stage switch.
-    virtual void setOffMic(bool on) { (void)on; }        // slot 5
-    virtual void setOutOfAvRoom(bool on) { (void)on; }   // slot 6
-    virtual void setDisableStage(bool on) { (void)on; }  // slot 7
+    virtual void setOffMic(bool on) {}        // slot 5
+    virtual void setOutOfAvRoom(bool on) {}   // slot 6
+    virtual void setDisableStage(bool on) {}  // slot 7
     // The camera page as the user has chosen it: the camera's name and its
     // place in the camera list (GuiVideoSettings). True when the choice
     // differs from the page the program handed over last.
     virtual bool getVideoSettings(GuiVideoSettings* settings) = 0;  // slot 8
     // The form opened on its page (the system menu 0), for a guest or not.
-    virtual void open(int page, bool guest) {  // slot 9
-        (void)page;
-        (void)guest;
-    }
+    virtual void open(int page, bool guest) {}  // slot 9
     // The cameras, for the camera page's choice; the form copies the names.
-    virtual void setCameraList(const char* const* names, int count) {  // slot 10
-        (void)names;
-        (void)count;
-    }
+    virtual void setCameraList(const char* const* names, int count) {}  // slot 10
     // The camera page; `flag` 1 once the camera's preview is open.
     virtual void setVideoSettings(const GuiVideoSettings* settings, int flag) = 0;  // slot 11
     // The audio devices, for the device page's choices (null and 0 for a
     // list there is not); the form copies the names.
     virtual void setAudioDevices(const char* const* inputs, int inputCount, const char* const* outputs,
-                                 int outputCount) {  // slot 12
-        (void)inputs;
-        (void)inputCount;
-        (void)outputs;
-        (void)outputCount;
-    }
+                                 int outputCount) {}  // slot 12
     // The microphone's level.
-    virtual void setMicValue(int value) { (void)value; }  // slot 13
+    virtual void setMicValue(int value) {}  // slot 13
     virtual void reserved14() {}
     virtual void reserved15() {}
     // The reverb page as the user has set it: the preset index (0 "KTV", 1
     // "HIFI", 2 "CD"), the microphone effect's switch, the dry and the
     // reverb level.
-    virtual void getReverbSettings(int* presetIndex, uint8_t* effectOn, int* dryVolume,
-                                   int* reverbVolume) {  // slot 16
-        (void)presetIndex;
-        (void)effectOn;
-        (void)dryVolume;
-        (void)reverbVolume;
-    }
+    virtual void getReverbSettings(int* presetIndex, uint8_t* effectOn, int* dryVolume, int* reverbVolume) {
+    }  // slot 16
     virtual void reserved17() {}
     virtual void reserved18() {}
     virtual void close() {}  // slot 19
@@ -1588,10 +1362,7 @@ public:
     virtual void reserved22() {}
     virtual void reserved23() {}
     // The camera preview's frames.
-    virtual void drawPreviewFrame(const void* pixels, const GuiBitmapHeader* header) {  // slot 24
-        (void)pixels;
-        (void)header;
-    }
+    virtual void drawPreviewFrame(const void* pixels, const GuiBitmapHeader* header) {}  // slot 24
 };
 
 // Form 52: the stamps.
@@ -1606,16 +1377,10 @@ public:
     virtual void hide() {}  // slot 1
     virtual void show() {}  // slot 2
     // The user the stamp is for; the stamp catalogue (null when empty).
-    virtual void setTarget(int userId) { (void)userId; }                  // slot 3
-    virtual void setStampList(const _tShopStampItem* first, int count) {  // slot 4
-        (void)first;
-        (void)count;
-    }
+    virtual void setTarget(int userId) {}                                  // slot 3
+    virtual void setStampList(const _tShopStampItem* first, int count) {}  // slot 4
     // The picture of stamp `id` is now the file at `path`.
-    virtual void setItemPicture(int id, const char* path) {  // slot 5
-        (void)id;
-        (void)path;
-    }
+    virtual void setItemPicture(int id, const char* path) {}  // slot 5
 };
 
 // Form 53: the ranking list.
@@ -1627,12 +1392,9 @@ public:
         virtual int onRequest2(const char* a, const char* b, int c) = 0;
     };
     virtual ~IGuiRankingList() = default;
-    virtual void addGiftEntry(const GuiGiftRankRow* row) { (void)row; }
+    virtual void addGiftEntry(const GuiGiftRankRow* row) {}
     // The picture of gift `id` is now the file at `path`.
-    virtual void setItemPicture(int id, const char* path) {
-        (void)id;
-        (void)path;
-    }
+    virtual void setItemPicture(int id, const char* path) {}
 };
 
 // Form 62: the gift panel.
@@ -1640,16 +1402,13 @@ class IGuiGiftPanel {
 public:
     virtual ~IGuiGiftPanel() = default;
     // The picture of gift `id` is now the file at `path`.
-    virtual void setItemPicture(int id, const char* path) {
-        (void)id;
-        (void)path;
-    }
+    virtual void setItemPicture(int id, const char* path) {}
     virtual void reserved2() {}
     virtual void reserved3() {}
     virtual void reserved4() {}
     virtual void reserved5() {}
     // The user who receives the gifts sent from the panel.
-    virtual void setReceiver(int userId) { (void)userId; }  // slot 6
+    virtual void setReceiver(int userId) {}  // slot 6
 };
 
 // Form 54: the gift statistics.
@@ -1665,14 +1424,8 @@ public:
     virtual void reserved2() {}
     // The rows of the first and of the second list, `count` rows from
     // `first` (none: an empty list); they live only for the call.
-    virtual void setFirstList(const GiftStatRow* first, int count) {  // slot 3
-        (void)first;
-        (void)count;
-    }
-    virtual void setSecondList(const GiftStatRow* first, int count) {  // slot 4
-        (void)first;
-        (void)count;
-    }
+    virtual void setFirstList(const GiftStatRow* first, int count) {}   // slot 3
+    virtual void setSecondList(const GiftStatRow* first, int count) {}  // slot 4
 };
 
 // The chat's input line (root slot 53).
@@ -1686,10 +1439,7 @@ public:
     virtual void reserved5() {}
     virtual void reserved6() {}
     // The user the input addresses: id and name.
-    virtual void setUser(int32_t userId, const char* name) {  // slot 7
-        (void)userId;
-        (void)name;
-    }
+    virtual void setUser(int32_t userId, const char* name) {}  // slot 7
 };
 
 // The counters of the user's own panel (root slot 61).
@@ -1705,10 +1455,7 @@ public:
     virtual void reserved7() {}
     virtual void reserved8() {}
     // The two counters, in the order shown.
-    virtual void setCounters(int first, int second) {  // slot 9
-        (void)first;
-        (void)second;
-    }
+    virtual void setCounters(int first, int second) {}  // slot 9
 };
 
 // Form 63: offline messages.
@@ -1720,7 +1467,7 @@ public:
         virtual int onClose() = 0;
     };
     virtual ~IGuiOffLine() = default;
-    virtual void show(const char* text) { (void)text; }
+    virtual void show(const char* text) {}
     virtual void close() {}
 };
 
@@ -1735,7 +1482,7 @@ public:
 };
 
 // Form 67: the private-microphone video window.
-class IGuiPrivateVideo {
+class IGuiPrivateVideo : public IGuiVideoWindow {
 public:
     class IListener : public IGuiListener {
     public:
@@ -1747,29 +1494,10 @@ public:
         virtual int onClicked6(int value) = 0;
         virtual int onMenu(int value) = 0;
     };
-    virtual ~IGuiPrivateVideo() = default;
-    virtual void setCaption(const char* name, int userId) {  // slot 1
-        (void)name;
-        (void)userId;
-    }
+    ~IGuiPrivateVideo() override = default;
+    virtual void setCaption(const char* name, int userId) {}  // slot 1
     // Whether its close (kick) button, button 1, works.
-    virtual void setKickEnabled(bool on) { (void)on; }
-    // ---- video: what the A/V listener and the stage hand the window ----
-    virtual void setMuteState(int state) { (void)state; }
-    virtual void setVideoState(bool on, int force) {
-        (void)on;
-        (void)force;
-    }
-    virtual bool isVideoOpen() { return false; }
-    virtual void resetVideo() {}
-    // A frame: its pixels and header, valid during the call.
-    virtual void drawFrame(const void* pixels, const GuiBitmapHeader* header, const int32_t* overlay,
-                           int overlayBytes) {
-        (void)pixels;
-        (void)header;
-        (void)overlay;
-        (void)overlayBytes;
-    }
+    virtual void setKickEnabled(bool on) {}
 };
 
 // Form 68: private-microphone invitations.
@@ -1803,8 +1531,8 @@ public:
     };
     virtual ~IGuiReplaySong() = default;
     // True when the window is shown; one row per recording.
-    virtual bool show() { return false; }                                     // slot 1
-    virtual void addRecording(const RecordingInfo* record) { (void)record; }  // slot 2
+    virtual bool show() { return false; }                      // slot 1
+    virtual void addRecording(const RecordingInfo* record) {}  // slot 2
 };
 
 // Form 70: the player list.
@@ -1817,16 +1545,13 @@ public:
     };
     virtual ~IGuiPlayerList() = default;
     // The music players' keys; the form copies what it keeps.
-    virtual void setPlayers(const int32_t* keys, int count) {  // slot 1
-        (void)keys;
-        (void)count;
-    }
+    virtual void setPlayers(const int32_t* keys, int count) {}  // slot 1
     virtual void reserved2() {}
     virtual void reserved3() {}
     virtual void reserved4() {}
     virtual void reserved5() {}
     // Selects the user's row.
-    virtual void selectUser(int32_t userId) { (void)userId; }  // slot 6
+    virtual void selectUser(int32_t userId) {}  // slot 6
 };
 
 // Form 72: the room's information.
@@ -1851,11 +1576,7 @@ public:
     };
     virtual ~IGuiFormGameSeaBet() = default;
     // The game's state as the server sent it (UTF-16, length in characters).
-    virtual void setGameInfo(int gameId, const char16_t* json, int length) {  // slot 1
-        (void)gameId;
-        (void)json;
-        (void)length;
-    }
+    virtual void setGameInfo(int gameId, const char16_t* json, int length) {}  // slot 1
 };
 
 // Form 75: the dice.
@@ -1870,8 +1591,8 @@ public:
     virtual ~IDicingView() = default;
     // A user's dice (their number stays 0 when there were more than 16), and
     // a user's throws.
-    virtual void setDiceRecord(const HostDice* record) { (void)record; }     // slot 1
-    virtual void setDiceTimes(const GuiDiceTimes* record) { (void)record; }  // slot 2
+    virtual void setDiceRecord(const HostDice* record) {}     // slot 1
+    virtual void setDiceTimes(const GuiDiceTimes* record) {}  // slot 2
 };
 
 // The room's header: its users, fourth counter, id and name, and whether I
@@ -1882,7 +1603,7 @@ public:
     virtual void setRoom(int users, int fourthCounter, int roomId, const char* name) = 0;  // slot 1
     virtual void setMemberFlag(bool member) = 0;                                           // slot 2
     // The room's people: the number of users in the room.
-    virtual void setUserCount(int count) { (void)count; }
+    virtual void setUserCount(int count) {}
 };
 
 // The room's extra panel.
@@ -1902,14 +1623,7 @@ public:
     // A gift the singer received: the gift's picture, id and count, its
     // sender, and its big picture.
     virtual void showGift(const char* picture, int giftId, int count, const char* senderName, int senderId,
-                          const char* bigPicture) {  // slot 4
-        (void)picture;
-        (void)giftId;
-        (void)count;
-        (void)senderName;
-        (void)senderId;
-        (void)bigPicture;
-    }
+                          const char* bigPicture) {}  // slot 4
 };
 
 // The room notice as chat markup.
@@ -1925,12 +1639,11 @@ public:
     virtual ~IGuiFamilyPanel() = default;
     virtual void showFamily(const GuiFamilyItem* row, int flag) = 0;  // slot 1
     // The room list form's actions 7, 8 and 9, passed on.
-    virtual void roomListClicked7(int a) { (void)a; }
-    virtual void roomListClicked8(int a, int b) {
-        (void)a;
-        (void)b;
-    }
-    virtual void roomListClicked9(int a) { (void)a; }
+    virtual void roomListClicked7(int a) {}
+    virtual void roomListClicked8(int a, int b) {}
+    virtual void roomListClicked9(int a) {}
     // The family rooms' VIP page, open to a VIP.
-    virtual void setVipMode(bool on) { (void)on; }
+    virtual void setVipMode(bool on) {}
 };
+
+#pragma GCC diagnostic pop
