@@ -350,7 +350,9 @@ TEST_F(Talking, EffectParametersByNameWithTheirTextsBounded) {
     EXPECT_EQ(audio->setParaFloat("LINE_dryVolume", 0.5f), 0);
     EXPECT_FLOAT_EQ(audio->getParaFloat("LINE_dryVolume"), 0.5f);
     EXPECT_EQ(audio->ResetFxline(), 0);
-    EXPECT_FLOAT_EQ(audio->getParaFloat("LINE_dryVolume"), 1.0f) << "loaded afresh";
+    EXPECT_FLOAT_EQ(audio->getParaFloat("LINE_dryVolume"), 0.5f) << "loaded afresh, the settings given again";
+    ASSERT_EQ(audio->getParaChar("LINE_reverbIRSelect", text), 0);
+    EXPECT_STREQ(text, "room");
 }
 
 // The host microphone mixed with the user's own player, with a song loaded
