@@ -31,7 +31,7 @@ VideoBlock VideoBlock::parse(const void* block) {
         return v;
     const auto* b = static_cast<const uint8_t*>(block);
     const int w = intAt(b + kWidthOffset), h = intAt(b + kHeightOffset);
-    if (w < kMinSide || w > kMaxWidth || h < kMinSide || h > kMaxHeight || w % 2 || h % 2)
+    if (!videoSizeCarried(w, h))
         return v;
     v.width = w;
     v.height = h;

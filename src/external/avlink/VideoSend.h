@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "VideoCounters.h"
 #include "Wire.h"
+#include "avlink/IAvlink.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -24,8 +25,8 @@ namespace avlink {
 // second). The rest (the words at 0, 16 and 28, the byte at 24) is the
 // facade's and not read.
 struct VideoBlock {
-    static constexpr int kMinSide = 32;  // one coding block of the encoder
-    static constexpr int kMaxWidth = 1920, kMaxHeight = 1088;
+    static constexpr int kMinSide = kVideoMinSide;  // one coding block of the encoder
+    static constexpr int kMaxWidth = kVideoMaxWidth, kMaxHeight = kVideoMaxHeight;
     static constexpr int kMaxFramesPerSecond = 30;
     static constexpr int kDefaultFramesPerSecond = 15;
     static constexpr int kMaxRateTens = 1000;  // 10 Mbit/s
