@@ -62,6 +62,17 @@ void copyField(char (&field)[lyrisco::kWordTextChars], const std::string& text) 
     std::memcpy(field, text.data(), std::min(text.size(), sizeof field - 1));
 }
 
+// Moves a sentence's words to `words`, each marked with its place in it.
+void appendSentence(std::vector<LyricWordItem>& sentence, std::vector<LyricWordItem>& words) {
+    for (size_t i = 0; i < sentence.size(); ++i) {
+        const int32_t position = i == 0                     ? lyrisco::kFirstWord
+                                 : i + 1 == sentence.size() ? lyrisco::kLastWord
+                                                            : lyrisco::kInnerWord;
+        sentence[i].position = sentence[i].phraseMark = position;
+        words.push_back(std::move(sentence[i]));
+    }
+}
+
 }  // namespace
 
 float pitchUnit(float hz) { return static_cast<float>(20.0 * std::log10(static_cast<double>(hz))); }
@@ -84,13 +95,7 @@ std::vector<LyricWordItem> lyricWordsFrom(const std::vector<LyricWordItem>& word
     std::vector<LyricWordItem> out;
     std::vector<LyricWordItem> sentence;
     auto close = [&] {
-        for (size_t i = 0; i < sentence.size(); ++i) {
-            const int32_t position = i == 0                     ? lyrisco::kFirstWord
-                                     : i + 1 == sentence.size() ? lyrisco::kLastWord
-                                                                : lyrisco::kInnerWord;
-            sentence[i].position = sentence[i].phraseMark = position;
-            out.push_back(std::move(sentence[i]));
-        }
+        appendSentence(sentence, out);
         sentence.clear();
     };
     for (const LyricWordItem& w : words) {
@@ -187,13 +192,7 @@ bool PrepareLyricWords(const SongLyricItem* items, int itemCount, const SongPitc
             }
             sentence.push_back(std::move(w));
         }
-        for (size_t i = 0; i < sentence.size(); ++i) {
-            const int32_t position = i == 0                     ? lyrisco::kFirstWord
-                                     : i + 1 == sentence.size() ? lyrisco::kLastWord
-                                                                : lyrisco::kInnerWord;
-            sentence[i].position = sentence[i].phraseMark = position;
-            words.push_back(std::move(sentence[i]));
-        }
+        appendSentence(sentence, words);
     }
     return !words.empty();
 }
