@@ -95,4 +95,16 @@ TEST_F(Commands, TheVoiceEffectsSettingsReachTheEffectLibraryAndOutliveACodecCha
     EXPECT_NEAR(av->getMicEffectParaFloat("LINE_dryVolume"), 0.8f, 1e-6f);
 }
 
+// The microphone monitor as the card's mixer keeps it: on is not muted.
+TEST_F(Commands, TheMicrophoneMonitorIsOnWhenTheMixerHasItUnmuted) {
+    av.reset();
+    ::setenv("LUMENO_MIXER", "fixture:" AV_MIXER_FIXTURES "/single_select.mix", 1);
+    make();
+    ::unsetenv("LUMENO_MIXER");
+    for (bool on : {true, false, true}) {
+        av->enableMicMonitor(on);
+        EXPECT_EQ(av->isMicMonitorEnable(), on) << on;
+    }
+}
+
 }  // namespace
