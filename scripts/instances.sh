@@ -69,7 +69,7 @@ make_tree() {
   mkdir -p "$tree/Program" "$tree/run"
   cp -al "$dist/Program/Bin" "$tree/Program/Bin"
   # What the program writes beside itself is its own (logs, settings).
-  rm -rf "$tree/Program/Bin/Log" "$tree/Program/Bin/LyricLog" "$tree/Program/Bin/config" \
+  rm -rf "$tree/Program/Bin/Log" "$tree/Program/Bin/LyricLog" \
     "$tree/Program/Bin/Replay" "$tree/Program/Bin/version.dat"
   [ -f "$dist/Program/Bin/version.dat" ] && cp "$dist/Program/Bin/version.dat" "$tree/Program/Bin/"
   cp -a "$dist/Media" "$dist/Gui" "$tree/"

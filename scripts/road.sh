@@ -66,10 +66,6 @@ song_tree() { # song_tree <role>
 }
 song_tree singer
 song_tree listener
-# The singer's sound module keeps the mixed recording (Mix.wav) in the
-# recording folder the program gives it.
-mkdir -p "$out/singer/Program/Bin/config"
-printf '[General]\r\nWRITE_MIX_BUFF=1\r\n' >"$out/singer/Program/Bin/config/Sonmod.ini"
 media_bytes=$(awk '$1 == "media" { print $3 }' "$out/singer/song.out")
 data_bytes=$(awk '$1 == "data" { print $3 }' "$out/singer/song.out")
 echo "== demo song: $seconds s, media $media_bytes bytes, data $data_bytes bytes"

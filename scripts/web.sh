@@ -285,7 +285,7 @@ make_tree() { # make_tree <name> <version>
   trees+=("$tree")
   mkdir -p "$tree/Program" "$tree/run" "$tree/tmp"
   cp -al "$dist/Program/Bin" "$tree/Program/Bin"
-  rm -rf "$tree/Program/Bin/Log" "$tree/Program/Bin/LyricLog" "$tree/Program/Bin/config" \
+  rm -rf "$tree/Program/Bin/Log" "$tree/Program/Bin/LyricLog" \
     "$tree/Program/Bin/Replay" "$tree/Program/Bin/version.dat" "$tree/Program/Bin/_Uplift" \
     "$tree/Program/Bin/qml" "$tree/Program/Bin/Verpatch.ini"
   printf '\0\0\0\0\0\0\0\0\x'"$(printf %02x "$2")"'\0\0\0\0\0\0\0' >"$tree/Program/Bin/version.dat"

@@ -8,7 +8,7 @@
 # (its own user folder; several instances allowed by Config/App/MultRun)
 # under its own GUI script, Gui/world/<scene>/<user>.gui. Every instance's
 # sound devices are files (a singer's microphone is the demo song's take),
-# the gift effect program (Giftfx) is installed beside each and saves the
+# the tree's gift effect program (Giftfx) saves the
 # frames of the animations it plays as PNG files in the tree's "giftfx"
 # folder.
 #
@@ -56,10 +56,12 @@ world_files="$(pwd)/tools/loopsession/world"
 name=world
 . "$(dirname "$0")/instances.sh"
 
-for tool in loopsession avrelay demosong giftmaker Giftfx; do
+for tool in loopsession avrelay demosong giftmaker; do
   [ -x "$bin/$tool" ] || fail "$bin/$tool is not built"
 done
-[ -x "$dist/Program/Bin/Lumeno" ] || fail "$dist/Program/Bin/Lumeno is not built"
+for program in Lumeno Giftfx; do
+  [ -x "$dist/Program/Bin/$program" ] || fail "$dist/Program/Bin/$program is not in the installation tree"
+done
 for scene in "${scenes[@]}"; do
   [ -d "$dist/Gui/world/$scene" ] || fail "no scene $scene (known: ${all_scenes[*]})"
 done
@@ -91,21 +93,17 @@ world_tree() { # world_tree <scene folder> <user> <auth port> <lobby port>
   iconv -f UTF-8 -t GBK "$world_files/err_msg.ini" >"$config/err_msg.ini" || fail "the texts did not convert"
   "$bin/demosong" --media "$tree/Media" --seconds "$seconds" >"$tree/song.out" 2>&1 ||
     fail "the demo song was not installed for $2: $(cat "$tree/song.out")"
-  ln "$bin/Giftfx" "$tree/Program/Bin/Giftfx" 2>/dev/null || cp "$bin/Giftfx" "$tree/Program/Bin/Giftfx"
   # (Under the sanitizers, Qt's offscreen platform keeps its screen to the
   # end: no leak check for this tool.)
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$bin/giftmaker" --install "$tree" >"$tree/gifts.out" 2>&1 ||
     fail "the gifts were not installed for $2: $(cat "$tree/gifts.out")"
-  # The world's gift 150000 plays the bouquet, 150001 the sparks. Each run
-  # of the program saves its frames into a folder of its own,
-  # giftfx/<argument>-<process>. The start-up run (argument 0, the effect
-  # packages' update) inherits the client's working folder, the tree, and
-  # the program reads its settings from beside its own: the wrapper runs it
-  # in its folder.
+  # The world's gift 150000 plays the bouquet, 150001 the sparks. The tree's
+  # own gift program plays them; for the pictures, each run saves its frames
+  # into a folder of its own, giftfx/<argument>-<process>.
   sed -i -e 's|<gift id="1" |<gift id="150000" |' -e 's|<gift id="3" |<gift id="150001" |' \
     "$config/giftfx_lm.xml"
-  printf '#!/bin/sh\ncd "%s/Program/Bin" || exit 1\nGIFTFX_FRAMES_DIR="%s/giftfx/$1-$$" exec ./Giftfx "$@"\n' \
+  printf '#!/bin/sh\nGIFTFX_FRAMES_DIR="%s/giftfx/$1-$$" exec "%s/Program/Bin/Giftfx" "$@"\n' \
     "$tree" "$tree" >"$tree/Program/Bin/giftfx-frames"
   chmod +x "$tree/Program/Bin/giftfx-frames"
   sed -i -e 's|</App>|<GiftProgram Value="giftfx-frames"/></App>|' "$config/config.xml"

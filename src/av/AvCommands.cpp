@@ -189,8 +189,8 @@ void CAvImpl::setReverb(const char* irSelect, int dryVolume, int reverbVolume) {
     }
     if (IPartAudio* audio = sound_->GetPartAudio()) {
         audio->setParaChar(kReverbSelect, irSelect);
-        audio->setParaFloat(kDryVolume, static_cast<float>(dryVolume));
-        audio->setParaFloat(kReverbVolume, static_cast<float>(reverbVolume));
+        audio->setParaFloat(kDryVolume, effectGainOfPercent(dryVolume));
+        audio->setParaFloat(kReverbVolume, effectGainOfPercent(reverbVolume));
     }
 }
 
@@ -205,8 +205,8 @@ void CAvImpl::getReverb(char* irSelect, int irSelectBytes, int* dryVolume, int* 
     char name[kSoundParaTextBytes] = {};
     audio->getParaChar(kReverbSelect, name);
     copyText(name, irSelect, irSelectBytes);
-    const int dry = static_cast<int>(audio->getParaFloat(kDryVolume));
-    const int reverb = static_cast<int>(audio->getParaFloat(kReverbVolume));
+    const int dry = effectPercentOfGain(audio->getParaFloat(kDryVolume));
+    const int reverb = effectPercentOfGain(audio->getParaFloat(kReverbVolume));
     if (dryVolume)
         *dryVolume = dry;
     if (reverbVolume)

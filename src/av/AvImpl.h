@@ -55,8 +55,6 @@ public:
 
     // The frame size the room listeners start with, and the preview's.
     static constexpr int kRoomFrameWidth = 176, kRoomFrameHeight = 144, kFrameBits = 24;
-    // The largest frame a room's A/V parameters may ask for.
-    static constexpr int kMaxFrameWidth = 1920, kMaxFrameHeight = 1080;
     // The A/V server until the room's list names one: a relay beside the program.
     static constexpr const char* kDefaultAvAddress = "127.0.0.1";
     static constexpr uint16_t kDefaultAvPort = 27600;

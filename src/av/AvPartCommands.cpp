@@ -239,10 +239,10 @@ bool CAvImpl::isMicMonitorEnable() {
         AV_LOG(ERROR_AV_TAG, "is mic monitor enable error 1.");
         return false;
     }
-    bool on = false;
-    if (IPartMixer* mixer = sound_->GetPartMixer())
-        mixer->IsMicMonitorEnable(&on);
-    return on;
+    // The mixer tells whether the monitor is muted: on is not muted.
+    bool muted = true;
+    IPartMixer* mixer = sound_->GetPartMixer();
+    return mixer && mixer->IsMicMonitorEnable(&muted) && !muted;
 }
 
 void CAvImpl::enableMicMonitor(bool on) {

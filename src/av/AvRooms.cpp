@@ -4,6 +4,7 @@
 #include "AvImpl.h"
 #include "AvLog.h"
 #include "SpeedTest.h"
+#include "avlink/IAvlink.h"
 
 #include <cstring>
 
@@ -21,10 +22,6 @@ void unpackNetRate(int v, int8_t* upLoss, int8_t* downLoss, int16_t* roundTrip) 
         *downLoss = static_cast<int8_t>(u & 0xFF);
     if (roundTrip)
         *roundTrip = static_cast<int16_t>(u >> 16);
-}
-
-bool validFrame(int width, int height) {
-    return width > 0 && height > 0 && width <= CAvImpl::kMaxFrameWidth && height <= CAvImpl::kMaxFrameHeight;
 }
 
 }  // namespace
@@ -268,7 +265,7 @@ void CAvImpl::setVideoSize(bool privateVjDefaultMuted, const int* mainBlock, con
         // A frame size beyond what a room shows is refused before any buffer
         // is made for it; the listener keeps its size.
         const int width = (*r.to)[1], height = (*r.to)[2];
-        if (!validFrame(width, height)) {
+        if (!avlink::videoSizeCarried(width, height)) {
             AV_LOG(ERROR_AV_TAG, "set video size error: ", width, " x ", height, ".");
             continue;
         }

@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kWholeSong = -1;  // evaluation start and end: no bounds
 
+// The clip bounds are seconds within the song; the grade part takes its
+// evaluation window in milliseconds of song time.
+int evaluationMsOfClipSeconds(unsigned seconds) { return static_cast<int>(seconds) * 1000; }
+
 std::string withSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
@@ -53,8 +57,8 @@ bool CAvImpl::loadSong(const std::string& songDataFile, const std::string& songF
         if (player)
             prepared = player->PreparePlaySong(file.c_str(), songType, loop, static_cast<float>(clipStart),
                                                static_cast<float>(clipEnd));
-        grade->SetEvaluateStartTime(static_cast<int>(clipStart));
-        grade->SetEvaluateEndTime(static_cast<int>(clipEnd));
+        grade->SetEvaluateStartTime(evaluationMsOfClipSeconds(clipStart));
+        grade->SetEvaluateEndTime(evaluationMsOfClipSeconds(clipEnd));
     } else {
         if (player)
             prepared = player->PreparePlaySong(file.c_str(), songType, false, 0.0f, 0.0f);

@@ -18,6 +18,7 @@
 #include "renderer/IRenderer.h"
 #include "soundport/DeviceNames.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -106,6 +107,20 @@ static_assert(sizeof(AvRoomEntry) == 12, "room entry record");
 // The words of a room's A/V parameter block; words 1 and 2 are the frame
 // width and height, the rest belong to the transport.
 constexpr int kAvBlockWords = 13;
+
+// The voice effect's values as the facade takes them:
+// - setReverb (48): `irSelect` is the preset, "KTV", "HIFI" or "CD" (the
+//   effect library's rooms of those names); the dry and reverb levels are
+//   percent of the sung voice, 1 to 200 (100: as sung). getReverb (49)
+//   hands them back in the same units.
+// - setMasterCurrentVolume (35) and setMicEffectReverbMixValue (55) take a
+//   gain: 0 silent, 1 as sung, at most 2.
+// A level in percent becomes a gain only through effectGainOfPercent.
+constexpr float kEffectPercentOfUnitGain = 100.0f;
+inline float effectGainOfPercent(double percent) { return static_cast<float>(percent / kEffectPercentOfUnitGain); }
+inline int effectPercentOfGain(float gain) {
+    return static_cast<int>(std::lround(gain * kEffectPercentOfUnitGain));
+}
 
 // Av::IAv slots after the destructor (slot 0): slot, result, name, parameters.
 // clang-format off

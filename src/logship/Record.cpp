@@ -8,16 +8,28 @@ namespace logship {
 namespace {
 
 constexpr char kSeparator = ';';
+constexpr size_t kRewrittenFields = 6;  // the song's name and score (field 6) are taken as written
 
 }  // namespace
 
 std::string rewriteCommandLine(std::string line) {
-    for (size_t i = 0; i + 1 < line.size(); ++i)
-        if (line[i] == '"' && line[i + 1] == ' ')
-            line[i + 1] = kSeparator;
-    for (char& c : line)
+    // Fields are counted as parseRecord counts them: a piece between two
+    // separators that holds anything.
+    size_t fields = 0;
+    bool inField = false;
+    for (size_t i = 0; i < line.size() && fields < kRewrittenFields; ++i) {
+        char& c = line[i];
+        if (c == kSeparator) {
+            fields += inField ? 1 : 0;
+            inField = false;
+            continue;
+        }
+        inField = true;
         if (c == '/')
             c = '\\';
+        else if (c == '"' && i + 1 < line.size() && line[i + 1] == ' ')
+            line[i + 1] = kSeparator;
+    }
     return line;
 }
 

@@ -23,8 +23,10 @@ struct Record {
     std::string tag;     // field 6: mode 2 the song name followed by its score
 };
 
-// The line as the fields are cut from it: every '"' followed by a blank
-// becomes '"' followed by ';', then every '/' becomes '\'.
+// The line as the fields are cut from it: in fields 0 to 5 every '"'
+// followed by a blank becomes '"' followed by ';' and every '/' becomes '\';
+// field 6 on (the song's name and score) stays as written, so a song's
+// name keeps its '/' and its quotes.
 std::string rewriteCommandLine(std::string line);
 
 // Cuts an already rewritten line at ';' (neighbouring separators count as

@@ -553,7 +553,8 @@ void GlimmerThread::gradeSentence(const SentenceGradeInfo& r) {
         grade->grade = r.grade;
         grade->start();
     }
-    const bool below = r.evaluationValue < layout_.lyricEvalMin;
+    // A sentence without a lyric score (-1) is not one sung below it.
+    const bool below = r.evaluationValue >= 0.0f && r.evaluationValue < layout_.lyricEvalMin;
     if (below != lastBelowMin_) {
         lastBelowMin_ = below;
         belowMinCount_ = 0;

@@ -67,8 +67,8 @@ struct SentenceGradeInfo {
     float secondValue;        // second sentence value of the grading engine
     int32_t delay;            // ms
     uint32_t queuedAt;        // tick count when the facade queued it
-    float evaluationValue;    // lyric score x 10; -1.0 when none
-    int32_t evaluationState;  // switch result code of the lyric evaluation
+    float evaluationValue;    // lyric score x 10 (0 to 1000; the layout's LyricEval Min is in it); -1.0 when none
+    int32_t evaluationState;  // the lyric evaluation's grade of the sentence, 1 (best) to 6; 2, 3, 5, 6 announced
 };
 
 // One pitch segment of a sentence.

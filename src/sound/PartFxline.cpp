@@ -4,6 +4,8 @@
 #include "ModuleLog.h"
 #include "SoundClock.h"
 
+#include <utility>
+
 namespace sonmod {
 
 namespace {
@@ -62,6 +64,15 @@ int CPartFxline::Init() {
     }
     frameSamples_ = soundConfig().frameSamples();
     loaded_ = true;
+    // A reload (a new rate at a codec change) starts the library at its
+    // defaults: the user's settings are given to it again, in their order.
+    for (const Setting& setting : settings_) {
+        const int kept = setting.text ? LINE_setParaChar_(handle_, setting.name.c_str(), setting.value.c_str())
+                                      : LINE_setParaFloat_(handle_, setting.name.c_str(), setting.number);
+        if (kept != 0)
+            SONLOG(LOG_ERROR, "Sonmod.dll CPartFxline::Init the setting %s is refused after the reload.",
+                   setting.name.c_str());
+    }
     SONLOG(LOG_INFO, "Exit CPartFxline::Init [%u].", soundClock().tickMs());
     return 0;
 }
@@ -126,12 +137,27 @@ int CPartFxline::MixVoice(void* voice, void* music, int bytes) {
     return 0;
 }
 
+void CPartFxline::keep(Setting setting) {
+    for (Setting& s : settings_)
+        if (s.name == setting.name) {
+            s = std::move(setting);
+            return;
+        }
+    settings_.push_back(std::move(setting));
+}
+
 int CPartFxline::setParaFloat(const char* name, float value) {
-    return loaded_ && LINE_setParaFloat_ ? LINE_setParaFloat_(handle_, name, value) : -1;
+    const int r = loaded_ && LINE_setParaFloat_ && name ? LINE_setParaFloat_(handle_, name, value) : -1;
+    if (r == 0)
+        keep({name, false, value, {}});
+    return r;
 }
 
 int CPartFxline::setParaChar(const char* name, const char* value) {
-    return loaded_ && LINE_setParaChar_ ? LINE_setParaChar_(handle_, name, value) : -1;
+    const int r = loaded_ && LINE_setParaChar_ && name && value ? LINE_setParaChar_(handle_, name, value) : -1;
+    if (r == 0)
+        keep({name, true, 0.0f, value});
+    return r;
 }
 
 float CPartFxline::getParaFloat(const char* name) {

@@ -12,6 +12,9 @@
 #include "fxline/Fxline.h"
 #include "platform/Library.h"
 
+#include <string>
+#include <vector>
+
 namespace sonmod {
 
 class CPartFxline {
@@ -30,6 +33,8 @@ public:
     // voice = the library's mix of voice and music (at most one module frame).
     int MixVoice(void* voice, void* music, int bytes);
 
+    // A setting the library takes is kept, and given again whenever the
+    // library is initialised anew.
     int setParaFloat(const char* name, float value);
     int setParaChar(const char* name, const char* value);
     float getParaFloat(const char* name);
@@ -39,7 +44,16 @@ public:
     int blockFrames() const { return blockFrames_; }
 
 private:
+    struct Setting {
+        std::string name;
+        bool text;
+        float number;
+        std::string value;
+    };
     void unload();
+    void keep(Setting setting);
+
+    std::vector<Setting> settings_;  // the settings the library took, newest value of each name
 
     bool loaded_ = false;
     plat::Library lib_;

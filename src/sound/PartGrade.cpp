@@ -217,17 +217,23 @@ int CPartGrade::LoadLyricAndFto(const char* path, SongInfo** out) {
     // one has words of its own.
     destroyLyricInstance();
     lyricWordsPresent_ = !lyricWords_.empty();
-    if (lyricEvalEnabled_ && lyricWordsPresent_) {
-        auto param = std::make_unique<LyricEvalParam>();
-        param->words.assign(lyricWords_.begin(), lyricWords_.end());
-        param->param1 = kLyricParams[0];
-        param->param2 = kLyricParams[1];
-        param->param3 = kLyricParams[2];
-        param->use8k = kLyricParams[3];
-        param->param5 = kLyricParams[4];
-        links_.lyric.createInst(&lyricInstance_, param.get());
-    }
+    createLyricInstance(0);
     return 0;
+}
+
+void CPartGrade::createLyricInstance(int fromMs) {
+    lyricFromMs_ = fromMs;
+    if (!lyricEvalEnabled_ || !lyricWordsPresent_)
+        return;
+    auto param = std::make_unique<LyricEvalParam>();
+    const std::vector<LyricWordItem> words = lyricWordsFrom(lyricWords_, fromMs);
+    param->words.assign(words.begin(), words.end());
+    param->param1 = kLyricParams[0];
+    param->param2 = kLyricParams[1];
+    param->param3 = kLyricParams[2];
+    param->use8k = kLyricParams[3];
+    param->param5 = kLyricParams[4];
+    links_.lyric.createInst(&lyricInstance_, param.get());
 }
 
 void CPartGrade::destroyLyricInstance() {
@@ -365,7 +371,12 @@ void CPartGrade::sentenceEnded(int level) {
     if (haveLyric) {
         w.lyricScore = lyricScores_.LyricScore * kScoreScale;
         w.rhythmScore = lyricScores_.Rhythm * kScoreScale;
-        w.combinedScore = grade_->CombineScore(w.pitchScore, w.lyricScore, lyricPercent_);
+        // Both scores on one scale, 0 to 100: the lyric's own, not the
+        // record's tenfold one.
+        w.combinedScore = grade_->CombineScore(w.pitchScore, lyricScores_.LyricScore, lyricPercent_);
+        // The sentence's evaluation state is the lyric engine's grade of it
+        // (1 best to 6), which the renderer announces.
+        w.sentenceSwitchResult = lyricSentenceGrade_;
     } else {
         w.lyricScore = kNoScore;
         w.rhythmScore = kNoScore;
@@ -458,6 +469,14 @@ int CPartGrade::GetIfCombo() {
 }
 void CPartGrade::SetEvaluateStartTime(int ms) {
     withGrader(0, [&](IGrade* g) { return g->SetEvaluateStartTime(ms), 0; });
+    // The sung audio reaches the lyric engine from the window's start on:
+    // its words are laid from there.
+    const int fromMs = std::max(0, ms);
+    std::lock_guard<std::mutex> g(lock_);
+    if (fromMs == lyricFromMs_ || !lyricLoaded_.load())
+        return;
+    destroyLyricInstance();
+    createLyricInstance(fromMs);
 }
 int CPartGrade::GetEvaluateStartTime() {
     return withGrader(0, [](IGrade* g) { return g->GetEvaluateStartTime(); });

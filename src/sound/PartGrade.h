@@ -101,6 +101,8 @@ private:
     void gradeAudio(const int16_t* stereo, int frames);
     void sentenceEnded(int level);
     void destroyLyricInstance();
+    // The lyric instance for audio from `fromMs` of song time on.
+    void createLyricInstance(int fromMs);
 
     GradeLinks links_;
     std::mutex lock_;
@@ -128,6 +130,7 @@ private:
     uint8_t lyricChunk_[kLyricChunkBytes] = {};
     std::vector<LyricWordItem> lyricWords_;
     int lyricInstance_ = 0;
+    int lyricFromMs_ = 0;  // song time of the first audio the lyric instance hears
     bool lyricWordsPresent_ = false;
     const int lyricPercent_ = 0;
     const int lyricEvalEnabled_ = 1;

@@ -36,6 +36,11 @@ int CPartPlayer::Init(const WaveFormatEx& format) {
     const int r = mvPlayer_->Init(format, true, true, true);
     if (r != 0)
         SONLOG(LOG_ERROR, "m_pMVPlayer Init error.");
+    // Made again (a codec change), the players keep the chosen device.
+    if (!outputDevice_.empty()) {
+        const std::string device = outputDevice_;
+        SetOutputDevice(device.c_str());
+    }
     return r;
 }
 

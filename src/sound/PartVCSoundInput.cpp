@@ -88,6 +88,17 @@ void CPartVCSoundInput::OnAudioSample(const void* data, int bytes, int, int) {
     CSoundProcess* manager = g_pSoundProcess.load(std::memory_order_acquire);
     if (!data || bytes <= 0 || !manager)
         return;
+    // The link speaks 44.1 kHz; the music ring holds the module's rate.
+    const int rate = soundConfig().sampleRate();
+    if (rate != kVcRate) {
+        int frames = 0;
+        const int16_t* converted =
+            resampler_.resample(kVcRate, static_cast<const int16_t*>(data), rate, bytes / kBlockAlign, &frames);
+        if (!converted || frames <= 0)
+            return;
+        data = converted;
+        bytes = frames * kBlockAlign;
+    }
     manager->player().WriteVcMusic(data, bytes);
     CSoundProcessThread::instance().PostMsg(MSG_SEND_VC_MUSIC);
 }

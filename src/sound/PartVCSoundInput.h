@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Parts.h"
+#include "PcmFunctions.h"
 #include "platform/Library.h"
 #include "sonmod/PartVCSoundInput.h"
 #include "vcamlink/IVcamlinkComm.h"
@@ -31,6 +32,7 @@ private:
     plat::Library lib_;
     CreateVcamlinkCommObjectFn create_ = nullptr;
     IVcamlinkComm* link_ = nullptr;
+    Resampler resampler_;  // the link's rate to the module's (the link's thread only)
 };
 
 }  // namespace sonmod

@@ -1,5 +1,6 @@
 #include "PlayerSharedMemory.h"
 
+#include "Config.h"
 #include "RingBuffer.h"
 
 #include "audiotap/SharedBlock.h"
@@ -23,6 +24,17 @@ uint64_t unitsOf(uint64_t bytes, uint32_t bytesPerSecond) {
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b) {
     return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
+}
+
+// Whether the header's WAVEFORMATEX declares the module's own PCM.
+bool moduleFormat(const uint8_t* header) {
+    uint16_t channels = 0, bits = 0;
+    uint32_t rate = 0;
+    std::memcpy(&channels, header + audiotap::kFormatChannels, 2);
+    std::memcpy(&rate, header + audiotap::kFormatRate, 4);
+    std::memcpy(&bits, header + audiotap::kFormatBits, 2);
+    return channels == kChannels && bits == kBitsPerSample &&
+           rate == static_cast<uint32_t>(soundConfig().sampleRate());
 }
 
 }  // namespace
@@ -133,6 +145,13 @@ bool CPlayerSharedMemory::Read(void* out, int bytes, uint64_t t) {
     if (bps == 0 || block == 0 || block > bps) {
         bps = kDefaultBytesPerSecond;  // no usable format: the one the hook writes
         block = kDefaultBlock;
+    } else if (!moduleFormat(header_)) {
+        // The music is mixed into the module's frames as it stands: PCM of
+        // another rate, channel count or sample size would be noise.
+        if (!formatRefused_)
+            plat::debugOutput("ERROR!!The music's format is not the sound module's: no music.\n");
+        formatRefused_ = true;
+        return false;
     }
     auto* broken = reinterpret_cast<int32_t*>(header_ + audiotap::kTimeBroken);
     if (__atomic_load_n(broken, __ATOMIC_ACQUIRE) == 1) {

@@ -55,6 +55,7 @@ private:
     uint32_t readOffset_ = 0;
     std::vector<uint8_t> scratch_;
     int scratchPos_ = 0, scratchLeft_ = 0;
+    bool formatRefused_ = false;  // said once
     uint64_t begin_ = 0, end_ = 0;
 };
 

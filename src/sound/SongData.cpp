@@ -62,6 +62,17 @@ void copyField(char (&field)[lyrisco::kWordTextChars], const std::string& text) 
     std::memcpy(field, text.data(), std::min(text.size(), sizeof field - 1));
 }
 
+// Moves a sentence's words to `words`, each marked with its place in it.
+void appendSentence(std::vector<LyricWordItem>& sentence, std::vector<LyricWordItem>& words) {
+    for (size_t i = 0; i < sentence.size(); ++i) {
+        const int32_t position = i == 0                     ? lyrisco::kFirstWord
+                                 : i + 1 == sentence.size() ? lyrisco::kLastWord
+                                                            : lyrisco::kInnerWord;
+        sentence[i].position = sentence[i].phraseMark = position;
+        words.push_back(std::move(sentence[i]));
+    }
+}
+
 }  // namespace
 
 float pitchUnit(float hz) { return static_cast<float>(20.0 * std::log10(static_cast<double>(hz))); }
@@ -71,6 +82,39 @@ float pitchUnitOfSemitones(float semitones) {
         return 0.0f;
     const double hz = kA4Hz * std::exp2((static_cast<double>(semitones) - kA4Note) / 12.0);
     return static_cast<float>(20.0 * std::log10(hz));
+}
+
+int32_t noteNumberOfHz(float hz) {
+    return static_cast<int32_t>(std::lround(kA4Note + 12.0 * std::log2(static_cast<double>(hz) / kA4Hz)));
+}
+
+std::vector<LyricWordItem> lyricWordsFrom(const std::vector<LyricWordItem>& words, int fromMs) {
+    if (fromMs <= 0)
+        return words;
+    const double from = fromMs / kMsPerSecond;
+    std::vector<LyricWordItem> out;
+    std::vector<LyricWordItem> sentence;
+    auto close = [&] {
+        appendSentence(sentence, out);
+        sentence.clear();
+    };
+    for (const LyricWordItem& w : words) {
+        const bool opens = w.position == lyrisco::kFirstWord || w.position == lyrisco::kOnlyWord;
+        if (opens)
+            close();
+        // A word sung before the start is not heard; one without a note
+        // goes with its sentence.
+        if (!w.notes.empty() && w.notes.front().start < from)
+            continue;
+        LyricWordItem shifted = w;
+        for (LyricNoteItem& n : shifted.notes) {
+            n.start -= from;
+            n.end -= from;
+        }
+        sentence.push_back(std::move(shifted));
+    }
+    close();
+    return out;
 }
 
 bool PrepareLyricWords(const SongLyricItem* items, int itemCount, const SongPitchGroup* groups, int groupCount,
@@ -137,26 +181,18 @@ bool PrepareLyricWords(const SongLyricItem* items, int itemCount, const SongPitc
             w.skip = 0;
             // A pitch of 0 Hz or less (or beyond any note) has no note.
             const float hz = note.pairs.empty() ? 0.0f : note.pairs[0].pitch;
-            const int pitch = hz >= 1.0f && hz < kHighestHz ? static_cast<int>(hz) : 0;
-            if (pitch > 0) {
+            if (hz >= 1.0f && hz < kHighestHz) {
                 const LyricNote::Pair& p = note.pairs[0];
                 LyricNoteItem n{};
                 n.start = static_cast<unsigned>(p.start) / kMsPerSecond;
                 n.end = static_cast<unsigned>(p.end) / kMsPerSecond;
-                n.note =
-                    static_cast<int32_t>((std::log(pitch) - std::log(kA4Hz)) * 12.0 / std::log(2.0) + kA4Note);
+                n.note = noteNumberOfHz(hz);
                 n.evaluate = w.evaluate;
                 w.notes.push_back(n);
             }
             sentence.push_back(std::move(w));
         }
-        for (size_t i = 0; i < sentence.size(); ++i) {
-            const int32_t position = i == 0                     ? lyrisco::kFirstWord
-                                     : i + 1 == sentence.size() ? lyrisco::kLastWord
-                                                                : lyrisco::kInnerWord;
-            sentence[i].position = sentence[i].phraseMark = position;
-            words.push_back(std::move(sentence[i]));
-        }
+        appendSentence(sentence, words);
     }
     return !words.empty();
 }

@@ -24,6 +24,17 @@ float pitchUnit(float hz);
 // facade and the renderers. 0 or less (no pitch found) stays 0.
 float pitchUnitOfSemitones(float semitones);
 
+// A note's pitch in Hz as the lyric engine's note number (69 = 440 Hz), to
+// the nearest semitone: the pitch grader takes the same pitch unrounded, so
+// the two graders never hear one note a semitone apart.
+int32_t noteNumberOfHz(float hz);
+
+// The words of `words` (a song's, times from song time 0) as heard by a
+// lyric instance whose audio starts at `fromMs` of song time: the words
+// sung before it left out, the others' times from there, each sentence's
+// first and last word marked again.
+std::vector<LyricWordItem> lyricWordsFrom(const std::vector<LyricWordItem>& words, int fromMs);
+
 // The lyric engine's words of a song: the items and groups belong together
 // by their order; a sentence takes the groups that end at or before its
 // line. False (and `words` empty) when a check fails; each failure is

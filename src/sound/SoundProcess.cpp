@@ -37,6 +37,13 @@ std::string renderDeviceName(const char* outputName) {
     return std::string(kRenderDevicePrefix) + outputName;
 }
 
+std::string deviceNameOfRenderDevice(const std::string& renderDevice) {
+    const size_t prefix = std::strlen(kRenderDevicePrefix);
+    if (renderDevice.compare(0, prefix, kRenderDevicePrefix) == 0)
+        return renderDevice.substr(prefix);
+    return renderDevice == kDefaultRenderDevice ? std::string() : renderDevice;
+}
+
 CSoundProcess::CSoundProcess(PartMakers makers)
     : makers_(std::move(makers)), player_(makers_.player()), audio_(makers_.vstHost) {
     SoundConfig& config = soundConfig();
@@ -357,8 +364,10 @@ int CSoundProcess::StartOutput() {
     IVSTHost* host = audio_.host();
     if (!audio_.micTest() || !host)
         return -1;
-    return host->OpenOutput(audio_.renderName().c_str()) && host->StartOutput(soundConfig().outputDelayMs) ? 0
-                                                                                                           : -1;
+    return host->OpenOutput(deviceNameOfRenderDevice(audio_.renderName()).c_str()) &&
+                   host->StartOutput(soundConfig().outputDelayMs)
+               ? 0
+               : -1;
 }
 
 void CSoundProcess::ResetSend() {

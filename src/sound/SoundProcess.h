@@ -121,5 +121,8 @@ extern std::atomic<CSoundProcess*> g_pSoundProcess;
 // The render device's name for the players: "Default DirectSound Device" for
 // a null or empty name or the primary driver's, else "DirectSound: " + name.
 std::string renderDeviceName(const char* outputName);
+// The device library's name of a render device name: "DirectSound: <name>"
+// is <name>, the default render device the default device (empty).
+std::string deviceNameOfRenderDevice(const std::string& renderDevice);
 
 }  // namespace sonmod

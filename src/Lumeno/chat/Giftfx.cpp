@@ -109,8 +109,9 @@ CGiftfx::CGiftfx(Net::INet* net, IGuiApplication* gui, CGameInfo* gameInfo, ICha
       shop_(shop),
       chatSet_(chatSet),
       setup_(std::move(setup)) {
-    // The start-up run inherits the program's own folder.
-    startProgram(kUpdateArgument, std::string());
+    // The start-up run, as every run, in the program folder: the gift
+    // program finds its files from there.
+    startProgram(kUpdateArgument, setup_.programFolder);
     loadGiftConfig();
 }
 

@@ -3,12 +3,12 @@ set(program_dir ${DIST}/Program/Bin)
 set(media_dir ${DIST}/Media/Karavo)
 file(MAKE_DIRECTORY ${program_dir} ${media_dir}/Config ${DIST}/Gui ${DIST}/Media/ui ${DIST}/Media/config)
 
-# The program, the recording converter and the log uploader it starts from
-# its folder are copied (the program finds its folder through its own file), the libraries
-# are linked; a library not built yet is a dangling link, which loads like a
-# missing one.
+# The program, the recording converter, the log uploader and the gift effect
+# program it starts from its folder are copied (each finds its folder through
+# its own file), the libraries are linked; a library not built yet is a
+# dangling link, which loads like a missing one.
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROGRAM} ${BIN}/lm_wav2mp3 ${BIN}/Logship
-                        ${program_dir}/)
+                        ${BIN}/Giftfx ${program_dir}/)
 foreach(lib platform_state Basekit Guikit Verpatch Netweave Wirekit Glimmer Fetchkit Avhub Sonmod Lyrisco Player
             Mixkit Gradex Micfx Soundport Feedsrc Vidset Scorepane Hevdec Hevenc Vicodec downloader Avlink Fxline
             Songdata Tonejudge Vcamlink Audiotap Archkit Vocalshift)
@@ -44,6 +44,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${media_dir}/Confi
                         ${media_dir}/Config/err_msg.ini)
 file(REMOVE ${media_dir}/Config/err_msg.ini.tmp)
 file(COPY ${SRC}/Gui/ DESTINATION ${DIST}/Gui)
+# The sound module's settings: it keeps the user's recordings.
+file(MAKE_DIRECTORY ${program_dir}/config)
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SRC}/Sonmod.ini ${program_dir}/config/Sonmod.ini)
 
 # The renderer's image set (written by the artwork generator) and its layouts.
 foreach(f renderer.imageset renderer.png)

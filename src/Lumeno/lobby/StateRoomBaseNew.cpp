@@ -257,6 +257,23 @@ std::string CStateRoomBaseNew::setupVideoDevice() const {
     return page;
 }
 
+int32_t CStateRoomBaseNew::setupVideoDeviceIndex() {
+    GameBox* b = box();
+    if (b && !b->cameraList && b->av) {
+        Av::AvCameraList* devices = nullptr;
+        b->av->enumVideoDevice(&devices);
+        b->cameraList = devices;
+    }
+    const auto* devices = b ? static_cast<const Av::AvCameraList*>(b->cameraList) : nullptr;
+    if (!devices || !devices->names || devices->count < 1)
+        return 0;
+    const std::string device = setupVideoDevice();
+    for (int32_t i = 0; i < devices->count; ++i)
+        if (devices->names[i] && strcasecmp(devices->names[i], device.c_str()) == 0)
+            return i;
+    return 0;
+}
+
 int32_t CStateRoomBaseNew::enterAvRoom(const Net::_tNetRoomInfo& room, int32_t videoValue,
                                        const AvServerList& servers) {
     const GameBox* b = box();

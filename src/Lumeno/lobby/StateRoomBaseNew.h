@@ -320,6 +320,10 @@ protected:
     GuiUserInfo myUserInfo(const Net::_tNetPlayerInfo& me) const;
     // The video device the setup form names (empty without the form).
     std::string setupVideoDevice() const;
+    // That device's position among the facade's cameras (letter case aside;
+    // the list fetched once into the box): the camera a room's video is sent
+    // from. 0 when it is not among them or there are none.
+    int32_t setupVideoDeviceIndex();
     int32_t enterAvRoom(const Net::_tNetRoomInfo& room, int32_t videoValue, const AvServerList& servers);
     void showIndulgeNotice(const Net::_tNetPlayerInfo& me);
     void showOwnerWhisperAndNotice(bool onNoticeForm);

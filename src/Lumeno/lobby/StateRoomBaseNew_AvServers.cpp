@@ -191,7 +191,7 @@ void CStateRoomBaseNew::reenterAvRoomOnNewServer(const std::vector<Net::_tNetAvS
         return;
     GameBox* b = box();
     const Net::_tNetPlayerInfo me = rooms::myPlayer(b);
-    const int video = std::atoi(setupVideoDevice().c_str());
+    const int video = setupVideoDeviceIndex();
     if (b && b->av)
         b->av->updateAVIpPortAndEnterRoom(currentAvServerAddress(), static_cast<short>(currentAvServerPort()),
                                           me.playerIdx, video);

@@ -61,7 +61,7 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPl
 
     AvServerList servers;
     appendAvServers(room, servers);
-    const int32_t serverIndex = enterAvRoom(room, std::atoi(setupVideoDevice().c_str()), servers);
+    const int32_t serverIndex = enterAvRoom(room, setupVideoDeviceIndex(), servers);
     if (store)
         store->currentRoomId = room.roomIdx;
 

@@ -15,23 +15,6 @@
 #include "machine/GameServices.h"
 #include "store/GameInfo.h"
 
-#include <strings.h>
-
-namespace {
-
-// The position of the setup form's device among the facade's video devices
-// (letter case aside); 0 when it is not among them or there are none.
-int32_t videoDeviceIndex(const Av::AvCameraList* devices, const std::string& device) {
-    if (!devices || !devices->names)
-        return 0;
-    for (int32_t i = 0; i < devices->count; ++i)
-        if (devices->names[i] && strcasecmp(devices->names[i], device.c_str()) == 0)
-            return i;
-    return 0;
-}
-
-}  // namespace
-
 CStateRoomHundredNew::~CStateRoomHundredNew() = default;
 
 static_assert(rooms::roomKind(Net::kHundredSeatRoom)->stateId == CStateRoomHundredNew::kStateId,
@@ -84,14 +67,7 @@ void CStateRoomHundredNew::init(const Net::_tNetRoomInfo& room, const Net::_tNet
 
     AvServerList servers;
     appendAvServers(room, servers);
-    if (b && !b->cameraList && b->av) {
-        Av::AvCameraList* devices = nullptr;
-        b->av->enumVideoDevice(&devices);
-        b->cameraList = devices;
-    }
-    const auto* devices = b ? static_cast<const Av::AvCameraList*>(b->cameraList) : nullptr;
-    const int32_t device = devices && devices->count >= 1 ? videoDeviceIndex(devices, setupVideoDevice()) : 0;
-    const int32_t serverIndex = enterAvRoom(room, device, servers);
+    const int32_t serverIndex = enterAvRoom(room, setupVideoDeviceIndex(), servers);
     if (store)
         store->currentRoomId = room.roomIdx;
 

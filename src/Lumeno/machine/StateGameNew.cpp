@@ -502,7 +502,7 @@ void CStateGameNew::eventGuiSetupOnSetReverb(int preset) {
 void CStateGameNew::eventGuiSetupOnChangeReverbMix(uint32_t value) {
     GameBox* b = box();
     if (b && b->av)
-        b->av->setMicEffectReverbMixValue(static_cast<float>(value));
+        b->av->setMicEffectReverbMixValue(Av::effectGainOfPercent(value));  // the slider: percent
 }
 
 #define FORWARD_TO_AV(event, type, operation) \

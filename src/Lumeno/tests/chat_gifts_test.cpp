@@ -118,10 +118,6 @@ protected:
         }
         return lines;
     }
-    std::string cwd() {
-        char b[4096];
-        return getcwd(b, sizeof b) ? b : "";
-    }
     // Frames of `ms` until `total` ms have passed; the players answered
     // after each, so that every line is drawn.
     void frames(CGiftfx& fx, uint32_t total, uint32_t ms = 10) {
@@ -143,7 +139,8 @@ protected:
 TEST_F(Gifts, TheProgramStartsWithZeroThenForEveryGiftWithAnEffect) {
     auto fx = make();
     EXPECT_EQ(fx->effectIds(), (std::set<int32_t>{150000, 250000})) << "the gift without an id is skipped";
-    EXPECT_EQ(starts(1), (std::vector<std::string>{"0|" + cwd()}));
+    EXPECT_EQ(starts(1), (std::vector<std::string>{"0|" + setup.programFolder}))
+        << "the update run finds the tree's files from the program folder";
 
     struct Case {
         int32_t gift;

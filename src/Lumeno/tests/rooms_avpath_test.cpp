@@ -185,7 +185,12 @@ TEST_F(RoomAvPathTest, NewListReentersOnlyWhenTheFirstServerChanged) {
     EXPECT_EQ(room()->currentAvServer(), 0);
     EXPECT_EQ(only(take(), {"av.update"}), Trace{});
 
-    gui.setup.device = "2";
+    // The camera the setup form names, by its place among the facade's.
+    static char first[] = "Camera One", second[] = "USB Camera", third[] = "Front Cam";
+    static char* names[] = {first, second, third};
+    av->cameras.names = names;
+    av->cameras.count = 3;
+    gui.setup.device = "front cam";
     (*game)->eventNetOnUpdateAVIpAndPort({{"10.1.2.3", 7009}});
     EXPECT_EQ(only(take(), {"av.update"}),
               Trace{"av.updateAVIpPortAndEnterRoom 10.1.2.3:7009 user 700001 video 2"});

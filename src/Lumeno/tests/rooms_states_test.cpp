@@ -113,6 +113,7 @@ TEST_F(RoomStatesTest, PracticeRoomOpensAndClosesInItsOrder) {
                   "gifts.setCoins 0 0",
                   "av.setReverb KTV 100 100",  // the first load of the settings in the run
                   "speakerSet.setVoice 1",
+                  "av.enumVideoDevice",
                   "av.enterRoomWithAvIpAndPort 10.1.2.3:7000 10.1.2:7001 room 601 user 700001 video 0",
                   "log game        : CStateVj - entry()",
                   "log game        : CStateVj - init()",

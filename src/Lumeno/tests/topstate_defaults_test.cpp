@@ -127,7 +127,7 @@ TEST_F(TopDefaultsTest, LoginElsewhereReturnsToTheLoginState) {
 TEST_F(TopDefaultsTest, SetupEventsReachTheFacade) {
     startWithServices();
     CStateGameNew* s = game->state();
-    s->eventGuiSetupOnChangeReverbMix(4294967295u);
+    s->eventGuiSetupOnChangeReverbMix(4294967295u);  // the slider's percent, as a gain
     s->eventGuiSetupOnSetReverbMixValue(0.5f);
     s->eventGuiSetupOnEnableMicEffect(1);
     s->eventGuiSetupOnEnableAutoTone(0);
@@ -147,7 +147,7 @@ TEST_F(TopDefaultsTest, SetupEventsReachTheFacade) {
     s->eventGuiSetupOnClose();
     EXPECT_EQ(
         take(),
-        (Trace{"av.setMicEffectReverbMixValue 4294967296.0", "av.setMicEffectReverbMixValue 0.5",
+        (Trace{"av.setMicEffectReverbMixValue 42949672.0", "av.setMicEffectReverbMixValue 0.5",
                "av.enableMicEffect 1", "av.enableAutoTone 0", "av.enableSoftwareMix 1", "av.enableMicMonitor 1",
                "av.micTestStart", "av.micTestStop", "av.setMicCurrentVolume 1.5", "av.setMicCurrentVolume 2.5",
                "av.setMusicCurrentVolume 3.5", "av.setMasterCurrentVolume 4.5", "av.setMasterCurrentVolume 5.5",

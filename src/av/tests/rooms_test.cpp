@@ -186,17 +186,29 @@ TEST_F(Rooms, TheOwnIndexIsNeverNegative) {
     EXPECT_EQ(av->ownIndex(), 12);
 }
 
-TEST_F(Rooms, AFrameSizeBeyondWhatARoomShowsIsRefused) {
+// The facade takes the sizes the transport carries video of, and no other.
+TEST_F(Rooms, AFrameSizeTheTransportCarriesNoVideoOfIsRefused) {
     enter(7, 1);
     ASSERT_TRUE(av->openVj(4));
-    const Av::AvBlock huge = avtest::block(100000, 100000), fine = avtest::block(320, 240);
-    av->setVideoSize(true, fine.data(), huge.data(), fine.data());
-    EXPECT_TRUE(log.has("set video size error: 100000 x 100000."));
-    std::vector<uint8_t> frame(176 * 144 * 3, 9);
+    struct Case {
+        int width, height;
+        bool taken;
+    } cases[] = {{100000, 100000, false}, {1920, 1088, true}, {1922, 1080, false}, {320, 240, true},
+                 {16, 16, false},         {321, 240, false},  {320, 1090, false},  {32, 32, true}};
+    const Av::AvBlock fine = avtest::block(176, 144);
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_EQ(avlink::videoSizeCarried(c.width, c.height), c.taken) << size << ": the transport's";
+        log.lines.clear();
+        av->setVideoSize(true, fine.data(), avtest::block(c.width, c.height).data(), fine.data());
+        EXPECT_EQ(log.has("set video size error: " + size + "."), !c.taken) << size;
+    }
+    av->setVideoSize(true, fine.data(), avtest::block(100000, 100000).data(), fine.data());
+    std::vector<uint8_t> frame(32 * 32 * 3, 9);
     avtest::transportListener(2)->OnVideoFrame(4, frame.data(), static_cast<int>(frame.size()));
     events.take();
     av->update(0);
-    EXPECT_EQ(events.take(), (Lines{"onVjVideoFrame 9 176x144"})) << "the VJ room keeps its size";
+    EXPECT_EQ(events.take(), (Lines{"onVjVideoFrame 9 32x32"})) << "the VJ room keeps the last size it took";
 }
 
 TEST_F(Rooms, TheOptionGoesToEveryRoomOnceWhenItChanges) {

@@ -52,7 +52,7 @@ TEST_F(Song, ClipBoundsWithinTheSongClipItElseTheWholeSongIsPrepared) {
     } cases[] = {
         {"30 to 60 on 45: 60 is not within", 30, 60, -1, -1},
         {"no end: the whole song", 10, 0, -1, -1},
-        {"10 to 20 on 45", 10, 20, 10, 20},
+        {"10 to 20 on 45: the grader's window in ms of song time", 10, 20, 10000, 20000},
     };
     for (const Case& c : cases) {
         int duration = -1;

@@ -51,7 +51,7 @@ Camera& Camera::shared() {
     return camera;
 }
 
-bool Camera::open() {
+bool Camera::open(int device) {
     if (!camera_) {
         if (!lib_.isOpen() && !lib_.open("Vidset", folder_.empty() ? moduleFolder() : folder_))
             return false;
@@ -63,8 +63,11 @@ bool Camera::open() {
     VideoDeviceList* devices = nullptr;
     if (camera_->EnumVideoDevice(&devices) != 0 || !devices || devices->count < 1)
         return false;
-    if (camera_->OpenSetupVideo(0, output_.get()) != 0) {
-        logLine("the camera \"%s\" did not open", devices->names && devices->names[0] ? devices->names[0] : "");
+    if (device < 0 || device >= devices->count)
+        device = 0;
+    if (camera_->OpenSetupVideo(device, output_.get()) != 0) {
+        logLine("the camera \"%s\" did not open",
+                devices->names && devices->names[device] ? devices->names[device] : "");
         return false;
     }
     open_ = true;
@@ -77,9 +80,9 @@ void Camera::close() {
     open_ = false;
 }
 
-bool Camera::attach(CameraSink* sink) {
+bool Camera::attach(CameraSink* sink, int device) {
     std::lock_guard<std::mutex> g(openLock_);
-    if (!open_ && !open())
+    if (!open_ && !open(device))
         return false;
     std::lock_guard<std::mutex> s(sinksLock_);
     if (std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end())

@@ -46,14 +46,16 @@ public:
     // The process's camera.
     static Camera& shared();
 
-    // Adds the sink, opening the camera for the first one; false (and the
-    // sink not added) when there is no camera to open.
-    bool attach(CameraSink* sink);
+    // Adds the sink, opening the camera at `device` in the camera library's
+    // list (the first one when the list is shorter) for the first sink; later
+    // sinks share the camera that is open. False (and the sink not added)
+    // when there is no camera to open.
+    bool attach(CameraSink* sink, int device = 0);
     void detach(CameraSink* sink);
 
 private:
     class Output;
-    bool open();
+    bool open(int device);
     void close();
 
     std::string folder_;

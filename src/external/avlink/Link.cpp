@@ -490,7 +490,7 @@ void Link::updateSender() {
             new VideoSender(video_, std::move(hooks), keyWanted_, counters_, codecs_));
         if (sender->start()) {
             sender_ = std::move(sender);
-            cameraAttached_ = camera_.attach(sender_.get());
+            cameraAttached_ = camera_.attach(sender_.get(), video_.camera);
             if (!cameraAttached_)
                 logLine("room %u: no camera to send", roomNumber_.load());
         }

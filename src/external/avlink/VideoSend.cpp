@@ -9,7 +9,7 @@ namespace avlink {
 
 namespace {
 
-constexpr size_t kWidthOffset = 4, kHeightOffset = 8, kRateOffset = 12, kBitRateOffset = 20;
+constexpr size_t kCameraOffset = 0, kWidthOffset = 4, kHeightOffset = 8, kRateOffset = 12, kBitRateOffset = 20;
 constexpr int kMinKilobits = 20, kMaxKilobits = 8000;
 constexpr int64_t kUsPerSecond = 1000000;
 
@@ -31,8 +31,9 @@ VideoBlock VideoBlock::parse(const void* block) {
         return v;
     const auto* b = static_cast<const uint8_t*>(block);
     const int w = intAt(b + kWidthOffset), h = intAt(b + kHeightOffset);
-    if (w < kMinSide || w > kMaxWidth || h < kMinSide || h > kMaxHeight || w % 2 || h % 2)
-        return v;
+    v.camera = std::max(0, intAt(b + kCameraOffset));
+    if (!videoSizeCarried(w, h))
+        return VideoBlock();
     v.width = w;
     v.height = h;
     const int fps = intAt(b + kRateOffset);

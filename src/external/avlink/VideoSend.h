@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "VideoCounters.h"
 #include "Wire.h"
+#include "avlink/IAvlink.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,17 +20,19 @@
 namespace avlink {
 
 // What the transport reads of the 32-byte video block (the facade builds it
-// from the room's A/V parameters): the picture size (ints at 4 and 8), the
-// frame rate (int at 12) and the bit rate (int at 20, in tens of kilobits a
-// second). The rest (the words at 0, 16 and 28, the byte at 24) is the
-// facade's and not read.
+// from the room's A/V parameters): the camera to send from (int at 0, its
+// position in the camera library's list), the picture size (ints at 4 and
+// 8), the frame rate (int at 12) and the bit rate (int at 20, in tens of
+// kilobits a second). The rest (the words at 16 and 28, the byte at 24) is
+// the facade's and not read.
 struct VideoBlock {
-    static constexpr int kMinSide = 32;  // one coding block of the encoder
-    static constexpr int kMaxWidth = 1920, kMaxHeight = 1088;
+    static constexpr int kMinSide = kVideoMinSide;  // one coding block of the encoder
+    static constexpr int kMaxWidth = kVideoMaxWidth, kMaxHeight = kVideoMaxHeight;
     static constexpr int kMaxFramesPerSecond = 30;
     static constexpr int kDefaultFramesPerSecond = 15;
     static constexpr int kMaxRateTens = 1000;  // 10 Mbit/s
 
+    int camera = 0;             // the camera's position in the list; 0 for a negative one
     int width = 0, height = 0;  // even; 0: the room carries no video
     int framesPerSecond = 0;    // 1..30; 15 where the block gives none
     int kilobitsPerSecond = 0;  // where the block gives none: 0.1 bit a pixel

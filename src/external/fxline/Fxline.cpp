@@ -110,6 +110,9 @@ Arguments arguments(const Settings&) {
 // The rooms a reverb can take: libsox's reverberance, HF damping, room scale,
 // stereo depth (percent) and pre-delay (ms).
 #define FXLINE_REVERB_ROOMS(X) \
+    X("KTV", 55, 45, 70, 80, 10) \
+    X("HIFI", 30, 60, 40, 60, 0) \
+    X("CD", 20, 70, 30, 40, 0) \
     X("room", 40, 50, 50, 50, 0) \
     X("studio", 25, 60, 30, 60, 0) \
     X("hall", 70, 40, 100, 100, 20) \

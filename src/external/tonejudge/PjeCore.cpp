@@ -311,7 +311,7 @@ float CPjeCore::PJE_GetRealTimeFinalScore() {
 
 int CPjeCore::PJE_AddHalfTone(float halfTones) {
     m_p->halfTones += halfTones;
-    return 0;
+    return 1;
 }
 
 void CPjeCore::PJE_SetIfAutoTone(int on) { m_p->autoTone = on; }

@@ -29,10 +29,13 @@ struct GiftConfigEntry {
 // Gift number to entry, in ascending order.
 using GiftTable = std::map<int, GiftConfigEntry>;
 
-// Where the files lie, relative to the program's working folder.
+// Where the files lie, relative to the program's working folder: the
+// client starts it in the program folder, Program/Bin of the installation.
 constexpr const char* kGiftConfigPath = "../../Media/Karavo/Config/giftfx_lm.xml";
 constexpr const char* kCandidateConfigPath = "../../Media/Karavo/Config/giftfx_lm_new.xml";
-constexpr const char* kNetConfigPath = "../../Media/Karavo/Config/net_config.xml";
+// The network configuration is the client's own (its servers, and the
+// addresses of the gift updates).
+constexpr const char* kNetConfigPath = "../../Media/Karavo/Config/netconfig.xml";
 
 // Reads a gift configuration into *version and *table (a later entry of an id
 // replaces an earlier one). False only when the file cannot be opened;

@@ -40,10 +40,11 @@ public:
 
     void writeConfig(const QString& name, const QByteArray& text) const { writeFile(configFile(name), text); }
 
-    // Puts the program into the working folder, where a gift's documents are
-    // found beside it (a link, or a copy across file systems).
-    void installProgram() {
-        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/Giftfx");
+    // Puts the program (the built one, or the one of `folder`) into the
+    // working folder, where a gift's documents are found beside it (a link,
+    // or a copy across file systems).
+    void installProgram(const QString& folder = QCoreApplication::applicationDirPath()) {
+        const QString built = folder + QStringLiteral("/Giftfx");
         const QString placed = workFolder() + QStringLiteral("/Giftfx");
         if (::link(QFile::encodeName(built).constData(), QFile::encodeName(placed).constData()) != 0) {
             ASSERT_TRUE(QFile::copy(built, placed)) << placed.toStdString();

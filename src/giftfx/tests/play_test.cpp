@@ -7,6 +7,7 @@
 #include "ProgramRun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
@@ -125,6 +126,24 @@ TEST_F(PlayGifts, TheBouquetShowsItsSpritesFadesAndEndsAfterItsFrames) {
         }
         previous = qAlpha(p);
     }
+}
+
+// The program as the build installs it, beside the client in its tree's
+// program folder, plays a gift.
+TEST(InstalledGiftProgram, PlaysAGiftFromTheInstallationTree) {
+    const QString tree = QCoreApplication::applicationDirPath() + QStringLiteral("/../dist/Program/Bin");
+    if (!QFileInfo::exists(tree + QStringLiteral("/Lumeno")))
+        GTEST_SKIP() << "no installation tree laid out in " << tree.toStdString();
+    GiftfxInstallation installation;
+    ASSERT_TRUE(installGifts(installation.root()));
+    installation.installProgram(tree);
+    QProcessEnvironment env;
+    const QString frames = installation.root() + QStringLiteral("/frames");
+    env.insert(QStringLiteral("GIFTFX_FRAMES_DIR"), frames);
+    const ProgramResult r = installation.run({QStringLiteral("1")}, QString(), 20000, env);
+    ASSERT_TRUE(r.exited) << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_EQ(QDir(frames).entryList(QDir::Files).size(), 12) << "the bouquet's frames";
 }
 
 TEST_F(PlayGifts, EachEasingMovesItsChipAlongItsCurve) {

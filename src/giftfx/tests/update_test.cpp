@@ -31,9 +31,9 @@ protected:
         nginx = std::make_unique<loophttp::Nginx>(www.path().toStdString());
         std::string error;
         ASSERT_TRUE(nginx->start(&error)) << error;
-        installation.writeConfig("net_config.xml", "<Net><GiftfxVersion Addr=\"" + url("/version.txt") +
-                                                       "\"/><Giftfx Addr=\"" + url("/giftfx_lm.xml") +
-                                                       "\"/></Net>");
+        installation.writeConfig("netconfig.xml", "<Net><GiftfxVersion Addr=\"" + url("/version.txt") +
+                                                      "\"/><Giftfx Addr=\"" + url("/giftfx_lm.xml") +
+                                                      "\"/></Net>");
     }
 
     QByteArray url(const char* target) const { return QByteArray::fromStdString(nginx->url(target)); }

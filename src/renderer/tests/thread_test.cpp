@@ -379,10 +379,16 @@ TEST_F(Rig, SentenceGradeRunsOfBelowMinimumAndOfStates) {
         int64_t announced;
     };
     const Step steps[] = {
-        {10, 2, false, -1}, {10, 2, false, 2},  // state 2 twice: announced
-        {10, 7, true, -1},                      // the third below the minimum: warning
-        {10, 7, false, -1},                     // a new run; state 7 is never announced
-        {50, 3, false, -1}, {50, 3, false, 3},
+        {10, 2, false, -1},
+        {10, 2, false, 2},   // state 2 twice: announced
+        {10, 7, true, -1},   // the third below the minimum: warning
+        {10, 7, false, -1},  // a new run; state 7 is never announced
+        {50, 3, false, -1},
+        {50, 3, false, 3},
+        // Sentences without a lyric score are not sung below the minimum.
+        {-1, 0, false, -1},
+        {-1, 0, false, -1},
+        {-1, 0, false, -1},
     };
     int i = 0;
     for (const Step& s : steps) {

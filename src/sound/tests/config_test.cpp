@@ -8,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +147,43 @@ TEST(DebugDumps, AnEmptyDumpIsAHeaderOf44BytesAndADumpTakesItsFormat) {
     EXPECT_EQ(rate, 11025u);
     EXPECT_EQ(bits, 8);
     EXPECT_FALSE(std::ifstream(dir.file("Mix.wav")).good());
+}
+
+// The installation tree's settings keep the recordings the program uses: the
+// mixed take it converts to MP3 (Mix.wav, with the tree's converter) and the
+// grade signal it uploads (Grade.wav), and no other dump.
+TEST(DebugDumps, TheInstalledSettingsKeepTheRecordingsTheProgramConvertsAndUploads) {
+    const std::string tree = SONMOD_DIST_PROGRAM_DIR;
+    if (!std::ifstream(tree + "/Lumeno").good())
+        GTEST_SKIP() << "no installation tree laid out in " << tree;
+    audiotest::TempDir dir;
+    soundConfig().setMode441(true);
+    SoundConfig installed;
+    installed.readIni(tree + "/" + kIniFile);
+    debugDumps().setFolder(dir.path.string() + "/");
+    debugDumps().openAll();
+    std::vector<int16_t> tone(2 * 44100);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(8000.0 * std::sin(2 * M_PI * 440.0 * static_cast<double>(i / 2) / 44100.0));
+    const std::vector<uint8_t> grade(11025, 128);
+    for (int d = 0; d < kDumpCount; ++d)
+        debugDumps().append(static_cast<Dump>(d),
+                            d == static_cast<int>(Dump::Grade) ? static_cast<const void*>(grade.data())
+                                                               : static_cast<const void*>(tone.data()),
+                            d == static_cast<int>(Dump::Grade) ? static_cast<int>(grade.size())
+                                                               : static_cast<int>(tone.size() * 2));
+    debugDumps().closeAll();
+    const int off[kDumpCount] = {};
+    debugDumps().setSwitches(off);
+
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        kept.push_back(e.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Grade.wav", "Mix.wav"}));
+    const std::string mp3 = dir.file("take.mp3");
+    EXPECT_EQ(std::system(("'" + tree + "/lm_wav2mp3' '" + dir.file("Mix.wav") + "' '" + mp3 + "'").c_str()), 0);
+    EXPECT_GT(audiotest::readFile(mp3).size(), 1000u) << "the mixed take converted";
 }
 
 // The module's daily log file of today.

@@ -336,7 +336,7 @@ TEST_F(GradePart, ASentenceEndWithTheLyricScores) {
     EXPECT_EQ(w.pitchScore, 40.0f);
     EXPECT_EQ(w.lyricScore, 850.0f);
     EXPECT_EQ(w.rhythmScore, 600.0f);
-    EXPECT_EQ(w.combinedScore, (40.0f + 850.0f) / 2);
+    EXPECT_EQ(w.combinedScore, (40.0f + 85.0f) / 2) << "the pitch and the lyric score, both 0 to 100";
     frame(300, 2);
     EXPECT_EQ(listener.records.back().words.lyricScore, 850.0f) << "kept until the next end";
     EXPECT_EQ(listener.records.back().words.sentenceScore, -1.0f);

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -154,6 +155,45 @@ TEST_F(VcSound, TheCamerasSoundIsSentInOrder) {
     }
     manager->UnInitVCSoundInputModule();
     EXPECT_EQ(manager->GetPartVCSoundInput(), nullptr);
+}
+
+// The link's sound is 44.1 kHz; in the 48 kHz mode it is the module's rate
+// before it is mixed and sent, so that it keeps its pitch: the file's ramp
+// of one step a sample rises 44100 / 16000 a sample of the 16 kHz sent sound.
+TEST_F(VcSound, InThe48kHzModeTheCamerasSoundKeepsItsPitch) {
+    ASSERT_EQ(manager->InitByCodecType(0), 0);
+    enterRoom(16000);
+    ASSERT_EQ(manager->InitVCSoundInputModule(), 0);
+    IPartVCSoundInput* vc = manager->GetPartVCSoundInput();
+    ASSERT_EQ(vc->RunVcamlink(), 0);
+    ASSERT_EQ(vc->StartVCSoundInput(), 0);
+    ASSERT_TRUE(soundtest::recorder().awaitSent(6));
+    vc->StopVCSoundInput();
+    settle();
+    std::vector<double> slopes;
+    for (const auto& frame : soundtest::recorder().sentFrames()) {
+        const size_t n = frame.pcm.size() / 4;
+        if (n < 16)
+            continue;
+        std::vector<int16_t> left(n);
+        for (size_t i = 0; i < n; ++i)
+            std::memcpy(&left[i], &frame.pcm[i * 4], 2);
+        // The longest stretch without the ramp's wrap.
+        size_t from = 0, best = 0, bestFrom = 0;
+        for (size_t i = 1; i <= n; ++i)
+            if (i == n || left[i] < left[i - 1]) {
+                if (i - from > best)
+                    best = i - from, bestFrom = from;
+                from = i;
+            }
+        if (best >= 16)
+            slopes.push_back(static_cast<double>(left[bestFrom + best - 2] - left[bestFrom + 1]) / (best - 3));
+    }
+    ASSERT_GE(slopes.size(), 3u);
+    std::sort(slopes.begin(), slopes.end());
+    EXPECT_NEAR(slopes[slopes.size() / 2], 44100.0 / 16000.0, 0.05);
+    manager->UnInitVCSoundInputModule();
+    ASSERT_EQ(manager->InitByCodecType(1), 0);
 }
 
 TEST_F(VcSound, WithoutACameraThePartIsNotReady) {

@@ -307,6 +307,25 @@ TEST_F(Talking, TheMicrophoneTestMonitorsAndFillsNoRing) {
     EXPECT_EQ(manager->StartOutput(), -1) << "only in the microphone test";
 }
 
+// The microphone test's monitor opens the chosen output by the device
+// library's own name, not by the players' form of it.
+TEST_F(Talking, TheMonitorOpensTheChosenOutputByItsDeviceName) {
+    struct Case {
+        const char* output;
+        const char* opened;
+    } cases[] = {{"Headset", "Headset"}, {"Speakers", "Speakers"}, {"", ""}};
+    IPartAudio* audio = manager->GetPartAudio();
+    audio->SetMicTestMode(1);
+    for (const Case& c : cases) {
+        ASSERT_EQ(manager->SetAudioDevice("Mic A", c.output), 0) << c.output;
+        host->openedOutput = "none";
+        ASSERT_EQ(manager->StartOutput(), 0) << c.output;
+        EXPECT_EQ(host->openedOutput, c.opened) << c.output;
+        EXPECT_EQ(manager->StopOutput(), 0);
+    }
+    audio->SetMicTestMode(0);
+}
+
 TEST_F(Talking, ASoundFilePlaysOnTheOutputDevice) {
     audiotest::TempDir dir;
     const std::string in = dir.file("ding.wav"), out = dir.file("out.wav");
@@ -350,7 +369,9 @@ TEST_F(Talking, EffectParametersByNameWithTheirTextsBounded) {
     EXPECT_EQ(audio->setParaFloat("LINE_dryVolume", 0.5f), 0);
     EXPECT_FLOAT_EQ(audio->getParaFloat("LINE_dryVolume"), 0.5f);
     EXPECT_EQ(audio->ResetFxline(), 0);
-    EXPECT_FLOAT_EQ(audio->getParaFloat("LINE_dryVolume"), 1.0f) << "loaded afresh";
+    EXPECT_FLOAT_EQ(audio->getParaFloat("LINE_dryVolume"), 0.5f) << "loaded afresh, the settings given again";
+    ASSERT_EQ(audio->getParaChar("LINE_reverbIRSelect", text), 0);
+    EXPECT_STREQ(text, "room");
 }
 
 // The host microphone mixed with the user's own player, with a song loaded

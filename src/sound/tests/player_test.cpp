@@ -23,6 +23,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -432,6 +436,39 @@ TEST_F(PlayerPart, TheTestAndBackgroundPlayers) {
         ASSERT_EQ(a->PlaySoundBG(file.c_str(), true, true, 0.0f, 0.0f), 0);
         EXPECT_TRUE(part->bgPlayer().IsEnableFadeIO());
         EXPECT_TRUE(a->StopSoundBG());
+    });
+}
+
+// The module's log of today, from byte `from` on.
+std::string moduleLogFrom(size_t from) {
+    const std::time_t now = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&now, &lt);
+    char name[64];
+    std::strftime(name, sizeof name, "Log/Sonmod%Y%m%d.log", &lt);
+    std::ifstream in(sonmod::programFolder() + name, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    return from < text.size() ? text.substr(from) : std::string();
+}
+
+// A codec change makes the song and MV players anew: they render on the
+// device the user chose, not on the default one.
+TEST_F(PlayerPart, AfterACodecChangeThePlayersKeepTheChosenDevice) {
+    run([&] {
+        part->SetOutputDevice("DirectSound: WAV file out");
+        const size_t before = moduleLogFrom(0).size();
+        for (int codec : {0, 1})
+            ASSERT_EQ(manager->InitByCodecType(codec), 0) << codec;
+        const std::string log = moduleLogFrom(before);
+        for (const char* player : {"Player", "MVPlayer"}) {
+            const std::string line =
+                "|" + std::string(player) + " SetOutputDevice call SpecifyRender(\"DirectSound: WAV file out\").";
+            size_t n = 0;
+            for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+                ++n;
+            EXPECT_EQ(n, 2u) << player << ": once after each codec change\n" << log;
+        }
+        EXPECT_EQ(log.find("SetOutputDevice error"), std::string::npos) << log;
     });
 }
 

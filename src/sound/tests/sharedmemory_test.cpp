@@ -1,5 +1,6 @@
 // The reader of the user's music player: the block's header, packets read
 // for the capture time, and what it does with what it cannot trust.
+#include "Config.h"
 #include "PlayerSharedMemory.h"
 #include "audiotap/SharedBlock.h"
 
@@ -113,6 +114,34 @@ TEST(PlayerSharedMemory, PacketsAreReadForTheWantedTime) {
     // 150 ms after: skipped forward in whole blocks, 26460 bytes.
     ASSERT_TRUE(r2.Read(out.data(), 4096, kT0 + 150 * kMs));
     EXPECT_EQ(first(out), 6615);
+}
+
+// The music is mixed as the module's own PCM: a block that declares another
+// format gives no music rather than noise.
+TEST(PlayerSharedMemory, OnlyTheModulesOwnFormatIsRead) {
+    sonmod::soundConfig().setMode441(true);
+    struct Case {
+        const char* name;
+        uint16_t channels, bits;
+        uint32_t rate;
+        bool read;
+    } cases[] = {
+        {"the module's", 2, 16, 44100, true},
+        {"mono", 1, 16, 44100, false},
+        {"48 kHz in the 44.1 kHz mode", 2, 16, 48000, false},
+        {"8 bits", 2, 8, 44100, false},
+    };
+    for (const Case& c : cases) {
+        Block b(1 << 20);
+        std::memcpy(b.header() + audiotap::kFormatChannels, &c.channels, 2);
+        std::memcpy(b.header() + audiotap::kFormatRate, &c.rate, 4);
+        std::memcpy(b.header() + audiotap::kFormatBits, &c.bits, 2);
+        b.packet(kT0, 1000, 0);
+        CPlayerSharedMemory r;
+        r.Attach(b.bytes.data(), b.bytes.size());
+        std::vector<uint8_t> out(4096);
+        EXPECT_EQ(r.Read(out.data(), 4096, kT0), c.read) << c.name;
+    }
 }
 
 TEST(PlayerSharedMemory, AnEarlyReadFailsAndTheEndedPacketGoes) {

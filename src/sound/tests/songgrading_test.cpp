@@ -141,6 +141,12 @@ protected:
     std::string dir_, song_, data_;
 };
 
+// The lyric engine's grade of a sentence from its lyric score (× 10).
+int lyricGrade(float lyricScoreTimesTen) {
+    const float s = lyricScoreTimesTen / 10.0f;
+    return s >= 90 ? 1 : s >= 80 ? 2 : s >= 70 ? 3 : s >= 60 ? 4 : s >= 50 ? 5 : 6;
+}
+
 TEST_F(SungSong, ATakeOnTheWordsAndNotesScoresEachSentenceAndTheTotal) {
     const Sung right = sing(takeFrames(lyrictake::TakeOptions()));
     ASSERT_EQ(right.sentences.size(), 2u);
@@ -154,6 +160,7 @@ TEST_F(SungSong, ATakeOnTheWordsAndNotesScoresEachSentenceAndTheTotal) {
         EXPECT_GT(w.lyricScore, 700.0f) << "the lyric engine's score × 10";
         EXPECT_GT(w.rhythmScore, 600.0f);
         EXPECT_GE(w.combinedScore, 0.0f);
+        EXPECT_EQ(w.sentenceSwitchResult, lyricGrade(w.lyricScore)) << "the lyric engine's grade of the sentence";
     }
     ASSERT_EQ(right.totals.size(), 1u);
     const GradeTotalRecord& t = right.totals[0];

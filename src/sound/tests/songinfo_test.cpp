@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,55 @@ TEST(LyricWords, SentencesNotesAndPinyin) {
     EXPECT_STREQ(w[2].pinyin, "");
     EXPECT_EQ(w[2].evaluate, 0);
     EXPECT_EQ(w[2].notes[0].evaluate, 0);
+}
+
+// The lyric engine's note of a pitch is the nearest semitone: the pitch
+// grader takes the same pitch unrounded, so the two never hear one note a
+// semitone apart.
+TEST(LyricWords, ANotesNumberIsTheNearestSemitoneOfItsPitch) {
+    struct Case {
+        float hz;
+        int32_t note;
+    } cases[] = {{440.0f, 69}, {220.0f, 57},  {227.0f, 58}, {233.08f, 58},
+                 {430.0f, 69}, {261.63f, 60}, {880.0f, 81}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(sonmod::noteNumberOfHz(c.hz), c.note) << c.hz << " Hz";
+        const double unrounded = 69.0 + 12.0 * std::log2(c.hz / 440.0);
+        EXPECT_LE(std::fabs(unrounded - c.note), 0.5) << c.hz << " Hz: the grader's pitch";
+    }
+}
+
+// A lyric instance that hears the song from a clip's start: the words sung
+// before it are left out, the others' times count from there, and each
+// sentence still opens and closes.
+TEST(LyricWords, WordsFromAClipsStart) {
+    Song song;
+    song.item(1000, "a").item(1500, "b").item(5000, "c").item(5500, "d").item(6000, "e");
+    song.note({{1000, 1400}}, 220.0f).note({{1500, 1800}}, 220.0f);
+    song.note({{5000, 5400}}, 220.0f).note({{5500, 5900}}, 220.0f).note({{6000, 6400}}, 220.0f);
+    song.line(2000).line(7000);
+    std::vector<LyricWordItem> all;
+    ASSERT_TRUE(song.words(all));
+    struct Case {
+        int fromMs;
+        std::string words;  // text@start position, in order
+    } cases[] = {
+        {0, "a@1 0,b@1.5 2,c@5 0,d@5.5 1,e@6 2"},
+        {-1, "a@1 0,b@1.5 2,c@5 0,d@5.5 1,e@6 2"},
+        {3000, "c@2 0,d@2.5 1,e@3 2"},
+        {5200, "d@0.3 0,e@0.8 2"},
+        {7000, ""},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        for (const LyricWordItem& w : sonmod::lyricWordsFrom(all, c.fromMs)) {
+            std::ostringstream o;
+            o << (got.empty() ? "" : ",") << w.text << "@" << (w.notes.empty() ? -1.0 : w.notes[0].start) << " "
+              << w.position;
+            got += o.str();
+        }
+        EXPECT_EQ(got, c.words) << "from " << c.fromMs << " ms";
+    }
 }
 
 TEST(LyricWords, ChecksThatLeaveNoWords) {

@@ -164,6 +164,19 @@ TEST_F(Grading, AnOctaveUpIsInTuneOnlyWithAutoTone) {
     }
 }
 
+// The song's key a half tone up: taken, and a song sung a half tone higher
+// is in tune.
+TEST_F(Grading, AHalfToneUpIsTakenAndShiftsTheSongsKey) {
+    auto samples = tone("sine 466.16", 1.0);  // A#4
+    if (samples.empty())
+        GTEST_SKIP() << "sox makes the test tones";
+    song({{0, 1000, 0, 1}}, {{0, 1000, 69.0f}});
+    EXPECT_EQ(grade_->AddHalfTone(1.0f), 1) << "taken";
+    Sung sung = sing(samples, 2);
+    ASSERT_EQ(sung.switches.size(), 1u);
+    EXPECT_GE(sung.switches[0].score, 90.0f);
+}
+
 TEST_F(Grading, SilenceIsNotSinging) {
     song({{0, 500, 0, 1}}, {{0, 500, 69.0f}});
     Sung sung = sing(std::vector<float>(kFrame * 10, 0.0f), 1);

@@ -521,6 +521,31 @@ TEST_F(FedByHand, ASmallerPictureIsScaledToTheWindow) {
     EXPECT_EQ(reports.codes[2].front(), 3);
 }
 
+// The camera the user chose travels in the video block's first word; a
+// position the camera list does not have opens its first camera.
+TEST_F(Video, TheChosenCameraIsReadFromTheBlockAndAnUnknownOneIsTheFirst) {
+    struct Case {
+        int32_t word;
+        int camera;
+    } cases[] = {{0, 0}, {2, 2}, {-1, 0}};
+    for (const Case& c : cases) {
+        auto block = videoBlock(kW, kH, 15, 100);
+        std::memcpy(block.data(), &c.word, 4);
+        EXPECT_EQ(avlink::VideoBlock::parse(block.data()).camera, c.camera) << c.word;
+    }
+    ::setenv("VIDSET_TEST_PATTERN", "RGB24:30", 1);
+    avlink::Camera camera;
+    Reports ra, rb;
+    LinkPtr a(quiet, camera), b(quiet, noCamera);
+    auto video = videoBlock(kW, kH, 15, 100);
+    const int32_t beyond = 3;  // the test pattern is the only camera
+    std::memcpy(video.data(), &beyond, 4);
+    ASSERT_TRUE(enter(a, ra, b, rb, video));
+    EXPECT_TRUE(rb.await([&] { return rb.frames(1) >= 3; })) << "b saw " << rb.frames(1);
+    a->DeleteInput();
+    ::unsetenv("VIDSET_TEST_PATTERN");
+}
+
 // The camera library's test pattern (VIDSET_TEST_PATTERN) as the own camera.
 TEST_F(Video, TheCamerasTestPatternReachesTheWatcherAndTheOwnWindow) {
     ::setenv("VIDSET_TEST_PATTERN", "RGB24:30", 1);

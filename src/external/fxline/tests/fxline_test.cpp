@@ -53,8 +53,8 @@ TEST(Fxline, ParametersByName) {
     void* h = nullptr;
     ASSERT_EQ(fx.LINE_init(&h, 44100, 512), 0);
     EXPECT_FLOAT_EQ(fx.LINE_getParaFloat(h, "LINE_dryVolume"), 1.0f);
-    EXPECT_EQ(fx.LINE_setParaFloat(h, "LINE_reverbVolume", 2.0f), 0);
-    EXPECT_FLOAT_EQ(fx.LINE_getParaFloat(h, "LINE_reverbVolume"), 1.0f) << "kept in its range";
+    EXPECT_EQ(fx.LINE_setParaFloat(h, "LINE_reverbVolume", 3.0f), 0);
+    EXPECT_FLOAT_EQ(fx.LINE_getParaFloat(h, "LINE_reverbVolume"), 2.0f) << "kept in its range";
     EXPECT_EQ(fx.LINE_setParaFloat(h, "LINE_nothing", 1.0f), -1);
     EXPECT_FLOAT_EQ(fx.LINE_getParaFloat(h, "LINE_nothing"), 0.0f);
     char room[kFxlineTextBytes];
@@ -62,6 +62,9 @@ TEST(Fxline, ParametersByName) {
     EXPECT_STREQ(room, "hall");
     EXPECT_EQ(fx.LINE_setParaChar(h, "LINE_reverbIRSelect", "church"), 0);
     EXPECT_EQ(fx.LINE_setParaChar(h, "LINE_reverbIRSelect", "garage"), -1);
+    for (const char* preset : {"KTV", "HIFI", "CD"})
+        EXPECT_EQ(fx.LINE_setParaChar(h, "LINE_reverbIRSelect", preset), 0) << "the program's preset " << preset;
+    EXPECT_EQ(fx.LINE_setParaChar(h, "LINE_reverbIRSelect", "church"), 0);
     char small[4];
     ASSERT_EQ(fx.LINE_getParaChar(h, "LINE_reverbIRSelect", small, sizeof small), 0);
     EXPECT_STREQ(small, "chu") << "cut to the buffer";

@@ -18,7 +18,10 @@ struct P2PGradeWords {
     float sentenceScore;  // -1.0 unless a sentence finished on this frame
     int32_t sentenceLevel;
     float sentenceSecondValue;
-    int32_t sentenceSwitchResult;  // 6 on frames that are not graded
+    // On the frame a sentence finished: the lyric engine's grade of it, 1
+    // (best) to 6, when the lyric scored it; else the pitch grader's switch
+    // result. 6 on frames that are not graded.
+    int32_t sentenceSwitchResult;
     float pitchScore;
     float lyricScore;   // × 10, -1.0 when there is none
     float rhythmScore;  // × 10, -1.0 when there is none

@@ -60,6 +60,10 @@ public:
     virtual int GetIfSqrtX10() = 0;  // 0
     virtual void SetIfCombo(int on) = 0;
     virtual int GetIfCombo() = 0;  // 0
+    // The evaluation window, milliseconds of song time (a clip of a song
+    // starts at its start, not at 0); -1 for either bound: no bound. Frames
+    // outside it are not graded, and the lyric engine hears the song from
+    // the window's start on.
     virtual void SetEvaluateStartTime(int ms) = 0;
     virtual int GetEvaluateStartTime() = 0;  // 0
     virtual void SetEvaluateEndTime(int ms) = 0;

@@ -5,7 +5,10 @@
 //   0        int H, the header's length (more than 851)
 //   4        the header (H bytes):
 //              8    int, the ring offset the writer writes next
-//              12   WAVEFORMATEX (18 bytes) of the PCM
+//              12   WAVEFORMATEX (18 bytes) of the PCM; the sound module
+//                   mixes only its own format (2 channels, 16 bits, its
+//                   rate: 44100 Hz, or 48000 Hz in the 48 kHz mode) and
+//                   takes no music in another
 //              328  int, 1 when the writer's time stamps broke off (the
 //                   reader sets it back to 0)
 //   4 + H    the ring of packets, to the end of the block
@@ -27,8 +30,11 @@ constexpr size_t kHeaderStart = 4;
 // Offsets within the header.
 constexpr size_t kWriterOffset = 8;
 constexpr size_t kFormat = 12;
-constexpr size_t kFormatBytesPerSecond = kFormat + 8;  // within the WAVEFORMATEX
+constexpr size_t kFormatChannels = kFormat + 2;  // within the WAVEFORMATEX
+constexpr size_t kFormatRate = kFormat + 4;
+constexpr size_t kFormatBytesPerSecond = kFormat + 8;
 constexpr size_t kFormatBlockAlign = kFormat + 12;
+constexpr size_t kFormatBits = kFormat + 14;
 constexpr size_t kTimeBroken = 328;
 
 constexpr char kPacketMarker[8] = {'P', 'I', 'D', 'M', 'U', 'S', 'I', 'C'};

@@ -17,6 +17,14 @@ namespace avlink {
 constexpr size_t kRoomRecordBytes = 160;
 constexpr size_t kVideoBlockBytes = 32;
 constexpr size_t kAudioBlockBytes = 32;
+// The video block's picture size (32-bit ints at 4 and 8): even sides of 32
+// to 1920 wide and 32 to 1088 high. A room whose block holds another size
+// carries no video; the facade refuses it before it sizes a window for it.
+constexpr int kVideoMinSide = 32, kVideoMaxWidth = 1920, kVideoMaxHeight = 1088;
+constexpr bool videoSizeCarried(int width, int height) {
+    return width >= kVideoMinSide && width <= kVideoMaxWidth && height >= kVideoMinSide &&
+           height <= kVideoMaxHeight && width % 2 == 0 && height % 2 == 0;
+}
 // The audio block's 32-bit int at this offset is the sample rate at which the
 // transport takes audio.
 constexpr size_t kAudioBlockRateOffset = 12;

@@ -20,6 +20,9 @@
 // `name` is what the caller passes to LINE_setParaFloat / LINE_setParaChar;
 // a float is held in [lowest, highest]; a text takes what its effect's
 // arguments accept (the reverb's room: FXLINE_REVERB_ROOMS in Fxline.cpp).
+// The levels (dryVolume, reverbVolume, echoVolume) are gains: 0 silent, 1
+// the voice as sung, 2 twice that. The reverb's rooms are the program's
+// presets "KTV", "HIFI" and "CD", and "room", "studio", "hall", "church".
 // Rules: Mix, the effect's level under the voice (exactly one per effect;
 // for `voice`, the dry voice's own level), taken at the next block; Restart,
 // the effect is made again with the new value. `voice` is the dry voice and
@@ -30,9 +33,9 @@
 // options. To add a room: a row of FXLINE_REVERB_ROOMS.
 #define FXLINE_EFFECTS(EFFECT, FLOAT, TEXT) \
     EFFECT(voice, nullptr, 0) \
-    FLOAT(voice, dryVolume, "LINE_dryVolume", 1.0f, 0.0f, 1.0f, Mix) \
+    FLOAT(voice, dryVolume, "LINE_dryVolume", 1.0f, 0.0f, 2.0f, Mix) \
     EFFECT(reverb, "reverb", 2) \
-    FLOAT(reverb, reverbVolume, "LINE_reverbVolume", 0.3f, 0.0f, 1.0f, Mix) \
+    FLOAT(reverb, reverbVolume, "LINE_reverbVolume", 0.3f, 0.0f, 2.0f, Mix) \
     TEXT(reverb, reverbRoom, "LINE_reverbIRSelect", "hall", Restart) \
     EFFECT(echo, "echo", 1) \
     FLOAT(echo, echoVolume, "LINE_echoVolume", 0.0f, 0.0f, 1.0f, Mix) \

@@ -127,7 +127,7 @@ public:
     int PJE_GetCurSentenceIndex();
     // The mean score of the sentences left so far.
     float PJE_GetRealTimeFinalScore();
-    // Shifts the song's key by `halfTones` more semitones; 0.
+    // Shifts the song's key by `halfTones` more semitones; 1 (taken).
     int PJE_AddHalfTone(float halfTones);
 
     void PJE_SetIfAutoTone(int on);
