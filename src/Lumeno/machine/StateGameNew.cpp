@@ -4,6 +4,7 @@
 #include "common/FrameConfig.h"
 #include "common/HostExchange.h"
 #include "common/ProgramLaunch.h"
+#include "common/TextFormat.h"
 #include "machine/BoxGui.h"
 #include "machine/FramePolls.h"
 #include "machine/GameMachineLink.h"
@@ -616,11 +617,13 @@ void CStateGameNew::eventNetOnReceiveSystemNotice2(const char* nickName, int32_t
             price = prop->coin;
         }
     }
-    char line[256];
-    std::snprintf(line, sizeof line, "(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
-                  userId, roomName.c_str(), roomId, giftName.c_str(), multiple,
-                  static_cast<int32_t>(static_cast<int64_t>(price) * multiple));
-    text += line;
+    // The line after the name holds at most 255 bytes; a long room or gift
+    // name is cut before a whole character, never through one.
+    const std::string line =
+        formatText(4096, "(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！", userId,
+                   roomName.c_str(), roomId, giftName.c_str(), multiple,
+                   static_cast<int32_t>(static_cast<int64_t>(price) * multiple));
+    text += cutWholeCharacters(line, 255);
     if (IGuiNoticeForm* form = noticeForm(b))
         form->addLine(text.c_str());
 }

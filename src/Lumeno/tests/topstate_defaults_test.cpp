@@ -418,6 +418,20 @@ TEST_F(TopDefaultsTest, NoticesAndTheLuckyGiftLine) {
               "notice.addLine 恭喜! Bob(6)在Hall(12)房间送出后，得到2倍奖金共0金币。送出幸运礼品，礼金翻倍来！");
 }
 
+TEST_F(TopDefaultsTest, TheLuckyGiftLineIsCutBeforeAWholeCharacter) {
+    startWithServices();
+    // After "(5)在x" (6 bytes) the room's name of two-byte characters meets the
+    // 255-byte bound halfway through one: that one is left out whole.
+    me.room.roomName = "x";
+    for (int i = 0; i < 200; ++i)
+        me.room.roomName += "房";
+    (*game)->eventNetOnReceiveSystemNotice2("Ann", 5, 12, 301, 3);
+    std::string want = "notice.addLine 恭喜! Ann(5)在x";
+    for (int i = 0; i < 124; ++i)
+        want += "房";
+    EXPECT_EQ(take(), Trace({want}));
+}
+
 TEST_F(TopDefaultsTest, GiftStatisticsRowsTakeTheirNamesByIdRange) {
     topfakes::Shop shop;
     shop.gifts = {{150000, shop.gift("Gift", 1)}, {450000, shop.gift("Gift2", 1)}};
