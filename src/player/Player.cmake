@@ -22,7 +22,7 @@ if(BUILD_TESTING AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_test.cpp)
   add_dependencies(player_tests player_codec)
 endif()
 if(BUILD_TESTING AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_library_test.cpp)
-  lumeno_test(player_library_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_library_test.cpp
+  lumeno_test(player_library_tests THREADS SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_library_test.cpp
               LIBS player_headers platform_audio vskwriter)
   if(TARGET player_library_tests)
     add_dependencies(player_library_tests Player player_codec)
