@@ -283,10 +283,15 @@ void CStateGameNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
 namespace {
 
 // The media folder's "Sound" folder followed by the file.
+// The name's backslashes become '/' in its wide form: the second byte of a
+// code page 936 character may be 0x5C too, and stays as it is.
 std::string soundPath(const std::string& fileName) {
     std::string folder = mediaFolder(&CFrameMedia::MediaRoot);
-    std::string file = fileName;
-    std::replace(file.begin(), file.end(), '\\', '/');
+    std::u16string wide;
+    CUtility::mbc2wc(fileName.c_str(), wide);
+    std::replace(wide.begin(), wide.end(), u'\\', u'/');
+    std::string file;
+    CUtility::wc2mbc(wide.c_str(), file);
     return JoinPath(JoinPath(folder, "Sound"), file);
 }
 

@@ -363,9 +363,12 @@ TEST_F(TopDefaultsTest, SoundsNeedTheSwitchAndTheFacade) {
     (*game)->eventMainPlayBgMusic(false);
     (*game)->eventGuiLoginOnPlaySound("ui\\click.wav", 1);
     (*game)->eventMainPlaySound("ding.wav", 0, 0, 0);
+    // 誠 is D5 5C in code page 936: its second byte is no separator.
+    (*game)->eventMainPlaySound("ui\\誠.wav", 0, 0, 0);
     EXPECT_EQ(take(),
               (Trace{"av.playSoundBG /media/Sound/bgm.ogg", "av.stopSoundBG",
-                     "av.playSoundFile /media/Sound/ui/click.wav", "av.playSoundFile /media/Sound/ding.wav"}));
+                     "av.playSoundFile /media/Sound/ui/click.wav", "av.playSoundFile /media/Sound/ding.wav",
+                     "av.playSoundFile /media/Sound/ui/誠.wav"}));
 }
 
 TEST_F(TopDefaultsTest, RankingIncomeAndUserValues) {
