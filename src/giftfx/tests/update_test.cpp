@@ -202,6 +202,17 @@ TEST_F(Update, GiftsThatNameNoSafePackageAreSkipped) {
               (QStringList{"star", "star.7z"}));
 }
 
+// An empty version document leaves the download manager nothing to store:
+// it drops the task without reporting it, and update mode gives up on it.
+TEST_F(Update, AVersionDownloadTheManagerNeverReportsEndsUpdateMode) {
+    installation.writeConfig("giftfx_lm.xml", giftList(12, {}));
+    GiftfxInstallation::writeFile(www.filePath("version.txt"), QByteArray());
+    const ProgramResult r = update();
+    ASSERT_TRUE(r.exited) << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(requests("/version.txt"), 1);
+}
+
 TEST_F(Update, AMissingVersionDocumentEndsUpdateMode) {
     installation.writeConfig("giftfx_lm.xml", giftList(12, {}));
     const ProgramResult r = update();
