@@ -300,10 +300,10 @@ std::vector<uint8_t> sequenceParams(const StreamConfig& c) {
     w.bit(c.longTermRefs);
     if (c.longTermRefs)
         w.ue(0);
-    w.bit(false);  // temporal motion vector prediction
-    w.bit(false);  // strong intra smoothing
-    w.bit(false);  // VUI
-    w.bit(false);  // extensions
+    w.bit(c.temporalMvp);  // temporal motion vector prediction
+    w.bit(false);          // strong intra smoothing
+    w.bit(false);          // VUI
+    w.bit(false);          // extensions
     w.trailing();
     return w.bytes();
 }
@@ -724,6 +724,8 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
                     used += lt.used;
                 }
             }
+            if (c_.temporalMvp)
+                w.bit(true);  // slice_temporal_mvp_enabled_flag
         }
         const SliceFilters& f = filters(segment);
         if (c_.sao) {
@@ -731,10 +733,13 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
             w.bit(f.saoChroma);
         }
         if (spec_.sliceType != 2) {
+            const int active = spec_.activeRefs ? spec_.activeRefs : used;
             w.bit(true);  // num_ref_idx_active_override_flag
-            w.ue(static_cast<uint32_t>((spec_.activeRefs ? spec_.activeRefs : used) - 1));
+            w.ue(static_cast<uint32_t>(active - 1));
             if (c_.cabacInitPresent)
                 w.bit(spec_.cabacInit);
+            if (c_.temporalMvp && spec_.nalType != 19 && spec_.nalType != 20 && active > 1)
+                w.ue(static_cast<uint32_t>(spec_.collocatedRefIdx));
             w.ue(0);  // five_minus_max_num_merge_cand
         }
         w.se(spec_.qpDelta);

@@ -83,9 +83,10 @@ struct PictureSpec {
     int poc = 0;
     std::vector<RefSpec> refs;
     std::vector<LongTermSpec> longTerm;
-    bool cabacInit = false;  // with StreamConfig::cabacInitPresent
-    int activeRefs = 0;      // num_ref_idx_l0_active (0: the number of pictures used)
-    int qpDelta = 0;         // slice_qp_delta
+    bool cabacInit = false;    // with StreamConfig::cabacInitPresent
+    int activeRefs = 0;        // num_ref_idx_l0_active (0: the number of pictures used)
+    int collocatedRefIdx = 0;  // with StreamConfig::temporalMvp and two or more active references
+    int qpDelta = 0;           // slice_qp_delta
 };
 
 // Loop-filter switches of one slice (by segment index; a dependent
@@ -129,6 +130,8 @@ struct StreamConfig {
     std::vector<bool> segmentDependent{false};
     int maxDecPicBufferingMinus1 = 4, numReorder = 0;
     bool longTermRefs = false;
+    // sps_temporal_mvp_enabled_flag; every P slice then turns it on.
+    bool temporalMvp = false;
     bool cabacInitPresent = false;
     int log2MaxPocLsb = 8;
     std::vector<PictureSpec> pictures{PictureSpec{}};

@@ -103,6 +103,39 @@ TEST(ParamSetTest, TwoShortAndTwoLongTermReferences) {
     EXPECT_EQ(run.results[4], static_cast<int32_t>(DEC_ERR_BAD_SLICE_HEADER)) << "two and two";
 }
 
+// A reference list holds at most 15 entries (num_ref_idx_l0_active_minus1 up
+// to 14), however many pictures the set names: a slice asking for 16 is
+// refused before its list is built.
+TEST(ParamSetTest, ReferenceListsOfAtMostFifteenEntries) {
+    for (int active : {15, 16}) {
+        StreamConfig c;
+        PictureSpec p;
+        p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}}, p.activeRefs = active;
+        c.pictures = {PictureSpec{}, p};
+        CoreDecoder d;
+        const DecodeRun run = d.run(writeStream(c).accessUnits);
+        ASSERT_EQ(run.results.size(), 2u) << active;
+        EXPECT_EQ(run.results[1], active == 15 ? 0 : static_cast<int32_t>(DEC_ERR_BAD_SLICE_HEADER)) << active;
+    }
+}
+
+// The collocated picture is one of the list's entries: an index at the
+// list's length is refused.
+TEST(ParamSetTest, CollocatedReferenceWithinTheList) {
+    for (int index : {1, 2}) {
+        StreamConfig c;
+        c.temporalMvp = true;
+        PictureSpec p;
+        p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}}, p.activeRefs = 2;
+        p.collocatedRefIdx = index;
+        c.pictures = {PictureSpec{}, p};
+        CoreDecoder d;
+        const DecodeRun run = d.run(writeStream(c).accessUnits);
+        ASSERT_EQ(run.results.size(), 2u) << index;
+        EXPECT_EQ(run.results[1], index == 1 ? 0 : static_cast<int32_t>(DEC_ERR_BAD_SLICE_HEADER)) << index;
+    }
+}
+
 TEST(ParamSetTest, ScalingListMatrixDeltaOutOfRange) {
     BitWriter w;
     w.bit(false);  // sizeId 0, matrixId 0: predicted
