@@ -168,6 +168,33 @@ int ceilLog2(uint32_t v) {
     return n;
 }
 
+// st_ref_pic_set() without prediction: the number of pictures used.
+int writeRefSet(BitWriter& w, const std::vector<RefSpec>& refs) {
+    int neg = 0, used = 0;
+    for (const RefSpec& r : refs)
+        neg += r.deltaPoc < 0;
+    const int pos = static_cast<int>(refs.size()) - neg;
+    w.ue(static_cast<uint32_t>(neg));
+    w.ue(static_cast<uint32_t>(pos));
+    int prev = 0;
+    for (int i = 0; i < neg; ++i) {
+        const RefSpec& r = refs[static_cast<size_t>(i)];
+        w.ue(static_cast<uint32_t>(prev - r.deltaPoc - 1));
+        w.bit(r.used);
+        prev = r.deltaPoc;
+        used += r.used;
+    }
+    prev = 0;
+    for (int i = neg; i < neg + pos; ++i) {
+        const RefSpec& r = refs[static_cast<size_t>(i)];
+        w.ue(static_cast<uint32_t>(r.deltaPoc - prev - 1));
+        w.bit(r.used);
+        prev = r.deltaPoc;
+        used += r.used;
+    }
+    return used;
+}
+
 void profileTierLevel(BitWriter& w) {
     w.bits(0, 2);
     w.bit(false);
@@ -296,7 +323,12 @@ std::vector<uint8_t> sequenceParams(const StreamConfig& c) {
     w.ue(static_cast<uint32_t>(c.log2MinPcm - 3));
     w.ue(static_cast<uint32_t>(maxPcm(c) - c.log2MinPcm));
     w.bit(c.pcmLoopFilterDisabled);
-    w.ue(0);  // every slice carries its own short-term set
+    w.ue(static_cast<uint32_t>(c.spsRefSets.size()));
+    for (size_t i = 0; i < c.spsRefSets.size(); ++i) {
+        if (i > 0)
+            w.bit(false);  // inter_ref_pic_set_prediction_flag
+        writeRefSet(w, c.spsRefSets[i]);
+    }
     w.bit(c.longTermRefs);
     if (c.longTermRefs)
         w.ue(0);
@@ -684,28 +716,20 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
         int used = 0;
         if (spec_.nalType != 19 && spec_.nalType != 20) {
             w.bits(static_cast<uint32_t>(spec_.poc & (maxLsb - 1)), c_.log2MaxPocLsb);
-            w.bit(false);  // short_term_ref_pic_set_sps_flag
-            int neg = 0;
-            for (const RefSpec& r : spec_.refs)
-                neg += r.deltaPoc < 0;
-            const int pos = static_cast<int>(spec_.refs.size()) - neg;
-            w.ue(static_cast<uint32_t>(neg));
-            w.ue(static_cast<uint32_t>(pos));
-            int prev = 0;
-            for (int i = 0; i < neg; ++i) {
-                const RefSpec& r = spec_.refs[static_cast<size_t>(i)];
-                w.ue(static_cast<uint32_t>(prev - r.deltaPoc - 1));
-                w.bit(r.used);
-                prev = r.deltaPoc;
-                used += r.used;
-            }
-            prev = 0;
-            for (int i = neg; i < neg + pos; ++i) {
-                const RefSpec& r = spec_.refs[static_cast<size_t>(i)];
-                w.ue(static_cast<uint32_t>(r.deltaPoc - prev - 1));
-                w.bit(r.used);
-                prev = r.deltaPoc;
-                used += r.used;
+            const uint32_t sets = static_cast<uint32_t>(c_.spsRefSets.size());
+            w.bit(spec_.spsRefSet >= 0);  // short_term_ref_pic_set_sps_flag
+            if (spec_.spsRefSet >= 0) {
+                if (sets > 1)
+                    w.bits(static_cast<uint32_t>(spec_.spsRefSet), ceilLog2(sets));
+                for (const RefSpec& r : spec_.refs)
+                    used += r.used;
+            } else if (sets > 0 && spec_.interRpsDeltaIdxMinus1 >= 0) {
+                w.bit(true);  // inter_ref_pic_set_prediction_flag
+                w.ue(static_cast<uint32_t>(spec_.interRpsDeltaIdxMinus1));
+            } else {
+                if (sets > 0)
+                    w.bit(false);  // inter_ref_pic_set_prediction_flag
+                used += writeRefSet(w, spec_.refs);
             }
             if (c_.longTermRefs) {
                 w.ue(static_cast<uint32_t>(spec_.longTerm.size()));

@@ -136,6 +136,37 @@ TEST(ParamSetTest, CollocatedReferenceWithinTheList) {
     }
 }
 
+// A slice names a set of the sequence by an index below their number, and
+// its own set predicts from one of them: indices past the sets are refused.
+TEST(ParamSetTest, ReferenceSetIndicesWithinTheSequencesSets) {
+    const struct {
+        const char* name;
+        int spsRefSet;
+        int deltaIdxMinus1;
+        uint32_t expected;
+    } cases[] = {
+        {"the third of three sets", 2, -1, DEC_OK},
+        {"a fourth of three sets", 3, -1, DEC_ERR_BAD_SLICE_HEADER},
+        {"the slice's own set", -1, -1, DEC_OK},
+        {"predicted from before the first", -1, 3, DEC_ERR_BAD_RPS},
+        {"predicted from far before the first", -1, 1 << 30, DEC_ERR_BAD_RPS},
+    };
+    for (const auto& tc : cases) {
+        StreamConfig c;
+        c.spsRefSets = {{{-2, true}}, {{-3, true}}, {{-1, true}}};
+        PictureSpec p;
+        p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}};
+        p.spsRefSet = tc.spsRefSet;
+        p.interRpsDeltaIdxMinus1 = tc.deltaIdxMinus1;
+        c.pictures = {PictureSpec{}, p};
+        CoreDecoder d;
+        const DecodeRun run = d.run(writeStream(c).accessUnits);
+        ASSERT_EQ(run.results.size(), 2u) << tc.name;
+        EXPECT_EQ(run.results[0], 0) << tc.name;
+        EXPECT_EQ(run.results[1], static_cast<int32_t>(tc.expected)) << tc.name;
+    }
+}
+
 TEST(ParamSetTest, ScalingListMatrixDeltaOutOfRange) {
     BitWriter w;
     w.bit(false);  // sizeId 0, matrixId 0: predicted
