@@ -362,7 +362,7 @@ std::vector<uint8_t> pictureParams(const StreamConfig& c) {
     w.se(c.cbQpOffset);
     w.se(c.crQpOffset);
     w.bit(false);
-    w.bit(false);  // weighted prediction
+    w.bit(c.weightedPred);  // weighted prediction
     w.bit(false);
     w.bit(false);  // transquant bypass
     const bool tiles = c.tileColumns > 1 || c.tileRows > 1;
@@ -764,6 +764,18 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
                 w.bit(spec_.cabacInit);
             if (c_.temporalMvp && spec_.nalType != 19 && spec_.nalType != 20 && active > 1)
                 w.ue(static_cast<uint32_t>(spec_.collocatedRefIdx));
+            if (c_.weightedPred && spec_.sliceType == 1) {
+                w.ue(static_cast<uint32_t>(spec_.lumaLog2WeightDenom));
+                w.se(spec_.deltaChromaLog2WeightDenom);
+                for (int i = 0; i < active; ++i)
+                    w.bit(i == 0 && spec_.firstLumaWeightDelta != 0);  // luma_weight_l0_flag
+                for (int i = 0; i < active; ++i)
+                    w.bit(false);  // chroma_weight_l0_flag
+                if (spec_.firstLumaWeightDelta != 0) {
+                    w.se(spec_.firstLumaWeightDelta);
+                    w.se(0);  // luma_offset_l0
+                }
+            }
             w.ue(0);  // five_minus_max_num_merge_cand
         }
         w.se(spec_.qpDelta);

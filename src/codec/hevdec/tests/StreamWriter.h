@@ -90,6 +90,12 @@ struct PictureSpec {
     // then match it); -1: the slice carries `refs` itself. An index past the
     // sets is sent as it is.
     int spsRefSet = -1;
+    // With StreamConfig::weightedPred: the P slice's weight table, its luma
+    // and chroma denominators and the luma weight delta of its first entry
+    // (0: no luma weights sent).
+    int lumaLog2WeightDenom = 0;
+    int deltaChromaLog2WeightDenom = 0;
+    int firstLumaWeightDelta = 0;
     // Damage: with spsRefSets, the slice's own set claims prediction from an
     // earlier set with this delta_idx_minus1, and nothing more of it is written.
     int interRpsDeltaIdxMinus1 = -1;
@@ -139,6 +145,8 @@ struct StreamConfig {
     bool longTermRefs = false;
     // The sequence's short-term reference sets (none: every slice carries its own).
     std::vector<std::vector<RefSpec>> spsRefSets;
+    // weighted_pred_flag: P slices carry a weight table (PictureSpec).
+    bool weightedPred = false;
     // sps_temporal_mvp_enabled_flag; every P slice then turns it on.
     bool temporalMvp = false;
     bool cabacInitPresent = false;

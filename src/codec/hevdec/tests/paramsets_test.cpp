@@ -167,6 +167,37 @@ TEST(ParamSetTest, ReferenceSetIndicesWithinTheSequencesSets) {
     }
 }
 
+// The weight table's denominators reach 7 and its weight deltas -128 to 127.
+TEST(ParamSetTest, PredictionWeightsWithinTheirRanges) {
+    const struct {
+        const char* name;
+        int lumaDenom, chromaDelta, weightDelta;
+        uint32_t expected;
+    } cases[] = {
+        {"denominators 7", 7, 0, 0, DEC_OK},
+        {"luma denominator 8", 8, 0, 0, DEC_ERR_BAD_SLICE_HEADER},
+        {"chroma denominator 7 + 1", 7, 1, 0, DEC_ERR_BAD_SLICE_HEADER},
+        {"chroma denominator 0 - 1", 0, -1, 0, DEC_ERR_BAD_SLICE_HEADER},
+        {"weight delta 127", 7, 0, 127, DEC_OK},
+        {"weight delta -128", 7, 0, -128, DEC_OK},
+        {"weight delta 128", 7, 0, 128, DEC_ERR_BAD_SLICE_HEADER},
+    };
+    for (const auto& tc : cases) {
+        StreamConfig c;
+        c.weightedPred = true;
+        PictureSpec p;
+        p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}};
+        p.lumaLog2WeightDenom = tc.lumaDenom;
+        p.deltaChromaLog2WeightDenom = tc.chromaDelta;
+        p.firstLumaWeightDelta = tc.weightDelta;
+        c.pictures = {PictureSpec{}, p};
+        CoreDecoder d;
+        const DecodeRun run = d.run(writeStream(c).accessUnits);
+        ASSERT_EQ(run.results.size(), 2u) << tc.name;
+        EXPECT_EQ(run.results[1], static_cast<int32_t>(tc.expected)) << tc.name;
+    }
+}
+
 TEST(ParamSetTest, ScalingListMatrixDeltaOutOfRange) {
     BitWriter w;
     w.bit(false);  // sizeId 0, matrixId 0: predicted
