@@ -131,8 +131,12 @@ TEST(SoundportCursor, CloseEndsTheEventThread) {
     TempDir dir;
     writeBlocksWav(dir.file("in.wav"), 4, 16);
     auto system = plat::audio::makeFileSystem(dir.file("in.wav"), "", std::make_shared<ManualPace>());
-    const size_t before = threadCount();
     CaptureDevice dev;
+    // A first round lets a runtime start its own helper thread with the
+    // first thread of the program (the threads build's does).
+    ASSERT_TRUE(dev.open(*system, nullptr, PcmFormat{}, 16));
+    dev.close();
+    const size_t before = threadCount();
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(dev.open(*system, nullptr, PcmFormat{}, 16)) << round;
         EXPECT_EQ(threadCount(), before + 1) << round;
