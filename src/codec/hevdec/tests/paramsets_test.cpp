@@ -103,97 +103,62 @@ TEST(ParamSetTest, TwoShortAndTwoLongTermReferences) {
     EXPECT_EQ(run.results[4], static_cast<int32_t>(DEC_ERR_BAD_SLICE_HEADER)) << "two and two";
 }
 
-// A reference list holds at most 15 entries (num_ref_idx_l0_active_minus1 up
-// to 14), however many pictures the set names: a slice asking for 16 is
-// refused before its list is built.
-TEST(ParamSetTest, ReferenceListsOfAtMostFifteenEntries) {
-    for (int active : {15, 16}) {
-        StreamConfig c;
-        PictureSpec p;
-        p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}}, p.activeRefs = active;
-        c.pictures = {PictureSpec{}, p};
-        CoreDecoder d;
-        const DecodeRun run = d.run(writeStream(c).accessUnits);
-        ASSERT_EQ(run.results.size(), 2u) << active;
-        EXPECT_EQ(run.results[1], active == 15 ? 0 : static_cast<int32_t>(DEC_ERR_BAD_SLICE_HEADER)) << active;
-    }
-}
+// The bounds of a P slice's header after an IDR picture, each case one
+// change to a P picture of one reference: the list's length (at most 15
+// entries, however many pictures the set names), the collocated index (an
+// entry of the list), the index into the sequence's reference sets and the
+// prediction source of the slice's own set (among those sets), and the weight
+// table (denominators up to 7, weight deltas -128 to 127).
+struct SliceCase {
+    const char* name;
+    void (*change)(StreamConfig&, PictureSpec&);
+    uint32_t expected;
+};
 
-// The collocated picture is one of the list's entries: an index at the
-// list's length is refused.
-TEST(ParamSetTest, CollocatedReferenceWithinTheList) {
-    for (int index : {1, 2}) {
-        StreamConfig c;
-        c.temporalMvp = true;
-        PictureSpec p;
-        p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}}, p.activeRefs = 2;
-        p.collocatedRefIdx = index;
-        c.pictures = {PictureSpec{}, p};
-        CoreDecoder d;
-        const DecodeRun run = d.run(writeStream(c).accessUnits);
-        ASSERT_EQ(run.results.size(), 2u) << index;
-        EXPECT_EQ(run.results[1], index == 1 ? 0 : static_cast<int32_t>(DEC_ERR_BAD_SLICE_HEADER)) << index;
-    }
-}
-
-// A slice names a set of the sequence by an index below their number, and
-// its own set predicts from one of them: indices past the sets are refused.
-TEST(ParamSetTest, ReferenceSetIndicesWithinTheSequencesSets) {
-    const struct {
-        const char* name;
-        int spsRefSet;
-        int deltaIdxMinus1;
-        uint32_t expected;
-    } cases[] = {
-        {"the third of three sets", 2, -1, DEC_OK},
-        {"a fourth of three sets", 3, -1, DEC_ERR_BAD_SLICE_HEADER},
-        {"the slice's own set", -1, -1, DEC_OK},
-        {"predicted from before the first", -1, 3, DEC_ERR_BAD_RPS},
-        {"predicted from far before the first", -1, 1 << 30, DEC_ERR_BAD_RPS},
+TEST(ParamSetTest, SliceHeaderLimitsTable) {
+    using C = StreamConfig;
+    using P = PictureSpec;
+    const SliceCase cases[] = {
+        {"15 active references", [](C&, P& p) { p.activeRefs = 15; }, DEC_OK},
+        {"16 active references", [](C&, P& p) { p.activeRefs = 16; }, DEC_ERR_BAD_SLICE_HEADER},
+        {"collocated entry 1 of 2",
+         [](C& c, P& p) { c.temporalMvp = true, p.activeRefs = 2, p.collocatedRefIdx = 1; }, DEC_OK},
+        {"collocated entry 2 of 2",
+         [](C& c, P& p) { c.temporalMvp = true, p.activeRefs = 2, p.collocatedRefIdx = 2; },
+         DEC_ERR_BAD_SLICE_HEADER},
+        {"the third of three sets", [](C&, P& p) { p.spsRefSet = 2; }, DEC_OK},
+        {"a fourth of three sets", [](C&, P& p) { p.spsRefSet = 3; }, DEC_ERR_BAD_SLICE_HEADER},
+        {"the slice's own set beside three", [](C&, P&) {}, DEC_OK},
+        {"own set predicted from before the first", [](C&, P& p) { p.interRpsDeltaIdxMinus1 = 3; },
+         DEC_ERR_BAD_RPS},
+        {"own set predicted from far before the first", [](C&, P& p) { p.interRpsDeltaIdxMinus1 = 1 << 30; },
+         DEC_ERR_BAD_RPS},
+        {"weight denominators 7", [](C& c, P& p) { c.weightedPred = true, p.lumaLog2WeightDenom = 7; }, DEC_OK},
+        {"luma weight denominator 8", [](C& c, P& p) { c.weightedPred = true, p.lumaLog2WeightDenom = 8; },
+         DEC_ERR_BAD_SLICE_HEADER},
+        {"chroma weight denominator 7 + 1",
+         [](C& c, P& p) { c.weightedPred = true, p.lumaLog2WeightDenom = 7, p.deltaChromaLog2WeightDenom = 1; },
+         DEC_ERR_BAD_SLICE_HEADER},
+        {"chroma weight denominator 0 - 1",
+         [](C& c, P& p) { c.weightedPred = true, p.deltaChromaLog2WeightDenom = -1; }, DEC_ERR_BAD_SLICE_HEADER},
+        {"luma weight delta 127", [](C& c, P& p) { c.weightedPred = true, p.firstLumaWeightDelta = 127; }, DEC_OK},
+        {"luma weight delta -128", [](C& c, P& p) { c.weightedPred = true, p.firstLumaWeightDelta = -128; },
+         DEC_OK},
+        {"luma weight delta 128", [](C& c, P& p) { c.weightedPred = true, p.firstLumaWeightDelta = 128; },
+         DEC_ERR_BAD_SLICE_HEADER},
     };
-    for (const auto& tc : cases) {
+    for (const SliceCase& tc : cases) {
         StreamConfig c;
+        // Three sets in the sequence; the slices name one by index only where a case says so.
         c.spsRefSets = {{{-2, true}}, {{-3, true}}, {{-1, true}}};
         PictureSpec p;
         p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}};
-        p.spsRefSet = tc.spsRefSet;
-        p.interRpsDeltaIdxMinus1 = tc.deltaIdxMinus1;
+        tc.change(c, p);
         c.pictures = {PictureSpec{}, p};
         CoreDecoder d;
         const DecodeRun run = d.run(writeStream(c).accessUnits);
         ASSERT_EQ(run.results.size(), 2u) << tc.name;
         EXPECT_EQ(run.results[0], 0) << tc.name;
-        EXPECT_EQ(run.results[1], static_cast<int32_t>(tc.expected)) << tc.name;
-    }
-}
-
-// The weight table's denominators reach 7 and its weight deltas -128 to 127.
-TEST(ParamSetTest, PredictionWeightsWithinTheirRanges) {
-    const struct {
-        const char* name;
-        int lumaDenom, chromaDelta, weightDelta;
-        uint32_t expected;
-    } cases[] = {
-        {"denominators 7", 7, 0, 0, DEC_OK},
-        {"luma denominator 8", 8, 0, 0, DEC_ERR_BAD_SLICE_HEADER},
-        {"chroma denominator 7 + 1", 7, 1, 0, DEC_ERR_BAD_SLICE_HEADER},
-        {"chroma denominator 0 - 1", 0, -1, 0, DEC_ERR_BAD_SLICE_HEADER},
-        {"weight delta 127", 7, 0, 127, DEC_OK},
-        {"weight delta -128", 7, 0, -128, DEC_OK},
-        {"weight delta 128", 7, 0, 128, DEC_ERR_BAD_SLICE_HEADER},
-    };
-    for (const auto& tc : cases) {
-        StreamConfig c;
-        c.weightedPred = true;
-        PictureSpec p;
-        p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}};
-        p.lumaLog2WeightDenom = tc.lumaDenom;
-        p.deltaChromaLog2WeightDenom = tc.chromaDelta;
-        p.firstLumaWeightDelta = tc.weightDelta;
-        c.pictures = {PictureSpec{}, p};
-        CoreDecoder d;
-        const DecodeRun run = d.run(writeStream(c).accessUnits);
-        ASSERT_EQ(run.results.size(), 2u) << tc.name;
         EXPECT_EQ(run.results[1], static_cast<int32_t>(tc.expected)) << tc.name;
     }
 }
