@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <climits>
@@ -331,6 +332,28 @@ TEST_F(ServerListTest, ANewFileHoldsTheRootAndThreeEmptyTables) {
     wk::GroupEntry groups[50];
     db.QuerySafe(count, groups, 50, 1);
     EXPECT_EQ(count, 0);
+}
+
+// The caller's array bounds the groups copied: the rest of it is left alone,
+// and an array of no room is a failure (-1), not a write.
+TEST_F(ServerListTest, GroupsAreCopiedWithinTheCallersArray) {
+    CMngGameDb& db = CMngGameDb::GetInstance();
+    db.Load(folder_);
+    for (int id = 10; id < 13; ++id)
+        db.SetRoomGroup(id, "g", 0, 1);
+    wk::GroupEntry groups[3];
+    std::memset(groups, 0x5A, sizeof groups);
+    int count = 0;
+    db.QuerySafe(count, groups, 2, 1);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(groups[0].group_id, 10);
+    EXPECT_EQ(groups[1].group_id, 11);
+    const unsigned char* third = reinterpret_cast<const unsigned char*>(&groups[2]);
+    EXPECT_EQ(std::count(third, third + sizeof groups[2], 0x5A), static_cast<long>(sizeof groups[2]))
+        << "the entry past the capacity is not written";
+    db.QuerySafe(count, groups, 0, 1);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(groups[0].group_id, 10) << "nothing written into an array of no room";
 }
 
 TEST_F(ServerListTest, WrittenGroupsAreReadBackFromTheFile) {
