@@ -223,6 +223,34 @@ TEST_F(RecordsTest, TheRoomListLeavesARefusedRoomOut) {
     EXPECT_EQ(ids, (std::vector<int32_t>{51, 53}));
 }
 
+// My best song's name is cut to its field and always ends within it.
+TEST_F(RecordsTest, MyTopSongNameIsCutToItsField) {
+    data().myUserId = 41;
+    data().SetUser(user(41));
+    const size_t field = sizeof(UserData{}.topSongName);
+    const std::string longName(field + 40, 'n');
+    const struct {
+        const char* what;
+        const char* name;
+        int length;
+        size_t kept;
+    } cases[] = {
+        {"short", "songs", 5, 5},
+        {"as long as the field", longName.c_str(), static_cast<int>(field), field - 1},
+        {"longer", longName.c_str(), static_cast<int>(field) + 40, field - 1},
+        {"negative length", longName.c_str(), -3, 0},
+        {"no name", nullptr, 7, 0},
+    };
+    for (const auto& c : cases) {
+        data().SetMyTopScore(3, 900, c.name, c.length);
+        UserRecord mine;
+        ASSERT_TRUE(data().GetUser(mine, 41)) << c.what;
+        EXPECT_EQ(strnlen(mine.data.topSongName, field), c.kept) << c.what;
+        EXPECT_EQ(mine.data.topScore, 900) << c.what;
+    }
+    data().myUserId = 0;
+}
+
 TEST_F(RecordsTest, AnAvatarWithoutPartsKeepsItsModel) {
     Net::_tNetAvatarInfo avatar;
     avatar.model = "kept";
