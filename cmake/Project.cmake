@@ -17,6 +17,14 @@ if(LUMENO_SANITIZE)
   add_library(lumeno_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
 endif()
 
+if(LUMENO_TSAN)
+  # Races are looked for in the suites that start threads (lumeno_test THREADS),
+  # the only tests this build makes; the outside libraries' own races are
+  # passed over by cmake/tsan.supp (the tsan test preset names it).
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(LUMENO_FUZZ)
   # Every finding stops the run and leaves its input behind: undefined
   # behaviour too, as in the sanitizer build.
@@ -36,17 +44,24 @@ function(lumeno_add_subdirs dir)
   endforeach()
 endfunction()
 
-# lumeno_test(NAME [FOLDER <sub>] SOURCES... LIBS ... [LOCK name] [TIMEOUT seconds]): a
-# GoogleTest program registered with CTest. Tests of programs that hold the same LOCK
+# lumeno_test(NAME [THREADS] [FOLDER <sub>] SOURCES... LIBS ... [LOCK name] [TIMEOUT seconds]):
+# a GoogleTest program registered with CTest. Tests of programs that hold the same LOCK
 # never run at the same time. FOLDER puts the program in bin/<sub> (where a library it
 # loads by name is a stand-in of the one in bin); the libraries it links still come from
-# bin. Each test may take TIMEOUT seconds (120).
+# bin. Each test may take TIMEOUT seconds (120). THREADS: the suite starts threads of
+# the code it tests (or shares that code's data with them); the ThreadSanitizer build
+# registers only these, labelled "threads", and builds them by the target
+# thread_suites (the other suites stay targets there, outside "all").
 function(lumeno_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "FOLDER;LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  cmake_parse_arguments(T "THREADS" "FOLDER;LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(excluded)
+  if(LUMENO_TSAN AND NOT T_THREADS)
+    set(excluded EXCLUDE_FROM_ALL)
+  endif()
+  add_executable(${name} ${excluded} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE lumeno_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   set(dir ${CMAKE_BINARY_DIR}/bin)
   if(T_FOLDER)
@@ -54,12 +69,19 @@ function(lumeno_test name)
     set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN;$ORIGIN/..")
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+  if(excluded)
+    return()
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   set(properties TIMEOUT ${T_TIMEOUT})
   if(T_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_LOCK})
+  endif()
+  if(T_THREADS)
+    list(APPEND properties LABELS threads)
+    set_property(GLOBAL APPEND PROPERTY LUMENO_THREAD_SUITES ${name})
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${dir} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
@@ -169,4 +191,14 @@ function(lumeno_sanitizer_defaults dir)
   foreach(sub ${subdirs})
     lumeno_sanitizer_defaults(${sub})
   endforeach()
+endfunction()
+
+# The target thread_suites: every suite made with THREADS, with what each
+# depends on (the ThreadSanitizer build's build preset builds only this).
+function(lumeno_thread_suites)
+  get_property(suites GLOBAL PROPERTY LUMENO_THREAD_SUITES)
+  add_custom_target(thread_suites)
+  if(suites)
+    add_dependencies(thread_suites ${suites})
+  endif()
 endfunction()

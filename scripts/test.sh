@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the formatting (scripts/format.sh --check), builds
 # everything and runs every test: the test suite in the normal build and under
-# AddressSanitizer/UndefinedBehaviorSanitizer, then the fuzz targets: each
+# AddressSanitizer/UndefinedBehaviorSanitizer, the suites that start threads
+# under ThreadSanitizer (only those are built there), then the fuzz targets: each
 # seed once, then every target for a while, as many at once as there are cores
 # (scripts/fuzz.sh; FUZZ_SECONDS, FUZZ_BUDGET, FUZZ_TIMEOUT).
 set -euo pipefail
@@ -19,6 +20,15 @@ for preset in default asan; do
   echo "== test ($preset)"
   ctest --preset "$preset" -j "$JOBS"
 done
+
+# The threads build makes and runs only the suites marked THREADS
+# (cmake/Project.cmake), with the outside libraries' races of cmake/tsan.supp
+# passed over.
+echo "== build (tsan)"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$JOBS"
+echo "== test (tsan)"
+ctest --preset tsan -j "$JOBS"
 
 echo "== fuzz"
 cmake --preset fuzz >/dev/null

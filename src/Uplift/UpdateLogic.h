@@ -40,8 +40,12 @@ UPLIFT_STATUS_TEXTS(UPLIFT_DECLARE_TEXT)
 
 constexpr int kUpdateTimerId = 100;
 constexpr int kUpdateTimerPeriodMs = 100;
-constexpr int kWaitStepLimit = 600;   // steps without a task state: 60 s
-constexpr int kStallStepLimit = 300;  // steps in which the percentage must move: 30 s
+constexpr int kWaitStepLimit = 600;  // steps without a task state: 60 s
+// Steps in which the percentage must move: 30 s. One point per 30 s allows
+// a package 50 minutes in all; the packages are a few megabytes, and without
+// this rule a peer that trickles would hold the update for the download
+// manager's ten-minute idle limit on every attempt.
+constexpr int kStallStepLimit = 300;
 constexpr int kUnzipAttempts = 3;
 constexpr int kDestroyWaitSteps = 20;  // for a task to show a state
 constexpr int kDestroyWaitStepMs = 100;

@@ -27,6 +27,8 @@ public:
     static const unsigned char mPad[64];
 
 private:
+    friend struct MD5LengthProbe;  // the tests' view of the bit count
+
     void _init();
     void _process(const unsigned char* block);
     void _release();

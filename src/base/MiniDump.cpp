@@ -470,12 +470,13 @@ void CMiniDump::_disableSetUnhandledExceptionFilter() { g_handlerLocked = true; 
 // in front of the C library's for the whole process. Once setup has run,
 // attempts to change the handling of the crash signals succeed without
 // doing anything and report no previous handler; all else goes to the C
-// library. Under AddressSanitizer its own interceptors of these functions
-// come first, so the library leaves them alone there.
-#if defined(__SANITIZE_ADDRESS__)
+// library. Under AddressSanitizer and ThreadSanitizer their own interceptors
+// of these functions come first (ThreadSanitizer's runtime calls sigaction
+// before it can run instrumented code), so the library leaves them alone there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define BASEKIT_NO_SIGNAL_INTERPOSE 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define BASEKIT_NO_SIGNAL_INTERPOSE 1
 #endif
 #endif

@@ -121,8 +121,13 @@ int CInstMgr::ReleaseAllInst(uint32_t waitMs) {
             engines.push_back(std::move(e.second));
         for (auto& e : m_pool)
             engines.push_back(std::move(e.second));
+        // Engines given up on by an earlier release get another wait: one
+        // whose thread has ended since is joined and freed now.
+        for (auto& e : m_abandoned)
+            engines.push_back(std::move(e));
         m_live.clear();
         m_pool.clear();
+        m_abandoned.clear();
     }
     for (auto& e : engines)
         e->PostThreadMsg(kQuitMessage, 0, 0);

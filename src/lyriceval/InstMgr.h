@@ -46,7 +46,8 @@ private:
     int m_nLastInst = 0;
     std::map<int, std::shared_ptr<CLyricEvalEngine>> m_live;
     std::map<int, std::shared_ptr<CLyricEvalEngine>> m_pool;
-    // Engines whose threads did not stop in time: their memory stays theirs.
+    // Engines whose threads did not stop in time: their memory stays theirs
+    // until a later release finds the thread ended.
     std::vector<std::shared_ptr<CLyricEvalEngine>> m_abandoned;
 };
 

@@ -28,17 +28,22 @@ enum class UrlError { kNone, kTooLong, kHostTooLong, kBadPort, kNoHost };
 // Splits `url` as the requests need it: the scheme ends at the first ':'
 // (none: "HTTP" and the whole URL is the rest); a leading "//" is dropped; the
 // host is the run of letters, digits, '-', '.' and ':' that follows, a ':'
-// in it starting the port; the rest is escaped into the path.
+// in it starting the port; the rest is escaped into the path. A bare
+// "host:port/..." therefore reads "host" as its scheme and fails as one other
+// than HTTP: every address the program hands over carries "http://".
 UrlError parseUrl(const std::string& url, UrlParts& out);
 
 // Copies letters, digits and ":/=._?&"; every other byte becomes '%' and two
 // upper-case hexadecimal digits. At most kMaxPathLength characters are
-// written; an escape that does not fit ends the text.
+// written; an escape that does not fit ends the text. '?', '&' and '=' stay
+// as they are because callers hand over a query already put together.
 std::string escapePath(const std::string& raw);
 
 // The request bytes: request line, form headers for a POST with a length,
 // Host, Accept, Connection, Range from a resume offset above 0, the blank
-// line, and the POST text (up to its NUL) with CR LF.
+// line, and the POST text (up to its NUL) with CR LF. The CR LF lies past
+// the Content-Length; servers read the stated length and skip an empty line
+// before a next request, and the connection carries no other.
 std::string buildRequest(const std::string& path, const std::string& host, const char* postData,
                          int postDataLength, int64_t resumeOffset);
 

@@ -210,6 +210,9 @@ CHttpSocket::HeaderResult CHttpSocket::ParseResponseHeader(const std::string& he
             LOG_AT(LOG_INFO, " CHttpSocket::ParseResponseHeader : Success ! no response data to save .");
             return kHeaderNoBody;
         } else {
+            // Neither a length nor chunks: the body runs to the close, as
+            // HTTP/1.1 reads it, and is stored; ending here would report the
+            // task finished with the server's body thrown away.
             toClose_ = true;
         }
         totalBytes = kUnknownTotal;

@@ -343,6 +343,9 @@ void CManagerImpl::DoDownloadTimeout(CHttpSocket* task) {
 }
 
 void CManagerImpl::DoDownloadError(CHttpSocket* task) {
+    // Retries follow at once, without a back-off: the hosts (the updater's
+    // stall rule, the gift program's wait) poll the state on their own
+    // clocks and count on a task that cannot succeed to fail quickly.
     if (task->errorCount < kMaxErrorRetries) {
         ++task->errorCount;
         LOG_AT(LOG_ERROR, "CManagerImpl::DoDownloadError : download agian, error count = %d, URL = %s.",

@@ -55,6 +55,9 @@ CReciverData::CReciverData(const std::string& md5, const std::string& saveFile, 
         LOG_AT(LOG_INFO, "CReciverData::checkMD5 : filename = %s, importedmd5 = %s.", tempFile_.c_str(),
                md5_.c_str());
         const std::string stored = digestUpToOffset() ? digest_.hexSoFar() : std::string();
+        // A complete one goes and the file comes again: resumed at its full
+        // size, the request would ask for a range past the end, whose 416
+        // answer drops the file all the same one attempt later.
         if (sameMD5(tempFile_, md5_, stored))
             removeTempFile();
     }

@@ -4,7 +4,10 @@
 // synced once, checked against the MD5 and renamed over the target, which
 // stays in place until then. The digest is taken while the body arrives: a
 // resumed file's first part is read once, when the body goes on behind it,
-// and the finished file is not read again.
+// and the finished file is not read again. The temporary file lies beside
+// the target so that the rename stays on one file system; one without an MD5
+// is resumed unchecked by the next such task, since nothing says what it
+// should hold, and its size against the target's is the only test left.
 #pragma once
 
 #include "newdownloader/FileMD5.h"

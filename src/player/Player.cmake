@@ -17,12 +17,12 @@ if(BUILD_TESTING AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_test.cpp)
   file(GLOB PLAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   list(REMOVE_ITEM PLAYER_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_library_test.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/tests/vocal_test.cpp)
-  lumeno_test(player_tests SOURCES ${PLAYER_TESTS} LIBS player_obj vskwriter)
+  lumeno_test(player_tests THREADS SOURCES ${PLAYER_TESTS} LIBS player_obj vskwriter)
   target_compile_definitions(player_tests PRIVATE LUMENO_SHIPPED_CODEC="${CMAKE_SOURCE_DIR}/src/Lumeno/dist/Codec")
   add_dependencies(player_tests player_codec)
 endif()
 if(BUILD_TESTING AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_library_test.cpp)
-  lumeno_test(player_library_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_library_test.cpp
+  lumeno_test(player_library_tests THREADS SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/player_library_test.cpp
               LIBS player_headers platform_audio vskwriter)
   if(TARGET player_library_tests)
     add_dependencies(player_library_tests Player player_codec)

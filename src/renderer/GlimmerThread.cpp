@@ -152,12 +152,16 @@ void GlimmerThread::runPass() {
     else if (timer_)
         timer_->tick();
     else
+        // A 10 ms nap rather than a wait on the queue: a command waits at
+        // most that long, and the pass still presents the window below.
         clock_.sleep(kIdleSleepMs);
     if (taken && command.synchronous) {
         std::lock_guard<std::mutex> hold(syncLock_);
         doneSequence_ = command.sequence;
         syncWake_.notify_all();
     }
+    // Every pass presents, a pass with nothing drawn too: the window shows
+    // what the last frame left, as the compositor expects of a GL window.
     if (surface_)
         surface_->swapBuffers();
 }
@@ -466,6 +470,9 @@ float GlimmerThread::_getFontScale(const SongInfo& song) {
                 width += glyphs_->measureWidth(s.words[w].text, textUnits(s.words[w]), 1.0f);
         if (static_cast<float>(width) > room) {
             result = std::min(result, room / static_cast<float>(width));
+            // The floor keeps a crowded sentence legible, letting it run past
+            // its room; the line is written for each such sentence, so the
+            // log names how many were crowded.
             if (result < kMinFontScale) {
                 result = kMinFontScale;
                 logRaw("GlimmerThread::_getFontScale font_scale < 0.7f;\r\n");

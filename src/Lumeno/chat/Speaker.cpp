@@ -114,7 +114,7 @@ void CSpeaker::onSystemSpeakLuck(const Net::_tNetPlayerInfo& player, IChat* chat
 int CSpeaker::sendSpeaker(int lobbyId, const _tChatMsgInfo& draft) {
     IGuiApplication* gui = operator_->gui();
     IGuiSpeakerSend* window = gui ? gui->getSpeakerSend() : nullptr;
-    if (!window || (draft.kind != kBigSpeaker && draft.kind != kSmallSpeaker))
+    if (!window)
         return 2;
     static std::vector<char> buffer(kSendSize);
     std::fill(buffer.begin(), buffer.end(), '\0');
@@ -127,12 +127,12 @@ int CSpeaker::sendSpeaker(int lobbyId, const _tChatMsgInfo& draft) {
     size = static_cast<int>(std::strlen(buffer.data()));
     if (!window->checkText(buffer.data(), &size))
         return 1;
-    if (Net::INet* net = operator_->net()) {
-        if (draft.kind == kBigSpeaker)
-            net->speak2All(buffer.data());
-        else
-            net->speak2Lobby(lobbyId, buffer.data());
-    }
+    // A draft of another kind is checked like these and sends nothing.
+    Net::INet* net = operator_->net();
+    if (net && draft.kind == kBigSpeaker)
+        net->speak2All(buffer.data());
+    else if (net && draft.kind == kSmallSpeaker)
+        net->speak2Lobby(lobbyId, buffer.data());
     return 0;
 }
 

@@ -15,6 +15,18 @@ std::string formatText(size_t limit, const char* format, ...) {
     return text.data();
 }
 
+std::string cutWholeCharacters(const std::string& text, size_t maxBytes) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[end]);
+        const size_t width = (c >= 0x81 && c <= 0xFE && end + 1 < text.size()) ? 2 : 1;
+        if (end + width > maxBytes)
+            break;
+        end += width;
+    }
+    return text.substr(0, end);
+}
+
 std::string urlEncoded(const std::string& text) {
     if (text.empty())
         return text;

@@ -28,9 +28,9 @@ void resolveFamilyPicture(CGameInfo* store, int32_t familyId, const std::string&
     }
     const std::string candidate = roomIconPath(name);
     if (pictureExists(candidate)) {
-        char path[260];
-        copyGuiText(path, candidate.c_str());
-        copyGuiText(field, path);
+        // Into the field whole: a folder deeper than 260 bytes keeps its
+        // pictures (a path cut there would name no file).
+        copyGuiText(field, candidate.c_str());
     } else {
         startPictureDownload(store, address, candidate, kind, familyId);
     }

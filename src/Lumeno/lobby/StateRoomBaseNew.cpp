@@ -324,6 +324,9 @@ void CStateRoomBaseNew::showOwnerWhisperAndNotice(bool onNoticeForm) {
     rooms::showNoticeMarkup(b, room.content);
 }
 
+// The rooms' only gift and prop searches: nothing in the program raises a
+// search of its own later (no form asks), so the rooms carry no separate
+// search event; the resource updater's catalogue reload asks the same.
 void CStateRoomBaseNew::requestRoomCatalogues() {
     const GameBox* b = box();
     if (!b || !b->shop)

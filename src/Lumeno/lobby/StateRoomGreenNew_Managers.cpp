@@ -92,7 +92,8 @@ void CStateRoomGreenNew::eventGuiRoomManagerOnCommand13(int userId, int roleCode
 }
 
 // The membership button: I apply to become a member of the room (the same
-// request as an application).
+// request as an application). Nothing else: a practice room has no
+// membership to give up, so none of the hundred-seat room's checks apply.
 void CStateRoomGreenNew::eventGuiRoomInfoOnQuitMember() {
     const GameBox* b = box();
     if (b && b->net && b->gameInfo)

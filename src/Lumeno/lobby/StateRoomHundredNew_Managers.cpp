@@ -180,6 +180,9 @@ void CStateRoomHundredNew::eventGuiRoomManagerOnSetRole(int userId, const std::s
     rooms::messageBox(box(), text, "更改权限", kStyleQuestionOkCancel, kBoxChangeRole);
 }
 
+// The dialog asks to end the user's membership: sent as the role "none" in
+// my room, in the plug-in's order (room, user, role), not as the dialog's
+// text number 1005 with my own id in the room's place.
 void CStateRoomHundredNew::eventGuiSetPermissionDlgClickOkBtn() {
     const GameBox* b = box();
     if (m_nPermissionTargetId != 0 && b && b->net && b->gameInfo)

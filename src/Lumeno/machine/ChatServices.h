@@ -241,9 +241,9 @@ public:
     // chat and the switch of bind().
     virtual void onSystemSpeakLuck(const std::string& text, const Net::_tNetPlayerInfo& player) = 0;
     // Sends what the loudspeaker send window holds by the draft's kind (4
-    // big, 5 small to lobby `lobbyId`): 1 when the window refuses the text,
-    // 2 for another kind or without a send window (nothing sent, no
-    // message), 0 when sent.
+    // big, 5 small to lobby `lobbyId`; the text of another kind is masked and
+    // checked, then nothing is sent): 1 when the window refuses the text, 2
+    // without a send window (nothing sent, no message), else 0.
     virtual int sendSpeaker(int lobbyId, const _tChatMsgInfo& draft) = 0;
     // A link clicked in a loudspeaker line: 0.
     virtual int openSpeakerLink(const std::string& link, const Net::_tNetPlayerInfo& me) = 0;

@@ -5,6 +5,7 @@
 #include "common/FrameConfig.h"
 #include "common/HostExchange.h"
 #include "common/ProgramLaunch.h"
+#include "common/TextFormat.h"
 #include "machine/BoxGui.h"
 #include "machine/FramePolls.h"
 #include "machine/GameMachineLink.h"
@@ -283,10 +284,15 @@ void CStateGameNew::eventGuiMessageBoxOnClickBtnCancel(int kind) {
 namespace {
 
 // The media folder's "Sound" folder followed by the file.
+// The name's backslashes become '/' in its wide form: the second byte of a
+// code page 936 character may be 0x5C too, and stays as it is.
 std::string soundPath(const std::string& fileName) {
     std::string folder = mediaFolder(&CFrameMedia::MediaRoot);
-    std::string file = fileName;
-    std::replace(file.begin(), file.end(), '\\', '/');
+    std::u16string wide;
+    CUtility::mbc2wc(fileName.c_str(), wide);
+    std::replace(wide.begin(), wide.end(), u'\\', u'/');
+    std::string file;
+    CUtility::wc2mbc(wide.c_str(), file);
     return JoinPath(JoinPath(folder, "Sound"), file);
 }
 
@@ -617,11 +623,13 @@ void CStateGameNew::eventNetOnReceiveSystemNotice2(const char* nickName, int32_t
             price = prop->coin;
         }
     }
-    char line[256];
-    std::snprintf(line, sizeof line, "(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！",
-                  userId, roomName.c_str(), roomId, giftName.c_str(), multiple,
-                  static_cast<int32_t>(static_cast<int64_t>(price) * multiple));
-    text += line;
+    // The line after the name holds at most 255 bytes; a long room or gift
+    // name is cut before a whole character, never through one.
+    const std::string line =
+        formatText(4096, "(%d)在%s(%d)房间送出%s后，得到%d倍奖金共%d金币。送出幸运礼品，礼金翻倍来！", userId,
+                   roomName.c_str(), roomId, giftName.c_str(), multiple,
+                   static_cast<int32_t>(static_cast<int64_t>(price) * multiple));
+    text += cutWholeCharacters(line, 255);
     if (IGuiNoticeForm* form = noticeForm(b))
         form->addLine(text.c_str());
 }

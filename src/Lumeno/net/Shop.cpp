@@ -297,6 +297,9 @@ bool CShop::checkPicture(const std::string& path, const std::string& md5) {
         return false;
     if (md5.empty())
         return true;
+    // The shop's pictures are small icons: a file of a megabyte or more under
+    // a picture's name is none of them, and is fetched again rather than read
+    // whole to be hashed.
     if (st.st_size >= kMaxCheckedPicture) {
         GAME_LOG(ERROR_GAME_TAG, "check file error.file size is ",
                  static_cast<int>(std::min<off_t>(st.st_size, INT32_MAX)));

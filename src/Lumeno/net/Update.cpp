@@ -238,6 +238,8 @@ void CUpdate::startDownload(UpdateItem& item) {
     std::string name;
     if (!packageNameOf(item.downloadUrl, name))
         return;
+    // An MD5 that is not 32 hexadecimal digits matches no file: the package
+    // is passed over rather than downloaded to fail its check four times.
     if (!item.md5.empty() && (item.md5.size() != kMd5Digits || !isHexDigits(item.md5)))
         return;
     item.savePath = normalised(inConfig(item.localPath) + "/" + name);
@@ -286,6 +288,9 @@ void CUpdate::install(UpdateItem& item) {
         // Nothing is moved; what was written of the package goes.
         updatefiles::removeSuffixed(files, kUnzipTempSuffix);
     }
+    // Reported as finished after a failed unpack too: the version is read
+    // back from what is installed, still the old one then, so the next check
+    // offers the package again and the listeners reload only what is there.
     item.status = StatusIdle;
     item.version = readLocalVersion(target + "/" + item.fileName);
     {

@@ -111,7 +111,8 @@ TEST_F(Loudspeakers, SendingByKind) {
         {"big", 4, "<msg>a</msg>", 0, "speak2All <msg>a</msg>"},
         {"small", 5, "<msg>b</msg>", 0, "speak2Lobby 36 <msg>b</msg>"},
         {"refused by the window", 4, "<msg>{?}</msg>", 1, ""},
-        {"room kind", 3, "<msg>c</msg>", 2, ""},
+        {"room kind: checked, not sent", 3, "<msg>c</msg>", 0, ""},
+        {"room kind refused by the window", 3, "<msg>{?}</msg>", 1, ""},
     };
     for (const Case& c : cases) {
         net.calls.lines.clear();

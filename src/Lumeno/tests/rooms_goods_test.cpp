@@ -233,6 +233,20 @@ TEST_F(GoodsTest, PaymentPageCarriesTheSignAndMinimisesOnlyWhenTheOpenerStarted)
         "http://pay.example/gift?id=singer01&idx=700001&target=8001&"
         "sign=a7e9f0d6c8c371694f02726851372354";
     EXPECT_EQ(opened, std::vector<std::string>({want, want}));
+
+    // A name with '&', a space and a two-byte character stays one value of
+    // the address; the sign is over the name as it stands.
+    data.me.userText = "k&id=2 小";
+    opened.clear();
+    linkSpawner() = [&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return 1;
+    };
+    state()->eventGuiGiveGiftsOnOpenWeb();
+    linkSpawner() = saved;
+    EXPECT_EQ(opened,
+              std::vector<std::string>({"http://pay.example/gift?id=k%26id=2%20%D0%A1&idx=700001&target=8001&"
+                                        "sign=27c2bc5bbd47fa6a24e6aa1eb17dfdde"}));
 }
 
 TEST_F(GoodsTest, SortPrioritiesResortTheListOnlyForTheKindItShows) {

@@ -267,6 +267,23 @@ TEST_F(RoomListsTest, FamiliesShowLocalPicturesAndFetchTheOthers) {
     EXPECT_TRUE(has(t, "log error-game  : Delete family error: Invalid family index."));
 }
 
+TEST_F(RoomListsTest, AFamilyLogoInAFolderDeeperThan260BytesKeepsItsWholePath) {
+    icons = folder() + std::string(150, 'd') + "/" + std::string(150, 'e');
+    std::filesystem::create_directories(icons);
+    app()->media.DirRoomIcon = std::u16string(icons.begin(), icons.end());
+    touch("9_logo.jpg");
+    toLobby();
+    ::Net::_tNetFamilyInfo family;
+    family.familyIdx = 9;
+    family.familyText1 = "Clan";
+    family.familyText4 = "http://p/9_logo.jpg";
+    (*game)->eventNetAddFamilyListItem(family);
+    const Trace rows = only(take(), {"roomList.updateFamily"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("[" + icon("9_logo.jpg") + "]"), std::string::npos) << rows[0];
+    EXPECT_TRUE(downloads.downloads().empty()) << "the picture was found";
+}
+
 // ---- my own room's row ---------------------------------------------------------------
 
 std::string avConfig(int width) { return avConfigText("", width); }

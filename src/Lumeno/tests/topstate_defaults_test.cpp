@@ -363,9 +363,12 @@ TEST_F(TopDefaultsTest, SoundsNeedTheSwitchAndTheFacade) {
     (*game)->eventMainPlayBgMusic(false);
     (*game)->eventGuiLoginOnPlaySound("ui\\click.wav", 1);
     (*game)->eventMainPlaySound("ding.wav", 0, 0, 0);
+    // 誠 is D5 5C in code page 936: its second byte is no separator.
+    (*game)->eventMainPlaySound("ui\\誠.wav", 0, 0, 0);
     EXPECT_EQ(take(),
               (Trace{"av.playSoundBG /media/Sound/bgm.ogg", "av.stopSoundBG",
-                     "av.playSoundFile /media/Sound/ui/click.wav", "av.playSoundFile /media/Sound/ding.wav"}));
+                     "av.playSoundFile /media/Sound/ui/click.wav", "av.playSoundFile /media/Sound/ding.wav",
+                     "av.playSoundFile /media/Sound/ui/誠.wav"}));
 }
 
 TEST_F(TopDefaultsTest, RankingIncomeAndUserValues) {
@@ -416,6 +419,20 @@ TEST_F(TopDefaultsTest, NoticesAndTheLuckyGiftLine) {
         "notice.addLine 恭喜! Ann(5)在Hall(12)房间送出Rose后，得到3倍奖金共30金币。送出幸运礼品，礼金翻倍来！");
     EXPECT_EQ(seen[2],
               "notice.addLine 恭喜! Bob(6)在Hall(12)房间送出后，得到2倍奖金共0金币。送出幸运礼品，礼金翻倍来！");
+}
+
+TEST_F(TopDefaultsTest, TheLuckyGiftLineIsCutBeforeAWholeCharacter) {
+    startWithServices();
+    // After "(5)在x" (6 bytes) the room's name of two-byte characters meets the
+    // 255-byte bound halfway through one: that one is left out whole.
+    me.room.roomName = "x";
+    for (int i = 0; i < 200; ++i)
+        me.room.roomName += "房";
+    (*game)->eventNetOnReceiveSystemNotice2("Ann", 5, 12, 301, 3);
+    std::string want = "notice.addLine 恭喜! Ann(5)在x";
+    for (int i = 0; i < 124; ++i)
+        want += "房";
+    EXPECT_EQ(take(), Trace({want}));
 }
 
 TEST_F(TopDefaultsTest, GiftStatisticsRowsTakeTheirNamesByIdRange) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,6 +147,30 @@ TEST_F(Downloads, WithoutAManagerADownloadIsRefusedWithItsLine) {
     EXPECT_FALSE(without.addDownload("http://127.0.0.1:1/a.png", folder.file("a.png"), "", 1));
     EXPECT_TRUE(without.downloads().empty());
     EXPECT_TRUE(log.hasLine(std::string("game        : ") + CDownloadUtil::kNoManagerText));
+}
+
+// The threads of this process.
+size_t threadCount() {
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// The program's downloads exist before the entry code runs: the manager, and
+// with it its worker thread, comes with the first download, not before.
+TEST_F(Downloads, TheManagerAndItsWorkerComeWithTheFirstDownload) {
+    const size_t before = threadCount();
+    CDownloadUtil another(binding);
+    EXPECT_EQ(threadCount(), before) << "no worker for downloads that have none";
+    websupport::writeFile(folder.file("www/logo.png"), websupport::binaryBytes(1000));
+    ASSERT_TRUE(serve());
+    ASSERT_TRUE(downloads->addDownload(url("logo.png"), folder.file("logo.png"), "", 1));
+    EXPECT_GT(threadCount(), before) << "the manager's worker";
+    ASSERT_TRUE(framesUntil(1));
 }
 
 TEST_F(Downloads, OneUrlTwiceGivesOneEventForTheSecond) {

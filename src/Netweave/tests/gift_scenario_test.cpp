@@ -280,6 +280,20 @@ TEST_F(GiftScenario, PurchasesSumTheirGoodsAndKeepTenRecords) {
     }
 }
 
+// A present of more goods than a purchase holds (ten) is still sent, cut to
+// ten, of which the request carries the first.
+TEST_F(GiftScenario, APresentOfTwelveGoodsIsSentWithTheFirst) {
+    std::vector<Net::_tNetPresentItem> goods;
+    for (int16_t g = 1; g <= 12; ++g)
+        goods.push_back(Net::_tNetPresentItem{g, 1, "q"});
+    const size_t before = Frames(*lobby, 63);
+    CLogicNet::GetInstance().presentGoods(9, goods);
+    ASSERT_TRUE(PumpUntil([&] { return Frames(*lobby, 63) > before; })) << "a present past ten was refused";
+    const std::vector<uint8_t> f = LastFrame(*lobby, 63);
+    ASSERT_GE(f.size(), 6u);
+    EXPECT_EQ(std::vector<uint8_t>(f.begin(), f.begin() + 6), (std::vector<uint8_t>{0, 0, 0, 9, 0, 1}));
+}
+
 // The lobby server never answers a room creation: the time-out of the
 // transaction reaches the main program.
 TEST_F(GiftScenario, ARoomCreationWithoutAnswerTimesOutToTheMainProgram) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <climits>
@@ -222,6 +223,34 @@ TEST_F(RecordsTest, TheRoomListLeavesARefusedRoomOut) {
     EXPECT_EQ(ids, (std::vector<int32_t>{51, 53}));
 }
 
+// My best song's name is cut to its field and always ends within it.
+TEST_F(RecordsTest, MyTopSongNameIsCutToItsField) {
+    data().myUserId = 41;
+    data().SetUser(user(41));
+    const size_t field = sizeof(UserData{}.topSongName);
+    const std::string longName(field + 40, 'n');
+    const struct {
+        const char* what;
+        const char* name;
+        int length;
+        size_t kept;
+    } cases[] = {
+        {"short", "songs", 5, 5},
+        {"as long as the field", longName.c_str(), static_cast<int>(field), field - 1},
+        {"longer", longName.c_str(), static_cast<int>(field) + 40, field - 1},
+        {"negative length", longName.c_str(), -3, 0},
+        {"no name", nullptr, 7, 0},
+    };
+    for (const auto& c : cases) {
+        data().SetMyTopScore(3, 900, c.name, c.length);
+        UserRecord mine;
+        ASSERT_TRUE(data().GetUser(mine, 41)) << c.what;
+        EXPECT_EQ(strnlen(mine.data.topSongName, field), c.kept) << c.what;
+        EXPECT_EQ(mine.data.topScore, 900) << c.what;
+    }
+    data().myUserId = 0;
+}
+
 TEST_F(RecordsTest, AnAvatarWithoutPartsKeepsItsModel) {
     Net::_tNetAvatarInfo avatar;
     avatar.model = "kept";
@@ -331,6 +360,28 @@ TEST_F(ServerListTest, ANewFileHoldsTheRootAndThreeEmptyTables) {
     wk::GroupEntry groups[50];
     db.QuerySafe(count, groups, 50, 1);
     EXPECT_EQ(count, 0);
+}
+
+// The caller's array bounds the groups copied: the rest of it is left alone,
+// and an array of no room is a failure (-1), not a write.
+TEST_F(ServerListTest, GroupsAreCopiedWithinTheCallersArray) {
+    CMngGameDb& db = CMngGameDb::GetInstance();
+    db.Load(folder_);
+    for (int id = 10; id < 13; ++id)
+        db.SetRoomGroup(id, "g", 0, 1);
+    wk::GroupEntry groups[3];
+    std::memset(groups, 0x5A, sizeof groups);
+    int count = 0;
+    db.QuerySafe(count, groups, 2, 1);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(groups[0].group_id, 10);
+    EXPECT_EQ(groups[1].group_id, 11);
+    const unsigned char* third = reinterpret_cast<const unsigned char*>(&groups[2]);
+    EXPECT_EQ(std::count(third, third + sizeof groups[2], 0x5A), static_cast<long>(sizeof groups[2]))
+        << "the entry past the capacity is not written";
+    db.QuerySafe(count, groups, 0, 1);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(groups[0].group_id, 10) << "nothing written into an array of no room";
 }
 
 TEST_F(ServerListTest, WrittenGroupsAreReadBackFromTheFile) {

@@ -6,6 +6,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/Sync.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -21,7 +22,9 @@ struct LogState {
     plat::CriticalSection lock;                                        // held while a line is made and written
     uint32_t outputs = LOG_TO_FILE | LOG_TO_MIRROR | LOG_TO_DEBUGGER;  // 26
     uint32_t prefixes = LOG_PREFIX_TIME | LOG_PREFIX_THREAD;           // 3
-    uint32_t levelMask = 191;                                          // every level but Debug
+    // Every level but Debug. Read without the lock (a line of an unwanted
+    // level costs nothing) while another thread may set it: atomic.
+    std::atomic<uint32_t> levelMask{191};
     int32_t keepDays = 7;
     std::string sourceFile;
     int32_t sourceLine = 0;

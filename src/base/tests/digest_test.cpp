@@ -3,7 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+
+// The bit count of a digest in progress, which no test could reach by feeding
+// gigabytes.
+struct MD5LengthProbe {
+    static void setBits(CMD5& m, uint64_t bits) {
+        m.feed(std::string(1, 'x'));  // starts a digest
+        m.mCount[0] = static_cast<uint32_t>(bits);
+        m.mCount[1] = static_cast<uint32_t>(bits >> 32);
+        std::memset(m.mBlock, 0, sizeof m.mBlock);
+    }
+    static uint64_t bits(const CMD5& m) { return (uint64_t(m.mCount[1]) << 32) | m.mCount[0]; }
+    // The length field of the last block, after the digest is taken.
+    static uint64_t lengthField(const CMD5& m) {
+        uint64_t v = 0;
+        for (int k = 7; k >= 0; --k)
+            v = (v << 8) | m.mBlock[56 + k];
+        return v;
+    }
+};
 
 namespace {
 
@@ -87,6 +108,28 @@ TEST(MD5, DigestIsStableAndTheNextFeedStartsAfresh) {
     EXPECT_EQ(m.hex(), "0cc175b9c0f1b6a831c399e269772661");
     copy.feed(std::string("cd"));
     EXPECT_EQ(copy.hex(), "e2fc714c4727ee9395f324cd2e7f331f");
+}
+
+TEST(MD5, BitCountIsSixtyFourBitsPastFourGigabytes) {
+    const struct {
+        uint64_t before;  // bits already fed, a multiple of 512
+        int fed;          // bytes fed then
+    } cases[] = {
+        {0xFFFFFE00ull, 64},         // the low word wraps into the high one
+        {0xFFFFFE00ull, 100},        // the same through a partial block
+        {7ull << 32, 3},             // 3.5 GiB already fed
+        {(5ull << 32) + 512, 1000},  // past 4 GiB, several blocks
+    };
+    for (const auto& c : cases) {
+        CMD5 m;
+        MD5LengthProbe::setBits(m, c.before);
+        const std::string bytes(static_cast<size_t>(c.fed), 'a');
+        m.feed(reinterpret_cast<const unsigned char*>(bytes.data()), c.fed);
+        const uint64_t expected = c.before + 8ull * static_cast<uint64_t>(c.fed);
+        EXPECT_EQ(MD5LengthProbe::bits(m), expected) << c.before << " + " << c.fed;
+        m.binary();
+        EXPECT_EQ(MD5LengthProbe::lengthField(m), expected) << c.before << " + " << c.fed;
+    }
 }
 
 TEST(Base64, StandardVectorsBothWays) {

@@ -495,7 +495,7 @@ TEST(LogDefaults, InitStateAndTheLogManager) {
     LogState* st = logInit();
     EXPECT_EQ(st->outputs, 26u);
     EXPECT_EQ(st->prefixes, 3u);
-    EXPECT_EQ(st->levelMask, 191u);
+    EXPECT_EQ(st->levelMask.load(), 191u);
     EXPECT_EQ(st->keepDays, 7);
     EXPECT_EQ(st->folder, exe.substr(0, exe.rfind('/')) + "/Log");
     EXPECT_TRUE(plat::folderExists(st->folder));

@@ -57,6 +57,8 @@ int32_t destroyHandle(HevdecHandle* h) {
 }
 
 // Moves every waiting picture to the output queue and drops what is queued.
+// Nothing is handed out: a flush comes with a seek or a stop, and pictures
+// of the stretch left behind would show out of place.
 void flush(HevdecHandle* h) {
     PictureStore& store = h->context->store;
     store.bump(0);

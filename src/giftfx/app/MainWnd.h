@@ -20,7 +20,8 @@
 
 namespace HttpDownloader {
 class IManager;
-}
+struct TaskInfo;
+}  // namespace HttpDownloader
 class C7zMgr;
 
 class MainWnd : public QMainWindow {
@@ -44,6 +45,10 @@ public:
     static constexpr int kVersionBufferSize = 1048576;
     // Milliseconds between two update ticks.
     static constexpr int kUpdateTickMs = 200;
+    // Ticks (5 s) a registered download may go without a record before it
+    // counts as failed: the manager drops a task that has no body to store
+    // without reporting it, and creates every other within a worker cycle.
+    static constexpr int kUnknownTaskTicks = 25;
     // Exit codes of update mode.
     static constexpr int kUpdateComplete = 0;
     static constexpr int kUpdateFailed = 1;
@@ -67,6 +72,9 @@ private:
     bool unpack(const QString& archive, const QString& folder);
     // Quits when nothing is left to wait for.
     void finishWhenDone();
+    // The state of the download of `url` into `info` (0 while it has no
+    // record yet), TS_FAILDOWN once it has had none for kUnknownTaskTicks.
+    int pollTask(const std::string& url, HttpDownloader::TaskInfo* info);
 
     int updateTimer_ = 0;
     HttpDownloader::IManager* downloadMgr_ = nullptr;
@@ -86,4 +94,6 @@ private:
     bool queueComplete_ = false;
     // A step failed or a gift was skipped: the update is not complete.
     bool updateFailed_ = false;
+    // Ticks each awaited download has gone without a record.
+    std::map<std::string, int> unknownTicks_;
 };

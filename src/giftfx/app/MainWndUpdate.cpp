@@ -84,40 +84,54 @@ void MainWnd::timerEvent(QTimerEvent* event) {
         return;
     }
     HttpDownloader::TaskInfo info;
-    if (!versionChecked_ && downloadMgr_->getTaskInfo(versionUrl_, &info)) {
-        if (info.state == HttpDownloader::TS_FINISHDOWN) {
+    if (!versionChecked_) {
+        const int state = pollTask(versionUrl_, &info);
+        if (state == HttpDownloader::TS_FINISHDOWN) {
             versionChecked_ = true;
             remoteVersion_ = parseVersion(info.receivedBytes);
             if (remoteVersion_ == localVersion_)
                 queuePackages();
             else if (!downloadNewConfig())
                 updateFailed_ = true;
-        } else if (info.state == HttpDownloader::TS_FAILDOWN) {
+        } else if (state == HttpDownloader::TS_FAILDOWN) {
             versionChecked_ = updateFailed_ = true;
         }
     }
-    if (candidatePending_ && downloadMgr_->getTaskInfo(configUrl_, &info)) {
-        if (info.state == HttpDownloader::TS_FINISHDOWN) {
+    if (candidatePending_) {
+        const int state = pollTask(configUrl_, &info);
+        if (state == HttpDownloader::TS_FINISHDOWN) {
             candidatePending_ = false;
             applyNewConfig();
-        } else if (info.state == HttpDownloader::TS_FAILDOWN) {
+        } else if (state == HttpDownloader::TS_FAILDOWN) {
             candidatePending_ = false;
             updateFailed_ = true;
         }
     }
     for (auto it = pendingPackages_.begin(); it != pendingPackages_.end();) {
-        if (!downloadMgr_->getTaskInfo(it->first, &info) ||
-            (info.state != HttpDownloader::TS_FINISHDOWN && info.state != HttpDownloader::TS_FAILDOWN)) {
+        const int state = pollTask(it->first, &info);
+        if (state != HttpDownloader::TS_FINISHDOWN && state != HttpDownloader::TS_FAILDOWN) {
             ++it;
             continue;
         }
-        if (info.state == HttpDownloader::TS_FINISHDOWN)
+        if (state == HttpDownloader::TS_FINISHDOWN)
             unpackPackage(it->first, it->second);
         else
             updateFailed_ = true;
         it = pendingPackages_.erase(it);
     }
     finishWhenDone();
+}
+
+int MainWnd::pollTask(const std::string& url, HttpDownloader::TaskInfo* info) {
+    if (downloadMgr_ && downloadMgr_->getTaskInfo(url, info)) {
+        unknownTicks_.erase(url);
+        return info->state;
+    }
+    if (++unknownTicks_[url] <= kUnknownTaskTicks)
+        return 0;
+    unknownTicks_.erase(url);
+    qDebug() << "no record of the download of" << QString::fromStdString(url);
+    return HttpDownloader::TS_FAILDOWN;
 }
 
 void MainWnd::finishWhenDone() {

@@ -106,6 +106,35 @@ TEST_F(Update, TheSameVersionChecksThePackagesAndUnpacksWhatIsMissing) {
     EXPECT_EQ(requests("/packages/star.7z"), 1);
 }
 
+// A package named outside ASCII travels percent-encoded and lands under its
+// own name in the effect folder, where it is unpacked.
+TEST_F(Update, APackageWithANonAsciiNameIsFetchedAndUnpackedUnderItsName) {
+    const Package star = servePackage(QString::fromUtf16(u"星光.7z"), "star");
+    serveVersion(12);
+    installation.writeConfig("giftfx_lm.xml", giftList(12, {star}));
+
+    const ProgramResult r = update();
+    ASSERT_TRUE(r.exited) << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_EQ(requests("/packages/%E6%98%9F%E5%85%89.7z"), 1);
+    EXPECT_EQ(md5Of(installation.effectFile(QString::fromUtf16(u"星光.7z"))), star.md5);
+    EXPECT_TRUE(QFile::exists(installation.effectFile(QString::fromUtf16(u"星光/star.json"))));
+}
+
+// A package the download manager refuses (an address past its 1023 bytes)
+// fails the update; the other packages are still brought up to date.
+TEST_F(Update, APackageTheManagerRefusesFailsTheUpdateAndTheRestGoOn) {
+    const Package star = servePackage("star.7z", "star");
+    serveVersion(12);
+    const Package refused{QString(1100, u'a') + ".7z", star.md5};
+    installation.writeConfig("giftfx_lm.xml", giftList(12, {refused, star}));
+
+    const ProgramResult r = update();
+    ASSERT_TRUE(r.exited) << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QFile::exists(installation.effectFile("star/star.json")));
+}
+
 TEST_F(Update, ANewListOfTheAnnouncedVersionReplacesTheOld) {
     const Package rose = servePackage("rose.7z", "rose");
     serveVersion(13);
@@ -244,6 +273,17 @@ TEST_F(Update, GiftsThatNameNoSafePackageAreSkipped) {
     EXPECT_TRUE(QFile::exists(installation.effectFile("star/star.json")));
     EXPECT_EQ(QDir(installation.effectFile("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{"star", "star.7z"}));
+}
+
+// An empty version document leaves the download manager nothing to store:
+// it drops the task without reporting it, and update mode gives up on it.
+TEST_F(Update, AVersionDownloadTheManagerNeverReportsEndsUpdateMode) {
+    installation.writeConfig("giftfx_lm.xml", giftList(12, {}));
+    GiftfxInstallation::writeFile(www.filePath("version.txt"), QByteArray());
+    const ProgramResult r = update();
+    ASSERT_TRUE(r.exited) << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(requests("/version.txt"), 1);
 }
 
 TEST_F(Update, AMissingVersionDocumentEndsUpdateMode) {

@@ -238,6 +238,9 @@ TEST_F(Interface, ReleaseAllGivesUpOnAThreadThatDoesNotQuitInTime) {
         auto e = engine.lock();
         return e && !e->IsRunning();
     })) << "the thread quits once let go";
+    // The next release joins the ended thread and frees its engine.
+    EXPECT_EQ(CInstMgr::Instance().ReleaseAllInst(200), 0);
+    EXPECT_TRUE(engine.expired()) << "the engine left behind is freed once its thread has ended";
     sigaction(SIGUSR2, &saved, nullptr);
     sem_destroy(&g_held);
 }

@@ -143,6 +143,33 @@ TEST(Socket, AnInterruptedWaitIsNotAFailure) {
     sigaction(SIGUSR1, &saved, nullptr);
 }
 
+// An idle worker waits without a time-out and without spinning: a wake from
+// another thread ends that wait, and is used up by it, so the next wait lasts
+// its whole time again.
+TEST(Socket, AWakeEndsAnUnboundedWaitOnceAndIsUsedUp) {
+    Reactor reactor;
+    ASSERT_TRUE(reactor.valid());
+    EXPECT_EQ(reactor.waitLimitMs(), -1) << "nothing watched: no time-out to spin on";
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        reactor.RunOnce(reactor.waitLimitMs());
+        returned = true;
+    });
+    reactor.wake();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!returned.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(returned.load()) << "the wake did not end the wait";
+    if (!returned.load())
+        reactor.wake();
+    worker.join();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(reactor.RunOnce(100), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90))
+        << "a spent wake woke again";
+}
+
 // A write the disk cuts short goes on at the offset it reached: what was
 // written counts, and the piece resumes after it.
 TEST(Socket, AShortFileWriteGoesOnAtItsOffset) {

@@ -366,8 +366,12 @@ HRESULT FilterGraph::Pause() {
             std::lock_guard<std::mutex> c(clockLock_);
             timeSource_ = clockSource();
         }
+        // The sinks are counted before the event lock is taken: counting
+        // takes the pins' locks, and a streaming thread reports its end of
+        // stream under its filter's lock and then takes the event lock.
+        const int expected = static_cast<int>(sinks().size());
         std::lock_guard<std::mutex> e(eventLock_);
-        sinksExpected_ = static_cast<int>(sinks().size());
+        sinksExpected_ = expected;
         completed_.clear();
     }
     std::vector<ComPtr<mg::IBaseFilter>> all;
@@ -378,6 +382,14 @@ HRESULT FilterGraph::Pause() {
         HRESULT hr = f->Pause();
         if (mg::failed(hr) && mg::succeeded(result))
             result = hr;
+    }
+    if (mg::failed(result) && state_ == mg::FilterState::Stopped) {
+        // A filter that cannot leave the stopped state (a renderer without
+        // its device) stops the graph again: no source goes on streaming
+        // into a chain that does not run.
+        for (auto& f : downstreamFirst(all))
+            f->Stop();
+        return result;
     }
     state_ = mg::FilterState::Paused;
     return result;

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,8 +147,16 @@ public:
             std::lock_guard<std::mutex> g(m_);
             opened_.push_back(name ? name : "");
         }
+        if (refuseOpen) {
+            if (error)
+                *error = "device refused by the test";
+            return nullptr;
+        }
         return inner_->open(d, name, format, blockFrames, error);
     }
+    // Every open fails, as a device gone or held by another program does.
+    std::atomic<bool> refuseOpen{false};
+
     std::vector<std::string> opened() {
         std::lock_guard<std::mutex> g(m_);
         return opened_;

@@ -171,6 +171,20 @@ TEST(Player, StatusesFollowTheTransport) {
     EXPECT_FALSE(rig.player->GetAudioFormat(nullptr));
 }
 
+TEST(Player, PlayOnAGraphThatCannotRunIsNotReportedAsPlaying) {
+    TempDir dir;
+    const std::string song = testing::makeSong(dir, "song.wma", mkvsk::Form::Asf, 1.0);
+    Rig rig;
+    ASSERT_EQ(rig.player->SetMediaFileName(song.c_str(), 0, 0), 0);
+    rig.audio->refuseOpen = true;  // the renderer cannot leave the stopped state
+    EXPECT_FALSE(rig.player->Play());
+    EXPECT_FALSE(rig.player->IsRunning());
+    EXPECT_EQ(rig.owner.takeStatuses(), std::vector<int>{});
+    rig.audio->refuseOpen = false;
+    EXPECT_TRUE(rig.player->Play());
+    EXPECT_EQ(rig.owner.takeStatuses(), std::vector<int>{STATUS_PLAYING});
+}
+
 TEST(Player, SlotsWithoutAGraphManagerDoNothing) {
     CPlayer* p = new CPlayer;
     EXPECT_FALSE(p->Play());

@@ -279,6 +279,25 @@ TEST_F(Rig, SongSetUpTitleGlyphsAndTimer) {
     EXPECT_FALSE(thread.paused());
 }
 
+TEST_F(Rig, FoldersAndTitleAreReadWithinTheirBlocks) {
+    // Folders that fill their fields to the last byte, with no terminator.
+    RendererInitInfo info = initInfo(0);
+    std::memset(info.baseFolder, 'b', sizeof info.baseFolder);
+    std::memset(info.configFolder, 'c', sizeof info.configFolder);
+    run(RENDERER_CMD_INIT, &info, sizeof info);
+    EXPECT_EQ(thread.baseFolder(), std::string(sizeof info.baseFolder, 'b'));
+    EXPECT_EQ(thread.configFolder(), std::string(sizeof info.configFolder, 'c'));
+
+    init();
+    // A title of 7 bytes without a terminator: its three whole code units.
+    static SongWord words[1] = {{6000, 6500, u"la", 2}};
+    static SongSentence sentences[1] = {{6000, 6900, &words[0], 1, nullptr, 0}};
+    static SongInfo song{80, 40, 6000, 6900, 7, sentences, 1};
+    const char16_t title[4] = {u'A', u'b', u'c', u'd'};
+    run(RENDERER_CMD_SET_SONG_INFO, &song, -1, title, 7);
+    EXPECT_EQ(thread.title(), u"歌曲:Abc");
+}
+
 TEST_F(Rig, TenRecordsOverTenFramesEachWithoutAdvancingTheTime) {
     init();
     setSong();

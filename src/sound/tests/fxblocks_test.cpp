@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -35,6 +37,19 @@ Counted take() {
     const int n = fn ? fn(blocks, 64, &c.mixes) : 0;
     c.blocks.assign(blocks, blocks + std::min(n, 64));
     return c;
+}
+
+// First in this program, before any test loads the effects: a parameter
+// text asked for then is refused and the caller's buffer left alone.
+TEST(EffectBlocks, AParameterTextBeforeTheEffectsLoadIsRefused) {
+    sonmod::CSoundProcessThread& thread = sonmod::CSoundProcessThread::instance();
+    char text[kFxlineTextBytes];
+    std::fill(std::begin(text), std::end(text), 'z');
+    EXPECT_EQ(thread.getParaChar("LINE_reverbIRSelect", text), -1);
+    EXPECT_EQ(text[0], 'z');
+    ASSERT_EQ(thread.InitFxline(), 0);
+    EXPECT_EQ(thread.getParaChar("LINE_reverbIRSelect", text), 0);
+    EXPECT_EQ(text[0], '\0') << "the library's text once loaded";
 }
 
 TEST(EffectBlocks, AFrameGoesInBlocksOfTheRatesSize) {

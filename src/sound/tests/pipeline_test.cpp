@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -68,6 +69,29 @@ TEST_F(Singing, EveryWholeCapturedFrameIsSentOnce) {
     }
     std::lock_guard<std::mutex> g(gradePart->m);
     EXPECT_EQ(gradePart->gradedAt.size(), total) << "each frame graded once";
+}
+
+// The host reads the level window while the sound thread moves it on (the
+// threads build checks that the two never touch it at once).
+TEST_F(Singing, TheSpectrumIsReadWhileTheSoundThreadMovesIt) {
+    ASSERT_EQ(manager->startSend(MICUSE_SING), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::thread host([&] {
+        while (!stop.load()) {
+            manager->GetVolumeSpectrum();
+            ++reads;
+        }
+    });
+    while (reads.load() == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 4; ++i)
+        capture(block(2048, 16384));  // level 50
+    const bool sent = recorder().awaitSent(4);
+    stop = true;
+    host.join();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(manager->GetVolumeSpectrum()[15], 50);
 }
 
 TEST_F(Singing, TheRecordHoldsTheGradeThePositionTheLevelsAndTheUserData) {

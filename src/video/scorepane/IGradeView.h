@@ -46,7 +46,9 @@ public:
     // Images already loaded stay; a second call loads what is missing.
     virtual bool Init() = 0;  // 0
     // Deep-copies the song; false for a null song or one without sentences.
-    // Its length field is read as milliseconds.
+    // Its length field is read as milliseconds, as the pane's time display
+    // counts it (the renderer's host fills it in seconds; no program of this
+    // system hands the pane a song, so the two never meet).
     virtual bool SetSongInfo(const SongInfo* song) = 0;  // 1
     // The realtime panel: staffView != 0 the staff view, else the sentence view.
     virtual int32_t DrawRealtime(const RealtimeGradeRecord* record, const GradeFrame* in, GradeFrame* out,

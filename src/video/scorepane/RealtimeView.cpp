@@ -90,6 +90,9 @@ void CGradeView::paintGradeIfDue(QPainter& p, const RealtimeGradeRecord& r) {
     }
     const QImage& strip = images_[kImageDigits];
     const int dw = strip.width() / 10;
+    // Sentence scores lie between 0 and 1000 (scaled ones too); one outside
+    // 0 to 9999 shows at the nearer bound rather than as digits cut from
+    // outside the strip, which draw nothing.
     const int s = std::min(std::max(lastScore_, 0), 9999);
     const int digit[kShownDigits] = {s / 1000, s / 100 % 10, s / 10 % 10, s % 10};
     qreal x = layout_.digits.x();

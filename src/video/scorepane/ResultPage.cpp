@@ -58,6 +58,9 @@ void CGradeView::paintResult(QPainter& p, float score, bool notFinished, int32_t
 
     const QImage& strip = images_[kImageBigDigits];
     const int dw = strip.width() / 10;
+    // Three digits at most: a final score of 1000 points or more cannot come
+    // from grading, and shows as 999 rather than as a hundreds digit cut from
+    // beside the strip, which draws nothing and leaves a gap.
     const int s = std::min(shown, 999);
     const int hundreds = s / 100, tens = s % 100 / 10, ones = s % 10;
     qreal x = 9 + label.width() + kDigitGap;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -110,6 +112,37 @@ TEST(SoundportCursor, ABlockThatWasNotReadIsNotHandedOut) {
     dev.notify(2);
     EXPECT_EQ(rec.bytes(), (std::vector<int>{64, 64, 64}));  // 98, 99 and 1: nothing for 0
     dev.close();
+}
+
+// The threads of this process.
+size_t threadCount() {
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// A device's event thread lives from open to close, and close waits for its
+// end: nothing of the device runs after it, reopened or not.
+TEST(SoundportCursor, CloseEndsTheEventThread) {
+    TempDir dir;
+    writeBlocksWav(dir.file("in.wav"), 4, 16);
+    auto system = plat::audio::makeFileSystem(dir.file("in.wav"), "", std::make_shared<ManualPace>());
+    CaptureDevice dev;
+    // A first round lets a runtime start its own helper thread with the
+    // first thread of the program (the threads build's does).
+    ASSERT_TRUE(dev.open(*system, nullptr, PcmFormat{}, 16));
+    dev.close();
+    const size_t before = threadCount();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(dev.open(*system, nullptr, PcmFormat{}, 16)) << round;
+        EXPECT_EQ(threadCount(), before + 1) << round;
+        dev.close();
+        EXPECT_EQ(threadCount(), before) << round;
+    }
 }
 
 class SoundportHost : public ::testing::Test {

@@ -168,6 +168,33 @@ int ceilLog2(uint32_t v) {
     return n;
 }
 
+// st_ref_pic_set() without prediction: the number of pictures used.
+int writeRefSet(BitWriter& w, const std::vector<RefSpec>& refs) {
+    int neg = 0, used = 0;
+    for (const RefSpec& r : refs)
+        neg += r.deltaPoc < 0;
+    const int pos = static_cast<int>(refs.size()) - neg;
+    w.ue(static_cast<uint32_t>(neg));
+    w.ue(static_cast<uint32_t>(pos));
+    int prev = 0;
+    for (int i = 0; i < neg; ++i) {
+        const RefSpec& r = refs[static_cast<size_t>(i)];
+        w.ue(static_cast<uint32_t>(prev - r.deltaPoc - 1));
+        w.bit(r.used);
+        prev = r.deltaPoc;
+        used += r.used;
+    }
+    prev = 0;
+    for (int i = neg; i < neg + pos; ++i) {
+        const RefSpec& r = refs[static_cast<size_t>(i)];
+        w.ue(static_cast<uint32_t>(r.deltaPoc - prev - 1));
+        w.bit(r.used);
+        prev = r.deltaPoc;
+        used += r.used;
+    }
+    return used;
+}
+
 void profileTierLevel(BitWriter& w) {
     w.bits(0, 2);
     w.bit(false);
@@ -296,14 +323,19 @@ std::vector<uint8_t> sequenceParams(const StreamConfig& c) {
     w.ue(static_cast<uint32_t>(c.log2MinPcm - 3));
     w.ue(static_cast<uint32_t>(maxPcm(c) - c.log2MinPcm));
     w.bit(c.pcmLoopFilterDisabled);
-    w.ue(0);  // every slice carries its own short-term set
+    w.ue(static_cast<uint32_t>(c.spsRefSets.size()));
+    for (size_t i = 0; i < c.spsRefSets.size(); ++i) {
+        if (i > 0)
+            w.bit(false);  // inter_ref_pic_set_prediction_flag
+        writeRefSet(w, c.spsRefSets[i]);
+    }
     w.bit(c.longTermRefs);
     if (c.longTermRefs)
         w.ue(0);
-    w.bit(false);  // temporal motion vector prediction
-    w.bit(false);  // strong intra smoothing
-    w.bit(false);  // VUI
-    w.bit(false);  // extensions
+    w.bit(c.temporalMvp);  // temporal motion vector prediction
+    w.bit(false);          // strong intra smoothing
+    w.bit(false);          // VUI
+    w.bit(false);          // extensions
     w.trailing();
     return w.bytes();
 }
@@ -330,7 +362,7 @@ std::vector<uint8_t> pictureParams(const StreamConfig& c) {
     w.se(c.cbQpOffset);
     w.se(c.crQpOffset);
     w.bit(false);
-    w.bit(false);  // weighted prediction
+    w.bit(c.weightedPred);  // weighted prediction
     w.bit(false);
     w.bit(false);  // transquant bypass
     const bool tiles = c.tileColumns > 1 || c.tileRows > 1;
@@ -684,28 +716,20 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
         int used = 0;
         if (spec_.nalType != 19 && spec_.nalType != 20) {
             w.bits(static_cast<uint32_t>(spec_.poc & (maxLsb - 1)), c_.log2MaxPocLsb);
-            w.bit(false);  // short_term_ref_pic_set_sps_flag
-            int neg = 0;
-            for (const RefSpec& r : spec_.refs)
-                neg += r.deltaPoc < 0;
-            const int pos = static_cast<int>(spec_.refs.size()) - neg;
-            w.ue(static_cast<uint32_t>(neg));
-            w.ue(static_cast<uint32_t>(pos));
-            int prev = 0;
-            for (int i = 0; i < neg; ++i) {
-                const RefSpec& r = spec_.refs[static_cast<size_t>(i)];
-                w.ue(static_cast<uint32_t>(prev - r.deltaPoc - 1));
-                w.bit(r.used);
-                prev = r.deltaPoc;
-                used += r.used;
-            }
-            prev = 0;
-            for (int i = neg; i < neg + pos; ++i) {
-                const RefSpec& r = spec_.refs[static_cast<size_t>(i)];
-                w.ue(static_cast<uint32_t>(r.deltaPoc - prev - 1));
-                w.bit(r.used);
-                prev = r.deltaPoc;
-                used += r.used;
+            const uint32_t sets = static_cast<uint32_t>(c_.spsRefSets.size());
+            w.bit(spec_.spsRefSet >= 0);  // short_term_ref_pic_set_sps_flag
+            if (spec_.spsRefSet >= 0) {
+                if (sets > 1)
+                    w.bits(static_cast<uint32_t>(spec_.spsRefSet), ceilLog2(sets));
+                for (const RefSpec& r : spec_.refs)
+                    used += r.used;
+            } else if (sets > 0 && spec_.interRpsDeltaIdxMinus1 >= 0) {
+                w.bit(true);  // inter_ref_pic_set_prediction_flag
+                w.ue(static_cast<uint32_t>(spec_.interRpsDeltaIdxMinus1));
+            } else {
+                if (sets > 0)
+                    w.bit(false);  // inter_ref_pic_set_prediction_flag
+                used += writeRefSet(w, spec_.refs);
             }
             if (c_.longTermRefs) {
                 w.ue(static_cast<uint32_t>(spec_.longTerm.size()));
@@ -724,6 +748,8 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
                     used += lt.used;
                 }
             }
+            if (c_.temporalMvp)
+                w.bit(true);  // slice_temporal_mvp_enabled_flag
         }
         const SliceFilters& f = filters(segment);
         if (c_.sao) {
@@ -731,10 +757,25 @@ std::vector<uint8_t> PictureWriter::header(int segment, const std::vector<uint32
             w.bit(f.saoChroma);
         }
         if (spec_.sliceType != 2) {
+            const int active = spec_.activeRefs ? spec_.activeRefs : used;
             w.bit(true);  // num_ref_idx_active_override_flag
-            w.ue(static_cast<uint32_t>((spec_.activeRefs ? spec_.activeRefs : used) - 1));
+            w.ue(static_cast<uint32_t>(active - 1));
             if (c_.cabacInitPresent)
                 w.bit(spec_.cabacInit);
+            if (c_.temporalMvp && spec_.nalType != 19 && spec_.nalType != 20 && active > 1)
+                w.ue(static_cast<uint32_t>(spec_.collocatedRefIdx));
+            if (c_.weightedPred && spec_.sliceType == 1) {
+                w.ue(static_cast<uint32_t>(spec_.lumaLog2WeightDenom));
+                w.se(spec_.deltaChromaLog2WeightDenom);
+                for (int i = 0; i < active; ++i)
+                    w.bit(i == 0 && spec_.firstLumaWeightDelta != 0);  // luma_weight_l0_flag
+                for (int i = 0; i < active; ++i)
+                    w.bit(false);  // chroma_weight_l0_flag
+                if (spec_.firstLumaWeightDelta != 0) {
+                    w.se(spec_.firstLumaWeightDelta);
+                    w.se(0);  // luma_offset_l0
+                }
+            }
             w.ue(0);  // five_minus_max_num_merge_cand
         }
         w.se(spec_.qpDelta);

@@ -83,9 +83,23 @@ struct PictureSpec {
     int poc = 0;
     std::vector<RefSpec> refs;
     std::vector<LongTermSpec> longTerm;
-    bool cabacInit = false;  // with StreamConfig::cabacInitPresent
-    int activeRefs = 0;      // num_ref_idx_l0_active (0: the number of pictures used)
-    int qpDelta = 0;         // slice_qp_delta
+    bool cabacInit = false;    // with StreamConfig::cabacInitPresent
+    int activeRefs = 0;        // num_ref_idx_l0_active (0: the number of pictures used)
+    int collocatedRefIdx = 0;  // with StreamConfig::temporalMvp and two or more active references
+    // The short-term set by index into StreamConfig::spsRefSets (refs must
+    // then match it); -1: the slice carries `refs` itself. An index past the
+    // sets is sent as it is.
+    int spsRefSet = -1;
+    // With StreamConfig::weightedPred: the P slice's weight table, its luma
+    // and chroma denominators and the luma weight delta of its first entry
+    // (0: no luma weights sent).
+    int lumaLog2WeightDenom = 0;
+    int deltaChromaLog2WeightDenom = 0;
+    int firstLumaWeightDelta = 0;
+    // Damage: with spsRefSets, the slice's own set claims prediction from an
+    // earlier set with this delta_idx_minus1, and nothing more of it is written.
+    int interRpsDeltaIdxMinus1 = -1;
+    int qpDelta = 0;  // slice_qp_delta
 };
 
 // Loop-filter switches of one slice (by segment index; a dependent
@@ -129,6 +143,12 @@ struct StreamConfig {
     std::vector<bool> segmentDependent{false};
     int maxDecPicBufferingMinus1 = 4, numReorder = 0;
     bool longTermRefs = false;
+    // The sequence's short-term reference sets (none: every slice carries its own).
+    std::vector<std::vector<RefSpec>> spsRefSets;
+    // weighted_pred_flag: P slices carry a weight table (PictureSpec).
+    bool weightedPred = false;
+    // sps_temporal_mvp_enabled_flag; every P slice then turns it on.
+    bool temporalMvp = false;
     bool cabacInitPresent = false;
     int log2MaxPocLsb = 8;
     std::vector<PictureSpec> pictures{PictureSpec{}};

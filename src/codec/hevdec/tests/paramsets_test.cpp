@@ -103,6 +103,66 @@ TEST(ParamSetTest, TwoShortAndTwoLongTermReferences) {
     EXPECT_EQ(run.results[4], static_cast<int32_t>(DEC_ERR_BAD_SLICE_HEADER)) << "two and two";
 }
 
+// The bounds of a P slice's header after an IDR picture, each case one
+// change to a P picture of one reference: the list's length (at most 15
+// entries, however many pictures the set names), the collocated index (an
+// entry of the list), the index into the sequence's reference sets and the
+// prediction source of the slice's own set (among those sets), and the weight
+// table (denominators up to 7, weight deltas -128 to 127).
+struct SliceCase {
+    const char* name;
+    void (*change)(StreamConfig&, PictureSpec&);
+    uint32_t expected;
+};
+
+TEST(ParamSetTest, SliceHeaderLimitsTable) {
+    using C = StreamConfig;
+    using P = PictureSpec;
+    const SliceCase cases[] = {
+        {"15 active references", [](C&, P& p) { p.activeRefs = 15; }, DEC_OK},
+        {"16 active references", [](C&, P& p) { p.activeRefs = 16; }, DEC_ERR_BAD_SLICE_HEADER},
+        {"collocated entry 1 of 2",
+         [](C& c, P& p) { c.temporalMvp = true, p.activeRefs = 2, p.collocatedRefIdx = 1; }, DEC_OK},
+        {"collocated entry 2 of 2",
+         [](C& c, P& p) { c.temporalMvp = true, p.activeRefs = 2, p.collocatedRefIdx = 2; },
+         DEC_ERR_BAD_SLICE_HEADER},
+        {"the third of three sets", [](C&, P& p) { p.spsRefSet = 2; }, DEC_OK},
+        {"a fourth of three sets", [](C&, P& p) { p.spsRefSet = 3; }, DEC_ERR_BAD_SLICE_HEADER},
+        {"the slice's own set beside three", [](C&, P&) {}, DEC_OK},
+        {"own set predicted from before the first", [](C&, P& p) { p.interRpsDeltaIdxMinus1 = 3; },
+         DEC_ERR_BAD_RPS},
+        {"own set predicted from far before the first", [](C&, P& p) { p.interRpsDeltaIdxMinus1 = 1 << 30; },
+         DEC_ERR_BAD_RPS},
+        {"weight denominators 7", [](C& c, P& p) { c.weightedPred = true, p.lumaLog2WeightDenom = 7; }, DEC_OK},
+        {"luma weight denominator 8", [](C& c, P& p) { c.weightedPred = true, p.lumaLog2WeightDenom = 8; },
+         DEC_ERR_BAD_SLICE_HEADER},
+        {"chroma weight denominator 7 + 1",
+         [](C& c, P& p) { c.weightedPred = true, p.lumaLog2WeightDenom = 7, p.deltaChromaLog2WeightDenom = 1; },
+         DEC_ERR_BAD_SLICE_HEADER},
+        {"chroma weight denominator 0 - 1",
+         [](C& c, P& p) { c.weightedPred = true, p.deltaChromaLog2WeightDenom = -1; }, DEC_ERR_BAD_SLICE_HEADER},
+        {"luma weight delta 127", [](C& c, P& p) { c.weightedPred = true, p.firstLumaWeightDelta = 127; }, DEC_OK},
+        {"luma weight delta -128", [](C& c, P& p) { c.weightedPred = true, p.firstLumaWeightDelta = -128; },
+         DEC_OK},
+        {"luma weight delta 128", [](C& c, P& p) { c.weightedPred = true, p.firstLumaWeightDelta = 128; },
+         DEC_ERR_BAD_SLICE_HEADER},
+    };
+    for (const SliceCase& tc : cases) {
+        StreamConfig c;
+        // Three sets in the sequence; the slices name one by index only where a case says so.
+        c.spsRefSets = {{{-2, true}}, {{-3, true}}, {{-1, true}}};
+        PictureSpec p;
+        p.nalType = 1, p.sliceType = 1, p.poc = 1, p.refs = {{-1, true}};
+        tc.change(c, p);
+        c.pictures = {PictureSpec{}, p};
+        CoreDecoder d;
+        const DecodeRun run = d.run(writeStream(c).accessUnits);
+        ASSERT_EQ(run.results.size(), 2u) << tc.name;
+        EXPECT_EQ(run.results[0], 0) << tc.name;
+        EXPECT_EQ(run.results[1], static_cast<int32_t>(tc.expected)) << tc.name;
+    }
+}
+
 TEST(ParamSetTest, ScalingListMatrixDeltaOutOfRange) {
     BitWriter w;
     w.bit(false);  // sizeId 0, matrixId 0: predicted

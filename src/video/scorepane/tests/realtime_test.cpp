@@ -142,6 +142,27 @@ TEST_F(Realtime, StaffShowsNotesAndMarksUntilTheSongsEnd) {
     }
 }
 
+// Two views in one library: each builds its own staff lists from its own
+// song and keeps its own sentence scores.
+TEST_F(Realtime, TwoViewsKeepTheirOwnListsAndScores) {
+    TestSong first = staffSong();
+    TestSong second(100, 46, 0, 8000, 125000, {{1000, 3000, {{1000, 3000, 80}}, {}}});
+    CGradeView* other = freshView();
+    ASSERT_TRUE(other->Init());
+    ASSERT_TRUE(view_->SetSongInfo(first.get()));
+    ASSERT_TRUE(other->SetSongInfo(second.get()));
+    Frame a(640, 480), b(640, 480);
+    const RealtimeGradeRecord scored = record(3100, 70, 1, 1, 801);
+    ASSERT_EQ(view_->DrawRealtime(&scored, a.get(), a.get(), 1), 0);
+    const RealtimeGradeRecord unscored = record(3100, 70, 0, 1);
+    ASSERT_EQ(other->DrawRealtime(&unscored, b.get(), b.get(), 1), 0);
+    EXPECT_EQ(view_->notes().size(), 3u) << "the first song's notes";
+    EXPECT_EQ(other->notes().size(), 1u) << "the second song's own note, not the first view's lists";
+    EXPECT_EQ(view_->lastGrade(), 4);
+    EXPECT_EQ(other->lastGrade(), 0) << "no score reached the second view";
+    other->Release();
+}
+
 TEST_F(Realtime, ShortNotesAreNotDrawnAndNotesFromTheLeftStartAtZero) {
     // 10 ms is 2 px: shorter than the capsule's three images together (10 px). The long
     // note starts before the visible staff.
