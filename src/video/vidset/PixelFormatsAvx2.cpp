@@ -220,20 +220,24 @@ __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, ui
     // Of 16 bytes (8 pixels): the 8 lumas, then the 4 U and 4 V.
     const __m128i split = _mm_setr_epi8(kY0, kY1, kY0 + 4, kY1 + 4, kY0 + 8, kY1 + 8, kY0 + 12, kY1 + 12, kU,
                                         kU + 4, kU + 8, kU + 12, kV, kV + 4, kV + 8, kV + 12);
+    const __m256i split2 = _mm256_broadcastsi128_si256(split);
+    // Of the four-byte groups U0-3 V0-3 U8-11 V8-11 | U4-7 V4-7 U12-15 V12-15:
+    // the U in order, then the V.
+    const __m256i chromaOrder = _mm256_setr_epi32(0, 4, 2, 6, 1, 5, 3, 7);
     const int wider = w & ~31, wide = w & ~15;
     for (int r = 0; r < h; ++r) {
         const uint8_t* s = src + size_t(r) * w * 2;
         uint8_t* d = dst + size_t(h - 1 - r) * w * 3;
-        // 32 pixels (64 bytes) at a time into the planar row's kernel: four
-        // blocks of 8 split, their lumas in order, their U and V apart.
+        // 32 pixels (64 bytes) at a time into the planar row's kernel: each
+        // lane's 8 pixels split, the lumas put in order, the U and V apart.
         for (int x = 0; x < wider; x += 32) {
-            __m128i q[4];
-            for (int k = 0; k < 4; ++k)
-                q[k] =
-                    _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2 + 16 * k)), split);
-            const __m256i y32 = _mm256_set_m128i(_mm_unpacklo_epi64(q[2], q[3]), _mm_unpacklo_epi64(q[0], q[1]));
-            const __m128i uv01 = _mm_unpackhi_epi32(q[0], q[1]), uv23 = _mm_unpackhi_epi32(q[2], q[3]);
-            pixels32(y32, _mm_unpacklo_epi64(uv01, uv23), _mm_unpackhi_epi64(uv01, uv23), d + size_t(x) * 3);
+            const __m256i a =
+                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 2)), split2);
+            const __m256i b =
+                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 2 + 32)), split2);
+            const __m256i y32 = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
+            const __m256i uv = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, b), chromaOrder);
+            pixels32(y32, _mm256_castsi256_si128(uv), _mm256_extracti128_si256(uv, 1), d + size_t(x) * 3);
         }
         for (int x = wider; x < wide; x += 16) {
             const __m128i a =
