@@ -185,17 +185,27 @@ void giftTick(benchmark::State& state, bool painted) {
     state.counters["live particles"] = liveParticles(gift.sprite());
 }
 
+// A gift playing on a scene of its own, whose pictures a floor copies onto
+// the stage (of the gift's size).
+struct GiftCopy {
+    explicit GiftCopy(bool painted) : gift(&source), stage(painted) {
+        stage.scene.setSceneRect(source.sceneRect());
+    }
+    QGraphicsScene source;
+    PlayingGift gift;
+    Stage stage;
+};
+
 // The same pictures at the same places with the same opacities, in plain
 // pixmap items on their own, each moved a little per step.
 void plainItems(benchmark::State& state, bool painted) {
-    QGraphicsScene source;
-    PlayingGift gift(&source);
-    if (!gift.sprite()) {
+    GiftCopy copy(painted);
+    if (!copy.gift.sprite()) {
         state.SkipWithError("cannot write the gift");
         return;
     }
-    Stage stage(painted);
-    stage.scene.setSceneRect(source.sceneRect());
+    QGraphicsScene& source = copy.source;
+    Stage& stage = copy.stage;
     std::vector<QGraphicsPixmapItem*> items;
     auto add = [&](const QPixmap& pixmap, const QTransform& sceneTransform, qreal opacity) {
         auto* plain = stage.scene.addPixmap(pixmap);
@@ -307,14 +317,13 @@ private:
 // The same pictures as the gift's, the bones' in plain pixmap items and each
 // particle system's in one item of its own, each moved a little per step.
 void systemFloor(benchmark::State& state, bool painted) {
-    QGraphicsScene source;
-    PlayingGift gift(&source);
-    if (!gift.sprite()) {
+    GiftCopy copy(painted);
+    if (!copy.gift.sprite()) {
         state.SkipWithError("cannot write the gift");
         return;
     }
-    Stage stage(painted);
-    stage.scene.setSceneRect(source.sceneRect());
+    QGraphicsScene& source = copy.source;
+    Stage& stage = copy.stage;
     std::vector<QGraphicsPixmapItem*> bones;
     std::vector<SystemFloorItem*> systems;
     size_t particles = 0;
