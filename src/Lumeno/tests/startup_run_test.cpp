@@ -52,8 +52,8 @@ struct ProgramTree : InstallTree {
     };
 
     // Starts the program with a GUI script and the arguments after the
-    // program's name; its console goes to `out`.
-    // The tree is the test's own: no updater of another test's holds it.
+    // program's name; its console goes to `out`. The tree is the test's own:
+    // no other test's updater holds it.
     Run start(const std::string& script, const std::string& name, std::vector<std::string> args = {}) {
         Run r;
         r.out = root + "/" + name + ".out";
@@ -269,13 +269,16 @@ struct UpdaterAtWork {
         // Told not to end the process that started it (the test).
         pid = plat::startProcess({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "TMPDIR=" + temp.path,
                                   program + "_Uplift", packages, "https://lumeno.test/", "12", "0", "1"});
+        EXPECT_GT(pid, 0);
         for (int i = 0; i < 5000 && !isUpdaterRunning(program); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(isUpdaterRunning(program));
     }
     ~UpdaterAtWork() {
-        ::kill(pid, SIGKILL);
-        plat::waitProcess(pid);
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            plat::waitProcess(pid);
+        }
         ::close(listener);
     }
 };
