@@ -204,22 +204,22 @@ QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
         }
         case MatrixKind::Rotate: break;
     }
-    // The four corners in turn, as mapRect visits them.
-    const qreal cornersX[] = {0., w, w, 0.}, cornersY[] = {0., 0., h, h};
-    qreal xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-    for (int i = 0; i < 4; ++i) {
-        const qreal x = m11 * cornersX[i] + m21 * cornersY[i] + dx;
-        const qreal y = m12 * cornersX[i] + m22 * cornersY[i] + dy;
-        if (i == 0) {
-            xmin = xmax = x;
-            ymin = ymax = y;
-            continue;
-        }
+    // The four corners in turn, as mapRect visits them: (0, 0), (w, 0),
+    // (w, h), (0, h), each term kept as it is (a product by 0 included).
+    const qreal zero = 0.;
+    qreal xmin = m11 * zero + m21 * zero + dx, ymin = m12 * zero + m22 * zero + dy;
+    qreal xmax = xmin, ymax = ymin;
+    const auto corner = [&](qreal cx, qreal cy) {
+        const qreal x = m11 * cx + m21 * cy + dx;
+        const qreal y = m12 * cx + m22 * cy + dy;
         xmin = qMin(xmin, x);
         ymin = qMin(ymin, y);
         xmax = qMax(xmax, x);
         ymax = qMax(ymax, y);
-    }
+    };
+    corner(w, zero);
+    corner(w, h);
+    corner(zero, h);
     return QRectF(xmin, ymin, xmax - xmin, ymax - ymin);
 }
 
@@ -238,6 +238,46 @@ QPainterPath ParticleSystem::shape() const {
 
 bool ParticleSystem::contains(const QPointF& point) const { return spriteBounds_.contains(point); }
 
+namespace {
+
+// into |= r, to the bit, kept in the caller's loop.
+inline void uniteRects(QRectF& into, const QRectF& r) {
+    // As QRectF's union does it: a null rectangle (no width and no height)
+    // adds nothing, a negative extent counts from the other side, and the
+    // result is kept as position and extent.
+    if (r.isNull())
+        return;
+    if (into.isNull()) {
+        into = r;
+        return;
+    }
+    qreal left = into.x(), right = into.x();
+    if (into.width() < 0)
+        left += into.width();
+    else
+        right += into.width();
+    if (r.width() < 0) {
+        left = qMin(left, r.x() + r.width());
+    } else {
+        left = qMin(left, r.x());
+        right = qMax(right, r.x() + r.width());
+    }
+    qreal top = into.y(), bottom = into.y();
+    if (into.height() < 0)
+        top += into.height();
+    else
+        bottom += into.height();
+    if (r.height() < 0) {
+        top = qMin(top, r.y() + r.height());
+    } else {
+        top = qMin(top, r.y());
+        bottom = qMax(bottom, r.y() + r.height());
+    }
+    into = QRectF(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
 void ParticleSystem::spritesMoved() {
     QRectF bounds;
     // Every slot with a sprite counts: after a restart the old particles'
@@ -245,7 +285,7 @@ void ParticleSystem::spritesMoved() {
     for (int i = 0; i < allocated_; ++i) {
         const Particle& p = particles_[i];
         if (p.drawn && !p.sprite.pixmap.isNull())
-            bounds |= p.sprite.mappedRect(p.sprite.pixmap.size());
+            uniteRects(bounds, p.sprite.mappedRect(p.sprite.pixmap.size()));
     }
     if (bounds != spriteBounds_) {
         prepareGeometryChange();

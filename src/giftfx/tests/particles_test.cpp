@@ -329,6 +329,52 @@ TEST_F(Particles, AlphaFadesOverTheLifeAndAnEndSizeOfMinusOneKeepsTheSize) {
     EXPECT_LT(alpha, kStep);
 }
 
+// The system's bounds, tick after tick, are the union QRectF takes of what
+// each drawn sprite's transform maps its picture to, to the bit: spinning,
+// growing and shrinking sprites, some born at no size (a null rectangle adds
+// nothing), some left from before a restart. Bounds that QRectF takes
+// for equal to the last ones leave those in place.
+TEST_F(Particles, TheBoundsAreTheUnionOfTheSpritesMappedPicturesToTheBit) {
+    std::srand(3);
+    auto s = setUp({{"maxParticles", "integer", "80"},
+                    {"duration", "real", "-1"},
+                    {"angleVariance", "real", "180"},
+                    {"speed", "real", "90"},
+                    {"speedVariance", "real", "60"},
+                    {"startParticleSize", "real", "10"},
+                    {"startParticleSizeVariance", "real", "40"},
+                    {"finishParticleSize", "real", "30"},
+                    {"rotationStart", "real", "-30"},
+                    {"rotationEnd", "real", "400"},
+                    {"rotationEndVariance", "real", "200"},
+                    {"particleLifespan", "real", "1"},
+                    {"particleLifespanVariance", "real", "0.6"},
+                    {"textureImageData", "string", embeddedTexture(pngBytes(Qt::white, QSize(9, 5)), true)}});
+    ASSERT_NE(s, nullptr);
+    int checked = 0;
+    QRectF kept;
+    for (int step = 0; step < 120; ++step) {
+        if (step == 70)
+            s->restart();
+        s->update(kStep);
+        QRectF expected;
+        for (int i = 0; i < s->allocatedCount(); ++i) {
+            const ParticleSprite& sprite = s->particle(i).sprite;
+            if (s->particle(i).drawn && !sprite.pixmap.isNull())
+                expected |= sprite.localTransform().mapRect(QRectF(QPointF(0, 0), sprite.pixmap.size()));
+        }
+        if (expected != kept)
+            kept = expected;
+        const QRectF got = s->boundingRect();
+        EXPECT_EQ(std::memcmp(&kept, &got, sizeof got), 0)
+            << "step " << step << ": " << kept.x() << " " << kept.y() << " " << kept.width() << " "
+            << kept.height() << " against " << got.x() << " " << got.y() << " " << got.width() << " "
+            << got.height();
+        checked += expected.isNull() ? 0 : 1;
+    }
+    EXPECT_GT(checked, 100);
+}
+
 // The system draws its sprites as pixmap items under it would be drawn: a
 // frame of a turned, scaled, half-transparent system full of spinning,
 // fading, tinted particles (some dead, some left over from before a restart)
