@@ -9,8 +9,9 @@
 // the whole must stay well under.
 //
 // The decoder through its operation table against libde265 without worker
-// threads, both on the stream the transport's encoder makes (640 x 480, the
-// block's default rate, key frames every 24).
+// threads and FFmpeg's decoder on one thread, all on the stream the
+// transport's encoder makes (640 x 480, the block's default rate, key frames
+// every 24).
 //
 // The delay from a camera frame to the watcher's listener over the relay on
 // 127.0.0.1, with the real objects at both ends (320 x 240 as the song
@@ -24,6 +25,9 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <libde265/de265.h>
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -292,6 +296,49 @@ void BM_TransportStream_Libde265(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_TransportStream_Libde265)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TransportStream_Ffmpeg(benchmark::State& state) {
+    const auto& units = transportStream();
+    if (units.empty()) {
+        state.SkipWithError("the encoder is not beside the benchmark");
+        return;
+    }
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_HEVC);
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int pictures = 0;
+    for (auto _ : state) {
+        AVCodecContext* c = avcodec_alloc_context3(codec);
+        c->thread_count = 1;
+        if (!c || avcodec_open2(c, codec, nullptr) < 0) {
+            avcodec_free_context(&c);
+            state.SkipWithError("FFmpeg's decoder does not open");
+            break;
+        }
+        auto drain = [&] {
+            while (avcodec_receive_frame(c, frame) == 0) {
+                benchmark::DoNotOptimize(frame->data[0][0]);
+                ++pictures;
+            }
+        };
+        // One access unit at a time, as the transport hands them on.
+        for (const auto& au : units) {
+            pkt->data = const_cast<uint8_t*>(au.data());
+            pkt->size = static_cast<int>(au.size());
+            avcodec_send_packet(c, pkt);
+            drain();
+        }
+        avcodec_send_packet(c, nullptr);
+        drain();
+        avcodec_free_context(&c);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    if (pictures != kFrames * static_cast<int>(state.iterations()))
+        state.SkipWithError("not every picture came out");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_TransportStream_Ffmpeg)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The watcher's end: it counts the pictures handed on.
 class Watcher final : public avlink::QuietListener {

@@ -1,9 +1,12 @@
 // One playback tick of a gift with 50 bones and 1,000 live particles against
-// Qt's floor: moving as many plain pixmap items of the same pictures (the
-// bones' sprites and every particle's) in one scene update. Each pair runs
-// once without a view (the items' own work) and once repainting an 800 x 600
-// view after every step. The gift plays without a time limit, and every timed
-// tick is checked to have played.
+// Qt's floors, in one scene update each: moving as many plain pixmap items of
+// the same pictures (the bones' sprites and every particle's: the design of
+// one item per particle), and the floor of the gift's own design, one item
+// per particle system that moves its particles, keeps the union of their
+// bounds and draws them itself, beside the bones' plain pixmap items. Each
+// runs once without a view (the items' own work) and once repainting an
+// 800 x 600 view after every step. The gift plays without a time limit, and
+// every timed tick is checked to have played.
 #include "giftfx/play/ParticleSystem.h"
 #include "giftfx/play/SpriteItem.h"
 
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsPixmapItem>
+#include <QPainter>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QJsonArray>
@@ -22,6 +26,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -179,17 +185,27 @@ void giftTick(benchmark::State& state, bool painted) {
     state.counters["live particles"] = liveParticles(gift.sprite());
 }
 
+// A gift playing on a scene of its own, whose pictures a floor copies onto
+// the stage (of the gift's size).
+struct GiftCopy {
+    explicit GiftCopy(bool painted) : gift(&source), stage(painted) {
+        stage.scene.setSceneRect(source.sceneRect());
+    }
+    QGraphicsScene source;
+    PlayingGift gift;
+    Stage stage;
+};
+
 // The same pictures at the same places with the same opacities, in plain
 // pixmap items on their own, each moved a little per step.
 void plainItems(benchmark::State& state, bool painted) {
-    QGraphicsScene source;
-    PlayingGift gift(&source);
-    if (!gift.sprite()) {
+    GiftCopy copy(painted);
+    if (!copy.gift.sprite()) {
         state.SkipWithError("cannot write the gift");
         return;
     }
-    Stage stage(painted);
-    stage.scene.setSceneRect(source.sceneRect());
+    QGraphicsScene& source = copy.source;
+    Stage& stage = copy.stage;
     std::vector<QGraphicsPixmapItem*> items;
     auto add = [&](const QPixmap& pixmap, const QTransform& sceneTransform, qreal opacity) {
         auto* plain = stage.scene.addPixmap(pixmap);
@@ -221,14 +237,147 @@ void plainItems(benchmark::State& state, bool painted) {
     state.counters["items"] = static_cast<double>(items.size());
 }
 
+// One item for a particle system's pictures, each with what a particle
+// carries (place, spin, size, opacity) and its picture's rectangle: a step
+// moves, spins, resizes and fades every one of them in the plainest way
+// (its matrix made from one sine and cosine, its bounds from its four
+// corners), takes the union of their bounds once and repaints the item,
+// which draws them itself.
+class SystemFloorItem : public QGraphicsItem {
+public:
+    void add(const QPixmap& pixmap, const ParticleSprite& sprite) {
+        Picture p;
+        p.pixmap = pixmap;
+        p.size = pixmap.size();
+        p.pos = sprite.pos;
+        p.rotation = sprite.rotation;
+        p.scale = sprite.scale;
+        p.opacity = sprite.opacity;
+        p.velocity = QPointF(20 + pictures_.size() % 7, 10 - pictures_.size() % 5);
+        pictures_.push_back(p);
+    }
+    size_t size() const { return pictures_.size(); }
+    // `dt` seconds, which may run backwards: the pictures come and go.
+    void step(double dt) {
+        bool first = true;
+        qreal left = 0, top = 0, right = 0, bottom = 0;
+        for (Picture& p : pictures_) {
+            p.pos += p.velocity * dt;
+            p.rotation += 45 * dt;
+            p.scale = std::max(0.0, p.scale - 0.1 * dt);
+            p.opacity = std::min(1.0, std::max(0.0, p.opacity - 0.05 * dt));
+            const double radians = p.rotation * 0.017453292519943295;
+            const double c = std::cos(radians) * p.scale, s = std::sin(radians) * p.scale;
+            p.transform = QTransform(c, s, -s, c, p.pos.x(), p.pos.y());
+            const double w = p.size.width(), h = p.size.height();
+            const double xs[] = {0, c * w, c * w - s * h, -s * h};
+            const double ys[] = {0, s * w, s * w + c * h, c * h};
+            for (int k = 0; k < 4; ++k) {
+                const qreal x = xs[k] + p.pos.x(), y = ys[k] + p.pos.y();
+                if (first) {
+                    left = right = x;
+                    top = bottom = y;
+                    first = false;
+                }
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        prepareGeometryChange();
+        bounds_ = QRectF(QPointF(left, top), QPointF(right, bottom));
+        update();
+    }
+    QRectF boundingRect() const override { return bounds_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        const QTransform world = painter->worldTransform();
+        const qreal opacity = painter->opacity();
+        for (const Picture& p : pictures_) {
+            painter->setWorldTransform(p.transform * world);
+            painter->setOpacity(opacity * p.opacity);
+            painter->drawPixmap(QPointF(0, 0), p.pixmap);
+        }
+        painter->setWorldTransform(world);
+        painter->setOpacity(opacity);
+    }
+
+private:
+    struct Picture {
+        QPixmap pixmap;
+        QSizeF size;
+        QPointF pos, velocity;
+        qreal rotation, scale, opacity;
+        QTransform transform;
+    };
+    std::vector<Picture> pictures_;
+    QRectF bounds_;
+};
+
+// The same pictures as the gift's, the bones' in plain pixmap items and each
+// particle system's in one item of its own, each moved a little per step.
+void systemFloor(benchmark::State& state, bool painted) {
+    GiftCopy copy(painted);
+    if (!copy.gift.sprite()) {
+        state.SkipWithError("cannot write the gift");
+        return;
+    }
+    QGraphicsScene& source = copy.source;
+    Stage& stage = copy.stage;
+    std::vector<QGraphicsPixmapItem*> bones;
+    std::vector<SystemFloorItem*> systems;
+    size_t particles = 0;
+    for (QGraphicsItem* item : source.items()) {
+        if (auto* system = qgraphicsitem_cast<ParticleSystem*>(item)) {
+            auto* floor = new SystemFloorItem;
+            floor->setTransform(item->sceneTransform());
+            floor->setOpacity(item->effectiveOpacity());
+            for (int i = 0; i < system->allocatedCount(); ++i) {
+                const Particle& p = system->particle(i);
+                if (p.drawn && !p.sprite.pixmap.isNull())
+                    floor->add(p.sprite.pixmap, p.sprite);
+            }
+            particles += floor->size();
+            stage.scene.addItem(floor);
+            systems.push_back(floor);
+            continue;
+        }
+        const auto* pixmapItem = dynamic_cast<const QGraphicsPixmapItem*>(item);
+        if (pixmapItem && !pixmapItem->pixmap().isNull()) {
+            auto* plain = stage.scene.addPixmap(pixmapItem->pixmap());
+            plain->setTransform(item->sceneTransform());
+            plain->setOpacity(item->effectiveOpacity());
+            bones.push_back(plain);
+        }
+    }
+    double step = 0;
+    int ticks = 0;
+    for (auto _ : state) {
+        step = step > 10 ? 0 : step + 0.5;
+        for (QGraphicsPixmapItem* item : bones)
+            item->setPos(step, -step);
+        // A 30th of a second a tick, forwards and back by turns.
+        const double dt = (ticks++ / 30) % 2 ? -1.0 / 30 : 1.0 / 30;
+        for (SystemFloorItem* system : systems)
+            system->step(dt);
+        stage.update();
+    }
+    state.counters["items"] = static_cast<double>(bones.size() + systems.size());
+    state.counters["particles"] = static_cast<double>(particles);
+}
+
 void BM_GiftTick(benchmark::State& state) { giftTick(state, false); }
 void BM_PlainItems(benchmark::State& state) { plainItems(state, false); }
+void BM_SystemFloor(benchmark::State& state) { systemFloor(state, false); }
 void BM_GiftTickPainted(benchmark::State& state) { giftTick(state, true); }
 void BM_PlainItemsPainted(benchmark::State& state) { plainItems(state, true); }
+void BM_SystemFloorPainted(benchmark::State& state) { systemFloor(state, true); }
 BENCHMARK(BM_GiftTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainItems)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SystemFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GiftTickPainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainItemsPainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SystemFloorPainted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 // with the player made in the timed part: what a new song costs) against
 // opening it to its first decoded frame. The waiting thread sleeps until the
 // first callback, so that a run on one core times the work and not a spin.
+// Each reports wall-clock time and the CPU time of the whole process (every
+// thread's), so that the hand-offs between threads show apart from the work.
 #include "Player.h"
 #include "PlayerLog.h"
 #include "VskWriter.h"
@@ -109,7 +111,7 @@ void BM_Song_Player(benchmark::State& state) {
     }
     player::setAudioSystem(nullptr);
 }
-BENCHMARK(BM_Song_Player)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Song_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Opens the song, decodes and resamples to 48 kHz; stops after the first
 // frame when `firstOnly`. Returns the bytes made.
@@ -160,7 +162,7 @@ void BM_Song_PlainDecode(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(plainDecode(false));
 }
-BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Opens the song and plays it to its first audio callback; the player is
 // made in the timed part when `newPlayer` (its configuration read as the
@@ -191,16 +193,16 @@ void BM_FirstAudio_PlayerMuted(benchmark::State& state) {
     BM_FirstAudio_Player(state);
     player::playerLogMute(false);
 }
-BENCHMARK(BM_FirstAudio_PlayerMuted)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FirstAudio_Player)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FirstAudio_NewPlayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstAudio_PlayerMuted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FirstAudio_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FirstAudio_NewPlayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_FirstAudio_PlainDecode(benchmark::State& state) {
     song();
     for (auto _ : state)
         benchmark::DoNotOptimize(plainDecode(true));
 }
-BENCHMARK(BM_FirstAudio_PlainDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstAudio_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

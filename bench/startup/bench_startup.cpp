@@ -3,9 +3,12 @@
 // once the login form is up, timed from just before the spawn to the GUI's
 // line that the first frame shows the form ("guikit: ok frame = FrameLogin").
 // Reference: spawning a program that prints one line, and reading it (the
-// floor of starting any process and hearing from it).
+// floor of starting any process and hearing from it). The start is measured
+// on the machine as it is and with 500 more processes running (idle
+// children of this one): the start must not grow with the process count.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,7 +103,33 @@ void timeToLine(benchmark::State& state, const std::vector<std::string>& argv, c
     }
 }
 
+// `count` idle processes, ended when it goes.
+struct IdleProcesses {
+    std::vector<pid_t> pids;
+    explicit IdleProcesses(int count) {
+        char sleep[] = "/bin/sleep", forever[] = "infinity";
+        char* argv[] = {sleep, forever, nullptr};
+        for (int i = 0; i < count; ++i) {
+            pid_t pid = -1;
+            if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0)
+                pids.push_back(pid);
+        }
+    }
+    ~IdleProcesses() {
+        for (pid_t pid : pids)
+            kill(pid, SIGKILL);
+        for (pid_t pid : pids)
+            waitpid(pid, nullptr, 0);
+    }
+};
+
+// Argument: how many more processes run meanwhile.
 void BM_StartToLoginForm(benchmark::State& state) {
+    IdleProcesses idle(static_cast<int>(state.range(0)));
+    if (idle.pids.size() != static_cast<size_t>(state.range(0))) {
+        state.SkipWithError("the idle processes did not start");
+        return;
+    }
     const std::string run = tempFolder();
     const std::string script = run + "/login.gui";
     if (FILE* f = std::fopen(script.c_str(), "w")) {
@@ -116,7 +145,7 @@ void BM_StartToLoginForm(benchmark::State& state) {
     if (std::system(cmd.c_str()) != 0)
         std::fprintf(stderr, "could not remove %s\n", run.c_str());
 }
-BENCHMARK(BM_StartToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToLoginForm)->Arg(0)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RefStartToOneLine(benchmark::State& state) {
     timeToLine(state, {"/bin/echo", kShownLine}, {"PATH=/usr/bin:/bin"}, kShownLine);

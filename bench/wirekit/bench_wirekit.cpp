@@ -62,7 +62,7 @@ int onBench(wk::Incoming& m) {
     g_decoded += n;
     return 0;
 }
-wk::DecoderRegistrar regBench(wk::Table::Lobby, {kBenchCmd}, onBench);
+wk::DecoderRegistrar regBench(wk::Table::Room, {kBenchCmd}, onBench);
 
 // Time-stamp counter cycles per byte over the timed loop (0 where there is none).
 class Cycles {
@@ -156,7 +156,9 @@ BENCHMARK(BM_SessionVectorFloor)->Arg(4096);
 
 // ---- frame path ---------------------------------------------------------------------
 
-// Enciphered lobby frames with `payload`-byte bodies, back to back, about 64 KB.
+// The frames are fed to the room tunnel, which no other benchmark connects:
+// the send path's lobby tunnel, once closed, drops what follows a frame.
+// Enciphered frames with `payload`-byte bodies, back to back, about 64 KB.
 struct Frames {
     std::vector<uint8_t> bytes;
     std::vector<size_t> starts;
@@ -181,11 +183,12 @@ Frames framesOf(size_t payload) {
 
 void BM_FramesSplitDecipherDecode(benchmark::State& state) {
     const Frames f = framesOf(size_t(state.range(0)));
-    wk::setSessionKey(wk::kLobby, kKey, 16);
+    wk::setSessionKey(wk::kRoom, kKey, 16);
+    wk::setRoomConnectKind(wk::kRoomFull);
     for (auto _ : state) {
         for (size_t off = 0; off < f.bytes.size(); off += 16384) {
             size_t n = std::min<size_t>(16384, f.bytes.size() - off);
-            if (wk::feedTunnel(wk::kLobby, f.bytes.data() + off, n) != 0) {
+            if (wk::feedTunnel(wk::kRoom, f.bytes.data() + off, n) != 0) {
                 state.SkipWithError("frame failed");
                 return;
             }

@@ -72,6 +72,10 @@ int runUplift(int argc, char** argv) {
         return 0;
 
     UpdatePaths paths = runningProgramPaths();
+    // Held to the end of the run: the main program of this folder does not
+    // start while it is held.
+    plat::FolderHold atWork;
+    atWork.acquire(paths.programFolder);
     setupUpdaterLog(paths.programFolder);
     // An install that was stopped midway is undone before anything else.
     CInstallSet::replay(paths.programFolder);

@@ -1,7 +1,9 @@
 // The updater program: started by the main program as its copy "_Uplift"
 // with "<packages> <web address> <version> 1 1", it downloads, checks and
 // installs the packages, records the new version and restarts the main
-// program.
+// program. From its start to its end the copy holds its program folder
+// (plat::FolderHold): the main program of that folder does not start
+// meanwhile.
 #pragma once
 
 #include <string>

@@ -278,4 +278,56 @@ void InstanceLock::release() {
     }
 }
 
+namespace {
+// The whole of the open folder, from its first byte on.
+struct flock wholeFile(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 0;
+    return range;
+}
+
+int openFolder(const std::string& folder) { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+}  // namespace
+
+bool FolderHold::acquire(const std::string& folder) {
+    release();
+    const int fd = openFolder(folder);
+    if (fd < 0)
+        return false;
+    // Read locks only ever meet read locks here, so the wait never blocks;
+    // it only steps over a signal.
+    struct flock range = wholeFile(F_RDLCK);
+    int rc;
+    while ((rc = ::fcntl(fd, F_OFD_SETLKW, &range)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void FolderHold::release() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool folderHeld(const std::string& folder) {
+    const int fd = openFolder(folder);
+    if (fd < 0)
+        return false;
+    // Asks whether a write lock could be placed: the answer names a read
+    // lock when some process holds the folder.
+    struct flock range = wholeFile(F_WRLCK);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
 }  // namespace plat

@@ -1,5 +1,6 @@
 // Processes: the list of running programs, starting programs, the process's
-// own command line, and a lock that only one process at a time can hold.
+// own command line, a lock that only one process at a time can hold, and a
+// hold on a folder that other processes can see.
 #pragma once
 
 #include <string>
@@ -82,5 +83,31 @@ public:
 private:
     int fd_ = -1;
 };
+
+// A hold on a folder that any number of processes may have at once, and that
+// any process can see without taking it: a read lock of the open folder
+// itself (an open-file-description lock), so it leaves no file behind. It
+// goes when released, destroyed or when the process ends; programs the holder
+// starts do not inherit it.
+class FolderHold {
+public:
+    FolderHold() = default;
+    ~FolderHold() { release(); }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+
+    // Takes the hold on `folder`; false when it is no folder or cannot be
+    // opened.
+    bool acquire(const std::string& folder);
+    void release();
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+// True when some process, this one included, has a FolderHold on `folder`.
+// Takes nothing and changes nothing: a folder that cannot be opened is held
+// by no one.
+bool folderHeld(const std::string& folder);
 
 }  // namespace plat

@@ -5,6 +5,8 @@
 #include "renderer/IRenderer.h"
 
 #include <array>
+#include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -52,81 +54,62 @@ private:
     uint64_t nextSequence_ = 1;
 };
 
-// A fixed ring of slot indices with its own lock; never allocates.
-template <size_t N>
-class IndexRing {
-public:
-    bool pushBack(uint8_t index) {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (count_ == N)
-            return false;
-        ring_[(head_ + count_) % N] = index;
-        ++count_;
-        return true;
-    }
-    bool popFront(uint8_t& index) {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (count_ == 0)
-            return false;
-        index = ring_[head_];
-        head_ = (head_ + 1) % N;
-        --count_;
-        return true;
-    }
-    size_t size() const {
-        std::lock_guard<std::mutex> hold(lock_);
-        return count_;
-    }
-
-private:
-    mutable std::mutex lock_;
-    std::array<uint8_t, N> ring_{};
-    size_t head_ = 0;
-    size_t count_ = 0;
-};
-
-// A record channel: N fixed records, a free pool and a ready queue, each with
-// its own lock, never both held. Any thread pushes (a push that finds the pool
-// empty is dropped); only the render thread pops and gives back.
+// A record channel: a ring of N fixed records, in the order they were pushed.
+// Any thread pushes (a push that finds every record queued or in use is
+// dropped); only the render thread pops, and it gives the records back in
+// the order it popped them. A push and a pop take the lock once each; giving
+// back takes none (the count of records given back is the render thread's
+// alone to raise, and pushers read it).
 template <class Record, size_t N>
 class RecordChannel {
-    static_assert(N <= 255, "slot indices are bytes");
-
 public:
-    RecordChannel() {
-        for (size_t i = 0; i < N; ++i)
-            free_.pushBack(static_cast<uint8_t>(i));
-    }
-    // Copies `record` into a pooled slot and queues it; false when dropped.
+    // Copies `record` into the next free record and queues it; false when
+    // dropped.
     bool push(const Record& record) {
-        uint8_t slot;
-        if (!free_.popFront(slot))
+        std::lock_guard<std::mutex> hold(lock_);
+        if (pushed_ - released_.load(std::memory_order_acquire) == N)
             return false;
-        std::memcpy(&slots_[slot], &record, sizeof(Record));
-        ready_.pushBack(slot);
+        std::memcpy(&slots_[pushed_ % N], &record, sizeof(Record));
+        ++pushed_;
         return true;
     }
     // The oldest queued record, or null; give it back with release().
     Record* pop() {
-        uint8_t slot;
-        if (!ready_.popFront(slot))
+        std::lock_guard<std::mutex> hold(lock_);
+        if (popped_ == pushed_)
             return nullptr;
-        return &slots_[slot];
+        return &slots_[popped_++ % N];
     }
-    void release(Record* record) { free_.pushBack(static_cast<uint8_t>(record - slots_.data())); }
+    // Gives back the oldest record popped and not yet given back (`record`).
+    void release(Record* record) {
+        const uint64_t released = released_.load(std::memory_order_relaxed);
+        assert(record == &slots_[released % N]);
+        (void)record;
+        released_.store(released + 1, std::memory_order_release);
+    }
     // Gives every queued record back to the pool.
     void drain() {
         while (Record* r = pop())
             release(r);
     }
-    size_t queued() const { return ready_.size(); }
-    size_t available() const { return free_.size(); }
+    size_t queued() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return static_cast<size_t>(pushed_ - popped_);
+    }
+    size_t available() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return static_cast<size_t>(N - (pushed_ - released_.load(std::memory_order_acquire)));
+    }
     static constexpr size_t capacity() { return N; }
 
 private:
+    mutable std::mutex lock_;
     std::array<Record, N> slots_{};
-    IndexRing<N> free_;
-    IndexRing<N> ready_;
+    // Records pushed, popped and given back since the start, each counting
+    // on from the one before it: pushed >= popped >= given back.
+    uint64_t pushed_ = 0;
+    uint64_t popped_ = 0;
+    std::atomic<uint64_t> released_{0};
 };
 
 constexpr size_t kRealtimePool = 32;

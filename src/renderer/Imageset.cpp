@@ -141,13 +141,8 @@ void drawImage(VertexBatch& batch, const ColourQuad& colours, const Imageset& se
     const float t0 = (float(int64_t(V.y1) - D.y1) * sy + float(S.y1)) / H;
     const float t1 = (float(int64_t(V.y2) - D.y2) * sy + float(S.y2)) / H;
     const float x1 = float(V.x1), x2 = float(V.x2), y1 = float(V.y1), y2 = float(V.y2);
-    const ColourF &tl = colours.c[0], &bl = colours.c[1], &tr = colours.c[2], &br = colours.c[3];
-    const InputVertex v[6] = {
-        {x1, y1, s0, t0, tl}, {x1, y2, s0, t1, bl}, {x2, y2, s1, t1, br},
-        {x2, y1, s1, t0, tr}, {x1, y1, s0, t0, tl}, {x2, y2, s1, t1, br},
-    };
     batch.setTexture(static_cast<uint32_t>(set.texture()));
-    batch.append(v, 6);
+    batch.appendQuad(x1, y1, x2, y2, s0, t0, s1, t1, colours);
 }
 
 }  // namespace glimmer

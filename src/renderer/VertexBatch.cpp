@@ -22,7 +22,7 @@ const ColourQuad& greenQuad() {
     return quad;
 }
 
-void VertexBatch::append(const InputVertex* vertices, uint32_t n) {
+BatchVertex* VertexBatch::extend(uint32_t n) {
     if (runs_.empty() || runs_.back().texture != texture_)
         runs_.push_back(BatchRun{texture_, 0});
     runs_.back().count += n;
@@ -30,6 +30,23 @@ void VertexBatch::append(const InputVertex* vertices, uint32_t n) {
         vertices_.resize(std::max(vertices_.size() * 2, count_ + n));
     BatchVertex* out = vertices_.data() + count_;
     count_ += n;
+    return out;
+}
+
+void VertexBatch::appendQuad(float x1, float y1, float x2, float y2, float s0, float t0, float s1, float t1,
+                             const ColourQuad& colours) {
+    const ColourF &tl = colours.c[0], &bl = colours.c[1], &tr = colours.c[2], &br = colours.c[3];
+    BatchVertex* out = extend(6);
+    out[0] = BatchVertex{s0, t0, tl.r, tl.g, tl.b, tl.a, x1, -y1};
+    out[1] = BatchVertex{s0, t1, bl.r, bl.g, bl.b, bl.a, x1, -y2};
+    out[2] = BatchVertex{s1, t1, br.r, br.g, br.b, br.a, x2, -y2};
+    out[3] = BatchVertex{s1, t0, tr.r, tr.g, tr.b, tr.a, x2, -y1};
+    out[4] = out[0];
+    out[5] = out[2];
+}
+
+void VertexBatch::append(const InputVertex* vertices, uint32_t n) {
+    BatchVertex* out = extend(n);
     for (uint32_t i = 0; i < n; ++i) {
         const InputVertex& v = vertices[i];
         out[i] = BatchVertex{v.s, v.t, v.colour.r, v.colour.g, v.colour.b, v.colour.a, v.x, -v.y};

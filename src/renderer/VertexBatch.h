@@ -56,6 +56,11 @@ public:
     // Appends n vertices to the run of the current texture (a new run when
     // the last run has another texture).
     void append(const InputVertex* vertices, uint32_t n);
+    // The same for a rectangle: its two triangles (top-left, bottom-left,
+    // bottom-right; top-right, top-left, bottom-right) written straight in
+    // the GL layout, from its corners, texture corners and corner colours.
+    void appendQuad(float x1, float y1, float x2, float y2, float s0, float t0, float s1, float t1,
+                    const ColourQuad& colours);
     // Issues the batch to GL, one glDrawArrays per run; runs without a
     // texture are skipped. The batch is left as it is.
     void draw() const;
@@ -68,6 +73,9 @@ public:
     uint32_t texture() const { return texture_; }
 
 private:
+    // Room for n more vertices at the end of the current texture's run.
+    BatchVertex* extend(uint32_t n);
+
     uint32_t texture_ = 0;
     std::vector<BatchRun> runs_;
     std::vector<BatchVertex> vertices_;  // storage, kept between frames; the first count_ are queued

@@ -15,14 +15,9 @@
 #include <locale>
 #include <sstream>
 
-bool isUpdaterRunning(const std::vector<std::string>& names) {
-    for (const std::string& n : names)
-        if (n == kUpdaterCopyName || n == kUpdaterCopyName32 || n == kUpdaterCopy)
-            return true;
-    return false;
-}
+bool isUpdaterRunning(const std::string& programFolder) { return plat::folderHeld(programFolder); }
 
-bool StartupGuard() { return isUpdaterRunning(plat::runningProgramNames()); }
+bool StartupGuard() { return isUpdaterRunning(GetExeFolder()); }
 
 namespace {
 

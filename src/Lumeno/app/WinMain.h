@@ -8,18 +8,16 @@
 #include <string>
 #include <vector>
 
-// The updater's running copy and the name process lists give it as a 32-bit
-// process; programs here carry no ".exe", so the copy the login screen
-// starts runs as kUpdaterCopy (ProgramLaunch.h) and stops the start as well.
-constexpr char kUpdaterCopyName[] = "_Uplift.exe";
-constexpr char kUpdaterCopyName32[] = "_Uplift.exe *32";
 // The single-instance lock, named after the program's GUID.
 constexpr char kInstanceMutexName[] = "{B92BC517-2472-4179-8268-F7EC5B389204}";
 
-// True when one of `names` (programs of running processes) is the updater's
-// copy; names compare case-sensitively.
-bool isUpdaterRunning(const std::vector<std::string>& names);
-// isUpdaterRunning over the processes running now.
+// True while an updater of the installation whose program folder is
+// `programFolder` is at work: the updater's copy (kUpdaterCopy,
+// ProgramLaunch.h) holds its program folder (plat::FolderHold) from its start
+// to its end. Updaters of other installations, and other programs of the same
+// name, do not count.
+bool isUpdaterRunning(const std::string& programFolder);
+// isUpdaterRunning for this program's own folder.
 bool StartupGuard();
 
 // Starts the command line (its first word the program, resolved against the

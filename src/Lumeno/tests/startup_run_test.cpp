@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,9 +52,9 @@ struct ProgramTree : InstallTree {
     };
 
     // Starts the program with a GUI script and the arguments after the
-    // program's name; its console goes to `out`.
+    // program's name; its console goes to `out`. The tree is the test's own:
+    // no other test's updater holds it.
     Run start(const std::string& script, const std::string& name, std::vector<std::string> args = {}) {
-        waitForUpdaterCopies();
         Run r;
         r.out = root + "/" + name + ".out";
         std::string scriptPath = root + "/" + name + ".gui";
@@ -280,20 +283,72 @@ TEST(ProgramRun, WithoutTheGuiLibraryNothingStartsAndTheExitCodeIsZero) {
     EXPECT_TRUE(plat::fileExists(tree.config + "/config_change.xml"));
 }
 
-TEST(StartupGuardTest, OnlyTheUpdaterCopyStopsTheStart) {
-    struct Case {
-        std::vector<std::string> names;
-        bool running;
-    } cases[] = {
-        {{"bash", "_Uplift.exe"}, true},
-        {{"_Uplift.exe *32"}, true},
-        {{"_Uplift"}, true},  // the copy the login screen starts
-        {{"_uplift.exe", "_UPLIFT.EXE *32", "_uplift"}, false},
-        {{"Uplift.exe", "Uplift", "_Uplift.exe *64"}, false},
-        {{}, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(isUpdaterRunning(c.names), c.running);
+// The real updater's copy at work in `program` (its window headless, its
+// download waiting on a listener that never answers) until destroyed.
+struct UpdaterAtWork {
+    TempDir temp;
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int pid = -1;
+
+    explicit UpdaterAtWork(const std::string& program) {
+        std::string bin = GetExeFolder();
+        EXPECT_EQ(std::system(("cp '" + bin + "Uplift' '" + program + "_Uplift'").c_str()), 0);
+        ::symlink((bin + "libFetchkit.so").c_str(), (program + "libFetchkit.so").c_str());
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), size), 0);
+        EXPECT_EQ(::listen(listener, 4), 0);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+        const std::string packages = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/core.zip||";
+        // Told not to end the process that started it (the test).
+        pid = plat::startProcess({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "TMPDIR=" + temp.path,
+                                  program + "_Uplift", packages, "https://lumeno.test/", "12", "0", "1"});
+        EXPECT_GT(pid, 0);
+        for (int i = 0; i < 5000 && !isUpdaterRunning(program); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(isUpdaterRunning(program));
+    }
+    ~UpdaterAtWork() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            plat::waitProcess(pid);
+        }
+        ::close(listener);
+    }
+};
+
+TEST(StartupGuardTest, OnlyThisInstallationsUpdaterStopsTheStart) {
+    ProgramTree tree;
+    TempDir elsewhere;
+    // A program of the updater copy's name that is not this installation's
+    // updater: another installation's real updater, and any other program.
+    writeFile(elsewhere.path + "/Program/Bin/.keep", "");
+    UpdaterAtWork other(elsewhere.path + "/Program/Bin/");
+    std::string sameName = elsewhere.path + "/_Uplift";
+    ASSERT_EQ(std::system(("cp /bin/sleep '" + sameName + "'").c_str()), 0);
+    const int sleeper = plat::startProcess({sameName, "30"});
+    ASSERT_GT(sleeper, 0);
+
+    EXPECT_FALSE(isUpdaterRunning(tree.program));
+    auto beside = tree.start("fast\nend\n", "beside");
+    ASSERT_EQ(ProgramTree::wait(beside), 0);
+    EXPECT_TRUE(contains(readFile(beside.out), "main loop ends")) << readFile(beside.out);
+
+    {
+        UpdaterAtWork own(tree.program);
+        auto refused = tree.start("fast\nend\n", "refused");
+        EXPECT_EQ(ProgramTree::wait(refused), 0);
+        EXPECT_EQ(readFile(refused.out), "");  // refused before anything started
+    }
+    EXPECT_FALSE(isUpdaterRunning(tree.program));
+    auto after = tree.start("fast\nend\n", "after");
+    ASSERT_EQ(ProgramTree::wait(after), 0);
+    EXPECT_TRUE(contains(readFile(after.out), "main loop ends")) << readFile(after.out);
+
+    ::kill(sleeper, SIGKILL);
+    plat::waitProcess(sleeper);
 }
 
 TEST(StartupGuardTest, ProcessListShowsRunningPrograms) {
@@ -306,7 +361,6 @@ TEST(StartupGuardTest, ProcessListShowsRunningPrograms) {
     ::kill(pid, SIGKILL);
     plat::waitProcess(pid);
     EXPECT_NE(std::find(names.begin(), names.end(), "lumeno-probe.exe"), names.end());
-    EXPECT_FALSE(isUpdaterRunning({"lumeno-probe.exe"}));
 }
 
 TEST(StartupSettings, MultRunValueOneOnly) {

@@ -54,9 +54,10 @@ inline std::string hexOf(const std::string& bytes, bool upper) {
 }
 
 // A folder under /tmp, removed with everything in it at the end.
-// The program does not start while an updater copy runs anywhere on the
-// machine; one that an updater test started may still be ending. Waits up
-// to 10 s for such copies to end.
+// The program does not start while its own installation's updater copy is
+// at work; one that an earlier run started in a shared tree (the build's
+// installation tree) may still be ending. Waits up to 10 s for every process
+// named so to end.
 inline void waitForUpdaterCopies() {
     auto copyRuns = [] {
         for (const std::string& name : plat::runningProgramNames())

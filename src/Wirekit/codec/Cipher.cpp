@@ -1,8 +1,10 @@
 #include "Cipher.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "SessionRounds.h"
@@ -249,11 +251,25 @@ bool BodyDeflater::compress(const uint8_t* in, size_t len, uint8_t* out, size_t&
     return true;
 }
 
+namespace {
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+}  // namespace
+
 bool inflateBody(const uint8_t* in, size_t len, uint8_t* out, size_t& capacity) {
-    uLongf n = capacity;
-    if (uncompress(out, &n, in, uLong(len)) != Z_OK)
+    // A body is one whole zlib stream: inflated in one call, by a
+    // decompressor kept for each thread. What follows the stream's check
+    // value is left unread, as before.
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor)
         return false;
-    capacity = n;
+    size_t read = 0, written = 0;
+    if (libdeflate_zlib_decompress_ex(decompressor.get(), in, len, out, capacity, &read, &written) !=
+        LIBDEFLATE_SUCCESS)
+        return false;
+    capacity = written;
     return true;
 }
 

@@ -107,6 +107,122 @@ QTransform ParticleSprite::localTransform() const {
     return t * QTransform::fromTranslate(pos.x(), pos.y());
 }
 
+namespace {
+
+// A transform's terms as QTransform classes them: below this size a term
+// counts as zero.
+constexpr qreal kNegligible = 0.000000000001;
+constexpr qreal kRadiansPerDegreeExact = 0.017453292519943295769;
+bool negligible(qreal v) { return std::abs(v) <= kNegligible; }
+
+// What QTransform takes a matrix for, from the most special to the most
+// general; the order matters (the more general wins a product).
+enum class MatrixKind { None, Translate, Scale, Rotate };
+
+}  // namespace
+
+QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
+    // rotate(rotation): the identity when 0, exact terms at the quarter turns.
+    qreal m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+    MatrixKind kind = MatrixKind::None;
+    if (rotation != 0) {
+        qreal sina = 0, cosa = 0;
+        if (rotation == 90. || rotation == -270.) {
+            sina = 1;
+        } else if (rotation == 270. || rotation == -90.) {
+            sina = -1;
+        } else if (rotation == 180.) {
+            cosa = -1;
+        } else {
+            const qreal b = kRadiansPerDegreeExact * rotation;
+            sina = std::sin(b);
+            cosa = std::cos(b);
+        }
+        m11 = cosa;
+        m12 = sina;
+        m21 = -sina;
+        m22 = cosa;
+        // The cross terms cancel exactly, so a turn is never a shear.
+        if (!negligible(m12) || !negligible(m21))
+            kind = MatrixKind::Rotate;
+        else if (!negligible(m11 - 1) || !negligible(m22 - 1))
+            kind = MatrixKind::Scale;
+    }
+    // scale(scale, scale), by the kind the turn left.
+    if (scale != 1) {
+        if (kind == MatrixKind::Rotate) {
+            m12 *= scale;
+            m21 *= scale;
+            m11 *= scale;
+            m22 *= scale;
+        } else {
+            if (kind == MatrixKind::Scale) {
+                m11 *= scale;
+                m22 *= scale;
+            } else {
+                m11 = scale;
+                m22 = scale;
+            }
+            kind = !negligible(m11 - 1) || !negligible(m22 - 1) ? MatrixKind::Scale : MatrixKind::None;
+        }
+    }
+    // Then the move to pos: a product that keeps only what its kind uses,
+    // whose kind is then found again from its own terms.
+    qreal dx = 0, dy = 0;
+    if (pos.x() != 0 || pos.y() != 0) {
+        dx = pos.x();
+        dy = pos.y();
+        if (kind == MatrixKind::None) {
+            kind = MatrixKind::Translate;
+        } else {
+            if (kind == MatrixKind::Scale)
+                m12 = m21 = 0;
+            if (kind != MatrixKind::Rotate || (negligible(m12) && negligible(m21))) {
+                if (!negligible(m11 - 1) || !negligible(m22 - 1))
+                    kind = MatrixKind::Scale;
+                else
+                    kind = !negligible(dx) || !negligible(dy) ? MatrixKind::Translate : MatrixKind::None;
+            }
+        }
+    }
+    const qreal w = size.width(), h = size.height();
+    switch (kind) {
+        case MatrixKind::None:
+        case MatrixKind::Translate: return QRectF(0 + dx, 0 + dy, w, h);
+        case MatrixKind::Scale: {
+            qreal x = m11 * 0. + dx, y = m22 * 0. + dy;
+            qreal sw = m11 * w, sh = m22 * h;
+            if (sw < 0) {
+                sw = -sw;
+                x -= sw;
+            }
+            if (sh < 0) {
+                sh = -sh;
+                y -= sh;
+            }
+            return QRectF(x, y, sw, sh);
+        }
+        case MatrixKind::Rotate: break;
+    }
+    // The four corners in turn, as mapRect visits them: (0, 0), (w, 0),
+    // (w, h), (0, h), each term kept as it is (a product by 0 included).
+    const qreal zero = 0.;
+    qreal xmin = m11 * zero + m21 * zero + dx, ymin = m12 * zero + m22 * zero + dy;
+    qreal xmax = xmin, ymax = ymin;
+    const auto corner = [&](qreal cx, qreal cy) {
+        const qreal x = m11 * cx + m21 * cy + dx;
+        const qreal y = m12 * cx + m22 * cy + dy;
+        xmin = qMin(xmin, x);
+        ymin = qMin(ymin, y);
+        xmax = qMax(xmax, x);
+        ymax = qMax(ymax, y);
+    };
+    corner(w, zero);
+    corner(w, h);
+    corner(zero, h);
+    return QRectF(xmin, ymin, xmax - xmin, ymax - ymin);
+}
+
 ParticleSystem::ParticleSystem(const QRect& screenRect, QGraphicsItem* parent)
     : QGraphicsPixmapItem(parent), screenRect_(screenRect) {}
 
@@ -122,6 +238,46 @@ QPainterPath ParticleSystem::shape() const {
 
 bool ParticleSystem::contains(const QPointF& point) const { return spriteBounds_.contains(point); }
 
+namespace {
+
+// into |= r, to the bit, kept in the caller's loop.
+inline void uniteRects(QRectF& into, const QRectF& r) {
+    // As QRectF's union does it: a null rectangle (no width and no height)
+    // adds nothing, a negative extent counts from the other side, and the
+    // result is kept as position and extent.
+    if (r.isNull())
+        return;
+    if (into.isNull()) {
+        into = r;
+        return;
+    }
+    qreal left = into.x(), right = into.x();
+    if (into.width() < 0)
+        left += into.width();
+    else
+        right += into.width();
+    if (r.width() < 0) {
+        left = qMin(left, r.x() + r.width());
+    } else {
+        left = qMin(left, r.x());
+        right = qMax(right, r.x() + r.width());
+    }
+    qreal top = into.y(), bottom = into.y();
+    if (into.height() < 0)
+        top += into.height();
+    else
+        bottom += into.height();
+    if (r.height() < 0) {
+        top = qMin(top, r.y() + r.height());
+    } else {
+        top = qMin(top, r.y());
+        bottom = qMax(bottom, r.y() + r.height());
+    }
+    into = QRectF(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
 void ParticleSystem::spritesMoved() {
     QRectF bounds;
     // Every slot with a sprite counts: after a restart the old particles'
@@ -129,7 +285,7 @@ void ParticleSystem::spritesMoved() {
     for (int i = 0; i < allocated_; ++i) {
         const Particle& p = particles_[i];
         if (p.drawn && !p.sprite.pixmap.isNull())
-            bounds |= p.sprite.localTransform().mapRect(QRectF(QPointF(0, 0), p.sprite.pixmap.size()));
+            uniteRects(bounds, p.sprite.mappedRect(p.sprite.pixmap.size()));
     }
     if (bounds != spriteBounds_) {
         prepareGeometryChange();

@@ -43,6 +43,10 @@ struct ParticleSprite {
     QPointF pos;
     // The local transform a pixmap item with these values has.
     QTransform localTransform() const;
+    // localTransform().mapRect of the rectangle at the origin of `size`, to
+    // the bit, worked out without building the transform: the same
+    // arithmetic in the same order, the same terms taken as zero.
+    QRectF mappedRect(const QSizeF& size) const;
 };
 
 // Red, green, blue, alpha, each 0..1 (or a change of them per second).

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -327,6 +329,52 @@ TEST_F(Particles, AlphaFadesOverTheLifeAndAnEndSizeOfMinusOneKeepsTheSize) {
     EXPECT_LT(alpha, kStep);
 }
 
+// The system's bounds, tick after tick, are the union QRectF takes of what
+// each drawn sprite's transform maps its picture to, to the bit: spinning,
+// growing and shrinking sprites, some born at no size (a null rectangle adds
+// nothing), some left from before a restart. Bounds that QRectF takes
+// for equal to the last ones leave those in place.
+TEST_F(Particles, TheBoundsAreTheUnionOfTheSpritesMappedPicturesToTheBit) {
+    std::srand(3);
+    auto s = setUp({{"maxParticles", "integer", "80"},
+                    {"duration", "real", "-1"},
+                    {"angleVariance", "real", "180"},
+                    {"speed", "real", "90"},
+                    {"speedVariance", "real", "60"},
+                    {"startParticleSize", "real", "10"},
+                    {"startParticleSizeVariance", "real", "40"},
+                    {"finishParticleSize", "real", "30"},
+                    {"rotationStart", "real", "-30"},
+                    {"rotationEnd", "real", "400"},
+                    {"rotationEndVariance", "real", "200"},
+                    {"particleLifespan", "real", "1"},
+                    {"particleLifespanVariance", "real", "0.6"},
+                    {"textureImageData", "string", embeddedTexture(pngBytes(Qt::white, QSize(9, 5)), true)}});
+    ASSERT_NE(s, nullptr);
+    int checked = 0;
+    QRectF kept;
+    for (int step = 0; step < 120; ++step) {
+        if (step == 70)
+            s->restart();
+        s->update(kStep);
+        QRectF expected;
+        for (int i = 0; i < s->allocatedCount(); ++i) {
+            const ParticleSprite& sprite = s->particle(i).sprite;
+            if (s->particle(i).drawn && !sprite.pixmap.isNull())
+                expected |= sprite.localTransform().mapRect(QRectF(QPointF(0, 0), sprite.pixmap.size()));
+        }
+        if (expected != kept)
+            kept = expected;
+        const QRectF got = s->boundingRect();
+        EXPECT_EQ(std::memcmp(&kept, &got, sizeof got), 0)
+            << "step " << step << ": " << kept.x() << " " << kept.y() << " " << kept.width() << " "
+            << kept.height() << " against " << got.x() << " " << got.y() << " " << got.width() << " "
+            << got.height();
+        checked += expected.isNull() ? 0 : 1;
+    }
+    EXPECT_GT(checked, 100);
+}
+
 // The system draws its sprites as pixmap items under it would be drawn: a
 // frame of a turned, scaled, half-transparent system full of spinning,
 // fading, tinted particles (some dead, some left over from before a restart)
@@ -493,6 +541,63 @@ TEST_F(Particles, TheSameListGivesTheSameParticles) {
     ASSERT_GT(a->particleCount(), 0);
     for (int i = 0; i < a->particleCount(); ++i)
         EXPECT_EQ(a->particle(i).position, b->particle(i).position) << i;
+}
+
+// A sprite's bounds come out to the bit as the pixmap item's transform maps
+// its picture: quarter turns, turns so near a half turn that their cross
+// terms count as zero, scales of 0 and 1, no move, and many of each at random.
+TEST(ParticleSprites, BoundsAreTheTransformsMappedRectToTheBit) {
+    struct Case {
+        qreal rotation, scale, x, y;
+    };
+    std::vector<Case> cases = {
+        {0, 1, 0, 0},
+        {0, 1, 3.5, -2},
+        {0, 2.5, 0, 0},
+        {0, 2.5, 1, 1},
+        {90, 1, 0, 0},
+        {-270, 0.5, 4, 4},
+        {270, 3, -1, 2},
+        {-90, 1, 5, 0},
+        {180, 1, 0, 0},
+        {180, 0.25, 7, -7},
+        {360, 1.5, 2, 2},
+        {1e-13, 1, 2, 3},
+        {180 + 1e-13, 2, 1, 1},
+        {1e-13, 1 + 1e-13, 0, 0},
+        {45, 0, 3, 3},
+        {33.3, 1, 0, 0},
+        {-725.5, 0.75, -9.25, 14},
+        {1e-11, 1e-3, 0, 1},
+        {0, 0, 0, 0},
+        {12, 1e-13, 1, 0},
+        {30, 1e-13, 1e-13, 0},
+        {1e-13, 1, 1e-13, 1e-13},
+        {0, 1 + 1e-13, 1e-14, 0},
+        {90, 1e-13, 0, 0},
+    };
+    std::srand(7);
+    auto random = [](qreal low, qreal high) { return low + (high - low) * (std::rand() / qreal(RAND_MAX)); };
+    for (int i = 0; i < 2000; ++i)
+        cases.push_back({random(-720, 720), random(0, 4), random(-400, 400), random(-300, 300)});
+    const QSizeF sizes[] = {QSizeF(32, 32), QSizeF(7, 3), QSizeF(1, 100)};
+    for (const Case& c : cases) {
+        for (const QSizeF& size : sizes) {
+            ParticleSprite sprite;
+            sprite.rotation = c.rotation;
+            sprite.scale = c.scale;
+            sprite.pos = QPointF(c.x, c.y);
+            const QRectF expected = sprite.localTransform().mapRect(QRectF(QPointF(0, 0), size));
+            const QRectF got = sprite.mappedRect(size);
+            const std::string what = "rotation " + std::to_string(c.rotation) + " scale " +
+                                     std::to_string(c.scale) + " at " + std::to_string(c.x) + "," +
+                                     std::to_string(c.y);
+            EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+                << what << ": " << expected.x() << " " << expected.y() << " " << expected.width() << " "
+                << expected.height() << " against " << got.x() << " " << got.y() << " " << got.width() << " "
+                << got.height();
+        }
+    }
 }
 
 }  // namespace

@@ -69,6 +69,52 @@ TEST(Processes, AnEndedProcessIsNotRunning) {
     EXPECT_TRUE(::waitpid(pid, nullptr, WNOHANG) == pid) << "it was a zombie, not reaped before";
 }
 
+// A folder hold is seen from another process, by folder only; several
+// holders share it; a program the holder starts does not carry it on (the
+// updater's restart script starts the main program, which must not see its
+// own folder held by it), and it goes with its holder.
+TEST(Processes, AFolderHoldIsSeenByOthersAndGoesWithItsHolder) {
+    char dir[] = "/tmp/lumeno-hold-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = std::string(dir) + "/Program/Bin", other = std::string(dir) + "/Other";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "' '" + other + "'").c_str()), 0);
+    EXPECT_FALSE(plat::folderHeld(folder));
+    EXPECT_FALSE(plat::folderHeld(std::string(dir) + "/missing"));
+    plat::FolderHold missing;
+    EXPECT_FALSE(missing.acquire(std::string(dir) + "/missing"));
+    {
+        plat::FolderHold hold, second;
+        ASSERT_TRUE(hold.acquire(folder + "/"));
+        ASSERT_TRUE(second.acquire(folder));
+        EXPECT_TRUE(plat::folderHeld(folder));
+        EXPECT_FALSE(plat::folderHeld(other));
+        second.release();
+        EXPECT_TRUE(plat::folderHeld(folder)) << "one holder is left";
+        const int child = plat::startProcess({"/bin/sleep", "30"});
+        ASSERT_GT(child, 0);
+        hold.release();
+        EXPECT_FALSE(plat::folderHeld(folder)) << "the started program carried the hold on";
+        ::kill(child, SIGKILL);
+        plat::waitProcess(child);
+    }
+    const int holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        plat::FolderHold hold;
+        hold.acquire(folder);
+        ::pause();
+        ::_exit(0);
+    }
+    bool seen = false;
+    for (int i = 0; i < 500 && !(seen = plat::folderHeld(folder)); ++i)
+        ::usleep(2000);
+    EXPECT_TRUE(seen) << "another process's hold";
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(plat::folderHeld(folder)) << "the hold went with its holder";
+    std::system((std::string("rm -rf ") + dir).c_str());
+}
+
 TEST(Profile, ReadsKeysOfASection) {
     char path[] = "/tmp/lumeno-profile-XXXXXX";
     int fd = mkstemp(path);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -83,6 +85,51 @@ TEST(Pools, APushBeyondThePoolIsDropped) {
     realtime.drain();
     EXPECT_EQ(realtime.queued(), 0u);
     EXPECT_EQ(realtime.available(), 32u);
+}
+
+// Two host threads push while the render thread pops and gives back: every
+// record popped is whole, each thread's come in the order it pushed them,
+// and every push that was not dropped is popped once.
+TEST(Pools, RecordsCrossThreadsWholeAndInOrder) {
+    glimmer::RealtimeChannel realtime;
+    constexpr int kPerThread = 20000;
+    std::atomic<int> accepted{0};
+    std::atomic<bool> pushing{true};
+    auto host = [&](int32_t thread) {
+        for (int i = 1; i <= kPerThread; ++i) {
+            const RealtimeGradeInfo r{uint32_t(i), float(i), thread, float(i) * 2, 0, -i, uint32_t(i) * 3};
+            if (realtime.push(r))
+                ++accepted;
+        }
+    };
+    std::thread a(host, 0), b(host, 1);
+    std::thread ender([&] {
+        a.join();
+        b.join();
+        pushing = false;
+    });
+    uint32_t last[2] = {0, 0};
+    int popped = 0;
+    for (;;) {
+        const bool more = pushing;
+        while (RealtimeGradeInfo* r = realtime.pop()) {
+            ASSERT_TRUE(r->sentenceIndex == 0 || r->sentenceIndex == 1);
+            ASSERT_EQ(r->pitch, float(r->playTime));
+            ASSERT_EQ(r->delay, -int32_t(r->playTime));
+            ASSERT_EQ(r->queuedAt, r->playTime * 3);
+            ASSERT_GT(r->playTime, last[r->sentenceIndex]) << "thread " << r->sentenceIndex;
+            last[r->sentenceIndex] = r->playTime;
+            ++popped;
+            realtime.release(r);
+        }
+        if (!more)
+            break;
+        std::this_thread::yield();
+    }
+    ender.join();
+    EXPECT_EQ(popped, accepted.load());
+    EXPECT_EQ(realtime.queued(), 0u);
+    EXPECT_EQ(realtime.available(), realtime.capacity());
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 //   Y + whole chroma part + floor((10773 Y + small chroma product) / 65536)
 // with Y = y - 16 (and U = u - 128, V = v - 128). The floor of a sum of two
 // products is the sum of their high halves (mulhi) plus the carry of their
-// low halves (mullo). Even and odd pixels are taken apart (their lumas are the
-// low and high bytes of each word), so that both meet their chroma pair in the
-// same lane without a shuffle.
+// low halves (mullo): the top bit of the rounded average of one low half and
+// the other less one (the less one, and its correction where that half is 0,
+// taken once per chroma pair). Even and odd pixels are taken apart, so that
+// both meet their chroma pair in the same lane without a shuffle; each
+// channel is packed to bytes once and put in its places by one shuffle.
 #include "PixelFormatsKernels.h"
 
 #include <immintrin.h>
@@ -95,11 +97,20 @@ __attribute__((target("avx2"))) inline Halves sum(Halves a, Halves b) {
     return {hi, lo};
 }
 
-// One chroma pair's share of a channel, for both pixels of the pair: the whole
-// part plus the high half plus one (the carry's offset), and the low half.
+// One chroma pair's share of a channel, for both pixels of the pair, made
+// ready for the carry by average: the whole part plus the high half (less one
+// where the low half is 0), and the low half less one.
 struct ChromaTerm {
     __m256i whole, lo;
 };
+
+__attribute__((target("avx2"))) inline ChromaTerm chromaTerm(__m256i whole, __m256i lo) {
+    // With b' = b - 1, a + b carries exactly when a + b' + 1 reaches 65536,
+    // except for b = 0, where b' + 1 always carries: the whole part takes
+    // that one back.
+    const __m256i zero = _mm256_setzero_si256();
+    return {_mm256_add_epi16(whole, _mm256_cmpeq_epi16(lo, zero)), _mm256_sub_epi16(lo, _mm256_set1_epi16(1))};
+}
 
 // The luma share of a channel: Y plus the high half of 10773 Y, and the low half.
 struct LumaTerm {
@@ -111,82 +122,78 @@ __attribute__((target("avx2"))) inline LumaTerm lumaTerm(__m256i y) {
     return {_mm256_add_epi16(y, p.hi), p.lo};
 }
 
-// The channel's value of 16 pixels (words, before saturation).
+// The channel's value of 16 pixels (words, before saturation): the rounded
+// average of the low halves reaches 32768 exactly when their sum carries.
 __attribute__((target("avx2"))) inline __m256i channelOf(const LumaTerm& l, const ChromaTerm& c) {
-    const __m256i lo = _mm256_add_epi16(l.lo, c.lo);
-    return _mm256_add_epi16(_mm256_add_epi16(l.whole, c.whole), noCarry(l.lo, lo));
+    const __m256i carry = _mm256_srli_epi16(_mm256_avg_epu16(l.lo, c.lo), 15);
+    return _mm256_add_epi16(_mm256_add_epi16(l.whole, c.whole), carry);
 }
 
-// 48 bytes of three registers, each lane holding 16 bytes of its own 16
-// pixels (a: blue even, green even; b: red even, blue odd; c: green odd, red
-// odd; even and odd by the pixel's place in its pair), as blue, green, red per
-// pixel: lane k of the three results holds bytes 0-15, 16-31 and 32-47 of the
-// lane's pixels.
-__attribute__((target("avx2"), always_inline)) inline void interleave(__m256i a, __m256i b, __m256i c,
+// 48 bytes of three registers, each lane holding one channel of its own 16
+// pixels (even pixels of the pairs in bytes 0-7, odd ones in 8-15), as blue,
+// green, red per pixel: lane k of the three results holds bytes 0-15, 16-31
+// and 32-47 of the lane's pixels. Byte i of result j is channel (i + j) mod 3,
+// so each channel is put in place once for all three results, which then
+// pick their bytes from the three.
+__attribute__((target("avx2"), always_inline)) inline void interleave(__m256i blue, __m256i green, __m256i red,
                                                                       __m256i out[3]) {
-    // xk: which byte of x (a, b or c) each byte of result k takes, -1 none.
-    // Pixel p of the lane, pair j = p / 2, takes (blue, green, red) from
-    // a[j], a[8 + j], b[j] when even and b[8 + j], c[j], c[8 + j] when odd.
-    const __m256i a0 = _mm256_setr_epi8(0, 8, -1, -1, -1, -1, 1, 9, -1, -1, -1, -1, 2, 10, -1, -1, 0, 8, -1, -1,
-                                        -1, -1, 1, 9, -1, -1, -1, -1, 2, 10, -1, -1);
-    const __m256i b0 = _mm256_setr_epi8(-1, -1, 0, 8, -1, -1, -1, -1, 1, 9, -1, -1, -1, -1, 2, 10, -1, -1, 0, 8,
-                                        -1, -1, -1, -1, 1, 9, -1, -1, -1, -1, 2, 10);
-    const __m256i c0 = _mm256_setr_epi8(-1, -1, -1, -1, 0, 8, -1, -1, -1, -1, 1, 9, -1, -1, -1, -1, -1, -1, -1, -1,
-                                        0, 8, -1, -1, -1, -1, 1, 9, -1, -1, -1, -1);
-    const __m256i a1 = _mm256_setr_epi8(-1, -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1, -1, -1, 5, 13, -1, -1, 3, 11,
-                                        -1, -1, -1, -1, 4, 12, -1, -1, -1, -1, 5, 13);
-    const __m256i b1 = _mm256_setr_epi8(-1, -1, -1, -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1, -1, -1, -1, -1, -1,
-                                        -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1, -1, -1);
-    const __m256i c1 = _mm256_setr_epi8(2, 10, -1, -1, -1, -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1, 2, 10, -1, -1,
-                                        -1, -1, 3, 11, -1, -1, -1, -1, 4, 12, -1, -1);
-    const __m256i a2 = _mm256_setr_epi8(-1, -1, -1, -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1,
-                                        -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1, -1, -1);
-    const __m256i b2 = _mm256_setr_epi8(5, 13, -1, -1, -1, -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1, 5, 13, -1, -1,
-                                        -1, -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1);
-    const __m256i c2 = _mm256_setr_epi8(-1, -1, 5, 13, -1, -1, -1, -1, 6, 14, -1, -1, -1, -1, 7, 15, -1, -1, 5, 13,
-                                        -1, -1, -1, -1, 6, 14, -1, -1, -1, -1, 7, 15);
-    out[0] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, a0), _mm256_shuffle_epi8(b, b0)),
-                             _mm256_shuffle_epi8(c, c0));
-    out[1] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, a1), _mm256_shuffle_epi8(b, b1)),
-                             _mm256_shuffle_epi8(c, c1));
-    out[2] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, a2), _mm256_shuffle_epi8(b, b2)),
-                             _mm256_shuffle_epi8(c, c2));
+    const __m256i b =
+        _mm256_shuffle_epi8(blue, _mm256_setr_epi8(0, 13, 3, 8, 6, 11, 1, 14, 4, 9, 7, 12, 2, 15, 5, 10, 0, 13, 3,
+                                                   8, 6, 11, 1, 14, 4, 9, 7, 12, 2, 15, 5, 10));
+    const __m256i g =
+        _mm256_shuffle_epi8(green, _mm256_setr_epi8(10, 0, 13, 3, 8, 6, 11, 1, 14, 4, 9, 7, 12, 2, 15, 5, 10, 0,
+                                                    13, 3, 8, 6, 11, 1, 14, 4, 9, 7, 12, 2, 15, 5));
+    const __m256i r =
+        _mm256_shuffle_epi8(red, _mm256_setr_epi8(5, 10, 0, 13, 3, 8, 6, 11, 1, 14, 4, 9, 7, 12, 2, 15, 5, 10, 0,
+                                                  13, 3, 8, 6, 11, 1, 14, 4, 9, 7, 12, 2, 15));
+    // Bytes i with i mod 3 = 0, 1, 2.
+    const __m256i m0 = _mm256_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, -1, 0, 0, -1, 0, 0,
+                                        -1, 0, 0, -1, 0, 0, -1, 0, 0, -1);
+    const __m256i m1 = _mm256_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0, -1, 0, 0, -1, 0, 0,
+                                        -1, 0, 0, -1, 0, 0, -1, 0, 0);
+    const __m256i m2 = _mm256_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0, -1, 0, 0, -1, 0,
+                                        0, -1, 0, 0, -1, 0, 0, -1, 0);
+    out[0] = _mm256_blendv_epi8(_mm256_blendv_epi8(b, g, m1), r, m2);
+    out[1] = _mm256_blendv_epi8(_mm256_blendv_epi8(b, g, m0), r, m1);
+    out[2] = _mm256_blendv_epi8(_mm256_blendv_epi8(b, g, m2), r, m0);
 }
 
-// 32 pixels of a planar row (96 bytes) from 32 luma bytes and their 16 chroma
-// pairs.
-__attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i y32, __m128i u16, __m128i v16,
-                                                                    uint8_t* out) {
+// 32 pixels (96 bytes) from their lumas and chroma pairs as words, lane k
+// holding pairs 8k .. 8k+7 (pixels 16k .. 16k+15): the even (first) and odd
+// (second) pixel's luma of each pair, its U and its V.
+__attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i yEven, __m256i yOdd, __m256i u8,
+                                                                    __m256i v8, uint8_t* out) {
     const __m256i black = _mm256_set1_epi16(kLumaBlack), zero = _mm256_set1_epi16(kChromaZero);
-    const __m256i byteMask = _mm256_set1_epi16(0xFF);
-    // Lane k: pairs 8k .. 8k+7 (pixels 16k .. 16k+15), word j the pair's
-    // even (first) or odd (second) pixel, matching the chroma words.
-    const LumaTerm even = lumaTerm(_mm256_sub_epi16(_mm256_and_si256(y32, byteMask), black));
-    const LumaTerm odd = lumaTerm(_mm256_sub_epi16(_mm256_srli_epi16(y32, 8), black));
-    const __m256i u = _mm256_sub_epi16(_mm256_cvtepu8_epi16(u16), zero);
-    const __m256i v = _mm256_sub_epi16(_mm256_cvtepu8_epi16(v16), zero);
-    const __m256i one = _mm256_set1_epi16(1);
+    const LumaTerm even = lumaTerm(_mm256_sub_epi16(yEven, black));
+    const LumaTerm odd = lumaTerm(_mm256_sub_epi16(yOdd, black));
+    const __m256i u = _mm256_sub_epi16(u8, zero);
+    const __m256i v = _mm256_sub_epi16(v8, zero);
 
     // Blue: 2 U + (1129 U); red: 2 V + (-26475 V); green: -V + (12257 V - 25675 U).
     const Halves pb = product(u, int16_t(kCbToBlue - 2 * 65536));
     const Halves pr = product(v, int16_t(kCrToRed - 2 * 65536));
     const Halves pg = sum(product(v, int16_t(65536 - kCrToGreen)), product(u, int16_t(-kCbToGreen)));
-    const ChromaTerm blue{_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(u, u), pb.hi), one), pb.lo};
-    const ChromaTerm red{_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(v, v), pr.hi), one), pr.lo};
-    const ChromaTerm green{_mm256_add_epi16(_mm256_sub_epi16(pg.hi, v), one), pg.lo};
+    const ChromaTerm blue = chromaTerm(_mm256_add_epi16(_mm256_add_epi16(u, u), pb.hi), pb.lo);
+    const ChromaTerm red = chromaTerm(_mm256_add_epi16(_mm256_add_epi16(v, v), pr.hi), pr.lo);
+    const ChromaTerm green = chromaTerm(_mm256_sub_epi16(pg.hi, v), pg.lo);
 
-    const __m256i a = _mm256_packus_epi16(channelOf(even, blue), channelOf(even, green));
-    const __m256i b = _mm256_packus_epi16(channelOf(even, red), channelOf(odd, blue));
-    const __m256i c = _mm256_packus_epi16(channelOf(odd, green), channelOf(odd, red));
     __m256i o[3];
-    interleave(a, b, c, o);
+    interleave(_mm256_packus_epi16(channelOf(even, blue), channelOf(odd, blue)),
+               _mm256_packus_epi16(channelOf(even, green), channelOf(odd, green)),
+               _mm256_packus_epi16(channelOf(even, red), channelOf(odd, red)), o);
     // Lane 0 holds pixels 0-15 (bytes 0-47), lane 1 pixels 16-31.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(o[0]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(o[1]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm256_castsi256_si128(o[2]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm256_extracti128_si256(o[0], 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 64), _mm256_extracti128_si256(o[1], 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 80), _mm256_extracti128_si256(o[2], 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_inserti128_si256(o[0], _mm256_castsi256_si128(o[1]), 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_blend_epi32(o[2], o[0], 0xF0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o[1], o[2], 0x31));
+}
+
+// 32 pixels of a planar row from 32 luma bytes and their 16 chroma pairs.
+__attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i y32, __m128i u16, __m128i v16,
+                                                                    uint8_t* out) {
+    const __m256i byteMask = _mm256_set1_epi16(0xFF);
+    pixels32(_mm256_and_si256(y32, byteMask), _mm256_srli_epi16(y32, 8), _mm256_cvtepu8_epi16(u16),
+             _mm256_cvtepu8_epi16(v16), out);
 }
 
 }  // namespace
@@ -220,11 +227,37 @@ __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, ui
     // Of 16 bytes (8 pixels): the 8 lumas, then the 4 U and 4 V.
     const __m128i split = _mm_setr_epi8(kY0, kY1, kY0 + 4, kY1 + 4, kY0 + 8, kY1 + 8, kY0 + 12, kY1 + 12, kU,
                                         kU + 4, kU + 8, kU + 12, kV, kV + 4, kV + 8, kV + 12);
-    const int wide = w & ~15;
+    // Of 16 bytes (4 pairs) as words: the first lumas, then the second ones;
+    // the U, then the V.
+    const __m256i lumaWords = _mm256_setr_epi8(kY0, -1, kY0 + 4, -1, kY0 + 8, -1, kY0 + 12, -1, kY1, -1, kY1 + 4,
+                                               -1, kY1 + 8, -1, kY1 + 12, -1, kY0, -1, kY0 + 4, -1, kY0 + 8, -1,
+                                               kY0 + 12, -1, kY1, -1, kY1 + 4, -1, kY1 + 8, -1, kY1 + 12, -1);
+    const __m256i chromaWords =
+        _mm256_setr_epi8(kU, -1, kU + 4, -1, kU + 8, -1, kU + 12, -1, kV, -1, kV + 4, -1, kV + 8, -1, kV + 12, -1,
+                         kU, -1, kU + 4, -1, kU + 8, -1, kU + 12, -1, kV, -1, kV + 4, -1, kV + 8, -1, kV + 12, -1);
+    const int wider = w & ~31, wide = w & ~15;
     for (int r = 0; r < h; ++r) {
         const uint8_t* s = src + size_t(r) * w * 2;
         uint8_t* d = dst + size_t(h - 1 - r) * w * 3;
-        for (int x = 0; x < wide; x += 16) {
+        // 32 pixels (64 bytes) at a time into the planar rows' kernel: pixels
+        // 0-7 with 16-23 and 8-15 with 24-31 in one register each, each lane's
+        // four pairs split to words (first lumas, second lumas | U, V), so
+        // that joining the halves of the two leaves lane k with pairs
+        // 8k .. 8k+7 in order.
+        for (int x = 0; x < wider; x += 32) {
+            const uint8_t* p = s + x * 2;
+            const __m256i a =
+                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 32), reinterpret_cast<const __m128i*>(p));
+            const __m256i b = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 48),
+                                                  reinterpret_cast<const __m128i*>(p + 16));
+            const __m256i lumaA = _mm256_shuffle_epi8(a, lumaWords), lumaB = _mm256_shuffle_epi8(b, lumaWords);
+            const __m256i chromaA = _mm256_shuffle_epi8(a, chromaWords),
+                          chromaB = _mm256_shuffle_epi8(b, chromaWords);
+            pixels32(_mm256_unpacklo_epi64(lumaA, lumaB), _mm256_unpackhi_epi64(lumaA, lumaB),
+                     _mm256_unpacklo_epi64(chromaA, chromaB), _mm256_unpackhi_epi64(chromaA, chromaB),
+                     d + size_t(x) * 3);
+        }
+        for (int x = wider; x < wide; x += 16) {
             const __m128i a =
                 _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2)), split);
             const __m128i b =

@@ -300,7 +300,8 @@ TEST(Converters, WideConvertersAgreeWithTheTables) {
 }
 
 // Every chroma pair, each against lumas from black to white, through the
-// planar converters (the wide ones split the products into 16-bit halves).
+// planar and the packed converters (the wide ones split the products into
+// 16-bit halves).
 TEST(Converters, WideConvertersAgreeWithTheTablesOnEveryChromaPair) {
     constexpr int w = 1024, h = 512;  // 512 x 256 chroma samples: each (u, v) twice
     for (FormatCode code : {kFormatI420, kFormatYV12}) {
@@ -312,6 +313,22 @@ TEST(Converters, WideConvertersAgreeWithTheTablesOnEveryChromaPair) {
         for (int k = 0; k < (w / 2) * (h / 2); ++k) {
             first[k] = uint8_t(k >> 8);
             second[k] = uint8_t(k + (k >> 16));
+        }
+        expectEveryWideSetAgrees(code, in, w, h);
+    }
+    // The packed ones go through the same kernel: the pair k of the picture
+    // carries (k >> 8, k) in its U and V bytes.
+    for (FormatCode code : {kFormatYUY2, kFormatUYVY}) {
+        std::vector<uint8_t> in(pictureBytes(code, w, h));
+        const bool lumaFirst = code == kFormatYUY2;
+        for (int k = 0; k < w * h / 2; ++k) {
+            uint8_t* group = in.data() + size_t(k) * 4;
+            const uint8_t y0 = uint8_t(k * 74 + k / w), y1 = uint8_t(k * 74 + 37);
+            const uint8_t u = uint8_t(k >> 8), v = uint8_t(k);
+            group[0] = lumaFirst ? y0 : u;
+            group[1] = lumaFirst ? u : y0;
+            group[2] = lumaFirst ? y1 : v;
+            group[3] = lumaFirst ? v : y1;
         }
         expectEveryWideSetAgrees(code, in, w, h);
     }
