@@ -123,7 +123,7 @@ void addRoomSession(Scenario& s, const LoginWorld& w) {
             return;
         }
         b.u32(0).u8(0).u8(0).u8(1).u8(entered->announcesArrivals).u8(1).str(entered->name).str(entered->notice);
-        b.u8(1).str("").str("").str("");
+        b.u8(1).str(entered->greeting).str("").str("");
         c.send(1092, m.seq, b.u8(1).u8(0));
         if (entered->guestArrives)
             c.send(1005, 0, playerEnterNotice(guest, 1));
