@@ -6,11 +6,15 @@
 #include "HandlerTable.h"
 #include "RoomObjects.h"
 #include "ThingsManage.h"
+#include "GameApp.h"
 #include "UI/LogicNet.h"
+#include "Wirekit/RequestBase.h"
 #include "platform/Sync.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace nwrooms {
 
@@ -41,6 +45,21 @@ inline bool waitFor(const std::function<bool()>& done, int seconds = 30) {
         plat::sleepMs(5);
     }
     return done();
+}
+
+// The plug-in started on a fresh folder (a mkdtemp template) and the wire
+// client logged in through the auth server to the lobby, as a user would.
+inline bool logInToLobby(std::string folder, int authPort, int lobbyPort, const std::string& id,
+                         const std::string& password, const char* name) {
+    if (!mkdtemp(&folder[0]) || !ac::CGameApp::GetInstance().Init(folder.c_str()))
+        return false;
+    RequestBase& r = GetRequestInstance();
+    return r.ConnectAuth("127.0.0.1", static_cast<short>(authPort), 5) == 0 &&
+           waitFor([&] { return r.IsConnectAuth(); }) && r.IdPassAuth(id.c_str(), password.c_str()) == 0 &&
+           waitFor([&] { return r.GetTokenlen() > 0; }) &&
+           r.ConnectLobby("127.0.0.1", static_cast<short>(lobbyPort), 5) == 0 &&
+           waitFor([&] { return r.IsConnectLobby(); }) && r.LoginLobby(name) == 0 &&
+           waitFor([&] { return r.IsTokenLoginLobby(); });
 }
 
 }  // namespace nwrooms

@@ -134,18 +134,8 @@ protected:
         });
         lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
         ASSERT_TRUE(lobby_->start());
-        char tmpl[] = "/tmp/nwroomsXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        ASSERT_TRUE(CGameApp::GetInstance().Init(tmpl));
-        RequestBase& r = GetRequestInstance();
-        ASSERT_EQ(r.ConnectAuth("127.0.0.1", static_cast<short>(auth_->port()), 5), 0);
-        ASSERT_TRUE(waitFor([&] { return r.IsConnectAuth(); }));
-        ASSERT_EQ(r.IdPassAuth(account.id.c_str(), account.password.c_str()), 0);
-        ASSERT_TRUE(waitFor([&] { return r.GetTokenlen() > 0; }));
-        ASSERT_EQ(r.ConnectLobby("127.0.0.1", static_cast<short>(lobby_->port()), 5), 0);
-        ASSERT_TRUE(waitFor([&] { return r.IsConnectLobby(); }));
-        ASSERT_EQ(r.LoginLobby("room scenario"), 0);
-        ASSERT_TRUE(waitFor([&] { return r.IsTokenLoginLobby(); }));
+        ASSERT_TRUE(nwrooms::logInToLobby("/tmp/nwroomsXXXXXX", auth_->port(), lobby_->port(), account.id,
+                                          account.password, "room scenario"));
     }
     static void TearDownTestSuite() {
         CGameApp::GetInstance().Shutdown();
