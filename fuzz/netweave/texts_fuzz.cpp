@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,8 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.Load(folder);
     ac::CMngData& d = ac::CMngData::GetInstance();
     const size_t half = text.size() / 2;
+    // My own record (user 1) holds a role in the club the input names.
+    ac::UserRecord me;
+    std::memset(&me, 0, sizeof(me));
+    me.data.userIdx = 1;
+    std::snprintf(me.data.roleRoomName, sizeof(me.data.roleRoomName), "%s", text.substr(half).c_str());
+    d.SetUser(me);
+    d.myUserId = 1;
     d.SetUserName(1, text.substr(0, half));
-    d.myClubName = text.substr(half);
     for (int code : {1, 22, 170, 1000, 2009, 3000, 3052, 9999, 10000, 100105, 5}) {
         s.operatorId = 1;
         s.targetId = 1;
