@@ -207,6 +207,8 @@ void Link::run() {
     while (!stop_.load()) {
         int64_t now = nowUs();
         const bool test = room_.serverTest;
+        if (!test)
+            checkRelay(now);
         if (!test && (now >= nextHello || helloNow_.exchange(false))) {
             sendHello();
             nextHello = now + (joined_.load() ? kHelloMs : kJoinRetryMs) * kUsPerMs;
@@ -233,8 +235,6 @@ void Link::run() {
                 break;
             onDatagram(buf.data(), static_cast<size_t>(n), nowUs());
         }
-        if (!test)
-            checkRelay(nowUs());
     }
 }
 
