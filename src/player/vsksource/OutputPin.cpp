@@ -81,7 +81,6 @@ void VskOutputPin::resetContainer() {
     container_ = ContainerInfo();
     isContainer_ = false;
     complete_ = false;
-    cutShort_ = false;
     consumed_ = 0;
     version_.clear();
     label_.clear();
@@ -187,7 +186,7 @@ void VskOutputPin::stopFollow() {
 void VskOutputPin::follow() {
     uint8_t buffer[kTransferBytes];
     uint64_t lastSize = UINT64_MAX;
-    uint32_t lastGrowth = plat::tickCount();
+    uint32_t lastGrowth = plat::tickCount(), lastLook = lastGrowth;
     while (!stopFollow_ && !complete_) {
         const uint64_t size = fileSizeOf(file_);
         if (size != lastSize) {
@@ -197,11 +196,15 @@ void VskOutputPin::follow() {
         uint64_t available = std::min(payloadAvailable(container_, size), container_.payloadLength);
         uint64_t consumed = consumed_.load();
         if (available <= consumed) {
-            if (willNotGrow(plat::tickCount() - lastGrowth)) {
+            // The open files are looked at once per stall wait, not per turn.
+            const uint32_t now = plat::tickCount();
+            const bool look = now - lastLook >= kFollowStallMs;
+            if (look)
+                lastLook = now;
+            if (look && willNotGrow(now - lastGrowth)) {
                 plat::debugPrintf("CVSKOutputpin: the file stopped at %llu of %llu payload bytes.\n",
                                   static_cast<unsigned long long>(consumed),
                                   static_cast<unsigned long long>(container_.payloadLength));
-                cutShort_ = true;
                 complete_ = true;
                 stream_->finish();  // the reader ends where the data ends
                 break;

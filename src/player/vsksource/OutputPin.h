@@ -148,7 +148,6 @@ private:
     ContainerInfo container_;
     std::atomic<uint64_t> consumed_{0};
     std::atomic<bool> complete_{false};
-    std::atomic<bool> cutShort_{false};  // a followed file that will not grow any more
     // The header facts.
     bool headerFilled_ = false;
     std::u16string languages_;
