@@ -152,6 +152,12 @@ TEST_F(SongBadFiles, EachBadFileIsRefusedOrReported) {
              writeAll(f.mediaPath, bytes);
          },
          true, true, false, kBrokenOff, true},
+        // Half the song ends before the first sentence does: nothing is graded.
+        {"the container cut to half, no one writing it",
+         [](demosong::Installed& f, Av::CAvImpl&) {
+             std::filesystem::resize_file(f.mediaPath, std::filesystem::file_size(f.mediaPath) / 2);
+         },
+         true, true, false, kBrokenOff, true},
         {"no codec folder",
          [](demosong::Installed&, Av::CAvImpl&) { ::setenv("LUMENO_CODEC", "/nonexistent/Codec", 1); }, true,
          false, false, nullptr, false},

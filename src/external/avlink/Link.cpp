@@ -207,6 +207,8 @@ void Link::run() {
     while (!stop_.load()) {
         int64_t now = nowUs();
         const bool test = room_.serverTest;
+        if (!test)
+            checkRelay(now);
         if (!test && (now >= nextHello || helloNow_.exchange(false))) {
             sendHello();
             nextHello = now + (joined_.load() ? kHelloMs : kJoinRetryMs) * kUsPerMs;
@@ -236,6 +238,23 @@ void Link::run() {
     }
 }
 
+void Link::checkRelay(int64_t now) {
+    const int64_t heard = lastHeardUs_.load();
+    if (!joined_.load() || heard == 0 || relayLost_.load() || now - heard < int64_t{kRelaySilentMs} * kUsPerMs)
+        return;
+    relayLost_.store(true);
+    logLine("room %u: the relay has sent nothing for %d s", roomNumber_.load(), kRelaySilentMs / 1000);
+    std::vector<int> watched;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        for (const auto& o : outputs_)
+            watched.push_back(o.first);
+    }
+    if (listener_)
+        for (int user : watched)
+            listener_->OnUserStatus(user, 0, 0);
+}
+
 void Link::noteMalformed() {
     const uint64_t n = ++counters_.malformed;
     // The first, then one line per power of ten.
@@ -256,6 +275,9 @@ void Link::onDatagram(const uint8_t* data, size_t length, int64_t now) {
     const avwire::Header& h = msg.header;
     if (h.kind != avwire::Kind::ProbeEcho && h.room != roomNumber_.load())
         return;
+    lastHeardUs_.store(now);
+    if (relayLost_.exchange(false))
+        logLine("room %u: the relay is heard again", roomNumber_.load());
     {
         std::lock_guard<std::mutex> g(m_);
         down_.note(h.relaySeq);
@@ -433,6 +455,8 @@ void Link::SwitchServer(const void* roomRecord) {
     {
         std::lock_guard<std::mutex> g(m_);
         joined_.store(false);
+        lastHeardUs_.store(0);
+        relayLost_.store(false);
         down_ = avwire::LossCounter();
         upLoss_ = 0;
         roundTripMs_ = 0;
@@ -454,6 +478,8 @@ void Link::SetOption(uint8_t option) { option_.store(option); }
 
 int Link::GetNetRate() {
     std::lock_guard<std::mutex> g(m_);
+    if (relayLost_.load())
+        return packNetRate(std::max<uint32_t>(roundTripMs_, 1), 100, 100);
     return packNetRate(roundTripMs_, upLoss_, down_.percent());
 }
 

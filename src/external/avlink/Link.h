@@ -104,6 +104,11 @@ public:
     static constexpr int kJoinRetryMs = 200;
     // A receiver waiting for a key frame asks again this often.
     static constexpr int kKeyRequestMs = 200;
+    // A joined room's relay that has sent nothing this long (its probe
+    // echoes come every kProbeMs) is taken as gone: the users one watches
+    // are reported gone once, and the net rate reads everything lost until
+    // the relay is heard again.
+    static constexpr int kRelaySilentMs = 3000;
 
 private:
     ~Link();
@@ -127,6 +132,8 @@ private:
     void sendHello();
     void sendProbe(int64_t nowUs);
     void sendLeave();
+    // Whether the relay has fallen silent (the I/O thread).
+    void checkRelay(int64_t nowUs);
     bool sendDatagram(const uint8_t* data, size_t length);
     avwire::Header header() const;
     void dropSubscriptions();
@@ -155,6 +162,8 @@ private:
 
     // Own state, read by the send path and the I/O thread without a lock.
     std::atomic<bool> joined_{false};
+    std::atomic<int64_t> lastHeardUs_{0};  // the relay's last datagram for this room
+    std::atomic<bool> relayLost_{false};   // silent for kRelaySilentMs, not heard since
     std::atomic<bool> inputInserted_{false};
     std::atomic<bool> inputAudio_{true};
     std::atomic<bool> inputVideo_{true};

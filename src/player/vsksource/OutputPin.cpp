@@ -185,10 +185,30 @@ void VskOutputPin::stopFollow() {
 
 void VskOutputPin::follow() {
     uint8_t buffer[kTransferBytes];
+    uint64_t lastSize = UINT64_MAX;
+    uint32_t lastGrowth = plat::tickCount(), lastLook = lastGrowth;
     while (!stopFollow_ && !complete_) {
-        uint64_t available = std::min(payloadAvailable(container_, fileSizeOf(file_)), container_.payloadLength);
+        const uint64_t size = fileSizeOf(file_);
+        if (size != lastSize) {
+            lastSize = size;
+            lastGrowth = plat::tickCount();
+        }
+        uint64_t available = std::min(payloadAvailable(container_, size), container_.payloadLength);
         uint64_t consumed = consumed_.load();
         if (available <= consumed) {
+            // The open files are looked at once per stall wait, not per turn.
+            const uint32_t now = plat::tickCount();
+            const bool look = now - lastLook >= kFollowStallMs;
+            if (look)
+                lastLook = now;
+            if (look && willNotGrow(now - lastGrowth)) {
+                plat::debugPrintf("CVSKOutputpin: the file stopped at %llu of %llu payload bytes.\n",
+                                  static_cast<unsigned long long>(consumed),
+                                  static_cast<unsigned long long>(container_.payloadLength));
+                complete_ = true;
+                stream_->finish();  // the reader ends where the data ends
+                break;
+            }
             followWake_.wait(kFollowSleepMs);
             continue;
         }
@@ -211,6 +231,15 @@ void VskOutputPin::follow() {
             stream_->finish();
         }
     }
+}
+
+bool VskOutputPin::willNotGrow(uint32_t stalledMs) const {
+    if (stalledMs < kFollowStallMs)
+        return false;
+    const FileWriters writers = fileWriters(file_);
+    if (writers == FileWriters::Unknown)
+        return stalledMs >= kFollowStallUnknownWriterMs;
+    return writers == FileWriters::None;
 }
 
 HRESULT VskOutputPin::findOutput() {

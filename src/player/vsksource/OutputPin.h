@@ -33,6 +33,12 @@ constexpr size_t kTransferBytes = 260;
 constexpr uint64_t kStreamGrowStep = 4096;
 constexpr uint32_t kFollowSleepMs = 100;
 constexpr uint32_t kActiveFillWaitMs = 500;
+// A followed container whose size has not changed for this long while no
+// process holds it open for writing will not grow: the song ends where its
+// data ends, and it broke off.
+constexpr uint32_t kFollowStallMs = 1000;
+// The same when the open files cannot be looked at.
+constexpr uint32_t kFollowStallUnknownWriterMs = 15000;
 constexpr uint32_t kSeekFillWaitMs = 300;
 // A whole file whose samples end this much (100 ns units) before its
 // duration broke off: data the reader could not get past.
@@ -123,6 +129,8 @@ private:
     void startFollow();
     void stopFollow();
     void follow();
+    // Whether a followed file whose size has stood still `stalledMs` will not grow.
+    bool willNotGrow(uint32_t stalledMs) const;
     // Copies `amount` payload bytes from the file's read position into the stream.
     bool copyIn(uint64_t amount);
 

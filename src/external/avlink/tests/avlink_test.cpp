@@ -217,6 +217,26 @@ TEST_F(Transport, SwitchingServersMovesTheMemberToTheOtherRelay) {
     EXPECT_EQ(other.members(701), (std::vector<int32_t>{4}));
 }
 
+TEST_F(Transport, ARelayThatStopsIsReportedOnceAsAllLost) {
+    Reports ra, rb;
+    LinkPtr a(quiet), b(quiet);
+    ASSERT_TRUE(join(a, ra, 1, 8));
+    ASSERT_TRUE(join(b, rb, 2, 8));
+    ASSERT_TRUE(awaitMembers(8, 2));
+    ASSERT_TRUE(b->InstertOutput(1));  // b listens to a
+    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 1, 0); })) << "b hears a";
+    ASSERT_TRUE(rb.await([&] { return b->GetNetRate() != 0; }, 2000ms)) << "the relay measured";
+    EXPECT_EQ(b->GetNetRate() & 0xFFFF, 0) << "nothing lost while it runs";
+    const auto stopped = std::chrono::steady_clock::now();
+    relay.stop();
+    ASSERT_TRUE(rb.await([&] { return rb.hasStatus(1, 0, 0); }, 5000ms)) << "b is told a is gone";
+    const auto told = std::chrono::steady_clock::now() - stopped;
+    EXPECT_GE(told, std::chrono::milliseconds(avlink::Link::kRelaySilentMs - 300));
+    EXPECT_LT(told, std::chrono::milliseconds(avlink::Link::kRelaySilentMs + 1500));
+    EXPECT_EQ(b->GetNetRate() & 0xFFFF, 100 << 8 | 100) << "all lost, both ways";
+    EXPECT_FALSE(rb.await([&] { return rb.countStatus(1, 0, 0) > 1; }, 1000ms)) << "told once";
+}
+
 // A relay the test plays itself: it answers the link's probes late, with a
 // loss figure of its own, and numbers its datagrams with gaps.
 TEST(TransportNetRate, RoundTripUpAndDownLossArePackedIntoOneValue) {

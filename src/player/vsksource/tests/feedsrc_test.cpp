@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +60,10 @@ protected:
 // The graph's side of a filter's events, enough for the end of stream.
 struct EventLog : mg::IFilterGraph {
     Sink* sink = nullptr;
+    std::atomic<int> aborts{0};
     void NotifyEvent(int32_t code, intptr_t, mg::IBaseFilter*) override {
+        if (code == mg::EC_ERRORABORT)
+            ++aborts;
         if (code == mg::EC_COMPLETE && sink)
             sink->ended.set();
     }
@@ -71,6 +76,7 @@ std::vector<int16_t> asSamples(const std::vector<uint8_t>& bytes) {
 }
 
 struct Played {
+    int aborts = 0;  // the source's reports that the stream broke off
     std::vector<uint8_t> pcm;
     std::vector<int32_t> sizes;
     std::vector<mg::RefTime> starts, ends;
@@ -115,6 +121,7 @@ Played play(const std::string& path, int pinIndex, std::function<void()> whilePl
     EXPECT_TRUE(sink->ended.wait(20000));
     sink->Stop();
     src->Stop();
+    out.aborts = log.aborts.load();
     out.pcm = sink->pcm;
     out.sizes = sink->sizes;
     out.starts = sink->starts;
@@ -225,6 +232,51 @@ TEST(Feedsrc, AFileCompletedWhilePlayingPlaysWhole) {
     });
     grower.join();
     player::testing::expectPlayed(asSamples(p.pcm), ref, "grown file");
+}
+
+TEST(Feedsrc, AContainerCutShortEndsOnceNoOneWritesIt) {
+    TempDir dir;
+    const double seconds = 3.0;
+    mkvsk::SongSpec spec = twoStreams(mkvsk::Form::B, seconds);
+    std::string error;
+    std::vector<uint8_t> asf = mkvsk::makeAsf(spec, &error);
+    ASSERT_FALSE(asf.empty()) << error;
+    const std::vector<uint8_t> whole = mkvsk::wrap(asf, spec);
+    struct Case {
+        const char* name;
+        double heldOpenSeconds;  // a writer keeps the file open this long, writing nothing
+    } cases[] = {{"nobody writes it", 0}, {"a writer holds it, then closes it", 2.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("cut.vsk");
+        ASSERT_TRUE(mkvsk::writeFile(
+            path, std::vector<uint8_t>(whole.begin(), whole.begin() + 104 + asf.size() / 2), &error));
+        std::FILE* writer = c.heldOpenSeconds > 0 ? std::fopen(path.c_str(), "ab") : nullptr;
+        std::thread closer;
+        const auto start = std::chrono::steady_clock::now();
+        Played p = play(path, 0, [&] {
+            if (writer)
+                closer = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(c.heldOpenSeconds));
+                    std::fclose(writer);
+                });
+        });
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (closer.joinable())
+            closer.join();
+        // The half that is there plays (silence fills the wait for more);
+        // the end comes within the wait for growth after the last data (or
+        // the writer's close), told once.
+        const std::vector<int16_t> pcm = asSamples(p.pcm);
+        const double played =
+            static_cast<double>(std::count_if(pcm.begin(), pcm.end(), [](int16_t v) { return v != 0; })) /
+            (44100.0 * 2);
+        EXPECT_GT(played, seconds * 0.3);
+        EXPECT_LT(played, seconds * 0.6);
+        EXPECT_GE(took, c.heldOpenSeconds);
+        EXPECT_LT(took, std::max(played, c.heldOpenSeconds) + 2.0);
+        EXPECT_EQ(p.aborts, 1);
+    }
 }
 
 TEST(Feedsrc, ABadLengthOrAMissingFileFailsTheLoad) {
