@@ -430,11 +430,14 @@ TEST(Player, ASongCompletedWhilePlayingPlaysWhole) {
     const size_t first = bytes.size() / 3;
     std::string error;
     ASSERT_TRUE(mkvsk::writeFile(growing, std::vector<uint8_t>(bytes.begin(), bytes.begin() + first), &error));
+    // The writer holds the file open from before the load, as the download
+    // manager holds the file it writes: a file no one writes is complete.
+    std::FILE* f = std::fopen(growing.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
     Rig rig;
     ASSERT_EQ(rig.player->SetMediaFileName(growing.c_str(), 0, 0), 0);
     ASSERT_TRUE(rig.player->Play());
     std::thread grower([&] {
-        std::FILE* f = std::fopen(growing.c_str(), "ab");
         for (size_t at = first; at < bytes.size(); at += 3000) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             std::fwrite(bytes.data() + at, 1, std::min<size_t>(3000, bytes.size() - at), f);
