@@ -328,6 +328,47 @@ TEST_F(GiftScenario, ARoomCreationWithoutAnswerTimesOutToTheMainProgram) {
     EXPECT_EQ(g_listener.Count("onFeedbackCreateRoom"), 1u);
 }
 
+// Commands whose server never answers: each waits for its reply on the
+// timer's ticks (never at once) and, at its time-out, answers the main
+// program once with its failure.
+TEST_F(GiftScenario, CommandsWithoutAnswerTimeOutToTheMainProgramOnce) {
+    CLogicNet& net = CLogicNet::GetInstance();
+    struct Case {
+        const char* answer;
+        std::function<void()> command;
+        loop::Server* server;
+    };
+    const Case cases[] = {
+        {"onAddRoomBlackListItem", [&] { net.addRoomBlackListItem(kFriend); }, room},
+        {"onDeleteRoomBlackListItem", [&] { net.deleteRoomBlackListItem(kFriend); }, room},
+        {"onChangeUserHideInfo", [&] { net.changeUserHideInfo(1); }, lobby},
+        {"onChangeUserDefaultHideInfo", [&] { net.changeUserDefaultHideInfo(1); }, lobby},
+    };
+    for (const Case& c : cases) {
+        g_listener.calls.clear();
+        const size_t before = c.server->received().size();
+        c.command();
+        ASSERT_TRUE(PumpUntil([&] { return c.server->received().size() > before; })) << c.answer << ": no request";
+        int ticks = 0;
+        for (; ticks < 40 && !g_listener.Count(c.answer); ++ticks) {
+            CGameMsg::Instance().Update(1000);  // one timer tick
+            nwtest::Pump();
+        }
+        ASSERT_EQ(g_listener.Count(c.answer), 1u) << c.answer;
+        EXPECT_GE(ticks, 29) << c.answer << ": answered before its time-out";
+        for (int more = 0; more < 5; ++more) {
+            CGameMsg::Instance().Update(1000);
+            nwtest::Pump();
+        }
+        EXPECT_EQ(g_listener.Count(c.answer), 1u) << c.answer << ": answered twice";
+        for (const auto& call : g_listener.calls)
+            if (call.name == c.answer) {
+                ASSERT_FALSE(call.args.empty());
+                EXPECT_EQ(call.args[0], "1") << c.answer;
+            }
+    }
+}
+
 // Reports that go to the room without an answer, and a present: the frame
 // the server receives for each command.
 TEST_F(GiftScenario, ReportsAndPresentsReachTheServersAsPacked) {
