@@ -9,6 +9,7 @@
 #include "LoopServer.h"
 #include "Messages.h"
 #include "MessagesGifts.h"
+#include "Net/MngRequest.h"
 #include "NetThings_Rest.h"
 #include "UI/LogicNet.h"
 #include "Wirekit/RequestBase.h"
@@ -367,6 +368,28 @@ TEST_F(GiftScenario, CommandsWithoutAnswerTimeOutToTheMainProgramOnce) {
                 EXPECT_EQ(call.args[0], "1") << c.answer;
             }
     }
+}
+
+// A room connection asked on a network type with no room address fails at
+// once, on the timer's first updates, instead of waiting for a connection
+// that was never asked for.
+TEST_F(GiftScenario, ARoomConnectionOnAnUnknownNetworkTypeFailsAtOnce) {
+    CMngData& d = CMngData::GetInstance();
+    const auto roomBefore = d.roomId;
+    d.roomId = 99;
+    d.chosenNetType = 7;
+    static int result;
+    result = -1000;
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);  // steps run from the last added
+    CTransactionAdd::AddCallStep(
+        t, [](CBaseTransaction& v, CParamManage*) { result = v.GetResult(); }, View::Listener, nullptr);
+    CTransactionAdd::AddCallStep(t, &CMngRequest::ConnectRoom, View::Request, nullptr);
+    CTransactionStore::GetInstance().Submit(t);
+    const bool answered = PumpUntil([] { return result != -1000; });
+    d.chosenNetType = 0;
+    d.roomId = roomBefore;
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(result, 24);
 }
 
 // Reports that go to the room without an answer, and a present: the frame
