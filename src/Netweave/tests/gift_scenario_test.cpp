@@ -479,3 +479,26 @@ TEST_F(GiftScenario, GameAndKtvTextsReachTheListenerTerminated) {
             << c.slot << ": " << call.Line();
     }
 }
+
+// The room server drops the connection while a command waits for its reply:
+// the command fails at once, before any timer tick, and answers the main
+// program once. Last of the suite: the room connection stays down.
+TEST_F(GiftScenario, ALostRoomConnectionFailsTheWaitingCommandAtOnce) {
+    const size_t before = room->received().size();
+    CLogicNet::GetInstance().addRoomBlackListItem(kFriend);
+    ASSERT_TRUE(PumpUntil([&] { return room->received().size() > before; })) << "no request";
+    EXPECT_EQ(g_listener.Count("onAddRoomBlackListItem"), 0u);
+    room->post([](loop::Conn& c) { c.drop(); });
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("onAddRoomBlackListItem") > 0; }))
+        << "the lost connection left the command waiting";
+    for (int more = 0; more < 35; ++more) {
+        CGameMsg::Instance().Update(1000);  // past the command's time-out
+        nwtest::Pump();
+    }
+    ASSERT_EQ(g_listener.Count("onAddRoomBlackListItem"), 1u);
+    for (const auto& call : g_listener.calls)
+        if (call.name == "onAddRoomBlackListItem") {
+            ASSERT_FALSE(call.args.empty());
+            EXPECT_EQ(call.args[0], "1");
+        }
+}
