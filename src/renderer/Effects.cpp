@@ -96,6 +96,9 @@ void ProgressBar::draw(uint32_t cur, uint32_t total) {
     const Rect window = windowRect(thread_.width(), thread_.height());
     const Rect& r = l.progressRect;
     int64_t length = l.timeStampRect.x1 + width - kTimeGap;
+    // A time text laid out left of the window gives a bar longer than the
+    // window rather than none: the bar is clipped to the window, so its
+    // background spans it and its fill still grows with the song.
     if (length < 0)
         length = width - length;
     int64_t area = int64_t(r.y2) - r.y1 + 1;

@@ -161,7 +161,10 @@ bool MyFont::load(uint32_t textColour, const std::u16string& characters, const c
         return false;
     }
     Imageset* page = openPage();
-    int64_t x = kStart, y = kStart, rowHeight = 0;  // rowHeight only grows, across rows and pages
+    // rowHeight only grows, across rows and pages: always at least the
+    // tallest glyph placed, no row overlaps the one above, at the cost of a
+    // few pixels per row between glyphs of one font and size.
+    int64_t x = kStart, y = kStart, rowHeight = 0;
     for (char16_t c : characters) {
         if (find(c))
             continue;  // painted once

@@ -127,6 +127,8 @@ void clearSongCopy(SongInfo& song) {
 }
 
 bool _SongInfoCopy(SongInfo* dst, const SongInfo* src) {
+    // A refused song leaves the destination as it is: the render thread
+    // clears its copy before it asks, so nothing stale is drawn.
     if (!src || !src->sentences || src->count <= 0 || !dst)
         return false;
     clearSongCopy(*dst);

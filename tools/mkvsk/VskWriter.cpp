@@ -143,8 +143,8 @@ std::vector<uint8_t> makeAsf(const SongSpec& spec, std::string* error) {
     std::string ignored;
     if (!error)
         error = &ignored;
-    if (spec.streams.empty() || spec.streams.size() > 2) {
-        *error = "one or two streams";
+    if (spec.streams.empty() || spec.streams.size() > 3) {
+        *error = "one to three streams";
         return {};
     }
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);

@@ -20,7 +20,7 @@ struct StreamSource {
 enum class Form { Asf, A, B };
 
 struct SongSpec {
-    std::vector<StreamSource> streams;  // one or two
+    std::vector<StreamSource> streams;  // one to three
     double seconds = 2.0;               // length of tones (a WAV keeps its own)
     int sampleRate = 44100;
     int channels = 2;

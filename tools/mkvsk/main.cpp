@@ -4,7 +4,7 @@
 //         [--form a|b|asf] [--label TEXT] [--version TEXT]
 //         [--grow BYTES --interval MS] OUT
 //
-// Each --wav or --tone adds a stream (one or two); the n-th --lang is the
+// Each --wav or --tone adds a stream (one to three); the n-th --lang is the
 // n-th stream's language. --grow writes the file in pieces of BYTES, one
 // every MS milliseconds, as a download would.
 #include "VskWriter.h"

@@ -80,6 +80,10 @@ void CStateLobbyNew::entry() {
         }
 }
 
+// Runs on a room's return to the lobby too: the lobby is the rooms' parent,
+// so leaving a room leaves it as well and only its init runs after, not its
+// entry. That is what empties the room list and closes the room's boxes, for
+// the room groups the plug-in reports again.
 void CStateLobbyNew::exit() {
     const GameBox* b = box();
     IGuiApplication* root = boxgui::appGui(b);

@@ -84,6 +84,10 @@ void CStateRoomBaseNew::getBack(bool& leaveAfterMic) {
 }
 
 void CStateRoomBaseNew::toLobbyByTheLogoutBox() {
+    // No room logout is sent and none awaited: the leaves the room server must
+    // hear (the get-back box, the leave question) send it and wait for its
+    // answer; this box returns at once and clears the room's data as that
+    // answer does.
     setState<CStateLobbyNew>();
     const GameBox* b = box();
     if (b && b->net)

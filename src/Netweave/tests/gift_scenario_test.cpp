@@ -9,6 +9,7 @@
 #include "LoopServer.h"
 #include "Messages.h"
 #include "MessagesGifts.h"
+#include "Net/MngRequest.h"
 #include "NetThings_Rest.h"
 #include "UI/LogicNet.h"
 #include "Wirekit/RequestBase.h"
@@ -328,6 +329,69 @@ TEST_F(GiftScenario, ARoomCreationWithoutAnswerTimesOutToTheMainProgram) {
     EXPECT_EQ(g_listener.Count("onFeedbackCreateRoom"), 1u);
 }
 
+// Commands whose server never answers: each waits for its reply on the
+// timer's ticks (never at once) and, at its time-out, answers the main
+// program once with its failure.
+TEST_F(GiftScenario, CommandsWithoutAnswerTimeOutToTheMainProgramOnce) {
+    CLogicNet& net = CLogicNet::GetInstance();
+    struct Case {
+        const char* answer;
+        std::function<void()> command;
+        loop::Server* server;
+    };
+    const Case cases[] = {
+        {"onAddRoomBlackListItem", [&] { net.addRoomBlackListItem(kFriend); }, room},
+        {"onDeleteRoomBlackListItem", [&] { net.deleteRoomBlackListItem(kFriend); }, room},
+        {"onChangeUserHideInfo", [&] { net.changeUserHideInfo(1); }, lobby},
+        {"onChangeUserDefaultHideInfo", [&] { net.changeUserDefaultHideInfo(1); }, lobby},
+    };
+    for (const Case& c : cases) {
+        g_listener.calls.clear();
+        const size_t before = c.server->received().size();
+        c.command();
+        ASSERT_TRUE(PumpUntil([&] { return c.server->received().size() > before; })) << c.answer << ": no request";
+        int ticks = 0;
+        for (; ticks < 40 && !g_listener.Count(c.answer); ++ticks) {
+            CGameMsg::Instance().Update(1000);  // one timer tick
+            nwtest::Pump();
+        }
+        ASSERT_EQ(g_listener.Count(c.answer), 1u) << c.answer;
+        EXPECT_GE(ticks, 29) << c.answer << ": answered before its time-out";
+        for (int more = 0; more < 5; ++more) {
+            CGameMsg::Instance().Update(1000);
+            nwtest::Pump();
+        }
+        EXPECT_EQ(g_listener.Count(c.answer), 1u) << c.answer << ": answered twice";
+        for (const auto& call : g_listener.calls)
+            if (call.name == c.answer) {
+                ASSERT_FALSE(call.args.empty());
+                EXPECT_EQ(call.args[0], "1") << c.answer;
+            }
+    }
+}
+
+// A room connection asked on a network type with no room address fails at
+// once, on the timer's first updates, instead of waiting for a connection
+// that was never asked for.
+TEST_F(GiftScenario, ARoomConnectionOnAnUnknownNetworkTypeFailsAtOnce) {
+    CMngData& d = CMngData::GetInstance();
+    const auto roomBefore = d.roomId;
+    d.roomId = 99;
+    d.chosenNetType = 7;
+    static int result;
+    result = -1000;
+    CTransactionAdd* t = CTransactionAdd::Create(nullptr, 0);  // steps run from the last added
+    CTransactionAdd::AddCallStep(
+        t, [](CBaseTransaction& v, CParamManage*) { result = v.GetResult(); }, View::Listener, nullptr);
+    CTransactionAdd::AddCallStep(t, &CMngRequest::ConnectRoom, View::Request, nullptr);
+    CTransactionStore::GetInstance().Submit(t);
+    const bool answered = PumpUntil([] { return result != -1000; });
+    d.chosenNetType = 0;
+    d.roomId = roomBefore;
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(result, 24);
+}
+
 // Reports that go to the room without an answer, and a present: the frame
 // the server receives for each command.
 TEST_F(GiftScenario, ReportsAndPresentsReachTheServersAsPacked) {
@@ -414,4 +478,27 @@ TEST_F(GiftScenario, GameAndKtvTextsReachTheListenerTerminated) {
         EXPECT_TRUE(size == std::to_string(c.text.size()) || size == std::to_string(c.text.size() + 1))
             << c.slot << ": " << call.Line();
     }
+}
+
+// The room server drops the connection while a command waits for its reply:
+// the command fails at once, before any timer tick, and answers the main
+// program once. Last of the suite: the room connection stays down.
+TEST_F(GiftScenario, ALostRoomConnectionFailsTheWaitingCommandAtOnce) {
+    const size_t before = room->received().size();
+    CLogicNet::GetInstance().addRoomBlackListItem(kFriend);
+    ASSERT_TRUE(PumpUntil([&] { return room->received().size() > before; })) << "no request";
+    EXPECT_EQ(g_listener.Count("onAddRoomBlackListItem"), 0u);
+    room->post([](loop::Conn& c) { c.drop(); });
+    ASSERT_TRUE(PumpUntil([] { return g_listener.Count("onAddRoomBlackListItem") > 0; }))
+        << "the lost connection left the command waiting";
+    for (int more = 0; more < 35; ++more) {
+        CGameMsg::Instance().Update(1000);  // past the command's time-out
+        nwtest::Pump();
+    }
+    ASSERT_EQ(g_listener.Count("onAddRoomBlackListItem"), 1u);
+    for (const auto& call : g_listener.calls)
+        if (call.name == "onAddRoomBlackListItem") {
+            ASSERT_FALSE(call.args.empty());
+            EXPECT_EQ(call.args[0], "1");
+        }
 }

@@ -4,7 +4,10 @@
 #include "AvFixture.h"
 #include "sonmod/P2PDataStruct.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -14,6 +17,9 @@ using avtest::Events;
 using avtest::recorder;
 using avtest::transportListener;
 using Lines = std::vector<std::string>;
+
+// Set for a copy of this program started from a deep folder: that folder.
+constexpr char kDeepFolderVariable[] = "AVHUB_DEEP_FOLDER";
 
 // One 196-byte out-of-band record as a sender's module writes it.
 std::vector<uint8_t> record(int32_t sequence, int32_t gradedMs, float score, float sentenceScore, uint8_t level0,
@@ -108,16 +114,66 @@ TEST_F(Facade, CreationInitialisesTheRoomsModulesPrivateVjFirst) {
     EXPECT_NE(av->getSoundModuleManager(), nullptr);
     EXPECT_TRUE(log.hasLine("av          : Audio init ok."));
     EXPECT_EQ(log.count("Init av module ok."), 3) << "main, private VJ, VJ";
+    EXPECT_TRUE(log.has("Init grade module ok."));
     const std::string folder = Av::programFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
     EXPECT_EQ(folder.find('\\'), std::string::npos);
+    // Started as a copy in a deep folder (below): that folder, whole.
+    if (const char* deep = std::getenv(kDeepFolderVariable)) {
+        EXPECT_EQ(folder, deep);
+    }
     avtest::FacadeFixture::enter(7, 1);
     // The transport's objects come in the order the rooms are entered: main, VJ, private VJ.
     for (size_t o = 1; o <= 3; ++o)
         EXPECT_NE(transportListener(o), nullptr) << o;
     EXPECT_NE(transportListener(1), transportListener(2));
     EXPECT_NE(transportListener(2), transportListener(3));
+}
+
+// The facade started from a folder deeper than 260 bytes: a copy of this
+// program there, beside links to the libraries and modules of its own tree,
+// makes its sound module and grader with the whole folder.
+TEST(FacadeFolder, AProgramFolderPastTwoHundredSixtyBytesIsKeptWhole) {
+    if (std::getenv(kDeepFolderVariable))
+        GTEST_SKIP() << "the copy itself";
+    namespace fs = std::filesystem;
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    const fs::path here = program.parent_path(), bin = here.parent_path();
+    char tmpl[] = "/tmp/avdeepXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path top = tmpl;
+    fs::path deep = top;
+    while (deep.string().size() < 300)
+        deep /= std::string(60, 'd');
+    const fs::path deepBin = deep / "bin", deepHere = deepBin / here.filename();
+    fs::create_directories(deepHere);
+    for (const fs::directory_entry& e : fs::directory_iterator(bin))
+        if (e.path().filename() != here.filename())
+            fs::create_symlink(e.path(), deepBin / e.path().filename());
+    for (const fs::directory_entry& e : fs::directory_iterator(here))
+        if (e.path().filename() != program.filename())
+            fs::create_symlink(e.path(), deepHere / e.path().filename());
+    const fs::path copy = deepHere / program.filename();
+    fs::copy_file(program, copy);
+    const std::string folder = deepHere.string() + "/";
+    ASSERT_GT(folder.size(), 260u);
+    const std::string command = "cd '" + deepHere.string() + "' && " + kDeepFolderVariable + "='" + folder +
+                                "' '" + copy.string() +
+                                "' --gtest_filter=Facade.CreationInitialisesTheRoomsModulesPrivateVjFirst 2>&1";
+    std::string output;
+    int status = -1;
+    if (FILE* run = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, run)) > 0)
+            output.append(chunk, n);
+        status = pclose(run);
+    }
+    std::error_code ignored;
+    fs::remove_all(top, ignored);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 TEST_F(Facade, AFrameOfUserZeroIsTheOwnUsersFrame) {

@@ -402,6 +402,22 @@ TEST(Player, TwoStreamSongsNameTheirLanguagesAndSwitchStreams) {
     }
 }
 
+// Three streams whose language tags together run past the list's buffer:
+// the list is refused whole (nothing written past it) and the song still
+// opens as a multi-stream song.
+TEST(Player, ALanguageListPastItsBufferIsRefused) {
+    TempDir dir;
+    const std::vector<std::string> tags = {std::string(120, 'a'), std::string(120, 'b'), std::string(120, 'c')};
+    const std::string song = testing::makeSong(dir, "three.vsk", mkvsk::Form::A, 0.4, {440, 550, 660}, tags);
+    Rig rig;
+    ASSERT_EQ(rig.player->SetMediaFileName(song.c_str(), 0, 0), 0);
+    EXPECT_TRUE(rig.player->IsMultStream());
+    PlayerStreamList list{};
+    EXPECT_FALSE(rig.player->GetStreamCount(&list));
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.names, nullptr);
+}
+
 TEST(Player, TracksPutOneChannelOnBoth) {
     TempDir dir;
     const std::string song = testing::makeSong(dir, "one.vsk", mkvsk::Form::B, 0.3);
