@@ -71,11 +71,11 @@ struct Place {
     int32_t vj = 0;                           // the host microphone's holder
     int32_t vjInvited = 0, vjInviter = 0;     // asked onto the host microphone, and by whom
     std::map<int32_t, uint16_t> privateMics;  // holder -> kind
+    std::vector<int32_t> invited;             // asked to join as members
+    std::vector<int32_t> applicants;          // asked to become members
+    int32_t income = 0;                       // the owner's share of the gifts
     // Asked to watch a private microphone: (holder, invited user).
     std::set<std::pair<int32_t, int32_t>> privateInvites;
-    std::vector<int32_t> invited;     // asked to join as members
-    std::vector<int32_t> applicants;  // asked to become members
-    int32_t income = 0;               // the owner's share of the gifts
 };
 
 // A family: its head and its rooms.
