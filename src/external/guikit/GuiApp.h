@@ -75,8 +75,8 @@ public:
     IGuiMsgBoxConfirm* getMsgBoxConfirm() override { return &confirm_; }
     IGuiNoticeForm* getNoticeForm() override { return &notice_; }
     IGuiLoginFrame* getLoginFrame() override { return &loginFrame_; }
-    // A window a holder, opened on the first call; closing one takes its
-    // items off the screen.
+    // One window per private microphone's holder, made on its first
+    // opening; closing it takes its items off the screen.
     IGuiPrivateVideo* openPrivateVideo(int userId) override;
     void closePrivateVideo(int userId) override;
     void closeAllPrivateVideos() override;
