@@ -14,7 +14,7 @@
 #
 #   scripts/world.sh [SCENE...]   the scenes named, else all of them in order:
 #                                 chat speakers gifts manager singers friends
-#                                 invitations panel queue
+#                                 invitations panel queue privatemic
 #
 # Settings: WORLD_BUILD (build folder, default build/default), WORLD_OUT (the
 # run's folder, made afresh; default a temporary one), WORLD_LIMIT (seconds
@@ -45,7 +45,7 @@ ban="${WORLD_BAN:-6}"
 # To add a scene: its folder Gui/world/<scene>/ (src/Lumeno/dist) with one
 # script a user, each beginning "include ../login.gui name=<user>", its name
 # here, and its line in the README's list.
-all_scenes=(chat speakers gifts manager singers friends invitations panel queue)
+all_scenes=(chat speakers gifts manager singers friends invitations panel queue privatemic)
 scenes=("$@")
 [ ${#scenes[@]} -eq 0 ] && scenes=("${all_scenes[@]}")
 rm -rf "$out"

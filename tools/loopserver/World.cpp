@@ -331,6 +331,8 @@ void World::leaveRoom(Place& room, int32_t idx, bool tellLeaver) {
     }
     if (room.privateMics.erase(idx))
         toRoom(room, 1140, Body().u32(uint32_t(idx)));
+    for (auto i = room.privateInvites.begin(); i != room.privateInvites.end();)
+        i = i->first == idx || i->second == idx ? room.privateInvites.erase(i) : std::next(i);
     room.invited.erase(std::remove(room.invited.begin(), room.invited.end(), idx), room.invited.end());
     if (room.vjInvited == idx)
         room.vjInvited = 0;

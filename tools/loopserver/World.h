@@ -74,6 +74,8 @@ struct Place {
     std::vector<int32_t> invited;             // asked to join as members
     std::vector<int32_t> applicants;          // asked to become members
     int32_t income = 0;                       // the owner's share of the gifts
+    // Asked to watch a private microphone: (holder, invited user).
+    std::set<std::pair<int32_t, int32_t>> privateInvites;
 };
 
 // A family: its head and its rooms.

@@ -5,6 +5,8 @@
 #include "MessagesRoomPlay.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace loop {
 
@@ -540,8 +542,50 @@ void openPrivateMic(World& w, Conn& c, const Message& m, const Fields& f) {
 
 void closePrivateMic(World& w, Conn& c, const Message&, const Fields&) {
     Place* room = w.placeOf(c);
-    if (room && room->privateMics.erase(c.user()))
+    if (room && room->privateMics.erase(c.user())) {
+        for (auto i = room->privateInvites.begin(); i != room->privateInvites.end();)
+            i = i->first == c.user() ? room->privateInvites.erase(i) : std::next(i);
         w.toRoom(*room, 1140, Body().u32(uint32_t(c.user())));
+    }
+}
+
+// The holder of a private microphone invites users of the room to watch it:
+// each is told who (1147), the holder gets ret 0, or ret -1 and the error
+// (errorcode, idx, bidx) while he holds none.
+void invitePrivateMic(World& w, Conn& c, const Message& m, const Fields& f) {
+    Place* room = w.placeOf(c);
+    if (!room || !room->privateMics.count(c.user())) {
+        c.send(1146, m.seq, Body().u32(uint32_t(-1)).u32(100103).u32(uint32_t(c.user())).u32(0));
+        return;
+    }
+    for (int32_t id : f.list("users"))
+        if (id != c.user() && in(room->present, id)) {
+            room->privateInvites.insert({c.user(), id});
+            w.toRoomOf(id, 1147, Body().u32(uint32_t(c.user())));
+        }
+    c.send(1146, m.seq, Body().u32(0));
+}
+
+// The invited user's answer ("allow" 0 accepts, -1 refuses) to the holder's
+// invitation: accepted, he gets ret 0 and the holder's microphone (posindex,
+// roomid, mictype, idx); refused, the holder gets ret 1 and who declined;
+// without an invitation or a microphone, ret -1 and the error.
+void answerPrivateInvite(World& w, Conn& c, const Message& m, const Fields& f) {
+    Place* room = w.placeOf(c);
+    const int32_t holder = f.i("holder");
+    const bool asked = room && room->privateInvites.erase({holder, c.user()}) > 0;
+    const auto mic = room ? room->privateMics.find(holder) : std::map<int32_t, uint16_t>::iterator{};
+    if (!asked || mic == room->privateMics.end()) {
+        c.send(1148, m.seq, Body().u32(uint32_t(-1)).u32(100103).u32(uint32_t(holder)).u32(uint32_t(c.user())));
+        return;
+    }
+    if (f.i("allow") != 0) {
+        w.toRoomOf(holder, 1148, Body().u32(1).u32(uint32_t(c.user())));
+        return;
+    }
+    const uint32_t position = uint32_t(std::distance(room->privateMics.begin(), mic) + 1);
+    c.send(1148, m.seq,
+           Body().u32(0).u32(position).u32(uint32_t(room->id)).u16(mic->second).u32(uint32_t(holder)));
 }
 
 // The gifts I sent and received, by user: kept by the clients themselves
@@ -607,6 +651,8 @@ const std::vector<World::Row>& roomRows() {
         {1125, "gifts-received",      "",                                              giftsReceived},
         {1137, "open-private-mic",    "u16 kind",                                      openPrivateMic},
         {1139, "close-private-mic",   "",                                              closePrivateMic},
+        {1146, "invite-private-mic",  "ids users",                                     invitePrivateMic},
+        {1148, "answer-private-mic",  "u32 allow, u32 holder",                         answerPrivateInvite},
         {1118, "pc-data",             "str data",                                      nothing},
         {1166, "loss-rate",           "u8 rate",                                       nothing},
     };

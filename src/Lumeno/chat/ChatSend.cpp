@@ -225,6 +225,8 @@ std::string CChat::photoFolder() const {
     return folder;
 }
 
+// The private-microphone links ("watch:", "request:", "invite:") never come
+// here: the GUI library hands them to the chat listener's own slots.
 void CChat::openChatLink(const std::string& link, const Net::_tNetPlayerInfo& me) {
     const size_t prefix = chatmarkup::kPrefixLength;
     if (link.compare(0, prefix, chatmarkup::kUserPrefix) == 0) {

@@ -361,6 +361,30 @@ TEST(WorldScenes, InvitationsAreAcceptedAndRefused) {
     EXPECT_TRUE(has(s.shown.at("anna"), u8"Cara(700013)拒绝了您的邀请"));
 }
 
+// A private microphone watched on invitation: the invited users answer from
+// the chat's links, Bob accepts and watches it, Dan refuses and its holder
+// is told.
+TEST(WorldScenes, APrivateMicrophonesInvitationIsAnsweredFromTheChat) {
+    const Scene s = run("privatemic");
+    ASSERT_SCENE(s);
+    const std::vector<std::string> opened = s.sent("room", kAnna, 1137), invited = s.sent("room", kAnna, 1146);
+    ASSERT_EQ(opened.size(), 1u) << s.servers;
+    EXPECT_TRUE(has(opened[0], "kind=2")) << opened[0];
+    ASSERT_EQ(invited.size(), 1u) << s.servers;
+    EXPECT_TRUE(has(invited[0], "users=[700012,700014]")) << invited[0];
+    const std::vector<std::string> bob = s.sent("room", kBob, 1148), dan = s.sent("room", kDan, 1148);
+    ASSERT_EQ(bob.size(), 1u) << s.servers;
+    ASSERT_EQ(dan.size(), 1u) << s.servers;
+    EXPECT_TRUE(has(bob[0], "allow=0 holder=700011")) << bob[0];
+    EXPECT_TRUE(has(dan[0], "allow=-1 holder=700011")) << dan[0];
+    // Both see it open: its holder and the one who watches it; Dan never.
+    for (const char* user : {"anna", "bob"})
+        EXPECT_TRUE(has(s.shown.at(user), "guikit: privatevideo.700011.caption = Anna (700011)")) << user;
+    EXPECT_FALSE(has(s.shown.at("dan"), "guikit: privatevideo.700011"));
+    EXPECT_TRUE(has(s.last("bob", "privatevideo.700011.caption"), "closed")) << "gone once she closed it";
+    EXPECT_TRUE(has(s.shown.at("anna"), u8"Dan(700014)拒绝了您的观看私麦邀请"));
+}
+
 // The room manager's panel over the server: the hall renamed, an
 // application approved, the member choices by the owner's rights, a
 // player's card, a black-list entry once the question was answered.

@@ -123,6 +123,26 @@ void GuiApp::run() {
 
 void GuiApp::quit() { quitRequested_ = true; }
 
+IGuiPrivateVideo* GuiApp::openPrivateVideo(int userId) {
+    std::unique_ptr<PrivateVideoForm>& form = privateVideos_[userId];
+    if (!form)
+        form = std::make_unique<PrivateVideoForm>(screen_, "privatevideo." + std::to_string(userId));
+    return form.get();
+}
+
+void GuiApp::closePrivateVideo(int userId) {
+    if (!privateVideos_.erase(userId))
+        return;
+    const std::string name = "privatevideo." + std::to_string(userId);
+    for (const char* item : {".caption", ".buttons", ".mute", ".video", ".frame", ".grade"})
+        screen_.erase(name + item);
+}
+
+void GuiApp::closeAllPrivateVideos() {
+    while (!privateVideos_.empty())
+        closePrivateVideo(privateVideos_.begin()->first);
+}
+
 GuiWindow GuiApp::getMainWindow() { return reinterpret_cast<GuiWindow>(&mainWindow_); }
 
 bool GuiApp::getCursorPos(GuiPoint* point) {

@@ -75,6 +75,11 @@ public:
     IGuiMsgBoxConfirm* getMsgBoxConfirm() override { return &confirm_; }
     IGuiNoticeForm* getNoticeForm() override { return &notice_; }
     IGuiLoginFrame* getLoginFrame() override { return &loginFrame_; }
+    // One window per private microphone's holder, made on its first
+    // opening; closing it takes its items off the screen.
+    IGuiPrivateVideo* openPrivateVideo(int userId) override;
+    void closePrivateVideo(int userId) override;
+    void closeAllPrivateVideos() override;
     IGuiMyInfo* getMyInfo() override { return &myInfo_; }
     IGuiUserInfoBar* getUserInfoBar() override { return &userInfoBar_; }
     IGuiGifts* getGifts() override { return &gifts_; }
@@ -199,6 +204,7 @@ private:
     RoomListForm roomList_;
     GreenRoomListForm greenRoomList_;
     PrivateInviteForm privateInvite_;
+    std::map<int, std::unique_ptr<PrivateVideoForm>> privateVideos_;
     RoomManagerForm roomManager_;
     SetupForm setup_;
     SetSoundForm setSound_;

@@ -112,6 +112,20 @@ private:
     VideoWindowState window_;
 };
 
+// A private microphone's video window, one per holder the user watches (or
+// his own): "privatevideo.<id>.caption" ("name (id)") and its video
+// (VideoWindowForm); "privatevideo.<id>.buttons" holds its close (kick)
+// button first.
+class PrivateVideoForm : public VideoWindowForm<IGuiPrivateVideo> {
+public:
+    PrivateVideoForm(Screen& s, const std::string& name) : VideoWindowForm(s, name), window_(s, name) {}
+    void setCaption(const char* name, int userId) override { window_.caption(name, userId); }
+    void setKickEnabled(bool on) override { window_.button(0, on); }
+
+private:
+    VideoWindowState window_;
+};
+
 // "singervideo.singer" ("name (id)", gone for nobody), "singervideo.view"
 // (closed), "singervideo.buttonstates" (six digits).
 class PlayerVideoForm : public VideoWindowForm<IGuiPlayerVideo> {

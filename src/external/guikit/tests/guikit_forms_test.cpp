@@ -490,6 +490,22 @@ TEST_F(GuikitFormsTest, RoomFormsShowWhatTheRoomStatesSet) {
     host->setCaption("", 0);
     EXPECT_EQ(s.get("hostvideo.caption"), "");
 
+    // One window per private microphone's holder; closing one leaves the other.
+    IGuiPrivateVideo* mine = gui->openPrivateVideo(11);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(gui->openPrivateVideo(11), mine);
+    mine->setCaption("Anna", 11);
+    mine->setKickEnabled(true);
+    gui->openPrivateVideo(12)->setCaption("Bob", 12);
+    EXPECT_EQ(s.get("privatevideo.11.caption"), "Anna (11)");
+    EXPECT_EQ(s.get("privatevideo.11.buttons"), "1000");
+    gui->closePrivateVideo(11);
+    EXPECT_FALSE(s.has("privatevideo.11.caption"));
+    EXPECT_FALSE(s.has("privatevideo.11.buttons"));
+    EXPECT_EQ(s.get("privatevideo.12.caption"), "Bob (12)");
+    gui->closeAllPrivateVideos();
+    EXPECT_FALSE(s.has("privatevideo.12.caption"));
+
     gui->getRoomHeader()->setRoom(7, 9, 501, "Room A");
     gui->getRoomHeader()->setMemberFlag(true);
     gui->getRoomControl()->setHundredSeatMode(true);
