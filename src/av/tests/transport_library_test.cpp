@@ -56,7 +56,8 @@ TEST_F(OverTheTransport, TheSpeedTestFindsTheNearestRelayAndTheRoomsAreEnteredTh
     make();
     avrelay::RelayServer far, near;
     std::string error;
-    ASSERT_TRUE(far.start(relayAt("127.0.0.1", 60), &error)) << error;
+    // Far enough apart that a loaded machine's jitter cannot swap them.
+    ASSERT_TRUE(far.start(relayAt("127.0.0.1", 180), &error)) << error;
     ASSERT_TRUE(near.start(relayAt("127.0.0.2", 20), &error)) << error;
     const uint16_t nobody = 9;  // discard: no relay there
     const std::vector<Av::AvServerItem> servers = {
@@ -87,7 +88,7 @@ TEST_F(OverTheTransport, TheSpeedTestFindsTheNearestRelayAndTheRoomsAreEnteredTh
     }));
     r = readings();
     EXPECT_EQ(r[0].speed, 0) << "no relay: no reading";
-    EXPECT_GE(r[1].speed, 60);
+    EXPECT_GE(r[1].speed, 180);
     EXPECT_GE(r[2].speed, 20);
     ASSERT_LT(r[2].speed, r[1].speed);
 

@@ -167,7 +167,7 @@ TEST_F(VcSound, InThe48kHzModeTheCamerasSoundKeepsItsPitch) {
     IPartVCSoundInput* vc = manager->GetPartVCSoundInput();
     ASSERT_EQ(vc->RunVcamlink(), 0);
     ASSERT_EQ(vc->StartVCSoundInput(), 0);
-    ASSERT_TRUE(soundtest::recorder().awaitSent(6));
+    ASSERT_TRUE(soundtest::recorder().awaitSent(12));
     vc->StopVCSoundInput();
     settle();
     std::vector<double> slopes;
@@ -186,7 +186,9 @@ TEST_F(VcSound, InThe48kHzModeTheCamerasSoundKeepsItsPitch) {
                     best = i - from, bestFrom = from;
                 from = i;
             }
-        if (best >= 16)
+        // A frame mixed before the link's sound came (a loaded machine) is
+        // silence: only the ramp's rising stretches measure its pitch.
+        if (best >= 16 && left[bestFrom + best - 2] > left[bestFrom + 1])
             slopes.push_back(static_cast<double>(left[bestFrom + best - 2] - left[bestFrom + 1]) / (best - 3));
     }
     ASSERT_GE(slopes.size(), 3u);
