@@ -27,16 +27,18 @@ private:
 };
 
 avlink::Link* link() {
-    static avlink::Playout playout(false);
-    static Quiet listener;
+    // The link's thread runs until the process ends, so nothing it uses is
+    // destroyed at exit (its relay check may still call the listener then).
+    static auto* playout = new avlink::Playout(false);
+    static auto* listener = new Quiet;
     static avlink::Link* l = [] {
-        auto* made = new avlink::Link(playout);
+        auto* made = new avlink::Link(*playout);
         avlink::RoomRecord room;
         room.address = "127.0.0.1";
         room.port = 27600;
         room.ownIndex = 1;
         room.room = 7;
-        made->attach(&listener, room);
+        made->attach(listener, room);
         made->InstertOutput(2);
         made->InstertOutput(3);
         made->EnableOutputAudio(3, 0);

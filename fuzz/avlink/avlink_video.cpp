@@ -29,18 +29,20 @@ private:
 };
 
 avlink::Link* link() {
-    static avlink::Playout playout(false);
-    static avlink::Camera noCamera("/nonexistent");
-    static Quiet listener;
+    // The link's thread runs until the process ends, so nothing it uses is
+    // destroyed at exit (its relay check may still call the listener then).
+    static auto* playout = new avlink::Playout(false);
+    static auto* noCamera = new avlink::Camera("/nonexistent");
+    static auto* listener = new Quiet;
     static avlink::Link* l = [] {
-        auto* made = new avlink::Link(playout, noCamera);
+        auto* made = new avlink::Link(*playout, *noCamera);
         avlink::RoomRecord room;
         room.address = "127.0.0.1";
         room.port = 27600;
         room.ownIndex = 1;
         room.room = 7;
         const int32_t block[8] = {0, 176, 144, 15, 24, 0, 0, 0};
-        made->attach(&listener, room, avlink::VideoBlock::parse(block));
+        made->attach(listener, room, avlink::VideoBlock::parse(block));
         made->InstertOutput(2);
         made->InstertOutput(3);
         return made;
