@@ -25,6 +25,12 @@ if(LUMENO_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The checked builds keep line tables only: their reports name file and line,
+# and the four build trees of the test command fit a small disk.
+if(LUMENO_SANITIZE OR LUMENO_TSAN OR LUMENO_FUZZ)
+  add_compile_options(-g1)
+endif()
+
 if(LUMENO_FUZZ)
   # Every finding stops the run and leaves its input behind: undefined
   # behaviour too, as in the sanitizer build.
