@@ -81,7 +81,7 @@ relay=$(awk '$1 == "avrelay" { print $2 }' "$out/relay.out")
 sox -q -n -r 44100 -c 2 -b 16 "$out/silence.wav" trim 0 0.1 || fail "sox did not make the silence"
 
 # One user's installation tree for a scene (make_tree), with the world's
-# rights, texts and gift catalogue, the demo song, and the gift effect
+# rights and gift catalogue, the demo song, and the gift effect
 # program with its gifts.
 world_tree() { # world_tree <scene folder> <user> <auth port> <lobby port>
   local tree="$1/$2"
@@ -90,7 +90,6 @@ world_tree() { # world_tree <scene folder> <user> <auth port> <lobby port>
   local config="$tree/Media/Karavo/Config"
   cp "$world_files/rightEx.xml" "$tree/Program/Bin/rightEx.xml"
   cp "$world_files/shop_gift.xml" "$config/"
-  iconv -f UTF-8 -t GBK "$world_files/err_msg.ini" >"$config/err_msg.ini" || fail "the texts did not convert"
   "$bin/demosong" --media "$tree/Media" --seconds "$seconds" >"$tree/song.out" 2>&1 ||
     fail "the demo song was not installed for $2: $(cat "$tree/song.out")"
   # (Under the sanitizers, Qt's offscreen platform keeps its screen to the
@@ -177,18 +176,8 @@ step_line() { # step_line <what> <reached?> [why]
   fi
 }
 
-# The program does not start while an updater copy runs anywhere on the
-# machine (another test's, ending): up to 20 s for such copies to end.
-wait_for_updater_copies() {
-  for _ in $(seq 400); do
-    cat /proc/[0-9]*/comm 2>/dev/null | grep -q '^_Uplift' || return 0
-    sleep 0.05
-  done
-}
-
-# One attempt at a scene: fresh servers and trees, every instance started;
-# false when an instance ended before its GUI came up (the scene is then
-# stopped, to be run again).
+# A scene: fresh servers and trees, every instance started; false when an
+# instance ended or hung before its GUI came up (the scene is then stopped).
 run_scene() { # run_scene <scene>
   rm -rf "$folder"
   mkdir -p "$folder"
@@ -201,7 +190,6 @@ run_scene() { # run_scene <scene>
   media_bytes=$(awk '$1 == "media" { print $3 }' "$folder/${users[0]}/song.out")
   data_bytes=$(awk '$1 == "data" { print $3 }' "$folder/${users[0]}/song.out")
 
-  wait_for_updater_copies
   instance_pids=()
   show_pids=()
   for user in "${users[@]}"; do
@@ -228,7 +216,7 @@ run_scene() { # run_scene <scene>
       sleep 0.05
     done
     if ! grep -q "guikit: main loop starts" "$folder/${users[$i]}.out"; then
-      echo "== $scene: ${users[$i]} did not start (an updater copy ran?); the scene starts again; its last lines:" >&2
+      echo "== $scene: ${users[$i]} did not start; its last lines:" >&2
       tail -n 5 "$folder/${users[$i]}.out" | sed 's/^/     /' >&2
       started=0
     fi
@@ -265,13 +253,7 @@ for scene in "${scenes[@]}"; do
   for script in "$dist/Gui/world/$scene"/*.gui; do
     users+=("$(basename "$script" .gui)")
   done
-  # A scene whose instances did not come up (another test's updater copy,
-  # a machine short of memory) is tried again after a pause, five times.
-  for attempt in 1 2 3 4 5; do
-    run_scene && break
-    [ "$attempt" -eq 5 ] && fail "the $scene scene's instances did not start five times over"
-    sleep "$attempt"
-  done
+  run_scene || fail "the $scene scene's instances did not start"
 
   # The scene's steps: every "step" line of every script, reached when the
   # instance wrote it.
