@@ -226,6 +226,46 @@ TEST_F(GiftScenario, MyPrivateMicrophoneOpensAndIsWatched) {
     EXPECT_TRUE(g_listener.Has("watch 0 1 700005 type 2 value 4"));
 }
 
+// My private microphone closed. After my own close command the holder's
+// notice about me answers that command and is no kick; closed by a room
+// manager (1142: the manager, then me), or by a holder's notice that no close
+// of mine awaits, it is one.
+TEST_F(GiftScenario, MyOwnCloseOfMyPrivateMicrophoneIsNoKick) {
+    struct Case {
+        const char* name;
+        bool closedByMe;  // my close command reached the server before the notice
+        uint16_t notice;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"closed by me", true, 1140, "onGiveupPrivateVjMic 0  700001"},
+        {"closed by a room manager", false, 1142, "onKickPrivateVjMic 0  700001"},
+        {"a holder's notice nobody awaits", false, 1140, "onKickPrivateVjMic 0  700001"},
+        {"closed by me again", true, 1140, "onGiveupPrivateVjMic 0  700001"},
+    };
+    for (const Case& c : cases) {
+        g_listener.calls.clear();
+        if (c.closedByMe) {
+            const size_t sent = Frames(*room, 1139);
+            CLogicNet::GetInstance().closePrivateVjMic();
+            ASSERT_TRUE(PumpUntil([&] { return Frames(*room, 1139) > sent; })) << c.name;
+        }
+        const uint16_t notice = c.notice;
+        room->post([notice](loop::Conn& conn) {
+            loop::Body b;
+            if (notice == 1142)
+                b.u32(uint32_t(kFriend));
+            conn.send(notice, 0, b.u32(uint32_t(kMe)));
+        });
+        ASSERT_TRUE(PumpUntil([] {
+            return g_listener.Count("onGiveupPrivateVjMic") + g_listener.Count("onKickPrivateVjMic") > 0;
+        })) << c.name;
+        for (int i = 0; i < 20; ++i)  // whatever else the notice brings
+            CGameMsg::Instance().Update(10);
+        EXPECT_EQ(g_listener.Lines(), std::vector<std::string>{c.reported}) << c.name;
+    }
+}
+
 TEST_F(GiftScenario, TheRoomsAvServersReachTheMainProgram) {
     CMngData::GetInstance().chosenNetType = 2;
     room->post([](loop::Conn& c) {
