@@ -113,10 +113,10 @@ protected:
         room = new loop::Server(loop::Role::Room, std::move(rs), roomFixed);
         ASSERT_TRUE(room->start());
 
-        char tmpl[] = "/tmp/nwgiftXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        folder = std::make_unique<nwtest::TempFolder>("nwgift");
+        ASSERT_FALSE(folder->path().empty());
         SetListener(&g_listener);
-        ASSERT_TRUE(CGameApp::GetInstance().Init(tmpl));
+        ASSERT_TRUE(CGameApp::GetInstance().Init(folder->c_str()));
         CMngData& d = CMngData::GetInstance();
         d.myUserId = kMe;
         d.SetUserName(kFriend, "Friend");
@@ -148,6 +148,7 @@ protected:
         delete room;
         delete lobby;
         delete auth;
+        folder.reset();
     }
     void SetUp() override { g_listener.calls.clear(), g_listener.details.clear(); }
 
@@ -173,12 +174,14 @@ protected:
     static loop::Server* lobby;
     static loop::Server* room;
     static loop::Server* auth;
+    static std::unique_ptr<nwtest::TempFolder> folder;  // the plug-in's folder
 };
 
 loop::Account GiftScenario::account;
 loop::Server* GiftScenario::lobby = nullptr;
 loop::Server* GiftScenario::room = nullptr;
 loop::Server* GiftScenario::auth = nullptr;
+std::unique_ptr<nwtest::TempFolder> GiftScenario::folder;
 
 TEST_F(GiftScenario, AGiftReachesTheServerAndItsEventsComeBack) {
     // sendFireworks(kind, number, receiver) with a receiver is a gift to him.
