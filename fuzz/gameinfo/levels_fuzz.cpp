@@ -1,4 +1,5 @@
 // The level table, trusted links and free-gift steps of the configuration folder.
+#include "FuzzFolder.h"
 #include "store/GameInfo.h"
 
 #include <cstddef>
@@ -8,17 +9,10 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/fuzz_levels_XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
+    static const fuzzfiles::Folder folder("fuzz_levels");
     for (const char* name : {"Wealth_Singer_level.xml", "Trusted_hyperlink.xml", "gift_gen.xml"})
-        if (FILE* f = std::fopen((folder + "/" + name).c_str(), "wb")) {
-            std::fwrite(data, 1, size, f);
-            std::fclose(f);
-        }
-    CGameInfo store(nullptr, folder);
+        folder.write(name, data, size);
+    CGameInfo store(nullptr, folder.path());
     Net::_tNetPlayerInfo player;
     for (const auto& kv : store.wealthLevels) {
         player.dataShort2 = static_cast<int16_t>(kv.first);

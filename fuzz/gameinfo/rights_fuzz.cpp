@@ -1,4 +1,5 @@
 // rightEx.xml.
+#include "FuzzFolder.h"
 #include "store/PermissionManagerEx.h"
 
 #include <cstddef>
@@ -8,22 +9,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-std::string tempFile() {
-    char tmpl[] = "/tmp/fuzz_rights_XXXXXX";
-    int fd = mkstemp(tmpl);
-    if (fd >= 0)
-        close(fd);
-    return tmpl;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = tempFile();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    static const fuzzfiles::Folder folder("fuzz_rights");
+    const std::string path = folder.write("rightEx.xml", data, size);
     CPermissionManagerEx pm;
     pm.loadFile(path);
     static const int roles[] = {0, 150, 799, 1000, 1002, 1005, 1007, 1008, 900, -1};

@@ -1,5 +1,6 @@
 // ServerData.xml from arbitrary bytes: the file is loaded (or replaced),
 // read for a few lobbies and written back.
+#include "FuzzFolder.h"
 #include "GameDb.h"
 
 #include <sys/stat.h>
@@ -12,10 +13,10 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const fuzzfiles::Folder folder("nwfuzzdb");
     static const std::string root = [] {
-        char tmpl[] = "/tmp/nwfuzzdbXXXXXX";
-        const char* made = mkdtemp(tmpl);
-        const std::string r = made ? made : "/tmp";
+        std::string r = folder.path();
+        r.pop_back();  // no trailing '/'
         mkdir((r + "/UserData").c_str(), 0755);
         mkdir((r + "/UserData/config").c_str(), 0755);
         return r;

@@ -1,6 +1,7 @@
 // The system ini and err_msg.ini from arbitrary bytes: read, compared with a
 // machine text and rewritten.
 #include "DataManage.h"
+#include "FuzzFolder.h"
 #include "SystemIni.h"
 
 #include <unistd.h>
@@ -11,11 +12,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/nwfuzzsysXXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
+    static const fuzzfiles::Folder made("nwfuzzsys");
+    static const std::string folder = made.path().substr(0, made.path().size() - 1);  // no trailing '/'
     const size_t half = size / 2;
     FILE* f = std::fopen((folder + "/Lumeno_system.ini").c_str(), "wb");
     if (!f)

@@ -1,6 +1,7 @@
 // err_msg.ini from arbitrary bytes: the texts are loaded and built with user
 // and club names taken from the input.
 #include "DataManage.h"
+#include "FuzzFolder.h"
 #include "MngStr.h"
 
 #include <unistd.h>
@@ -12,11 +13,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/nwfuzzXXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
+    static const fuzzfiles::Folder made("nwfuzz");
+    static const std::string folder = made.path().substr(0, made.path().size() - 1);  // no trailing '/'
     const std::string text(reinterpret_cast<const char*>(data), size);
     FILE* f = std::fopen((folder + "/err_msg.ini").c_str(), "wb");
     if (!f)

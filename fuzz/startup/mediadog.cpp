@@ -1,4 +1,5 @@
 // Media.dog: hexadecimal text decoded to an XML descriptor and read.
+#include "FuzzFolder.h"
 #include "common/FrameMedia.h"
 
 #include <cstdint>
@@ -8,11 +9,9 @@
 #include <unistd.h>
 
 namespace {
-std::string makeTree() {
-    char dir[] = "/tmp/fuzz-mediadog-XXXXXX";
-    if (!mkdtemp(dir))
-        std::abort();
-    std::string root = dir;
+std::string makeTree(const fuzzfiles::Folder& folder) {
+    std::string root = folder.path();
+    root.pop_back();  // no trailing '/'
     if (std::system(("mkdir -p " + root + "/Program/Bin " + root + "/Media/Karavo").c_str()) != 0)
         std::abort();
     return root;
@@ -20,7 +19,8 @@ std::string makeTree() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string root = makeTree();
+    static const fuzzfiles::Folder folder("fuzz-mediadog");
+    static const std::string root = makeTree(folder);
     std::string text(reinterpret_cast<const char*>(data), size);
     decodeMediaDog(text);
     if (FILE* f = std::fopen((root + "/Media/Karavo/Media.dog").c_str(), "wb")) {

@@ -1,5 +1,6 @@
 // The settings files: main and user-change settings, the network file and
 // the single-instance switch, each read from the same bytes.
+#include "FuzzFolder.h"
 #include "common/FrameConfig.h"
 #include "app/WinMain.h"
 
@@ -10,18 +11,8 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz-startupconfig-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(name);
-    }();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    static const fuzzfiles::Folder folder("fuzz-startupconfig");
+    const std::string path = folder.write("settings", data, size);
     FrameConfig config;
     applyConfigFile(path, config);
     applyNetConfigFile(path, config, false);

@@ -1,4 +1,5 @@
 // The forbidden-word file's decoding, and masking with the words it gives.
+#include "FuzzFolder.h"
 #include "common/WordFilter.h"
 
 #include <cstddef>
@@ -15,11 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (w.empty() || w.find('\n') != std::string::npos || w.find('\0') != std::string::npos)
             __builtin_trap();
 
-    static const std::string path = "/tmp/fuzz_wordfile_" + std::to_string(::getpid());
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    static const fuzzfiles::Folder folder("fuzz_wordfile");
+    const std::string path = folder.write("words", data, size);
     CWordFilter filter(path, path);
     char text[64] = "some chat line with words";
     for (size_t i = 0; i + 1 < sizeof text && i < size; ++i)

@@ -388,6 +388,7 @@ void CMngData::ClearRoomData() {
     waitMicIds.clear();
     kickedUsers.clear();
     privateMics_.clear();
+    myPrivateMicClosing = false;
     giftRecv.clear();
     giftSend.clear();
     giftRecvLoaded = giftSendLoaded = 0;

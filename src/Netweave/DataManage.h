@@ -376,6 +376,10 @@ public:
     int32_t lastLossRate = 0;
     std::deque<SpeakerLine> speakerLines;
     std::list<int32_t> moderationIds;
+    // My close of my own private microphone was sent and its close notice
+    // has not come yet: the notice about me that it brings is my own doing,
+    // answered by the close command, not a kick.
+    bool myPrivateMicClosing = false;
     int32_t loginValue = 0;  // the rights version of the lobby login
 
 private:

@@ -773,17 +773,29 @@ void WatchNotice(CBaseTransaction&, const reply::PrivateMicWatch& r) {
     StoreEntry(r.user, r.type, r.value1, r.value2);
 }
 
-void CloseNotice(CBaseTransaction&, const reply::User& r) {
-    const int32_t user = r.user;
-    D().ErasePrivateMic(user);
+// A private microphone closed: by its holder (1140) or by someone with the
+// right to close it (1142). Mine closed is a kick, but for the holder's notice
+// that answers the close I sent myself: the close command reports that one.
+void Closed(int32_t user, bool byHolder) {
+    CMngData& d = D();
+    d.ErasePrivateMic(user);
+    const bool mine = user == d.myUserId;
+    if (mine && byHolder && d.myPrivateMicClosing) {
+        d.myPrivateMicClosing = false;
+        return;
+    }
     Net::INetListener* l = L();
     if (!l)
         return;
-    if (user == D().myUserId)
+    if (mine)
         l->onKickPrivateVjMic(0, std::string(), user);
     else
         l->deletePrivateVjMic(user);
 }
+
+void HolderCloseNotice(CBaseTransaction&, const reply::User& r) { Closed(r.user, true); }
+
+void ClosedNotice(CBaseTransaction&, const reply::User& r) { Closed(r.user, false); }
 
 void WatchRequestNotice(CBaseTransaction&, const reply::User& r) {
     if (Net::INetListener* l = L())
@@ -809,9 +821,9 @@ NW_ON_REPLY(OnPrivateMicOpenNotice_Listener, OpenNoticeReport);
 
 NW_ON_REPLY(OnPrivateMicWatchNotice, WatchNotice);
 
-NW_ON_REPLY(OnPrivateMicCloseNotice, CloseNotice);
+NW_ON_REPLY(OnPrivateMicCloseNotice, HolderCloseNotice);
 
-NW_ON_REPLY(OnClosedPrivateMicNotice, CloseNotice);
+NW_ON_REPLY(OnClosedPrivateMicNotice, ClosedNotice);
 
 NW_ON_REPLY(OnWatchPrivateMicRequestNotice, WatchRequestNotice);
 
@@ -893,10 +905,14 @@ void OpenAnswer(CBaseTransaction& v, CParamManage*) {
 }
 
 void CloseAnswer(CBaseTransaction& v, CParamManage*) {
+    const int result = v.GetResult();
+    // Failed or timed out: no close notice is awaited any more (one that still
+    // comes reads as a kick, and closes the microphone all the same).
+    if (result != 0)
+        D().myPrivateMicClosing = false;
     Net::INetListener* l = L();
     if (!l)
         return;
-    const int result = v.GetResult();
     const int32_t me = D().myUserId;
     if (result == 0)
         l->onGiveupPrivateVjMic(0, std::string(), me);

@@ -126,10 +126,10 @@ protected:
         lobbyServer = new loop::Server(loop::Role::Lobby, lobby, key);
         ASSERT_TRUE(lobbyServer->start());
 
-        static char folder[] = "/tmp/nwlobbyXXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        ASSERT_TRUE(CGameApp::GetInstance().Init(folder));
-        CMngGameDb::GetInstance().Load(std::string(folder) + "/");
+        folder = std::make_unique<nwtest::TempFolder>("nwlobby");
+        ASSERT_FALSE(folder->path().empty());
+        ASSERT_TRUE(CGameApp::GetInstance().Init(folder->c_str()));
+        CMngGameDb::GetInstance().Load(folder->path() + "/");
         SetListener(&listener);
         RequestBase& rb = GetRequestInstance();
         ASSERT_EQ(rb.ConnectAuth("127.0.0.1", static_cast<short>(authServer->port()), 5), 0);
@@ -147,6 +147,7 @@ protected:
         SetListener(nullptr);
         delete lobbyServer;
         delete authServer;
+        folder.reset();
     }
     void SetUp() override {
         // What the lobby login leaves in the store.
@@ -177,6 +178,7 @@ protected:
     static loop::Server* authServer;
     static loop::Server* lobbyServer;
     static Listener listener;
+    static std::unique_ptr<nwtest::TempFolder> folder;  // the plug-in's folder
 };
 
 loop::Account LobbyScenario::account;
@@ -184,6 +186,7 @@ std::shared_ptr<loop::LobbyData> LobbyScenario::data;
 loop::Server* LobbyScenario::authServer = nullptr;
 loop::Server* LobbyScenario::lobbyServer = nullptr;
 Listener LobbyScenario::listener;
+std::unique_ptr<nwtest::TempFolder> LobbyScenario::folder;
 
 // What the lobby tunnel looks like, for failure messages.
 std::string Tunnel() {

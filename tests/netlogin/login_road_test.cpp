@@ -6,6 +6,7 @@
 #include "LoopServer.h"
 #include "MessagesLogin.h"
 #include "RecordingListener.h"
+#include "TempFolder.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
 #include "platform/Sync.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,8 @@ struct Session {
     nwtest::RecordingListener listener;
     uint32_t last = 0;
     std::string install;  // the plug-in's folder; its log is shown on a failure
+    // Holds `install`; the child ends with _Exit, so Finish removes it.
+    std::unique_ptr<nwtest::TempFolder> folder;
 
     static const uint8_t* keyOf() {
         static uint8_t k[16];
@@ -82,11 +86,11 @@ struct Session {
         setenv("WIREKIT_LOBBY_KEY", kLobbyKey, 1);
         if (!auth.start() || !lobby.start())
             return false;
-        char tmpl[] = "/tmp/nwloginXXXXXX";
-        if (!mkdtemp(tmpl))
+        folder = std::make_unique<nwtest::TempFolder>("nwlogin");
+        if (folder->path().empty())
             return false;
-        install = std::string(tmpl) + "/install/";
-        plat::makeFolder(std::string(tmpl) + "/install");
+        install = folder->path() + "/install/";
+        plat::makeFolder(folder->path() + "/install");
         // Pauses of one second keep the retries and the reconnect short.
         std::ofstream(install + "Lumeno_system.ini") << "[NET]\nRETRY_PAUSE=1\nRECONNECT_PAUSE=1\n";
         if (!lib.open("Netweave"))
@@ -163,6 +167,7 @@ struct Session {
                     std::fprintf(stderr, "  | %s\n", line.c_str());
             }
         }
+        folder.reset();
         return g_failures ? 1 : 0;
     }
 };
@@ -204,6 +209,7 @@ void InChild(const std::function<void(Session&)>& scenario) {
             Session s;
             if (!s.Start()) {
                 std::fprintf(stderr, "cannot start the plug-in or the servers\n");
+                s.folder.reset();
                 std::_Exit(2);
             }
             scenario(s);

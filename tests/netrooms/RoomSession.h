@@ -47,11 +47,11 @@ inline bool waitFor(const std::function<bool()>& done, int seconds = 30) {
     return done();
 }
 
-// The plug-in started on a fresh folder (a mkdtemp template) and the wire
-// client logged in through the auth server to the lobby, as a user would.
-inline bool logInToLobby(std::string folder, int authPort, int lobbyPort, const std::string& id,
+// The plug-in started on `folder` (a fresh one) and the wire client logged in
+// through the auth server to the lobby, as a user would.
+inline bool logInToLobby(const std::string& folder, int authPort, int lobbyPort, const std::string& id,
                          const std::string& password, const char* name) {
-    if (!mkdtemp(&folder[0]) || !ac::CGameApp::GetInstance().Init(folder.c_str()))
+    if (folder.empty() || !ac::CGameApp::GetInstance().Init(folder.c_str()))
         return false;
     RequestBase& r = GetRequestInstance();
     return r.ConnectAuth("127.0.0.1", static_cast<short>(authPort), 5) == 0 &&

@@ -134,13 +134,15 @@ protected:
         });
         lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
         ASSERT_TRUE(lobby_->start());
-        ASSERT_TRUE(nwrooms::logInToLobby("/tmp/nwroomsXXXXXX", auth_->port(), lobby_->port(), account.id,
+        folder_ = std::make_unique<nwtest::TempFolder>("nwrooms");
+        ASSERT_TRUE(nwrooms::logInToLobby(folder_->path(), auth_->port(), lobby_->port(), account.id,
                                           account.password, "room scenario"));
     }
     static void TearDownTestSuite() {
         CGameApp::GetInstance().Shutdown();
         lobby_.reset();
         auth_.reset();
+        folder_.reset();
     }
 
     // The room's record as the lobby describes it: its room server is ours.
@@ -259,6 +261,7 @@ protected:
     }
 
     static std::unique_ptr<loop::Server> lobby_, auth_;
+    static std::unique_ptr<nwtest::TempFolder> folder_;  // the plug-in's folder
     static uint16_t roomPort_;
     std::unique_ptr<loop::Server> server_;
     loop::Room room_;
@@ -267,6 +270,7 @@ protected:
 
 std::unique_ptr<loop::Server> RoomStay::lobby_;
 std::unique_ptr<loop::Server> RoomStay::auth_;
+std::unique_ptr<nwtest::TempFolder> RoomStay::folder_;
 uint16_t RoomStay::roomPort_ = 0;
 
 TEST_F(RoomStay, EntryCompletesWithTheRoomUsersManagersAndQueue) {

@@ -83,13 +83,15 @@ protected:
         });
         lobby_.reset(new loop::Server(loop::Role::Lobby, lobby, g_lobbyKey));
         ASSERT_TRUE(lobby_->start());
-        ASSERT_TRUE(nwrooms::logInToLobby("/tmp/nwseamXXXXXX", auth_->port(), lobby_->port(), account.id,
+        folder_ = std::make_unique<nwtest::TempFolder>("nwseam");
+        ASSERT_TRUE(nwrooms::logInToLobby(folder_->path(), auth_->port(), lobby_->port(), account.id,
                                           account.password, "room seam"));
     }
     static void TearDownTestSuite() {
         CGameApp::GetInstance().Shutdown();
         lobby_.reset();
         auth_.reset();
+        folder_.reset();
     }
 
     void SetUp() override {
@@ -191,6 +193,7 @@ protected:
     }
 
     static std::unique_ptr<loop::Server> lobby_, auth_;
+    static std::unique_ptr<nwtest::TempFolder> folder_;  // the plug-in's folder
     static uint16_t roomPort_;
     std::unique_ptr<loop::Server> server_;
     nwtest::RecordingListener listener_;
@@ -204,6 +207,7 @@ protected:
 
 std::unique_ptr<loop::Server> RoomSeam::lobby_;
 std::unique_ptr<loop::Server> RoomSeam::auth_;
+std::unique_ptr<nwtest::TempFolder> RoomSeam::folder_;
 uint16_t RoomSeam::roomPort_ = 0;
 
 // The fields of a flag request: one byte, or a 32-bit word.

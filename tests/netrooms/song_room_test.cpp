@@ -89,14 +89,14 @@ struct Ports {
 class Client {
 public:
     SongListener listener;
-    std::string failure;  // the step of start() that failed
+    std::string failure;                  // the step of start() that failed
+    nwtest::TempFolder folder{"nwsong"};  // the plug-in's
 
     bool start(const loop::Account& account, int32_t idx, const Ports& ports) {
         nwtest::QuietLog();
         if (getenv("NETROOMS_LOG"))
             logSetOutputs(logInstance(), LOG_TO_CONSOLE);
-        char folder[] = "/tmp/nwsongXXXXXX";
-        if (!mkdtemp(folder) || !CGameApp::GetInstance().Init(folder))
+        if (folder.path().empty() || !CGameApp::GetInstance().Init(folder.c_str()))
             return failure = " (no plug-in)", false;
         nwtest::ResetPlugin();
         nwrooms::prepareRoom();

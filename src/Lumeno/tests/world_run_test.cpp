@@ -383,6 +383,9 @@ TEST(WorldScenes, APrivateMicrophonesInvitationIsAnsweredFromTheChat) {
     EXPECT_FALSE(has(s.shown.at("dan"), "guikit: privatevideo.700011"));
     EXPECT_TRUE(has(s.last("bob", "privatevideo.700011.caption"), "closed")) << "gone once she closed it";
     EXPECT_TRUE(has(s.shown.at("anna"), u8"Dan(700014)拒绝了您的观看私麦邀请"));
+    // She closed it herself: no line tells her she was taken off it.
+    ASSERT_EQ(s.sent("room", kAnna, 1139).size(), 1u) << s.servers;
+    EXPECT_FALSE(has(s.shown.at("anna"), u8"抱下了私麦")) << s.shown.at("anna");
 }
 
 // The room manager's panel over the server: the hall renamed, an

@@ -78,6 +78,8 @@ void CloseMicRequest(CBaseTransaction& v, CParamManage*) {
         return;
     if (R().ClosePrivateMic() != 0)
         v.SetResult(RefusalCode());
+    else
+        D().myPrivateMicClosing = true;
 }
 
 void KickMicRequest(CBaseTransaction& v, CParamManage* p) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameMsg.h"
+#include "TempFolder.h"
 #include "ThingsManage.h"
 #include "base/Log.h"
 
@@ -50,11 +51,8 @@ inline void QuietLog() {
 class LogCapture {
 public:
     LogCapture() {
-        char folder[] = "/tmp/nwlogXXXXXX";
-        if (mkdtemp(folder))
-            folder_ = folder;
         LogState* log = logInstance();
-        logSetFolder(log, folder_);
+        logSetFolder(log, folder_.path());
         logSetModule(log, "nwtest");
         logSetPrefixes(log, 0);
         logSetLevelMask(log, 0xFF);
@@ -65,8 +63,6 @@ public:
     ~LogCapture() {
         logSetOutputs(logInstance(), 0);
         logSetDateFormat(logInstance(), "(%04u-%02u-%02u).log");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -75,7 +71,7 @@ public:
     std::string text() const {
         std::string all;
         std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path(), ignored)) {
             std::ifstream in(entry.path());
             std::stringstream lines;
             lines << in.rdbuf();
@@ -85,7 +81,7 @@ public:
     }
 
 private:
-    std::string folder_;
+    TempFolder folder_{"nwlog"};
 };
 
 // Dispatches every queued message, one per update of 0 ms.

@@ -26,8 +26,9 @@ TEST(GameApp, LogFolderFollowsTheInstallationFolder) {
 }
 
 TEST(GameApp, StartsTheWireClientOnceAndReadsTheAddresses) {
-    char tmpl[] = "/tmp/nwappXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const nwtest::TempFolder folder("nwapp");
+    ASSERT_FALSE(folder.path().empty());
+    const char* tmpl = folder.c_str();
     std::ofstream(std::string(tmpl) + "/err_msg.ini")
         << "[HTTP]\r\nTEL_IP=1234567890123456789012345\r\nNET_IP=10.0.0.1\r\n";
     CGameApp& app = CGameApp::GetInstance();

@@ -113,10 +113,10 @@ protected:
         room = new loop::Server(loop::Role::Room, std::move(rs), roomFixed);
         ASSERT_TRUE(room->start());
 
-        char tmpl[] = "/tmp/nwgiftXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        folder = std::make_unique<nwtest::TempFolder>("nwgift");
+        ASSERT_FALSE(folder->path().empty());
         SetListener(&g_listener);
-        ASSERT_TRUE(CGameApp::GetInstance().Init(tmpl));
+        ASSERT_TRUE(CGameApp::GetInstance().Init(folder->c_str()));
         CMngData& d = CMngData::GetInstance();
         d.myUserId = kMe;
         d.SetUserName(kFriend, "Friend");
@@ -148,6 +148,7 @@ protected:
         delete room;
         delete lobby;
         delete auth;
+        folder.reset();
     }
     void SetUp() override { g_listener.calls.clear(), g_listener.details.clear(); }
 
@@ -173,12 +174,14 @@ protected:
     static loop::Server* lobby;
     static loop::Server* room;
     static loop::Server* auth;
+    static std::unique_ptr<nwtest::TempFolder> folder;  // the plug-in's folder
 };
 
 loop::Account GiftScenario::account;
 loop::Server* GiftScenario::lobby = nullptr;
 loop::Server* GiftScenario::room = nullptr;
 loop::Server* GiftScenario::auth = nullptr;
+std::unique_ptr<nwtest::TempFolder> GiftScenario::folder;
 
 TEST_F(GiftScenario, AGiftReachesTheServerAndItsEventsComeBack) {
     // sendFireworks(kind, number, receiver) with a receiver is a gift to him.
@@ -224,6 +227,46 @@ TEST_F(GiftScenario, MyPrivateMicrophoneOpensAndIsWatched) {
     CLogicNet::GetInstance().lookonPrivateVjMic(kFriend);
     ASSERT_TRUE(PumpUntil([] { return g_listener.Count("onLookonPrivateVjMic") > 0; }));
     EXPECT_TRUE(g_listener.Has("watch 0 1 700005 type 2 value 4"));
+}
+
+// My private microphone closed. After my own close command the holder's
+// notice about me answers that command and is no kick; closed by a room
+// manager (1142: the manager, then me), or by a holder's notice that no close
+// of mine awaits, it is one.
+TEST_F(GiftScenario, MyOwnCloseOfMyPrivateMicrophoneIsNoKick) {
+    struct Case {
+        const char* name;
+        bool closedByMe;  // my close command reached the server before the notice
+        uint16_t notice;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"closed by me", true, 1140, "onGiveupPrivateVjMic 0  700001"},
+        {"closed by a room manager", false, 1142, "onKickPrivateVjMic 0  700001"},
+        {"a holder's notice nobody awaits", false, 1140, "onKickPrivateVjMic 0  700001"},
+        {"closed by me again", true, 1140, "onGiveupPrivateVjMic 0  700001"},
+    };
+    for (const Case& c : cases) {
+        g_listener.calls.clear();
+        if (c.closedByMe) {
+            const size_t sent = Frames(*room, 1139);
+            CLogicNet::GetInstance().closePrivateVjMic();
+            ASSERT_TRUE(PumpUntil([&] { return Frames(*room, 1139) > sent; })) << c.name;
+        }
+        const uint16_t notice = c.notice;
+        room->post([notice](loop::Conn& conn) {
+            loop::Body b;
+            if (notice == 1142)
+                b.u32(uint32_t(kFriend));
+            conn.send(notice, 0, b.u32(uint32_t(kMe)));
+        });
+        ASSERT_TRUE(PumpUntil([] {
+            return g_listener.Count("onGiveupPrivateVjMic") + g_listener.Count("onKickPrivateVjMic") > 0;
+        })) << c.name;
+        for (int i = 0; i < 20; ++i)  // whatever else the notice brings
+            CGameMsg::Instance().Update(10);
+        EXPECT_EQ(g_listener.Lines(), std::vector<std::string>{c.reported}) << c.name;
+    }
 }
 
 TEST_F(GiftScenario, TheRoomsAvServersReachTheMainProgram) {

@@ -301,6 +301,20 @@ TEST_F(GiftTest, PrivateMicrophoneNotices) {
                                                           "netStateInfoMsg 2 (62)拒绝了您的观看私麦邀请!"}));
 }
 
+// While my own close is on its way, a room manager's close of my microphone
+// is a kick all the same; the holder's notice about me answers my close, once.
+TEST_F(GiftTest, OnlyTheHoldersNoticeAnswersMyOwnClose) {
+    CMngData& d = CMngData::GetInstance();
+    d.myPrivateMicClosing = true;
+    Run(GetHandler(HandlerId::OnClosedPrivateMicNotice), View::Listener, Bytes().i(kMe).v);
+    EXPECT_TRUE(d.myPrivateMicClosing);
+    Run(GetHandler(HandlerId::OnPrivateMicCloseNotice), View::Listener, Bytes().i(kMe).v);
+    EXPECT_FALSE(d.myPrivateMicClosing);
+    Run(GetHandler(HandlerId::OnPrivateMicCloseNotice), View::Listener, Bytes().i(kMe).v);
+    EXPECT_EQ(listener.Lines(),
+              (std::vector<std::string>{"onKickPrivateVjMic 0  4100", "onKickPrivateVjMic 0  4100"}));
+}
+
 TEST_F(GiftTest, RoomEventsWaitForTheRoomLoginOrAreDropped) {
     CTransactionStore& store = CTransactionStore::GetInstance();
     // Without a room login: a flower notice is parked, dice are dropped, a

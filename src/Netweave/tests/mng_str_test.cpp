@@ -1,5 +1,6 @@
 #include "DataManage.h"
 #include "MngStr.h"
+#include "TempFolder.h"
 #include "platform/Path.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,8 @@ void setMyClub(const std::string& name) {
 class ResultTexts : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/nwstrXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder_ = tmpl;
+        ASSERT_FALSE(temp_.path().empty());
+        folder_ = temp_.path();
         std::ofstream ini(folder_ + "/err_msg.ini");
         ini << "[HTTP]\r\nTEL_IP=1.2.3.4\r\n"
             << "[MSG]\r\n"
@@ -54,6 +54,7 @@ protected:
         setMyClub("Mine");
         data.loginTimeLimit = 42;
     }
+    nwtest::TempFolder temp_{"nwstr"};
     std::string folder_;
 };
 

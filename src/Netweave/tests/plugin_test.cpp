@@ -1,5 +1,7 @@
 // The plug-in as the main program uses it: loaded by name with dlopen from
 // the program's folder, driven through its four exports.
+#include "TempFolder.h"
+
 #include "Netweave/INet.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
@@ -38,9 +40,9 @@ TEST(Plugin, LoadsByNameStartsOnceAndStops) {
     auto addLog = lib.function<AddLogFn>("addLog");
     ASSERT_TRUE(create && destroy && gameInfo && addLog);
 
-    char tmpl[] = "/tmp/nwpluginXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string root = tmpl;
+    const nwtest::TempFolder folder("nwplugin");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string root = folder.path();
     const std::string install = root + "/install/";  // a trailing separator: logs inside it
     ASSERT_TRUE(plat::makeFolder(root + "/install"));
     std::ofstream(install + "err_msg.ini") << "[HTTP]\nTEL_IP=1.2.3.4\n[MSG]\nAUTH_OK=ok\n";
@@ -77,16 +79,17 @@ TEST(Plugin, AProgramThatNeverStopsItExitsCleanly) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {
+            // Static, made before the plug-in is loaded: removed at the exit,
+            // after the plug-in's own statics.
+            static const nwtest::TempFolder folder("nwexit");
+            if (folder.path().empty())
+                std::exit(3);
             plat::Library lib;
             if (!lib.open("Netweave"))
                 std::exit(2);
             auto create = lib.function<CreateFn>("createNetPlugin");
-            char tmpl[] = "/tmp/nwexitXXXXXX";
-            if (!mkdtemp(tmpl))
-                std::exit(3);
             int standIn = 0;
-            Net::INet* net =
-                create((std::string(tmpl) + "/").c_str(), reinterpret_cast<Net::INetListener*>(&standIn));
+            Net::INet* net = create((folder.path() + "/").c_str(), reinterpret_cast<Net::INetListener*>(&standIn));
             if (!net)
                 std::exit(4);
             net->update(16);

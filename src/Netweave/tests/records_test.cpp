@@ -326,12 +326,10 @@ class ServerListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         nwtest::QuietLog();
-        char tmpl[] = "/tmp/nwdbXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_FALSE(temp_.path().empty());
+        root_ = temp_.path();
         folder_ = root_ + "/install";
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
     std::string file() const { return root_ + "/UserData/config/ServerData.xml"; }
     std::string read() const {
         std::ifstream in(file());
@@ -339,6 +337,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    nwtest::TempFolder temp_{"nwdb"};
     std::string root_, folder_;
 };
 

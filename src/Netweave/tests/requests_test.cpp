@@ -214,8 +214,9 @@ TEST_F(RequestsTest, StepsThatNeedTheStore) {
 }
 
 TEST_F(RequestsTest, GroupWalksFollowTheServerListOfMyLobby) {
-    char tmpl[] = "/tmp/nwgroupsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const nwtest::TempFolder folder("nwgroups");
+    ASSERT_FALSE(folder.path().empty());
+    const char* tmpl = folder.c_str();
     CMngGameDb& db = CMngGameDb::GetInstance();
     db.Load(std::string(tmpl) + "/install");
     CMngData::GetInstance().lobbyId = 1;
@@ -225,7 +226,6 @@ TEST_F(RequestsTest, GroupWalksFollowTheServerListOfMyLobby) {
     EXPECT_EQ(run(&CMngRequest::GetRoomListInGroup), -36);
     EXPECT_EQ(run(&CMngRequest::GetRoomSortInGroup), 0);  // reports no failure
     db.ClearGroups();
-    std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 
 TEST_F(RequestsTest, AddingAUserAlreadyOnTheRoomBlackListIsRefusedWithoutSending) {

@@ -197,8 +197,9 @@ TEST_F(Transactions, TunnelLossFailsTheWaitersOfItsKindsWith10000) {
 }
 
 TEST_F(Transactions, HandlerlessWaitAbsorbsOneTimeOutAndLogsIt) {
-    char tmpl[] = "/tmp/nwlogXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const nwtest::TempFolder folder("nwlog");
+    ASSERT_FALSE(folder.path().empty());
+    const char* tmpl = folder.c_str();
     LogState* log = logInstance();
     logSetFolder(log, tmpl);
     logSetModule(log, "nwtest");

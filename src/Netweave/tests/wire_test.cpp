@@ -45,8 +45,9 @@ TEST(WireIntake, AuthTunnelEventsReachTheMainThread) {
     SetHandler(HandlerId::OnConnectAuth, &tunnelEvent);
     SetHandler(HandlerId::OnAuthClose, &tunnelEvent);
 
-    char tmpl[] = "/tmp/nwwireXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const nwtest::TempFolder folder("nwwire");
+    ASSERT_FALSE(folder.path().empty());
+    const char* tmpl = folder.c_str();
     CGameApp& app = CGameApp::GetInstance();
     ASSERT_TRUE(app.Init(tmpl));
     ASSERT_EQ(GetRequestInstance().ConnectAuth("127.0.0.1", static_cast<short>(server.port()), 5), 0);
