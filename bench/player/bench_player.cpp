@@ -1,10 +1,15 @@
 // The whole player (graph, decoder, ACM wrapper to 48 kHz, grabber, audio
 // renderer on the unpaced null device) against libavcodec and libswresample
 // doing the same decode and resample of the same 4-minute song; and opening
-// the song to its first audio callback (with the player made before, and
-// with the player made in the timed part: what a new song costs) against
-// opening it to its first decoded frame. The waiting thread sleeps until the
-// first callback, so that a run on one core times the work and not a spin.
+// the song to its first audio callback (with the player made before, with
+// the player made in the timed part: what a new song costs, and on a player
+// that played the song before: the next song of a session) against opening
+// it to its first decoded frame handed to a device.
+// The first-audio runs play on a null device that keeps a sound card's time,
+// as a user's card does: the streaming thread fills the device's buffer and
+// waits, instead of decoding on as fast as it can while the waiting thread
+// (which sleeps until the first callback, so that a run on one core times
+// the work and not a spin) waits to be scheduled behind it.
 // Each reports wall-clock time and the CPU time of the whole process (every
 // thread's), so that the hand-offs between threads show apart from the work.
 #include "Player.h"
@@ -114,7 +119,19 @@ void BM_Song_Player(benchmark::State& state) {
 BENCHMARK(BM_Song_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Opens the song, decodes and resamples to 48 kHz; stops after the first
-// frame when `firstOnly`. Returns the bytes made.
+// frame when `firstOnly`, having handed it to a device opened and started as
+// the player's renderer opens and starts its own (the null device, which
+// never waits here: the frame is handed over, not played). Returns the bytes
+// made.
+void handToDevice(const uint8_t* pcm, int frames) {
+    static const auto devices = plat::audio::makeNullSystem(plat::audio::freePace());
+    std::string error;
+    auto stream = devices->open(plat::audio::Direction::Playback, nullptr, plat::audio::PcmFormat{2, kOutRate, 16},
+                                kOutRate / 50, &error);
+    if (stream && stream->start())
+        stream->write(pcm, frames);
+}
+
 int64_t plainDecode(bool firstOnly) {
     AVFormatContext* fmt = nullptr;
     avformat_open_input(&fmt, song().c_str(), nullptr, nullptr);
@@ -144,8 +161,10 @@ int64_t plainDecode(bool firstOnly) {
                 int got = swr_convert(swr, dst, room, const_cast<const uint8_t**>(frame->extended_data),
                                       frame->nb_samples);
                 bytes += got * 4;
-                if (firstOnly)
+                if (firstOnly) {
+                    handToDevice(pcm.data(), got);
                     done = true;
+                }
             }
         av_packet_unref(pkt);
     }
@@ -169,7 +188,7 @@ BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPU
 // process has it), else before.
 void firstAudio(benchmark::State& state, bool newPlayer) {
     song();
-    player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::freePace()));
+    player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::realTimePace()));
     for (auto _ : state) {
         Counter c;
         if (!newPlayer)
@@ -196,6 +215,28 @@ void BM_FirstAudio_PlayerMuted(benchmark::State& state) {
 BENCHMARK(BM_FirstAudio_PlayerMuted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_FirstAudio_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_FirstAudio_NewPlayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The next song on a player that played one: opening it takes the last
+// song's graph down first; the player's log stays open.
+void BM_FirstAudio_NextSong(benchmark::State& state) {
+    song();
+    player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::realTimePace()));
+    Counter c;
+    player::CPlayer* p = makePlayer(&c);
+    p->SetMediaFileName(song().c_str(), 0, 0);
+    for (auto _ : state) {
+        p->SetMediaFileName(song().c_str(), 0, 0);
+        p->Play();
+        c.awaitFirst();
+        state.PauseTiming();
+        p->Stop();
+        c.first = false;
+        state.ResumeTiming();
+    }
+    p->Release();
+    player::setAudioSystem(nullptr);
+}
+BENCHMARK(BM_FirstAudio_NextSong)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_FirstAudio_PlainDecode(benchmark::State& state) {
     song();

@@ -151,9 +151,16 @@ std::string codecFolder() {
             s = s.substr(1, s.size() - 2);
         return plat::toNativePath(s);
     }
-    std::string exe = plat::exePath();
-    size_t sep = exe.rfind('/');
-    return (sep == std::string::npos ? std::string(".") : exe.substr(0, sep)) + "/Codec";
+    return programFolder() + "/Codec";
+}
+
+const std::string& programFolder() {
+    static const std::string folder = [] {
+        const std::string exe = plat::exePath();
+        const size_t sep = exe.rfind('/');
+        return sep == std::string::npos ? std::string(".") : exe.substr(0, sep);
+    }();
+    return folder;
 }
 
 FilterType filterTypeOf(const std::string& value) {

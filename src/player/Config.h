@@ -30,6 +30,10 @@ const char* mediaElement(int code);
 // The codec folder: the setting LUMENO_CODEC (a path, quotes around it
 // removed), else the folder "Codec" beside the program. Asked at each use.
 std::string codecFolder();
+// The folder of the program's executable ("." when it cannot be told),
+// found at the first use: the program does not move while it runs, and a
+// song's opening then asks the system for it no more.
+const std::string& programFolder();
 
 // The filter roles.
 enum FilterType : int {

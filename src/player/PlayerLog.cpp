@@ -1,4 +1,5 @@
 #include "PlayerLog.h"
+#include "Config.h"
 
 #include "base/log/LogState.h"
 #include "platform/Path.h"
@@ -20,11 +21,8 @@ std::atomic<bool> g_muted{false};
 LogState* makeLog() {
     auto* st = new LogState;
     std::string folder = g_folder;
-    if (folder.empty()) {
-        std::string exe = plat::exePath();
-        size_t sep = exe.rfind('/');
-        folder = (sep == std::string::npos ? std::string(".") : exe.substr(0, sep)) + "/Log";
-    }
+    if (folder.empty())
+        folder = programFolder() + "/Log";
     plat::makeFolder(folder);
     st->folder = folder;
     st->moduleName = kPlayerLogModule;
