@@ -37,7 +37,7 @@ int64_t monotonicMs() {
 
 SharedMemory::~SharedMemory() { close(); }
 
-bool SharedMemory::open(const std::string& name, size_t size, bool create) {
+bool SharedMemory::open(const std::string& name, size_t size, bool create, bool prefault) {
     close();
     if (name.empty() || name.find('/') != std::string::npos || size == 0)
         return false;
@@ -48,7 +48,8 @@ bool SharedMemory::open(const std::string& name, size_t size, bool create) {
     bool ok = ::fstat(fd, &st) == 0;
     if (ok && static_cast<size_t>(st.st_size) < size)
         ok = create && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-    void* p = ok ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+    const int flags = MAP_SHARED | (prefault ? MAP_POPULATE : 0);
+    void* p = ok ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, flags, fd, 0) : MAP_FAILED;
     ::close(fd);
     if (p == MAP_FAILED)
         return false;

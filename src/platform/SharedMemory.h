@@ -21,8 +21,10 @@ public:
 
     // Maps the block `name` of `size` bytes for reading and writing. With
     // `create` the block is made when missing (or grown to `size`); without,
-    // it must exist and hold at least `size` bytes. False on failure.
-    bool open(const std::string& name, size_t size, bool create);
+    // it must exist and hold at least `size` bytes. With `prefault` every
+    // page is mapped at once (for a block about to be written whole). False
+    // on failure.
+    bool open(const std::string& name, size_t size, bool create, bool prefault = false);
     void close();
 
     bool isOpen() const { return data_ != nullptr; }

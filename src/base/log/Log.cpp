@@ -355,7 +355,8 @@ void logOpenMirror(LogState* st, const char* name) {
     std::lock_guard<plat::CriticalSection> g(st->lock);
     logCloseMirror(st);
     LogMirror& m = st->mirror;
-    if (!m.mapping.open(logMirrorBlockName(name), kLogMirrorSize, true))
+    // Cleared whole below: its pages mapped in one go, not a fault apiece.
+    if (!m.mapping.open(logMirrorBlockName(name), kLogMirrorSize, true, true))
         return;
     if (!m.event.open(logMirrorEventName(name), true)) {
         m.mapping.close();
