@@ -828,8 +828,11 @@ HRESULT BaseRenderer::Run(RefTime streamStart) {
         HRESULT hr = BaseFilter::Run(streamStart);
         if (failed(hr))
             return hr;
+        // The device starts before a streaming thread can see the state
+        // (it reads it under this lock): a sample that comes at once is not
+        // written to a device that is not started yet.
+        started();
     }
-    started();
     cv_.notify_all();
     return S_OK;
 }

@@ -361,7 +361,8 @@ protected:
     virtual HRESULT connected() { return S_OK; }
     virtual void disconnected() {}
     virtual HRESULT render(IMediaSample* sample) = 0;
-    // Called on the graph's thread when the renderer starts or stops running.
+    // Called on the graph's thread when the renderer starts (under its lock, before a
+    // streaming thread sees it running) or stops running.
     virtual void started() {}
     virtual void stopped() {}
     // Ends a render that waits (the filter stops or flushes).
