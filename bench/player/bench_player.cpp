@@ -32,7 +32,9 @@ extern "C" {
 #include <condition_variable>
 #include <mutex>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -247,4 +249,19 @@ BENCHMARK(BM_FirstAudio_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProc
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The player's log goes into a folder of the run's own, removed at the end
+// (a long run writes hundreds of megabytes of lines).
+int main(int argc, char** argv) {
+    const std::filesystem::path logs =
+        std::filesystem::temp_directory_path() / ("lumeno_bench_player_log_" + std::to_string(::getpid()));
+    player::playerLogConfigure(logs.string(), LogClock());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    player::playerLogClose();
+    std::error_code ec;
+    std::filesystem::remove_all(logs, ec);
+    return 0;
+}
