@@ -395,7 +395,8 @@ TEST_P(KernelTest, SampleOffsetsEqualTheFormulas) {
             band[(position + i) & 31] = static_cast<int8_t>(o(rng_));
         for (int i = 0; i < 5; ++i)
             edge[i] = static_cast<int8_t>(i == 2 ? 0 : o(rng_));
-        const int w = trial % 2 ? 64 : 4 + 4 * (trial % 8), h = 1 + trial % 9;
+        const int w = trial % 2 ? 64 : 4 + 4 * (trial % 16),
+                  h = 1 + trial % 9;  // widths past 32 split between sets
         const uint8_t* s = src.data() + kSrcStride + 1;
         for (int op = 0; op < 5; ++op) {
             uint8_t got[16 * kStride];
