@@ -86,7 +86,20 @@ void reconstructBlock(const DecoderContext& ctx, const ResidualBlock& b, uint8_t
     switch (b.shape) {
         case ResidualShape::DcOnly: k.addValue[sizeIdx](dst, stride, (coeffs[0] + 65) >> 7); break;
         case ResidualShape::FirstSubblockOnly: k.idctFirstSubblock[sizeIdx](dst, stride, coeffs); break;
-        case ResidualShape::General: k.idct[sizeIdx](dst, stride, coeffs); break;
+        case ResidualShape::General: {
+            // The rectangle of the coded sub-blocks bounds the transform's work.
+            int xMax = 0, yMax = 0;
+            for (int i = 0; i < b.subblockCount; ++i) {
+                xMax = std::max(xMax, b.subblocks[i] & 7);
+                yMax = std::max(yMax, b.subblocks[i] >> 3);
+            }
+            const int rows = 4 * (yMax + 1), cols = 4 * (xMax + 1);
+            if (b.subblockCount == 0 || (rows == n && cols == n))
+                k.idct[sizeIdx](dst, stride, coeffs);
+            else
+                k.idctBounded[sizeIdx](dst, stride, coeffs, rows, cols);
+            break;
+        }
     }
 }
 
