@@ -244,7 +244,7 @@ struct KernelBlock {
     }
 };
 
-enum class Op { Idct, FirstSubblock, AddValue, Dst, Bypass, Planar, Angular, AngularTransposed };
+enum class Op { Idct, FirstSubblock, TopLeft8x8, AddValue, Dst, Bypass, Planar, Angular, AngularTransposed };
 
 void BM_Kernel(benchmark::State& state, hevdec::KernelIsa isa, Op op, int log2) {
     hevdec::Kernels k{};
@@ -256,6 +256,7 @@ void BM_Kernel(benchmark::State& state, hevdec::KernelIsa isa, Op op, int log2) 
         switch (op) {
             case Op::Idct: k.idct[s](b.pixels, 64, b.coeffs); break;
             case Op::FirstSubblock: k.idctFirstSubblock[s](b.pixels, 64, b.firstSubblock); break;
+            case Op::TopLeft8x8: k.idctBounded[s](b.pixels, 64, b.coeffs, 8, 8); break;
             case Op::AddValue: k.addValue[s](b.pixels, 64, 3); break;
             case Op::Dst: k.idst4(b.pixels, 64, b.coeffs); break;
             case Op::Bypass: k.bypassAdd[s](b.pixels, 64, b.coeffs); break;
@@ -343,6 +344,7 @@ void registerKernels() {
         {"idct32", Op::Idct, 5},
         {"idct16_first_subblock", Op::FirstSubblock, 4},
         {"idct32_first_subblock", Op::FirstSubblock, 5},
+        {"idct32_top_left_8x8", Op::TopLeft8x8, 5},
         {"dc_add8", Op::AddValue, 3},
         {"dc_add32", Op::AddValue, 5},
         {"dst4", Op::Dst, 2},

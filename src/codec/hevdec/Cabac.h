@@ -30,7 +30,22 @@ constexpr int kNumContexts = CtxOffset::Count;
 int cabacInitType(int sliceType, bool cabacInitFlag);
 
 namespace cabac_tables {
-extern const uint8_t kRangeLps[64][4];  // [pStateIdx][(range >> 6) & 3]
+// [pStateIdx][(range >> 6) & 3]
+inline constexpr uint8_t kRangeLps[64][4] = {
+    {128, 176, 208, 240}, {128, 167, 197, 227}, {128, 158, 187, 216}, {123, 150, 178, 205}, {116, 142, 169, 195},
+    {111, 135, 160, 185}, {105, 128, 152, 175}, {100, 122, 144, 166}, {95, 116, 137, 158},  {90, 110, 130, 150},
+    {85, 104, 123, 142},  {81, 99, 117, 135},   {77, 94, 111, 128},   {73, 89, 105, 122},   {69, 85, 100, 116},
+    {66, 80, 95, 110},    {62, 76, 90, 104},    {59, 72, 86, 99},     {56, 69, 81, 94},     {53, 65, 77, 89},
+    {51, 62, 73, 85},     {48, 59, 69, 80},     {46, 56, 66, 76},     {43, 53, 63, 72},     {41, 50, 59, 69},
+    {39, 48, 56, 65},     {37, 45, 54, 62},     {35, 43, 51, 59},     {33, 41, 48, 56},     {32, 39, 46, 53},
+    {30, 37, 43, 50},     {29, 35, 41, 48},     {27, 33, 39, 45},     {26, 31, 37, 43},     {24, 30, 35, 41},
+    {23, 28, 33, 39},     {22, 27, 32, 37},     {21, 26, 30, 35},     {20, 24, 29, 33},     {19, 23, 27, 31},
+    {18, 22, 26, 30},     {17, 21, 25, 28},     {16, 20, 23, 27},     {15, 19, 22, 25},     {14, 18, 21, 24},
+    {14, 17, 20, 23},     {13, 16, 19, 22},     {12, 15, 18, 21},     {12, 14, 17, 20},     {11, 14, 16, 19},
+    {11, 13, 15, 18},     {10, 12, 15, 17},     {10, 12, 14, 16},     {9, 11, 13, 15},      {9, 11, 12, 14},
+    {8, 10, 12, 14},      {8, 9, 11, 13},       {7, 9, 11, 12},       {7, 9, 10, 12},       {7, 8, 10, 11},
+    {6, 8, 9, 11},        {6, 7, 9, 10},        {6, 7, 8, 9},         {2, 2, 2, 2},
+};
 
 // transIdxLps of the standard's state-transition table.
 inline constexpr uint8_t kTransLps[64] = {0,  0,  1,  2,  2,  4,  4,  5,  6,  7,  8,  9,  9,  11, 11, 12,
@@ -38,14 +53,18 @@ inline constexpr uint8_t kTransLps[64] = {0,  0,  1,  2,  2,  4,  4,  5,  6,  7,
                                           24, 25, 26, 26, 27, 27, 28, 29, 29, 30, 30, 30, 31, 32, 32, 33,
                                           33, 33, 34, 34, 35, 35, 35, 36, 36, 36, 37, 37, 37, 38, 38, 63};
 
-// Transitions indexed by the state byte, and the renormalisation shifts.
+// Transitions indexed by the state byte, rangeLps by the range's quarter and
+// the state byte, and the renormalisation shifts.
 struct StateTables {
     uint8_t nextMps[128];
     uint8_t nextLps[128];  // also flips valMps at pStateIdx 0
+    uint8_t lps[4 * 128];  // [((range & 0xC0) << 1) + state]: one add from the range's bits
     uint8_t renorm[512];   // left shifts that bring x to 9 significant bits
-    constexpr StateTables() : nextMps(), nextLps(), renorm() {
+    constexpr StateTables() : nextMps(), nextLps(), lps(), renorm() {
         for (int s = 0; s < 128; ++s) {
             int p = s >> 1, valMps = s & 1;
+            for (int q = 0; q < 4; ++q)
+                lps[q * 128 + s] = kRangeLps[p][q];
             nextMps[s] = static_cast<uint8_t>(((p < 62 ? p + 1 : p) << 1) | valMps);
             nextLps[s] = static_cast<uint8_t>((kTransLps[p] << 1) | (p == 0 ? 1 - valMps : valMps));
         }
@@ -84,7 +103,7 @@ struct CabacEngine {
     int decision(uint8_t& state) {
         using namespace cabac_tables;
         const uint8_t s = state;
-        const uint32_t lps = kRangeLps[s >> 1][(range >> 6) & 3];
+        const uint32_t lps = kStates.lps[((range & 0xC0) << 1) + s];
         range -= lps;
         const uint32_t scaled = range << 17;
         int bin;

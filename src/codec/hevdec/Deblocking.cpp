@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace hevdec {
 
@@ -148,38 +149,68 @@ void markTransformEdges(DecoderContext& ctx, DecodingSlot&, int x0, int y0, int 
             m.bsHorizontal[at4(m, x0, y0) + static_cast<size_t>(i)] = kTransformEdge;
 }
 
-void markCuEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int log2CbSize) {
+namespace {
+
+// Whether the n map entries of a row from p are all 0.
+bool rowClear(const uint8_t* p, int n) {
+    uint64_t any = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p, sizeof eight);
+        any |= eight;
+    }
+    for (; n > 0; --n)
+        any |= *p++;
+    return any == 0;
+}
+
+// The edges of one direction of a CU on the 8x8 grid: `along` steps to the
+// next 4x4 block on an edge, `across` to the next block off it (the p side of
+// an edge lies one `across` back).
+void markCuEdgeLines(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int size, bool vertical) {
     BlockMaps& m = ctx.maps;
-    const int size = 1 << log2CbSize;
-    const bool inter = slot.predMode != MODE_INTRA;
     const SliceInfo& own = ctx.current->slices[ctx.sliceIndex];
-    for (int dir = 0; dir < 2; ++dir) {
-        const bool vertical = dir == 0;
-        uint8_t* map = vertical ? m.bsVertical : m.bsHorizontal;
-        const int pu = inter ? puEdgeOffset(slot.partMode, size, vertical) : 0;
-        for (int e = 0; e < size; e += 8) {
-            const bool cuEdge = e == 0;
-            if (cuEdge &&
-                !(vertical ? cuEdgeFiltered(ctx, x0, y0, x0 - 1, y0) : cuEdgeFiltered(ctx, x0, y0, x0, y0 - 1))) {
-                for (int s = 0; s < size; s += 4)
-                    map[vertical ? at4(m, x0, y0 + s) : at4(m, x0 + s, y0)] = 0;
-                continue;
-            }
-            const bool puEdge = pu != 0 && e == pu;
-            // The p side is in this CU, or across its left or top edge perhaps in another slice.
-            const SliceInfo& pSlice = cuEdge ? sliceAt(ctx, vertical ? x0 - 1 : x0, vertical ? y0 : y0 - 1) : own;
-            const size_t step = vertical ? 1 : m.stride4;
-            for (int s = 0; s < size; s += 4) {
-                const int xq = vertical ? x0 + e : x0 + s, yq = vertical ? y0 + s : y0 + e;
-                const size_t q = at4(m, xq, yq);
-                uint8_t& entry = map[q];
-                const bool transformEdge = cuEdge || entry == kTransformEdge;
-                entry = transformEdge || puEdge
-                            ? static_cast<uint8_t>(strength(ctx, q - step, q, pSlice, own, transformEdge))
-                            : 0;
-            }
+    uint8_t* map = vertical ? m.bsVertical : m.bsHorizontal;
+    const size_t along = vertical ? m.stride4 : 1, across = vertical ? 1 : m.stride4;
+    const int blocks = size >> 2;
+    const size_t origin = at4(m, x0, y0);
+    const int pu = slot.predMode != MODE_INTRA ? puEdgeOffset(slot.partMode, size, vertical) : 0;
+
+    // The CU's own left or top edge.
+    if (!(vertical ? cuEdgeFiltered(ctx, x0, y0, x0 - 1, y0) : cuEdgeFiltered(ctx, x0, y0, x0, y0 - 1))) {
+        for (int s = 0; s < blocks; ++s)
+            map[origin + static_cast<size_t>(s) * along] = 0;
+    } else {
+        // The p side may lie in another slice.
+        const SliceInfo& pSlice = sliceAt(ctx, vertical ? x0 - 1 : x0, vertical ? y0 : y0 - 1);
+        for (int s = 0; s < blocks; ++s) {
+            const size_t q = origin + static_cast<size_t>(s) * along;
+            map[q] = static_cast<uint8_t>(strength(ctx, q - across, q, pSlice, own, true));
         }
     }
+    // Inner edges: transform edges noted by the transform tree, and the edge
+    // between prediction blocks.
+    for (int e = 8; e < size; e += 8) {
+        const size_t line = origin + static_cast<size_t>(e >> 2) * across;
+        const bool puEdge = e == pu;
+        if (!vertical && !puEdge && rowClear(map + line, blocks))
+            continue;  // no transform edge on the line: it stays 0
+        for (int s = 0; s < blocks; ++s) {
+            const size_t q = line + static_cast<size_t>(s) * along;
+            const bool transformEdge = map[q] == kTransformEdge;
+            map[q] = transformEdge || puEdge
+                         ? static_cast<uint8_t>(strength(ctx, q - across, q, own, own, transformEdge))
+                         : 0;
+        }
+    }
+}
+
+}  // namespace
+
+void markCuEdges(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, int log2CbSize) {
+    const int size = 1 << log2CbSize;
+    markCuEdgeLines(ctx, slot, x0, y0, size, true);
+    markCuEdgeLines(ctx, slot, x0, y0, size, false);
 }
 
 namespace {
@@ -249,16 +280,24 @@ void deblockCtu(DecoderContext& ctx, uint32_t ctbAddrRs) {
     const int x0 = rx * ctb, y0 = ry * ctb;
     const int xEnd = std::min(x0 + ctb, width), yEnd = std::min(y0 + ctb, height);
     CtuDeblocker d(ctx);
-    for (int y = y0; y < yEnd; y += 8)
+    // Spans whose two segments both have bS 0 are passed over here, without a call.
+    const BlockMaps& m = ctx.maps;
+    for (int y = y0; y < yEnd; y += 8) {
+        const uint8_t* row = m.bsVertical + at4(m, 0, y);
         for (int x = std::max(x0, 8); x < xEnd; x += 8)
-            d.filterSpan(x, y, true);
+            if (row[x >> 2] | row[(x >> 2) + m.stride4])
+                d.filterSpan(x, y, true);
+    }
     // Horizontal edges from 8 columns back (where the previous CTU stopped)
     // to 8 short of this CTU's right side, or to the picture's right edge.
     const bool lastInRow = static_cast<uint32_t>(rx) + 1 == sps.picWidthInCtbs;
     const int hStart = std::max(x0 - 8, 0), hEnd = lastInRow ? width : x0 + ctb - 8;
-    for (int y = std::max(y0, 8); y < yEnd; y += 8)
+    for (int y = std::max(y0, 8); y < yEnd; y += 8) {
+        const uint8_t* row = m.bsHorizontal + at4(m, 0, y);
         for (int x = hStart; x < hEnd; x += 8)
-            d.filterSpan(x, y, false);
+            if (row[x >> 2] | row[(x >> 2) + 1])
+                d.filterSpan(x, y, false);
+    }
 }
 
 }  // namespace hevdec

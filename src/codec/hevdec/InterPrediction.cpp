@@ -100,7 +100,20 @@ void InterPredictor::predict(int c) {
     const ptrdiff_t ds = c ? cur.chromaStride : cur.lumaStride;
     uint8_t* dst = cur.planes[c] + static_cast<ptrdiff_t>(yPb_ >> sub) * ds + (xPb_ >> sub);
     int16_t* planes[2] = {ctx_.inter.planes[0], ctx_.inter.planes[1]};
-    if (count_ == 1 && !weighted_) {
+    // Explicit weights of 2^denominator with no offset give the default
+    // prediction's samples exactly: the weighted path is taken only for others.
+    const PredWeights& pw = ctx_.sh.weights;
+    const int log2Denom = static_cast<int>(c ? pw.chromaLog2Denom : pw.lumaLog2Denom);
+    int weight[2] = {}, offset[2] = {};
+    bool weighted = false;
+    if (weighted_)
+        for (int i = 0; i < count_; ++i) {
+            const int l = lists_[i], r = refIdx_[l];
+            weight[i] = c ? pw.chromaWeight[l][r][c - 1] : pw.lumaWeight[l][r];
+            offset[i] = c ? pw.chromaOffset[l][r][c - 1] : pw.lumaOffset[l][r];
+            weighted |= weight[i] != 1 << log2Denom || offset[i] != 0;
+        }
+    if (count_ == 1 && !weighted) {
         const Source s = source(c, lists_[0]);
         k.interp[chroma][s.kind()](dst, ds, s.samples, s.stride, bw, bh, s.fx, s.fy);
         return;
@@ -109,7 +122,7 @@ void InterPredictor::predict(int c) {
     // emulated copy holds one block: the first is used before the second is
     // fetched unless it lies inside its picture.
     const Source first = source(c, lists_[0]);
-    if (count_ == 2 && !weighted_ && first.kind() == kInterpCopy && !first.emulated) {
+    if (count_ == 2 && !weighted && first.kind() == kInterpCopy && !first.emulated) {
         const Source second = source(c, lists_[1]);
         if (second.kind() == kInterpCopy) {
             k.averageCopies(dst, ds, first.samples, first.stride, second.samples, second.stride, bw, bh);
@@ -121,7 +134,7 @@ void InterPredictor::predict(int c) {
         return;
     }
     k.interpInter[chroma][first.kind()](planes[0], first.samples, first.stride, bw, bh, first.fx, first.fy);
-    if (count_ == 2 && !weighted_) {
+    if (count_ == 2 && !weighted) {
         const Source second = source(c, lists_[1]);
         k.interpBi[chroma][second.kind()](dst, ds, second.samples, second.stride, bw, bh, second.fx, second.fy,
                                           planes[0]);
@@ -131,14 +144,7 @@ void InterPredictor::predict(int c) {
         const Source s = source(c, lists_[i]);
         k.interpInter[chroma][s.kind()](planes[i], s.samples, s.stride, bw, bh, s.fx, s.fy);
     }
-    const PredWeights& pw = ctx_.sh.weights;
-    const int log2Wd = static_cast<int>(c ? pw.chromaLog2Denom : pw.lumaLog2Denom) + 6;
-    int weight[2], offset[2];
-    for (int i = 0; i < count_; ++i) {
-        const int l = lists_[i], r = refIdx_[l];
-        weight[i] = c ? pw.chromaWeight[l][r][c - 1] : pw.lumaWeight[l][r];
-        offset[i] = c ? pw.chromaOffset[l][r][c - 1] : pw.lumaOffset[l][r];
-    }
+    const int log2Wd = log2Denom + 6;
     if (count_ == 1)
         k.weightUni(dst, ds, planes[0], bw, bh, weight[0], offset[0], log2Wd);
     else

@@ -22,6 +22,9 @@ enum class KernelIsa : int { Plain = 0, Sse41 = 1, Avx2 = 2 };
 // and clip to 0..255. Sizes are indexed by log2(size) - 2 (4, 8, 16, 32).
 using ResidualAddFn = void (*)(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs);
 using ValueAddFn = void (*)(uint8_t* dst, ptrdiff_t stride, int value);
+// An inverse DCT whose non-zero coefficients all lie in the top-left `rows`
+// x `cols` (multiples of 4 up to the size).
+using BoundedResidualAddFn = void (*)(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int rows, int cols);
 // Intra kernels write an N x N prediction.
 using PlanarFn = void (*)(uint8_t* dst, ptrdiff_t stride, const uint8_t* top, const uint8_t* left);
 using AngularFn = void (*)(uint8_t* dst, ptrdiff_t stride, const uint8_t* ref, int angle, bool transposed);
@@ -99,6 +102,9 @@ struct Kernels {
     // The same for 16x16 and 32x32 blocks whose non-zero coefficients all lie
     // in the top-left 4x4 ([0] and [1] are the full 4x4 and 8x8 transforms).
     ResidualAddFn idctFirstSubblock[4];
+    // The same for blocks whose non-zero coefficients lie in a top-left
+    // rectangle: the work of the zero rows and columns is left out.
+    BoundedResidualAddFn idctBounded[4];
     // Adds one value to every sample: the DC-only inverse DCT, whose residual
     // is (dc + 65) >> 7 for every size.
     ValueAddFn addValue[4];

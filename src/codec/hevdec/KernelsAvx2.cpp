@@ -84,6 +84,8 @@ void fillAvx2Kernels(Kernels& k) {
     k.idct[3] = idctFull<Vec256, 32>;
     k.idctFirstSubblock[2] = idctFirstSubblock<Vec256, 16>;
     k.idctFirstSubblock[3] = idctFirstSubblock<Vec256, 32>;
+    k.idctBounded[2] = idctBounded<Vec256, 16>;
+    k.idctBounded[3] = idctBounded<Vec256, 32>;
     k.addValue[3] = addValue32Avx2;
     k.angular[3] = angular32Avx2;
     fillAvx2InterKernels(k);

@@ -64,17 +64,17 @@ void inverseDct1d(const int32_t* in, int step, int nz, int32_t* out) {
     }
 }
 
-// The two stages of clause 8.6.4.2 over the top-left `nz` x `nz` coefficients.
+// The two stages of clause 8.6.4.2 over the top-left `rows` x `cols` coefficients.
 template <int N>
-void idctAddC(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int nz) {
+void idctAddC(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int rows, int cols) {
     int16_t mid[N * N];  // first-stage output, row y, column x
     int32_t col[N], res[N];
     std::memset(mid, 0, sizeof mid);
-    for (int x = 0; x < nz; ++x) {
+    for (int x = 0; x < cols; ++x) {
         int32_t in[N];
         for (int k = 0; k < N; ++k)
             in[k] = coeffs[k * N + x];
-        inverseDct1d<N>(in, 1, nz, col);
+        inverseDct1d<N>(in, 1, rows, col);
         for (int y = 0; y < N; ++y)
             mid[y * N + x] = clip16((col[y] + 64) >> 7);
     }
@@ -82,7 +82,7 @@ void idctAddC(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int nz) {
         int32_t in[N];
         for (int k = 0; k < N; ++k)
             in[k] = mid[y * N + k];
-        inverseDct1d<N>(in, 1, nz, res);
+        inverseDct1d<N>(in, 1, cols, res);
         uint8_t* row = dst + y * stride;
         for (int x = 0; x < N; ++x)
             row[x] = clip8(row[x] + ((res[x] + 2048) >> 12));
@@ -91,11 +91,15 @@ void idctAddC(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int nz) {
 
 template <int N>
 void idctFullC(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs) {
-    idctAddC<N>(dst, stride, coeffs, N);
+    idctAddC<N>(dst, stride, coeffs, N, N);
 }
 template <int N>
 void idctFirstSubblockC(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs) {
-    idctAddC<N>(dst, stride, coeffs, 4);
+    idctAddC<N>(dst, stride, coeffs, 4, 4);
+}
+template <int N>
+void idctBoundedC(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int rows, int cols) {
+    idctAddC<N>(dst, stride, coeffs, rows, cols);
 }
 
 template <int N>
@@ -412,6 +416,10 @@ void fillPlainKernels(Kernels& k) {
     k.idctFirstSubblock[1] = idctFullC<8>;
     k.idctFirstSubblock[2] = idctFirstSubblockC<16>;
     k.idctFirstSubblock[3] = idctFirstSubblockC<32>;
+    k.idctBounded[0] = idctBoundedC<4>;
+    k.idctBounded[1] = idctBoundedC<8>;
+    k.idctBounded[2] = idctBoundedC<16>;
+    k.idctBounded[3] = idctBoundedC<32>;
     k.addValue[0] = addValueC<4>;
     k.addValue[1] = addValueC<8>;
     k.addValue[2] = addValueC<16>;

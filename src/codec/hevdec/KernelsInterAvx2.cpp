@@ -1,10 +1,11 @@
-// AVX2 versions of the interpolation, bi-prediction and weighting kernels (compiled
+// AVX2 versions of the interpolation, bi-prediction, weighting and SAO kernels (compiled
 // with -mavx2 alone; the table takes them only when the CPU has the set).
 // Each gives the samples of its C version in KernelsC.cpp.
 //
 // They work on 16 samples at a time, each 128-bit lane on 8 neighbouring
 // ones, so that sums come out in sample order; what is left of a block
 // narrower than a multiple of 16 goes to the SSE4.1 version of the kernel.
+// The SAO kernels, which take each sample alone, work on 32 at a time.
 #include "codec/hevdec/InterFilters.h"
 #include "codec/hevdec/Kernels.h"
 
@@ -321,6 +322,63 @@ void weightBiAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b
         }
 }
 
+// Adds signed byte offsets to 32 samples, clipped to 0..255 (in-lane
+// unpacking and packing keep the samples' order).
+inline __m256i addOffsets(__m256i v, __m256i off) {
+    const __m256i zero = _mm256_setzero_si256(), sign = _mm256_cmpgt_epi8(zero, off);
+    const __m256i lo = _mm256_add_epi16(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(off, sign));
+    const __m256i hi = _mm256_add_epi16(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(off, sign));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+void saoBandAvx2(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, const int8_t* band) {
+    const int w32 = w & ~31;
+    if (w32 < w)
+        sse().saoBand(dst + w32, ds, src + w32, ss, w - w32, h, band);
+    if (!w32)
+        return;
+    const __m256i tableLo = _mm256_broadcastsi128_si256(load128(band));
+    const __m256i tableHi = _mm256_broadcastsi128_si256(load128(band + 16));
+    const __m256i mask = _mm256_set1_epi8(31), fifteen = _mm256_set1_epi8(15);
+    for (int y = 0; y < h; ++y, dst += ds, src += ss)
+        for (int x = 0; x < w32; x += 32) {
+            const __m256i v = load256(src + x);
+            const __m256i idx = _mm256_and_si256(_mm256_srli_epi16(v, 3), mask);
+            const __m256i off =
+                _mm256_blendv_epi8(_mm256_shuffle_epi8(tableLo, idx), _mm256_shuffle_epi8(tableHi, idx),
+                                   _mm256_cmpgt_epi8(idx, fifteen));
+            store256(dst + x, addOffsets(v, off));
+        }
+}
+
+template <int Class>
+void saoEdgeAvx2(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, const int8_t* table) {
+    const int w32 = w & ~31;
+    if (w32 < w)
+        sse().saoEdge[Class](dst + w32, ds, src + w32, ss, w - w32, h, table);
+    if (!w32)
+        return;
+    static constexpr int kDx[4] = {-1, 0, -1, 1}, kDy[4] = {0, -1, -1, -1};
+    const ptrdiff_t a = kDy[Class] * ss + kDx[Class];
+    alignas(16) int8_t padded[16] = {};
+    for (int i = 0; i < 5; ++i)
+        padded[i] = table[i];
+    const __m256i lookup = _mm256_broadcastsi128_si256(load128(padded));
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80)), two = _mm256_set1_epi8(2);
+    for (int y = 0; y < h; ++y, dst += ds, src += ss)
+        for (int x = 0; x < w32; x += 32) {
+            const __m256i v = load256(src + x);
+            const __m256i c = _mm256_xor_si256(v, flip);
+            const __m256i n0 = _mm256_xor_si256(load256(src + x + a), flip);
+            const __m256i n1 = _mm256_xor_si256(load256(src + x - a), flip);
+            // Sign(c - n) as bytes: (n > c) - (c > n), with both compares giving -1 for true.
+            const __m256i s0 = _mm256_sub_epi8(_mm256_cmpgt_epi8(n0, c), _mm256_cmpgt_epi8(c, n0));
+            const __m256i s1 = _mm256_sub_epi8(_mm256_cmpgt_epi8(n1, c), _mm256_cmpgt_epi8(c, n1));
+            const __m256i idx = _mm256_add_epi8(_mm256_add_epi8(two, s0), s1);
+            store256(dst + x, addOffsets(v, _mm256_shuffle_epi8(lookup, idx)));
+        }
+}
+
 }  // namespace
 
 void fillAvx2InterKernels(Kernels& k) {
@@ -350,6 +408,11 @@ void fillAvx2InterKernels(Kernels& k) {
     k.averageCopies = averageCopiesAvx2;
     k.weightUni = weightUniAvx2;
     k.weightBi = weightBiAvx2;
+    k.saoBand = saoBandAvx2;
+    k.saoEdge[0] = saoEdgeAvx2<0>;
+    k.saoEdge[1] = saoEdgeAvx2<1>;
+    k.saoEdge[2] = saoEdgeAvx2<2>;
+    k.saoEdge[3] = saoEdgeAvx2<3>;
 }
 
 }  // namespace hevdec

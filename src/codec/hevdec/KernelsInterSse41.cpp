@@ -364,11 +364,14 @@ void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, con
                     _mm_add_epi16(_mm_abs_epi16(_mm_sub_epi16(p3, p0)), _mm_abs_epi16(_mm_sub_epi16(q0, q3))));
     _mm_store_si128(reinterpret_cast<__m128i*>(across), _mm_abs_epi16(_mm_sub_epi16(p0, q0)));
 
-    // Lane masks: strong filter on P / Q, normal filter on P0 / Q0, P1 / Q1.
-    alignas(16) int16_t sP[8] = {}, sQ[8] = {}, nP[8] = {}, nQ[8] = {}, nP1[8] = {}, nQ1[8] = {}, tcs[8] = {};
+    // Lane masks per segment (its four lanes alike): strong filter on P / Q,
+    // normal filter on P0 / Q0, P1 / Q1; and tc in each 16-bit lane.
+    struct Segment {
+        int64_t sP = 0, sQ = 0, nP = 0, nQ = 0, nP1 = 0, nQ1 = 0, tc = 0;
+    } seg[2];
     bool any = false;
-    for (int seg = 0; seg < 2; ++seg) {
-        const int t = tc[seg], l0 = 4 * seg, l3 = l0 + 3;
+    for (int i = 0; i < 2; ++i) {
+        const int t = tc[i], l0 = 4 * i, l3 = l0 + 3;
         if (!t)
             continue;
         const int dpq0 = dp[l0] + dq[l0], dpq3 = dp[l3] + dq[l3];
@@ -380,20 +383,21 @@ void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, con
         const bool strong = strongLine(l0, dpq0) && strongLine(l3, dpq3);
         const int sideBeta = (beta + (beta >> 1)) >> 3;
         const bool dEp = dp[l0] + dp[l3] < sideBeta, dEq = dq[l0] + dq[l3] < sideBeta;
-        const int16_t onP = noP[seg] ? 0 : -1, onQ = noQ[seg] ? 0 : -1;
-        for (int l = l0; l <= l3; ++l) {
-            tcs[l] = static_cast<int16_t>(t);
-            (strong ? sP : nP)[l] = onP;
-            (strong ? sQ : nQ)[l] = onQ;
-            nP1[l] = static_cast<int16_t>(!strong && dEp ? onP : 0);
-            nQ1[l] = static_cast<int16_t>(!strong && dEq ? onQ : 0);
-        }
+        const int64_t onP = noP[i] ? 0 : -1, onQ = noQ[i] ? 0 : -1;
+        Segment& s = seg[i];
+        s.tc = static_cast<int64_t>(t) * 0x0001000100010001LL;
+        s.sP = strong ? onP : 0;
+        s.sQ = strong ? onQ : 0;
+        s.nP = strong ? 0 : onP;
+        s.nQ = strong ? 0 : onQ;
+        s.nP1 = !strong && dEp ? onP : 0;
+        s.nQ1 = !strong && dEq ? onQ : 0;
         any = true;
     }
     if (!any)
         return;
-    auto mask = [](const int16_t* m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m)); };
-    const __m128i tcv = mask(tcs), tc2 = _mm_add_epi16(tcv, tcv), four = _mm_set1_epi16(4),
+    auto lanes = [&](int64_t Segment::*field) { return _mm_set_epi64x(seg[1].*field, seg[0].*field); };
+    const __m128i tcv = lanes(&Segment::tc), tc2 = _mm_add_epi16(tcv, tcv), four = _mm_set1_epi16(4),
                   twoV = _mm_set1_epi16(2);
 
     // Strong filter, written for the p side (x0 = p0, y1 = q1); the q side
@@ -433,9 +437,11 @@ void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, con
     };
     const __m128i np1 = normal1(p2, p1, p0, delta), nq1 = normal1(q2, q1, q0, _mm_sub_epi16(zero, delta));
 
-    const __m128i mSP = mask(sP), mSQ = mask(sQ);
-    const __m128i mNP = _mm_and_si128(mask(nP), lineOn), mNQ = _mm_and_si128(mask(nQ), lineOn);
-    const __m128i mNP1 = _mm_and_si128(mask(nP1), lineOn), mNQ1 = _mm_and_si128(mask(nQ1), lineOn);
+    const __m128i mSP = lanes(&Segment::sP), mSQ = lanes(&Segment::sQ);
+    const __m128i mNP = _mm_and_si128(lanes(&Segment::nP), lineOn),
+                  mNQ = _mm_and_si128(lanes(&Segment::nQ), lineOn);
+    const __m128i mNP1 = _mm_and_si128(lanes(&Segment::nP1), lineOn),
+                  mNQ1 = _mm_and_si128(lanes(&Segment::nQ1), lineOn);
     v[1] = _mm_blendv_epi8(p2, clampAround(sp2, p2, tc2), mSP);
     v[2] = _mm_blendv_epi8(_mm_blendv_epi8(p1, clampAround(sp1, p1, tc2), mSP), np1, mNP1);
     v[3] = _mm_blendv_epi8(_mm_blendv_epi8(p0, clampAround(sp0, p0, tc2), mSP), _mm_add_epi16(p0, delta), mNP);

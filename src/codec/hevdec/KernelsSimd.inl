@@ -84,10 +84,12 @@ inline void transpose8x8(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * dstStride), out[i]);
 }
 
+// Transposes the first `cols` columns (rounded up to 8) of an N x N block:
+// dst receives that many rows.
 template <int N>
-inline void transposeBlock(const int16_t* src, int16_t* dst) {
+inline void transposeBlock(const int16_t* src, int16_t* dst, int cols = N) {
     for (int by = 0; by < N; by += 8)
-        for (int bx = 0; bx < N; bx += 8)
+        for (int bx = 0; bx < cols; bx += 8)
             transpose8x8(src + by * N + bx, N, dst + bx * N + by, N);
 }
 
@@ -102,6 +104,7 @@ inline void idctStage(const int16_t* src, int nzRows, int nzCols, int16_t* dst) 
     const int chunks = (nzCols + W - 1) / W;
     for (int cx = 0; cx < chunks * W; cx += W) {
         T in[N], lo[N], hi[N];
+        in[0] = V::zero();  // read even when every row is zero
         for (int k = 0; k < nz; ++k)
             in[k] = V::load16(src + k * N + cx);
         columnIdct<V, N>(in, 1, nz, lo, hi);
@@ -135,23 +138,29 @@ inline void addResidual(uint8_t* dst, ptrdiff_t stride, const int16_t* res) {
     }
 }
 
+// The coefficients from row `rows` and column `cols` on are zero; so are the
+// first stage's columns from `cols` on, which the second stage then leaves out.
 template <class V, int N>
-void idctAddSimd(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int nz) {
+void idctAddSimd(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int rows, int cols) {
     alignas(32) int16_t a[N * N], b[N * N];
-    idctStage<V, N, 7>(coeffs, nz, nz, a);  // a: first stage, row y, column x
-    transposeBlock<N>(a, b);                // b: row x, column y
-    idctStage<V, N, 12>(b, nz, N, a);       // a: row x, column y of the residual
+    idctStage<V, N, 7>(coeffs, rows, cols, a);  // a: first stage, row y, column x
+    transposeBlock<N>(a, b, cols);              // b: row x, column y (rows from cols on unread)
+    idctStage<V, N, 12>(b, cols, N, a);         // a: row x, column y of the residual
     transposeBlock<N>(a, b);
     addResidual<N>(dst, stride, b);
 }
 
 template <class V, int N>
 void idctFull(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs) {
-    idctAddSimd<V, N>(dst, stride, coeffs, N);
+    idctAddSimd<V, N>(dst, stride, coeffs, N, N);
 }
 template <class V, int N>
 void idctFirstSubblock(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs) {
-    idctAddSimd<V, N>(dst, stride, coeffs, 4);
+    idctAddSimd<V, N>(dst, stride, coeffs, 4, 4);
+}
+template <class V, int N>
+void idctBounded(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int rows, int cols) {
+    idctAddSimd<V, N>(dst, stride, coeffs, rows, cols);
 }
 
 // clip(p + value) as a saturating byte add or subtract.

@@ -44,6 +44,9 @@ void fillSse41Kernels(Kernels& k) {
     k.idctFirstSubblock[1] = idctFull<Vec128, 8>;
     k.idctFirstSubblock[2] = idctFirstSubblock<Vec128, 16>;
     k.idctFirstSubblock[3] = idctFirstSubblock<Vec128, 32>;
+    k.idctBounded[1] = idctBounded<Vec128, 8>;
+    k.idctBounded[2] = idctBounded<Vec128, 16>;
+    k.idctBounded[3] = idctBounded<Vec128, 32>;
     k.addValue[0] = addValueSse<4>;
     k.addValue[1] = addValueSse<8>;
     k.addValue[2] = addValueSse<16>;

@@ -5,8 +5,11 @@
 #include "codec/hevdec/CodingTree.h"
 #include "codec/hevdec/Stages.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace hevdec {
 
@@ -381,10 +384,14 @@ int16_t wrap16(int64_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFF));
 }
 
+// One 16-byte store per 4x4 block.
 void storeMotion(const DecoderContext& ctx, int x0, int y0, int w, int h, const MotionRecord& m) {
     MotionRecord* row = motionField(*ctx.current) + static_cast<size_t>(y0 >> 2) * ctx.maps.stride4 + (x0 >> 2);
+    __m128i record;
+    std::memcpy(&record, &m, sizeof record);
     for (int j = 0; j < h >> 2; ++j, row += ctx.maps.stride4)
-        std::fill(row, row + (w >> 2), m);
+        for (int i = 0; i < w >> 2; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), record);
 }
 
 }  // namespace

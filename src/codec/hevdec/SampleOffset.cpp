@@ -110,15 +110,22 @@ void BandFilter::filterStrip(int c, int cy, int yFrom, int yTo) {
                 }
             }
         };
+        // A line strictly inside the CTU reaches across one side only: its
+        // samples are checked only when that side's neighbour may not be used.
+        const bool tall = ctbBottom > ctbTop;
+        const bool leftOk = ok[1][0] && (xLast != x0_ || ok[1][2]), rightOk = ok[1][2];
+        const bool topOk = ok[0][1] && (tall || ok[2][1]), bottomOk = ok[2][1] && tall;
         for (int y = yFrom; y < yTo && !allOk; ++y) {
-            check(x0_, y);
-            if (xLast != x0_)
+            const bool inner = y != ctbTop && y != ctbBottom;
+            if (!(inner && leftOk))
+                check(x0_, y);
+            if (xLast != x0_ && !(inner && rightOk))
                 check(xLast, y);
         }
         for (int x = x0_ + 1; x < xLast && !allOk; ++x) {
-            if (yFrom == ctbTop)
+            if (yFrom == ctbTop && !topOk)
                 check(x, yFrom);
-            if (yTo - 1 == ctbBottom && yTo - 1 != yFrom)
+            if (yTo - 1 == ctbBottom && yTo - 1 != yFrom && !bottomOk)
                 check(x, yTo - 1);
         }
     }

@@ -83,14 +83,16 @@ TEST_P(KernelTest, InverseTransformsEqualTheTwoStages) {
     const char* isa = GetParam().name;
     for (int log2 = 2; log2 <= 5; ++log2) {
         const int n = 1 << log2;
-        for (int shape = 0; shape < 3; ++shape) {  // full, first sub-block, DC only
+        for (int shape = 0; shape < 4; ++shape) {  // full, first sub-block, DC only, a top-left rectangle
             if (shape == 1 && log2 < 4)
                 continue;
             for (int trial = 0; trial < 40; ++trial) {
                 alignas(64) int16_t c[32 * 32] = {};
+                const int rows = 4 * (1 + trial % (n / 4)), cols = 4 * (1 + (trial / 3) % (n / 4));
                 for (int y = 0; y < n; ++y)
                     for (int x = 0; x < n; ++x)
-                        if (shape == 0 || (shape == 1 && x < 4 && y < 4) || (x == 0 && y == 0))
+                        if (shape == 0 || (shape == 1 && x < 4 && y < 4) || (shape == 3 && x < cols && y < rows) ||
+                            (x == 0 && y == 0))
                             c[y * n + x] = randomCoeff();
                 if (trial % 8 == 7)  // sparse: one coefficient anywhere the shape allows
                     for (int i = 1; i < n * n; ++i)
@@ -105,12 +107,14 @@ TEST_P(KernelTest, InverseTransformsEqualTheTwoStages) {
                     k_.idct[s](got, kStride, c);
                 else if (shape == 1)
                     k_.idctFirstSubblock[s](got, kStride, c);
+                else if (shape == 3)
+                    k_.idctBounded[s](got, kStride, c, rows, cols);
                 else
                     k_.addValue[s](got, kStride, (c[0] + 65) >> 7);
                 for (int y = 0; y < n; ++y)
                     ASSERT_EQ(0, std::memcmp(want + y * kStride, got + y * kStride, static_cast<size_t>(n)))
-                        << isa << " DCT " << n << "x" << n << " shape " << shape << " trial " << trial << " row "
-                        << y;
+                        << isa << " DCT " << n << "x" << n << " shape " << shape << " (" << rows << " x " << cols
+                        << ") trial " << trial << " row " << y;
             }
         }
     }
@@ -395,7 +399,8 @@ TEST_P(KernelTest, SampleOffsetsEqualTheFormulas) {
             band[(position + i) & 31] = static_cast<int8_t>(o(rng_));
         for (int i = 0; i < 5; ++i)
             edge[i] = static_cast<int8_t>(i == 2 ? 0 : o(rng_));
-        const int w = trial % 2 ? 64 : 4 + 4 * (trial % 8), h = 1 + trial % 9;
+        const int w = trial % 2 ? 64 : 4 + 4 * (trial % 16),
+                  h = 1 + trial % 9;  // widths past 32 split between sets
         const uint8_t* s = src.data() + kSrcStride + 1;
         for (int op = 0; op < 5; ++op) {
             uint8_t got[16 * kStride];

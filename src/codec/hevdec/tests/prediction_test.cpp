@@ -439,6 +439,60 @@ TEST_F(CompensationTest, WeightedPredictionOfPAndBSlices) {
     EXPECT_EQ(out(0, 3, 3), std::min(2 * v, 255));
 }
 
+TEST_F(CompensationTest, WeightsOfOneWithoutOffsetsGiveTheUnweightedSamples) {
+    // Weight 2^denominator with offset 0 on every entry: the explicit
+    // formulas give the default prediction's samples; with an offset of 1 on
+    // the first entry they give their own.
+    ctx_->pps.weightedPred = ctx_->pps.weightedBipred = true;
+    hevdec::PredWeights& w = ctx_->sh.weights;
+    const Mv a{5, 7}, b{-6, 2};
+    for (int denom : {0, 3, 7})
+        for (int offset : {0, 1})
+            for (bool twoLists : {false, true}) {
+                w.lumaLog2Denom = w.chromaLog2Denom = static_cast<uint32_t>(denom);
+                for (int l = 0; l < 2; ++l)
+                    for (int i = 0; i < 3; ++i) {
+                        const int16_t o = static_cast<int16_t>(l == 0 && i == 0 ? offset : 0);
+                        w.lumaWeight[l][i] = static_cast<int16_t>(1 << denom);
+                        w.lumaOffset[l][i] = o;
+                        for (int j = 0; j < 2; ++j) {
+                            w.chromaWeight[l][i][j] = static_cast<int16_t>(1 << denom);
+                            w.chromaOffset[l][i][j] = o;
+                        }
+                    }
+                ctx_->sh.sliceType = twoLists ? hevdec::SLICE_B : hevdec::SLICE_P;
+                hevdec::motionCompensate(*ctx_, 16, 8, 16, 8, twoLists ? bi(a, 0, b, 1) : uni(a.x, a.y));
+                const int log2Wd = denom + 6;
+                for (int c = 0; c < 3; ++c) {
+                    const int s = c ? 3 : 2, mask = (1 << s) - 1, sub = c ? 1 : 0;
+                    auto p14 = [&](Mv mv, int x, int y) {
+                        return pred14(c, (16 >> sub) + x + (mv.x >> s), (8 >> sub) + y + (mv.y >> s), mv.x & mask,
+                                      mv.y & mask);
+                    };
+                    for (int y = 0; y < 8 >> sub; ++y)
+                        for (int x = 0; x < 16 >> sub; ++x) {
+                            const int pa = p14(a, x, y), pb = p14(b, x, y), weight = 1 << denom;
+                            const int want =
+                                twoLists
+                                    ? std::clamp(
+                                          (pa * weight + pb * weight + ((offset + 1) << log2Wd)) >> (log2Wd + 1),
+                                          0, 255)
+                                    : std::clamp(((pa * weight + (1 << (log2Wd - 1))) >> log2Wd) + offset, 0, 255);
+                            const int unweighted =
+                                std::clamp(twoLists ? (pa + pb + 64) >> 7 : (pa + 32) >> 6, 0, 255);
+                            const std::string where = std::string(twoLists ? "bi" : "uni") + ", denominator " +
+                                                      std::to_string(denom) + ", offset " +
+                                                      std::to_string(offset) + ", component " + std::to_string(c) +
+                                                      " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                            ASSERT_EQ(out(c, (16 >> sub) + x, (8 >> sub) + y), want) << where;
+                            if (offset == 0) {
+                                ASSERT_EQ(want, unweighted) << where;
+                            }
+                        }
+                }
+            }
+}
+
 TEST(MvdWrap, APredictorPlusMvdWrapsTo16Bits) {
     // Two 32x32 inter CUs of a P picture: the first takes mvd (100, 0) from
     // a zero predictor, the second its neighbour's (100, 0) plus mvd

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -109,6 +110,45 @@ TEST(Reconstruct, DcLevelsAtTheEndsOfTheRangeClipTo16BitsAtQp51) {
             for (int x = 0; x < n; ++x)
                 ASSERT_EQ(f.at(0, x, y), tc.wantSample) << tc.name << " at (" << x << ", " << y << ")";
     }
+}
+
+TEST(Reconstruct, FlatScalingOfDenseAndSparseSubblocksEqualsTheFormula) {
+    // (level * 16 * (levelScale[qP % 6] << (qP / 6)) + round) >> bdShift,
+    // clipped to 16 bits, for every level of a coded sub-block; dense and
+    // sparse sub-blocks are scaled by different routines.
+    const int levels[16] = {1, -1, 7, -300, 32767, -32768, 0, 2, 12000, -12000, 5, -5, 0, 100, -2, 3};
+    for (int qp : {0, 4, 27, 40, 51})
+        for (int log2 : {2, 3, 5})
+            for (uint32_t mask : {0xFFFFu, 0x8421u, 0x0003u, 0x0040u}) {
+                Fixture f;
+                const int n = 1 << log2, xS = log2 > 2 ? 1 : 0;
+                alignas(64) int16_t coeffs[32 * 32] = {};
+                for (int p = 0; p < 16; ++p)
+                    if (mask & (1u << p))
+                        coeffs[(p >> 2) * n + xS * 4 + (p & 3)] = static_cast<int16_t>(levels[p]);
+                ResidualBlock b;
+                b.coeffs = coeffs;
+                b.log2Size = log2;
+                b.qp = qp;
+                b.shape = ResidualShape::General;
+                const uint8_t sub = static_cast<uint8_t>(xS);
+                const uint16_t masks = static_cast<uint16_t>(mask);
+                b.subblocks = &sub;
+                b.masks = &masks;
+                b.subblockCount = 1;
+                hevdec::reconstructBlock(*f.ctx, b, &f.at(0, 0, 0), Fixture::kSize);
+                static constexpr int kScale[6] = {40, 45, 51, 57, 64, 72};
+                const int bdShift = 8 + log2 - 5;
+                for (int p = 0; p < 16; ++p) {
+                    const int64_t level = mask & (1u << p) ? levels[p] : 0;
+                    const int64_t want = std::clamp<int64_t>(
+                        (level * 16 * (kScale[qp % 6] << (qp / 6)) + (int64_t{1} << (bdShift - 1))) >> bdShift,
+                        -32768, 32767);
+                    EXPECT_EQ(coeffs[(p >> 2) * n + xS * 4 + (p & 3)], want)
+                        << "qP " << qp << ", " << n << "x" << n << ", mask " << std::hex << mask << std::dec
+                        << ", position " << p;
+                }
+            }
 }
 
 TEST(Reconstruct, ScalingListsAtQp51On4x4ShiftLeftIn64Bits) {
