@@ -121,7 +121,12 @@ enum class MatrixKind { None, Translate, Scale, Rotate };
 
 }  // namespace
 
-QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
+namespace {
+
+// mappedRect of a `w` x `h` picture, kept in its callers' loops.
+inline __attribute__((always_inline)) QRectF spriteRect(const ParticleSprite& sprite, qreal w, qreal h) {
+    const qreal rotation = sprite.rotation, scale = sprite.scale;
+    const QPointF& pos = sprite.pos;
     // rotate(rotation): the identity when 0, exact terms at the quarter turns.
     qreal m11 = 1, m12 = 0, m21 = 0, m22 = 1;
     MatrixKind kind = MatrixKind::None;
@@ -185,7 +190,6 @@ QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
             }
         }
     }
-    const qreal w = size.width(), h = size.height();
     switch (kind) {
         case MatrixKind::None:
         case MatrixKind::Translate: return QRectF(0 + dx, 0 + dy, w, h);
@@ -221,6 +225,12 @@ QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
     corner(w, h);
     corner(zero, h);
     return QRectF(xmin, ymin, xmax - xmin, ymax - ymin);
+}
+
+}  // namespace
+
+QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
+    return spriteRect(*this, size.width(), size.height());
 }
 
 ParticleSystem::ParticleSystem(const QRect& screenRect, QGraphicsItem* parent)
@@ -278,15 +288,31 @@ inline void uniteRects(QRectF& into, const QRectF& r) {
 
 }  // namespace
 
+namespace {
+
+// bounds |= the particle's sprite's rectangle, where it has one.
+inline void uniteSprite(QRectF& bounds, const Particle& p) {
+    if (p.drawn && !p.sprite.pixmapSize.isEmpty())
+        uniteRects(bounds, spriteRect(p.sprite, p.sprite.pixmapSize.width(), p.sprite.pixmapSize.height()));
+}
+
+void setSpritePixmap(ParticleSprite& sprite, const QPixmap& pixmap) {
+    sprite.pixmap = pixmap;
+    sprite.pixmapSize = pixmap.size();
+}
+
+}  // namespace
+
 void ParticleSystem::spritesMoved() {
     QRectF bounds;
     // Every slot with a sprite counts: after a restart the old particles'
     // sprites stay where they were until their slots are used again.
-    for (int i = 0; i < allocated_; ++i) {
-        const Particle& p = particles_[i];
-        if (p.drawn && !p.sprite.pixmap.isNull())
-            uniteRects(bounds, p.sprite.mappedRect(p.sprite.pixmap.size()));
-    }
+    for (int i = 0; i < allocated_; ++i)
+        uniteSprite(bounds, particles_[i]);
+    boundsMoved(bounds);
+}
+
+void ParticleSystem::boundsMoved(const QRectF& bounds) {
     if (bounds != spriteBounds_) {
         prepareGeometryChange();
         spriteBounds_ = bounds;
@@ -510,7 +536,7 @@ void ParticleSystem::setTexture(const QPixmap& texture) {
     if (!texture.isNull())
         for (int i = 0; i < allocated_; ++i)
             if (particles_[i].drawn)
-                particles_[i].sprite.pixmap = texture;
+                setSpritePixmap(particles_[i].sprite, texture);
     adjustBlendForTexture();
 }
 
@@ -623,7 +649,7 @@ void ParticleSystem::initParticle(Particle& p) {
     p.serial = nextSerial_++;
     if (texture_ && !texture_->isNull()) {
         const bool white = std::all_of(start.begin(), start.end(), [](float c) { return c == 1.f; });
-        p.sprite.pixmap = white ? *texture_ : QPixmap::fromImage(tinted(textureImage_, start));
+        setSpritePixmap(p.sprite, white ? *texture_ : QPixmap::fromImage(tinted(textureImage_, start)));
     }
 }
 
@@ -641,6 +667,9 @@ void ParticleSystem::update(float dt) {
             stop();
     }
 
+    // The bounds are taken as the slots settle, in their order: a slot is
+    // final once the step has passed it.
+    QRectF bounds;
     particleIndex_ = 0;
     while (particleIndex_ < count_) {
         Particle& p = particles_[particleIndex_];
@@ -655,6 +684,7 @@ void ParticleSystem::update(float dt) {
             p.size = std::max(0.f, p.size + p.sizeRate * dt);
             p.rotation += p.rotationRate * dt;
             drawParticle(p, p.position);
+            uniteSprite(bounds, p);
             ++particleIndex_;
             continue;
         }
@@ -673,7 +703,10 @@ void ParticleSystem::update(float dt) {
             return;
         }
     }
-    spritesMoved();
+    // Past the live ones: sprites left from before a restart.
+    for (int i = count_; i < allocated_; ++i)
+        uniteSprite(bounds, particles_[i]);
+    boundsMoved(bounds);
 
     transformDirty_ = false;
     if (isVisible())
@@ -681,6 +714,17 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::moveByGravity(Particle& p, float dt) {
+    const float step = !configName_.empty() && yFlip_ == -1 ? dt : -dt;
+    // Without radial and tangential acceleration their terms are zeros
+    // (the direction from the origin is finite where the place is), which
+    // leave the gravity as it is unless a zero of it is negative: the
+    // direction is not needed.
+    if (p.radialAccel == 0.f && p.tangentialAccel == 0.f && !std::signbit(gravity_.x()) &&
+        !std::signbit(gravity_.y()) && std::isfinite(p.position.x()) && std::isfinite(p.position.y())) {
+        p.direction += gravity_ * dt;
+        p.position += p.direction * step;
+        return;
+    }
     QPointF radial(0, 0);
     if (p.position.x() != 0 || p.position.y() != 0) {
         const float x = float(p.position.x());
@@ -692,7 +736,6 @@ void ParticleSystem::moveByGravity(Particle& p, float dt) {
     tangential *= p.tangentialAccel;
     radial *= p.radialAccel;
     p.direction += (radial + tangential + gravity_) * dt;
-    const float step = !configName_.empty() && yFlip_ == -1 ? dt : -dt;
     p.position += p.direction * step;
 }
 

@@ -37,6 +37,8 @@
 // would hold (opacity, scale, rotation, position in the system's coordinates).
 struct ParticleSprite {
     QPixmap pixmap;
+    // pixmap.size(), set with it: empty when the pixmap is null.
+    QSize pixmapSize;
     qreal opacity = 1;
     qreal scale = 1;
     qreal rotation = 0;  // degrees
@@ -225,6 +227,7 @@ private:
     void moveByRadius(Particle& p, float dt);
     // The sprites' bounds changed (or may have): the scene learns it once.
     void spritesMoved();
+    void boundsMoved(const QRectF& bounds);
 
     bool autoRemove_ = false;
     std::string plistFile_;
