@@ -123,10 +123,37 @@ enum class MatrixKind { None, Translate, Scale, Rotate };
 
 namespace {
 
+// What a turned matrix maps the picture's four corners to, in the order
+// mapRect visits them: (0, 0), (w, 0), (w, h), (0, h), each term kept as
+// it is (a product by 0 included).
+inline __attribute__((always_inline)) QRectF turnedRect(qreal m11, qreal m12, qreal m21, qreal m22, qreal dx,
+                                                        qreal dy, qreal w, qreal h) {
+    const qreal zero = 0.;
+    const qreal x0 = m11 * zero + m21 * zero + dx, y0 = m12 * zero + m22 * zero + dy;
+    const qreal x1 = m11 * w + m21 * zero + dx, y1 = m12 * w + m22 * zero + dy;
+    const qreal x2 = m11 * w + m21 * h + dx, y2 = m12 * w + m22 * h + dy;
+    const qreal x3 = m11 * zero + m21 * h + dx, y3 = m12 * zero + m22 * h + dy;
+    const qreal xmin = qMin(qMin(qMin(x0, x1), x2), x3), xmax = qMax(qMax(qMax(x0, x1), x2), x3);
+    const qreal ymin = qMin(qMin(qMin(y0, y1), y2), y3), ymax = qMax(qMax(qMax(y0, y1), y2), y3);
+    return QRectF(xmin, ymin, xmax - xmin, ymax - ymin);
+}
+
 // mappedRect of a `w` x `h` picture, kept in its callers' loops.
 inline __attribute__((always_inline)) QRectF spriteRect(const ParticleSprite& sprite, qreal w, qreal h) {
     const qreal rotation = sprite.rotation, scale = sprite.scale;
     const QPointF& pos = sprite.pos;
+    // A moving particle's: turned by other than a quarter turn, scaled and
+    // moved, with cross terms that stay above the negligible, so that the
+    // matrix is a turn whatever the order of the steps below.
+    // (The quarter turns and no turn are whole degrees of at most 270.)
+    const bool quarter = std::abs(rotation) <= 270 && qreal(int(rotation)) == rotation;
+    if (!quarter && scale != 1 && (pos.x() != 0 || pos.y() != 0)) {
+        const qreal b = kRadiansPerDegreeExact * rotation;
+        const qreal sina = std::sin(b), cosa = std::cos(b);
+        const qreal m12 = sina * scale, m21 = -sina * scale;  // of one size
+        if (!negligible(sina) && !negligible(m12))
+            return turnedRect(cosa * scale, m12, m21, cosa * scale, pos.x(), pos.y(), w, h);
+    }
     // rotate(rotation): the identity when 0, exact terms at the quarter turns.
     qreal m11 = 1, m12 = 0, m21 = 0, m22 = 1;
     MatrixKind kind = MatrixKind::None;
@@ -208,23 +235,7 @@ inline __attribute__((always_inline)) QRectF spriteRect(const ParticleSprite& sp
         }
         case MatrixKind::Rotate: break;
     }
-    // The four corners in turn, as mapRect visits them: (0, 0), (w, 0),
-    // (w, h), (0, h), each term kept as it is (a product by 0 included).
-    const qreal zero = 0.;
-    qreal xmin = m11 * zero + m21 * zero + dx, ymin = m12 * zero + m22 * zero + dy;
-    qreal xmax = xmin, ymax = ymin;
-    const auto corner = [&](qreal cx, qreal cy) {
-        const qreal x = m11 * cx + m21 * cy + dx;
-        const qreal y = m12 * cx + m22 * cy + dy;
-        xmin = qMin(xmin, x);
-        ymin = qMin(ymin, y);
-        xmax = qMax(xmax, x);
-        ymax = qMax(ymax, y);
-    };
-    corner(w, zero);
-    corner(w, h);
-    corner(zero, h);
-    return QRectF(xmin, ymin, xmax - xmin, ymax - ymin);
+    return turnedRect(m11, m12, m21, m22, dx, dy, w, h);
 }
 
 }  // namespace
@@ -250,50 +261,26 @@ bool ParticleSystem::contains(const QPointF& point) const { return spriteBounds_
 
 namespace {
 
-// into |= r, to the bit, kept in the caller's loop.
-inline void uniteRects(QRectF& into, const QRectF& r) {
-    // As QRectF's union does it: a null rectangle (no width and no height)
-    // adds nothing, a negative extent counts from the other side, and the
-    // result is kept as position and extent.
+// into |= r, to the bit as QRectF's union takes it, for rectangles of no
+// negative extent (a sprite's, and their unions; QRectF would count a
+// negative one from its other side): a null rectangle (no width and no
+// height) adds nothing, and the result is kept as position and extent.
+inline __attribute__((always_inline)) void uniteUpright(QRectF& into, const QRectF& r) {
     if (r.isNull())
         return;
     if (into.isNull()) {
         into = r;
         return;
     }
-    qreal left = into.x(), right = into.x();
-    if (into.width() < 0)
-        left += into.width();
-    else
-        right += into.width();
-    if (r.width() < 0) {
-        left = qMin(left, r.x() + r.width());
-    } else {
-        left = qMin(left, r.x());
-        right = qMax(right, r.x() + r.width());
-    }
-    qreal top = into.y(), bottom = into.y();
-    if (into.height() < 0)
-        top += into.height();
-    else
-        bottom += into.height();
-    if (r.height() < 0) {
-        top = qMin(top, r.y() + r.height());
-    } else {
-        top = qMin(top, r.y());
-        bottom = qMax(bottom, r.y() + r.height());
-    }
+    const qreal left = qMin(into.x(), r.x()), right = qMax(into.x() + into.width(), r.x() + r.width());
+    const qreal top = qMin(into.y(), r.y()), bottom = qMax(into.y() + into.height(), r.y() + r.height());
     into = QRectF(left, top, right - left, bottom - top);
 }
 
-}  // namespace
-
-namespace {
-
 // bounds |= the particle's sprite's rectangle, where it has one.
-inline void uniteSprite(QRectF& bounds, const Particle& p) {
+inline __attribute__((always_inline)) void uniteSprite(QRectF& bounds, const Particle& p) {
     if (p.drawn && !p.sprite.pixmapSize.isEmpty())
-        uniteRects(bounds, spriteRect(p.sprite, p.sprite.pixmapSize.width(), p.sprite.pixmapSize.height()));
+        uniteUpright(bounds, spriteRect(p.sprite, p.sprite.pixmapSize.width(), p.sprite.pixmapSize.height()));
 }
 
 void setSpritePixmap(ParticleSprite& sprite, const QPixmap& pixmap) {
