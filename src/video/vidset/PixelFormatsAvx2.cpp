@@ -11,8 +11,8 @@
 // with Y = y - 16 (and U = u - 128, V = v - 128). The floor of a sum of two
 // products is the sum of their high halves (mulhi) plus the carry of their
 // low halves (mullo): the top bit of the rounded average of one low half and
-// the other less one (the less one, and its correction where that half is 0,
-// taken once per chroma pair). Even and odd pixels are taken apart, so that
+// the other less one (taken once per chroma pair, by a saturating
+// subtraction: no luma's low half is 65535). Even and odd pixels are taken apart, so that
 // both meet their chroma pair in the same lane without a shuffle; each
 // channel is packed to bytes once and put in its places by one shuffle.
 #include "PixelFormatsKernels.h"
@@ -50,19 +50,28 @@ __attribute__((target("avx2"))) inline Halves sum(Halves a, Halves b) {
     return {hi, lo};
 }
 
+// The low halves of the luma products, 10773 Y mod 65536 for every Y from
+// 0 - 16 to 255 - 16, are all below 65535.
+constexpr bool noLumaLowHalfIsFull() {
+    for (int y = -kLumaBlack; y <= 255 - kLumaBlack; ++y)
+        if (((y * (kLumaGain - 65536)) & 0xFFFF) == 0xFFFF)
+            return false;
+    return true;
+}
+
 // One chroma pair's share of a channel, for both pixels of the pair, made
-// ready for the carry by average: the whole part plus the high half (less one
-// where the low half is 0), and the low half less one.
+// ready for the carry by average: the whole part plus the high half, and the
+// low half less one (0 stays 0).
 struct ChromaTerm {
     __m256i whole, lo;
 };
 
 __attribute__((target("avx2"))) inline ChromaTerm chromaTerm(__m256i whole, __m256i lo) {
-    // With b' = b - 1, a + b carries exactly when a + b' + 1 reaches 65536,
-    // except for b = 0, where b' + 1 always carries: the whole part takes
-    // that one back.
-    const __m256i zero = _mm256_setzero_si256();
-    return {_mm256_add_epi16(whole, _mm256_cmpeq_epi16(lo, zero)), _mm256_sub_epi16(lo, _mm256_set1_epi16(1))};
+    // With b' = b - 1, a + b carries exactly when a + b' + 1 reaches 65536.
+    // A b of 0 never carries, and its b' of 0 carries only with an a of
+    // 65535, which no luma's low half is.
+    static_assert(noLumaLowHalfIsFull(), "a chroma low half of 0 would carry");
+    return {whole, _mm256_subs_epu16(lo, _mm256_set1_epi16(1))};
 }
 
 // The luma share of a channel: Y plus the high half of 10773 Y, and the low half.
