@@ -10,9 +10,8 @@
 //   Y + whole chroma part + floor((10773 Y + small chroma product) / 65536)
 // with Y = y - 16 (and U = u - 128, V = v - 128). The floor of a sum of two
 // products is the sum of their high halves (mulhi) plus the carry of their
-// low halves (mullo): the top bit of the rounded average of one low half and
-// the other less one (taken once per chroma pair, by a saturating
-// subtraction: no luma's low half is 65535). Even and odd pixels are taken apart, so that
+// low halves (mullo): one low half above 65535 less the other, by a signed
+// comparison of both with their top bits turned. Even and odd pixels are taken apart, so that
 // both meet their chroma pair in the same lane without a shuffle; each
 // channel is packed to bytes once and put in its places by one shuffle.
 #include "PixelFormatsKernels.h"
@@ -50,45 +49,36 @@ __attribute__((target("avx2"))) inline Halves sum(Halves a, Halves b) {
     return {hi, lo};
 }
 
-// The low halves of the luma products, 10773 Y mod 65536 for every Y from
-// 0 - 16 to 255 - 16, are all below 65535.
-constexpr bool noLumaLowHalfIsFull() {
-    for (int y = -kLumaBlack; y <= 255 - kLumaBlack; ++y)
-        if (((y * (kLumaGain - 65536)) & 0xFFFF) == 0xFFFF)
-            return false;
-    return true;
-}
+// The low halves a (luma) and b (chroma) of a sum carry exactly when
+// a > 65535 - b, unsigned: a signed comparison of both with their top bits
+// turned, each made ready once (a luma's for the three channels, a chroma
+// pair's for both its pixels).
 
-// One chroma pair's share of a channel, for both pixels of the pair, made
-// ready for the carry by average: the whole part plus the high half, and the
-// low half less one (0 stays 0).
+// One chroma pair's share of a channel, for both pixels of the pair: the
+// whole part plus the high half, and 65535 less the low half, top bit turned.
 struct ChromaTerm {
     __m256i whole, lo;
 };
 
 __attribute__((target("avx2"))) inline ChromaTerm chromaTerm(__m256i whole, __m256i lo) {
-    // With b' = b - 1, a + b carries exactly when a + b' + 1 reaches 65536.
-    // A b of 0 never carries, and its b' of 0 carries only with an a of
-    // 65535, which no luma's low half is.
-    static_assert(noLumaLowHalfIsFull(), "a chroma low half of 0 would carry");
-    return {whole, _mm256_subs_epu16(lo, _mm256_set1_epi16(1))};
+    return {whole, _mm256_xor_si256(lo, _mm256_set1_epi16(0x7FFF))};
 }
 
-// The luma share of a channel: Y plus the high half of 10773 Y, and the low half.
+// The luma share of a channel: Y plus the high half of 10773 Y, and the low
+// half, top bit turned.
 struct LumaTerm {
     __m256i whole, lo;
 };
 
 __attribute__((target("avx2"))) inline LumaTerm lumaTerm(__m256i y) {
     const Halves p = product(y, kLumaGain - 65536);
-    return {_mm256_add_epi16(y, p.hi), p.lo};
+    return {_mm256_add_epi16(y, p.hi), _mm256_xor_si256(p.lo, _mm256_set1_epi16(int16_t(0x8000)))};
 }
 
-// The channel's value of 16 pixels (words, before saturation): the rounded
-// average of the low halves reaches 32768 exactly when their sum carries.
+// The channel's value of 16 pixels (words, before saturation): the
+// comparison gives -1 where the low halves carry.
 __attribute__((target("avx2"))) inline __m256i channelOf(const LumaTerm& l, const ChromaTerm& c) {
-    const __m256i carry = _mm256_srli_epi16(_mm256_avg_epu16(l.lo, c.lo), 15);
-    return _mm256_add_epi16(_mm256_add_epi16(l.whole, c.whole), carry);
+    return _mm256_sub_epi16(_mm256_add_epi16(l.whole, c.whole), _mm256_cmpgt_epi16(l.lo, c.lo));
 }
 
 // The channel's bytes of the even pixels of 16 pairs (8 a lane), then of the
