@@ -138,8 +138,10 @@ inline __attribute__((always_inline)) QRectF turnedRect(qreal m11, qreal m12, qr
     return QRectF(xmin, ymin, xmax - xmin, ymax - ymin);
 }
 
-// mappedRect of a `w` x `h` picture, kept in its callers' loops.
-inline __attribute__((always_inline)) QRectF spriteRect(const ParticleSprite& sprite, qreal w, qreal h) {
+// mappedRect of a `w` x `h` picture, kept in its callers' loops; the turn
+// worked out is kept in `turned` where given.
+inline __attribute__((always_inline)) QRectF spriteRect(const ParticleSprite& sprite, qreal w, qreal h,
+                                                        ParticleSprite* turned = nullptr) {
     const qreal rotation = sprite.rotation, scale = sprite.scale;
     const QPointF& pos = sprite.pos;
     // A moving particle's: turned by other than a quarter turn, scaled and
@@ -151,8 +153,15 @@ inline __attribute__((always_inline)) QRectF spriteRect(const ParticleSprite& sp
         const qreal b = kRadiansPerDegreeExact * rotation;
         const qreal sina = std::sin(b), cosa = std::cos(b);
         const qreal m12 = sina * scale, m21 = -sina * scale;  // of one size
-        if (!negligible(sina) && !negligible(m12))
+        if (!negligible(sina) && !negligible(m12)) {
+            if (turned) {
+                turned->turnSine = sina;
+                turned->turnCosine = cosa;
+                turned->turnRotation = rotation;
+                turned->turnScale = scale;
+            }
             return turnedRect(cosa * scale, m12, m21, cosa * scale, pos.x(), pos.y(), w, h);
+        }
     }
     // rotate(rotation): the identity when 0, exact terms at the quarter turns.
     qreal m11 = 1, m12 = 0, m21 = 0, m22 = 1;
@@ -278,9 +287,10 @@ inline __attribute__((always_inline)) void uniteUpright(QRectF& into, const QRec
 }
 
 // bounds |= the particle's sprite's rectangle, where it has one.
-inline __attribute__((always_inline)) void uniteSprite(QRectF& bounds, const Particle& p) {
+inline __attribute__((always_inline)) void uniteSprite(QRectF& bounds, Particle& p) {
     if (p.drawn && !p.sprite.pixmapSize.isEmpty())
-        uniteUpright(bounds, spriteRect(p.sprite, p.sprite.pixmapSize.width(), p.sprite.pixmapSize.height()));
+        uniteUpright(bounds,
+                     spriteRect(p.sprite, p.sprite.pixmapSize.width(), p.sprite.pixmapSize.height(), &p.sprite));
 }
 
 void setSpritePixmap(ParticleSprite& sprite, const QPixmap& pixmap) {
@@ -335,8 +345,16 @@ void ParticleSystem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
             QTransform scene = sceneTransform;
             scene.translate(s.pos.x(), s.pos.y());
             QTransform local;
-            local.rotate(s.rotation);
-            local.scale(s.scale, s.scale);
+            if (s.turnRotation == s.rotation && s.turnScale == s.scale) {
+                // What rotate and scale make of a turn whose cross terms
+                // stay above the negligible, with the type QTransform
+                // finds for it again from its terms.
+                local = QTransform(s.turnCosine * s.scale, s.turnSine * s.scale, -s.turnSine * s.scale,
+                                   s.turnCosine * s.scale, 0, 0);
+            } else {
+                local.rotate(s.rotation);
+                local.scale(s.scale, s.scale);
+            }
             t = local * scene;
             if (viewTransformed)
                 t *= viewTransform;

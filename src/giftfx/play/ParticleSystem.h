@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ struct ParticleSprite {
     qreal scale = 1;
     qreal rotation = 0;  // degrees
     QPointF pos;
+    // The turn's sine and cosine as a step last worked them out, for this
+    // rotation and scale, so that drawing need not again: a rotation of NaN
+    // until then.
+    qreal turnSine = 0, turnCosine = 1;
+    qreal turnRotation = std::numeric_limits<qreal>::quiet_NaN(), turnScale = 1;
     // The local transform a pixmap item with these values has.
     QTransform localTransform() const;
     // localTransform().mapRect of the rectangle at the origin of `size`, to
