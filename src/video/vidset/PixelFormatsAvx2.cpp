@@ -11,9 +11,10 @@
 // with Y = y - 16 (and U = u - 128, V = v - 128). The floor of a sum of two
 // products is the sum of their high halves (mulhi) plus the carry of their
 // low halves (mullo): one low half above 65535 less the other, by a signed
-// comparison of both with their top bits turned. Even and odd pixels are taken apart, so that
-// both meet their chroma pair in the same lane without a shuffle; each
-// channel is packed to bytes once and put in its places by one shuffle.
+// comparison of both with their top bits turned. Even and odd pixels are
+// taken apart, so that both meet their chroma pair in the same lane without
+// a shuffle; each channel is packed to bytes once and put in its places by
+// one shuffle. The packed converter splits its rows to the same words.
 #include "PixelFormatsKernels.h"
 
 #include <immintrin.h>
@@ -168,14 +169,14 @@ __attribute__((target("avx2"), always_inline)) inline void pixels16(__m256i yEve
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm256_castsi256_si128(o[2]));
 }
 
-// A planar row's lumas and chroma pairs as pixelBytes takes them: 32 luma
-// bytes and their 16 pairs.
-struct PlanarWords {
+// Lumas and chroma pairs as pixelBytes takes them.
+struct PairWords {
     __m256i yEven, yOdd, u, v;
 };
 
-__attribute__((target("avx2"), always_inline)) inline PlanarWords planarWords(__m256i y32, __m128i u16,
-                                                                              __m128i v16) {
+// A planar row's words: 32 luma bytes and their 16 pairs.
+__attribute__((target("avx2"), always_inline)) inline PairWords planarWords(__m256i y32, __m128i u16,
+                                                                            __m128i v16) {
     const __m256i byteMask = _mm256_set1_epi16(0xFF);
     return {_mm256_and_si256(y32, byteMask), _mm256_srli_epi16(y32, 8), _mm256_cvtepu8_epi16(u16),
             _mm256_cvtepu8_epi16(v16)};
@@ -188,14 +189,14 @@ __attribute__((target("avx2"))) void convertPlanar420RowAvx2(const uint8_t* ys, 
                                                              const uint8_t* vs, uint8_t* d, int from, int w) {
     const int wider = w & ~31, wide = w & ~15;
     for (int x = from; x < wider; x += 32) {
-        const PlanarWords p = planarWords(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + x)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(us + x / 2)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(vs + x / 2)));
+        const PairWords p = planarWords(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + x)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(us + x / 2)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(vs + x / 2)));
         pixels32(p.yEven, p.yOdd, p.u, p.v, d + size_t(x) * 3);
     }
     // 16 lumas and their 8 pairs in the low lanes.
     for (int x = std::max(from, wider); x < wide; x += 16) {
-        const PlanarWords p =
+        const PairWords p =
             planarWords(_mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + x))),
                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + x / 2)),
                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + x / 2)));
@@ -216,9 +217,8 @@ __attribute__((target("avx2"))) void convertPlanar420Avx2(const uint8_t* src, ui
 // words (first lumas, second lumas) and by `chromaWords` (U, V), as the
 // planar rows' words: lane k of the result takes the pairs of lane k of `a`,
 // then of `b`.
-__attribute__((target("avx2"), always_inline)) inline PlanarWords packedWords(__m256i lumaWords,
-                                                                              __m256i chromaWords, __m256i a,
-                                                                              __m256i b) {
+__attribute__((target("avx2"), always_inline)) inline PairWords packedWords(__m256i lumaWords, __m256i chromaWords,
+                                                                            __m256i a, __m256i b) {
     const __m256i lumaA = _mm256_shuffle_epi8(a, lumaWords), lumaB = _mm256_shuffle_epi8(b, lumaWords);
     const __m256i chromaA = _mm256_shuffle_epi8(a, chromaWords), chromaB = _mm256_shuffle_epi8(b, chromaWords);
     return {_mm256_unpacklo_epi64(lumaA, lumaB), _mm256_unpackhi_epi64(lumaA, lumaB),
@@ -247,7 +247,7 @@ __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, ui
         // 8k .. 8k+7 in order.
         for (int x = 0; x < wider; x += 32) {
             const uint8_t* p = s + x * 2;
-            const PlanarWords w32 = packedWords(
+            const PairWords w32 = packedWords(
                 lumaWords, chromaWords,
                 _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 32), reinterpret_cast<const __m128i*>(p)),
                 _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 48),
@@ -257,7 +257,7 @@ __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, ui
         // 16 pixels: pairs 0-3 and 4-7 in the low lanes.
         for (int x = wider; x < wide; x += 16) {
             const uint8_t* p = s + x * 2;
-            const PlanarWords w16 =
+            const PairWords w16 =
                 packedWords(lumaWords, chromaWords,
                             _mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
                             _mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))));
