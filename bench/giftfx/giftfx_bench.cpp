@@ -238,22 +238,28 @@ void plainItems(benchmark::State& state, bool painted) {
 }
 
 // One item for a particle system's pictures, each with what a particle
-// carries (place, spin, size, opacity) and its picture's rectangle: a step
-// moves, spins, resizes and fades every one of them in the plainest way
-// (its matrix made from one sine and cosine, its bounds from its four
-// corners), takes the union of their bounds once and repaints the item,
-// which draws them itself.
+// carries (life, place and velocity, spin, size, colour) and its picture's
+// rectangle: a step counts every one's life down (one whose life ran out
+// starts again as it began), speeds it up by the gravity, moves, spins,
+// resizes and fades it (four channels, the alpha its opacity) in the
+// plainest way (its matrix made from one sine and cosine, its bounds from
+// its four corners), takes the union of their bounds once and repaints the
+// item, which draws them itself.
 class SystemFloorItem : public QGraphicsItem {
 public:
-    void add(const QPixmap& pixmap, const ParticleSprite& sprite) {
+    void add(const QPixmap& pixmap, const Particle& particle) {
         Picture p;
         p.pixmap = pixmap;
         p.size = pixmap.size();
-        p.pos = sprite.pos;
-        p.rotation = sprite.rotation;
-        p.scale = sprite.scale;
-        p.opacity = sprite.opacity;
+        p.pos = particle.sprite.pos;
+        p.rotation = particle.sprite.rotation;
+        p.scale = particle.sprite.scale;
+        p.opacity = particle.sprite.opacity;
         p.velocity = QPointF(20 + pictures_.size() % 7, 10 - pictures_.size() % 5);
+        p.timeToLive = particle.timeToLive;
+        p.colour = particle.colour;
+        p.colourRate = particle.colourRate;
+        p.start = p;
         pictures_.push_back(p);
     }
     size_t size() const { return pictures_.size(); }
@@ -261,11 +267,18 @@ public:
     void step(double dt) {
         bool first = true;
         qreal left = 0, top = 0, right = 0, bottom = 0;
+        const QPointF gravity(0, 5);
         for (Picture& p : pictures_) {
+            p.timeToLive -= float(dt);
+            if (p.timeToLive <= 0)
+                static_cast<Start&>(p) = p.start;
+            p.velocity += gravity * dt;
             p.pos += p.velocity * dt;
             p.rotation += 45 * dt;
             p.scale = std::max(0.0, p.scale - 0.1 * dt);
-            p.opacity = std::min(1.0, std::max(0.0, p.opacity - 0.05 * dt));
+            for (size_t c = 0; c < p.colour.size(); ++c)
+                p.colour[c] = std::min(1.f, std::max(0.f, p.colour[c] + p.colourRate[c] * float(dt)));
+            p.opacity = p.colour[3];
             const double radians = p.rotation * 0.017453292519943295;
             const double c = std::cos(radians) * p.scale, s = std::sin(radians) * p.scale;
             p.transform = QTransform(c, s, -s, c, p.pos.x(), p.pos.y());
@@ -303,11 +316,17 @@ public:
     }
 
 private:
-    struct Picture {
-        QPixmap pixmap;
-        QSizeF size;
+    // What a picture starts again with.
+    struct Start {
         QPointF pos, velocity;
         qreal rotation, scale, opacity;
+        float timeToLive;
+        ParticleColour colour, colourRate;
+    };
+    struct Picture : Start {
+        Start start;
+        QPixmap pixmap;
+        QSizeF size;
         QTransform transform;
     };
     std::vector<Picture> pictures_;
@@ -335,7 +354,7 @@ void systemFloor(benchmark::State& state, bool painted) {
             for (int i = 0; i < system->allocatedCount(); ++i) {
                 const Particle& p = system->particle(i);
                 if (p.drawn && !p.sprite.pixmap.isNull())
-                    floor->add(p.sprite.pixmap, p.sprite);
+                    floor->add(p.sprite.pixmap, p);
             }
             particles += floor->size();
             stage.scene.addItem(floor);

@@ -85,7 +85,9 @@ void QSGBoneNode::applyFrame(const FrameData& f, int intervalMs) {
     const int index = f.displayIndex;
     const qreal opacity = frameAlpha(f) / qreal(kOpaque);
     int i = 0;
-    for (QGraphicsItem* child : childItems()) {
+    // A const list: walking it leaves the item's own list shared, not copied.
+    const QList<QGraphicsItem*> children = childItems();
+    for (QGraphicsItem* child : children) {
         const int kind = child->type();
         if (kind != QGraphicsPixmapItem::Type && kind != ParticleSystem::Type)
             continue;

@@ -121,7 +121,48 @@ enum class MatrixKind { None, Translate, Scale, Rotate };
 
 }  // namespace
 
-QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
+namespace {
+
+// What a turned matrix maps the picture's four corners to, in the order
+// mapRect visits them: (0, 0), (w, 0), (w, h), (0, h), each term kept as
+// it is (a product by 0 included).
+inline __attribute__((always_inline)) QRectF turnedRect(qreal m11, qreal m12, qreal m21, qreal m22, qreal dx,
+                                                        qreal dy, qreal w, qreal h) {
+    const qreal zero = 0.;
+    const qreal x0 = m11 * zero + m21 * zero + dx, y0 = m12 * zero + m22 * zero + dy;
+    const qreal x1 = m11 * w + m21 * zero + dx, y1 = m12 * w + m22 * zero + dy;
+    const qreal x2 = m11 * w + m21 * h + dx, y2 = m12 * w + m22 * h + dy;
+    const qreal x3 = m11 * zero + m21 * h + dx, y3 = m12 * zero + m22 * h + dy;
+    const qreal xmin = qMin(qMin(qMin(x0, x1), x2), x3), xmax = qMax(qMax(qMax(x0, x1), x2), x3);
+    const qreal ymin = qMin(qMin(qMin(y0, y1), y2), y3), ymax = qMax(qMax(qMax(y0, y1), y2), y3);
+    return QRectF(xmin, ymin, xmax - xmin, ymax - ymin);
+}
+
+// mappedRect of a `w` x `h` picture, kept in its callers' loops; the turn
+// worked out is kept in `turned` where given.
+inline __attribute__((always_inline)) QRectF spriteRect(const ParticleSprite& sprite, qreal w, qreal h,
+                                                        ParticleSprite* turned = nullptr) {
+    const qreal rotation = sprite.rotation, scale = sprite.scale;
+    const QPointF& pos = sprite.pos;
+    // A moving particle's: turned by other than a quarter turn, scaled and
+    // moved, with cross terms that stay above the negligible, so that the
+    // matrix is a turn whatever the order of the steps below.
+    // (The quarter turns and no turn are whole degrees of at most 270.)
+    const bool quarter = std::abs(rotation) <= 270 && qreal(int(rotation)) == rotation;
+    if (!quarter && scale != 1 && (pos.x() != 0 || pos.y() != 0)) {
+        const qreal b = kRadiansPerDegreeExact * rotation;
+        const qreal sina = std::sin(b), cosa = std::cos(b);
+        const qreal m12 = sina * scale, m21 = -sina * scale;  // of one size
+        if (!negligible(sina) && !negligible(m12)) {
+            if (turned) {
+                turned->turnSine = sina;
+                turned->turnCosine = cosa;
+                turned->turnRotation = rotation;
+                turned->turnScale = scale;
+            }
+            return turnedRect(cosa * scale, m12, m21, cosa * scale, pos.x(), pos.y(), w, h);
+        }
+    }
     // rotate(rotation): the identity when 0, exact terms at the quarter turns.
     qreal m11 = 1, m12 = 0, m21 = 0, m22 = 1;
     MatrixKind kind = MatrixKind::None;
@@ -185,7 +226,6 @@ QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
             }
         }
     }
-    const qreal w = size.width(), h = size.height();
     switch (kind) {
         case MatrixKind::None:
         case MatrixKind::Translate: return QRectF(0 + dx, 0 + dy, w, h);
@@ -204,23 +244,13 @@ QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
         }
         case MatrixKind::Rotate: break;
     }
-    // The four corners in turn, as mapRect visits them: (0, 0), (w, 0),
-    // (w, h), (0, h), each term kept as it is (a product by 0 included).
-    const qreal zero = 0.;
-    qreal xmin = m11 * zero + m21 * zero + dx, ymin = m12 * zero + m22 * zero + dy;
-    qreal xmax = xmin, ymax = ymin;
-    const auto corner = [&](qreal cx, qreal cy) {
-        const qreal x = m11 * cx + m21 * cy + dx;
-        const qreal y = m12 * cx + m22 * cy + dy;
-        xmin = qMin(xmin, x);
-        ymin = qMin(ymin, y);
-        xmax = qMax(xmax, x);
-        ymax = qMax(ymax, y);
-    };
-    corner(w, zero);
-    corner(w, h);
-    corner(zero, h);
-    return QRectF(xmin, ymin, xmax - xmin, ymax - ymin);
+    return turnedRect(m11, m12, m21, m22, dx, dy, w, h);
+}
+
+}  // namespace
+
+QRectF ParticleSprite::mappedRect(const QSizeF& size) const {
+    return spriteRect(*this, size.width(), size.height());
 }
 
 ParticleSystem::ParticleSystem(const QRect& screenRect, QGraphicsItem* parent)
@@ -240,40 +270,32 @@ bool ParticleSystem::contains(const QPointF& point) const { return spriteBounds_
 
 namespace {
 
-// into |= r, to the bit, kept in the caller's loop.
-inline void uniteRects(QRectF& into, const QRectF& r) {
-    // As QRectF's union does it: a null rectangle (no width and no height)
-    // adds nothing, a negative extent counts from the other side, and the
-    // result is kept as position and extent.
+// into |= r, to the bit as QRectF's union takes it, for rectangles of no
+// negative extent (a sprite's, and their unions; QRectF would count a
+// negative one from its other side): a null rectangle (no width and no
+// height) adds nothing, and the result is kept as position and extent.
+inline __attribute__((always_inline)) void uniteUpright(QRectF& into, const QRectF& r) {
     if (r.isNull())
         return;
     if (into.isNull()) {
         into = r;
         return;
     }
-    qreal left = into.x(), right = into.x();
-    if (into.width() < 0)
-        left += into.width();
-    else
-        right += into.width();
-    if (r.width() < 0) {
-        left = qMin(left, r.x() + r.width());
-    } else {
-        left = qMin(left, r.x());
-        right = qMax(right, r.x() + r.width());
-    }
-    qreal top = into.y(), bottom = into.y();
-    if (into.height() < 0)
-        top += into.height();
-    else
-        bottom += into.height();
-    if (r.height() < 0) {
-        top = qMin(top, r.y() + r.height());
-    } else {
-        top = qMin(top, r.y());
-        bottom = qMax(bottom, r.y() + r.height());
-    }
+    const qreal left = qMin(into.x(), r.x()), right = qMax(into.x() + into.width(), r.x() + r.width());
+    const qreal top = qMin(into.y(), r.y()), bottom = qMax(into.y() + into.height(), r.y() + r.height());
     into = QRectF(left, top, right - left, bottom - top);
+}
+
+// bounds |= the particle's sprite's rectangle, where it has one.
+inline __attribute__((always_inline)) void uniteSprite(QRectF& bounds, Particle& p) {
+    if (p.drawn && !p.sprite.pixmapSize.isEmpty())
+        uniteUpright(bounds,
+                     spriteRect(p.sprite, p.sprite.pixmapSize.width(), p.sprite.pixmapSize.height(), &p.sprite));
+}
+
+void setSpritePixmap(ParticleSprite& sprite, const QPixmap& pixmap) {
+    sprite.pixmap = pixmap;
+    sprite.pixmapSize = pixmap.size();
 }
 
 }  // namespace
@@ -282,11 +304,12 @@ void ParticleSystem::spritesMoved() {
     QRectF bounds;
     // Every slot with a sprite counts: after a restart the old particles'
     // sprites stay where they were until their slots are used again.
-    for (int i = 0; i < allocated_; ++i) {
-        const Particle& p = particles_[i];
-        if (p.drawn && !p.sprite.pixmap.isNull())
-            uniteRects(bounds, p.sprite.mappedRect(p.sprite.pixmap.size()));
-    }
+    for (int i = 0; i < allocated_; ++i)
+        uniteSprite(bounds, particles_[i]);
+    boundsMoved(bounds);
+}
+
+void ParticleSystem::boundsMoved(const QRectF& bounds) {
     if (bounds != spriteBounds_) {
         prepareGeometryChange();
         spriteBounds_ = bounds;
@@ -322,8 +345,16 @@ void ParticleSystem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
             QTransform scene = sceneTransform;
             scene.translate(s.pos.x(), s.pos.y());
             QTransform local;
-            local.rotate(s.rotation);
-            local.scale(s.scale, s.scale);
+            if (s.turnRotation == s.rotation && s.turnScale == s.scale) {
+                // What rotate and scale make of a turn whose cross terms
+                // stay above the negligible, with the type QTransform
+                // finds for it again from its terms.
+                local = QTransform(s.turnCosine * s.scale, s.turnSine * s.scale, -s.turnSine * s.scale,
+                                   s.turnCosine * s.scale, 0, 0);
+            } else {
+                local.rotate(s.rotation);
+                local.scale(s.scale, s.scale);
+            }
             t = local * scene;
             if (viewTransformed)
                 t *= viewTransform;
@@ -510,7 +541,7 @@ void ParticleSystem::setTexture(const QPixmap& texture) {
     if (!texture.isNull())
         for (int i = 0; i < allocated_; ++i)
             if (particles_[i].drawn)
-                particles_[i].sprite.pixmap = texture;
+                setSpritePixmap(particles_[i].sprite, texture);
     adjustBlendForTexture();
 }
 
@@ -623,7 +654,7 @@ void ParticleSystem::initParticle(Particle& p) {
     p.serial = nextSerial_++;
     if (texture_ && !texture_->isNull()) {
         const bool white = std::all_of(start.begin(), start.end(), [](float c) { return c == 1.f; });
-        p.sprite.pixmap = white ? *texture_ : QPixmap::fromImage(tinted(textureImage_, start));
+        setSpritePixmap(p.sprite, white ? *texture_ : QPixmap::fromImage(tinted(textureImage_, start)));
     }
 }
 
@@ -641,6 +672,9 @@ void ParticleSystem::update(float dt) {
             stop();
     }
 
+    // The bounds are taken as the slots settle, in their order: a slot is
+    // final once the step has passed it.
+    QRectF bounds;
     particleIndex_ = 0;
     while (particleIndex_ < count_) {
         Particle& p = particles_[particleIndex_];
@@ -655,6 +689,7 @@ void ParticleSystem::update(float dt) {
             p.size = std::max(0.f, p.size + p.sizeRate * dt);
             p.rotation += p.rotationRate * dt;
             drawParticle(p, p.position);
+            uniteSprite(bounds, p);
             ++particleIndex_;
             continue;
         }
@@ -673,7 +708,10 @@ void ParticleSystem::update(float dt) {
             return;
         }
     }
-    spritesMoved();
+    // Past the live ones: sprites left from before a restart.
+    for (int i = count_; i < allocated_; ++i)
+        uniteSprite(bounds, particles_[i]);
+    boundsMoved(bounds);
 
     transformDirty_ = false;
     if (isVisible())
@@ -681,6 +719,17 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::moveByGravity(Particle& p, float dt) {
+    const float step = !configName_.empty() && yFlip_ == -1 ? dt : -dt;
+    // Without radial and tangential acceleration their terms are zeros
+    // (the direction from the origin is finite where the place is), which
+    // leave the gravity as it is unless a zero of it is negative: the
+    // direction is not needed.
+    if (p.radialAccel == 0.f && p.tangentialAccel == 0.f && !std::signbit(gravity_.x()) &&
+        !std::signbit(gravity_.y()) && std::isfinite(p.position.x()) && std::isfinite(p.position.y())) {
+        p.direction += gravity_ * dt;
+        p.position += p.direction * step;
+        return;
+    }
     QPointF radial(0, 0);
     if (p.position.x() != 0 || p.position.y() != 0) {
         const float x = float(p.position.x());
@@ -692,7 +741,6 @@ void ParticleSystem::moveByGravity(Particle& p, float dt) {
     tangential *= p.tangentialAccel;
     radial *= p.radialAccel;
     p.direction += (radial + tangential + gravity_) * dt;
-    const float step = !configName_.empty() && yFlip_ == -1 ? dt : -dt;
     p.position += p.direction * step;
 }
 

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +38,17 @@
 // would hold (opacity, scale, rotation, position in the system's coordinates).
 struct ParticleSprite {
     QPixmap pixmap;
+    // pixmap.size(), set with it: empty when the pixmap is null.
+    QSize pixmapSize;
     qreal opacity = 1;
     qreal scale = 1;
     qreal rotation = 0;  // degrees
     QPointF pos;
+    // The turn's sine and cosine as a step last worked them out, for this
+    // rotation and scale, so that drawing need not again: a rotation of NaN
+    // until then.
+    qreal turnSine = 0, turnCosine = 1;
+    qreal turnRotation = std::numeric_limits<qreal>::quiet_NaN(), turnScale = 1;
     // The local transform a pixmap item with these values has.
     QTransform localTransform() const;
     // localTransform().mapRect of the rectangle at the origin of `size`, to
@@ -225,6 +233,7 @@ private:
     void moveByRadius(Particle& p, float dt);
     // The sprites' bounds changed (or may have): the scene learns it once.
     void spritesMoved();
+    void boundsMoved(const QRectF& bounds);
 
     bool autoRemove_ = false;
     std::string plistFile_;

@@ -133,7 +133,8 @@ void SpriteItem::myupdate() {
         currentMovement_ = loop_;
     }
 
-    for (QGraphicsItem* child : root_->childItems())
+    const QList<QGraphicsItem*> bones = root_->childItems();
+    for (QGraphicsItem* child : bones)
         if (auto* node = qgraphicsitem_cast<QSGBoneNode*>(child))
             updateBone(node, movement->movementBones);
     update();
@@ -174,7 +175,7 @@ bool SpriteItem::updateBone(QSGBoneNode* node,
         node->tweenFrameAt(frameCounter_, *track, frame);
         node->applyFrame(frame, interval_);
     }
-    for (QGraphicsItem* child : node->childItems())
+    for (QGraphicsItem* child : children)
         if (auto* childNode = qgraphicsitem_cast<QSGBoneNode*>(child))
             updateBone(childNode, tracks);
     return true;

@@ -474,6 +474,68 @@ TEST_F(Particles, GravityModeAt90DegreesMovesUpOnScreen) {
     EXPECT_EQ(s->particle(0).sprite.pos, last);
 }
 
+// Gravity mode moves each particle by its radial and tangential
+// acceleration (along and across its direction from the origin) and the
+// gravity, to the bit as the whole sum gives it, also where both
+// accelerations are zero or a zero of the gravity is negative.
+TEST_F(Particles, GravityModeStepsAreTheWholeSumToTheBit) {
+    struct Case {
+        const char *radial, *tangential, *gravityX, *gravityY, *speed, *speedVariance;
+    };
+    // Particles at rest at the origin have directions of signed zeros.
+    const Case cases[] = {
+        {"0", "0", "0", "0", "70", "50"},   {"0", "0", "15", "-40", "70", "50"},
+        {"0", "0", "-0", "-0", "70", "50"}, {"0", "0", "-0", "-0", "0", "0"},
+        {"0", "0", "0", "-0", "0", "0"},    {"35", "0", "0", "-20", "70", "50"},
+        {"0", "-25", "5", "0", "70", "50"}, {"10", "10", "-0", "0", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string("radial ") + c.radial + " tangential " + c.tangential + " gravity " +
+                                 c.gravityX + "," + c.gravityY + " speed " + c.speed + "+-" + c.speedVariance;
+        std::srand(5);
+        auto s = setUp({{"maxParticles", "integer", "24"},
+                        {"duration", "real", "-1"},
+                        {"angleVariance", "real", "180"},
+                        {"speed", "real", c.speed},
+                        {"speedVariance", "real", c.speedVariance},
+                        {"radialAcceleration", "real", c.radial},
+                        {"tangentialAcceleration", "real", c.tangential},
+                        {"gravityx", "real", c.gravityX},
+                        {"gravityy", "real", c.gravityY},
+                        {"particleLifespan", "real", "100"}});
+        ASSERT_NE(s, nullptr) << what;
+        while (s->addParticle()) {
+        }
+        const QPointF gravity = s->gravity();
+        for (int step = 0; step < 40; ++step) {
+            std::vector<Particle> before(s->particleCount());
+            for (int i = 0; i < s->particleCount(); ++i)
+                before[i] = s->particle(i);
+            s->update(kStep);
+            ASSERT_EQ(s->particleCount(), int(before.size())) << what;
+            for (int i = 0; i < s->particleCount(); ++i) {
+                const Particle& p = before[i];
+                QPointF radial(0, 0);
+                if (p.position.x() != 0 || p.position.y() != 0) {
+                    const float x = float(p.position.x()), y = float(p.position.y());
+                    const float length = std::sqrt(x * x + y * y);
+                    radial = length == 0.f ? QPointF(1, 0) : p.position / length;
+                }
+                QPointF tangential(-radial.y(), radial.x());
+                tangential *= p.tangentialAccel;
+                radial *= p.radialAccel;
+                const QPointF direction = p.direction + (radial + tangential + gravity) * kStep;
+                const QPointF position = p.position + direction * -kStep;
+                const Particle& got = s->particle(i);
+                EXPECT_EQ(std::memcmp(&direction, &got.direction, sizeof direction), 0)
+                    << what << ", step " << step << ", particle " << i;
+                EXPECT_EQ(std::memcmp(&position, &got.position, sizeof position), 0)
+                    << what << ", step " << step << ", particle " << i;
+            }
+        }
+    }
+}
+
 TEST_F(Particles, RotationFollowsTheDirection) {
     auto s = setUp({{"maxParticles", "integer", "10"},
                     {"duration", "real", "-1"},

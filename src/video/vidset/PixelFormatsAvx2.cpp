@@ -10,11 +10,11 @@
 //   Y + whole chroma part + floor((10773 Y + small chroma product) / 65536)
 // with Y = y - 16 (and U = u - 128, V = v - 128). The floor of a sum of two
 // products is the sum of their high halves (mulhi) plus the carry of their
-// low halves (mullo): the top bit of the rounded average of one low half and
-// the other less one (the less one, and its correction where that half is 0,
-// taken once per chroma pair). Even and odd pixels are taken apart, so that
-// both meet their chroma pair in the same lane without a shuffle; each
-// channel is packed to bytes once and put in its places by one shuffle.
+// low halves (mullo): one low half above 65535 less the other, by a signed
+// comparison of both with their top bits turned. Even and odd pixels are
+// taken apart, so that both meet their chroma pair in the same lane without
+// a shuffle; each channel is packed to bytes once and put in its places by
+// one shuffle. The packed converter splits its rows to the same words.
 #include "PixelFormatsKernels.h"
 
 #include <immintrin.h>
@@ -24,53 +24,6 @@
 namespace vidset {
 
 namespace {
-
-// One channel of 16 pixels as 16 words in pixel order: the luma terms of
-// pixels 0-7 and 8-15 plus (or minus) the chroma term of their pair.
-__attribute__((target("avx2"))) inline __m256i channel(__m256i yLo, __m256i yHi, __m256i term, bool subtract) {
-    const __m256i tLo = _mm256_permutevar8x32_epi32(term, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-    const __m256i tHi = _mm256_permutevar8x32_epi32(term, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
-    const __m256i lo = _mm256_srai_epi32(subtract ? _mm256_sub_epi32(yLo, tLo) : _mm256_add_epi32(yLo, tLo), 16);
-    const __m256i hi = _mm256_srai_epi32(subtract ? _mm256_sub_epi32(yHi, tHi) : _mm256_add_epi32(yHi, tHi), 16);
-    // Packing works per 128-bit lane: put the four quarters back in order.
-    return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
-}
-
-// Writes 16 pixels (48 bytes of blue, green, red) from 16 luma bytes and the
-// 8 chroma pairs they share (two pixels per pair).
-__attribute__((target("avx2"))) inline void pixels16(__m128i y16, __m128i u8, __m128i v8, uint8_t* out) {
-    const __m256i u = _mm256_sub_epi32(_mm256_cvtepu8_epi32(u8), _mm256_set1_epi32(kChromaZero));
-    const __m256i v = _mm256_sub_epi32(_mm256_cvtepu8_epi32(v8), _mm256_set1_epi32(kChromaZero));
-    const __m256i blue = _mm256_mullo_epi32(u, _mm256_set1_epi32(kCbToBlue));
-    const __m256i red = _mm256_mullo_epi32(v, _mm256_set1_epi32(kCrToRed));
-    const __m256i green = _mm256_add_epi32(_mm256_mullo_epi32(v, _mm256_set1_epi32(kCrToGreen)),
-                                           _mm256_mullo_epi32(u, _mm256_set1_epi32(kCbToGreen)));
-    const __m256i gain = _mm256_set1_epi32(kLumaGain), black = _mm256_set1_epi32(kLumaBlack);
-    const __m256i yLo = _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_cvtepu8_epi32(y16), black), gain);
-    const __m256i yHi =
-        _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(y16, 8)), black), gain);
-
-    const __m256i b = channel(yLo, yHi, blue, false), g = channel(yLo, yHi, green, true),
-                  r = channel(yLo, yHi, red, false);
-    // Lane k holds pixels 8k .. 8k+7: blue in bytes 0-7, green in 8-15; red
-    // in bytes 0-7 (and again in 8-15).
-    const __m256i bgLanes = _mm256_packus_epi16(b, g);
-    const __m256i rLanes = _mm256_packus_epi16(r, r);
-    const __m256i m1bg = _mm256_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5, 0, 8, -1, 1, 9,
-                                          -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
-    const __m256i m1r = _mm256_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, -1, 0, -1,
-                                         -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
-    const __m256i m2bg = _mm256_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, 13, -1, 6,
-                                          14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m256i m2r = _mm256_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1, -1, 5, -1,
-                                         -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(bgLanes, m1bg), _mm256_shuffle_epi8(rLanes, m1r));
-    const __m256i last = _mm256_or_si256(_mm256_shuffle_epi8(bgLanes, m2bg), _mm256_shuffle_epi8(rLanes, m2r));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(first));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(last));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_extracti128_si256(first, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 40), _mm256_extracti128_si256(last, 1));
-}
 
 // A 32-bit product or sum held as its high (floor of / 65536) and low
 // (mod 65536) 16-bit halves.
@@ -97,36 +50,44 @@ __attribute__((target("avx2"))) inline Halves sum(Halves a, Halves b) {
     return {hi, lo};
 }
 
-// One chroma pair's share of a channel, for both pixels of the pair, made
-// ready for the carry by average: the whole part plus the high half (less one
-// where the low half is 0), and the low half less one.
+// The low halves a (luma) and b (chroma) of a sum carry exactly when
+// a > 65535 - b, unsigned: a signed comparison of both with their top bits
+// turned, each made ready once (a luma's for the three channels, a chroma
+// pair's for both its pixels).
+
+// One chroma pair's share of a channel, for both pixels of the pair: the
+// whole part plus the high half, and 65535 less the low half, top bit turned.
 struct ChromaTerm {
     __m256i whole, lo;
 };
 
 __attribute__((target("avx2"))) inline ChromaTerm chromaTerm(__m256i whole, __m256i lo) {
-    // With b' = b - 1, a + b carries exactly when a + b' + 1 reaches 65536,
-    // except for b = 0, where b' + 1 always carries: the whole part takes
-    // that one back.
-    const __m256i zero = _mm256_setzero_si256();
-    return {_mm256_add_epi16(whole, _mm256_cmpeq_epi16(lo, zero)), _mm256_sub_epi16(lo, _mm256_set1_epi16(1))};
+    return {whole, _mm256_xor_si256(lo, _mm256_set1_epi16(0x7FFF))};
 }
 
-// The luma share of a channel: Y plus the high half of 10773 Y, and the low half.
+// The luma share of a channel: Y plus the high half of 10773 Y, and the low
+// half, top bit turned.
 struct LumaTerm {
     __m256i whole, lo;
 };
 
 __attribute__((target("avx2"))) inline LumaTerm lumaTerm(__m256i y) {
     const Halves p = product(y, kLumaGain - 65536);
-    return {_mm256_add_epi16(y, p.hi), p.lo};
+    return {_mm256_add_epi16(y, p.hi), _mm256_xor_si256(p.lo, _mm256_set1_epi16(int16_t(0x8000)))};
 }
 
-// The channel's value of 16 pixels (words, before saturation): the rounded
-// average of the low halves reaches 32768 exactly when their sum carries.
+// The channel's value of 16 pixels (words, before saturation): the
+// comparison gives -1 where the low halves carry.
 __attribute__((target("avx2"))) inline __m256i channelOf(const LumaTerm& l, const ChromaTerm& c) {
-    const __m256i carry = _mm256_srli_epi16(_mm256_avg_epu16(l.lo, c.lo), 15);
-    return _mm256_add_epi16(_mm256_add_epi16(l.whole, c.whole), carry);
+    return _mm256_sub_epi16(_mm256_add_epi16(l.whole, c.whole), _mm256_cmpgt_epi16(l.lo, c.lo));
+}
+
+// The channel's bytes of the even pixels of 16 pairs (8 a lane), then of the
+// odd ones.
+__attribute__((target("avx2"), always_inline)) inline __m256i channelBytes(const LumaTerm& even,
+                                                                           const LumaTerm& odd,
+                                                                           const ChromaTerm& c) {
+    return _mm256_packus_epi16(channelOf(even, c), channelOf(odd, c));
 }
 
 // 48 bytes of three registers, each lane holding one channel of its own 16
@@ -158,11 +119,12 @@ __attribute__((target("avx2"), always_inline)) inline void interleave(__m256i bl
     out[2] = _mm256_blendv_epi8(_mm256_blendv_epi8(b, g, m2), r, m0);
 }
 
-// 32 pixels (96 bytes) from their lumas and chroma pairs as words, lane k
+// The bytes of 32 pixels from their lumas and chroma pairs as words, lane k
 // holding pairs 8k .. 8k+7 (pixels 16k .. 16k+15): the even (first) and odd
-// (second) pixel's luma of each pair, its U and its V.
-__attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i yEven, __m256i yOdd, __m256i u8,
-                                                                    __m256i v8, uint8_t* out) {
+// (second) pixel's luma of each pair, its U and its V. Lane k of o[0], o[1]
+// and o[2] holds bytes 0-15, 16-31 and 32-47 of the lane's pixels.
+__attribute__((target("avx2"), always_inline)) inline void pixelBytes(__m256i yEven, __m256i yOdd, __m256i u8,
+                                                                      __m256i v8, __m256i o[3]) {
     const __m256i black = _mm256_set1_epi16(kLumaBlack), zero = _mm256_set1_epi16(kChromaZero);
     const LumaTerm even = lumaTerm(_mm256_sub_epi16(yEven, black));
     const LumaTerm odd = lumaTerm(_mm256_sub_epi16(yOdd, black));
@@ -170,17 +132,25 @@ __attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i yEve
     const __m256i v = _mm256_sub_epi16(v8, zero);
 
     // Blue: 2 U + (1129 U); red: 2 V + (-26475 V); green: -V + (12257 V - 25675 U).
+    // Each channel is finished before the next is begun, so that few terms
+    // are live at once.
     const Halves pb = product(u, int16_t(kCbToBlue - 2 * 65536));
-    const Halves pr = product(v, int16_t(kCrToRed - 2 * 65536));
+    const __m256i blue =
+        channelBytes(even, odd, chromaTerm(_mm256_add_epi16(_mm256_add_epi16(u, u), pb.hi), pb.lo));
     const Halves pg = sum(product(v, int16_t(65536 - kCrToGreen)), product(u, int16_t(-kCbToGreen)));
-    const ChromaTerm blue = chromaTerm(_mm256_add_epi16(_mm256_add_epi16(u, u), pb.hi), pb.lo);
-    const ChromaTerm red = chromaTerm(_mm256_add_epi16(_mm256_add_epi16(v, v), pr.hi), pr.lo);
-    const ChromaTerm green = chromaTerm(_mm256_sub_epi16(pg.hi, v), pg.lo);
+    const __m256i green = channelBytes(even, odd, chromaTerm(_mm256_sub_epi16(pg.hi, v), pg.lo));
+    const Halves pr = product(v, int16_t(kCrToRed - 2 * 65536));
+    const __m256i red =
+        channelBytes(even, odd, chromaTerm(_mm256_add_epi16(_mm256_add_epi16(v, v), pr.hi), pr.lo));
 
+    interleave(blue, green, red, o);
+}
+
+// 32 pixels (96 bytes), as pixelBytes takes them.
+__attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i yEven, __m256i yOdd, __m256i u8,
+                                                                    __m256i v8, uint8_t* out) {
     __m256i o[3];
-    interleave(_mm256_packus_epi16(channelOf(even, blue), channelOf(odd, blue)),
-               _mm256_packus_epi16(channelOf(even, green), channelOf(odd, green)),
-               _mm256_packus_epi16(channelOf(even, red), channelOf(odd, red)), o);
+    pixelBytes(yEven, yOdd, u8, v8, o);
     // Lane 0 holds pixels 0-15 (bytes 0-47), lane 1 pixels 16-31.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                         _mm256_inserti128_si256(o[0], _mm256_castsi256_si128(o[1]), 1));
@@ -188,12 +158,28 @@ __attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i yEve
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o[1], o[2], 0x31));
 }
 
-// 32 pixels of a planar row from 32 luma bytes and their 16 chroma pairs.
-__attribute__((target("avx2"), always_inline)) inline void pixels32(__m256i y32, __m128i u16, __m128i v16,
-                                                                    uint8_t* out) {
+// 16 pixels (48 bytes) from the pairs in the low lanes of the words, as
+// pixelBytes takes them (the high lanes' are worked out and left).
+__attribute__((target("avx2"), always_inline)) inline void pixels16(__m256i yEven, __m256i yOdd, __m256i u8,
+                                                                    __m256i v8, uint8_t* out) {
+    __m256i o[3];
+    pixelBytes(yEven, yOdd, u8, v8, o);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(o[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(o[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm256_castsi256_si128(o[2]));
+}
+
+// Lumas and chroma pairs as pixelBytes takes them.
+struct PairWords {
+    __m256i yEven, yOdd, u, v;
+};
+
+// A planar row's words: 32 luma bytes and their 16 pairs.
+__attribute__((target("avx2"), always_inline)) inline PairWords planarWords(__m256i y32, __m128i u16,
+                                                                            __m128i v16) {
     const __m256i byteMask = _mm256_set1_epi16(0xFF);
-    pixels32(_mm256_and_si256(y32, byteMask), _mm256_srli_epi16(y32, 8), _mm256_cvtepu8_epi16(u16),
-             _mm256_cvtepu8_epi16(v16), out);
+    return {_mm256_and_si256(y32, byteMask), _mm256_srli_epi16(y32, 8), _mm256_cvtepu8_epi16(u16),
+            _mm256_cvtepu8_epi16(v16)};
 }
 
 }  // namespace
@@ -202,14 +188,20 @@ template <bool kUFirst>
 __attribute__((target("avx2"))) void convertPlanar420RowAvx2(const uint8_t* ys, const uint8_t* us,
                                                              const uint8_t* vs, uint8_t* d, int from, int w) {
     const int wider = w & ~31, wide = w & ~15;
-    for (int x = from; x < wider; x += 32)
-        pixels32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + x)),
-                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(us + x / 2)),
-                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
-    for (int x = std::max(from, wider); x < wide; x += 16)
-        pixels16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + x)),
-                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + x / 2)),
-                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + x / 2)), d + size_t(x) * 3);
+    for (int x = from; x < wider; x += 32) {
+        const PairWords p = planarWords(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + x)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(us + x / 2)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(vs + x / 2)));
+        pixels32(p.yEven, p.yOdd, p.u, p.v, d + size_t(x) * 3);
+    }
+    // 16 lumas and their 8 pairs in the low lanes.
+    for (int x = std::max(from, wider); x < wide; x += 16) {
+        const PairWords p =
+            planarWords(_mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + x))),
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + x / 2)),
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + x / 2)));
+        pixels16(p.yEven, p.yOdd, p.u, p.v, d + size_t(x) * 3);
+    }
     convertPlanar420Row<kUFirst>(ys, us, vs, d, std::max(from, wide), w);
 }
 
@@ -221,12 +213,21 @@ __attribute__((target("avx2"))) void convertPlanar420Avx2(const uint8_t* src, ui
                                          dst + size_t(h - 1 - r) * w * 3, 0, w);
 }
 
+// Two registers of packed pairs, each lane's four split by `lumaWords` to
+// words (first lumas, second lumas) and by `chromaWords` (U, V), as the
+// planar rows' words: lane k of the result takes the pairs of lane k of `a`,
+// then of `b`.
+__attribute__((target("avx2"), always_inline)) inline PairWords packedWords(__m256i lumaWords, __m256i chromaWords,
+                                                                            __m256i a, __m256i b) {
+    const __m256i lumaA = _mm256_shuffle_epi8(a, lumaWords), lumaB = _mm256_shuffle_epi8(b, lumaWords);
+    const __m256i chromaA = _mm256_shuffle_epi8(a, chromaWords), chromaB = _mm256_shuffle_epi8(b, chromaWords);
+    return {_mm256_unpacklo_epi64(lumaA, lumaB), _mm256_unpackhi_epi64(lumaA, lumaB),
+            _mm256_unpacklo_epi64(chromaA, chromaB), _mm256_unpackhi_epi64(chromaA, chromaB)};
+}
+
 // Packed 4:2:2 with Y0, U, Y1, V at the given byte offsets of each 4 bytes.
 template <int kY0, int kU, int kY1, int kV>
 __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, uint8_t* dst, int w, int h) {
-    // Of 16 bytes (8 pixels): the 8 lumas, then the 4 U and 4 V.
-    const __m128i split = _mm_setr_epi8(kY0, kY1, kY0 + 4, kY1 + 4, kY0 + 8, kY1 + 8, kY0 + 12, kY1 + 12, kU,
-                                        kU + 4, kU + 8, kU + 12, kV, kV + 4, kV + 8, kV + 12);
     // Of 16 bytes (4 pairs) as words: the first lumas, then the second ones;
     // the U, then the V.
     const __m256i lumaWords = _mm256_setr_epi8(kY0, -1, kY0 + 4, -1, kY0 + 8, -1, kY0 + 12, -1, kY1, -1, kY1 + 4,
@@ -246,25 +247,21 @@ __attribute__((target("avx2"))) void convertPacked422Avx2(const uint8_t* src, ui
         // 8k .. 8k+7 in order.
         for (int x = 0; x < wider; x += 32) {
             const uint8_t* p = s + x * 2;
-            const __m256i a =
-                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 32), reinterpret_cast<const __m128i*>(p));
-            const __m256i b = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 48),
-                                                  reinterpret_cast<const __m128i*>(p + 16));
-            const __m256i lumaA = _mm256_shuffle_epi8(a, lumaWords), lumaB = _mm256_shuffle_epi8(b, lumaWords);
-            const __m256i chromaA = _mm256_shuffle_epi8(a, chromaWords),
-                          chromaB = _mm256_shuffle_epi8(b, chromaWords);
-            pixels32(_mm256_unpacklo_epi64(lumaA, lumaB), _mm256_unpackhi_epi64(lumaA, lumaB),
-                     _mm256_unpacklo_epi64(chromaA, chromaB), _mm256_unpackhi_epi64(chromaA, chromaB),
-                     d + size_t(x) * 3);
+            const PairWords w32 = packedWords(
+                lumaWords, chromaWords,
+                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 32), reinterpret_cast<const __m128i*>(p)),
+                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 48),
+                                    reinterpret_cast<const __m128i*>(p + 16)));
+            pixels32(w32.yEven, w32.yOdd, w32.u, w32.v, d + size_t(x) * 3);
         }
+        // 16 pixels: pairs 0-3 and 4-7 in the low lanes.
         for (int x = wider; x < wide; x += 16) {
-            const __m128i a =
-                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2)), split);
-            const __m128i b =
-                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2 + 16)), split);
-            const __m128i y16 = _mm_unpacklo_epi64(a, b);
-            const __m128i uv = _mm_unpackhi_epi32(a, b);  // the 8 U, then the 8 V
-            pixels16(y16, uv, _mm_srli_si128(uv, 8), d + size_t(x) * 3);
+            const uint8_t* p = s + x * 2;
+            const PairWords w16 =
+                packedWords(lumaWords, chromaWords,
+                            _mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                            _mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))));
+            pixels16(w16.yEven, w16.yOdd, w16.u, w16.v, d + size_t(x) * 3);
         }
         convertPacked422Row<kY0, kU, kY1, kV>(s, d, wide, w);
     }
