@@ -15,6 +15,7 @@
 #include <QGraphicsPixmapItem>
 #include <QTransform>
 
+#include <cstdint>
 #include <string>
 
 class QSGBoneNode : public QGraphicsPixmapItem {
@@ -48,6 +49,19 @@ public:
         return tween_.frameAt(n, track, out);
     }
 
+    // The bone's record and its track in the movement played, looked up by
+    // name once for each `key` the sprite item hands out (a new key whenever
+    // the store or the movement changes). The track is null where the
+    // movement has none for the bone; it lives as long as the movement.
+    bool resolvedFor(uint64_t key) const { return resolvedKey_ == key; }
+    void setResolved(uint64_t key, bool hasBone, const MovementBoneData* track) {
+        resolvedKey_ = key;
+        resolvedHasBone_ = hasBone;
+        resolvedTrack_ = track;
+    }
+    bool resolvedHasBone() const { return resolvedHasBone_; }
+    const MovementBoneData* resolvedTrack() const { return resolvedTrack_; }
+
     // Rest pose plus the last frame applied.
     const BaseData& current() const { return current_; }
     const QTransform& localMatrix() const { return localMatrix_; }
@@ -64,6 +78,9 @@ private:
     QTransform localMatrix_;
     float rotationX_ = 0.f;
     float rotationY_ = 0.f;
+    uint64_t resolvedKey_ = 0;  // 0: never resolved
+    bool resolvedHasBone_ = false;
+    const MovementBoneData* resolvedTrack_ = nullptr;
 };
 
 // The pixmap of one atlas sub-rectangle, turned or offset where needed.

@@ -132,6 +132,14 @@ void SpriteItem::myupdate() {
         frameCounter_ = 0;
         currentMovement_ = loop_;
     }
+    // The movement just looked up, or a store changed since: the bones look
+    // their tracks up again. The handle kept holds the movement, so a new
+    // one never shares its address.
+    if (movement != tracksMovement_ || ArmatureDataStore::generation() != tracksGeneration_) {
+        tracksMovement_ = movement;
+        tracksGeneration_ = ArmatureDataStore::generation();
+        ++tracksKey_;
+    }
 
     const QList<QGraphicsItem*> bones = root_->childItems();
     for (QGraphicsItem* child : bones)
@@ -155,10 +163,14 @@ void SpriteItem::myupdate() {
 
 bool SpriteItem::updateBone(QSGBoneNode* node,
                             const std::map<std::string, SharedHandle<MovementBoneData>>& tracks) {
-    SharedHandle<BoneData> bone;
-    if (!boneData(node->boneName(), &bone))
+    if (!node->resolvedFor(tracksKey_)) {
+        SharedHandle<BoneData> bone;
+        const bool hasBone = boneData(node->boneName(), &bone);
+        node->setResolved(tracksKey_, hasBone, hasBone ? findRecord(tracks, node->boneName()).get() : nullptr);
+    }
+    if (!node->resolvedHasBone())
         return false;
-    const SharedHandle<MovementBoneData> track = findRecord(tracks, node->boneName());
+    const MovementBoneData* track = node->resolvedTrack();
     if (!track) {
         node->setVisible(false);
         return true;
