@@ -41,7 +41,16 @@ public:
     // Shows frame `f` on top of the bone's rest pose: z value, transform, the
     // selected display's opacity and, for a particle system, one step of
     // `intervalMs`.
-    void applyFrame(const FrameData& f, int intervalMs);
+    void applyFrame(const FrameData& f, int intervalMs) {
+        showFrame(f, intervalMs);
+        placeBone();
+    }
+    // applyFrame in two steps: everything but the item's transform, then the
+    // transform. Between them the node's descendants may be placed first:
+    // with their ancestors not yet moved, Qt then has no ancestor's scene
+    // transform to work out again for each of them.
+    void showFrame(const FrameData& f, int intervalMs);
+    void placeBone();
     // The local matrix from the current skews and scales.
     void updateLocalMatrix();
     // The bone's frame at index `n` of its track.

@@ -182,14 +182,19 @@ bool SpriteItem::updateBone(QSGBoneNode* node,
     const QList<QGraphicsItem*> children = node->childItems();
     if (!children.isEmpty() && children.first()->type() == ParticleSystem::Type)
         last = highestLastKeyFrame_;
-    if (frameCounter_ <= last) {
+    const bool shown = frameCounter_ <= last;
+    if (shown) {
         FrameData frame;
         node->tweenFrameAt(frameCounter_, *track, frame);
-        node->applyFrame(frame, interval_);
+        node->showFrame(frame, interval_);
     }
     for (QGraphicsItem* child : children)
         if (auto* childNode = qgraphicsitem_cast<QSGBoneNode*>(child))
             updateBone(childNode, tracks);
+    // After the descendants: each is placed under ancestors Qt has nothing
+    // to work out again for. The pictures depend only on the transforms set.
+    if (shown)
+        node->placeBone();
     return true;
 }
 
