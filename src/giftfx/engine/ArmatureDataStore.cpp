@@ -1,6 +1,7 @@
 #include "giftfx/engine/ArmatureDataStore.h"
 
 std::unique_ptr<ArmatureDataStore> ArmatureDataStore::instance_;
+uint64_t ArmatureDataStore::generation_ = 0;
 
 ArmatureDataStore* ArmatureDataStore::instance() {
     if (!instance_)
@@ -8,9 +9,13 @@ ArmatureDataStore* ArmatureDataStore::instance() {
     return instance_.get();
 }
 
-void ArmatureDataStore::destroyInstance() { instance_.reset(); }
+void ArmatureDataStore::destroyInstance() {
+    ++generation_;
+    instance_.reset();
+}
 
 bool ArmatureDataStore::clear() {
+    ++generation_;
     armatures_.clear();
     animations_.clear();
     textures_.clear();
@@ -18,6 +23,7 @@ bool ArmatureDataStore::clear() {
 }
 
 void ArmatureDataStore::addArmature(const std::string& name, const SharedHandle<ArmatureData>& armature) {
+    ++generation_;
     armatures_.emplace(name, armature);
 }
 
@@ -25,9 +31,13 @@ SharedHandle<ArmatureData> ArmatureDataStore::armature(const std::string& name) 
     return findRecord(armatures_, name);
 }
 
-void ArmatureDataStore::removeArmature(const std::string& name) { armatures_.erase(name); }
+void ArmatureDataStore::removeArmature(const std::string& name) {
+    ++generation_;
+    armatures_.erase(name);
+}
 
 void ArmatureDataStore::addAnimation(const std::string& name, const SharedHandle<AnimationData>& animation) {
+    ++generation_;
     animations_.emplace(name, animation);
 }
 
@@ -35,10 +45,14 @@ SharedHandle<AnimationData> ArmatureDataStore::animation(const std::string& name
     return findRecord(animations_, name);
 }
 
-void ArmatureDataStore::removeAnimation(const std::string& name) { animations_.erase(name); }
+void ArmatureDataStore::removeAnimation(const std::string& name) {
+    ++generation_;
+    animations_.erase(name);
+}
 
 void ArmatureDataStore::addTexture(const std::string& armatureName, const std::string& textureName,
                                    const SharedHandle<TextureData>& texture) {
+    ++generation_;
     textures_[armatureName].emplace(textureName, texture);
 }
 
@@ -52,6 +66,7 @@ void ArmatureDataStore::removeTexture(const std::string& armatureName, const std
     const auto it = textures_.find(armatureName);
     if (it == textures_.end())
         return;
+    ++generation_;
     it->second.erase(textureName);
     if (it->second.empty())
         textures_.erase(it);

@@ -7,6 +7,7 @@
 
 #include "giftfx/engine/ArmatureData.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ public:
     static void destroyInstance();
 
     bool clear();
+    // Counts every change of the tables (adding, removing, clearing) and
+    // every store deleted, over the whole process, so that a record resolved
+    // at one count is known stale at another, even when a new record took the
+    // old one's address.
+    static uint64_t generation() { return generation_; }
 
     void addArmature(const std::string& name, const SharedHandle<ArmatureData>& armature);
     SharedHandle<ArmatureData> armature(const std::string& name) const;
@@ -40,6 +46,7 @@ private:
     std::map<std::string, SharedHandle<ArmatureData>> armatures_;
     std::map<std::string, SharedHandle<AnimationData>> animations_;
     std::map<std::string, TextureTable> textures_;
+    static uint64_t generation_;
 
     static std::unique_ptr<ArmatureDataStore> instance_;
 };

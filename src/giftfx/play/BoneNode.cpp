@@ -66,7 +66,7 @@ void QSGBoneNode::updateLocalMatrix() {
     localMatrix_ = QTransform(axes.m11, axes.m12, 0, axes.m21, axes.m22, 0, current_.x, current_.y, 1);
 }
 
-void QSGBoneNode::applyFrame(const FrameData& f, int intervalMs) {
+void QSGBoneNode::showFrame(const FrameData& f, int intervalMs) {
     if (f.z > 0)
         setZValue(f.z);
     else if (f.z < 0)
@@ -105,7 +105,9 @@ void QSGBoneNode::applyFrame(const FrameData& f, int intervalMs) {
         }
         ++i;
     }
+}
 
+void QSGBoneNode::placeBone() {
     QTransform m = localMatrix_;
     turn(m, rotationX_, rotationY_);
     setTransform(

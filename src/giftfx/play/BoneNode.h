@@ -15,6 +15,7 @@
 #include <QGraphicsPixmapItem>
 #include <QTransform>
 
+#include <cstdint>
 #include <string>
 
 class QSGBoneNode : public QGraphicsPixmapItem {
@@ -40,13 +41,35 @@ public:
     // Shows frame `f` on top of the bone's rest pose: z value, transform, the
     // selected display's opacity and, for a particle system, one step of
     // `intervalMs`.
-    void applyFrame(const FrameData& f, int intervalMs);
+    void applyFrame(const FrameData& f, int intervalMs) {
+        showFrame(f, intervalMs);
+        placeBone();
+    }
+    // applyFrame in two steps: everything but the item's transform, then the
+    // transform. Between them the node's descendants may be placed first:
+    // with their ancestors not yet moved, Qt then has no ancestor's scene
+    // transform to work out again for each of them.
+    void showFrame(const FrameData& f, int intervalMs);
+    void placeBone();
     // The local matrix from the current skews and scales.
     void updateLocalMatrix();
     // The bone's frame at index `n` of its track.
     bool tweenFrameAt(int n, const MovementBoneData& track, FrameData& out) {
         return tween_.frameAt(n, track, out);
     }
+
+    // The bone's record and its track in the movement played, looked up by
+    // name once for each `key` the sprite item hands out (a new key whenever
+    // the store or the movement changes). The track is null where the
+    // movement has none for the bone; it lives as long as the movement.
+    bool resolvedFor(uint64_t key) const { return resolvedKey_ == key; }
+    void setResolved(uint64_t key, bool hasBone, const MovementBoneData* track) {
+        resolvedKey_ = key;
+        resolvedHasBone_ = hasBone;
+        resolvedTrack_ = track;
+    }
+    bool resolvedHasBone() const { return resolvedHasBone_; }
+    const MovementBoneData* resolvedTrack() const { return resolvedTrack_; }
 
     // Rest pose plus the last frame applied.
     const BaseData& current() const { return current_; }
@@ -64,6 +87,9 @@ private:
     QTransform localMatrix_;
     float rotationX_ = 0.f;
     float rotationY_ = 0.f;
+    uint64_t resolvedKey_ = 0;  // 0: never resolved
+    bool resolvedHasBone_ = false;
+    const MovementBoneData* resolvedTrack_ = nullptr;
 };
 
 // The pixmap of one atlas sub-rectangle, turned or offset where needed.

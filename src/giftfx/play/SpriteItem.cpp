@@ -132,6 +132,14 @@ void SpriteItem::myupdate() {
         frameCounter_ = 0;
         currentMovement_ = loop_;
     }
+    // The movement just looked up, or a store changed since: the bones look
+    // their tracks up again. The handle kept holds the movement, so a new
+    // one never shares its address.
+    if (movement != tracksMovement_ || ArmatureDataStore::generation() != tracksGeneration_) {
+        tracksMovement_ = movement;
+        tracksGeneration_ = ArmatureDataStore::generation();
+        ++tracksKey_;
+    }
 
     const QList<QGraphicsItem*> bones = root_->childItems();
     for (QGraphicsItem* child : bones)
@@ -155,10 +163,14 @@ void SpriteItem::myupdate() {
 
 bool SpriteItem::updateBone(QSGBoneNode* node,
                             const std::map<std::string, SharedHandle<MovementBoneData>>& tracks) {
-    SharedHandle<BoneData> bone;
-    if (!boneData(node->boneName(), &bone))
+    if (!node->resolvedFor(tracksKey_)) {
+        SharedHandle<BoneData> bone;
+        const bool hasBone = boneData(node->boneName(), &bone);
+        node->setResolved(tracksKey_, hasBone, hasBone ? findRecord(tracks, node->boneName()).get() : nullptr);
+    }
+    if (!node->resolvedHasBone())
         return false;
-    const SharedHandle<MovementBoneData> track = findRecord(tracks, node->boneName());
+    const MovementBoneData* track = node->resolvedTrack();
     if (!track) {
         node->setVisible(false);
         return true;
@@ -170,14 +182,19 @@ bool SpriteItem::updateBone(QSGBoneNode* node,
     const QList<QGraphicsItem*> children = node->childItems();
     if (!children.isEmpty() && children.first()->type() == ParticleSystem::Type)
         last = highestLastKeyFrame_;
-    if (frameCounter_ <= last) {
+    const bool shown = frameCounter_ <= last;
+    if (shown) {
         FrameData frame;
         node->tweenFrameAt(frameCounter_, *track, frame);
-        node->applyFrame(frame, interval_);
+        node->showFrame(frame, interval_);
     }
     for (QGraphicsItem* child : children)
         if (auto* childNode = qgraphicsitem_cast<QSGBoneNode*>(child))
             updateBone(childNode, tracks);
+    // After the descendants: each is placed under ancestors Qt has nothing
+    // to work out again for. The pictures depend only on the transforms set.
+    if (shown)
+        node->placeBone();
     return true;
 }
 

@@ -112,7 +112,7 @@ public:
     bool movementData(SharedHandle<MovementData>* movement) const;
     void loadArmatureFile();
     // One tick's update of a bone and its descendants; false when the bone
-    // has no BoneData.
+    // has no BoneData. `tracks` are those of the movement the tick plays.
     bool updateBone(QSGBoneNode* node, const std::map<std::string, SharedHandle<MovementBoneData>>& tracks);
 
     // The armature's tree under this item (see ArmatureBuild.cpp): this item,
@@ -174,6 +174,11 @@ private:
     std::string nameKey_;
     SharedHandle<ArmatureData> armature_;
     PlayHost* host_;
+    // The movement the bones' tracks were last resolved in, the store's
+    // generation then, and the key the bone nodes resolved them under.
+    SharedHandle<MovementData> tracksMovement_;
+    uint64_t tracksGeneration_ = 0;
+    uint64_t tracksKey_ = 0;
     int playLimitMs_ = kDefaultPlayLimitMs;
     int ticks_ = 0;
     int64_t playedMs_ = 0;

@@ -2,6 +2,8 @@
 // end of play and the scene rectangle.
 #include "GiftDocs.h"
 
+#include "giftfx/engine/ArmatureDataReader.h"
+
 namespace {
 
 using namespace giftdocs;
@@ -108,6 +110,33 @@ TEST_F(Playback, ALoopEndsAtThePlayTimeLimitAfterTheSleepTime) {
     EXPECT_EQ(host.exits, std::vector<int>{SpriteItem::kPlayed});
     EXPECT_EQ(host.pauses, std::vector<int>{40});
     EXPECT_EQ(sprite->ticks(), 5);
+}
+
+TEST_F(Playback, AMovementReloadedDuringPlayIsPlayedFromTheNextTick) {
+    const struct {
+        const char* name;
+        QJsonArray tracks;
+        bool visible;
+        float x;  // of frame 3
+    } cases[] = {
+        {"new track", QJsonArray{track("b", QJsonArray{frame(0, {{"x", 1000}}), frame(10, {{"x", 2000}})})}, true,
+         1300.f},
+        {"no track for the bone", QJsonArray{track("other", QJsonArray{frame(0), frame(10)})}, false, 20.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArmatureDataStore::instance()->clear();
+        play(slides(QJsonArray{slide("Start", 10, 0, 100)}));
+        tick(3);
+        ASSERT_FLOAT_EQ(node("b")->current().x, 20.f);
+        ArmatureDataStore::instance()->removeAnimation("A");
+        ArmatureLoadContext context;
+        ArmatureDataReader::instance()->loadDocument(
+            document("A", QJsonArray{bone("b")}, QJsonArray{movement("Start", 10, c.tracks)}), "", context);
+        tick();
+        EXPECT_EQ(node("b")->isVisible(), c.visible);
+        EXPECT_FLOAT_EQ(node("b")->current().x, c.x);
+    }
 }
 
 TEST_F(Playback, ABoneWithoutTrackIsHiddenAndABoneCarryingParticlesRunsOn) {
