@@ -42,6 +42,7 @@ QTemporaryDir* folder = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     startQuietQt<QApplication>();
     folder = new QTemporaryDir();
+    std::atexit([] { delete folder; });
     for (GiftKind kind : {GiftKind::Bouquet, GiftKind::Easings, GiftKind::Sparks}) {
         GiftSpec spec;
         spec.kind = kind;

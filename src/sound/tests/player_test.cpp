@@ -85,8 +85,12 @@ protected:
         dir_ = t;
         ::setenv("LUMENO_AUDIO", "file", 1);
         // The sound layer takes its settings once per process: one file for all.
-        static const std::string out = "/tmp/sonmod_player_out_" + std::to_string(getpid()) + ".wav";
-        ::setenv("LUMENO_AUDIO_OUT", out.c_str(), 1);
+        // (Removed when the process ends.)
+        static const struct OutFile {
+            std::string path;
+            ~OutFile() { ::unlink(path.c_str()); }
+        } out{"/tmp/sonmod_player_out_" + std::to_string(getpid()) + ".wav"};
+        ::setenv("LUMENO_AUDIO_OUT", out.path.c_str(), 1);
         ::setenv("LUMENO_AUDIO_PACE", "free", 1);
         sonmod::soundConfig().setMode441(true);
     }
