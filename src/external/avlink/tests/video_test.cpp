@@ -251,6 +251,19 @@ TEST_F(Video, UnderFivePercentLossThePicturesRecoverWithinAKeyFrameInterval) {
         rb.await([&] { return !rb.codes[1].empty() && rb.codes[1].back() == k; }, 50ms);
     }
     rb.await([&] { return !rb.codes[1].empty() && rb.codes[1].back() == kFrames - 1; }, 2000ms);
+    // A loss among the last frames recovers as any other, once frames go on:
+    // at most a key-frame interval more, until one of them is shown.
+    auto recovered = [&] { return !rb.codes[1].empty() && rb.codes[1].back() >= kFrames - 3; };
+    for (int k = kFrames; k < kFrames + interval; ++k) {
+        {
+            std::lock_guard<std::mutex> g(rb.m);
+            if (recovered())
+                break;
+        }
+        ASSERT_TRUE(send(a, k)) << "frame " << k;
+        rb.await([&] { return !rb.codes[1].empty() && rb.codes[1].back() == k; }, 50ms);
+    }
+    rb.await(recovered, 2000ms);
     std::vector<bool> shown(kFrames, false);
     {
         std::lock_guard<std::mutex> g(rb.m);
@@ -269,7 +282,10 @@ TEST_F(Video, UnderFivePercentLossThePicturesRecoverWithinAKeyFrameInterval) {
     EXPECT_GT(s.keyRequestsSent, 0u);
     EXPECT_GT(a->videoStats().keyFramesMade, 0u) << "key frames made on request";
     EXPECT_LE(longest, interval) << "the picture froze for " << longest << " frames";
-    EXPECT_TRUE(shown[kFrames - 1] || shown[kFrames - 2] || shown[kFrames - 3]) << "it froze for good";
+    {
+        std::lock_guard<std::mutex> g(rb.m);
+        EXPECT_TRUE(recovered()) << "it froze for good";
+    }
     EXPECT_GT(count, kFrames * 3 / 4) << count << " of " << kFrames << " shown";
     EXPECT_EQ(s.decodeFailures, 0u) << "only whole chains of pictures reach the decoder";
 }
