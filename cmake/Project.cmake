@@ -114,8 +114,11 @@ set(LUMENO_PROGRAM_LOCK program_run)
 # reader lies outside the build (no coverage inside it), given the tag and
 # attribute names of fuzz/dict/<the same>.dict. Each target is also a test of
 # the fuzz preset (ctest --preset fuzz): every seed once, with a per-input
-# time-out of LUMENO_FUZZ_TIMEOUT seconds.
+# time-out of LUMENO_FUZZ_TIMEOUT seconds, and the whole run ended after
+# LUMENO_FUZZ_TEST_TIMEOUT seconds (a hang outside an input, at exit say,
+# is no input libFuzzer times).
 set(LUMENO_FUZZ_TIMEOUT 10 CACHE STRING "Seconds one fuzz input may take before it counts as a hang")
+set(LUMENO_FUZZ_TEST_TIMEOUT 120 CACHE STRING "Seconds a fuzz target's run of its seeds may take")
 function(lumeno_fuzz name)
   if(NOT LUMENO_FUZZ)
     return()
@@ -137,6 +140,7 @@ function(lumeno_fuzz name)
     list(APPEND args -runs=200)
   endif()
   add_test(NAME ${name} COMMAND ${name} ${args})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${LUMENO_FUZZ_TEST_TIMEOUT})
 endfunction()
 
 # lumeno_headers(NAME PREFIX <folder> [BASE <dir>] HEADERS <headers>... [LIBS <targets>...]):

@@ -28,27 +28,37 @@ private:
     unsigned sum_ = 0;
 };
 
-avlink::Link* link() {
-    // The link's thread runs until the process ends, so nothing it uses is
-    // destroyed at exit (its relay check may still call the listener then).
-    static auto* playout = new avlink::Playout(false);
-    static auto* noCamera = new avlink::Camera("/nonexistent");
-    static auto* listener = new Quiet;
-    static avlink::Link* l = [] {
-        auto* made = new avlink::Link(*playout, *noCamera);
+// The link of one input. Its decoding thread ends with it, before the
+// codec factory and the log go at exit (a link left running decoded into a
+// factory already gone).
+struct RoomLink {
+    RoomLink() : link(*new avlink::Link(playout(), camera())) {
         avlink::RoomRecord room;
         room.address = "127.0.0.1";
         room.port = 27600;
         room.ownIndex = 1;
         room.room = 7;
         const int32_t block[8] = {0, 176, 144, 15, 24, 0, 0, 0};
-        made->attach(listener, room, avlink::VideoBlock::parse(block));
-        made->InstertOutput(2);
-        made->InstertOutput(3);
-        return made;
-    }();
-    return l;
-}
+        link.attach(&listener, room, avlink::VideoBlock::parse(block));
+        link.InstertOutput(2);
+        link.InstertOutput(3);
+    }
+    ~RoomLink() { link.Release(); }
+    RoomLink(const RoomLink&) = delete;
+    RoomLink& operator=(const RoomLink&) = delete;
+
+    static avlink::Playout& playout() {
+        static avlink::Playout p(false);
+        return p;
+    }
+    static avlink::Camera& camera() {
+        static avlink::Camera c("/nonexistent");
+        return c;
+    }
+
+    Quiet listener;
+    avlink::Link& link;
+};
 
 }  // namespace
 
@@ -67,13 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return d;
     }();
     static int64_t now = 1000000;
+    RoomLink room;
     avlink::Reassembler whole(avwire::kMaxVideoPictureBytes);
     while (size >= 2) {
         const size_t n = static_cast<size_t>(data[0]) | static_cast<size_t>(data[1]) << 8;
         data += 2;
         size -= 2;
         const size_t take = n < size ? n : size;
-        link()->onDatagram(data, take, now += 1000);
+        room.link.onDatagram(data, take, now += 1000);
         avwire::Message m;
         if (avwire::read(data, take, &m) && m.header.kind == avwire::Kind::Video) {
             const avlink::Reassembler::Outcome out = whole.take(m.video);
