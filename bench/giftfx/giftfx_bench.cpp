@@ -108,6 +108,9 @@ QString writeGift(const QString& folder) {
 // The scene, and a view when `painted`.
 struct Stage {
     explicit Stage(bool painted) {
+        // Unindexed, as the gift's sprite item keeps its scene: the floors
+        // move their items on the same kind of scene.
+        scene.setItemIndexMethod(QGraphicsScene::NoIndex);
         if (!painted)
             return;
         view = std::make_unique<QGraphicsView>(&scene);

@@ -31,6 +31,11 @@ void PlayHost::exit(int code) { QCoreApplication::exit(code); }
 SpriteItem::SpriteItem(const QRect& screenRect, QGraphicsScene* scene, double scale, QGraphicsItem* parent)
     : QGraphicsObject(parent), screenRect_(screenRect), scene_(scene), scale_(scale), host_(defaultHost()) {
     setFlag(QGraphicsItem::ItemHasNoContents, false);
+    // Every item of the scene moves on every tick: an index of where items
+    // are would be taken apart and built again, subtree by subtree, for each
+    // bone placed, and nothing looks items up by place.
+    if (scene_)
+        scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     connect(&timer_, &QTimer::timeout, this, &SpriteItem::myupdate);
     timer_.start(interval_);
 }

@@ -60,7 +60,9 @@ public:
     static constexpr double kMaxSceneHeight = 720;
 
     // Starts the playback timer at once; the first tick comes one interval
-    // after the event loop starts. `scene` is not owned and may be null.
+    // after the event loop starts. `scene` is not owned and may be null; it
+    // is made unindexed (QGraphicsScene::NoIndex), as a scene of items that
+    // all move on every tick is best kept.
     SpriteItem(const QRect& screenRect, QGraphicsScene* scene, double scale, QGraphicsItem* parent = nullptr);
     ~SpriteItem() override;
 
