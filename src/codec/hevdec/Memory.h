@@ -25,6 +25,19 @@ using AlignedBlock = std::unique_ptr<uint8_t, BlockDeleter>;
 
 inline AlignedBlock makeBlock(size_t size) { return AlignedBlock(static_cast<uint8_t*>(allocBlock(size))); }
 
+// A zeroed, 64-byte aligned block of `size` bytes for the picture buffers,
+// which motion compensation and the loop filters read across many rows at
+// a time. A block of some megabytes comes straight from the system's pages,
+// aligned to 2 MiB and backed by huge pages where the system grants them;
+// its pages are zeroed as they are first touched, never by a pass over the
+// whole block. A smaller one is an ordinary block of allocBlock.
+struct PageBlockDeleter {
+    size_t mapped = 0;  // bytes mapped, or 0 for a block of allocBlock
+    void operator()(void* p) const;
+};
+using PageBlock = std::unique_ptr<uint8_t, PageBlockDeleter>;
+PageBlock makePageBlock(size_t size);
+
 // Objects living in aligned blocks.
 template <class T, class... Args>
 T* newInBlock(Args&&... args) {
