@@ -1,6 +1,6 @@
 // Memory routines of the decoder: every block is 64-byte aligned, and the
-// byte just below a block holds the distance (1 to 64) back to the start of
-// the underlying allocation.
+// byte just below a block of allocBlock holds the distance (1 to 64) back to
+// the start of the underlying allocation.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ inline AlignedBlock makeBlock(size_t size) { return AlignedBlock(static_cast<uin
 
 // A zeroed, 64-byte aligned block of `size` bytes for the picture buffers,
 // which motion compensation and the loop filters read across many rows at
-// a time. A block of some megabytes comes straight from the system's pages,
+// a time. A block of 4 MiB or more comes straight from the system's pages,
 // aligned to 2 MiB and backed by huge pages where the system grants them;
 // its pages are zeroed as they are first touched, never by a pass over the
 // whole block. A smaller one is an ordinary block of allocBlock.
