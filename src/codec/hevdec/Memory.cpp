@@ -35,7 +35,7 @@ constexpr size_t kPagesFrom = size_t{4} << 20;  // smaller blocks would leave mo
 }  // namespace
 
 PageBlock makePageBlock(size_t size) {
-    if (size < kPagesFrom)
+    if (size < kPagesFrom || kPageBlocksOnHeap)
         return PageBlock(static_cast<uint8_t*>(allocBlock(size)), PageBlockDeleter{0});
     if (size > SIZE_MAX - 2 * kHugePage)
         return PageBlock();

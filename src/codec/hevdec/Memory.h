@@ -30,7 +30,19 @@ inline AlignedBlock makeBlock(size_t size) { return AlignedBlock(static_cast<uin
 // a time. A block of 4 MiB or more comes straight from the system's pages,
 // aligned to 2 MiB and backed by huge pages where the system grants them;
 // its pages are zeroed as they are first touched, never by a pass over the
-// whole block. A smaller one is an ordinary block of allocBlock.
+// whole block. A smaller one is an ordinary block of allocBlock, and so is
+// every one under AddressSanitizer, which watches the heap's bounds alone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPageBlocksOnHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPageBlocksOnHeap = true;
+#else
+constexpr bool kPageBlocksOnHeap = false;
+#endif
+#else
+constexpr bool kPageBlocksOnHeap = false;
+#endif
 struct PageBlockDeleter {
     size_t mapped = 0;  // bytes mapped, or 0 for a block of allocBlock
     void operator()(void* p) const;

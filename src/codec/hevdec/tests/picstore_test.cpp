@@ -38,7 +38,7 @@ TEST(PictureStoreTest, BuffersBlockIsZeroedAlignedAndWholeOnEitherSideOfThePageT
         ASSERT_TRUE(b) << size;
         uint8_t* p = b.get();
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << size;
-        if (size >= 4 * mib) {
+        if (size >= 4 * mib && !hevdec::kPageBlocksOnHeap) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * mib), 0u) << size;
         }
         size_t nonZero = 0;
