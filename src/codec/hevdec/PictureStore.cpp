@@ -30,7 +30,7 @@ bool PictureStore::allocate(const SequenceParams& sps) {
     const size_t sliceBytes = align(static_cast<size_t>(sps.picSizeInCtbs) * sizeof(uint32_t), 64);
     const size_t perBuffer = lumaBytes + 2 * chromaBytes + intraBytes + motionBytes + sliceBytes;
     const int count = std::clamp(bufferCount, 1, static_cast<int>(HEVDEC_MAX_PICTURE_BUFFERS));
-    memory = makeBlock(perBuffer * static_cast<size_t>(count));
+    memory = makePageBlock(perBuffer * static_cast<size_t>(count));
     if (!memory)
         return false;
     buffers.assign(static_cast<size_t>(count), PictureRecord{});

@@ -66,7 +66,7 @@ struct RefPicList {
 
 struct PictureStore {
     std::vector<PictureRecord> buffers;       // the picture buffers
-    AlignedBlock memory;                      // all buffers in one block
+    PageBlock memory;                         // all buffers in one block
     std::vector<PictureRecord*> held;         // the store list, increasing POC
     std::vector<PictureRecord*> snapshot;     // copy taken at picture start, for reference look-ups
     std::vector<PictureRecord*> outputQueue;  // first in, first out

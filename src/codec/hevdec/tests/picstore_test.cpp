@@ -1,8 +1,11 @@
 // The picture store: bumping, flushes at IDR and CRA pictures, reference lists.
 #include "StreamWriter.h"
 #include "TestStreams.h"
+#include "codec/hevdec/Memory.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace hevtest {
 namespace {
@@ -24,6 +27,29 @@ std::vector<int> pocsOut(const Stream& s, const DecodeRun& run) {
         pocs.push_back(poc);
     }
     return pocs;
+}
+
+// The buffers' block is zeroed and aligned whether it comes from the heap
+// or from the system's pages, and every byte of it may be written.
+TEST(PictureStoreTest, BuffersBlockIsZeroedAlignedAndWholeOnEitherSideOfThePageThreshold) {
+    const size_t mib = size_t{1} << 20;
+    for (const size_t size : {size_t{1}, 4 * mib - 1, 4 * mib, 4 * mib + 1, 31 * mib + 4095}) {
+        hevdec::PageBlock b = hevdec::makePageBlock(size);
+        ASSERT_TRUE(b) << size;
+        uint8_t* p = b.get();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << size;
+        if (size >= 4 * mib && !hevdec::kPageBlocksOnHeap) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * mib), 0u) << size;
+        }
+        size_t nonZero = 0;
+        for (size_t i = 0; i < size; i += 4096)
+            nonZero += p[i] != 0;
+        EXPECT_EQ(nonZero + (p[size - 1] != 0), 0u) << size;
+        for (size_t i = 0; i < size; i += 4096)
+            p[i] = 0xA5;
+        p[size - 1] = 0x5A;
+        EXPECT_EQ(p[size - 1], 0x5A) << size;
+    }
 }
 
 TEST(PictureStoreTest, IdrAfterFourWaitingPicturesSendsThemOutFirst) {
