@@ -244,9 +244,7 @@ void logClose(LogState* st) {
         return;
     {
         std::lock_guard<plat::CriticalSection> g(st->lock);
-        if (st->file)
-            fclose(st->file);
-        st->file = nullptr;
+        logCloseFile(st);
         logCloseMirror(st);
     }
     delete st;
