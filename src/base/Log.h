@@ -49,6 +49,12 @@ const char* logLevelName(int level);
 void logOpenMirror(LogState* state, const char* name);
 void logCloseMirror(LogState* state);
 void logWriteMirror(LogState* state, const char* text, int level);
+// Clears the whole mirror block as a fresh open of it does, the mapping kept.
+void logClearMirror(LogState* state);
+// Closes the daily file and keeps the rest of the state; the next line opens
+// the file again. Old files are pruned again only when that is another file
+// (a new day, folder, module or keep time) than the one last opened.
+void logCloseFile(LogState* state);
 
 // Deletes the module's daily files older than `keepDays` days.
 void logCleanup(LogState* state, int keepDays);

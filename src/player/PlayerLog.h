@@ -16,7 +16,9 @@ namespace player {
 
 void playerLog(const char* file, int line, int level, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-// Closes the log (a player went); the next line opens it again.
+// Closes the log (a player went); the next line opens it again, as a log
+// made anew with the same settings would be (its daily file reopened, its
+// mirror cleared).
 void playerLogClose();
 // Tests: where the log goes and its clock, applied when it is next made.
 void playerLogConfigure(const std::string& folder, LogClock clock);

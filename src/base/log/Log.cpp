@@ -183,7 +183,13 @@ void writeDailyFile(LogState* st, const struct tm& lt, size_t length) {
             fclose(st->file);
             st->file = nullptr;
         }
-        logCleanup(st, st->keepDays);
+        // A file opened again (logCloseFile) was pruned for when first opened.
+        std::string pruneKey =
+            st->folder + '\n' + st->moduleName + '\n' + st->newSuffix + '\n' + std::to_string(st->keepDays);
+        if (pruneKey != st->prunedFor) {
+            logCleanup(st, st->keepDays);
+            st->prunedFor = std::move(pruneKey);
+        }
         st->filePath = joinPath(st->folder, st->moduleName + st->newSuffix);
         memcpy(st->currentSuffix, st->newSuffix, sizeof st->currentSuffix);
         // Other writers are not locked out here: appends of whole lines
@@ -238,9 +244,7 @@ void logClose(LogState* st) {
         return;
     {
         std::lock_guard<plat::CriticalSection> g(st->lock);
-        if (st->file)
-            fclose(st->file);
-        st->file = nullptr;
+        logCloseFile(st);
         logCloseMirror(st);
     }
     delete st;
@@ -376,6 +380,24 @@ void logCloseMirror(LogState* st) {
     m.event.close();
     m.view = nullptr;
     m.header = nullptr;
+}
+
+void logClearMirror(LogState* st) {
+    if (!st)
+        return;
+    std::lock_guard<plat::CriticalSection> g(st->lock);
+    if (st->mirror.view)
+        memset(st->mirror.view, 0, kLogMirrorSize);
+}
+
+void logCloseFile(LogState* st) {
+    if (!st)
+        return;
+    std::lock_guard<plat::CriticalSection> g(st->lock);
+    if (st->file)
+        fclose(st->file);
+    st->file = nullptr;
+    st->currentSuffix[0] = 0;
 }
 
 void logWriteMirror(LogState* st, const char* text, int level) {

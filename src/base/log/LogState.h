@@ -37,6 +37,9 @@ struct LogState {
     std::string dateFormat = "(%04u-%02u-%02u).log";
     char currentSuffix[128] = {};
     char newSuffix[128] = {};
+    // The folder, module, suffix and keep time the old files were last
+    // pruned for.
+    std::string prunedFor;
     FILE* file = nullptr;
     // The daily file that could not be opened or written, with the reason
     // (empty while every line went in).

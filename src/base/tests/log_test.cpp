@@ -226,6 +226,39 @@ TEST_F(LogFixture, MidnightOpensTheNextDaysFileAndOldFilesGo) {
     EXPECT_EQ(readFile(dayFile("2026-03-18")), "[Info]|three\n");
 }
 
+// A daily file closed and opened again by the next line (a module whose
+// user went and came back) and a cleared mirror read as a new state's: the
+// file is made again if it went meanwhile, the mirror starts at its first
+// slot with nothing behind, and the next day still prunes.
+TEST_F(LogFixture, AFileClosedAndOpenedAgainAndAClearedMirrorReadAsANewStates) {
+    state_->outputs = LOG_TO_FILE | LOG_TO_MIRROR;
+    state_->prefixes = 0;
+    MirrorView view(mirror_);
+    logWrite(state_, LOG_INFO, "one");
+    logWrite(state_, LOG_INFO, "two");
+    logCloseFile(state_);
+    EXPECT_EQ(view.text(1), "[Info]|two\n");  // kept until cleared
+    logWrite(state_, LOG_INFO, "three");
+    EXPECT_EQ(readFile(dayFile("2026-03-17")), "[Info]|one\n[Info]|two\n[Info]|three\n");
+
+    logCloseFile(state_);
+    ASSERT_TRUE(plat::removeFile(dayFile("2026-03-17")));
+    logClearMirror(state_);
+    EXPECT_EQ(std::count(view.bytes(), view.bytes() + 131072, 0), 131072);
+    logWrite(state_, LOG_WARNING, "four");
+    EXPECT_EQ(readFile(dayFile("2026-03-17")), "[Warning]|four\n");
+    EXPECT_EQ(view.next(), 1u);
+    EXPECT_EQ(view.text(0), "[Warning]|four\n");
+    EXPECT_EQ(view.text(1), "");
+
+    touch(dayFile("2026-03-10"));
+    logCloseFile(state_);
+    now_ = utcMs(2026, 3, 18, 0, 0, 0, 100);
+    logWrite(state_, LOG_INFO, "five");
+    EXPECT_FALSE(plat::fileExists(dayFile("2026-03-10")));
+    EXPECT_EQ(readFile(dayFile("2026-03-18")), "[Info]|five\n");
+}
+
 // The prefixes kept between lines (the second's time text, the thread's
 // field, the source position, the day's suffix) give the same text as made
 // afresh: lines in one second, across a second and across midnight, a source

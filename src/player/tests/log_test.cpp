@@ -65,5 +65,37 @@ TEST(PlayerLog, DailyFilesNamedByDateKeepThirtyDays) {
     playerLogConfigure(std::string(), nullptr);
 }
 
+// The next player writes on in the log the last one closed, as into a log
+// made anew: the same day's file (made again, with its folder, when they
+// went meanwhile), and settings given while a player had the log open
+// apply from the next player on.
+TEST(PlayerLog, TheNextPlayerWritesAsIntoALogMadeAnew) {
+    testing::TempDir dir, other;
+    const int64_t now = localNoon(2024, 3, 15);
+    playerLogClose();
+    playerLogConfigure(dir.path + "/Log", [&] { return now; });
+    const std::string today = dir.file("Log/Players20240315.log");
+    PLAYER_LOG(LOG_INFO, "first song");
+    playerLogClose();
+    PLAYER_LOG(LOG_INFO, "second song");
+    const std::string both = read(today);
+    EXPECT_LT(both.find("|[Info]|first song\n"), both.find("|[Info]|second song\n")) << both;
+
+    playerLogClose();
+    std::system(("rm -rf " + dir.file("Log")).c_str());
+    PLAYER_LOG(LOG_INFO, "third song");
+    EXPECT_NE(read(today).find("|[Info]|third song\n"), std::string::npos);
+
+    playerLogConfigure(other.path, [&] { return now; });
+    PLAYER_LOG(LOG_INFO, "still the third");
+    playerLogClose();
+    PLAYER_LOG(LOG_INFO, "fourth song");
+    EXPECT_NE(read(today).find("|[Info]|still the third\n"), std::string::npos);
+    EXPECT_EQ(read(today).find("fourth song"), std::string::npos);
+    EXPECT_NE(read(other.file("Players20240315.log")).find("|[Info]|fourth song\n"), std::string::npos);
+    playerLogClose();
+    playerLogConfigure(std::string(), nullptr);
+}
+
 }  // namespace
 }  // namespace player
