@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,6 +329,66 @@ bool folderHeld(const std::string& folder) {
     const bool held = ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
     ::close(fd);
     return held;
+}
+
+namespace {
+
+// Whether the open file `fd` of process `pid` was opened for writing.
+bool openForWriting(const std::string& pid, const char* fd) {
+    std::FILE* info = std::fopen(("/proc/" + pid + "/fdinfo/" + fd).c_str(), "r");
+    if (!info)
+        return false;
+    char line[128];
+    bool writing = false;
+    while (std::fgets(line, sizeof line, info)) {
+        if (std::strncmp(line, "flags:", 6) == 0) {
+            const unsigned long flags = std::strtoul(line + 6, nullptr, 8);
+            writing = (flags & O_ACCMODE) != O_RDONLY;
+            break;
+        }
+    }
+    std::fclose(info);
+    return writing;
+}
+
+}  // namespace
+
+FileWriters fileWriters(int fd) {
+    struct stat own {};
+    if (fd < 0 || ::fstat(fd, &own) != 0)
+        return FileWriters::Unknown;
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return FileWriters::Unknown;
+    FileWriters found = FileWriters::None;
+    bool sawOwn = false;  // our own descriptor must show, or /proc tells nothing
+    while (dirent* p = ::readdir(processes)) {
+        if (!allDigits(p->d_name))
+            continue;
+        const std::string pid = p->d_name;
+        const std::string fdFolder = "/proc/" + pid + "/fd";
+        DIR* fds = ::opendir(fdFolder.c_str());
+        if (!fds)
+            continue;  // gone, or another user's
+        while (dirent* f = ::readdir(fds)) {
+            if (!allDigits(f->d_name))
+                continue;
+            struct stat st {};
+            if (::stat((fdFolder + "/" + f->d_name).c_str(), &st) != 0 || st.st_dev != own.st_dev ||
+                st.st_ino != own.st_ino)
+                continue;
+            sawOwn = true;
+            if (openForWriting(pid, f->d_name)) {
+                found = FileWriters::Present;
+                break;
+            }
+        }
+        ::closedir(fds);
+        if (found == FileWriters::Present)
+            break;
+    }
+    ::closedir(processes);
+    return found == FileWriters::None && !sawOwn ? FileWriters::Unknown : found;
 }
 
 }  // namespace plat

@@ -110,4 +110,10 @@ private:
 // by no one.
 bool folderHeld(const std::string& folder);
 
+// Whether some process holds the open file `fd` open for writing, looked up
+// in every process's open files (/proc); Unknown when they cannot be read.
+// Another user's processes are not visible and count as no writer.
+enum class FileWriters { None, Present, Unknown };
+FileWriters fileWriters(int fd);
+
 }  // namespace plat

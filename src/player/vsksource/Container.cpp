@@ -1,10 +1,7 @@
 #include "Container.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -113,66 +110,6 @@ uint64_t fileSizeOf(std::FILE* file) {
     if (!file || ::fstat(fileno(file), &st) != 0 || st.st_size < 0)
         return 0;
     return static_cast<uint64_t>(st.st_size);
-}
-
-namespace {
-
-// Whether the open file `fd` of process `pid` was opened for writing.
-bool openForWriting(const std::string& pid, const char* fd) {
-    std::FILE* info = std::fopen(("/proc/" + pid + "/fdinfo/" + fd).c_str(), "r");
-    if (!info)
-        return false;
-    char line[128];
-    bool writing = false;
-    while (std::fgets(line, sizeof line, info)) {
-        if (std::strncmp(line, "flags:", 6) == 0) {
-            const unsigned long flags = std::strtoul(line + 6, nullptr, 8);
-            writing = (flags & O_ACCMODE) != O_RDONLY;
-            break;
-        }
-    }
-    std::fclose(info);
-    return writing;
-}
-
-}  // namespace
-
-FileWriters fileWriters(std::FILE* file) {
-    struct stat own {};
-    if (!file || ::fstat(fileno(file), &own) != 0)
-        return FileWriters::Unknown;
-    DIR* processes = ::opendir("/proc");
-    if (!processes)
-        return FileWriters::Unknown;
-    FileWriters found = FileWriters::None;
-    bool sawOwn = false;  // our own descriptor must show, or /proc tells nothing
-    while (dirent* p = ::readdir(processes)) {
-        if (!std::isdigit(static_cast<unsigned char>(p->d_name[0])))
-            continue;
-        const std::string pid = p->d_name;
-        const std::string fdFolder = "/proc/" + pid + "/fd";
-        DIR* fds = ::opendir(fdFolder.c_str());
-        if (!fds)
-            continue;  // gone, or another user's
-        while (dirent* f = ::readdir(fds)) {
-            if (!std::isdigit(static_cast<unsigned char>(f->d_name[0])))
-                continue;
-            struct stat st {};
-            if (::stat((fdFolder + "/" + f->d_name).c_str(), &st) != 0 || st.st_dev != own.st_dev ||
-                st.st_ino != own.st_ino)
-                continue;
-            sawOwn = true;
-            if (openForWriting(pid, f->d_name)) {
-                found = FileWriters::Present;
-                break;
-            }
-        }
-        ::closedir(fds);
-        if (found == FileWriters::Present)
-            break;
-    }
-    ::closedir(processes);
-    return found == FileWriters::None && !sawOwn ? FileWriters::Unknown : found;
 }
 
 ContainerInfo recogniseFile(std::FILE* file) {

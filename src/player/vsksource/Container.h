@@ -67,10 +67,4 @@ uint64_t payloadAvailable(const ContainerInfo& info, uint64_t currentSize);
 // The size of an open file, 64-bit; 0 when it cannot be read.
 uint64_t fileSizeOf(std::FILE* file);
 
-// Whether some process holds the open file open for writing, looked up in
-// the processes' open files (/proc); Unknown when they cannot be read.
-// Another user's processes are not visible and count as no writer.
-enum class FileWriters { None, Present, Unknown };
-FileWriters fileWriters(std::FILE* file);
-
 }  // namespace feedsrc

@@ -1,6 +1,7 @@
 #include "OutputPin.h"
 
 #include "platform/FileName.h"
+#include "platform/Process.h"
 #include "platform/DebugOutput.h"
 
 #include <algorithm>
@@ -236,10 +237,10 @@ void VskOutputPin::follow() {
 bool VskOutputPin::willNotGrow(uint32_t stalledMs) const {
     if (stalledMs < kFollowStallMs)
         return false;
-    const FileWriters writers = fileWriters(file_);
-    if (writers == FileWriters::Unknown)
+    const plat::FileWriters writers = plat::fileWriters(file_ ? fileno(file_) : -1);
+    if (writers == plat::FileWriters::Unknown)
         return stalledMs >= kFollowStallUnknownWriterMs;
-    return writers == FileWriters::None;
+    return writers == plat::FileWriters::None;
 }
 
 HRESULT VskOutputPin::findOutput() {
