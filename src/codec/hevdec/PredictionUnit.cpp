@@ -248,9 +248,9 @@ MotionRecord MotionPredictor::merge(const PredictionBlock& in, int mergeIdx) {
     for (int zeroIdx = 0; n < maxCand; ++zeroIdx) {
         const int r = zeroIdx < numRefIdx ? zeroIdx : 0;
         MotionRecord m = kNoMotion;
-        m.refIdx[0] = r;
+        m.refIdx[0] = static_cast<int8_t>(r);
         if (bSlice)
-            m.refIdx[1] = r;
+            m.refIdx[1] = static_cast<int8_t>(r);
         if (add(m, kMergeZero))
             return finish(mergeIdx);
     }
@@ -387,11 +387,17 @@ int16_t wrap16(int64_t v) {
 // One 16-byte store per 4x4 block.
 void storeMotion(const DecoderContext& ctx, int x0, int y0, int w, int h, const MotionRecord& m) {
     MotionRecord* row = motionField(*ctx.current) + static_cast<size_t>(y0 >> 2) * ctx.maps.stride4 + (x0 >> 2);
-    __m128i record;
-    std::memcpy(&record, &m, sizeof record);
-    for (int j = 0; j < h >> 2; ++j, row += ctx.maps.stride4)
-        for (int i = 0; i < w >> 2; ++i)
+    // A 16-byte store per record but the row's last: each spills into the
+    // next record, which the next store writes again.
+    alignas(16) uint8_t bytes[16] = {};
+    std::memcpy(bytes, &m, sizeof m);
+    const __m128i record = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    const int last = (w >> 2) - 1;
+    for (int j = 0; j < h >> 2; ++j, row += ctx.maps.stride4) {
+        for (int i = 0; i < last; ++i)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), record);
+        row[last] = m;
+    }
 }
 
 }  // namespace
@@ -441,7 +447,7 @@ bool decodePredictionUnit(DecoderContext& ctx, DecodingSlot& slot, int x, int y,
             if (idc == (X == 0 ? kPredL1 : kPredL0))
                 continue;
             const int active = static_cast<int>(sh.numRefIdxActive[X]);
-            m.refIdx[X] = active > 1 ? decodeRefIdx(c, active) : 0;
+            m.refIdx[X] = static_cast<int8_t>(active > 1 ? decodeRefIdx(c, active) : 0);
             if (!(X == 1 && sh.mvdL1Zero && idc == kPredBi))
                 decodeMvd(c, mvd[X]);
             mvpFlag[X] = c.decodeDecision(CtxOffset::MvpFlag);
