@@ -384,11 +384,10 @@ int16_t wrap16(int64_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFF));
 }
 
-// One 16-byte store per 4x4 block.
+// One 16-byte store per 4x4 block but a row's last: each spills into the
+// next record, which the next store writes again.
 void storeMotion(const DecoderContext& ctx, int x0, int y0, int w, int h, const MotionRecord& m) {
     MotionRecord* row = motionField(*ctx.current) + static_cast<size_t>(y0 >> 2) * ctx.maps.stride4 + (x0 >> 2);
-    // A 16-byte store per record but the row's last: each spills into the
-    // next record, which the next store writes again.
     alignas(16) uint8_t bytes[16] = {};
     std::memcpy(bytes, &m, sizeof m);
     const __m128i record = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
