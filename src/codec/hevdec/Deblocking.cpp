@@ -87,7 +87,7 @@ int motionStrength(const MotionRecord& p, const SliceInfo& sp, const MotionRecor
     if (np != nq)
         return 1;
     auto pocOf = [](const MotionRecord& m, const SliceInfo& s, int l) {
-        return s.refPoc[l][std::min(m.refIdx[l], kMaxRefList - 1)];
+        return s.refPoc[l][std::min(int{m.refIdx[l]}, kMaxRefList - 1)];
     };
     if (np == 1) {
         const int lp = p.uses(0) ? 0 : 1, lq = q.uses(0) ? 0 : 1;

@@ -118,21 +118,28 @@ void InterPredictor::predict(int c) {
         k.interp[chroma][s.kind()](dst, ds, s.samples, s.stride, bw, bh, s.fx, s.fy);
         return;
     }
-    // Two whole-sample blocks average straight from their pictures. The
-    // emulated copy holds one block: the first is used before the second is
-    // fetched unless it lies inside its picture.
-    const Source first = source(c, lists_[0]);
-    if (count_ == 2 && !weighted && first.kind() == kInterpCopy && !first.emulated) {
-        const Source second = source(c, lists_[1]);
-        if (second.kind() == kInterpCopy) {
-            k.averageCopies(dst, ds, first.samples, first.stride, second.samples, second.stride, bw, bh);
-            return;
+    // A whole-sample block of a default bi-prediction is read straight from
+    // its picture: two such blocks average there, one is widened on the fly
+    // beside the other's filter. The emulated copy holds one block: the
+    // whole-sample one is taken from it only when the other needs none.
+    if (count_ == 2 && !weighted) {
+        const int fracMask = c ? 7 : 3;
+        const Mv m0 = mv_[lists_[0]], m1 = mv_[lists_[1]];
+        const bool whole0 = !((m0.x | m0.y) & fracMask), whole1 = !((m1.x | m1.y) & fracMask);
+        if (whole0 || whole1) {
+            const Source whole = source(c, lists_[whole0 ? 0 : 1]);
+            if (!whole.emulated) {
+                const Source other = source(c, lists_[whole0 ? 1 : 0]);
+                if (other.kind() == kInterpCopy)
+                    k.averageCopies(dst, ds, whole.samples, whole.stride, other.samples, other.stride, bw, bh);
+                else
+                    k.interpBiPixels[chroma][other.kind()](dst, ds, other.samples, other.stride, bw, bh, other.fx,
+                                                           other.fy, whole.samples, whole.stride);
+                return;
+            }
         }
-        k.interpInter[chroma][kInterpCopy](planes[0], first.samples, first.stride, bw, bh, 0, 0);
-        k.interpBi[chroma][second.kind()](dst, ds, second.samples, second.stride, bw, bh, second.fx, second.fy,
-                                          planes[0]);
-        return;
     }
+    const Source first = source(c, lists_[0]);
     k.interpInter[chroma][first.kind()](planes[0], first.samples, first.stride, bw, bh, first.fx, first.fy);
     if (count_ == 2 && !weighted) {
         const Source second = source(c, lists_[1]);

@@ -60,6 +60,19 @@ void interpBiComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t
     Inter(plane, src, ss, w, h, fx, fy);
     Average(dst, ds, other, plane, w, h);
 }
+// Default bi-prediction of a filtered block with a whole-sample one read
+// straight from its picture at `other` (row stride `otherStride`): what
+// interpBi gives with the whole-sample block's intermediate plane.
+using InterpBiPixelsFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
+                                  int w, int h, int fx, int fy, const uint8_t* other, ptrdiff_t otherStride);
+// A set without a fused kernel widens the whole-sample block into a plane.
+template <InterpInterFn Widen, InterpBiFn Bi>
+void interpBiPixelsComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx,
+                             int fy, const uint8_t* other, ptrdiff_t os) {
+    alignas(32) int16_t plane[64 * kInterStride];
+    Widen(plane, other, os, w, h, 0, 0);
+    Bi(dst, ds, src, ss, w, h, fx, fy, plane);
+}
 // Default bi-prediction of two whole-sample blocks straight from their
 // pictures: (a + b + 1) >> 1, what biAverage gives for their copies.
 using AverageCopiesFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* a, ptrdiff_t aStride,
@@ -129,6 +142,7 @@ struct Kernels {
     InterpFn interp[2][kInterpKinds];
     InterpInterFn interpInter[2][kInterpKinds];
     InterpBiFn interpBi[2][kInterpKinds];
+    InterpBiPixelsFn interpBiPixels[2][kInterpKinds];
     BiAverageFn biAverage;
     AverageCopiesFn averageCopies;
     WeightUniFn weightUni;

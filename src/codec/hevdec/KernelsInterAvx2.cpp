@@ -213,8 +213,59 @@ inline __m128i average16(__m256i va, __m256i vb) {
     return packPixels(_mm256_packs_epi32(lo, hi));
 }
 
-// The second list filtered and averaged with the first's plane in one pass:
-// its intermediate samples never leave the registers.
+// The first list's intermediate samples, 16 at a time: from its plane, or
+// widened on the fly from its whole-sample block in the picture.
+struct PlaneRows {
+    const int16_t* p;
+    __m256i at(int x) const { return load256(p + x); }
+    void next() { p += kInterStride; }
+};
+struct PixelRows {
+    const uint8_t* p;
+    ptrdiff_t stride;
+    __m256i at(int x) const {
+        const __m256i v = _mm256_cvtepu8_epi16(load128(p + x));
+        return _mm256_sub_epi16(_mm256_slli_epi16(v, 6), _mm256_set1_epi16(kInterOffset));
+    }
+    void next() { p += stride; }
+};
+
+// The second list filtered and averaged with the first's samples in one
+// pass: its intermediate samples never leave the registers.
+template <int Taps, int Kind, class Rows>
+void filterAndAverage(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w16, int h, int fx, int fy,
+                      Rows other) {
+    const __m256i offset = _mm256_set1_epi16(kInterOffset);
+    auto put = [&](int x, __m256i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), average16(other.at(x), v));
+    };
+    if constexpr (Kind == kInterpCopy) {
+        for (int y = 0; y < h; ++y, dst += ds, src += ss, other.next())
+            for (int x = 0; x < w16; x += 16)
+                put(x, _mm256_sub_epi16(_mm256_slli_epi16(_mm256_cvtepu8_epi16(load128(src + x)), 6), offset));
+    } else if constexpr (Kind == kInterpH) {
+        const Horizontal<Taps> f(fx);
+        for (int y = 0; y < h; ++y, dst += ds, src += ss, other.next())
+            for (int x = 0; x < w16; x += 16)
+                put(x, _mm256_sub_epi16(f.sums(src + x), offset));
+    } else if constexpr (Kind == kInterpV) {
+        const Vertical<Taps> f(fy);
+        for (int y = 0; y < h; ++y, dst += ds, src += ss, other.next())
+            for (int x = 0; x < w16; x += 16)
+                put(x, _mm256_sub_epi16(f.sums(src + x, ss), offset));
+    } else {
+        alignas(32) int16_t tmp[(64 + Taps - 1) * kInterStride];
+        horizontalPass<Taps>(tmp, src, ss, w16, h, fx);
+        const VerticalOfIntermediate<Taps> f(fy);
+        for (int y = 0; y < h; ++y, dst += ds, other.next())
+            for (int x = 0; x < w16; x += 16) {
+                __m256i lo, hi;
+                f.sums(tmp + y * kInterStride + x, lo, hi);
+                put(x, _mm256_packs_epi32(_mm256_srai_epi32(lo, 6), _mm256_srai_epi32(hi, 6)));
+            }
+    }
+}
+
 template <int Taps, int Kind>
 void interpBiAvx2(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy,
                   const int16_t* other) {
@@ -224,37 +275,19 @@ void interpBiAvx2(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, 
         sse().interpInter[Taps == 8 ? 0 : 1][Kind](plane, src + w16, ss, w - w16, h, fx, fy);
         sse().biAverage(dst + w16, ds, other + w16, plane, w - w16, h);
     }
-    if (!w16)
-        return;
-    const __m256i offset = _mm256_set1_epi16(kInterOffset);
-    auto put = [&](int x, __m256i v) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), average16(load256(other + x), v));
-    };
-    if constexpr (Kind == kInterpCopy) {
-        for (int y = 0; y < h; ++y, dst += ds, src += ss, other += kInterStride)
-            for (int x = 0; x < w16; x += 16)
-                put(x, _mm256_sub_epi16(_mm256_slli_epi16(_mm256_cvtepu8_epi16(load128(src + x)), 6), offset));
-    } else if constexpr (Kind == kInterpH) {
-        const Horizontal<Taps> f(fx);
-        for (int y = 0; y < h; ++y, dst += ds, src += ss, other += kInterStride)
-            for (int x = 0; x < w16; x += 16)
-                put(x, _mm256_sub_epi16(f.sums(src + x), offset));
-    } else if constexpr (Kind == kInterpV) {
-        const Vertical<Taps> f(fy);
-        for (int y = 0; y < h; ++y, dst += ds, src += ss, other += kInterStride)
-            for (int x = 0; x < w16; x += 16)
-                put(x, _mm256_sub_epi16(f.sums(src + x, ss), offset));
-    } else {
-        alignas(32) int16_t tmp[(64 + Taps - 1) * kInterStride];
-        horizontalPass<Taps>(tmp, src, ss, w16, h, fx);
-        const VerticalOfIntermediate<Taps> f(fy);
-        for (int y = 0; y < h; ++y, dst += ds, other += kInterStride)
-            for (int x = 0; x < w16; x += 16) {
-                __m256i lo, hi;
-                f.sums(tmp + y * kInterStride + x, lo, hi);
-                put(x, _mm256_packs_epi32(_mm256_srai_epi32(lo, 6), _mm256_srai_epi32(hi, 6)));
-            }
-    }
+    if (w16)
+        filterAndAverage<Taps, Kind>(dst, ds, src, ss, w16, h, fx, fy, PlaneRows{other});
+}
+
+template <int Taps, int Kind>
+void interpBiPixelsAvx2(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy,
+                        const uint8_t* other, ptrdiff_t os) {
+    const int w16 = w & ~15;
+    if (w16 < w)
+        sse().interpBiPixels[Taps == 8 ? 0 : 1][Kind](dst + w16, ds, src + w16, ss, w - w16, h, fx, fy,
+                                                      other + w16, os);
+    if (w16)
+        filterAndAverage<Taps, Kind>(dst, ds, src, ss, w16, h, fx, fy, PixelRows{other, os});
 }
 
 void biAverageAvx2(uint8_t* dst, ptrdiff_t ds, const int16_t* a, const int16_t* b, int w, int h) {
@@ -404,6 +437,14 @@ void fillAvx2InterKernels(Kernels& k) {
     k.interpBi[1][kInterpH] = interpBiAvx2<4, kInterpH>;
     k.interpBi[1][kInterpV] = interpBiAvx2<4, kInterpV>;
     k.interpBi[1][kInterpHV] = interpBiAvx2<4, kInterpHV>;
+    k.interpBiPixels[0][kInterpCopy] = interpBiPixelsAvx2<8, kInterpCopy>;
+    k.interpBiPixels[0][kInterpH] = interpBiPixelsAvx2<8, kInterpH>;
+    k.interpBiPixels[0][kInterpV] = interpBiPixelsAvx2<8, kInterpV>;
+    k.interpBiPixels[0][kInterpHV] = interpBiPixelsAvx2<8, kInterpHV>;
+    k.interpBiPixels[1][kInterpCopy] = interpBiPixelsAvx2<4, kInterpCopy>;
+    k.interpBiPixels[1][kInterpH] = interpBiPixelsAvx2<4, kInterpH>;
+    k.interpBiPixels[1][kInterpV] = interpBiPixelsAvx2<4, kInterpV>;
+    k.interpBiPixels[1][kInterpHV] = interpBiPixelsAvx2<4, kInterpHV>;
     k.biAverage = biAverageAvx2;
     k.averageCopies = averageCopiesAvx2;
     k.weightUni = weightUniAvx2;

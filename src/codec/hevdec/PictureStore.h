@@ -18,7 +18,7 @@ constexpr int kDefaultPictureBuffers = 4;
 constexpr int kMaxOutputQueue = 64;
 constexpr int kMaxRefList = 16;                // entries of one reference picture list
 constexpr int32_t kNoOutputPoc = -2147483647;  // 0x80000001: below every POC
-constexpr int kMotionRecordBytes = 16;         // per 4x4 block
+constexpr int kMotionRecordBytes = 12;         // per 4x4 block
 
 // What the later stages need of one slice of a picture: where it starts,
 // its loop-filter switches, and the pictures its reference lists named (by

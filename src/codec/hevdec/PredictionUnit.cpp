@@ -248,9 +248,9 @@ MotionRecord MotionPredictor::merge(const PredictionBlock& in, int mergeIdx) {
     for (int zeroIdx = 0; n < maxCand; ++zeroIdx) {
         const int r = zeroIdx < numRefIdx ? zeroIdx : 0;
         MotionRecord m = kNoMotion;
-        m.refIdx[0] = r;
+        m.refIdx[0] = static_cast<int8_t>(r);
         if (bSlice)
-            m.refIdx[1] = r;
+            m.refIdx[1] = static_cast<int8_t>(r);
         if (add(m, kMergeZero))
             return finish(mergeIdx);
     }
@@ -384,14 +384,19 @@ int16_t wrap16(int64_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFF));
 }
 
-// One 16-byte store per 4x4 block.
+// One 16-byte store per 4x4 block but a row's last: each spills into the
+// next record, which the next store writes again.
 void storeMotion(const DecoderContext& ctx, int x0, int y0, int w, int h, const MotionRecord& m) {
     MotionRecord* row = motionField(*ctx.current) + static_cast<size_t>(y0 >> 2) * ctx.maps.stride4 + (x0 >> 2);
-    __m128i record;
-    std::memcpy(&record, &m, sizeof record);
-    for (int j = 0; j < h >> 2; ++j, row += ctx.maps.stride4)
-        for (int i = 0; i < w >> 2; ++i)
+    alignas(16) uint8_t bytes[16] = {};
+    std::memcpy(bytes, &m, sizeof m);
+    const __m128i record = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    const int last = (w >> 2) - 1;
+    for (int j = 0; j < h >> 2; ++j, row += ctx.maps.stride4) {
+        for (int i = 0; i < last; ++i)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), record);
+        row[last] = m;
+    }
 }
 
 }  // namespace
@@ -441,7 +446,7 @@ bool decodePredictionUnit(DecoderContext& ctx, DecodingSlot& slot, int x, int y,
             if (idc == (X == 0 ? kPredL1 : kPredL0))
                 continue;
             const int active = static_cast<int>(sh.numRefIdxActive[X]);
-            m.refIdx[X] = active > 1 ? decodeRefIdx(c, active) : 0;
+            m.refIdx[X] = static_cast<int8_t>(active > 1 ? decodeRefIdx(c, active) : 0);
             if (!(X == 1 && sh.mvdL1Zero && idc == kPredBi))
                 decodeMvd(c, mvd[X]);
             mvpFlag[X] = c.decodeDecision(CtxOffset::MvpFlag);

@@ -283,13 +283,15 @@ TEST_P(KernelTest, InterpolationEqualsTheStandardsSamples) {
 }
 
 // The second block's filter fused with the average gives what filtering it
-// into a plane and averaging the two planes gives.
+// into a plane and averaging the two planes gives; with a whole-sample first
+// block read from its picture, what averaging with that block's plane gives.
 TEST_P(KernelTest, FusedBiPredictionEqualsFilteringThenAveraging) {
     constexpr ptrdiff_t kRefStride = 96;
     std::vector<uint8_t> ref(kRefStride * 80);
     const std::pair<int, int> shapes[2][5] = {{{4, 8}, {12, 16}, {24, 32}, {48, 16}, {64, 64}},
                                               {{2, 4}, {6, 8}, {8, 6}, {24, 8}, {32, 32}}};
-    alignas(64) int16_t first[hevdec::kInterStride * 64], second[hevdec::kInterStride * 64];
+    alignas(64) int16_t first[hevdec::kInterStride * 64], second[hevdec::kInterStride * 64],
+        widened[hevdec::kInterStride * 64];
     std::uniform_int_distribution<int> d(-16830, 33150);
     for (int i = 0; i < hevdec::kInterStride * 64; ++i)
         first[i] = static_cast<int16_t>(d(rng_) - hevdec::kInterOffset);
@@ -298,6 +300,7 @@ TEST_P(KernelTest, FusedBiPredictionEqualsFilteringThenAveraging) {
         for (int pattern = 0; pattern < 2; ++pattern) {
             fillReference(ref, rng_, pattern);
             const uint8_t* src = ref.data() + 4 * kRefStride + 4;
+            const uint8_t* whole = ref.data() + 9 * kRefStride + 1;  // overlapping rows, another phase
             for (const auto& [w, h] : shapes[chroma])
                 for (int fx = 0; fx < fracs; ++fx)
                     for (int fy = 0; fy < fracs; ++fy) {
@@ -311,6 +314,15 @@ TEST_P(KernelTest, FusedBiPredictionEqualsFilteringThenAveraging) {
                         ASSERT_EQ(0, std::memcmp(got, want, sizeof got))
                             << GetParam().name << (chroma ? " chroma " : " luma ") << w << "x" << h
                             << " fraction (" << fx << ", " << fy << ")";
+                        std::memset(got, 7, sizeof got);
+                        std::memset(want, 7, sizeof want);
+                        k_.interpBiPixels[chroma][kind](got, kStride, src, kRefStride, w, h, fx, fy, whole,
+                                                        kRefStride);
+                        k_.interpInter[chroma][hevdec::kInterpCopy](widened, whole, kRefStride, w, h, 0, 0);
+                        k_.interpBi[chroma][kind](want, kStride, src, kRefStride, w, h, fx, fy, widened);
+                        ASSERT_EQ(0, std::memcmp(got, want, sizeof got))
+                            << GetParam().name << (chroma ? " chroma " : " luma ") << w << "x" << h
+                            << " fraction (" << fx << ", " << fy << ") beside a whole-sample block";
                     }
         }
     }
