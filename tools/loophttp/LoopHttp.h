@@ -232,7 +232,10 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& target) const;
     // The access log's lines: "<request line>\t<Range header>\t<status>\t<bytes sent>".
-    std::vector<std::string> accessLines() const;
+    // nginx writes a request's line after it has sent the answer, so a client
+    // may hold the answer before the line is there: given `atLeast`, waits up
+    // to 5 s for that many lines (and gives what there is then).
+    std::vector<std::string> accessLines(size_t atLeast = 0) const;
     // The same requests as "<request line>\t<status>\t<body bytes sent>\t<seconds taken>".
     std::vector<std::string> timedLines() const;
 

@@ -152,7 +152,14 @@ std::string Nginx::url(const std::string& target) const {
     return "http://127.0.0.1:" + std::to_string(port_) + target;
 }
 
-std::vector<std::string> Nginx::accessLines() const { return logLines("access.log"); }
+std::vector<std::string> Nginx::accessLines(size_t atLeast) const {
+    std::vector<std::string> lines = logLines("access.log");
+    for (int wait = 0; lines.size() < atLeast && wait < 1000; ++wait) {
+        usleep(5000);
+        lines = logLines("access.log");
+    }
+    return lines;
+}
 
 std::vector<std::string> Nginx::timedLines() const { return logLines("timed.log"); }
 

@@ -175,7 +175,7 @@ protected:
         return websupport::waitUntil([&] { return update->finished() == types; });
     }
     // Requests the package server saw.
-    size_t packageRequests() const { return nginx.accessLines().size(); }
+    size_t packageRequests(size_t atLeast = 0) const { return nginx.accessLines(atLeast).size(); }
 
     websupport::SharedLog log;
     websupport::TempFolder folder;
@@ -232,7 +232,7 @@ TEST_F(UpdateTest, ALowerVersionIsInstalledOverReadOnlyFilesWithWhatItAdds) {
                                                    }));
     // The package went once it was installed; its folder stays.
     EXPECT_EQ(testzip::snapshot(config + "/down"), (std::map<std::string, std::string>{}));
-    EXPECT_EQ(packageRequests(), 1u);
+    EXPECT_EQ(packageRequests(1), 1u);
 }
 
 TEST_F(UpdateTest, TwoFinishedItemsReachTheMainThreadInTwoFrames) {

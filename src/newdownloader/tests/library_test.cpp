@@ -134,7 +134,7 @@ TEST_F(NginxTest, FilesArriveWholeAndResumed) {
     EXPECT_EQ(dltest::readFile(resumed), body);
     EXPECT_FALSE(dltest::exists(resumed + "." + md5));
 
-    const std::vector<std::string> lines = nginx.accessLines();
+    const std::vector<std::string> lines = nginx.accessLines(2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "GET /pkg.bin HTTP/1.1\t-\t200\t" + std::to_string(body.size()));
     EXPECT_EQ(lines[1], "GET /pkg.bin HTTP/1.1\tbytes=" + std::to_string(half) + "-\t206\t" +
@@ -145,7 +145,7 @@ TEST_F(NginxTest, MissingFileFailsAfterFourAttempts) {
     const std::string url = nginx.url("/none.bin");
     ASSERT_TRUE(m->createTask(url, out / "none.bin", "", 0, false));
     EXPECT_EQ(dltest::waitOutcome(m, url).state, TS_FAILDOWN);
-    EXPECT_EQ(nginx.accessLines().size(), 4u);
+    EXPECT_EQ(nginx.accessLines(4).size(), 4u);
     EXPECT_FALSE(dltest::exists(out / "none.bin"));
 }
 

@@ -150,7 +150,7 @@ TEST(UpliftProgram, AnUpdateInstallsTheFilesAndRestartsTheProgram) {
     EXPECT_NE(t.log().find("restart"), std::string::npos);
     EXPECT_FALSE(fs::exists(t.dir / ("tmp/newlmTmp-" + std::to_string(::geteuid())))) << "the downloads went";
     // The packages came through the download manager from nginx.
-    EXPECT_EQ(nginx.accessLines().size(), 4u);
+    EXPECT_EQ(nginx.accessLines(4).size(), 4u);
 }
 
 TEST(UpliftProgram, AFailedCheckShowsItsStatusAndLeavesTheInstallationAsItWas) {
