@@ -51,7 +51,6 @@ void playerLog(const char* file, int line, int level, const char* format, ...) {
     std::lock_guard<std::mutex> g(g_logLock);
     if (!g_log) {
         g_log = makeLog();
-        g_settingsChanged = false;
     } else if (g_parked) {
         plat::makeFolder(g_log->folder);
         if (g_log->mirror.header)
@@ -77,6 +76,7 @@ void playerLogClose() {
     logClose(g_log);
     g_log = nullptr;
     g_parked = false;
+    g_settingsChanged = false;
 }
 
 void playerLogMute(bool mute) { g_muted = mute; }

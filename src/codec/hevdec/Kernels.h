@@ -66,12 +66,12 @@ void interpBiComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t
 using InterpBiPixelsFn = void (*)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
                                   int w, int h, int fx, int fy, const uint8_t* other, ptrdiff_t otherStride);
 // A set without a fused kernel widens the whole-sample block into a plane.
-template <InterpInterFn Widen, InterpBiFn Bi>
+template <InterpInterFn Widen, InterpInterFn Inter, BiAverageFn Average>
 void interpBiPixelsComposite(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx,
                              int fy, const uint8_t* other, ptrdiff_t os) {
     alignas(32) int16_t plane[64 * kInterStride];
     Widen(plane, other, os, w, h, 0, 0);
-    Bi(dst, ds, src, ss, w, h, fx, fy, plane);
+    interpBiComposite<Inter, Average>(dst, ds, src, ss, w, h, fx, fy, plane);
 }
 // Default bi-prediction of two whole-sample blocks straight from their
 // pictures: (a + b + 1) >> 1, what biAverage gives for their copies.

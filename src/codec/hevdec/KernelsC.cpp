@@ -464,29 +464,21 @@ void fillPlainKernels(Kernels& k) {
     k.interpBi[1][kInterpV] = interpBiComposite<interpInterC<4, kInterpV>, biAverageC>;
     k.interpBi[1][kInterpHV] = interpBiComposite<interpInterC<4, kInterpHV>, biAverageC>;
     k.interpBiPixels[0][kInterpCopy] =
-        interpBiPixelsComposite<interpInterC<8, kInterpCopy>,
-                                interpBiComposite<interpInterC<8, kInterpCopy>, biAverageC>>;
+        interpBiPixelsComposite<interpInterC<8, kInterpCopy>, interpInterC<8, kInterpCopy>, biAverageC>;
     k.interpBiPixels[0][kInterpH] =
-        interpBiPixelsComposite<interpInterC<8, kInterpCopy>,
-                                interpBiComposite<interpInterC<8, kInterpH>, biAverageC>>;
+        interpBiPixelsComposite<interpInterC<8, kInterpCopy>, interpInterC<8, kInterpH>, biAverageC>;
     k.interpBiPixels[0][kInterpV] =
-        interpBiPixelsComposite<interpInterC<8, kInterpCopy>,
-                                interpBiComposite<interpInterC<8, kInterpV>, biAverageC>>;
+        interpBiPixelsComposite<interpInterC<8, kInterpCopy>, interpInterC<8, kInterpV>, biAverageC>;
     k.interpBiPixels[0][kInterpHV] =
-        interpBiPixelsComposite<interpInterC<8, kInterpCopy>,
-                                interpBiComposite<interpInterC<8, kInterpHV>, biAverageC>>;
+        interpBiPixelsComposite<interpInterC<8, kInterpCopy>, interpInterC<8, kInterpHV>, biAverageC>;
     k.interpBiPixels[1][kInterpCopy] =
-        interpBiPixelsComposite<interpInterC<4, kInterpCopy>,
-                                interpBiComposite<interpInterC<4, kInterpCopy>, biAverageC>>;
+        interpBiPixelsComposite<interpInterC<4, kInterpCopy>, interpInterC<4, kInterpCopy>, biAverageC>;
     k.interpBiPixels[1][kInterpH] =
-        interpBiPixelsComposite<interpInterC<4, kInterpCopy>,
-                                interpBiComposite<interpInterC<4, kInterpH>, biAverageC>>;
+        interpBiPixelsComposite<interpInterC<4, kInterpCopy>, interpInterC<4, kInterpH>, biAverageC>;
     k.interpBiPixels[1][kInterpV] =
-        interpBiPixelsComposite<interpInterC<4, kInterpCopy>,
-                                interpBiComposite<interpInterC<4, kInterpV>, biAverageC>>;
+        interpBiPixelsComposite<interpInterC<4, kInterpCopy>, interpInterC<4, kInterpV>, biAverageC>;
     k.interpBiPixels[1][kInterpHV] =
-        interpBiPixelsComposite<interpInterC<4, kInterpCopy>,
-                                interpBiComposite<interpInterC<4, kInterpHV>, biAverageC>>;
+        interpBiPixelsComposite<interpInterC<4, kInterpCopy>, interpInterC<4, kInterpHV>, biAverageC>;
     k.biAverage = biAverageC;
     k.averageCopies = averageCopiesC;
     k.weightUni = weightUniC;

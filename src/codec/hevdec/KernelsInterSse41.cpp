@@ -487,29 +487,21 @@ void fillSse41InterKernels(Kernels& k) {
     k.interpBi[1][kInterpV] = interpBiComposite<interpInterSse<4, kInterpV>, biAverageSse>;
     k.interpBi[1][kInterpHV] = interpBiComposite<interpInterSse<4, kInterpHV>, biAverageSse>;
     k.interpBiPixels[0][kInterpCopy] =
-        interpBiPixelsComposite<interpInterSse<8, kInterpCopy>,
-                                interpBiComposite<interpInterSse<8, kInterpCopy>, biAverageSse>>;
+        interpBiPixelsComposite<interpInterSse<8, kInterpCopy>, interpInterSse<8, kInterpCopy>, biAverageSse>;
     k.interpBiPixels[0][kInterpH] =
-        interpBiPixelsComposite<interpInterSse<8, kInterpCopy>,
-                                interpBiComposite<interpInterSse<8, kInterpH>, biAverageSse>>;
+        interpBiPixelsComposite<interpInterSse<8, kInterpCopy>, interpInterSse<8, kInterpH>, biAverageSse>;
     k.interpBiPixels[0][kInterpV] =
-        interpBiPixelsComposite<interpInterSse<8, kInterpCopy>,
-                                interpBiComposite<interpInterSse<8, kInterpV>, biAverageSse>>;
+        interpBiPixelsComposite<interpInterSse<8, kInterpCopy>, interpInterSse<8, kInterpV>, biAverageSse>;
     k.interpBiPixels[0][kInterpHV] =
-        interpBiPixelsComposite<interpInterSse<8, kInterpCopy>,
-                                interpBiComposite<interpInterSse<8, kInterpHV>, biAverageSse>>;
+        interpBiPixelsComposite<interpInterSse<8, kInterpCopy>, interpInterSse<8, kInterpHV>, biAverageSse>;
     k.interpBiPixels[1][kInterpCopy] =
-        interpBiPixelsComposite<interpInterSse<4, kInterpCopy>,
-                                interpBiComposite<interpInterSse<4, kInterpCopy>, biAverageSse>>;
+        interpBiPixelsComposite<interpInterSse<4, kInterpCopy>, interpInterSse<4, kInterpCopy>, biAverageSse>;
     k.interpBiPixels[1][kInterpH] =
-        interpBiPixelsComposite<interpInterSse<4, kInterpCopy>,
-                                interpBiComposite<interpInterSse<4, kInterpH>, biAverageSse>>;
+        interpBiPixelsComposite<interpInterSse<4, kInterpCopy>, interpInterSse<4, kInterpH>, biAverageSse>;
     k.interpBiPixels[1][kInterpV] =
-        interpBiPixelsComposite<interpInterSse<4, kInterpCopy>,
-                                interpBiComposite<interpInterSse<4, kInterpV>, biAverageSse>>;
+        interpBiPixelsComposite<interpInterSse<4, kInterpCopy>, interpInterSse<4, kInterpV>, biAverageSse>;
     k.interpBiPixels[1][kInterpHV] =
-        interpBiPixelsComposite<interpInterSse<4, kInterpCopy>,
-                                interpBiComposite<interpInterSse<4, kInterpHV>, biAverageSse>>;
+        interpBiPixelsComposite<interpInterSse<4, kInterpCopy>, interpInterSse<4, kInterpHV>, biAverageSse>;
     k.biAverage = biAverageSse;
     k.averageCopies = averageCopiesSse;
     k.weightUni = weightUniSse;

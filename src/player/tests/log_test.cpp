@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -82,7 +83,7 @@ TEST(PlayerLog, TheNextPlayerWritesAsIntoALogMadeAnew) {
     EXPECT_LT(both.find("|[Info]|first song\n"), both.find("|[Info]|second song\n")) << both;
 
     playerLogClose();
-    std::system(("rm -rf " + dir.file("Log")).c_str());
+    std::filesystem::remove_all(dir.file("Log"));
     PLAYER_LOG(LOG_INFO, "third song");
     EXPECT_NE(read(today).find("|[Info]|third song\n"), std::string::npos);
 
