@@ -45,6 +45,10 @@ struct SigTables {
 };
 constexpr SigTables kSigTables{};
 
+// greater1Ctx after a greater-than-1 flag: [(greater1Ctx << 1) | flag]. A 1
+// sends it to 0, where it stays; a 0 moves 1 and 2 up by one.
+constexpr uint8_t kNextGreater1Ctx[8] = {0, 0, 2, 0, 3, 0, 3, 0};
+
 // coeff_abs_level_remaining (clause 9.3.3.11): a Rice prefix of at most
 // kMaxRemainingPrefix bins and its suffix; exact in 64 bits.
 template <class Cabac>
@@ -170,17 +174,19 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
             else
                 sigOffset = log2 == 3 ? 9 : 12;
         }
+        // Each bin only moves the count: the position is written either way.
         const int ctxBase = sigBase + sigOffset;
-        for (int k = start; k > 0; --k)
-            if (c.decodeDecision(ctxBase + pattern[k])) {
-                sigPos[nSig++] = static_cast<uint8_t>(k);
-                inferDc = false;
-            }
+        const int before = nSig;
+        for (int k = start; k > 0; --k) {
+            sigPos[nSig] = static_cast<uint8_t>(k);
+            nSig += c.decodeDecisionFlat(ctxBase + pattern[k]);
+        }
         if (start >= 0) {
-            if (inferDc)
-                sigPos[nSig++] = 0;
-            else if (c.decodeDecision(!Is4x4 && (xS | yS) == 0 ? sigBase : ctxBase + pattern[0]))
-                sigPos[nSig++] = 0;
+            sigPos[nSig] = 0;
+            if (inferDc && nSig == before)
+                ++nSig;
+            else
+                nSig += c.decodeDecisionFlat(!Is4x4 && (xS | yS) == 0 ? sigBase : ctxBase + pattern[0]);
         }
         if (nSig == 0)
             continue;
@@ -194,21 +200,18 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
             ++ctxSet;
         greater1Ctx = 1;
         uint32_t level[16];
-        int firstG1 = -1;
+        uint32_t g1Flags = 0;  // bit j: coefficient j is greater than 1
         const int numG1 = std::min(nSig, 8);
+        const int g1Ctx = g1Base + ctxSet * 4;
         for (int j = 0; j < numG1; ++j) {
-            const int flag = c.decodeDecision(g1Base + ctxSet * 4 + greater1Ctx);
+            const int flag = c.decodeDecisionFlat(g1Ctx + greater1Ctx);
             level[j] = 1 + static_cast<uint32_t>(flag);
-            if (flag) {
-                greater1Ctx = 0;
-                if (firstG1 < 0)
-                    firstG1 = j;
-            } else if (greater1Ctx > 0 && greater1Ctx < 3) {
-                ++greater1Ctx;
-            }
+            g1Flags |= static_cast<uint32_t>(flag) << j;
+            greater1Ctx = kNextGreater1Ctx[(greater1Ctx << 1) | flag];
         }
         for (int j = numG1; j < nSig; ++j)
             level[j] = 1;
+        const int firstG1 = g1Flags ? __builtin_ctz(g1Flags) : -1;
         if (firstG1 >= 0)
             level[firstG1] += static_cast<uint32_t>(c.decodeDecision(g2Base + ctxSet));
 
