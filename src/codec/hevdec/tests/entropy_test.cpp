@@ -155,7 +155,8 @@ TEST(CabacTest, FlatDecisionsAndBypassRunsDecodeWhatTheEncoderWrote) {
                 const uint32_t v = n == 0 ? 0 : static_cast<uint32_t>(rng()) >> (32 - n);
                 groups.push_back({kind, ctx, n, v});
             } else {
-                groups.push_back({kind, ctx, 1, static_cast<uint32_t>(static_cast<int>(rng() % 100) < 10 + ctx * 11)});
+                groups.push_back(
+                    {kind, ctx, 1, static_cast<uint32_t>(static_cast<int>(rng() % 100) < 10 + ctx * 11)});
             }
         }
         BitWriter w;
