@@ -224,6 +224,7 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
         // coeff_abs_level_remaining.
         int rice = 0;
         uint32_t parity = 0;
+        int lastMagnitude = 0;
         int16_t* block = coeffs + ((yS << 2) << log2) + (xS << 2);
         for (int j = 0; j < nSig; ++j) {
             uint64_t abs = level[j];
@@ -234,18 +235,24 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
                     rice = std::min(rice + 1, 4);
             }
             parity ^= static_cast<uint32_t>(abs & 1);
-            bool negative;
-            if (j < signCount) {
-                negative = (signs >> 31) != 0;
-                signs <<= 1;
-            } else {
-                negative = parity != 0;  // the hidden sign: odd sum of levels means negative
-            }
+            // The sign is applied by arithmetic: the bins are as likely one
+            // way as the other. A hidden sign's slot reads 0 here (the bins
+            // have all been shifted out) and is set after the loop.
+            const int negative = static_cast<int>(signs >> 31);
+            signs <<= 1;
             const int magnitude = static_cast<int>(std::min<uint64_t>(abs, kMaxLevel));
-            const int v = negative ? -magnitude : std::min(magnitude, kMaxLevel - 1);
+            lastMagnitude = magnitude;
+            const int positive = std::min(magnitude, kMaxLevel - 1);
+            const int m = positive + negative * (magnitude - positive);  // -32768 holds, +32768 does not
+            const int v = (m ^ -negative) + negative;
             const ScanPos pos = scan4[sigPos[j]];
             block[(pos.y << log2) + pos.x] = static_cast<int16_t>(v);
             mask |= 1u << ((pos.y << 2) | pos.x);
+        }
+        if (signHidden && parity) {
+            // The hidden sign: an odd sum of levels means negative.
+            const ScanPos pos = scan4[sigPos[nSig - 1]];
+            block[(pos.y << log2) + pos.x] = static_cast<int16_t>(-lastMagnitude);
         }
         out.masks[sbIndex] = static_cast<uint16_t>(mask);
     }

@@ -167,5 +167,51 @@ TEST(Residual, ALevelEscapeStopsAfter32PrefixBinsAndClipsTo16Bits) {
     }
 }
 
+TEST(Residual, AHiddenSignOnAClippedLevelGivesEitherEndOfThe16BitRange) {
+    // The block of encodeBlock with sign hiding on, its DC escaping with 32
+    // prefix bins: |DC| = 3 + 2^29 + 2 + suffix. With the +1 at position 5,
+    // an odd suffix makes the sum odd (negative), an even one even.
+    struct Case {
+        uint32_t suffix;
+        int wantDc;
+    } cases[] = {{0x1234567, -32768}, {0x1234566, 32767}};
+    for (const Case& tc : cases) {
+        BitWriter w;
+        CabacEncoder e(w);
+        e.initContexts(0, 30);
+        e.start();
+        e.decision(CtxOffset::LastSigCoeffXPrefix + 0, 1);
+        e.decision(CtxOffset::LastSigCoeffXPrefix + 1, 1);
+        e.decision(CtxOffset::LastSigCoeffXPrefix + 2, 0);
+        e.decision(CtxOffset::LastSigCoeffYPrefix + 0, 0);
+        for (int ctx : {3, 6, 1, 2})
+            e.decision(CtxOffset::SigCoeffFlag + ctx, 0);
+        e.decision(CtxOffset::SigCoeffFlag + 0, 1);
+        e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 1, 0);
+        e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 2, 1);
+        e.decision(CtxOffset::CoeffAbsLevelGreater2Flag + 0, 1);
+        e.bypass(0);  // position 5's sign; the DC's is hidden
+        for (int i = 0; i < 32; ++i)
+            e.bypass(1);
+        e.bypassBits(tc.suffix, 29);
+        e.terminate(1);
+        w.trailing();
+        const std::vector<uint8_t> bytes = w.bytes();
+
+        hevdec::CabacDecoder d;
+        d.initContexts(0, 30);
+        d.start(bytes.data(), bytes.size());
+        hevdec::ResidualParams p;
+        p.log2Size = 2;
+        p.signHidingAllowed = true;
+        int16_t coeffs[16] = {};
+        hevdec::ResidualResult r;
+        hevdec::decodeResidual(d, p, coeffs, r);
+        EXPECT_EQ(coeffs[0], tc.wantDc) << "suffix " << tc.suffix;
+        EXPECT_EQ(coeffs[2], 1) << "suffix " << tc.suffix;
+        EXPECT_NE(d.decodeTerminate(), 0u) << "suffix " << tc.suffix << ": every bin was read";
+    }
+}
+
 }  // namespace
 }  // namespace hevtest
