@@ -288,8 +288,11 @@ public:
     LocalCabac& operator=(const LocalCabac&) = delete;
 
     int decodeDecision(int ctx) { return e_.decision(ctx_[ctx]); }
-    // For bins whose value feeds arithmetic rather than a branch.
+    // For bins whose value feeds arithmetic rather than a branch; a loop over
+    // one run of contexts may take the state byte straight from contexts().
     int decodeDecisionFlat(int ctx) { return e_.decisionFlat(ctx_[ctx]); }
+    int decodeDecisionFlat(uint8_t& state) { return e_.decisionFlat(state); }
+    uint8_t* contexts() const { return ctx_; }
     int decodeBypass() { return e_.bypass(); }
     uint32_t decodeBypassBits(int n) { return e_.bypassRun(n); }
 

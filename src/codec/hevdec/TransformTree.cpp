@@ -49,6 +49,15 @@ constexpr SigTables kSigTables{};
 // sends it to 0, where it stays; a 0 moves 1 and 2 up by one.
 constexpr uint8_t kNextGreater1Ctx[8] = {0, 0, 2, 0, 3, 0, 3, 0};
 
+// A magnitude of 1..kMaxLevel with its sign (negative 0 or 1), by arithmetic
+// rather than a branch: the sign bins are as likely one way as the other.
+// -32768 holds, +32768 clips to 32767.
+inline int16_t signedLevel(int magnitude, int negative) {
+    const int positive = std::min(magnitude, kMaxLevel - 1);
+    const int m = positive + negative * (magnitude - positive);
+    return static_cast<int16_t>((m ^ -negative) + negative);
+}
+
 // coeff_abs_level_remaining (clause 9.3.3.11): a Rice prefix of at most
 // kMaxRemainingPrefix bins and its suffix; exact in 64 bits.
 template <class Cabac>
@@ -177,10 +186,13 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
         // Each bin only moves the count: the position is written either way.
         const int ctxBase = sigBase + sigOffset;
         const int before = nSig;
+        uint8_t* const sigStates = c.contexts() + ctxBase;
+        size_t count = static_cast<size_t>(nSig);
         for (int k = start; k > 0; --k) {
-            sigPos[nSig] = static_cast<uint8_t>(k);
-            nSig += c.decodeDecisionFlat(ctxBase + pattern[k]);
+            sigPos[count] = static_cast<uint8_t>(k);
+            count += static_cast<size_t>(c.decodeDecisionFlat(sigStates[pattern[k]]));
         }
+        nSig = static_cast<int>(count);
         if (start >= 0) {
             sigPos[nSig] = 0;
             if (inferDc && nSig == before)
@@ -235,24 +247,20 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
                     rice = std::min(rice + 1, 4);
             }
             parity ^= static_cast<uint32_t>(abs & 1);
-            // The sign is applied by arithmetic: the bins are as likely one
-            // way as the other. A hidden sign's slot reads 0 here (the bins
-            // have all been shifted out) and is set after the loop.
+            // A hidden sign's slot reads 0 here (the bins have all been
+            // shifted out) and is set after the loop.
             const int negative = static_cast<int>(signs >> 31);
             signs <<= 1;
             const int magnitude = static_cast<int>(std::min<uint64_t>(abs, kMaxLevel));
             lastMagnitude = magnitude;
-            const int positive = std::min(magnitude, kMaxLevel - 1);
-            const int m = positive + negative * (magnitude - positive);  // -32768 holds, +32768 does not
-            const int v = (m ^ -negative) + negative;
             const ScanPos pos = scan4[sigPos[j]];
-            block[(pos.y << log2) + pos.x] = static_cast<int16_t>(v);
+            block[(pos.y << log2) + pos.x] = signedLevel(magnitude, negative);
             mask |= 1u << ((pos.y << 2) | pos.x);
         }
-        if (signHidden && parity) {
+        if (signHidden) {
             // The hidden sign: an odd sum of levels means negative.
             const ScanPos pos = scan4[sigPos[nSig - 1]];
-            block[(pos.y << log2) + pos.x] = static_cast<int16_t>(-lastMagnitude);
+            block[(pos.y << log2) + pos.x] = signedLevel(lastMagnitude, static_cast<int>(parity));
         }
         out.masks[sbIndex] = static_cast<uint16_t>(mask);
     }
