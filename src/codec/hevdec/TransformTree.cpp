@@ -135,10 +135,11 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
     else
         out.shape = ResidualShape::General;
 
-    uint8_t csbf[8][8];  // [yS][xS]
+    // [yS][xS], with a zero column and row past the block's sub-blocks, so
+    // the neighbours to the right and below are read without a bounds test.
+    uint8_t csbf[9][9];
     if (!Is4x4)
         std::memset(csbf, 0, sizeof csbf);
-    const int sbSide = 1 << log2Sb;
     int greater1Ctx = 1;  // carried from sub-block to sub-block
     const int sigBase = CtxOffset::SigCoeffFlag + (chroma ? 27 : 0);
     const int g1Base = CtxOffset::CoeffAbsLevelGreater1Flag + (chroma ? 16 : 0);
@@ -151,10 +152,7 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
         bool inferDc = false;
         int prevCsbf = 0;
         if (!Is4x4) {
-            if (xS + 1 < sbSide)
-                prevCsbf |= csbf[yS][xS + 1];
-            if (yS + 1 < sbSide)
-                prevCsbf |= csbf[yS + 1][xS] << 1;
+            prevCsbf = csbf[yS][xS + 1] | (csbf[yS + 1][xS] << 1);
             if (i < lastSubBlock && i > 0) {
                 const int inc = (prevCsbf != 0 ? 1 : 0) + (chroma ? 2 : 0);
                 coded = c.decodeDecision(CtxOffset::CodedSubBlockFlag + inc);
