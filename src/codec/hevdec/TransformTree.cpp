@@ -45,6 +45,28 @@ struct SigTables {
 };
 constexpr SigTables kSigTables{};
 
+// Where scan position k of a sub-block lands: [scanIdx][log2 size - 2][k] is
+// the offset in a block's rows from the sub-block's top-left coefficient,
+// bit[scanIdx][k] its bit in the sub-block's 4x4 mask.
+struct CoeffPlaces {
+    uint8_t offset[3][4][16];
+    uint16_t bit[3][16];
+    constexpr CoeffPlaces() : offset(), bit() {
+        for (int s = 0; s < 3; ++s)
+            for (int k = 0; k < 16; ++k) {
+                int x = kDiagScan4.pos[k].x, y = kDiagScan4.pos[k].y;
+                if (s == kScanHorizontal)
+                    x = k & 3, y = k >> 2;
+                else if (s == kScanVertical)
+                    x = k >> 2, y = k & 3;
+                for (int l = 0; l < 4; ++l)
+                    offset[s][l][k] = static_cast<uint8_t>((y << (l + 2)) + x);
+                bit[s][k] = static_cast<uint16_t>(1u << ((y << 2) | x));
+            }
+    }
+};
+constexpr CoeffPlaces kCoeffPlaces{};
+
 // greater1Ctx after a greater-than-1 flag: [(greater1Ctx << 1) | flag]. A 1
 // sends it to 0, where it stays; a 0 moves 1 and 2 up by one.
 constexpr uint8_t kNextGreater1Ctx[8] = {0, 0, 2, 0, 3, 0, 3, 0};
@@ -122,7 +144,6 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
     const int scanIdx = p.scanIdx;
     const int log2Sb = log2 - 2;  // sub-blocks per side, log2
     const ScanPos* sbScan = kScans.pos[scanIdx][log2Sb];
-    const ScanPos* scan4 = kScans.pos[scanIdx][2];
     const int lastSubBlock = Is4x4 ? 0 : kScans.index[scanIdx][log2Sb][((lastY >> 2) << log2Sb) + (lastX >> 2)];
     const int lastScanPos = kScans.index[scanIdx][2][((lastY & 3) << 2) + (lastX & 3)];
 
@@ -236,6 +257,8 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
         uint32_t parity = 0;
         int lastMagnitude = 0;
         int16_t* block = coeffs + ((yS << 2) << log2) + (xS << 2);
+        const uint8_t* const offsets = kCoeffPlaces.offset[scanIdx][log2 - 2];
+        const uint16_t* const bits = kCoeffPlaces.bit[scanIdx];
         for (int j = 0; j < nSig; ++j) {
             uint64_t abs = level[j];
             const uint32_t threshold = j < 8 ? (j == firstG1 ? 3u : 2u) : 1u;
@@ -251,14 +274,12 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
             signs <<= 1;
             const int magnitude = static_cast<int>(std::min<uint64_t>(abs, kMaxLevel));
             lastMagnitude = magnitude;
-            const ScanPos pos = scan4[sigPos[j]];
-            block[(pos.y << log2) + pos.x] = signedLevel(magnitude, negative);
-            mask |= 1u << ((pos.y << 2) | pos.x);
+            block[offsets[sigPos[j]]] = signedLevel(magnitude, negative);
+            mask |= bits[sigPos[j]];
         }
         if (signHidden) {
             // The hidden sign: an odd sum of levels means negative.
-            const ScanPos pos = scan4[sigPos[nSig - 1]];
-            block[(pos.y << log2) + pos.x] = signedLevel(lastMagnitude, static_cast<int>(parity));
+            block[offsets[sigPos[nSig - 1]]] = signedLevel(lastMagnitude, static_cast<int>(parity));
         }
         out.masks[sbIndex] = static_cast<uint16_t>(mask);
     }
