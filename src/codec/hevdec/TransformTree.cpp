@@ -242,9 +242,16 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
         }
         for (int j = numG1; j < nSig; ++j)
             level[j] = 1;
-        const int firstG1 = g1Flags ? __builtin_ctz(g1Flags) : -1;
-        if (firstG1 >= 0)
-            level[firstG1] += static_cast<uint32_t>(c.decodeDecision(g2Base + ctxSet));
+        // Bit j: coefficient j carries a remaining level. Past the eighth
+        // every one does; before it those greater than 1, the first of them
+        // only when it is also greater than 2.
+        uint32_t remaining = g1Flags | ~0xFFu;
+        if (g1Flags) {
+            const int firstG1 = __builtin_ctz(g1Flags);
+            const int g2 = c.decodeDecision(g2Base + ctxSet);
+            level[firstG1] += static_cast<uint32_t>(g2);
+            remaining &= ~(static_cast<uint32_t>(1 - g2) << firstG1);
+        }
 
         // Signs; the last one is hidden when the first and last significant
         // positions are more than 3 apart.
@@ -261,8 +268,7 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
         const uint16_t* const bits = kCoeffPlaces.bit[scanIdx];
         for (int j = 0; j < nSig; ++j) {
             uint64_t abs = level[j];
-            const uint32_t threshold = j < 8 ? (j == firstG1 ? 3u : 2u) : 1u;
-            if (level[j] == threshold) {
+            if ((remaining >> j) & 1) {
                 abs += decodeRemaining(c, rice);
                 if (abs > (3u << rice))
                     rice = std::min(rice + 1, 4);
