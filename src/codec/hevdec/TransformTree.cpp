@@ -20,6 +20,16 @@ constexpr int kMaxLevel = 32768;  // magnitudes beyond clip to the 16-bit range
 // sigCtx of 4x4 transform blocks by raster position (ctxIdxMap).
 constexpr uint8_t kSigCtx4x4[16] = {0, 1, 4, 5, 2, 3, 4, 5, 6, 6, 8, 8, 7, 7, 8, 8};
 
+// Position k of the 4x4 scans (diagonal, horizontal, vertical), for the
+// tables below.
+constexpr ScanPos scan4At(int scanIdx, int k) {
+    if (scanIdx == kScanHorizontal)
+        return ScanPos{static_cast<uint8_t>(k & 3), static_cast<uint8_t>(k >> 2)};
+    if (scanIdx == kScanVertical)
+        return ScanPos{static_cast<uint8_t>(k >> 2), static_cast<uint8_t>(k & 3)};
+    return kDiagScan4.pos[k];
+}
+
 // sigCtx by scan position k inside a sub-block: [scanIdx][pattern][k], where
 // pattern 0..3 is prevCsbf of a sub-block of a larger block (bit 0: the
 // sub-block to the right is coded, bit 1: the one below) and pattern 4 is the
@@ -29,12 +39,7 @@ struct SigTables {
     constexpr SigTables() : ctx() {
         for (int s = 0; s < 3; ++s)
             for (int k = 0; k < 16; ++k) {
-                // The 4x4 scans of clause 6.5 (diagonal, horizontal, vertical).
-                int x = kDiagScan4.pos[k].x, y = kDiagScan4.pos[k].y;
-                if (s == kScanHorizontal)
-                    x = k & 3, y = k >> 2;
-                else if (s == kScanVertical)
-                    x = k >> 2, y = k & 3;
+                const int x = scan4At(s, k).x, y = scan4At(s, k).y;
                 ctx[s][0][k] = static_cast<uint8_t>(x + y == 0 ? 2 : x + y < 3 ? 1 : 0);
                 ctx[s][1][k] = static_cast<uint8_t>(y == 0 ? 2 : y == 1 ? 1 : 0);
                 ctx[s][2][k] = static_cast<uint8_t>(x == 0 ? 2 : x == 1 ? 1 : 0);
@@ -54,11 +59,7 @@ struct CoeffPlaces {
     constexpr CoeffPlaces() : offset(), bit() {
         for (int s = 0; s < 3; ++s)
             for (int k = 0; k < 16; ++k) {
-                int x = kDiagScan4.pos[k].x, y = kDiagScan4.pos[k].y;
-                if (s == kScanHorizontal)
-                    x = k & 3, y = k >> 2;
-                else if (s == kScanVertical)
-                    x = k >> 2, y = k & 3;
+                const int x = scan4At(s, k).x, y = scan4At(s, k).y;
                 for (int l = 0; l < 4; ++l)
                     offset[s][l][k] = static_cast<uint8_t>((y << (l + 2)) + x);
                 bit[s][k] = static_cast<uint16_t>(1u << ((y << 2) | x));
