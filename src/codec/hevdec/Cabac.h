@@ -58,15 +58,18 @@ inline constexpr uint8_t kTransLps[64] = {0,  0,  1,  2,  2,  4,  4,  5,  6,  7,
 struct StateTables {
     uint8_t nextMps[128];
     uint8_t nextLps[128];  // also flips valMps at pStateIdx 0
+    uint8_t next[256];     // [(state << 1) | isLps]: both transitions, chosen by index
     uint8_t lps[4 * 128];  // [((range & 0xC0) << 1) + state]: one add from the range's bits
     uint8_t renorm[512];   // left shifts that bring x to 9 significant bits
-    constexpr StateTables() : nextMps(), nextLps(), lps(), renorm() {
+    constexpr StateTables() : nextMps(), nextLps(), next(), lps(), renorm() {
         for (int s = 0; s < 128; ++s) {
             int p = s >> 1, valMps = s & 1;
             for (int q = 0; q < 4; ++q)
                 lps[q * 128 + s] = kRangeLps[p][q];
             nextMps[s] = static_cast<uint8_t>(((p < 62 ? p + 1 : p) << 1) | valMps);
             nextLps[s] = static_cast<uint8_t>((kTransLps[p] << 1) | (p == 0 ? 1 - valMps : valMps));
+            next[s << 1] = nextMps[s];
+            next[(s << 1) | 1] = nextLps[s];
         }
         renorm[0] = 9;
         for (int x = 1; x < 512; ++x) {
@@ -124,6 +127,29 @@ struct CabacEngine {
         return bin;
     }
 
+    // The same decision without a branch on its outcome: the MPS or LPS
+    // path is chosen by masks and indices, so a loop that feeds the bin into
+    // arithmetic (a position count, a context index) does not mispredict on
+    // bins that are hard to foresee. Only the refill, once per 16 bits, branches.
+    int decisionFlat(uint8_t& state) {
+        using namespace cabac_tables;
+        const uint32_t s = state;
+        const uint32_t lps = kStates.lps[((range & 0xC0) << 1) + s];
+        const uint32_t mps = range - lps;
+        const uint32_t scaled = mps << 17;
+        const uint32_t isLps = value >= scaled ? 1u : 0u;
+        const uint32_t mask = 0u - isLps;
+        value -= scaled & mask;
+        const uint32_t r = mps ^ ((mps ^ lps) & mask);
+        state = kStates.next[(s << 1) | isLps];
+        const int k = kStates.renorm[r];
+        range = r << k;
+        value <<= k;
+        if (__builtin_expect((value & 0xFFFF) == 0, 0))
+            refillAboveMarker();
+        return static_cast<int>((s & 1) ^ isLps);
+    }
+
     int bypass() {
         value <<= 1;
         if ((value & 0xFFFF) == 0)
@@ -140,6 +166,28 @@ struct CabacEngine {
         uint32_t v = 0;
         for (int i = 0; i < n; ++i)
             v = (v << 1) | static_cast<uint32_t>(bypass());
+        return v;
+    }
+
+    // n (0..32) bypass bins, MSB first, without a branch per bin: the bins
+    // up to the prefetched bits' end are taken in one run, then the engine is
+    // refilled once (twice for more than 16 bins).
+    uint32_t bypassRun(int n) {
+        const uint32_t scaled = range << 17;
+        uint32_t v = 0;
+        while (n > 0) {
+            const int avail = 16 - __builtin_ctz(value);  // shifts before the marker leaves the low half
+            const int t = n < avail ? n : avail;
+            for (int i = 0; i < t; ++i) {
+                value <<= 1;
+                const uint32_t bit = value >= scaled ? 1u : 0u;
+                value -= scaled & (0u - bit);
+                v = (v << 1) | bit;
+            }
+            n -= t;
+            if ((value & 0xFFFF) == 0)
+                refillBypass();
+        }
         return v;
     }
 
@@ -240,8 +288,13 @@ public:
     LocalCabac& operator=(const LocalCabac&) = delete;
 
     int decodeDecision(int ctx) { return e_.decision(ctx_[ctx]); }
+    // For bins whose value feeds arithmetic rather than a branch; a loop over
+    // one run of contexts may take the state byte straight from contexts().
+    int decodeDecisionFlat(int ctx) { return e_.decisionFlat(ctx_[ctx]); }
+    int decodeDecisionFlat(uint8_t& state) { return e_.decisionFlat(state); }
+    uint8_t* contexts() const { return ctx_; }
     int decodeBypass() { return e_.bypass(); }
-    uint32_t decodeBypassBits(int n) { return e_.bypassBits(n); }
+    uint32_t decodeBypassBits(int n) { return e_.bypassRun(n); }
 
 private:
     CabacDecoder& owner_;

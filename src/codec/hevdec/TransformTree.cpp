@@ -20,6 +20,16 @@ constexpr int kMaxLevel = 32768;  // magnitudes beyond clip to the 16-bit range
 // sigCtx of 4x4 transform blocks by raster position (ctxIdxMap).
 constexpr uint8_t kSigCtx4x4[16] = {0, 1, 4, 5, 2, 3, 4, 5, 6, 6, 8, 8, 7, 7, 8, 8};
 
+// Position k of the 4x4 scans (diagonal, horizontal, vertical), for the
+// tables below.
+constexpr ScanPos scan4At(int scanIdx, int k) {
+    if (scanIdx == kScanHorizontal)
+        return ScanPos{static_cast<uint8_t>(k & 3), static_cast<uint8_t>(k >> 2)};
+    if (scanIdx == kScanVertical)
+        return ScanPos{static_cast<uint8_t>(k >> 2), static_cast<uint8_t>(k & 3)};
+    return kDiagScan4.pos[k];
+}
+
 // sigCtx by scan position k inside a sub-block: [scanIdx][pattern][k], where
 // pattern 0..3 is prevCsbf of a sub-block of a larger block (bit 0: the
 // sub-block to the right is coded, bit 1: the one below) and pattern 4 is the
@@ -29,12 +39,7 @@ struct SigTables {
     constexpr SigTables() : ctx() {
         for (int s = 0; s < 3; ++s)
             for (int k = 0; k < 16; ++k) {
-                // The 4x4 scans of clause 6.5 (diagonal, horizontal, vertical).
-                int x = kDiagScan4.pos[k].x, y = kDiagScan4.pos[k].y;
-                if (s == kScanHorizontal)
-                    x = k & 3, y = k >> 2;
-                else if (s == kScanVertical)
-                    x = k >> 2, y = k & 3;
+                const int x = scan4At(s, k).x, y = scan4At(s, k).y;
                 ctx[s][0][k] = static_cast<uint8_t>(x + y == 0 ? 2 : x + y < 3 ? 1 : 0);
                 ctx[s][1][k] = static_cast<uint8_t>(y == 0 ? 2 : y == 1 ? 1 : 0);
                 ctx[s][2][k] = static_cast<uint8_t>(x == 0 ? 2 : x == 1 ? 1 : 0);
@@ -44,6 +49,37 @@ struct SigTables {
     }
 };
 constexpr SigTables kSigTables{};
+
+// Where scan position k of a sub-block lands: [scanIdx][log2 size - 2][k] is
+// the offset in a block's rows from the sub-block's top-left coefficient,
+// bit[scanIdx][k] its bit in the sub-block's 4x4 mask.
+struct CoeffPlaces {
+    uint8_t offset[3][4][16];
+    uint16_t bit[3][16];
+    constexpr CoeffPlaces() : offset(), bit() {
+        for (int s = 0; s < 3; ++s)
+            for (int k = 0; k < 16; ++k) {
+                const int x = scan4At(s, k).x, y = scan4At(s, k).y;
+                for (int l = 0; l < 4; ++l)
+                    offset[s][l][k] = static_cast<uint8_t>((y << (l + 2)) + x);
+                bit[s][k] = static_cast<uint16_t>(1u << ((y << 2) | x));
+            }
+    }
+};
+constexpr CoeffPlaces kCoeffPlaces{};
+
+// greater1Ctx after a greater-than-1 flag: [(greater1Ctx << 1) | flag]. A 1
+// sends it to 0, where it stays; a 0 moves 1 and 2 up by one.
+constexpr uint8_t kNextGreater1Ctx[8] = {0, 0, 2, 0, 3, 0, 3, 0};
+
+// A magnitude of 1..kMaxLevel with its sign (negative 0 or 1), by arithmetic
+// rather than a branch: the sign bins are as likely one way as the other.
+// -32768 holds, +32768 clips to 32767.
+inline int16_t signedLevel(int magnitude, int negative) {
+    const int positive = std::min(magnitude, kMaxLevel - 1);
+    const int m = positive + negative * (magnitude - positive);
+    return static_cast<int16_t>((m ^ -negative) + negative);
+}
 
 // coeff_abs_level_remaining (clause 9.3.3.11): a Rice prefix of at most
 // kMaxRemainingPrefix bins and its suffix; exact in 64 bits.
@@ -109,7 +145,6 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
     const int scanIdx = p.scanIdx;
     const int log2Sb = log2 - 2;  // sub-blocks per side, log2
     const ScanPos* sbScan = kScans.pos[scanIdx][log2Sb];
-    const ScanPos* scan4 = kScans.pos[scanIdx][2];
     const int lastSubBlock = Is4x4 ? 0 : kScans.index[scanIdx][log2Sb][((lastY >> 2) << log2Sb) + (lastX >> 2)];
     const int lastScanPos = kScans.index[scanIdx][2][((lastY & 3) << 2) + (lastX & 3)];
 
@@ -122,10 +157,11 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
     else
         out.shape = ResidualShape::General;
 
-    uint8_t csbf[8][8];  // [yS][xS]
+    // [yS][xS], with a zero column and row past the block's sub-blocks, so
+    // the neighbours to the right and below are read without a bounds test.
+    uint8_t csbf[9][9];
     if (!Is4x4)
         std::memset(csbf, 0, sizeof csbf);
-    const int sbSide = 1 << log2Sb;
     int greater1Ctx = 1;  // carried from sub-block to sub-block
     const int sigBase = CtxOffset::SigCoeffFlag + (chroma ? 27 : 0);
     const int g1Base = CtxOffset::CoeffAbsLevelGreater1Flag + (chroma ? 16 : 0);
@@ -138,10 +174,7 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
         bool inferDc = false;
         int prevCsbf = 0;
         if (!Is4x4) {
-            if (xS + 1 < sbSide)
-                prevCsbf |= csbf[yS][xS + 1];
-            if (yS + 1 < sbSide)
-                prevCsbf |= csbf[yS + 1][xS] << 1;
+            prevCsbf = csbf[yS][xS + 1] | (csbf[yS + 1][xS] << 1);
             if (i < lastSubBlock && i > 0) {
                 const int inc = (prevCsbf != 0 ? 1 : 0) + (chroma ? 2 : 0);
                 coded = c.decodeDecision(CtxOffset::CodedSubBlockFlag + inc);
@@ -170,17 +203,22 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
             else
                 sigOffset = log2 == 3 ? 9 : 12;
         }
+        // Each bin only moves the count: the position is written either way.
         const int ctxBase = sigBase + sigOffset;
-        for (int k = start; k > 0; --k)
-            if (c.decodeDecision(ctxBase + pattern[k])) {
-                sigPos[nSig++] = static_cast<uint8_t>(k);
-                inferDc = false;
-            }
+        const int before = nSig;
+        uint8_t* const sigStates = c.contexts() + ctxBase;
+        size_t count = static_cast<size_t>(nSig);
+        for (int k = start; k > 0; --k) {
+            sigPos[count] = static_cast<uint8_t>(k);
+            count += static_cast<size_t>(c.decodeDecisionFlat(sigStates[pattern[k]]));
+        }
+        nSig = static_cast<int>(count);
         if (start >= 0) {
-            if (inferDc)
-                sigPos[nSig++] = 0;
-            else if (c.decodeDecision(!Is4x4 && (xS | yS) == 0 ? sigBase : ctxBase + pattern[0]))
-                sigPos[nSig++] = 0;
+            sigPos[nSig] = 0;
+            if (inferDc && nSig == before)
+                ++nSig;
+            else
+                nSig += c.decodeDecisionFlat(!Is4x4 && (xS | yS) == 0 ? sigBase : ctxBase + pattern[0]);
         }
         if (nSig == 0)
             continue;
@@ -194,23 +232,27 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
             ++ctxSet;
         greater1Ctx = 1;
         uint32_t level[16];
-        int firstG1 = -1;
+        uint32_t g1Flags = 0;  // bit j: coefficient j is greater than 1
         const int numG1 = std::min(nSig, 8);
+        const int g1Ctx = g1Base + ctxSet * 4;
         for (int j = 0; j < numG1; ++j) {
-            const int flag = c.decodeDecision(g1Base + ctxSet * 4 + greater1Ctx);
+            const int flag = c.decodeDecisionFlat(g1Ctx + greater1Ctx);
             level[j] = 1 + static_cast<uint32_t>(flag);
-            if (flag) {
-                greater1Ctx = 0;
-                if (firstG1 < 0)
-                    firstG1 = j;
-            } else if (greater1Ctx > 0 && greater1Ctx < 3) {
-                ++greater1Ctx;
-            }
+            g1Flags |= static_cast<uint32_t>(flag) << j;
+            greater1Ctx = kNextGreater1Ctx[(greater1Ctx << 1) | flag];
         }
         for (int j = numG1; j < nSig; ++j)
             level[j] = 1;
-        if (firstG1 >= 0)
-            level[firstG1] += static_cast<uint32_t>(c.decodeDecision(g2Base + ctxSet));
+        // Bit j: coefficient j carries a remaining level. Past the eighth
+        // every one does; before it those greater than 1, the first of them
+        // only when it is also greater than 2.
+        uint32_t remaining = g1Flags | ~0xFFu;
+        if (g1Flags) {
+            const int firstG1 = __builtin_ctz(g1Flags);
+            const int g2 = c.decodeDecision(g2Base + ctxSet);
+            level[firstG1] += static_cast<uint32_t>(g2);
+            remaining &= ~(static_cast<uint32_t>(1 - g2) << firstG1);
+        }
 
         // Signs; the last one is hidden when the first and last significant
         // positions are more than 3 apart.
@@ -221,28 +263,30 @@ void decodeResidualImpl(CabacDecoder& slotCabac, const ResidualParams& p, int16_
         // coeff_abs_level_remaining.
         int rice = 0;
         uint32_t parity = 0;
+        int lastMagnitude = 0;
         int16_t* block = coeffs + ((yS << 2) << log2) + (xS << 2);
+        const uint8_t* const offsets = kCoeffPlaces.offset[scanIdx][log2 - 2];
+        const uint16_t* const bits = kCoeffPlaces.bit[scanIdx];
         for (int j = 0; j < nSig; ++j) {
             uint64_t abs = level[j];
-            const uint32_t threshold = j < 8 ? (j == firstG1 ? 3u : 2u) : 1u;
-            if (level[j] == threshold) {
+            if ((remaining >> j) & 1) {
                 abs += decodeRemaining(c, rice);
                 if (abs > (3u << rice))
                     rice = std::min(rice + 1, 4);
             }
             parity ^= static_cast<uint32_t>(abs & 1);
-            bool negative;
-            if (j < signCount) {
-                negative = (signs >> 31) != 0;
-                signs <<= 1;
-            } else {
-                negative = parity != 0;  // the hidden sign: odd sum of levels means negative
-            }
+            // A hidden sign's slot reads 0 here (the bins have all been
+            // shifted out) and is set after the loop.
+            const int negative = static_cast<int>(signs >> 31);
+            signs <<= 1;
             const int magnitude = static_cast<int>(std::min<uint64_t>(abs, kMaxLevel));
-            const int v = negative ? -magnitude : std::min(magnitude, kMaxLevel - 1);
-            const ScanPos pos = scan4[sigPos[j]];
-            block[(pos.y << log2) + pos.x] = static_cast<int16_t>(v);
-            mask |= 1u << ((pos.y << 2) | pos.x);
+            lastMagnitude = magnitude;
+            block[offsets[sigPos[j]]] = signedLevel(magnitude, negative);
+            mask |= bits[sigPos[j]];
+        }
+        if (signHidden) {
+            // The hidden sign: an odd sum of levels means negative.
+            block[offsets[sigPos[nSig - 1]]] = signedLevel(lastMagnitude, static_cast<int>(parity));
         }
         out.masks[sbIndex] = static_cast<uint16_t>(mask);
     }

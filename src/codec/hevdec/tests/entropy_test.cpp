@@ -132,6 +132,69 @@ TEST(CabacTest, PcmSamplesStartAfterTheFlushWhateverIsPrefetched) {
             << bits << " prefetched bits never met; met " << ::testing::PrintToString(prefetched);
 }
 
+// The residual loops' engine calls: decisions taken without a branch on
+// their outcome and runs of bypass bins taken at once, against the encoder.
+// Every run length of 0..32 is started from every number of prefetched bits
+// (1..16), so that runs end short of, exactly at and past one and two refills.
+TEST(CabacTest, FlatDecisionsAndBypassRunsDecodeWhatTheEncoderWrote) {
+    struct Group {
+        int kind;  // 0 flat decision, 1 branching decision, 2 bypass run
+        int ctx;
+        int n;           // run length
+        uint32_t value;  // a run's bins, MSB first
+    };
+    std::mt19937 rng(11);
+    std::set<std::pair<int, int>> met;  // (prefetched bits, run length)
+    for (int round = 0; round < 60; ++round) {
+        std::vector<Group> groups;
+        for (int i = 0; i < 2000; ++i) {
+            const int kind = static_cast<int>(rng() % 3);
+            const int ctx = static_cast<int>(rng() % 8);
+            if (kind == 2) {
+                const int n = static_cast<int>(rng() % 33);
+                const uint32_t v = n == 0 ? 0 : static_cast<uint32_t>(rng()) >> (32 - n);
+                groups.push_back({kind, ctx, n, v});
+            } else {
+                groups.push_back(
+                    {kind, ctx, 1, static_cast<uint32_t>(static_cast<int>(rng() % 100) < 10 + ctx * 11)});
+            }
+        }
+        BitWriter w;
+        CabacEncoder e(w);
+        e.initContexts(round % 3, 20 + round % 25);
+        e.start();
+        for (const Group& g : groups) {
+            if (g.kind == 2)
+                e.bypassBits(g.value, g.n);
+            else
+                e.decision(g.ctx, static_cast<int>(g.value));
+        }
+        e.terminate(1);
+        w.alignZero();
+        CabacDecoder d;
+        d.initContexts(round % 3, 20 + round % 25);
+        d.start(w.bytes().data(), w.bytes().size());
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const Group& g = groups[i];
+            const int prefetched = d.prefetchedBits();
+            hevdec::LocalCabac c(d);
+            uint32_t got;
+            if (g.kind == 2) {
+                got = c.decodeBypassBits(g.n);
+                met.insert({prefetched, g.n});
+            } else {
+                got = static_cast<uint32_t>(g.kind == 0 ? c.decodeDecisionFlat(g.ctx) : c.decodeDecision(g.ctx));
+            }
+            ASSERT_EQ(got, g.value) << "round " << round << ", group " << i << " (kind " << g.kind << ", " << g.n
+                                    << " bins from " << prefetched << " prefetched bits)";
+        }
+        EXPECT_NE(d.decodeTerminate(), 0u) << "round " << round;
+    }
+    for (int bits = 1; bits <= 16; ++bits)
+        for (int n = 0; n <= 32; ++n)
+            EXPECT_TRUE(met.count({bits, n})) << "a run of " << n << " bins from " << bits << " prefetched bits";
+}
+
 TEST(CabacTest, CabacInitFlagSwapsThePAndBInitValues) {
     EXPECT_EQ(hevdec::cabacInitType(2, true), 0);
     EXPECT_EQ(hevdec::cabacInitType(1, false), 1);

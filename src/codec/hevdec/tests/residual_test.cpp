@@ -15,9 +15,8 @@ using hevdec::CtxOffset;
 // One luma 4x4 block, diagonal scan, with two levels: +1 at scan position 5,
 // (2, 0) in raster terms, and `dcLevel` at position 0 (1 or 2, its sign
 // hidden when sign hiding is on).
-std::vector<uint8_t> encodeBlock(int dcLevel, bool dcNegative, bool signHiding) {
-    BitWriter w;
-    CabacEncoder e(w);
+// The bins of that block up to the DC's greater1 flag.
+void encodeBlockToDcGreater1(CabacEncoder& e, bool dcGreater1) {
     e.initContexts(0, 30);
     e.start();
     // last_sig_coeff_x_prefix 2 (bins 1 1 0, contexts 0 1 2), y prefix 0.
@@ -34,7 +33,13 @@ std::vector<uint8_t> encodeBlock(int dcLevel, bool dcNegative, bool signHiding) 
     e.decision(CtxOffset::SigCoeffFlag + 0, 1);
     // greater1: position 5 (level 1) on context 1, then position 0 on context 2.
     e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 1, 0);
-    e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 2, dcLevel > 1);
+    e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 2, dcGreater1);
+}
+
+std::vector<uint8_t> encodeBlock(int dcLevel, bool dcNegative, bool signHiding) {
+    BitWriter w;
+    CabacEncoder e(w);
+    encodeBlockToDcGreater1(e, dcLevel > 1);
     if (dcLevel > 1)
         e.decision(CtxOffset::CoeffAbsLevelGreater2Flag + 0, 0);
     // Signs: position 5 positive; position 0 only when not hidden.
@@ -133,6 +138,22 @@ TEST(Residual, TheLastPositionGivesTheShape) {
     }
 }
 
+// A remaining level of 32 prefix bins of 1 (no closing 0) and a 29-bit
+// suffix at Rice parameter 0, then the end of the slice data.
+std::vector<uint8_t> finishWithLevelEscape(CabacEncoder& e, BitWriter& w, uint32_t suffix) {
+    for (int i = 0; i < 32; ++i)
+        e.bypass(1);
+    e.bypassBits(suffix, 29);
+    e.terminate(1);
+    w.trailing();
+    return w.bytes();
+}
+
+void startAtBlock(hevdec::CabacDecoder& d, const std::vector<uint8_t>& bytes) {
+    d.initContexts(0, 30);
+    d.start(bytes.data(), bytes.size());
+}
+
 TEST(Residual, ALevelEscapeStopsAfter32PrefixBinsAndClipsTo16Bits) {
     // One coefficient at (0, 0) of a 4x4 block: greater1 and greater2 set,
     // so coeff_abs_level_remaining follows with Rice parameter 0: 32 prefix
@@ -147,16 +168,10 @@ TEST(Residual, ALevelEscapeStopsAfter32PrefixBinsAndClipsTo16Bits) {
         e.decision(CtxOffset::CoeffAbsLevelGreater1Flag + 1, 1);
         e.decision(CtxOffset::CoeffAbsLevelGreater2Flag + 0, 1);
         e.bypass(negative);
-        for (int i = 0; i < 32; ++i)
-            e.bypass(1);
-        e.bypassBits(0x1234567, 29);
-        e.terminate(1);
-        w.trailing();
-        const std::vector<uint8_t> bytes = w.bytes();
+        const std::vector<uint8_t> bytes = finishWithLevelEscape(e, w, 0x1234567);
 
         hevdec::CabacDecoder d;
-        d.initContexts(0, 30);
-        d.start(bytes.data(), bytes.size());
+        startAtBlock(d, bytes);
         hevdec::ResidualParams p;
         int16_t coeffs[16] = {};
         hevdec::ResidualResult r;
@@ -164,6 +179,36 @@ TEST(Residual, ALevelEscapeStopsAfter32PrefixBinsAndClipsTo16Bits) {
         EXPECT_EQ(coeffs[0], negative ? -32768 : 32767);
         EXPECT_EQ(r.shape, hevdec::ResidualShape::DcOnly);
         EXPECT_NE(d.decodeTerminate(), 0u) << "the bins after the escape are where they belong";
+    }
+}
+
+TEST(Residual, AHiddenSignOnAClippedLevelGivesEitherEndOfThe16BitRange) {
+    // The block of encodeBlock with sign hiding on, its DC escaping with 32
+    // prefix bins: |DC| = 3 + 2^29 + 2 + suffix. With the +1 at position 5,
+    // an odd suffix makes the sum odd (negative), an even one even.
+    struct Case {
+        uint32_t suffix;
+        int wantDc;
+    } cases[] = {{0x1234567, -32768}, {0x1234566, 32767}};
+    for (const Case& tc : cases) {
+        BitWriter w;
+        CabacEncoder e(w);
+        encodeBlockToDcGreater1(e, true);
+        e.decision(CtxOffset::CoeffAbsLevelGreater2Flag + 0, 1);
+        e.bypass(0);  // position 5's sign; the DC's is hidden
+        const std::vector<uint8_t> bytes = finishWithLevelEscape(e, w, tc.suffix);
+
+        hevdec::CabacDecoder d;
+        startAtBlock(d, bytes);
+        hevdec::ResidualParams p;
+        p.log2Size = 2;
+        p.signHidingAllowed = true;
+        int16_t coeffs[16] = {};
+        hevdec::ResidualResult r;
+        hevdec::decodeResidual(d, p, coeffs, r);
+        EXPECT_EQ(coeffs[0], tc.wantDc) << "suffix " << tc.suffix;
+        EXPECT_EQ(coeffs[2], 1) << "suffix " << tc.suffix;
+        EXPECT_NE(d.decodeTerminate(), 0u) << "suffix " << tc.suffix << ": every bin was read";
     }
 }
 
