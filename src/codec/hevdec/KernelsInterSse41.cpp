@@ -365,34 +365,35 @@ void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, con
     _mm_store_si128(reinterpret_cast<__m128i*>(across), _mm_abs_epi16(_mm_sub_epi16(p0, q0)));
 
     // Lane masks per segment (its four lanes alike): strong filter on P / Q,
-    // normal filter on P0 / Q0, P1 / Q1; and tc in each 16-bit lane.
+    // normal filter on P0 / Q0, P1 / Q1; and tc in each 16-bit lane. The
+    // decisions are worked out without branches, which the samples would
+    // make hard to predict: a segment left unfiltered gets masks of 0 (its
+    // tc then reaches no sample).
     struct Segment {
-        int64_t sP = 0, sQ = 0, nP = 0, nQ = 0, nP1 = 0, nQ1 = 0, tc = 0;
+        int64_t sP, sQ, nP, nQ, nP1, nQ1, tc;
     } seg[2];
+    const int sideBeta = (beta + (beta >> 1)) >> 3;
     bool any = false;
     for (int i = 0; i < 2; ++i) {
         const int t = tc[i], l0 = 4 * i, l3 = l0 + 3;
-        if (!t)
-            continue;
         const int dpq0 = dp[l0] + dq[l0], dpq3 = dp[l3] + dq[l3];
-        if (dpq0 + dpq3 >= beta)
-            continue;
+        const bool on = (t != 0) & (dpq0 + dpq3 < beta);
         auto strongLine = [&](int l, int dpq) {
-            return 2 * dpq < (beta >> 2) && side[l] < (beta >> 3) && across[l] < ((5 * t + 1) >> 1);
+            return (2 * dpq < (beta >> 2)) & (side[l] < (beta >> 3)) & (across[l] < ((5 * t + 1) >> 1));
         };
-        const bool strong = strongLine(l0, dpq0) && strongLine(l3, dpq3);
-        const int sideBeta = (beta + (beta >> 1)) >> 3;
+        const bool strong = strongLine(l0, dpq0) & strongLine(l3, dpq3);
         const bool dEp = dp[l0] + dp[l3] < sideBeta, dEq = dq[l0] + dq[l3] < sideBeta;
-        const int64_t onP = noP[i] ? 0 : -1, onQ = noQ[i] ? 0 : -1;
+        const int64_t onP = -static_cast<int64_t>(on & !noP[i]), onQ = -static_cast<int64_t>(on & !noQ[i]);
+        const int64_t st = -static_cast<int64_t>(strong);
         Segment& s = seg[i];
         s.tc = static_cast<int64_t>(t) * 0x0001000100010001LL;
-        s.sP = strong ? onP : 0;
-        s.sQ = strong ? onQ : 0;
-        s.nP = strong ? 0 : onP;
-        s.nQ = strong ? 0 : onQ;
-        s.nP1 = !strong && dEp ? onP : 0;
-        s.nQ1 = !strong && dEq ? onQ : 0;
-        any = true;
+        s.sP = st & onP;
+        s.sQ = st & onQ;
+        s.nP = ~st & onP;
+        s.nQ = ~st & onQ;
+        s.nP1 = s.nP & -static_cast<int64_t>(dEp);
+        s.nQ1 = s.nQ & -static_cast<int64_t>(dEq);
+        any |= on;
     }
     if (!any)
         return;
