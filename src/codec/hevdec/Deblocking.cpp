@@ -119,9 +119,10 @@ int strength(const DecoderContext& ctx, size_t p, size_t q, const SliceInfo& sp,
              bool transformEdge) {
     const BlockMaps& m = ctx.maps;
     const PictureRecord& pic = *ctx.current;
-    if (pic.intraMap[p] || pic.intraMap[q])
+    // One test per rule, not one per side (the map entries are 0 or 1).
+    if (pic.intraMap[p] | pic.intraMap[q])
         return 2;
-    if (transformEdge && (m.codedResidual[p] || m.codedResidual[q]))
+    if (transformEdge & ((m.codedResidual[p] | m.codedResidual[q]) != 0))
         return 1;
     const MotionRecord* field = motionField(pic);
     if (&sp == &sq && field[p] == field[q])
