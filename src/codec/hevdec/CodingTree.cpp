@@ -464,14 +464,15 @@ bool zAvailable(const DecoderContext& ctx, int xCur, int yCur, int xN, int yN) {
         auto z = [&](int x, int y) { return kSpread[(x >> shift) & mask] | kSpread[(y >> shift) & mask] << 1; };
         return z(xN, yN) <= z(xCur, yCur);
     }
+    // In another CTU the order is that of the CTUs in the tile scan, and the
+    // slice's first block starts its CTU.
     const PictureParams& pps = ctx.pps;
-    const uint32_t zN = pps.minTbAddrZs[static_cast<size_t>(yN >> shift) * pps.minTbStride + (xN >> shift)];
-    const uint32_t zC = pps.minTbAddrZs[static_cast<size_t>(yCur >> shift) * pps.minTbStride + (xCur >> shift)];
-    if (zN > zC || zN < ctx.sliceStartZ)
-        return false;
     const uint32_t w = sps.picWidthInCtbs;
     const uint32_t ctbN = static_cast<uint32_t>(yN >> ctbShift) * w + static_cast<uint32_t>(xN >> ctbShift);
     const uint32_t ctbC = static_cast<uint32_t>(yCur >> ctbShift) * w + static_cast<uint32_t>(xCur >> ctbShift);
+    const uint32_t tsN = pps.ctbAddrRsToTs[ctbN];
+    if (tsN > pps.ctbAddrRsToTs[ctbC] || tsN < ctx.sliceStartZ >> (2 * (ctbShift - shift)))
+        return false;
     return pps.tileIdRs[ctbN] == pps.tileIdRs[ctbC];
 }
 
