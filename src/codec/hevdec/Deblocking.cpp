@@ -267,7 +267,9 @@ void CtuDeblocker::filterSpan(int x, int y, bool vertical) {
     int tc[2];
     for (int i = 0; i < 2; ++i)
         tc[i] = bs[i] ? kTc[std::clamp(qpL + 2 * (bs[i] - 1) + slice.tcOffsetDiv2 * 2, 0, 53)] : 0;
-    const uint8_t noP[2] = {m_.noFilter[p], m_.noFilter[p]}, noQ[2] = {m_.noFilter[q], m_.noFilter[q]};
+    // The no-filter map is read only in a picture that marked some CU in it.
+    const uint8_t np = ctx_.noFilterUsed ? m_.noFilter[p] : 0, nq = ctx_.noFilterUsed ? m_.noFilter[q] : 0;
+    const uint8_t noP[2] = {np, np}, noQ[2] = {nq, nq};
     const ptrdiff_t ls = pic_.lumaStride;
     if (tc[0] || tc[1])
         k_.deblockLuma[vertical ? 0 : 1](pic_.planes[0] + static_cast<ptrdiff_t>(y) * ls + x, ls, beta, tc, noP,
