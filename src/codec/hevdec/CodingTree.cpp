@@ -452,28 +452,24 @@ bool zAvailable(const DecoderContext& ctx, int xCur, int yCur, int xN, int yN) {
     const SequenceParams& sps = ctx.sps;
     if (xN < 0 || yN < 0 || xN >= static_cast<int>(sps.width) || yN >= static_cast<int>(sps.height))
         return false;
-    const int shift = static_cast<int>(sps.log2MinTb);
-    const int ctbShift = static_cast<int>(sps.log2Ctb);
-    if (!(((xN ^ xCur) | (yN ^ yCur)) >> ctbShift)) {
-        // Inside the current CTU (one slice, one tile) the z-scan order is the
-        // interleaving of the minimum blocks' coordinates in the CTU (x in the
-        // even bits, y in the odd ones): no look-up in the picture's table.
-        static constexpr uint8_t kSpread[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
-                                                0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
-        const int mask = (1 << (ctbShift - shift)) - 1;
-        auto z = [&](int x, int y) { return kSpread[(x >> shift) & mask] | kSpread[(y >> shift) & mask] << 1; };
-        return z(xN, yN) <= z(xCur, yCur);
-    }
-    // In another CTU the order is that of the CTUs in the tile scan, and the
-    // slice's first block starts its CTU.
+    // A block's z-scan address is its CTU's place in the tile scan, then the
+    // interleaving of its minimum-block coordinates inside the CTU (x in the
+    // even bits, y in the odd ones): worked out from the small CTU tables
+    // rather than read from the picture-wide table of every minimum block.
+    static constexpr uint8_t kSpread[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
+                                            0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
     const PictureParams& pps = ctx.pps;
+    const int shift = static_cast<int>(sps.log2MinTb), ctbShift = static_cast<int>(sps.log2Ctb);
+    const int inCtb = ctbShift - shift, mask = (1 << inCtb) - 1;
     const uint32_t w = sps.picWidthInCtbs;
     const uint32_t ctbN = static_cast<uint32_t>(yN >> ctbShift) * w + static_cast<uint32_t>(xN >> ctbShift);
     const uint32_t ctbC = static_cast<uint32_t>(yCur >> ctbShift) * w + static_cast<uint32_t>(xCur >> ctbShift);
-    const uint32_t tsN = pps.ctbAddrRsToTs[ctbN];
-    if (tsN > pps.ctbAddrRsToTs[ctbC] || tsN < ctx.sliceStartZ >> (2 * (ctbShift - shift)))
-        return false;
-    return pps.tileIdRs[ctbN] == pps.tileIdRs[ctbC];
+    auto z = [&](uint32_t ctb, int x, int y) {
+        return pps.ctbAddrRsToTs[ctb] << (2 * inCtb) |
+               static_cast<uint32_t>(kSpread[(x >> shift) & mask] | kSpread[(y >> shift) & mask] << 1);
+    };
+    const uint32_t zN = z(ctbN, xN, yN), zC = z(ctbC, xCur, yCur);
+    return (zN <= zC) & (zN >= ctx.sliceStartZ) & (pps.tileIdRs[ctbN] == pps.tileIdRs[ctbC]);
 }
 
 void deriveChromaQp(const DecoderContext& ctx, DecodingSlot& slot, int qpY) {
