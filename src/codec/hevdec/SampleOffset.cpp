@@ -10,29 +10,12 @@
 // left and the last line of the band above (SaoLines).
 #include "codec/hevdec/Stages.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
 
 namespace hevdec {
 
 namespace {
-
-// Copies a row of n bytes into the band's copy, 16 at a time with the last
-// 16 overlapping the ones before (a CTU's row and its border, some tens of
-// bytes: inline moves rather than a call a row).
-inline void copyRow(uint8_t* dst, const uint8_t* src, int n) {
-    if (n < 16) {
-        std::memcpy(dst, src, static_cast<size_t>(n));
-        return;
-    }
-    for (int i = 0; i + 16 < n; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 16),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 16)));
-}
 
 constexpr int kLumaDelay = 4;          // lines a band starts above its CTU row
 constexpr int kTempStride = 80;        // of the block copy: a CTU and its border, and room for vector loads
@@ -199,7 +182,7 @@ void BandFilter::component(int c) {
     for (int y = 0; y < h_; ++y) {
         uint8_t* row = tmp_ + (y + 1) * kTempStride + 1;
         const uint8_t* pic = first + static_cast<ptrdiff_t>(y) * stride_;
-        copyRow(row, pic, to);
+        std::memcpy(row, pic, static_cast<size_t>(to));
         if (hasLeft)
             row[-1] = left[y];
     }
