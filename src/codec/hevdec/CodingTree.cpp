@@ -452,17 +452,24 @@ bool zAvailable(const DecoderContext& ctx, int xCur, int yCur, int xN, int yN) {
     const SequenceParams& sps = ctx.sps;
     if (xN < 0 || yN < 0 || xN >= static_cast<int>(sps.width) || yN >= static_cast<int>(sps.height))
         return false;
+    // A block's z-scan address is its CTU's place in the tile scan, then the
+    // interleaving of its minimum-block coordinates inside the CTU (x in the
+    // even bits, y in the odd ones): worked out from the small CTU tables
+    // rather than read from the picture-wide table of every minimum block.
+    static constexpr uint8_t kSpread[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
+                                            0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
     const PictureParams& pps = ctx.pps;
-    const int shift = static_cast<int>(sps.log2MinTb);
-    const uint32_t zN = pps.minTbAddrZs[static_cast<size_t>(yN >> shift) * pps.minTbStride + (xN >> shift)];
-    const uint32_t zC = pps.minTbAddrZs[static_cast<size_t>(yCur >> shift) * pps.minTbStride + (xCur >> shift)];
-    if (zN > zC || zN < ctx.sliceStartZ)
-        return false;
-    const int ctbShift = static_cast<int>(sps.log2Ctb);
+    const int shift = static_cast<int>(sps.log2MinTb), ctbShift = static_cast<int>(sps.log2Ctb);
+    const int inCtb = ctbShift - shift, mask = (1 << inCtb) - 1;
     const uint32_t w = sps.picWidthInCtbs;
     const uint32_t ctbN = static_cast<uint32_t>(yN >> ctbShift) * w + static_cast<uint32_t>(xN >> ctbShift);
     const uint32_t ctbC = static_cast<uint32_t>(yCur >> ctbShift) * w + static_cast<uint32_t>(xCur >> ctbShift);
-    return pps.tileIdRs[ctbN] == pps.tileIdRs[ctbC];
+    auto z = [&](uint32_t ctb, int x, int y) {
+        return pps.ctbAddrRsToTs[ctb] << (2 * inCtb) |
+               static_cast<uint32_t>(kSpread[(x >> shift) & mask] | kSpread[(y >> shift) & mask] << 1);
+    };
+    const uint32_t zN = z(ctbN, xN, yN), zC = z(ctbC, xCur, yCur);
+    return (zN <= zC) & (zN >= ctx.sliceStartZ) & (pps.tileIdRs[ctbN] == pps.tileIdRs[ctbC]);
 }
 
 void deriveChromaQp(const DecoderContext& ctx, DecodingSlot& slot, int qpY) {

@@ -119,9 +119,10 @@ int strength(const DecoderContext& ctx, size_t p, size_t q, const SliceInfo& sp,
              bool transformEdge) {
     const BlockMaps& m = ctx.maps;
     const PictureRecord& pic = *ctx.current;
-    if (pic.intraMap[p] || pic.intraMap[q])
+    // One test per rule, not one per side (the map entries are 0 or 1).
+    if (pic.intraMap[p] | pic.intraMap[q])
         return 2;
-    if (transformEdge && (m.codedResidual[p] || m.codedResidual[q]))
+    if (transformEdge & ((m.codedResidual[p] | m.codedResidual[q]) != 0))
         return 1;
     const MotionRecord* field = motionField(pic);
     if (&sp == &sq && field[p] == field[q])
@@ -189,12 +190,27 @@ void markCuEdgeLines(DecoderContext& ctx, DecodingSlot& slot, int x0, int y0, in
         }
     }
     // Inner edges: transform edges noted by the transform tree, and the edge
-    // between prediction blocks.
+    // between prediction blocks. Off the prediction blocks' edge both sides
+    // of an inner line lie in one CU and one prediction block: bS is 2 on a
+    // transform edge of an intra CU; in an inter CU (one motion on both
+    // sides) 1 on a transform edge with coded residual beside it, else 0.
+    // Those lines are worked out without branching on each block.
+    const bool intra = slot.predMode == MODE_INTRA;
     for (int e = 8; e < size; e += 8) {
         const size_t line = origin + static_cast<size_t>(e >> 2) * across;
         const bool puEdge = e == pu;
         if (!vertical && !puEdge && rowClear(map + line, blocks))
             continue;  // no transform edge on the line: it stays 0
+        if (!puEdge) {
+            const uint8_t* coded = m.codedResidual;
+            for (int s = 0; s < blocks; ++s) {
+                const size_t q = line + static_cast<size_t>(s) * along;
+                const bool transformEdge = map[q] == kTransformEdge;
+                map[q] = static_cast<uint8_t>(intra ? transformEdge << 1
+                                                    : transformEdge & ((coded[q - across] | coded[q]) != 0));
+            }
+            continue;
+        }
         for (int s = 0; s < blocks; ++s) {
             const size_t q = line + static_cast<size_t>(s) * along;
             const bool transformEdge = map[q] == kTransformEdge;
@@ -251,7 +267,9 @@ void CtuDeblocker::filterSpan(int x, int y, bool vertical) {
     int tc[2];
     for (int i = 0; i < 2; ++i)
         tc[i] = bs[i] ? kTc[std::clamp(qpL + 2 * (bs[i] - 1) + slice.tcOffsetDiv2 * 2, 0, 53)] : 0;
-    const uint8_t noP[2] = {m_.noFilter[p], m_.noFilter[p]}, noQ[2] = {m_.noFilter[q], m_.noFilter[q]};
+    // The no-filter map is read only in a picture that marked some CU in it.
+    const uint8_t np = ctx_.noFilterUsed ? m_.noFilter[p] : 0, nq = ctx_.noFilterUsed ? m_.noFilter[q] : 0;
+    const uint8_t noP[2] = {np, np}, noQ[2] = {nq, nq};
     const ptrdiff_t ls = pic_.lumaStride;
     if (tc[0] || tc[1])
         k_.deblockLuma[vertical ? 0 : 1](pic_.planes[0] + static_cast<ptrdiff_t>(y) * ls + x, ls, beta, tc, noP,
@@ -280,23 +298,32 @@ void deblockCtu(DecoderContext& ctx, uint32_t ctbAddrRs) {
     const int x0 = rx * ctb, y0 = ry * ctb;
     const int xEnd = std::min(x0 + ctb, width), yEnd = std::min(y0 + ctb, height);
     CtuDeblocker d(ctx);
-    // Spans whose two segments both have bS 0 are passed over here, without a call.
+    // Spans whose two segments both have bS 0 are passed over here, without a
+    // call: a row's spans to filter are gathered as bits first, so that the
+    // walk over them does not branch on each span's strength.
     const BlockMaps& m = ctx.maps;
+    auto spans = [](const uint8_t* first, const uint8_t* second, int count) {
+        uint32_t live = 0;
+        for (int i = 0; i < count; ++i)
+            live |= static_cast<uint32_t>((first[2 * i] | second[2 * i]) != 0) << i;
+        return live;
+    };
+    const int vStart = std::max(x0, 8);
+    const int vCount = vStart < xEnd ? (xEnd - vStart + 7) >> 3 : 0;
     for (int y = y0; y < yEnd; y += 8) {
-        const uint8_t* row = m.bsVertical + at4(m, 0, y);
-        for (int x = std::max(x0, 8); x < xEnd; x += 8)
-            if (row[x >> 2] | row[(x >> 2) + m.stride4])
-                d.filterSpan(x, y, true);
+        const uint8_t* row = m.bsVertical + at4(m, vStart, y);
+        for (uint32_t live = spans(row, row + m.stride4, vCount); live; live &= live - 1)
+            d.filterSpan(vStart + 8 * __builtin_ctz(live), y, true);
     }
     // Horizontal edges from 8 columns back (where the previous CTU stopped)
     // to 8 short of this CTU's right side, or to the picture's right edge.
     const bool lastInRow = static_cast<uint32_t>(rx) + 1 == sps.picWidthInCtbs;
     const int hStart = std::max(x0 - 8, 0), hEnd = lastInRow ? width : x0 + ctb - 8;
+    const int hCount = hStart < hEnd ? (hEnd - hStart + 7) >> 3 : 0;
     for (int y = std::max(y0, 8); y < yEnd; y += 8) {
-        const uint8_t* row = m.bsHorizontal + at4(m, 0, y);
-        for (int x = hStart; x < hEnd; x += 8)
-            if (row[x >> 2] | row[(x >> 2) + 1])
-                d.filterSpan(x, y, false);
+        const uint8_t* row = m.bsHorizontal + at4(m, hStart, y);
+        for (uint32_t live = spans(row, row + 1, hCount); live; live &= live - 1)
+            d.filterSpan(hStart + 8 * __builtin_ctz(live), y, false);
     }
 }
 

@@ -216,11 +216,36 @@ int verticalOfIntermediate(const int16_t* t, const int8_t* c) {
     return sum;
 }
 
+// A whole-sample block's rows, of a width fixed at compile time: a few moves
+// a row rather than a call.
+template <int W>
+void copyRows(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int h) {
+    for (int y = 0; y < h; ++y, dst += ds, src += ss)
+        std::memcpy(dst, src, W);
+}
+
+void copyBlock(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h) {
+    switch (w) {  // the widths of luma and chroma prediction blocks
+        case 2: return copyRows<2>(dst, ds, src, ss, h);
+        case 4: return copyRows<4>(dst, ds, src, ss, h);
+        case 6: return copyRows<6>(dst, ds, src, ss, h);
+        case 8: return copyRows<8>(dst, ds, src, ss, h);
+        case 12: return copyRows<12>(dst, ds, src, ss, h);
+        case 16: return copyRows<16>(dst, ds, src, ss, h);
+        case 24: return copyRows<24>(dst, ds, src, ss, h);
+        case 32: return copyRows<32>(dst, ds, src, ss, h);
+        case 48: return copyRows<48>(dst, ds, src, ss, h);
+        case 64: return copyRows<64>(dst, ds, src, ss, h);
+        default:
+            for (int y = 0; y < h; ++y)
+                std::memcpy(dst + y * ds, src + y * ss, static_cast<size_t>(w));
+    }
+}
+
 template <int Taps, int Kind>
 void interpC(uint8_t* dst, ptrdiff_t ds, const uint8_t* src, ptrdiff_t ss, int w, int h, int fx, int fy) {
     if constexpr (Kind == kInterpCopy) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(dst + y * ds, src + y * ss, static_cast<size_t>(w));
+        copyBlock(dst, ds, src, ss, w, h);
     } else if constexpr (Kind == kInterpH || Kind == kInterpV) {
         const int8_t* c = filterTaps<Taps>(Kind == kInterpH ? fx : fy);
         const ptrdiff_t step = Kind == kInterpH ? 1 : ss;

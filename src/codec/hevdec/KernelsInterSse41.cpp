@@ -357,52 +357,44 @@ void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, con
     auto second = [](__m128i a, __m128i b, __m128i c) {  // |a - 2b + c|
         return _mm_abs_epi16(_mm_add_epi16(_mm_sub_epi16(a, _mm_add_epi16(b, b)), c));
     };
-    alignas(16) int16_t dp[8], dq[8], side[8], across[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(dp), second(p2, p1, p0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(dq), second(q2, q1, q0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(side),
-                    _mm_add_epi16(_mm_abs_epi16(_mm_sub_epi16(p3, p0)), _mm_abs_epi16(_mm_sub_epi16(q0, q3))));
-    _mm_store_si128(reinterpret_cast<__m128i*>(across), _mm_abs_epi16(_mm_sub_epi16(p0, q0)));
+    const __m128i dp = second(p2, p1, p0), dq = second(q2, q1, q0), dpq = _mm_add_epi16(dp, dq);
+    const __m128i side = _mm_add_epi16(_mm_abs_epi16(_mm_sub_epi16(p3, p0)), _mm_abs_epi16(_mm_sub_epi16(q0, q3)));
+    const __m128i across = _mm_abs_epi16(_mm_sub_epi16(p0, q0));
 
     // Lane masks per segment (its four lanes alike): strong filter on P / Q,
-    // normal filter on P0 / Q0, P1 / Q1; and tc in each 16-bit lane.
-    struct Segment {
-        int64_t sP = 0, sQ = 0, nP = 0, nQ = 0, nP1 = 0, nQ1 = 0, tc = 0;
-    } seg[2];
-    bool any = false;
-    for (int i = 0; i < 2; ++i) {
-        const int t = tc[i], l0 = 4 * i, l3 = l0 + 3;
-        if (!t)
-            continue;
-        const int dpq0 = dp[l0] + dq[l0], dpq3 = dp[l3] + dq[l3];
-        if (dpq0 + dpq3 >= beta)
-            continue;
-        auto strongLine = [&](int l, int dpq) {
-            return 2 * dpq < (beta >> 2) && side[l] < (beta >> 3) && across[l] < ((5 * t + 1) >> 1);
-        };
-        const bool strong = strongLine(l0, dpq0) && strongLine(l3, dpq3);
-        const int sideBeta = (beta + (beta >> 1)) >> 3;
-        const bool dEp = dp[l0] + dp[l3] < sideBeta, dEq = dq[l0] + dq[l3] < sideBeta;
-        const int64_t onP = noP[i] ? 0 : -1, onQ = noQ[i] ? 0 : -1;
-        Segment& s = seg[i];
-        s.tc = static_cast<int64_t>(t) * 0x0001000100010001LL;
-        s.sP = strong ? onP : 0;
-        s.sQ = strong ? onQ : 0;
-        s.nP = strong ? 0 : onP;
-        s.nQ = strong ? 0 : onQ;
-        s.nP1 = !strong && dEp ? onP : 0;
-        s.nQ1 = !strong && dEq ? onQ : 0;
-        any = true;
-    }
-    if (!any)
+    // normal filter on P0 / Q0, P1 / Q1. The decisions, which read lines 0
+    // and 3 of a segment, are taken in the lanes too: line 0's and line 3's
+    // values are spread over their segment's lanes, and no branch depends
+    // on the samples. An unfiltered segment gets masks of 0.
+    auto line0 = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0x00), 0x00); };
+    auto line3 = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); };
+    auto bothLines = [&](__m128i x) { return _mm_add_epi16(line0(x), line3(x)); };
+    auto below = [](int limit, __m128i x) {
+        return _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(limit)), x);
+    };
+    const __m128i tcv = _mm_set_epi64x(static_cast<int64_t>(tc[1]) * 0x0001000100010001LL,
+                                       static_cast<int64_t>(tc[0]) * 0x0001000100010001LL);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i on = _mm_andnot_si128(_mm_cmpeq_epi16(tcv, zero), below(beta, bothLines(dpq)));
+    if (_mm_testz_si128(on, on))
         return;
-    auto lanes = [&](int64_t Segment::*field) { return _mm_set_epi64x(seg[1].*field, seg[0].*field); };
-    const __m128i tcv = lanes(&Segment::tc), tc2 = _mm_add_epi16(tcv, tcv), four = _mm_set1_epi16(4),
-                  twoV = _mm_set1_epi16(2);
+    const __m128i strongTc =
+        _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(tcv, _mm_set1_epi16(5)), _mm_set1_epi16(1)), 1);
+    const __m128i strongLine =
+        _mm_and_si128(_mm_and_si128(below(beta >> 2, _mm_add_epi16(dpq, dpq)), below(beta >> 3, side)),
+                      _mm_cmpgt_epi16(strongTc, across));
+    const __m128i strong = _mm_and_si128(line0(strongLine), line3(strongLine));
+    const int sideBeta = (beta + (beta >> 1)) >> 3;
+    const __m128i dEp = below(sideBeta, bothLines(dp)), dEq = below(sideBeta, bothLines(dq));
+    const __m128i onP = _mm_and_si128(on, _mm_set_epi64x(noP[1] ? 0 : -1, noP[0] ? 0 : -1));
+    const __m128i onQ = _mm_and_si128(on, _mm_set_epi64x(noQ[1] ? 0 : -1, noQ[0] ? 0 : -1));
+    const __m128i mSP = _mm_and_si128(strong, onP), mSQ = _mm_and_si128(strong, onQ);
+    const __m128i nP = _mm_andnot_si128(strong, onP), nQ = _mm_andnot_si128(strong, onQ);
+    const __m128i tc2 = _mm_add_epi16(tcv, tcv), four = _mm_set1_epi16(4), twoV = _mm_set1_epi16(2);
 
     // Strong filter, written for the p side (x0 = p0, y1 = q1); the q side
     // is the same with p and q exchanged.
-    const __m128i p0q0 = _mm_add_epi16(p0, q0), zero = _mm_setzero_si128();
+    const __m128i p0q0 = _mm_add_epi16(p0, q0);
     auto strong0 = [&](__m128i x2, __m128i x1, __m128i y1) {  // (x2 + 2 x1 + 2 x0 + 2 y0 + y1 + 4) >> 3
         return _mm_srai_epi16(
             _mm_add_epi16(_mm_add_epi16(x2, _mm_slli_epi16(_mm_add_epi16(x1, p0q0), 1)), _mm_add_epi16(y1, four)),
@@ -437,11 +429,8 @@ void deblockLumaSse(uint8_t* pix, ptrdiff_t stride, int beta, const int* tc, con
     };
     const __m128i np1 = normal1(p2, p1, p0, delta), nq1 = normal1(q2, q1, q0, _mm_sub_epi16(zero, delta));
 
-    const __m128i mSP = lanes(&Segment::sP), mSQ = lanes(&Segment::sQ);
-    const __m128i mNP = _mm_and_si128(lanes(&Segment::nP), lineOn),
-                  mNQ = _mm_and_si128(lanes(&Segment::nQ), lineOn);
-    const __m128i mNP1 = _mm_and_si128(lanes(&Segment::nP1), lineOn),
-                  mNQ1 = _mm_and_si128(lanes(&Segment::nQ1), lineOn);
+    const __m128i mNP = _mm_and_si128(nP, lineOn), mNQ = _mm_and_si128(nQ, lineOn);
+    const __m128i mNP1 = _mm_and_si128(mNP, dEp), mNQ1 = _mm_and_si128(mNQ, dEq);
     v[1] = _mm_blendv_epi8(p2, clampAround(sp2, p2, tc2), mSP);
     v[2] = _mm_blendv_epi8(_mm_blendv_epi8(p1, clampAround(sp1, p1, tc2), mSP), np1, mNP1);
     v[3] = _mm_blendv_epi8(_mm_blendv_epi8(p0, clampAround(sp0, p0, tc2), mSP), _mm_add_epi16(p0, delta), mNP);

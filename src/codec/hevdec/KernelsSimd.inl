@@ -64,11 +64,8 @@ inline void columnIdct(const typename V::T* in, int step, int nz, typename V::T*
     }
 }
 
-// Transposes an 8x8 block of 16-bit values.
-inline void transpose8x8(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride) {
-    __m128i r[8];
-    for (int i = 0; i < 8; ++i)
-        r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * srcStride));
+// Transposes an 8x8 block of 16-bit values held in registers.
+inline void transpose8x8(const __m128i r[8], __m128i out[8]) {
     const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
     const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
     const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
@@ -77,9 +74,18 @@ inline void transpose8x8(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, 
     const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
     const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
     const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    const __m128i out[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
-                            _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
-                            _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+    out[0] = _mm_unpacklo_epi64(b0, b4), out[1] = _mm_unpackhi_epi64(b0, b4);
+    out[2] = _mm_unpacklo_epi64(b1, b5), out[3] = _mm_unpackhi_epi64(b1, b5);
+    out[4] = _mm_unpacklo_epi64(b2, b6), out[5] = _mm_unpackhi_epi64(b2, b6);
+    out[6] = _mm_unpacklo_epi64(b3, b7), out[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+// Transposes an 8x8 block of 16-bit values in memory.
+inline void transpose8x8(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride) {
+    __m128i r[8], out[8];
+    for (int i = 0; i < 8; ++i)
+        r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * srcStride));
+    transpose8x8(r, out);
     for (int i = 0; i < 8; ++i)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * dstStride), out[i]);
 }
@@ -138,6 +144,25 @@ inline void addResidual(uint8_t* dst, ptrdiff_t stride, const int16_t* res) {
     }
 }
 
+// Adds the transpose of an N x N block of 16-bit residuals (row x, column y)
+// to the prediction, each 8x8 tile turned in registers on its way, with the
+// clip of addResidual.
+template <int N>
+inline void addTransposedResidual(uint8_t* dst, ptrdiff_t stride, const int16_t* res) {
+    for (int bx = 0; bx < N; bx += 8)
+        for (int by = 0; by < N; by += 8) {
+            __m128i r[8], out[8];
+            for (int i = 0; i < 8; ++i)
+                r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(res + (bx + i) * N + by));
+            transpose8x8(r, out);
+            for (int j = 0; j < 8; ++j) {
+                uint8_t* row = dst + (by + j) * stride + bx;
+                const __m128i p = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row), _mm_packus_epi16(_mm_adds_epi16(p, out[j]), p));
+            }
+        }
+}
+
 // The coefficients from row `rows` and column `cols` on are zero; so are the
 // first stage's columns from `cols` on, which the second stage then leaves out.
 template <class V, int N>
@@ -146,8 +171,7 @@ void idctAddSimd(uint8_t* dst, ptrdiff_t stride, const int16_t* coeffs, int rows
     idctStage<V, N, 7>(coeffs, rows, cols, a);  // a: first stage, row y, column x
     transposeBlock<N>(a, b, cols);              // b: row x, column y (rows from cols on unread)
     idctStage<V, N, 12>(b, cols, N, a);         // a: row x, column y of the residual
-    transposeBlock<N>(a, b);
-    addResidual<N>(dst, stride, b);
+    addTransposedResidual<N>(dst, stride, a);
 }
 
 template <class V, int N>

@@ -46,7 +46,12 @@ void scaleSubblock(int16_t* block, int log2, uint32_t mask, const uint16_t* fact
         // below 2^30, so 32 bits hold it.
         const int scale = kLevelScale[qp % 6] << per;
         const int shift = bdShift - 4, round = 1 << (shift - 1);
-        if (__builtin_popcount(mask) > 3 && scale < 32768) {
+        // More than three levels: clearing the lowest three set bits leaves one.
+        // (Built for a base x86-64, __builtin_popcount would be a library call.)
+        uint32_t rest = mask & (mask - 1);
+        rest &= rest - 1;
+        rest &= rest - 1;
+        if (rest && scale < 32768) {
             scaleSubblockFlat(block, log2, scale, shift);
             return;
         }

@@ -4,6 +4,7 @@
 // intra map and the reference lists are then set up for each case.
 #include "StreamWriter.h"
 #include "TestStreams.h"
+#include "codec/hevdec/CodingTree.h"
 #include "codec/hevdec/DecoderContext.h"
 #include "codec/hevdec/InterFilters.h"
 #include "codec/hevdec/Stages.h"
@@ -135,6 +136,34 @@ protected:
 // An 8x8 PU at (16, 16) inside the first 32x32 CTU: all five spatial
 // neighbours lie in earlier blocks of the z-scan.
 const PredictionBlock kCentre = {16, 16, 3, hevdec::PART_2Nx2N, 16, 16, 8, 8, 0};
+
+// A neighbour is available when it lies in the picture, in the current
+// slice and no later in the picture's z-scan table than the current block:
+// inside the current CTU and across its sides, for every 4x4 block and every
+// neighbour up to 36 samples away, with the slice from the first CTU and
+// from the third.
+TEST_F(MotionTest, AvailabilityFollowsThePicturesZScanTable) {
+    const hevdec::PictureParams& pps = ctx_->pps;
+    const int width = static_cast<int>(ctx_->sps.width), height = static_cast<int>(ctx_->sps.height);
+    const int shift = static_cast<int>(ctx_->sps.log2MinTb);
+    auto z = [&](int x, int y) {
+        return pps.minTbAddrZs[static_cast<size_t>(y >> shift) * pps.minTbStride + (x >> shift)];
+    };
+    for (const uint32_t sliceStart : {z(0, 0), z(64, 0)}) {
+        ctx_->sliceStartZ = sliceStart;
+        for (int y = 0; y < height; y += 4)
+            for (int x = 64 * (sliceStart != 0); x < width; x += 4)
+                for (int dy = -36; dy <= 36; dy += 4)
+                    for (int dx = -36; dx <= 36; dx += 4) {
+                        const int xN = x + dx + (dx < 0 ? 3 : 0), yN = y + dy + (dy < 0 ? 3 : 0);
+                        const bool inside = xN >= 0 && yN >= 0 && xN < width && yN < height;
+                        ASSERT_EQ(hevdec::zAvailable(*ctx_, x, y, xN, yN),
+                                  inside && z(xN, yN) <= z(x, y) && z(xN, yN) >= sliceStart)
+                            << "current (" << x << ", " << y << "), neighbour (" << xN << ", " << yN
+                            << "), slice from " << sliceStart;
+                    }
+    }
+}
 
 TEST_F(MotionTest, MergeIndex4OfFiveDistinctCandidates) {
     setMotion(8, 16, 8, 8, uni(4, 0));   // A1 at (15, 23)
