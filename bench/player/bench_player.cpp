@@ -12,6 +12,11 @@
 // the work and not a spin) waits to be scheduled behind it.
 // Each reports wall-clock time and the CPU time of the whole process (every
 // thread's), so that the hand-offs between threads show apart from the work.
+// The first-audio runs also count, per song, the process CPU time and the
+// wall time from the start of the open to the moment the first audio is in
+// hand — the player's first callback, the plain path's write to its device:
+// what a listener meets, without the waiting thread's wake behind it
+// (`first_cpu`, `first_wall`).
 #include "Player.h"
 #include "PlayerLog.h"
 #include "VskWriter.h"
@@ -26,6 +31,7 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -39,6 +45,32 @@ extern "C" {
 namespace {
 
 constexpr double kSongSeconds = 240.0;
+
+// Seconds on a clock (CLOCK_PROCESS_CPUTIME_ID: every thread's CPU time).
+double clockSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Process CPU and wall time from a start to the first audio, summed over
+// the songs of a run and reported per song.
+struct FirstAudioClock {
+    double cpuStart = 0, wallStart = 0;
+    double cpuSum = 0, wallSum = 0;
+    void start() {
+        cpuStart = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        wallStart = clockSeconds(CLOCK_MONOTONIC);
+    }
+    void add(double cpuAt, double wallAt) {
+        cpuSum += cpuAt - cpuStart;
+        wallSum += wallAt - wallStart;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["first_cpu"] = benchmark::Counter(cpuSum, benchmark::Counter::kAvgIterations);
+        state.counters["first_wall"] = benchmark::Counter(wallSum, benchmark::Counter::kAvgIterations);
+    }
+};
 constexpr int kOutRate = 48000;
 
 const std::string& song() {
@@ -62,11 +94,22 @@ struct Counter {
     std::atomic<bool> ended{false};
     std::mutex m;
     std::condition_variable cv;
+    // When the first callback came (process CPU and wall seconds).
+    double firstCpu = 0, firstWall = 0;
+    // The waiter is woken after the lock is let go, so that it does not wake
+    // only to wait for the lock and hand the core back (two more task
+    // switches per song that are the harness's, not the player's).
     void onAudio(double, uint8_t*, int32_t n) {
         bytes += n;
         if (!first) {
-            std::lock_guard<std::mutex> g(m);
-            first = true;
+            const double cpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const double wall = clockSeconds(CLOCK_MONOTONIC);
+            {
+                std::lock_guard<std::mutex> g(m);
+                firstCpu = cpu;
+                firstWall = wall;
+                first = true;
+            }
             cv.notify_all();
         }
     }
@@ -125,6 +168,8 @@ BENCHMARK(BM_Song_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 // the player's renderer opens and starts its own (the null device, which
 // never waits here: the frame is handed over, not played). Returns the bytes
 // made.
+FirstAudioClock* g_plainClock = nullptr;  // the first-audio run's, while it runs
+
 void handToDevice(const uint8_t* pcm, int frames) {
     static const auto devices = plat::audio::makeNullSystem(plat::audio::freePace());
     std::string error;
@@ -132,6 +177,8 @@ void handToDevice(const uint8_t* pcm, int frames) {
                                 kOutRate / 50, &error);
     if (stream && stream->start())
         stream->write(pcm, frames);
+    if (g_plainClock)
+        g_plainClock->add(clockSeconds(CLOCK_PROCESS_CPUTIME_ID), clockSeconds(CLOCK_MONOTONIC));
 }
 
 int64_t plainDecode(bool firstOnly) {
@@ -191,20 +238,26 @@ BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPU
 void firstAudio(benchmark::State& state, bool newPlayer) {
     song();
     player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::realTimePace()));
+    FirstAudioClock clock;
     for (auto _ : state) {
         Counter c;
         if (!newPlayer)
             state.PauseTiming();
+        clock.start();
         player::CPlayer* p = makePlayer(&c);
-        if (!newPlayer)
+        if (!newPlayer) {
             state.ResumeTiming();
+            clock.start();
+        }
         p->SetMediaFileName(song().c_str(), 0, 0);
         p->Play();
         c.awaitFirst();
         state.PauseTiming();
+        clock.add(c.firstCpu, c.firstWall);
         p->Release();
         state.ResumeTiming();
     }
+    clock.report(state);
     player::setAudioSystem(nullptr);
 }
 void BM_FirstAudio_Player(benchmark::State& state) { firstAudio(state, false); }
@@ -226,15 +279,19 @@ void BM_FirstAudio_NextSong(benchmark::State& state) {
     Counter c;
     player::CPlayer* p = makePlayer(&c);
     p->SetMediaFileName(song().c_str(), 0, 0);
+    FirstAudioClock clock;
     for (auto _ : state) {
+        clock.start();
         p->SetMediaFileName(song().c_str(), 0, 0);
         p->Play();
         c.awaitFirst();
         state.PauseTiming();
+        clock.add(c.firstCpu, c.firstWall);
         p->Stop();
         c.first = false;
         state.ResumeTiming();
     }
+    clock.report(state);
     p->Release();
     player::setAudioSystem(nullptr);
 }
@@ -242,8 +299,14 @@ BENCHMARK(BM_FirstAudio_NextSong)->Unit(benchmark::kMillisecond)->MeasureProcess
 
 void BM_FirstAudio_PlainDecode(benchmark::State& state) {
     song();
-    for (auto _ : state)
+    FirstAudioClock clock;
+    g_plainClock = &clock;
+    for (auto _ : state) {
+        clock.start();
         benchmark::DoNotOptimize(plainDecode(true));
+    }
+    g_plainClock = nullptr;
+    clock.report(state);
 }
 BENCHMARK(BM_FirstAudio_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
