@@ -297,6 +297,38 @@ void BM_FirstAudio_NextSong(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstAudio_NextSong)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The next song as the program's song player asks for it while a song
+// plays: the playing song stopped, the next one opened and played to its
+// first audio (the last song's stop is timed here, not in NextSong).
+void BM_FirstAudio_NextSongWhilePlaying(benchmark::State& state) {
+    song();
+    player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::realTimePace()));
+    Counter c;
+    player::CPlayer* p = makePlayer(&c);
+    p->SetMediaFileName(song().c_str(), 0, 0);
+    p->Play();
+    c.awaitFirst();
+    FirstAudioClock clock;
+    for (auto _ : state) {
+        clock.start();
+        p->Stop();
+        c.first = false;
+        p->SetMediaFileName(song().c_str(), 0, 0);
+        p->Play();
+        c.awaitFirst();
+        state.PauseTiming();
+        clock.add(c.firstCpu, c.firstWall);
+        state.ResumeTiming();
+    }
+    clock.report(state);
+    p->Release();
+    player::setAudioSystem(nullptr);
+}
+BENCHMARK(BM_FirstAudio_NextSongWhilePlaying)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 void BM_FirstAudio_PlainDecode(benchmark::State& state) {
     song();
     FirstAudioClock clock;
