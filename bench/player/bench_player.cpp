@@ -45,6 +45,7 @@ extern "C" {
 namespace {
 
 constexpr double kSongSeconds = 240.0;
+constexpr int kOutRate = 48000;
 
 // Seconds on a clock (CLOCK_PROCESS_CPUTIME_ID: every thread's CPU time).
 double clockSeconds(clockid_t clock) {
@@ -71,7 +72,6 @@ struct FirstAudioClock {
         state.counters["first_wall"] = benchmark::Counter(wallSum, benchmark::Counter::kAvgIterations);
     }
 };
-constexpr int kOutRate = 48000;
 
 const std::string& song() {
     static const std::string path = [] {
@@ -163,13 +163,13 @@ void BM_Song_Player(benchmark::State& state) {
 }
 BENCHMARK(BM_Song_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+FirstAudioClock* g_plainClock = nullptr;  // the first-audio run's, while it runs
+
 // Opens the song, decodes and resamples to 48 kHz; stops after the first
 // frame when `firstOnly`, having handed it to a device opened and started as
 // the player's renderer opens and starts its own (the null device, which
 // never waits here: the frame is handed over, not played). Returns the bytes
 // made.
-FirstAudioClock* g_plainClock = nullptr;  // the first-audio run's, while it runs
-
 void handToDevice(const uint8_t* pcm, int frames) {
     static const auto devices = plat::audio::makeNullSystem(plat::audio::freePace());
     std::string error;
@@ -243,7 +243,8 @@ void firstAudio(benchmark::State& state, bool newPlayer) {
         Counter c;
         if (!newPlayer)
             state.PauseTiming();
-        clock.start();
+        else
+            clock.start();
         player::CPlayer* p = makePlayer(&c);
         if (!newPlayer) {
             state.ResumeTiming();

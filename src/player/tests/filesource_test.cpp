@@ -71,14 +71,16 @@ TEST(FileSource, ItsRunEndsWhenEveryChainTurnsSamplesAway) {
         ASSERT_EQ(createSampleGrabber(grabber.put()), mg::S_OK);
         ASSERT_EQ(createDefaultAudioRenderer(renderer.put()), mg::S_OK);
         const std::u16string path(song.begin(), song.end());
-        ASSERT_EQ(source.as<mg::IFileSourceFilter>(mg::IID_IFileSourceFilter)->Load(path.c_str(), nullptr), mg::S_OK);
+        ASSERT_EQ(source.as<mg::IFileSourceFilter>(mg::IID_IFileSourceFilter)->Load(path.c_str(), nullptr),
+                  mg::S_OK);
         CountingCallback callback;
         ASSERT_EQ(grabber.as<ISampleGrabber>(IID_ISampleGrabber)->SetCallback(&callback, 1), mg::S_OK);
         ASSERT_EQ(graph.AddFilter(source.get(), "source"), mg::S_OK);
         ASSERT_EQ(graph.AddFilter(decoder.get(), "decoder"), mg::S_OK);
         ASSERT_EQ(graph.AddFilter(grabber.get(), "grabber"), mg::S_OK);
         ASSERT_EQ(graph.AddFilter(renderer.get(), "renderer"), mg::S_OK);
-        ASSERT_EQ(graph.ConnectDirect(pinOf(source.get(), 0).get(), pinOf(decoder.get(), 0).get(), nullptr), mg::S_OK);
+        ASSERT_EQ(graph.ConnectDirect(pinOf(source.get(), 0).get(), pinOf(decoder.get(), 0).get(), nullptr),
+                  mg::S_OK);
         ASSERT_EQ(graph.ConnectDirect(pinOf(decoder.get(), 1).get(), pinOf(grabber.get(), 0).get(), nullptr),
                   mg::S_OK);
         ASSERT_EQ(graph.ConnectDirect(pinOf(grabber.get(), 1).get(), pinOf(renderer.get(), 0).get(), nullptr),
