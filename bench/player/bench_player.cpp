@@ -157,6 +157,7 @@ void BM_Song_Player(benchmark::State& state) {
         p->Play();
         pump(c.ended);
         benchmark::DoNotOptimize(c.bytes.load());
+        state.counters["bytes"] = static_cast<double>(c.bytes.load());
         p->Release();
     }
     player::setAudioSystem(nullptr);
