@@ -73,19 +73,22 @@ struct FirstAudioClock {
     }
 };
 
+// The song's path is never destroyed: the handler that removes the file at
+// exit runs after the destructors of statics made later than it was
+// registered, the path's own among them (the file had been left behind).
 const std::string& song() {
-    static const std::string path = [] {
-        std::string p = "/tmp/lumeno_bench_player_" + std::to_string(::getpid()) + ".wma";
+    static const std::string* path = [] {
+        auto* p = new std::string("/tmp/lumeno_bench_player_" + std::to_string(::getpid()) + ".wma");
         mkvsk::SongSpec spec;
         spec.seconds = kSongSeconds;
         spec.form = mkvsk::Form::Asf;
         spec.streams.resize(1);
         std::string error;
-        mkvsk::writeFile(p, mkvsk::makeAsf(spec, &error), &error);
+        mkvsk::writeFile(*p, mkvsk::makeAsf(spec, &error), &error);
         std::atexit([] { ::unlink(song().c_str()); });
         return p;
     }();
-    return path;
+    return *path;
 }
 
 struct Counter {
