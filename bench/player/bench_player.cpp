@@ -4,7 +4,9 @@
 // the song to its first audio callback (with the player made before, with
 // the player made in the timed part: what a new song costs, and on a player
 // that played the song before: the next song of a session) against opening
-// it to its first decoded frame handed to a device.
+// it to its first decoded frame handed to a device. The same payload wrapped
+// as a song container is opened to its first audio beside the same plain
+// path on the ASF file it holds.
 // The first-audio runs play on a null device that keeps a sound card's time,
 // as a user's card does: the streaming thread fills the device's buffer and
 // waits, instead of decoding on as fast as it can while the waiting thread
@@ -73,23 +75,35 @@ struct FirstAudioClock {
     }
 };
 
-// The song's path is never destroyed: the handler that removes the file at
-// exit runs after the destructors of statics made later than it was
-// registered, the path's own among them (the file had been left behind).
-const std::string& song() {
-    static const std::string* path = [] {
-        auto* p = new std::string("/tmp/lumeno_bench_player_" + std::to_string(::getpid()) + ".wma");
+// The songs' paths are never destroyed: the handler that removes the files
+// at exit runs after the destructors of statics made later than it was
+// registered, the paths' own among them (the files had been left behind).
+// One ASF payload, written as it is and wrapped as a form-B song container
+// (the form the program's songs come in).
+struct SongFiles {
+    std::string asf, container;
+};
+const SongFiles& songs() {
+    static const SongFiles* files = [] {
+        const std::string stem = "/tmp/lumeno_bench_player_" + std::to_string(::getpid());
+        auto* f = new SongFiles{stem + ".wma", stem + ".vsk"};
         mkvsk::SongSpec spec;
         spec.seconds = kSongSeconds;
-        spec.form = mkvsk::Form::Asf;
         spec.streams.resize(1);
         std::string error;
-        mkvsk::writeFile(*p, mkvsk::makeAsf(spec, &error), &error);
-        std::atexit([] { ::unlink(song().c_str()); });
-        return p;
+        const std::vector<uint8_t> asf = mkvsk::makeAsf(spec, &error);
+        mkvsk::writeFile(f->asf, asf, &error);
+        spec.form = mkvsk::Form::B;
+        mkvsk::writeFile(f->container, mkvsk::wrap(asf, spec), &error);
+        std::atexit([] {
+            ::unlink(songs().asf.c_str());
+            ::unlink(songs().container.c_str());
+        });
+        return f;
     }();
-    return *path;
+    return *files;
 }
+const std::string& song() { return songs().asf; }
 
 struct Counter {
     std::atomic<int64_t> bytes{0};
@@ -239,7 +253,7 @@ BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPU
 // Opens the song and plays it to its first audio callback; the player is
 // made in the timed part when `newPlayer` (its configuration read as the
 // process has it), else before.
-void firstAudio(benchmark::State& state, bool newPlayer) {
+void firstAudio(benchmark::State& state, bool newPlayer, const std::string& path = song()) {
     song();
     player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::realTimePace()));
     FirstAudioClock clock;
@@ -254,7 +268,7 @@ void firstAudio(benchmark::State& state, bool newPlayer) {
             state.ResumeTiming();
             clock.start();
         }
-        p->SetMediaFileName(song().c_str(), 0, 0);
+        p->SetMediaFileName(path.c_str(), 0, 0);
         p->Play();
         c.awaitFirst();
         state.PauseTiming();
@@ -275,6 +289,10 @@ void BM_FirstAudio_PlayerMuted(benchmark::State& state) {
 BENCHMARK(BM_FirstAudio_PlayerMuted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_FirstAudio_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_FirstAudio_NewPlayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// The same payload as a song container: its reference is the plain path on
+// the ASF file it holds (a user's strongest choice reads the file in place).
+void BM_FirstAudio_Container(benchmark::State& state) { firstAudio(state, false, songs().container); }
+BENCHMARK(BM_FirstAudio_Container)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The next song on a player that played one: opening it takes the last
 // song's graph down first; the player's log stays open.
