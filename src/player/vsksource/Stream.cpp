@@ -117,19 +117,34 @@ HRESULT CStream::Write(const void* data, uint64_t n, uint64_t* written) {
 HRESULT CStream::append(const void* data, uint64_t n, uint64_t* written) {
     if (!data)
         return mg::STG_E_INVALIDPOINTER;
+    uint8_t* at = nullptr;
+    HRESULT hr = appendRoom(n, &at);
+    if (hr != mg::S_OK)
+        return hr;
+    if (n)
+        std::memcpy(at, data, n);
+    if (written)
+        *written = n;
+    publish(n);
+    return mg::S_OK;
+}
+
+HRESULT CStream::appendRoom(uint64_t n, uint8_t** at) {
+    if (!at)
+        return mg::STG_E_INVALIDPOINTER;
     const uint64_t length = length_.load();
     if (length + n > committed_) {
         HRESULT hr = SetSize(length + n);
         if (hr != mg::S_OK)
             return hr;
     }
-    if (n)
-        std::memcpy(base_ + length, data, n);
-    length_ = length + n;
-    if (written)
-        *written = n;
-    data_.set();
+    *at = base_ + length;
     return mg::S_OK;
+}
+
+void CStream::publish(uint64_t n) {
+    length_ = length_.load() + n;
+    data_.set();
 }
 
 HRESULT CStream::Read(void* buffer, uint64_t n, uint64_t* read) {

@@ -50,6 +50,12 @@ public:
     HRESULT Stat(StreamStat* out);
 
     HRESULT append(const void* data, uint64_t n, uint64_t* written);
+    // For a writer that reads straight into the stream: `*at` is where the
+    // next `n` bytes go, their pages committed in one step (no data counted
+    // yet); `publish` then counts the first `n` bytes put there and wakes a
+    // waiting read, as an append does.
+    HRESULT appendRoom(uint64_t n, uint8_t** at);
+    void publish(uint64_t n);
     // The writer has put everything in: a read past the data ends at once.
     void finish();
     void close();
