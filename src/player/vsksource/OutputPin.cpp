@@ -153,7 +153,7 @@ HRESULT VskOutputPin::Load(const char16_t* path) {
             plat::debugOutput("m_wmreader.Open error.\n");
     } else {
         plat::debugOutput("CVSKOutputpin::Load mine data stream.\n");
-        stream_ = mg::ComPtr<CStream>(new CStream(container_.payloadLength, kStreamGrowStep));
+        stream_ = mg::ComPtr<CStream>(new CStream(container_.payloadLength, kStreamGrowStep, nullptr, 0, true));
         uint64_t amount = container_.payloadLength;
         if (!container_.complete)
             amount = std::min(payloadAvailable(container_, container_.fileSize), container_.payloadLength);
