@@ -107,7 +107,7 @@ int32_t VskOutputPin::bufferBytes() const {
 uint64_t VskOutputPin::copyIn(uint64_t amount, const std::atomic<bool>* stop) {
     uint8_t* at = nullptr;
     if (stream_->appendRoom(amount, &at) != S_OK) {
-        plat::debugOutput("Load:no memory for the payload!\n");
+        plat::debugOutput("Load:Buffer create failed!\n");  // no room in the stream
         return 0;
     }
     uint64_t copied = 0;
