@@ -4,7 +4,9 @@
 // the song to its first audio callback (with the player made before, with
 // the player made in the timed part: what a new song costs, and on a player
 // that played the song before: the next song of a session) against opening
-// it to its first decoded frame handed to a device.
+// it to its first decoded frame handed to a device. The same payload wrapped
+// as a song container is opened to its first audio beside the same plain
+// path on the ASF file it holds.
 // The first-audio runs play on a null device that keeps a sound card's time,
 // as a user's card does: the streaming thread fills the device's buffer and
 // waits, instead of decoding on as fast as it can while the waiting thread
@@ -12,6 +14,11 @@
 // the work and not a spin) waits to be scheduled behind it.
 // Each reports wall-clock time and the CPU time of the whole process (every
 // thread's), so that the hand-offs between threads show apart from the work.
+// The first-audio runs also count, per song, the process CPU time and the
+// wall time from the start of the open to the moment the first audio is in
+// hand — the player's first callback, the plain path's write to its device:
+// what a listener meets, without the waiting thread's wake behind it
+// (`first_cpu`, `first_wall`).
 #include "Player.h"
 #include "PlayerLog.h"
 #include "VskWriter.h"
@@ -26,6 +33,7 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,20 +49,61 @@ namespace {
 constexpr double kSongSeconds = 240.0;
 constexpr int kOutRate = 48000;
 
-const std::string& song() {
-    static const std::string path = [] {
-        std::string p = "/tmp/lumeno_bench_player_" + std::to_string(::getpid()) + ".wma";
+// Seconds on a clock (CLOCK_PROCESS_CPUTIME_ID: every thread's CPU time).
+double clockSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Process CPU and wall time from a start to the first audio, summed over
+// the songs of a run and reported per song.
+struct FirstAudioClock {
+    double cpuStart = 0, wallStart = 0;
+    double cpuSum = 0, wallSum = 0;
+    void start() {
+        cpuStart = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        wallStart = clockSeconds(CLOCK_MONOTONIC);
+    }
+    void add(double cpuAt, double wallAt) {
+        cpuSum += cpuAt - cpuStart;
+        wallSum += wallAt - wallStart;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["first_cpu"] = benchmark::Counter(cpuSum, benchmark::Counter::kAvgIterations);
+        state.counters["first_wall"] = benchmark::Counter(wallSum, benchmark::Counter::kAvgIterations);
+    }
+};
+
+// The songs' paths are never destroyed: the handler that removes the files
+// at exit runs after the destructors of statics made later than it was
+// registered, the paths' own among them (the files had been left behind).
+// One ASF payload, written as it is and wrapped as a form-B song container
+// (the form the program's songs come in).
+struct SongFiles {
+    std::string asf, container;
+};
+const SongFiles& songs() {
+    static const SongFiles* files = [] {
+        const std::string stem = "/tmp/lumeno_bench_player_" + std::to_string(::getpid());
+        auto* f = new SongFiles{stem + ".wma", stem + ".vsk"};
         mkvsk::SongSpec spec;
         spec.seconds = kSongSeconds;
-        spec.form = mkvsk::Form::Asf;
         spec.streams.resize(1);
         std::string error;
-        mkvsk::writeFile(p, mkvsk::makeAsf(spec, &error), &error);
-        std::atexit([] { ::unlink(song().c_str()); });
-        return p;
+        const std::vector<uint8_t> asf = mkvsk::makeAsf(spec, &error);
+        mkvsk::writeFile(f->asf, asf, &error);
+        spec.form = mkvsk::Form::B;
+        mkvsk::writeFile(f->container, mkvsk::wrap(asf, spec), &error);
+        std::atexit([] {
+            ::unlink(songs().asf.c_str());
+            ::unlink(songs().container.c_str());
+        });
+        return f;
     }();
-    return path;
+    return *files;
 }
+const std::string& song() { return songs().asf; }
 
 struct Counter {
     std::atomic<int64_t> bytes{0};
@@ -62,11 +111,22 @@ struct Counter {
     std::atomic<bool> ended{false};
     std::mutex m;
     std::condition_variable cv;
+    // When the first callback came (process CPU and wall seconds).
+    double firstCpu = 0, firstWall = 0;
+    // The waiter is woken after the lock is let go, so that it does not wake
+    // only to wait for the lock and hand the core back (two more task
+    // switches per song that are the harness's, not the player's).
     void onAudio(double, uint8_t*, int32_t n) {
         bytes += n;
         if (!first) {
-            std::lock_guard<std::mutex> g(m);
-            first = true;
+            const double cpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const double wall = clockSeconds(CLOCK_MONOTONIC);
+            {
+                std::lock_guard<std::mutex> g(m);
+                firstCpu = cpu;
+                firstWall = wall;
+                first = true;
+            }
             cv.notify_all();
         }
     }
@@ -114,11 +174,14 @@ void BM_Song_Player(benchmark::State& state) {
         p->Play();
         pump(c.ended);
         benchmark::DoNotOptimize(c.bytes.load());
+        state.counters["bytes"] = static_cast<double>(c.bytes.load());
         p->Release();
     }
     player::setAudioSystem(nullptr);
 }
 BENCHMARK(BM_Song_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+FirstAudioClock* g_plainClock = nullptr;  // the first-audio run's, while it runs
 
 // Opens the song, decodes and resamples to 48 kHz; stops after the first
 // frame when `firstOnly`, having handed it to a device opened and started as
@@ -132,6 +195,8 @@ void handToDevice(const uint8_t* pcm, int frames) {
                                 kOutRate / 50, &error);
     if (stream && stream->start())
         stream->write(pcm, frames);
+    if (g_plainClock)
+        g_plainClock->add(clockSeconds(CLOCK_PROCESS_CPUTIME_ID), clockSeconds(CLOCK_MONOTONIC));
 }
 
 int64_t plainDecode(bool firstOnly) {
@@ -188,23 +253,30 @@ BENCHMARK(BM_Song_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPU
 // Opens the song and plays it to its first audio callback; the player is
 // made in the timed part when `newPlayer` (its configuration read as the
 // process has it), else before.
-void firstAudio(benchmark::State& state, bool newPlayer) {
+void firstAudio(benchmark::State& state, bool newPlayer, const std::string& path = song()) {
     song();
     player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::realTimePace()));
+    FirstAudioClock clock;
     for (auto _ : state) {
         Counter c;
         if (!newPlayer)
             state.PauseTiming();
+        else
+            clock.start();
         player::CPlayer* p = makePlayer(&c);
-        if (!newPlayer)
+        if (!newPlayer) {
             state.ResumeTiming();
-        p->SetMediaFileName(song().c_str(), 0, 0);
+            clock.start();
+        }
+        p->SetMediaFileName(path.c_str(), 0, 0);
         p->Play();
         c.awaitFirst();
         state.PauseTiming();
+        clock.add(c.firstCpu, c.firstWall);
         p->Release();
         state.ResumeTiming();
     }
+    clock.report(state);
     player::setAudioSystem(nullptr);
 }
 void BM_FirstAudio_Player(benchmark::State& state) { firstAudio(state, false); }
@@ -217,6 +289,10 @@ void BM_FirstAudio_PlayerMuted(benchmark::State& state) {
 BENCHMARK(BM_FirstAudio_PlayerMuted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_FirstAudio_Player)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_FirstAudio_NewPlayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// The same payload as a song container: its reference is the plain path on
+// the ASF file it holds (a user's strongest choice reads the file in place).
+void BM_FirstAudio_Container(benchmark::State& state) { firstAudio(state, false, songs().container); }
+BENCHMARK(BM_FirstAudio_Container)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The next song on a player that played one: opening it takes the last
 // song's graph down first; the player's log stays open.
@@ -226,24 +302,66 @@ void BM_FirstAudio_NextSong(benchmark::State& state) {
     Counter c;
     player::CPlayer* p = makePlayer(&c);
     p->SetMediaFileName(song().c_str(), 0, 0);
+    FirstAudioClock clock;
     for (auto _ : state) {
+        clock.start();
         p->SetMediaFileName(song().c_str(), 0, 0);
         p->Play();
         c.awaitFirst();
         state.PauseTiming();
+        clock.add(c.firstCpu, c.firstWall);
         p->Stop();
         c.first = false;
         state.ResumeTiming();
     }
+    clock.report(state);
     p->Release();
     player::setAudioSystem(nullptr);
 }
 BENCHMARK(BM_FirstAudio_NextSong)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The next song as the program's song player asks for it while a song
+// plays: the playing song stopped, the next one opened and played to its
+// first audio (the last song's stop is timed here, not in NextSong).
+void BM_FirstAudio_NextSongWhilePlaying(benchmark::State& state) {
+    song();
+    player::setAudioSystem(plat::audio::makeNullSystem(plat::audio::realTimePace()));
+    Counter c;
+    player::CPlayer* p = makePlayer(&c);
+    p->SetMediaFileName(song().c_str(), 0, 0);
+    p->Play();
+    c.awaitFirst();
+    FirstAudioClock clock;
+    for (auto _ : state) {
+        clock.start();
+        p->Stop();
+        c.first = false;
+        p->SetMediaFileName(song().c_str(), 0, 0);
+        p->Play();
+        c.awaitFirst();
+        state.PauseTiming();
+        clock.add(c.firstCpu, c.firstWall);
+        state.ResumeTiming();
+    }
+    clock.report(state);
+    p->Release();
+    player::setAudioSystem(nullptr);
+}
+BENCHMARK(BM_FirstAudio_NextSongWhilePlaying)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 void BM_FirstAudio_PlainDecode(benchmark::State& state) {
     song();
-    for (auto _ : state)
+    FirstAudioClock clock;
+    g_plainClock = &clock;
+    for (auto _ : state) {
+        clock.start();
         benchmark::DoNotOptimize(plainDecode(true));
+    }
+    g_plainClock = nullptr;
+    clock.report(state);
 }
 BENCHMARK(BM_FirstAudio_PlainDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

@@ -350,13 +350,23 @@ private:
         for (auto& p : pins_)
             p->newSegment(start_, duration_);
         AVPacket* pkt = av_packet_alloc();
-        while (!quit_) {
+        // The connected pins whose chain turned a sample away (S_FALSE: a
+        // filter below is stopped or flushing). Once every chain has, the run
+        // ends: when a graph stops, its renderer stops first and the source
+        // last, and the packets read in between would be decoded for nothing.
+        size_t connected = 0;
+        for (auto& p : pins_)
+            connected += p->isConnected() ? 1 : 0;
+        std::vector<bool> refused(pins_.size(), false);
+        size_t refusedCount = 0;
+        while (!quit_ && (connected == 0 || refusedCount < connected)) {
             if (av_read_frame(fmt_, pkt) < 0) {
                 for (auto& p : pins_)
                     p->endOfStream();
                 break;
             }
-            for (auto& p : pins_) {
+            for (size_t i = 0; i < pins_.size(); ++i) {
+                auto& p = pins_[i];
                 if (p->streamIndex() != pkt->stream_index || !p->isConnected())
                     continue;
                 ComPtr<mg::MediaSample> s = mg::MediaSample::create(pkt->size);
@@ -369,7 +379,10 @@ private:
                     s->SetTime(&begin, &end);
                 }
                 s->SetSyncPoint((pkt->flags & AV_PKT_FLAG_KEY) != 0);
-                p->deliver(s.get());
+                if (p->deliver(s.get()) == S_FALSE && !refused[i]) {
+                    refused[i] = true;
+                    ++refusedCount;
+                }
             }
             av_packet_unref(pkt);
         }
@@ -476,14 +489,19 @@ protected:
         next_ = AV_NOPTS_VALUE;
     }
 
+    // S_FALSE when the chain below turned a frame away (it is stopped or
+    // flushing), so that the source stops sending.
     HRESULT receiveFrames() {
+        HRESULT result = S_OK;
         while (avcodec_receive_frame(codec_, frame_) >= 0) {
-            deliverFrame(frame_);
+            if (deliverFrame(frame_) == S_FALSE)
+                result = S_FALSE;
             av_frame_unref(frame_);
         }
-        return S_OK;
+        return result;
     }
-    virtual void deliverFrame(AVFrame* frame) = 0;
+    // What the chain below answered (S_OK when nothing went out).
+    virtual HRESULT deliverFrame(AVFrame* frame) = 0;
 
     const bool audio_;
     AVCodecContext* codec_ = nullptr;
@@ -521,14 +539,14 @@ protected:
                    ? S_OK
                    : S_FALSE;
     }
-    void deliverFrame(AVFrame* frame) override {
+    HRESULT deliverFrame(AVFrame* frame) override {
         const mg::WaveFormatEx wf = outputFormat();
         if (!swr_) {
             AVChannelLayout out;
             av_channel_layout_default(&out, wf.channels);
             if (!swr_.open(out, AV_SAMPLE_FMT_S16, static_cast<int>(wf.samplesPerSec), frame->ch_layout,
                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate))
-                return;
+                return S_OK;
         }
         int room = swr_get_out_samples(swr_.get(), frame->nb_samples);
         buffer_.resize(static_cast<size_t>(room) * wf.blockAlign);
@@ -536,13 +554,13 @@ protected:
         int got = swr_convert(swr_.get(), out, room, const_cast<const uint8_t**>(frame->extended_data),
                               frame->nb_samples);
         if (got <= 0)
-            return;
+            return S_OK;
         int64_t begin = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : next_;
         if (begin == AV_NOPTS_VALUE)
             begin = 0;
         int64_t end = begin + static_cast<int64_t>(got) * mg::kUnitsPerSecond / wf.samplesPerSec;
         next_ = end;
-        deliverOutput(buffer_.data(), got * wf.blockAlign, begin, end, true);
+        return deliverOutput(buffer_.data(), got * wf.blockAlign, begin, end, true);
     }
 
 private:
@@ -588,13 +606,13 @@ protected:
         }
         return hr;
     }
-    void deliverFrame(AVFrame* frame) override {
+    HRESULT deliverFrame(AVFrame* frame) override {
         if (frame->width != codec_->width || frame->height != codec_->height || frame->format != codec_->pix_fmt)
-            return;  // the connected size is what the chain below expects
+            return S_OK;  // the connected size is what the chain below expects
         int bytes =
             av_image_get_buffer_size(static_cast<AVPixelFormat>(frame->format), frame->width, frame->height, 1);
         if (bytes <= 0)
-            return;
+            return S_OK;
         buffer_.resize(static_cast<size_t>(bytes));
         av_image_copy_to_buffer(buffer_.data(), bytes, frame->data, frame->linesize,
                                 static_cast<AVPixelFormat>(frame->format), frame->width, frame->height, 1);
@@ -603,7 +621,7 @@ protected:
             begin = 0;
         int64_t end = begin + (frame->pkt_duration > 0 ? frame->pkt_duration : 400000);
         next_ = end;
-        deliverOutput(buffer_.data(), bytes, begin, end, true);
+        return deliverOutput(buffer_.data(), bytes, begin, end, true);
     }
 };
 

@@ -104,19 +104,24 @@ int32_t VskOutputPin::bufferBytes() const {
     return static_cast<int32_t>(bytes / blockAlign_ * blockAlign_);
 }
 
-bool VskOutputPin::copyIn(uint64_t amount) {
-    uint8_t buffer[kTransferBytes];
-    while (amount > 0) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(amount, sizeof buffer));
-        size_t got = std::fread(buffer, 1, want, file_);
+uint64_t VskOutputPin::copyIn(uint64_t amount, const std::atomic<bool>* stop) {
+    uint8_t* at = nullptr;
+    if (stream_->appendRoom(amount, &at) != S_OK) {
+        plat::debugOutput("Load:Buffer create failed!\n");  // no room in the stream
+        return 0;
+    }
+    uint64_t copied = 0;
+    while (copied < amount && !(stop && *stop)) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(amount - copied, kTransferBytes));
+        size_t got = std::fread(at + copied, 1, want, file_);
         if (got == 0) {
             plat::debugOutput("Load:Read file failed!\n");
-            return false;
+            break;
         }
-        stream_->append(buffer, got, nullptr);
-        amount -= got;
+        stream_->publish(got);
+        copied += got;
     }
-    return true;
+    return copied;
 }
 
 HRESULT VskOutputPin::Load(const char16_t* path) {
@@ -148,11 +153,11 @@ HRESULT VskOutputPin::Load(const char16_t* path) {
             plat::debugOutput("m_wmreader.Open error.\n");
     } else {
         plat::debugOutput("CVSKOutputpin::Load mine data stream.\n");
-        stream_ = mg::ComPtr<CStream>(new CStream(container_.payloadLength, kStreamGrowStep));
+        stream_ = mg::ComPtr<CStream>(new CStream(container_.payloadLength, kStreamGrowStep, nullptr, 0, true));
         uint64_t amount = container_.payloadLength;
         if (!container_.complete)
             amount = std::min(payloadAvailable(container_, container_.fileSize), container_.payloadLength);
-        if (fseeko(file_, static_cast<off_t>(container_.payloadOffset), SEEK_SET) != 0 || !copyIn(amount))
+        if (fseeko(file_, static_cast<off_t>(container_.payloadOffset), SEEK_SET) != 0 || copyIn(amount) != amount)
             return 1;
         consumed_ = amount;
         complete_ = consumed_ >= container_.payloadLength;
@@ -185,7 +190,6 @@ void VskOutputPin::stopFollow() {
 }
 
 void VskOutputPin::follow() {
-    uint8_t buffer[kTransferBytes];
     uint64_t lastSize = UINT64_MAX;
     uint32_t lastGrowth = plat::tickCount(), lastLook = lastGrowth;
     while (!stopFollow_ && !complete_) {
@@ -214,18 +218,8 @@ void VskOutputPin::follow() {
             continue;
         }
         uint64_t pass = 0;
-        if (fseeko(file_, static_cast<off_t>(container_.payloadOffset + consumed), SEEK_SET) == 0) {
-            while (pass < available - consumed && !stopFollow_) {
-                size_t want = static_cast<size_t>(std::min<uint64_t>(available - consumed - pass, sizeof buffer));
-                size_t got = std::fread(buffer, 1, want, file_);
-                if (got == 0) {
-                    plat::debugOutput("Load:Read file failed!\n");
-                    break;
-                }
-                stream_->append(buffer, got, nullptr);
-                pass += got;
-            }
-        }
+        if (fseeko(file_, static_cast<off_t>(container_.payloadOffset + consumed), SEEK_SET) == 0)
+            pass = copyIn(available - consumed, &stopFollow_);
         consumed_ = consumed + pass;  // what reached the stream counts
         if (consumed_ >= container_.payloadLength) {
             complete_ = true;

@@ -29,7 +29,9 @@ using mg::HRESULT;
 // How long the pin waits for the reader to open, stop or close.
 constexpr uint32_t kReaderWaitMs = 10000;
 constexpr int kDefaultSampleIntervalMs = 76;
-constexpr size_t kTransferBytes = 260;
+// The payload is read from the file straight into the stream in blocks of
+// this many bytes (the follow thread looks for a stop between blocks).
+constexpr size_t kTransferBytes = size_t(1) << 20;
 constexpr uint64_t kStreamGrowStep = 4096;
 constexpr uint32_t kFollowSleepMs = 100;
 constexpr uint32_t kActiveFillWaitMs = 500;
@@ -131,8 +133,11 @@ private:
     void follow();
     // Whether a followed file whose size has stood still `stalledMs` will not grow.
     bool willNotGrow(uint32_t stalledMs) const;
-    // Copies `amount` payload bytes from the file's read position into the stream.
-    bool copyIn(uint64_t amount);
+    // Copies up to `amount` payload bytes from the file's read position
+    // straight into the stream, their pages committed at once, ending early
+    // once `stop` is set; returns the bytes that reached the stream (fewer
+    // than `amount` without a stop: the file gave no more, or no room).
+    uint64_t copyIn(uint64_t amount, const std::atomic<bool>* stop = nullptr);
 
     std::recursive_mutex pinLock_;
     bool haveOutputType_ = false;

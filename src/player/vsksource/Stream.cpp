@@ -3,19 +3,23 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 
 namespace feedsrc {
 
-CStream::CStream(uint64_t sizeHint, uint64_t growStep, mg::IUnknown* outer, uint64_t pageSize)
+CStream::CStream(uint64_t sizeHint, uint64_t growStep, mg::IUnknown* outer, uint64_t pageSize, bool largePages)
     : pageSize_(pageSize ? pageSize : static_cast<uint64_t>(::sysconf(_SC_PAGESIZE))),
       growStep_(growStep ? growStep : 4096),
+      largePages_(largePages && kLargePageBytes % pageSize_ == 0),
       outer_(outer),
       data_(false, false) {
     if (sizeHint) {
         uint64_t bytes = growStep_ < sizeHint ? (sizeHint / growStep_ + 1) * growStep_ : growStep_;
+        if (largePages_)
+            bytes = (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
         reserve(bytes / pageSize_ * pageSize_);
     }
 }
@@ -30,10 +34,24 @@ bool CStream::reserve(uint64_t bytes) {
     uint64_t pages = bytes / pageSize_;
     if (pages == 0)
         return false;
-    void* p = ::mmap(nullptr, pages * pageSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const uint64_t size = pages * pageSize_;
+    // Room to put the range on a large page's boundary; the slack is given back.
+    const uint64_t slack = largePages_ ? kLargePageBytes : 0;
+    void* p = ::mmap(nullptr, size + slack, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED)
         return false;
-    base_ = static_cast<uint8_t*>(p);
+    uint8_t* at = static_cast<uint8_t*>(p);
+    if (largePages_) {
+        const uintptr_t from = reinterpret_cast<uintptr_t>(at);
+        uint8_t* aligned = at + ((kLargePageBytes - from % kLargePageBytes) % kLargePageBytes);
+        if (aligned > at)
+            ::munmap(at, static_cast<size_t>(aligned - at));
+        if (at + size + slack > aligned + size)
+            ::munmap(aligned + size, static_cast<size_t>(at + size + slack - (aligned + size)));
+        at = aligned;
+        ::madvise(at, size, MADV_HUGEPAGE);  // a hint: small pages where the system keeps no large ones
+    }
+    base_ = at;
     reservedPages_ = pages;
     return true;
 }
@@ -58,7 +76,7 @@ uint32_t CStream::Release() {
 }
 
 HRESULT CStream::SetSize(uint64_t size) {
-    const uint64_t pages = pagesFor(size);
+    uint64_t pages = pagesFor(size);
     if (pages == committedPages_)
         return mg::S_OK;
     const uint64_t bytes = pages * pageSize_;
@@ -81,8 +99,19 @@ HRESULT CStream::SetSize(uint64_t size) {
             }
             base_ = static_cast<uint8_t*>(p);
             reservedPages_ = wantPages;
-        } else if (::mprotect(base_ + committed_, bytes - committed_, PROT_READ | PROT_WRITE) != 0) {
-            return mg::STG_E_MEDIUMFULL;
+        } else {
+            uint64_t commit = bytes;
+            if (largePages_) {
+                // Whole large pages where the reservation holds them.
+                commit = std::min((bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes,
+                                  reservedPages_ * pageSize_);
+                pages = commit / pageSize_;
+            }
+            if (::mprotect(base_ + committed_, commit - committed_, PROT_READ | PROT_WRITE) != 0)
+                return mg::STG_E_MEDIUMFULL;
+            committedPages_ = pages;
+            committed_ = commit;
+            return mg::S_OK;
         }
     } else {
         uint8_t* from = base_ + bytes;
@@ -117,19 +146,34 @@ HRESULT CStream::Write(const void* data, uint64_t n, uint64_t* written) {
 HRESULT CStream::append(const void* data, uint64_t n, uint64_t* written) {
     if (!data)
         return mg::STG_E_INVALIDPOINTER;
+    uint8_t* at = nullptr;
+    HRESULT hr = appendRoom(n, &at);
+    if (hr != mg::S_OK)
+        return hr;
+    if (n)
+        std::memcpy(at, data, n);
+    if (written)
+        *written = n;
+    publish(n);
+    return mg::S_OK;
+}
+
+HRESULT CStream::appendRoom(uint64_t n, uint8_t** at) {
+    if (!at)
+        return mg::STG_E_INVALIDPOINTER;
     const uint64_t length = length_.load();
     if (length + n > committed_) {
         HRESULT hr = SetSize(length + n);
         if (hr != mg::S_OK)
             return hr;
     }
-    if (n)
-        std::memcpy(base_ + length, data, n);
-    length_ = length + n;
-    if (written)
-        *written = n;
-    data_.set();
+    *at = base_ + length;
     return mg::S_OK;
+}
+
+void CStream::publish(uint64_t n) {
+    length_ = length_.load() + n;
+    data_.set();
 }
 
 HRESULT CStream::Read(void* buffer, uint64_t n, uint64_t* read) {

@@ -34,8 +34,13 @@ constexpr mg::Guid IID_IStream = mg::guid("{0000000C-0000-0000-C000-000000000046
 class CStream final : public mg::IUnknown {
 public:
     // `sizeHint` reserves room for that much data at once; `growStep` rounds
-    // later reservations. `pageSize` 0: the system's.
-    CStream(uint64_t sizeHint, uint64_t growStep, mg::IUnknown* outer = nullptr, uint64_t pageSize = 0);
+    // later reservations. `pageSize` 0: the system's. With `largePages` the
+    // reservation is laid out for the system's 2 MiB pages and committed in
+    // steps of kLargePageBytes (within the reservation), so that a song of
+    // megabytes is backed by a few large pages instead of a thousand faults.
+    CStream(uint64_t sizeHint, uint64_t growStep, mg::IUnknown* outer = nullptr, uint64_t pageSize = 0,
+            bool largePages = false);
+    static constexpr uint64_t kLargePageBytes = uint64_t(2) << 20;
     CStream(const CStream&) = delete;
     CStream& operator=(const CStream&) = delete;
 
@@ -50,6 +55,12 @@ public:
     HRESULT Stat(StreamStat* out);
 
     HRESULT append(const void* data, uint64_t n, uint64_t* written);
+    // For a writer that reads straight into the stream: `*at` is where the
+    // next `n` bytes go, their pages committed in one step (no data counted
+    // yet); `publish` then counts the first `n` bytes put there and wakes a
+    // waiting read, as an append does.
+    HRESULT appendRoom(uint64_t n, uint8_t** at);
+    void publish(uint64_t n);
     // The writer has put everything in: a read past the data ends at once.
     void finish();
     void close();
@@ -81,6 +92,7 @@ private:
     uint64_t growStep_ = 4096;
     uint64_t committedPages_ = 0;
     uint64_t reservedPages_ = 0;
+    bool largePages_ = false;
     mg::IUnknown* outer_ = nullptr;  // borrowed
     plat::Event data_;               // auto-reset: an append happened
     std::atomic<bool> closed_{false};

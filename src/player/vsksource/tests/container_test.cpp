@@ -267,5 +267,57 @@ TEST(MemoryStream, GrowingPastTheReservationMovesTheDataOnce) {
     EXPECT_EQ(back, data);
 }
 
+// Data put in by copies and straight into the stream's room, on small pages
+// and on large ones: the bytes come back as they went in; the commits follow
+// the page layout (4 KiB pages, a 4096-byte growth step, a 5 MB hint).
+TEST(MemoryStream, LargePagesCommitInWholeLargePagesAndKeepTheBytes) {
+    constexpr uint64_t MiB = uint64_t(1) << 20;
+    struct Step {
+        uint64_t bytes;
+        bool intoRoom;  // appendRoom + publish, else append
+    };
+    const Step steps[] = {{5000, false}, {3000000, true}, {2500000, true}, {1000000, false}};
+    struct Case {
+        bool largePages;
+        uint64_t reserved;
+        uint64_t committed[4];  // after each step
+    } cases[] = {
+        // The hint's 5001216 bytes rounded to 6 MiB; commits in 2 MiB steps up
+        // to the reservation, then a new range of small pages past it.
+        {true, 6 * MiB, {2 * MiB, 4 * MiB, 6 * MiB, 6508544}},
+        // Page by page; past the reservation twice.
+        {false, 5001216, {8192, 3006464, 5505024, 6508544}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.largePages ? "large pages" : "small pages");
+        StreamRef s(new CStream(5000000, 4096, nullptr, 4096, c.largePages));
+        EXPECT_EQ(s->reservedBytes(), c.reserved);
+        std::vector<uint8_t> data;
+        for (size_t k = 0; k < std::size(steps); ++k) {
+            std::vector<uint8_t> piece(steps[k].bytes);
+            for (size_t i = 0; i < piece.size(); ++i)
+                piece[i] = static_cast<uint8_t>((data.size() + i) % 251);
+            if (steps[k].intoRoom) {
+                uint8_t* at = nullptr;
+                ASSERT_EQ(s->appendRoom(piece.size(), &at), mg::S_OK);
+                EXPECT_EQ(s->dataLength(), data.size());  // nothing counted before publish
+                std::memcpy(at, piece.data(), piece.size());
+                s->publish(piece.size());
+            } else {
+                ASSERT_EQ(s->append(piece.data(), piece.size(), nullptr), mg::S_OK);
+            }
+            data.insert(data.end(), piece.begin(), piece.end());
+            EXPECT_EQ(s->committedSize(), c.committed[k]) << "step " << k;
+            EXPECT_EQ(s->dataLength(), data.size());
+        }
+        s->finish();
+        std::vector<uint8_t> back(data.size());
+        uint64_t read = 0;
+        ASSERT_EQ(s->Read(back.data(), back.size(), &read), mg::S_OK);
+        EXPECT_EQ(read, data.size());
+        EXPECT_TRUE(back == data);
+    }
+}
+
 }  // namespace
 }  // namespace feedsrc

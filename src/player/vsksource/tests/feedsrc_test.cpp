@@ -83,8 +83,9 @@ struct Played {
 };
 
 // Loads `path`, connects pin `pinIndex` to a sink, runs until the end.
+// A `startAt` past 0 seeks the pin there before it runs.
 Played play(const std::string& path, int pinIndex, std::function<void()> whilePlaying = nullptr,
-            std::u16string* languages = nullptr, uint8_t* multi = nullptr) {
+            std::u16string* languages = nullptr, uint8_t* multi = nullptr, mg::RefTime startAt = 0) {
     Played out;
     HRESULT hr = mg::S_OK;
     mg::ComPtr<CFeedsrc> src(new CFeedsrc(&hr));
@@ -112,6 +113,12 @@ Played play(const std::string& path, int pinIndex, std::function<void()> whilePl
     EXPECT_EQ(hr, mg::S_OK);
     if (hr != mg::S_OK)
         return out;
+    if (startAt > 0) {
+        mg::ComPtr<mg::IMediaSeeking> seeking = pinOut.as<mg::IMediaSeeking>(mg::IID_IMediaSeeking);
+        EXPECT_TRUE(seeking);
+        if (seeking)
+            EXPECT_EQ(seeking->SetPositions(&startAt, mg::AM_SEEKING_AbsolutePositioning, nullptr, 0), mg::S_OK);
+    }
     sink->Pause();
     src->Pause();
     sink->Run(0);
@@ -277,6 +284,29 @@ TEST(Feedsrc, AContainerCutShortEndsOnceNoOneWritesIt) {
         EXPECT_LT(took, std::max(played, c.heldOpenSeconds) + 2.0);
         EXPECT_EQ(p.aborts, 1);
     }
+}
+
+// A payload of several read blocks (70 s at 128 kbit/s, 1.1 MB) is copied
+// whole at the load: played from a second before its end it plays that
+// second and ends where the song does, not broken off.
+TEST(Feedsrc, ASongOfManyReadBlocksPlaysItsEndAfterASeek) {
+    TempDir dir;
+    mkvsk::SongSpec spec;
+    spec.seconds = 70.0;
+    spec.form = mkvsk::Form::B;
+    spec.streams.resize(1);
+    std::string error;
+    std::vector<uint8_t> asf = mkvsk::makeAsf(spec, &error);
+    ASSERT_GT(asf.size(), kTransferBytes) << error;
+    ASSERT_TRUE(mkvsk::writeFile(dir.file("long.vsk"), mkvsk::wrap(asf, spec), &error));
+    Played p = play(dir.file("long.vsk"), 0, nullptr, nullptr, nullptr, 69 * mg::kUnitsPerSecond);
+    EXPECT_EQ(p.aborts, 0);
+    const std::vector<int16_t> pcm = asSamples(p.pcm);
+    const double sounding =
+        static_cast<double>(std::count_if(pcm.begin(), pcm.end(), [](int16_t v) { return v != 0; })) /
+        (44100.0 * 2);
+    EXPECT_GT(sounding, 0.8);
+    EXPECT_LT(sounding, 1.2);
 }
 
 TEST(Feedsrc, ABadLengthOrAMissingFileFailsTheLoad) {

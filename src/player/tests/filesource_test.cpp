@@ -1,0 +1,109 @@
+// The file source's streaming thread against the real decoder, sample
+// grabber and audio renderer of the graph, on the null device held by a
+// clock that stands still.
+#include "PlayerTesting.h"
+#include "engine/FfmpegFilters.h"
+#include "engine/FilterGraph.h"
+#include "engine/Interfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace player {
+namespace {
+
+using mg::ComPtr;
+using testing::TempDir;
+
+// Counts the buffers the grabber hands over.
+class CountingCallback final : public ISampleGrabberCB {
+public:
+    HRESULT QueryInterface(const Guid& iid, void** out) override {
+        if (iid != IID_ISampleGrabberCB && iid != mg::IID_IUnknown)
+            return mg::E_NOINTERFACE;
+        *out = static_cast<ISampleGrabberCB*>(this);
+        return mg::S_OK;
+    }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    HRESULT SampleCB(double, mg::IMediaSample*) override { return mg::S_OK; }
+    HRESULT BufferCB(double, uint8_t*, long) override {
+        std::lock_guard<std::mutex> g(m_);
+        ++buffers_;
+        cv_.notify_all();
+        return mg::S_OK;
+    }
+    int buffers() {
+        std::lock_guard<std::mutex> g(m_);
+        return buffers_;
+    }
+    bool awaitBuffers(int count) {
+        std::unique_lock<std::mutex> lk(m_);
+        return cv_.wait_for(lk, std::chrono::seconds(10), [&] { return buffers_ >= count; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int buffers_ = 0;
+};
+
+ComPtr<mg::IPin> pinOf(mg::IBaseFilter* f, int index) {
+    ComPtr<mg::IPin> pin;
+    EXPECT_EQ(f->GetPin(index, pin.put()), mg::S_OK);
+    return pin;
+}
+
+// A renderer that stops while the rest of the chain runs (as it does first
+// when a graph stops) turns the next buffer away; the source then ends its
+// run instead of reading and decoding the song on for nothing.
+TEST(FileSource, ItsRunEndsWhenEveryChainTurnsSamplesAway) {
+    TempDir dir;
+    const std::string song = testing::makeSong(dir, "song.wma", mkvsk::Form::Asf, 20.0);
+    auto pace = std::make_shared<plat::audio::ManualPace>();
+    setAudioSystem(plat::audio::makeNullSystem(pace));
+    {
+        FilterGraph graph;
+        ComPtr<mg::IBaseFilter> source, decoder, grabber, renderer;
+        ASSERT_EQ(createFileSource(source.put()), mg::S_OK);
+        ASSERT_EQ(createAudioDecoder(decoder.put()), mg::S_OK);
+        ASSERT_EQ(createSampleGrabber(grabber.put()), mg::S_OK);
+        ASSERT_EQ(createDefaultAudioRenderer(renderer.put()), mg::S_OK);
+        const std::u16string path(song.begin(), song.end());
+        ASSERT_EQ(source.as<mg::IFileSourceFilter>(mg::IID_IFileSourceFilter)->Load(path.c_str(), nullptr),
+                  mg::S_OK);
+        CountingCallback callback;
+        ASSERT_EQ(grabber.as<ISampleGrabber>(IID_ISampleGrabber)->SetCallback(&callback, 1), mg::S_OK);
+        ASSERT_EQ(graph.AddFilter(source.get(), "source"), mg::S_OK);
+        ASSERT_EQ(graph.AddFilter(decoder.get(), "decoder"), mg::S_OK);
+        ASSERT_EQ(graph.AddFilter(grabber.get(), "grabber"), mg::S_OK);
+        ASSERT_EQ(graph.AddFilter(renderer.get(), "renderer"), mg::S_OK);
+        ASSERT_EQ(graph.ConnectDirect(pinOf(source.get(), 0).get(), pinOf(decoder.get(), 0).get(), nullptr),
+                  mg::S_OK);
+        ASSERT_EQ(graph.ConnectDirect(pinOf(decoder.get(), 1).get(), pinOf(grabber.get(), 0).get(), nullptr),
+                  mg::S_OK);
+        ASSERT_EQ(graph.ConnectDirect(pinOf(grabber.get(), 1).get(), pinOf(renderer.get(), 0).get(), nullptr),
+                  mg::S_OK);
+
+        ASSERT_TRUE(mg::succeeded(graph.Run()));
+        // The device has taken its buffer's worth and the streaming thread
+        // waits in the renderer's write.
+        ASSERT_TRUE(pace->awaitWaits(1));
+        const int before = callback.buffers();
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(renderer->Stop(), mg::S_OK);
+        // The buffer the stopped device let go is followed by the one the
+        // stopped renderer turns away, then no more: the song holds hundreds.
+        ASSERT_TRUE(callback.awaitBuffers(before + 1));
+        // Stopping the source waits for its run to end; had the run gone on,
+        // it would have decoded into the grabber until then.
+        EXPECT_EQ(source->Stop(), mg::S_OK);
+        EXPECT_LE(callback.buffers(), before + 2);
+        EXPECT_EQ(graph.Stop(), mg::S_OK);
+    }
+    setAudioSystem(nullptr);
+}
+
+}  // namespace
+}  // namespace player
