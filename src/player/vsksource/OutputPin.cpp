@@ -224,6 +224,8 @@ void VskOutputPin::follow() {
         if (consumed_ >= container_.payloadLength) {
             complete_ = true;
             stream_->finish();
+        } else if (pass == 0) {
+            followWake_.wait(kFollowSleepMs);  // a failed read or no room: try again a turn later
         }
     }
 }
