@@ -56,20 +56,18 @@ inline constexpr uint8_t kTransLps[64] = {0,  0,  1,  2,  2,  4,  4,  5,  6,  7,
 // Transitions indexed by the state byte, rangeLps by the range's quarter and
 // the state byte, and the renormalisation shifts.
 struct StateTables {
-    uint8_t nextMps[128];
-    uint8_t nextLps[128];  // also flips valMps at pStateIdx 0
-    uint8_t next[256];     // [(state << 1) | isLps]: both transitions, chosen by index
+    // [(state << 1) | isLps]: the state after an MPS or an LPS (the LPS's
+    // also flips valMps at pStateIdx 0), chosen by index or by the bin.
+    uint8_t next[256];
     uint8_t lps[4 * 128];  // [((range & 0xC0) << 1) + state]: one add from the range's bits
     uint8_t renorm[512];   // left shifts that bring x to 9 significant bits
-    constexpr StateTables() : nextMps(), nextLps(), next(), lps(), renorm() {
+    constexpr StateTables() : next(), lps(), renorm() {
         for (int s = 0; s < 128; ++s) {
             int p = s >> 1, valMps = s & 1;
             for (int q = 0; q < 4; ++q)
                 lps[q * 128 + s] = kRangeLps[p][q];
-            nextMps[s] = static_cast<uint8_t>(((p < 62 ? p + 1 : p) << 1) | valMps);
-            nextLps[s] = static_cast<uint8_t>((kTransLps[p] << 1) | (p == 0 ? 1 - valMps : valMps));
-            next[s << 1] = nextMps[s];
-            next[(s << 1) | 1] = nextLps[s];
+            next[s << 1] = static_cast<uint8_t>(((p < 62 ? p + 1 : p) << 1) | valMps);
+            next[(s << 1) | 1] = static_cast<uint8_t>((kTransLps[p] << 1) | (p == 0 ? 1 - valMps : valMps));
         }
         renorm[0] = 9;
         for (int x = 1; x < 512; ++x) {
@@ -112,12 +110,12 @@ struct CabacEngine {
         int bin;
         if (value < scaled) {
             bin = s & 1;
-            state = kStates.nextMps[s];
+            state = kStates.next[s << 1];
         } else {
             value -= scaled;
             range = lps;
             bin = !(s & 1);
-            state = kStates.nextLps[s];
+            state = kStates.next[(s << 1) | 1];
         }
         const int k = kStates.renorm[range];
         range <<= k;
@@ -160,13 +158,6 @@ struct CabacEngine {
             return 1;
         }
         return 0;
-    }
-
-    uint32_t bypassBits(int n) {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i)
-            v = (v << 1) | static_cast<uint32_t>(bypass());
-        return v;
     }
 
     // n (0..32) bypass bins, MSB first, without a branch per bin: the bins
@@ -237,7 +228,7 @@ public:
     int decodeDecision(int ctx) { return engine_.decision(contexts[ctx]); }
     int decodeBypass() { return engine_.bypass(); }
     // n (0..32) bypass bins, MSB first.
-    uint32_t decodeBypassBits(int n) { return engine_.bypassBits(n); }
+    uint32_t decodeBypassBits(int n) { return engine_.bypassRun(n); }
     // 0, or on a 1 bin the number of bytes fetched since start (at least 1).
     size_t decodeTerminate() { return engine_.terminate(); }
 

@@ -93,9 +93,9 @@ void CabacEncoder::decision(int ctx, int bin) {
     if (bin != mps) {
         low_ += range_;
         range_ = lps;
-        s = hevdec::cabac_tables::kStates.nextLps[s];
+        s = hevdec::cabac_tables::kStates.next[(s << 1) | 1];
     } else {
-        s = hevdec::cabac_tables::kStates.nextMps[s];
+        s = hevdec::cabac_tables::kStates.next[s << 1];
     }
     renorm();
 }
