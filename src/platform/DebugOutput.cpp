@@ -1,5 +1,7 @@
 #include "platform/DebugOutput.h"
 
+#include "platform/Process.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -11,27 +13,18 @@ namespace plat {
 namespace {
 
 bool traced() {
-    static const bool yes = [] {
-        std::FILE* f = std::fopen("/proc/self/status", "r");
-        if (!f)
-            return false;
-        char line[256];
-        bool found = false;
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "TracerPid:", 10) == 0) {
-                found = std::atoi(line + 10) != 0;
-                break;
-            }
-        }
-        std::fclose(f);
-        return found;
-    }();
+    static const bool yes = debuggerAttached();
     return yes;
 }
 
 std::atomic<DebugOutputTap> g_tap{nullptr};
 
 }  // namespace
+
+bool debuggerAttached() {
+    std::string tracer;
+    return procFileField("/proc/self/status", "TracerPid:", &tracer) && std::atoi(tracer.c_str()) != 0;
+}
 
 void setDebugOutputTap(DebugOutputTap tap) { g_tap.store(tap); }
 

@@ -5,6 +5,9 @@
 
 namespace plat {
 
+// Whether a debugger (a tracer) is attached to this process now.
+bool debuggerAttached();
+
 void debugOutput(const char* text);
 // printf-style; the text is cut at 1023 bytes.
 void debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -335,23 +335,31 @@ namespace {
 
 // Whether the open file `fd` of process `pid` was opened for writing.
 bool openForWriting(const std::string& pid, const char* fd) {
-    std::FILE* info = std::fopen(("/proc/" + pid + "/fdinfo/" + fd).c_str(), "r");
-    if (!info)
+    std::string flags;
+    if (!procFileField("/proc/" + pid + "/fdinfo/" + fd, "flags:", &flags))
         return false;
-    char line[128];
-    bool writing = false;
-    while (std::fgets(line, sizeof line, info)) {
-        if (std::strncmp(line, "flags:", 6) == 0) {
-            const unsigned long flags = std::strtoul(line + 6, nullptr, 8);
-            writing = (flags & O_ACCMODE) != O_RDONLY;
-            break;
-        }
-    }
-    std::fclose(info);
-    return writing;
+    return (std::strtoul(flags.c_str(), nullptr, 8) & O_ACCMODE) != O_RDONLY;
 }
 
 }  // namespace
+
+bool procFileField(const std::string& path, const char* key, std::string* value) {
+    std::FILE* f = std::fopen(path.c_str(), "re");
+    if (!f)
+        return false;
+    const size_t keyLength = std::strlen(key);
+    char line[256];
+    bool found = false;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, keyLength) == 0) {
+            *value = line + keyLength;
+            found = true;
+            break;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
 
 FileWriters fileWriters(int fd) {
     struct stat own {};

@@ -116,4 +116,9 @@ bool folderHeld(const std::string& folder);
 enum class FileWriters { None, Present, Unknown };
 FileWriters fileWriters(int fd);
 
+// The text after `key` (such as "TracerPid:") on the first line of the file
+// `path` that begins with it, as /proc's status and fdinfo files give their
+// fields; false when the file cannot be read or has no such line.
+bool procFileField(const std::string& path, const char* key, std::string* value);
+
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "base/log/LogState.h"
 
+#include "platform/DebugOutput.h"
 #include "platform/Path.h"
 
 #include <algorithm>
@@ -61,21 +62,6 @@ std::string lowerAscii(std::string s) {
 
 std::string joinPath(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
-}
-
-bool tracedAtStart() {
-    FILE* f = fopen("/proc/self/status", "re");
-    if (!f)
-        return false;
-    char buf[256];
-    long pid = 0;
-    while (fgets(buf, sizeof buf, f))
-        if (strncmp(buf, "TracerPid:", 10) == 0) {
-            pid = strtol(buf + 10, nullptr, 10);
-            break;
-        }
-    fclose(f);
-    return pid != 0;
 }
 
 // The calling thread's "[%04x]|" field, made once per thread (and again in a
@@ -235,7 +221,7 @@ LogState* logInit() {
     st->folder = (sep == std::string::npos ? std::string(".") : exe.substr(0, sep)) + "/Log";
     plat::makeFolder(st->folder);
     logOpenMirror(st, name.c_str());
-    st->debuggerAttached = tracedAtStart();
+    st->debuggerAttached = plat::debuggerAttached();
     return st;
 }
 
