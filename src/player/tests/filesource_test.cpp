@@ -38,9 +38,9 @@ public:
         std::lock_guard<std::mutex> g(m_);
         return buffers_;
     }
-    bool awaitBuffers(int count) {
+    bool awaitBuffers(int count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         std::unique_lock<std::mutex> lk(m_);
-        return cv_.wait_for(lk, std::chrono::seconds(10), [&] { return buffers_ >= count; });
+        return cv_.wait_for(lk, limit, [&] { return buffers_ >= count; });
     }
 
 private:
@@ -96,6 +96,9 @@ TEST(FileSource, ItsRunEndsWhenEveryChainTurnsSamplesAway) {
         // The buffer the stopped device let go is followed by the one the
         // stopped renderer turns away, then no more: the song holds hundreds.
         ASSERT_TRUE(callback.awaitBuffers(before + 1));
+        // A run that went on would decode the song into the grabber at full
+        // speed, hundreds of buffers in this time.
+        EXPECT_FALSE(callback.awaitBuffers(before + 3, std::chrono::milliseconds(200)));
         // Stopping the source waits for its run to end; had the run gone on,
         // it would have decoded into the grabber until then.
         EXPECT_EQ(source->Stop(), mg::S_OK);
