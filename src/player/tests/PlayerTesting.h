@@ -112,6 +112,34 @@ inline void expectPlayed(const std::vector<int16_t>& played, const std::vector<i
         ASSERT_EQ(played[i], 0) << what << " at " << i;
 }
 
+// As expectPlayed, for a song whose file was still being written: where the
+// data came later than the pin's next buffer, the pin sent silence (a buffer,
+// or a buffer's tail, of zeros) and went on where it was. Runs of at least
+// `kGapSamples` zeros that the reference does not hold are passed over; every
+// other sample must follow the reference in order, nothing lost or repeated.
+inline void expectPlayedAcrossGaps(const std::vector<int16_t>& played, const std::vector<int16_t>& reference,
+                                   const char* what, int tolerance = 1) {
+    constexpr size_t kGapSamples = 64;
+    ASSERT_FALSE(reference.empty()) << what;
+    size_t i = 0, j = 0, gaps = 0;
+    while (j < reference.size() && i < played.size()) {
+        if (std::abs(played[i] - reference[j]) <= tolerance) {
+            ++i;
+            ++j;
+            continue;
+        }
+        size_t run = 0;
+        while (i + run < played.size() && played[i + run] == 0)
+            ++run;
+        ASSERT_GE(run, kGapSamples) << what << " differs at sample " << i << " (reference sample " << j << ")";
+        i += run;
+        ++gaps;
+    }
+    EXPECT_EQ(j, reference.size()) << what << " ended at reference sample " << j << " after " << gaps << " gaps";
+    for (; i < played.size(); ++i)
+        ASSERT_EQ(played[i], 0) << what << " at " << i;
+}
+
 // Hands the calling thread's messages to their windows until `done` holds.
 inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -463,7 +463,9 @@ TEST(Player, ASongCompletedWhilePlayingPlaysWhole) {
     });
     EXPECT_TRUE(testing::pumpUntil([&] { return rig.owner.saw(STATUS_PLAYEND); }, 20000));
     grower.join();
-    testing::expectPlayed(rig.owner.pcm, reference, "grown song");
+    // The writer's pace is the test's, not the song's: on a loaded machine the
+    // pin may run dry between two appends and fill a buffer with silence.
+    testing::expectPlayedAcrossGaps(rig.owner.pcm, reference, "grown song");
 }
 
 }  // namespace

@@ -238,7 +238,8 @@ TEST(Feedsrc, AFileCompletedWhilePlayingPlaysWhole) {
         });
     });
     grower.join();
-    player::testing::expectPlayed(asSamples(p.pcm), ref, "grown file");
+    // On a loaded machine the pin may run dry between two appends (silence).
+    player::testing::expectPlayedAcrossGaps(asSamples(p.pcm), ref, "grown file");
 }
 
 TEST(Feedsrc, AContainerCutShortEndsOnceNoOneWritesIt) {
