@@ -446,8 +446,12 @@ protected:
         return !other.isConnected() || other.mediaType().format == mt.format ? S_OK : S_FALSE;
     }
     HRESULT receive(int index, mg::IMediaSample* sample, bool flushing) {
-        if (!selected(index) || flushing || state_ == mg::FilterState::Stopped)
-            return S_OK;  // the other stream goes nowhere
+        // Stopped or flushing, the switch turns both streams away, so that
+        // their source ends its run; running, the other stream goes nowhere.
+        if (flushing || state_ == mg::FilterState::Stopped)
+            return S_FALSE;
+        if (!selected(index))
+            return S_OK;
         mg::IPin* next = out_.peer();
         if (!next)
             return S_OK;

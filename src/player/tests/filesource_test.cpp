@@ -108,5 +108,72 @@ TEST(FileSource, ItsRunEndsWhenEveryChainTurnsSamplesAway) {
     setAudioSystem(nullptr);
 }
 
+// A song of two streams through the audio switch, as the player plays a
+// song with its accompaniment: once the renderer and then the switch have
+// stopped (a stopping graph stops them before the decoders and the source),
+// both streams are turned away, the one not heard as well, and the source's
+// run ends.
+TEST(FileSource, ItsRunEndsWhenTheAudioSwitchStops) {
+    TempDir dir;
+    const std::string song = testing::makeSong(dir, "two.wma", mkvsk::Form::Asf, 20.0, {440, 660});
+    auto pace = std::make_shared<plat::audio::ManualPace>();
+    setAudioSystem(plat::audio::makeNullSystem(pace));
+    {
+        FilterGraph graph;
+        ComPtr<mg::IBaseFilter> source, sw, renderer;
+        ASSERT_EQ(createFileSource(source.put()), mg::S_OK);
+        ASSERT_EQ(createAudioSwitch(sw.put()), mg::S_OK);
+        ASSERT_EQ(createDefaultAudioRenderer(renderer.put()), mg::S_OK);
+        const std::u16string path(song.begin(), song.end());
+        ASSERT_EQ(source.as<mg::IFileSourceFilter>(mg::IID_IFileSourceFilter)->Load(path.c_str(), nullptr),
+                  mg::S_OK);
+        ASSERT_EQ(graph.AddFilter(source.get(), "source"), mg::S_OK);
+        ASSERT_EQ(graph.AddFilter(sw.get(), "switch"), mg::S_OK);
+        ASSERT_EQ(graph.AddFilter(renderer.get(), "renderer"), mg::S_OK);
+        // Each stream: its decoder, then a grabber that counts its buffers.
+        ComPtr<mg::IBaseFilter> decoders[2], grabbers[2];
+        CountingCallback counts[2];
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(createAudioDecoder(decoders[k].put()), mg::S_OK);
+            ASSERT_EQ(createSampleGrabber(grabbers[k].put()), mg::S_OK);
+            ASSERT_EQ(grabbers[k].as<ISampleGrabber>(IID_ISampleGrabber)->SetCallback(&counts[k], 1), mg::S_OK);
+            ASSERT_EQ(graph.AddFilter(decoders[k].get(), k ? "decoder 2" : "decoder 1"), mg::S_OK);
+            ASSERT_EQ(graph.AddFilter(grabbers[k].get(), k ? "grabber 2" : "grabber 1"), mg::S_OK);
+            ASSERT_EQ(
+                graph.ConnectDirect(pinOf(source.get(), k).get(), pinOf(decoders[k].get(), 0).get(), nullptr),
+                mg::S_OK);
+            ASSERT_EQ(
+                graph.ConnectDirect(pinOf(decoders[k].get(), 1).get(), pinOf(grabbers[k].get(), 0).get(), nullptr),
+                mg::S_OK);
+            ASSERT_EQ(graph.ConnectDirect(pinOf(grabbers[k].get(), 1).get(), pinOf(sw.get(), k).get(), nullptr),
+                      mg::S_OK);
+        }
+        ASSERT_EQ(graph.ConnectDirect(pinOf(sw.get(), 2).get(), pinOf(renderer.get(), 0).get(), nullptr),
+                  mg::S_OK);
+
+        ASSERT_TRUE(mg::succeeded(graph.Run()));
+        // The device takes a tenth of a second a turn until the stream not
+        // heard has been decoded too (its packets follow the first one's).
+        int64_t waits = 1;
+        ASSERT_TRUE(pace->awaitWaits(waits));
+        for (; counts[1].buffers() == 0 && waits < 50; ++waits) {
+            pace->advanceUs(100000);
+            ASSERT_TRUE(pace->awaitWaits(waits + 1));
+        }
+        ASSERT_GT(counts[0].buffers(), 0);
+        ASSERT_GT(counts[1].buffers(), 0);
+        EXPECT_EQ(renderer->Stop(), mg::S_OK);
+        EXPECT_EQ(sw->Stop(), mg::S_OK);
+        const int after[2] = {counts[0].buffers(), counts[1].buffers()};
+        // A run that went on would decode both streams at full speed,
+        // hundreds of buffers in this time; one may have been on its way.
+        EXPECT_FALSE(counts[0].awaitBuffers(after[0] + 2, std::chrono::milliseconds(200)));
+        EXPECT_LE(counts[1].buffers(), after[1] + 1);
+        EXPECT_EQ(source->Stop(), mg::S_OK);
+        EXPECT_EQ(graph.Stop(), mg::S_OK);
+    }
+    setAudioSystem(nullptr);
+}
+
 }  // namespace
 }  // namespace player
