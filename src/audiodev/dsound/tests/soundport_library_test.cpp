@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -81,15 +82,25 @@ TEST(SoundportLibrary, ASpokenPhraseIsCapturedThroughTheFileDeviceAndPlayedBack)
     ASSERT_TRUE(echo.awaitBlocks(kBlocks));
     // The output plays behind the input: wait (at most 10 s) until some of
     // the sound has reached its file. The file grows by 3.5 MB a second
-    // meanwhile; the sound is looked for in its first 512 KB.
+    // meanwhile, silence until the first echoed block comes (later on a
+    // loaded machine): each look reads only what came since the last.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool heard = false;
+    size_t soundBytes = 0;
+    std::ifstream file;
+    std::vector<char> piece(1 << 16);
     while (!heard && std::chrono::steady_clock::now() < deadline) {
-        const auto sofar = readFile(out);
-        const size_t from = std::min(sofar.size(), plat::audio::kWavHeaderBytes),
-                     to = std::min(sofar.size(), from + (size_t{512} << 10));
-        heard = std::count_if(sofar.begin() + from, sofar.begin() + to, [](uint8_t b) { return b != 0; }) > 8192;
-        if (!heard)
+        if (!file.is_open()) {
+            file.open(out, std::ios::binary);
+            file.seekg(static_cast<std::streamoff>(plat::audio::kWavHeaderBytes));
+        }
+        file.clear();  // the end of the file is not the end of the sound
+        file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const std::streamsize got = file.gcount();
+        soundBytes +=
+            static_cast<size_t>(std::count_if(piece.begin(), piece.begin() + got, [](char b) { return b; }));
+        heard = soundBytes > 8192;
+        if (!heard && got < static_cast<std::streamsize>(piece.size()))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(heard) << "within 10 s, some of the played sound reached the output file";
