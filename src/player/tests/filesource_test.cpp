@@ -108,11 +108,11 @@ TEST(FileSource, ItsRunEndsWhenEveryChainTurnsSamplesAway) {
     setAudioSystem(nullptr);
 }
 
-// A song of two streams through the audio switch, as the player plays a
-// song with its accompaniment: once the renderer and then the switch have
-// stopped (a stopping graph stops them before the decoders and the source),
-// both streams are turned away, the one not heard as well, and the source's
-// run ends.
+// A song of two streams from the file source through the audio switch,
+// each stream decoded: once the renderer and then the switch have stopped
+// (a stopping graph stops them before the decoders and the source), both
+// streams are turned away, the one not heard as well, and the source's run
+// ends.
 TEST(FileSource, ItsRunEndsWhenTheAudioSwitchStops) {
     TempDir dir;
     const std::string song = testing::makeSong(dir, "two.wma", mkvsk::Form::Asf, 20.0, {440, 660});
