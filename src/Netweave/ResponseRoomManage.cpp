@@ -13,6 +13,13 @@ namespace ac {
 
 using namespace intake;
 
+namespace {
+// A private-microphone failure goes to the program as 100000 above the
+// server's code; the code is any 32-bit value off the wire, and the sum
+// wraps as the form's 32-bit field does.
+int privateMicCode(int error) { return static_cast<int>(static_cast<uint32_t>(error) + 100000u); }
+}  // namespace
+
 // clang-format off
 NW_POST(OnGetRoomApplyList, (int ret, int code, const wk::RoomMemberListHeader* list, int), club, PostRecvApplyList(ret, code, list))
 NW_POST(OnApplyRoomMember, (int ret, int code, int value), club, PostRecvApplyResult(ret, code, value))
@@ -137,7 +144,7 @@ void CResponse::OnOpenPrivateMic(int a1, int a2, int a3, int a4) {
 }
 
 void CResponse::OnOpenPrivateMicError(int error, int, int) {
-    pushBareForm<kReplyOpenPrivateMic>({-1, error + 100000});
+    pushBareForm<kReplyOpenPrivateMic>({-1, privateMicCode(error)});
 }
 
 void CResponse::OnPrivateMicOpenNotice(int idx, int type) {
@@ -148,7 +155,7 @@ void CResponse::OnPrivateMicOpenNotice(int idx, int type) {
 }
 
 void CResponse::OnClosePrivateMic(int error, int, int) {
-    pushBareForm<kReplyClosePrivateMic>({-1, error + 100000});
+    pushBareForm<kReplyClosePrivateMic>({-1, privateMicCode(error)});
 }
 
 void CResponse::OnPrivateMicCloseNotice(int idx) {
@@ -157,7 +164,7 @@ void CResponse::OnPrivateMicCloseNotice(int idx) {
 }
 
 void CResponse::OnClosedPrivateMic(int error, int, int bidx) {
-    pushBareForm<kReplyClosedPrivateMic>({bidx, -1, error + 100000});
+    pushBareForm<kReplyClosedPrivateMic>({bidx, -1, privateMicCode(error)});
 }
 
 void CResponse::OnClosedPrivateMicNotice(int idx, int bidx) {
@@ -170,7 +177,7 @@ void CResponse::OnRequestWatchPrivateMic(int a1, int a2, int a3, int a4) {
 }
 
 void CResponse::OnRequestWatchPrivateMicError(int error, int idx, int) {
-    pushBareForm<kReplyWatchPrivateMic>({idx, -1, error + 100000});
+    pushBareForm<kReplyWatchPrivateMic>({idx, -1, privateMicCode(error)});
 }
 
 void CResponse::OnResponseWatchPrivateMicReject(int idx) {
@@ -180,7 +187,7 @@ void CResponse::OnResponseWatchPrivateMicReject(int idx) {
 void CResponse::OnInviteWatchPrivateMic() { pushBareForm<kReplyInviteWatchPrivateMic>({0}); }
 
 void CResponse::OnInviteWatchPrivateMicError(int error, int, int) {
-    pushBareForm<kReplyInviteWatchPrivateMic>({-1, error + 100000});
+    pushBareForm<kReplyInviteWatchPrivateMic>({-1, privateMicCode(error)});
 }
 
 void CResponse::OnResponseInviteWatchPrivateMic(int a1, int a2, int a3, int a4) {
@@ -188,7 +195,7 @@ void CResponse::OnResponseInviteWatchPrivateMic(int a1, int a2, int a3, int a4) 
 }
 
 void CResponse::OnResponseInviteWatchPrivateMicError(int error, int idx, int) {
-    pushBareForm<kReplyResponseInviteWatchPrivateMic>({idx, -1, error + 100000});
+    pushBareForm<kReplyResponseInviteWatchPrivateMic>({idx, -1, privateMicCode(error)});
 }
 
 void CResponse::OnCrownKickoutSomeOne(int ret, int use, int total, int idx) {

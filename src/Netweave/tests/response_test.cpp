@@ -257,6 +257,9 @@ TEST_F(ResponseIntake, ReplyKindsFollowTheResult) {
          B().i(6).i(-1).i(100106).v},
         {"closed private mic", 95, [](CResponse& r) { r.OnClosedPrivateMic(5, 1, 2); },
          B().i(2).i(-1).i(100005).v},
+        // A code at the top of the 32-bit range wraps (0x7FFFFFFF + 100000).
+        {"watch error, largest code", 96, [](CResponse& r) { r.OnRequestWatchPrivateMicError(0x7FFFFFFF, 6, 0); },
+         B().i(6).i(-1).i(-2147383649).v},
     };
     for (const Case& c : cases) {
         g_got.clear();
